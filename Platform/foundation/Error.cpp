@@ -1,0 +1,10 @@
+#include "Platform/foundation/Error.hpp"
+
+namespace platform {
+
+std::string Error::localizedDescription() const {
+    if (auto text = userInfo[LocalizedDescriptionKey].text()) return *text;
+    return "The operation couldn't be completed. (" + domain + " error " + std::to_string(code) + ".)";
+}
+
+}  // namespace platform

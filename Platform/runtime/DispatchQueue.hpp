@@ -1,0 +1,60 @@
+#pragma once
+// Named work queues: serial and concurrent queues with labels, the main queue (drained by the
+// main run loop) and global queues on a shared thread pool.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+using Block = std::function<void()>;
+
+class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
+public:
+    enum class Kind { Serial, Concurrent };
+    enum class QualityOfService { UserInteractive, UserInitiated, Default, Utility, Background };
+
+    static std::shared_ptr<DispatchQueue> serial(std::string label);
+    static std::shared_ptr<DispatchQueue> concurrent(std::string label);
+    // The queue of the main thread; its blocks run when the main run loop drains.
+    static std::shared_ptr<DispatchQueue> main();
+    // Concurrent queues on the process's shared thread pool.
+    static std::shared_ptr<DispatchQueue> global(QualityOfService qos = QualityOfService::Default);
+
+    virtual ~DispatchQueue();
+
+    const std::string& label() const { return label_; }
+    Kind kind() const { return kind_; }
+
+    void async(Block block);
+    // Runs the block and waits for it. A sync onto a serial queue the caller is already running on
+    // would deadlock: it aborts with a message naming the queue instead.
+    void sync(const Block& block);
+    // Runs the block on this queue once the clock has moved `seconds` on.
+    void asyncAfter(double seconds, Block block);
+    // On a concurrent queue the barrier block runs alone: after everything submitted before it
+    // and before anything submitted after it. On a serial queue it is a plain block.
+    void asyncBarrier(Block block);
+    void syncBarrier(const Block& block);
+
+    // True while the calling thread runs a block of this queue (also inside a nested sync).
+    bool isCurrent() const;
+    // Label of the queue whose block the calling thread runs; empty when none.
+    static std::string currentLabel();
+
+protected:
+    DispatchQueue(std::string label, Kind kind);
+
+private:
+    struct State;
+    std::string label_;
+    Kind kind_;
+    std::unique_ptr<State> state_;
+    friend class RunLoop;
+};
+
+// True on the thread that runs the main run loop.
+bool isMainThread();
+
+}  // namespace platform

@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+    std::cout << "Zova\n";
+    return 0;
+}
