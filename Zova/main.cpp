@@ -1,6 +1,78 @@
+// The app program. For now it shows which back end this build talks to and what it knows of the
+// device.
+
 #include <iostream>
+#include <optional>
+#include <string>
+
+#include "Platform/storage/Device.hpp"
+#include "Zova/foundation/NUVCommon.hpp"
+#include "Zova/foundation/NUVDeviceAdditions.hpp"
+#include "Zova/foundation/NUVSystem.hpp"
+
+namespace {
+
+std::string shown(const std::optional<std::string>& value) {
+    return value ? *value : "(none)";
+}
+
+void line(const char* label, const std::optional<std::string>& value) {
+    std::cout << "  " << label << ": " << shown(value) << "\n";
+}
+
+}  // namespace
 
 int main() {
-    std::cout << "Zova\n";
+    using zova::NUVCommon;
+    auto details = NUVCommon::environmentDetails();
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        if (!details) return std::nullopt;
+        return (*details)[key].textValue();
+    };
+    auto flag = [&](const char* key) -> std::optional<std::string> {
+        if (!details) return std::nullopt;
+        auto value = (*details)[key].boolValue();
+        if (!value) return std::nullopt;
+        return *value ? "true" : "false";
+    };
+
+    std::cout << "Zova " << shown(zova::NUVSystem::sharedSystem().version()) << " (build "
+              << shown(zova::NUVSystem::sharedSystem().buildNumber()) << ")\n";
+    std::cout << "Environment: " << shown(NUVCommon::environment()) << "\n";
+    for (const char* key : {"host", "host-corp", "hostIsSecure", "hostStaging", "hostStaging-corp",
+                            "hostIsSecureStaging", "contentHost", "contentHostSecure", "welcomeFallbackHost",
+                            "telemetricsHost", "sharedContentURL"}) {
+        line(key, details && (*details)[key].isBool() ? flag(key) : text(key));
+    }
+    std::cout << "  sign-on cookie: " << shown(NUVCommon::cookieName()) << "\n";
+
+    const std::string locale = "en_US";
+    std::cout << "Public pages (" << locale << "):\n";
+    line("welcome", NUVCommon::welcomeURLStringForLocale(locale));
+    line("welcome fallback", NUVCommon::fallbackWelcomeURLStringForLocale(locale));
+    line("help", NUVCommon::helpURLStringForLocale(locale));
+    line("terms of service", NUVCommon::tosURLStringForLocale(locale));
+    line("privacy policy", NUVCommon::privacyPolicyURLStringForLocale(locale));
+    line("media upload terms", NUVCommon::mediaUploadTCURLStringForLocale(locale));
+    line("device registration", NUVCommon::deviceRegistrationURLStringForLocale(locale));
+    line("FAQ", NUVCommon::faqURLStringForLocale(locale));
+    line("course quick-start package", NUVCommon::courseQSPPackageURL());
+
+    NUVCommon::generateZovaUniqueDeviceIndentifier();
+    auto& device = platform::Device::current();
+    std::cout << "Device:\n";
+    line("model identifier", zova::NUVDeviceAdditions::modelIdentifier());
+    line("machine", zova::NUVDeviceAdditions::machine());
+    line("model name", zova::NUVDeviceAdditions::modelName());
+    line("idiom", zova::NUVDeviceAdditions::isTavix() ? "tablet" : "phone");
+    line("system", device.systemName() + " " + device.systemVersion());
+    auto screen = device.mainScreenSize();
+    std::cout << "  screen: " << screen.width << " x " << screen.height << " points at scale "
+              << device.mainScreenScale() << "\n";
+    line("vendor identifier", NUVCommon::vendorID());
+    line("advertising identifier", NUVCommon::advertisingID());
+    line("unique device identifier", NUVCommon::zovaUniqueDeviceIndentifier());
+    line("serial number", zova::NUVDeviceAdditions::rawSerialNumber());
+    std::cout << "  IMEI: " << (zova::NUVDeviceAdditions::IMEI() ? "known" : "(none)") << "\n";
     return 0;
 }

@@ -2,14 +2,17 @@
 
 set(ZOVA_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
-# zova_library(<name> [SHARED|STATIC] [DEPS targets...] [PRIVATE_DEPS targets...] [SOURCES_DIR dir])
-# Builds every .cpp under the folder (recursively) into one library.
+# zova_library(<name> [SHARED|STATIC] [DEPS targets...] [PRIVATE_DEPS targets...]
+#              [ALSO_DIRS dirs...])
+# Builds every .cpp under the folder (recursively), and under ALSO_DIRS, into one library.
 function(zova_library name)
-  cmake_parse_arguments(A "SHARED;STATIC" "SOURCES_DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
-  if(NOT A_SOURCES_DIR)
-    set(A_SOURCES_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_SOURCES_DIR}/*.cpp ${A_SOURCES_DIR}/*.c)
+  cmake_parse_arguments(A "SHARED;STATIC" "" "DEPS;PRIVATE_DEPS;ALSO_DIRS" ${ARGN})
+  set(patterns)
+  foreach(dir ${CMAKE_CURRENT_SOURCE_DIR} ${A_ALSO_DIRS})
+    get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND patterns ${dir}/*.cpp ${dir}/*.c)
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${patterns})
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   if(NOT srcs)
     # A folder that holds only headers so far.
@@ -38,4 +41,14 @@ function(zova_test name)
     ZOVA_SOURCE_RESOURCES="${ZOVA_RESOURCES_DIR}"
     ZOVA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# zova_bench(<name> DEPS targets...)
+# One Google Benchmark executable from every .cpp in the folder; run by hand, never by CTest.
+function(zova_bench name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()

@@ -8,3 +8,11 @@ std::string Error::localizedDescription() const {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+Error makeError(std::string domain, std::int64_t code, std::string description) {
+    return Error(std::move(domain), code, Dictionary{{Error::LocalizedDescriptionKey, std::move(description)}});
+}
+
+}  // namespace platform

@@ -28,4 +28,10 @@ struct Error {
     bool operator==(const Error& other) const = default;
 };
 
+// Domain of errors whose code is an errno value.
+inline constexpr const char* POSIXErrorDomain = "POSIXErrorDomain";
+
+// An error whose user-info holds only the description.
+Error makeError(std::string domain, std::int64_t code, std::string description);
+
 }  // namespace platform

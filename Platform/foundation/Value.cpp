@@ -1,8 +1,25 @@
 #include "Platform/foundation/Value.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 
 namespace platform {
+
+std::int64_t Date::millisecondsSince1970() const {
+    return static_cast<std::int64_t>(std::llround(timeIntervalSince1970 * 1000.0));
+}
+
+std::string Date::description() const {
+    auto seconds = static_cast<std::time_t>(std::floor(timeIntervalSince1970));
+    std::tm utc{};
+    if (!gmtime_r(&seconds, &utc)) return {};
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d +0000", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);

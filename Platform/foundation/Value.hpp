@@ -18,6 +18,10 @@ struct Date {
     double timeIntervalSince1970 = 0;
 
     static Date fromMilliseconds(std::int64_t ms) { return Date{static_cast<double>(ms) / 1000.0}; }
+    // Rounded to the nearest millisecond.
+    std::int64_t millisecondsSince1970() const;
+    // "2024-05-06 14:37:59 +0000": always in UTC, whatever the default time zone.
+    std::string description() const;
     Date addingTimeInterval(double seconds) const { return Date{timeIntervalSince1970 + seconds}; }
     double timeIntervalSince(Date other) const { return timeIntervalSince1970 - other.timeIntervalSince1970; }
     auto operator<=>(const Date&) const = default;

@@ -1,7 +1,14 @@
 #pragma once
 // Named work queues: serial and concurrent queues with labels, the main queue (drained by the
 // main run loop) and global queues on a shared thread pool.
+//
+// Serial and concurrent queues run on one process-wide thread pool (a serial queue is one pool
+// job at a time). A sync block runs on the caller's thread once it is its turn, so a sync never
+// needs a free pool thread; threads that block in sync or in a group or semaphore wait let the
+// pool grow. A queue keeps itself alive while it has work: release it with blocks pending and
+// they still run. Blocks of the main queue run on the main thread, also when sent with sync.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +26,8 @@ public:
     static std::shared_ptr<DispatchQueue> concurrent(std::string label);
     // The queue of the main thread; its blocks run when the main run loop drains.
     static std::shared_ptr<DispatchQueue> main();
-    // Concurrent queues on the process's shared thread pool.
+    // Concurrent queues on the process's shared thread pool; one per quality of service, labelled
+    // "global.<qos>". Barriers on them are plain blocks (a barrier would stall the whole process).
     static std::shared_ptr<DispatchQueue> global(QualityOfService qos = QualityOfService::Default);
 
     virtual ~DispatchQueue();
@@ -29,7 +37,8 @@ public:
 
     void async(Block block);
     // Runs the block and waits for it. A sync onto a serial queue the caller is already running on
-    // would deadlock: it aborts with a message naming the queue instead.
+    // would deadlock: it aborts with a message naming the queue instead. So does a sync onto the
+    // main queue from the main thread, and a syncBarrier onto a concurrent queue from its own block.
     void sync(const Block& block);
     // Runs the block on this queue once the clock has moved `seconds` on.
     void asyncAfter(double seconds, Block block);
@@ -48,13 +57,27 @@ protected:
 
 private:
     struct State;
+    struct Item;
+    enum class Role { Pool, Main, Global };
+    DispatchQueue(std::string label, Kind kind, Role role);
+    void submit(Item item);
+    void runSync(const Block& block, bool barrier);
+    void drainSerial();
+    void releaseSerial();
+    void pumpConcurrentLocked();
+    void finishConcurrent(bool barrier);
+    // Main queue, for the run loop on the main thread.
+    std::size_t drainMain();
+    void waitForMainWork(double seconds);
+    void wakeMain();
+
     std::string label_;
     Kind kind_;
     std::unique_ptr<State> state_;
     friend class RunLoop;
 };
 
-// True on the thread that runs the main run loop.
+// True on the main thread: the process's initial thread, the one that runs the main run loop.
 bool isMainThread();
 
 }  // namespace platform

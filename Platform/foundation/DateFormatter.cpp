@@ -1,0 +1,73 @@
+#include "Platform/foundation/DateFormatter.hpp"
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+
+#include <memory>
+
+#include "Platform/foundation/internal/ICUTimeZone.hpp"
+
+namespace platform {
+namespace {
+
+icu::UnicodeString unicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate, const Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icu::Locale(locale.identifier().c_str()), status));
+    if (U_FAILURE(status)) return std::string(dateTemplate);
+    icu::UnicodeString pattern = generator->getBestPattern(unicode(dateTemplate), status);
+    return U_SUCCESS(status) ? utf8(pattern) : std::string(dateTemplate);
+}
+
+void DateFormatter::setLocalizedDateFormatFromTemplate(std::string_view dateTemplate) {
+    dateFormat_ = dateFormatFromTemplate(dateTemplate, locale());
+}
+
+TimeZone DateFormatter::timeZone() const { return timeZone_ ? *timeZone_ : TimeZone::defaultTimeZone(); }
+
+Locale DateFormatter::locale() const { return locale_ ? *locale_ : Locale::current(); }
+
+namespace {
+
+std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, const TimeZone& zone, const Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), icu::Locale(locale.identifier().c_str()), status);
+    if (U_FAILURE(status)) return nullptr;
+    format->adoptTimeZone(internal::icuTimeZone(zone).release());
+    format->setLenient(false);
+    return format;
+}
+
+}  // namespace
+
+std::string DateFormatter::string(Date date) const {
+    auto format = makeFormat(dateFormat_, timeZone(), locale());
+    if (!format) return {};
+    icu::UnicodeString text;
+    format->format(date.timeIntervalSince1970 * 1000.0, text);
+    return utf8(text);
+}
+
+std::optional<Date> DateFormatter::date(std::string_view text) const {
+    auto format = makeFormat(dateFormat_, timeZone(), locale());
+    if (!format) return std::nullopt;
+    icu::UnicodeString input = unicode(text);
+    icu::ParsePosition position(0);
+    UDate ms = format->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+    return Date{ms / 1000.0};
+}
+
+}  // namespace platform

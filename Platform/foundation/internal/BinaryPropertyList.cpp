@@ -1,0 +1,356 @@
+#include "Platform/foundation/internal/BinaryPropertyList.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Platform/foundation/Text.hpp"
+
+namespace platform::internal {
+namespace {
+
+constexpr const char Magic[] = "bplist00";
+constexpr std::size_t MagicSize = 8;
+constexpr std::size_t TrailerSize = 32;
+// Shared objects could otherwise expand into an enormous tree.
+constexpr std::size_t MaximumDecodedObjects = 1 << 22;
+
+void appendBigEndian(Data& out, std::uint64_t v, std::size_t size) {
+    for (std::size_t i = size; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::size_t bytesFor(std::uint64_t v) {
+    if (v <= 0xFF) return 1;
+    if (v <= 0xFFFF) return 2;
+    if (v <= 0xFFFFFFFF) return 4;
+    return 8;
+}
+
+class Writer {
+public:
+    Writer(bool withNulls, std::string& why) : withNulls_(withNulls), why_(why) {}
+
+    std::optional<Data> write(const Value& root) {
+        std::size_t count = 0;
+        if (!countObjects(root, 0, count)) return std::nullopt;
+        refSize_ = bytesFor(count);
+        objects_.reserve(count);
+        std::size_t top = add(root);
+        Data out(Magic, Magic + MagicSize);
+        std::vector<std::uint64_t> offsets;
+        offsets.reserve(objects_.size());
+        for (const auto& object : objects_) {
+            offsets.push_back(out.size());
+            out.insert(out.end(), object.begin(), object.end());
+        }
+        std::uint64_t tableOffset = out.size();
+        std::size_t offsetSize = bytesFor(tableOffset);
+        for (auto offset : offsets) appendBigEndian(out, offset, offsetSize);
+        out.insert(out.end(), 6, 0);
+        out.push_back(static_cast<std::uint8_t>(offsetSize));
+        out.push_back(static_cast<std::uint8_t>(refSize_));
+        appendBigEndian(out, objects_.size(), 8);
+        appendBigEndian(out, top, 8);
+        appendBigEndian(out, tableOffset, 8);
+        return out;
+    }
+
+private:
+    bool fail(std::string why) {
+        why_ = std::move(why);
+        return false;
+    }
+
+    // Counts the objects and checks that every value can be written.
+    bool countObjects(const Value& v, std::size_t depth, std::size_t& count) {
+        if (depth > MaximumPropertyListDepth) return fail("nested too deeply");
+        ++count;
+        switch (v.type()) {
+            case Value::Type::Null: return withNulls_ || fail("a property list cannot hold a null");
+            case Value::Type::Text: return Text::isValidUTF8(*v.text()) || fail("text is not UTF-8");
+            case Value::Type::Array:
+                for (const auto& element : *v.array())
+                    if (!countObjects(element, depth + 1, count)) return false;
+                return true;
+            case Value::Type::Dictionary:
+                for (const auto& [key, member] : *v.dictionary()) {
+                    if (!Text::isValidUTF8(key)) return fail("key is not UTF-8");
+                    ++count;
+                    if (!countObjects(member, depth + 1, count)) return false;
+                }
+                return true;
+            default: return true;
+        }
+    }
+
+    void marker(Data& out, std::uint8_t kind, std::size_t length) {
+        if (length < 15) {
+            out.push_back(static_cast<std::uint8_t>(kind | length));
+            return;
+        }
+        out.push_back(static_cast<std::uint8_t>(kind | 0x0F));
+        std::size_t size = bytesFor(length);
+        out.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+        appendBigEndian(out, length, size);
+    }
+
+    void appendDouble(Data& out, std::uint8_t kind, double d) {
+        out.push_back(kind);
+        appendBigEndian(out, std::bit_cast<std::uint64_t>(d), 8);
+    }
+
+    std::size_t addText(std::string_view text) {
+        Data out;
+        bool ascii = true;
+        for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) {
+            marker(out, 0x50, text.size());
+            out.insert(out.end(), text.begin(), text.end());
+        } else {
+            auto units = Text::toUTF16(text);
+            marker(out, 0x60, units.size());
+            for (char16_t u : units) appendBigEndian(out, u, 2);
+        }
+        objects_.push_back(std::move(out));
+        return objects_.size() - 1;
+    }
+
+    // Adds v (children first, so that the refs are known) and gives its index.
+    std::size_t add(const Value& v) {
+        Data out;
+        switch (v.type()) {
+            case Value::Type::Null: out = {0x80, 0x00}; break;
+            case Value::Type::Boolean: out.push_back(*v.boolValue() ? 0x09 : 0x08); break;
+            case Value::Type::Integer: {
+                auto i = *v.integerValue();
+                std::size_t size = i < 0 ? 8 : bytesFor(static_cast<std::uint64_t>(i));
+                out.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+                appendBigEndian(out, static_cast<std::uint64_t>(i), size);
+                break;
+            }
+            case Value::Type::Real: appendDouble(out, 0x23, *v.realValue()); break;
+            case Value::Type::Date:
+                appendDouble(out, 0x33, v.dateValue()->timeIntervalSince1970 - PropertyListEpoch);
+                break;
+            case Value::Type::Text: return addText(*v.text());
+            case Value::Type::Data:
+                marker(out, 0x40, v.data()->size());
+                out.insert(out.end(), v.data()->begin(), v.data()->end());
+                break;
+            case Value::Type::Array: {
+                std::vector<std::size_t> refs;
+                for (const auto& element : *v.array()) refs.push_back(add(element));
+                marker(out, 0xA0, refs.size());
+                for (auto ref : refs) appendBigEndian(out, ref, refSize_);
+                break;
+            }
+            case Value::Type::Dictionary: {
+                std::vector<std::size_t> keys, values;
+                for (const auto& [key, member] : *v.dictionary()) {
+                    keys.push_back(addText(key));
+                    values.push_back(add(member));
+                }
+                marker(out, 0xD0, keys.size());
+                for (auto ref : keys) appendBigEndian(out, ref, refSize_);
+                for (auto ref : values) appendBigEndian(out, ref, refSize_);
+                break;
+            }
+        }
+        objects_.push_back(std::move(out));
+        return objects_.size() - 1;
+    }
+
+    bool withNulls_;
+    std::string& why_;
+    std::size_t refSize_ = 1;
+    std::vector<Data> objects_;
+};
+
+// Moving to the 1970 epoch rounds; taking the nearest microsecond gives back exactly the date
+// that was written (for dates before 2106 held to the microsecond, as all dates made from
+// milliseconds are).
+double fromPropertyListTime(double seconds) {
+    return std::round((seconds + PropertyListEpoch) * 1e6) / 1e6;
+}
+
+class Reader {
+public:
+    Reader(const Data& bytes, bool withNulls, std::string& why) : bytes_(bytes), withNulls_(withNulls), why_(why) {}
+
+    std::optional<Value> read() {
+        if (!isBinaryPropertyList(bytes_) || bytes_.size() < MagicSize + TrailerSize)
+            return fail("not a binary property list");
+        std::size_t trailer = bytes_.size() - TrailerSize;
+        offsetSize_ = bytes_[trailer + 6];
+        refSize_ = bytes_[trailer + 7];
+        std::uint64_t count = number(trailer + 8, 8);
+        std::uint64_t top = number(trailer + 16, 8);
+        tableOffset_ = number(trailer + 24, 8);
+        auto validSize = [](std::size_t s) { return s == 1 || s == 2 || s == 4 || s == 8; };
+        if (!validSize(offsetSize_) || !validSize(refSize_) || count == 0 || top >= count ||
+            tableOffset_ < MagicSize || tableOffset_ > trailer || count > (trailer - tableOffset_) / offsetSize_)
+            return fail("damaged trailer");
+        count_ = count;
+        visiting_.assign(count_, false);
+        return object(top, 0);
+    }
+
+private:
+    std::nullopt_t fail(std::string why) {
+        if (why_.empty()) why_ = std::move(why);
+        return std::nullopt;
+    }
+
+    std::uint64_t number(std::size_t at, std::size_t size) const {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < size; ++i) v = (v << 8) | bytes_[at + i];
+        return v;
+    }
+
+    // True when [at, at + size) lies inside the object area.
+    bool inside(std::uint64_t at, std::uint64_t size) const { return at <= tableOffset_ && size <= tableOffset_ - at; }
+
+    // The length of a container or blob at offset at; moves at past the marker.
+    std::optional<std::uint64_t> length(std::uint64_t& at) {
+        std::uint64_t n = bytes_[at] & 0x0F;
+        ++at;
+        if (n != 0x0F) return n;
+        if (!inside(at, 1) || (bytes_[at] & 0xF0) != 0x10) return fail("bad length");
+        std::size_t size = std::size_t{1} << (bytes_[at] & 0x0F);
+        if (size > 8 || !inside(at + 1, size)) return fail("bad length");
+        n = number(at + 1, size);
+        at += 1 + size;
+        return n;
+    }
+
+    std::optional<Value> object(std::uint64_t ref, std::size_t depth) {
+        if (ref >= count_) return fail("bad object reference");
+        if (depth > MaximumPropertyListDepth) return fail("nested too deeply");
+        if (++decoded_ > MaximumDecodedObjects) return fail("too many objects");
+        if (visiting_[ref]) return fail("an object contains itself");
+        std::uint64_t at = number(tableOffset_ + ref * offsetSize_, offsetSize_);
+        if (at < MagicSize || !inside(at, 1)) return fail("bad object offset");
+        visiting_[ref] = true;
+        auto result = parse(at, depth);
+        visiting_[ref] = false;
+        return result;
+    }
+
+    std::optional<Value> parse(std::uint64_t at, std::size_t depth) {
+        std::uint8_t m = bytes_[at];
+        std::uint8_t low = m & 0x0F;
+        switch (m >> 4) {
+            case 0x0:
+                if (m == 0x08) return Value(false);
+                if (m == 0x09) return Value(true);
+                return fail("unknown object");
+            case 0x1: {
+                if (low > 4 || !inside(at + 1, std::size_t{1} << low)) return fail("bad integer");
+                if (low == 4) {  // 128 bits: an unsigned 64-bit value in the low half
+                    std::uint64_t high = number(at + 1, 8), v = number(at + 9, 8);
+                    if (high != 0) return fail("integer out of range");
+                    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                        return Value(static_cast<double>(v));
+                    return Value(static_cast<std::int64_t>(v));
+                }
+                return Value(static_cast<std::int64_t>(number(at + 1, std::size_t{1} << low)));
+            }
+            case 0x2:
+                if (low == 2 && inside(at + 1, 4))
+                    return Value(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(number(at + 1, 4)))));
+                if (low == 3 && inside(at + 1, 8)) return Value(std::bit_cast<double>(number(at + 1, 8)));
+                return fail("bad real");
+            case 0x3:
+                if (m != 0x33 || !inside(at + 1, 8)) return fail("bad date");
+                return Value(Date{fromPropertyListTime(std::bit_cast<double>(number(at + 1, 8)))});
+            case 0x4: {
+                auto n = length(at);
+                if (!n || !inside(at, *n)) return fail("bad data");
+                return Value(Data(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
+                                  bytes_.begin() + static_cast<std::ptrdiff_t>(at + *n)));
+            }
+            case 0x5:
+            case 0x6: return text(at);
+            case 0x8: {
+                if (!inside(at + 1, low + 1u)) return fail("bad UID");
+                std::uint64_t uid = number(at + 1, low + 1u);
+                if (withNulls_) {
+                    if (uid != 0) return fail("unexpected UID");
+                    return Value();
+                }
+                return Value(Dictionary{{"CF$UID", static_cast<std::int64_t>(uid)}});
+            }
+            case 0xA:
+            case 0xC: {
+                auto n = length(at);
+                if (!n || *n > tableOffset_ || !inside(at, *n * refSize_)) return fail("bad array");
+                Array array;
+                array.reserve(*n);
+                for (std::uint64_t i = 0; i < *n; ++i) {
+                    auto element = object(number(at + i * refSize_, refSize_), depth + 1);
+                    if (!element) return std::nullopt;
+                    array.push_back(std::move(*element));
+                }
+                return Value(std::move(array));
+            }
+            case 0xD: {
+                auto n = length(at);
+                if (!n || *n > tableOffset_ / 2 || !inside(at, 2 * *n * refSize_)) return fail("bad dictionary");
+                Dictionary dictionary;
+                for (std::uint64_t i = 0; i < *n; ++i) {
+                    auto key = object(number(at + i * refSize_, refSize_), depth + 1);
+                    if (!key || !key->isText()) return fail("dictionary key is not text");
+                    auto member = object(number(at + (*n + i) * refSize_, refSize_), depth + 1);
+                    if (!member) return std::nullopt;
+                    dictionary.set(*key->textValue(), std::move(*member));
+                }
+                return Value(std::move(dictionary));
+            }
+            default: return fail("unknown object");
+        }
+    }
+
+    std::optional<Value> text(std::uint64_t at) {
+        bool utf16 = (bytes_[at] >> 4) == 0x6;
+        auto n = length(at);
+        if (!n || *n > tableOffset_ || !inside(at, utf16 ? 2 * *n : *n)) return fail("bad text");
+        std::string result;
+        if (utf16) {
+            std::u16string units;
+            units.reserve(*n);
+            for (std::uint64_t i = 0; i < *n; ++i) units.push_back(static_cast<char16_t>(number(at + 2 * i, 2)));
+            result = Text::fromUTF16(units);
+        } else {
+            result.assign(reinterpret_cast<const char*>(bytes_.data() + at), *n);
+            if (!Text::isValidUTF8(result)) return fail("text is not UTF-8");
+        }
+        return Value(std::move(result));
+    }
+
+    const Data& bytes_;
+    bool withNulls_;
+    std::string& why_;
+    std::size_t offsetSize_ = 0;
+    std::size_t refSize_ = 0;
+    std::uint64_t tableOffset_ = 0;
+    std::uint64_t count_ = 0;
+    std::size_t decoded_ = 0;
+    std::vector<bool> visiting_;
+};
+
+}  // namespace
+
+bool isBinaryPropertyList(const Data& bytes) {
+    return bytes.size() >= MagicSize && std::memcmp(bytes.data(), Magic, MagicSize) == 0;
+}
+
+std::optional<Data> writeBinaryPropertyList(const Value& value, bool withNulls, std::string& why) {
+    return Writer(withNulls, why).write(value);
+}
+
+std::optional<Value> readBinaryPropertyList(const Data& bytes, bool withNulls, std::string& why) {
+    return Reader(bytes, withNulls, why).read();
+}
+
+}  // namespace platform::internal

@@ -1,0 +1,93 @@
+#include "Platform/runtime/NotificationCenter.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "Platform/runtime/DispatchQueue.hpp"
+
+namespace platform {
+
+namespace {
+
+struct Observer {
+    NotificationCenter::Token token;
+    std::string name;
+    const void* object;
+    std::shared_ptr<DispatchQueue> queue;
+    NotificationCenter::Handler block;
+    // Set on removal; every delivery looks at it just before it calls the block.
+    std::atomic<bool> removed = false;
+
+    bool matches(const Notification& note) const {
+        return (name.empty() || name == note.name) && (object == nullptr || object == note.object);
+    }
+};
+
+}  // namespace
+
+struct NotificationCenter::State {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Observer>> observers;
+    Token nextToken = 1;
+};
+
+NotificationCenter& NotificationCenter::defaultCenter() {
+    // Never destroyed: observers may post during static destruction.
+    static NotificationCenter* center = new NotificationCenter();
+    return *center;
+}
+
+NotificationCenter::NotificationCenter() : state_(std::make_unique<State>()) {}
+
+NotificationCenter::~NotificationCenter() = default;
+
+NotificationCenter::Token NotificationCenter::addObserver(std::string name, const void* object,
+                                                          std::shared_ptr<DispatchQueue> queue, Handler block) {
+    auto observer = std::make_shared<Observer>();
+    observer->name = std::move(name);
+    observer->object = object;
+    observer->queue = std::move(queue);
+    observer->block = std::move(block);
+    std::lock_guard lock(state_->mutex);
+    observer->token = state_->nextToken++;
+    state_->observers.push_back(std::move(observer));
+    return state_->observers.back()->token;
+}
+
+void NotificationCenter::removeObserver(Token token) {
+    std::shared_ptr<Observer> removed;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto& list = state_->observers;
+        auto it = std::find_if(list.begin(), list.end(), [token](const auto& o) { return o->token == token; });
+        if (it == list.end()) return;
+        removed = std::move(*it);
+        list.erase(it);
+        removed->removed = true;
+    }
+    // A delivery in progress may still hold the observer; it is released with the last one.
+}
+
+void NotificationCenter::post(std::string name, const void* object, Value userInfo) {
+    Notification note{std::move(name), object, std::move(userInfo)};
+    std::vector<std::shared_ptr<Observer>> matching;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (const auto& observer : state_->observers)
+            if (observer->matches(note)) matching.push_back(observer);
+    }
+    for (const auto& observer : matching) {
+        if (observer->removed) continue;
+        if (!observer->queue) {
+            observer->block(note);
+            continue;
+        }
+        observer->queue->async([observer, note] {
+            if (!observer->removed) observer->block(note);
+        });
+    }
+}
+
+}  // namespace platform

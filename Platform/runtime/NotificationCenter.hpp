@@ -1,0 +1,50 @@
+#pragma once
+// Process-wide broadcast of named notifications.
+//
+// Delivery runs on the posting thread when the observer gave no queue, else asynchronously on its
+// queue. Observers may be added and removed from any thread, also from inside a delivery (their
+// own registration or another's): a removed observer is not called by any delivery that has not
+// begun yet, including blocks already handed to a queue.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Platform/foundation/Value.hpp"
+
+namespace platform {
+
+class DispatchQueue;
+
+struct Notification {
+    std::string name;
+    // The sender's identity; never dereferenced by the centre.
+    const void* object = nullptr;
+    Value userInfo;
+};
+
+class NotificationCenter {
+public:
+    using Token = std::uint64_t;
+    using Handler = std::function<void(const Notification&)>;
+
+    static NotificationCenter& defaultCenter();
+
+    NotificationCenter();
+    ~NotificationCenter();
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
+
+    // `name` empty: every name. `object` nullptr: any sender. `queue` empty: the posting thread.
+    Token addObserver(std::string name, const void* object, std::shared_ptr<DispatchQueue> queue, Handler block);
+    // Safe for a token already removed.
+    void removeObserver(Token token);
+    void post(std::string name, const void* object = nullptr, Value userInfo = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Times as the back end exchanges them: milliseconds since 1970 in 64-bit integers, truncated.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Platform/foundation/Value.hpp"
+
+namespace zova {
+
+struct NUVDateAdditions {
+    enum class DateStyle { None, Short, Medium, Long, Full };
+
+    static std::int64_t currentTimeInMilliseconds();
+    static std::int64_t currentTimeInSeconds();
+    // Now shifted by the default time zone's offset; only differences of two values mean anything.
+    static std::int64_t currentGMTInMilliseconds();
+
+    static platform::Date dateFromTimeStamp(double timeStamp);
+    // A server day sent as midnight UTC, shifted so that it shows as that day in the local zone.
+    static platform::Date absoluteDateFromTimestamp(std::int64_t timeStamp);
+
+    // The date alone in the current locale and default zone.
+    static std::string dateStringForCurrentLocaleWithStyle(DateStyle style, double timeStamp);
+    // Formatted in "UTC" with the locale's pattern for the template.
+    static std::string epochDateStringFromTimestamp(double timeStamp, std::string_view dateTemplate);
+    // Formatted in the default zone with the locale's pattern for the template.
+    static std::string toStringWithTemplate(platform::Date date, std::string_view dateTemplate);
+};
+
+}  // namespace zova

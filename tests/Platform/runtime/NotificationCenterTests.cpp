@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/DispatchSemaphore.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
+
+using platform::DispatchQueue;
+using platform::DispatchSemaphore;
+using platform::Notification;
+using platform::NotificationCenter;
+
+namespace {
+constexpr double patience = 10.0;
+}
+
+TEST(NotificationCenterTest, DeliversOnThePostingThreadOrOnTheObserversQueue) {
+    NotificationCenter center;
+    auto queue = DispatchQueue::serial("com.test.observer");
+    std::thread::id direct;
+    std::string queuedLabel;
+    platform::Value queuedInfo;
+    DispatchSemaphore delivered;
+    center.addObserver("Changed", nullptr, nullptr, [&](const Notification&) { direct = std::this_thread::get_id(); });
+    center.addObserver("Changed", nullptr, queue, [&](const Notification& note) {
+        queuedLabel = DispatchQueue::currentLabel();
+        queuedInfo = note.userInfo;
+        delivered.signal();
+    });
+
+    std::thread::id poster;
+    std::thread([&] {
+        poster = std::this_thread::get_id();
+        center.post("Changed", nullptr, platform::Dictionary{{"count", 3}});
+        EXPECT_EQ(direct, poster) << "delivered before post returned";
+    }).join();
+    ASSERT_TRUE(delivered.wait(patience));
+    EXPECT_EQ(queuedLabel, "com.test.observer");
+    EXPECT_EQ(queuedInfo["count"], platform::Value(3));
+}
+
+TEST(NotificationCenterTest, NameAndSenderFilters) {
+    int senderA = 0, senderB = 0;
+    struct Case {
+        const char* observedName;
+        const void* observedObject;
+        const char* postedName;
+        const void* postedObject;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"Ping", nullptr, "Ping", &senderA, true},   // any sender
+        {"Ping", nullptr, "Ping", nullptr, true},
+        {"Ping", &senderA, "Ping", &senderA, true},  // that sender only
+        {"Ping", &senderA, "Ping", &senderB, false},
+        {"Ping", &senderA, "Ping", nullptr, false},
+        {"Ping", nullptr, "Pong", nullptr, false},   // other name
+        {"", nullptr, "Pong", &senderB, true},       // every name
+        {"", &senderB, "Pong", &senderA, false},
+    };
+    for (const auto& c : cases) {
+        NotificationCenter center;
+        std::vector<Notification> got;
+        center.addObserver(c.observedName, c.observedObject, nullptr, [&](const Notification& n) { got.push_back(n); });
+        center.post(c.postedName, c.postedObject);
+        SCOPED_TRACE(std::string(c.observedName) + " -> " + c.postedName);
+        ASSERT_EQ(got.size(), c.delivered ? 1u : 0u);
+        if (c.delivered) {
+            EXPECT_EQ(got[0].name, c.postedName);
+            EXPECT_EQ(got[0].object, c.postedObject);
+        }
+    }
+}
+
+TEST(NotificationCenterTest, ObserversRemovedDuringAPostAreNotCalled) {
+    NotificationCenter center;
+    std::vector<std::string> calls;
+    NotificationCenter::Token self = 0, other = 0;
+    self = center.addObserver("Tick", nullptr, nullptr, [&](const Notification&) {
+        calls.push_back("self");
+        center.removeObserver(self);
+        center.removeObserver(other);
+        center.removeObserver(other);  // removing twice is harmless
+    });
+    other = center.addObserver("Tick", nullptr, nullptr, [&](const Notification&) { calls.push_back("other"); });
+    auto kept = center.addObserver("Tick", nullptr, nullptr, [&](const Notification&) { calls.push_back("kept"); });
+    center.post("Tick");
+    center.post("Tick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "kept", "kept"}));
+    center.removeObserver(kept);
+    center.post("Tick");
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST(NotificationCenterTest, RemovedObserverIsNotCalledByADeliveryAlreadyQueued) {
+    NotificationCenter center;
+    auto queue = DispatchQueue::serial("com.test.late-removal");
+    DispatchSemaphore gate;
+    queue->async([&] { gate.wait(); });
+    std::atomic<int> calls = 0;
+    auto token = center.addObserver("Late", nullptr, queue, [&](const Notification&) { ++calls; });
+    center.post("Late");  // handed to the blocked queue
+    center.removeObserver(token);
+    gate.signal();
+    queue->sync([] {});
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(NotificationCenterTest, DefaultCenterIsOneInstance) {
+    EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
+    int calls = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver("com.test.default", nullptr, nullptr,
+                                                                  [&](const Notification&) { ++calls; });
+    NotificationCenter::defaultCenter().post("com.test.default");
+    NotificationCenter::defaultCenter().removeObserver(token);
+    NotificationCenter::defaultCenter().post("com.test.default");
+    EXPECT_EQ(calls, 1);
+}
