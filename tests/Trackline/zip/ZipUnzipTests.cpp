@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+
+#include "Trackline/zip/FileManagerHelpers.hpp"
+#include "ZipTestSupport.hpp"
+
+using namespace trackline;
+using namespace ziptest;
+
+namespace {
+
+using Mode = Archive::AccessMode;
+namespace fs = std::filesystem;
+
+std::vector<std::string> paths(const fs::path& archivePath) {
+    std::vector<std::string> names;
+    for (const Entry& entry : Archive::open(archivePath, Mode::read)->entries()) {
+        names.push_back(entry.path());
+    }
+    return names;
+}
+
+// folder/logs with a.log and sub/b.log.
+void makeLogs(const TempFolder& folder) {
+    writeFile(folder / "logs/a.log", logText(3000));
+    writeFile(folder / "logs/sub/b.log", logText(5000));
+}
+
+// The order in which the platform lists folder/logs, as entry names.
+std::vector<std::string> listingOrder(const fs::path& logs, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::recursive_directory_iterator(logs)) {
+        const std::string relative = item.path().lexically_relative(logs).string();
+        names.push_back(prefix + relative + (item.is_directory() ? "/" : ""));
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(ZipItemTest, SingleFileIsNamedAfterItself) {
+    TempFolder folder;
+    writeFile(folder / "logs/one.log", logText(1234));
+    for (const bool keepParent : {true, false}) {
+        const auto target = folder / (keepParent ? "kept.zip" : "plain.zip");
+        auto progress = TaskProgress::make();
+        FileManagerHelpers::zipItem(folder / "logs/one.log", target, keepParent, CompressionMethod::deflate, progress);
+        EXPECT_EQ(paths(target), std::vector<std::string>{"one.log"});
+        EXPECT_EQ(progress->totalUnitCount(), 1234);
+        EXPECT_EQ(progress->completedUnitCount(), 1234);
+    }
+}
+
+TEST(ZipItemTest, FolderTreeWithAndWithoutItsParent) {
+    TempFolder folder;
+    makeLogs(folder);
+    auto progress = TaskProgress::make();
+    FileManagerHelpers::zipItem(folder / "logs", folder / "kept.zip", true, CompressionMethod::none, progress);
+    EXPECT_EQ(paths(folder / "kept.zip"), listingOrder(folder / "logs", "logs/"));
+    EXPECT_EQ(progress->totalUnitCount(), 3000 + 5000 + 1);
+    EXPECT_DOUBLE_EQ(progress->fractionCompleted(), 1.0);
+
+    FileManagerHelpers::zipItem(folder / "logs/", folder / "plain.zip", false);
+    const auto plain = paths(folder / "plain.zip");
+    EXPECT_EQ(plain, listingOrder(folder / "logs", ""));
+    EXPECT_EQ(std::set<std::string>(plain.begin(), plain.end()), (std::set<std::string>{"a.log", "sub/", "sub/b.log"}));
+}
+
+TEST(ZipItemTest, EmptyFolderLinkToFolderAndRefusals) {
+    TempFolder folder;
+    fs::create_directory(folder / "empty");
+    auto progress = TaskProgress::make(99);
+    FileManagerHelpers::zipItem(folder / "empty", folder / "empty.zip", true, CompressionMethod::none, progress);
+    EXPECT_TRUE(paths(folder / "empty.zip").empty());
+    EXPECT_EQ(progress->totalUnitCount(), 0);
+
+    makeLogs(folder);
+    fs::create_directory_symlink(folder / "logs", folder / "shortcut");
+    FileManagerHelpers::zipItem(folder / "shortcut", folder / "link.zip");
+    const auto archive = Archive::open(folder / "link.zip", Mode::read);
+    EXPECT_EQ(paths(folder / "link.zip"), std::vector<std::string>{"shortcut"});
+    EXPECT_EQ((*archive)["shortcut"]->type(), Entry::EntryType::symlink);
+
+    expectError<FileOperationError>([&] { FileManagerHelpers::zipItem(folder / "logs", folder / "link.zip"); },
+                                    FileOperationError::itemAlreadyExists);
+    expectError<FileOperationError>([&] { FileManagerHelpers::zipItem(folder / "nothing", folder / "new.zip"); },
+                                    FileOperationError::missingItem);
+    EXPECT_FALSE(fs::exists(folder / "new.zip"));
+}
+
+TEST(UnzipItemTest, RoundTripPutsFoldersThenFilesThenLinks) {
+    TempFolder folder;
+    // Central directory order: link, file, folder. The link points into the folder's file.
+    auto link = RawEntry::file("x/link", "../d/f");
+    link.versionMadeBy = 0x0315;
+    link.externalAttributes = 0120777u << 16;
+    auto file = RawEntry::file("d/f", "data");
+    file.versionMadeBy = 0x0315;
+    auto directory = RawEntry::file("x/", "");
+    directory.versionMadeBy = 0x0315;
+    directory.externalAttributes = 0040700u << 16;
+    writeFile(folder / "a.zip", buildArchive({link, file, directory}));
+    auto progress = TaskProgress::make();
+    FileManagerHelpers::unzipItem(folder / "a.zip", folder / "out", false, progress);
+    EXPECT_EQ(readFile(folder / "out/x/link"), bytesOf("data"));
+    struct stat status {};
+    ::stat((folder / "out/x").c_str(), &status);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(progress->totalUnitCount(), 6 + 4 + 1);
+    EXPECT_DOUBLE_EQ(progress->fractionCompleted(), 1.0);
+
+    makeLogs(folder);
+    FileManagerHelpers::zipItem(folder / "logs", folder / "logs.zip", true, CompressionMethod::deflate);
+    FileManagerHelpers::unzipItem(folder / "logs.zip", folder / "back");
+    EXPECT_EQ(readFile(folder / "back/logs/a.log"), logText(3000));
+    EXPECT_EQ(readFile(folder / "back/logs/sub/b.log"), logText(5000));
+}
+
+TEST(UnzipItemTest, EntriesMustLandStrictlyInsideTheDestination) {
+    struct Case {
+        std::string name;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"../x", true}, {"a/../../x", true}, {"", true}, {".", true}, {"a/..", true}, {"./", true},
+        {"a/../x", false}, {"/abs/x", false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        fs::create_directory(folder / "dest");
+        ::chmod((folder / "dest").c_str(), 0750);
+        writeFile(folder / "a.zip", buildArchive({RawEntry::file(c.name, "payload")}));
+        if (c.refused) {
+            try {
+                FileManagerHelpers::unzipItem(folder / "a.zip", folder / "dest");
+                ADD_FAILURE() << "accepted " << c.name;
+            } catch (const FileOperationError& error) {
+                EXPECT_EQ(error.code(), FileOperationError::entryOutsideDestination) << c.name;
+                EXPECT_EQ(error.path(), (folder / "dest").string() + "/" + c.name);
+            }
+            struct stat status {};
+            ::stat((folder / "dest").c_str(), &status);
+            EXPECT_TRUE(S_ISDIR(status.st_mode)) << c.name;
+            EXPECT_EQ(status.st_mode & 0777, 0750u) << c.name;
+            EXPECT_TRUE(fs::is_empty(folder / "dest")) << c.name;
+            EXPECT_FALSE(fs::exists(folder / "x")) << c.name;
+        } else {
+            FileManagerHelpers::unzipItem(folder / "a.zip", folder / "dest");
+            const auto landed = c.name == "a/../x" ? folder / "dest/x" : folder / "dest/abs/x";
+            EXPECT_EQ(readFile(landed), bytesOf("payload")) << c.name;
+            EXPECT_FALSE(fs::exists(folder / "dest/a")) << c.name;
+        }
+    }
+}
+
+TEST(UnzipItemTest, ContainmentRule) {
+    EXPECT_TRUE(isContained("/d/x", "/d"));
+    EXPECT_TRUE(isContained("/d/a/../x", "/d"));
+    EXPECT_TRUE(isContained("/d/x", "/d/"));
+    EXPECT_FALSE(isContained("/d/../x", "/d"));
+    EXPECT_FALSE(isContained("/dx", "/d"));
+    EXPECT_FALSE(isContained("/d/.", "/d"));
+    EXPECT_FALSE(isContained("/d", "/d"));
+}
+
+TEST(UnzipItemTest, ExistingItemStopsTheWalkAndEmptyArchives) {
+    TempFolder folder;
+    writeFile(folder / "a.zip", buildArchive({RawEntry::file("first", "1"), RawEntry::file("taken", "2"),
+                                              RawEntry::file("third", "3")}));
+    writeFile(folder / "out/taken", bytesOf("mine"));
+    expectError<FileOperationError>([&] { FileManagerHelpers::unzipItem(folder / "a.zip", folder / "out"); },
+                                    FileOperationError::itemAlreadyExists);
+    EXPECT_EQ(readFile(folder / "out/first"), bytesOf("1"));
+    EXPECT_EQ(readFile(folder / "out/taken"), bytesOf("mine"));
+    EXPECT_FALSE(fs::exists(folder / "out/third"));
+
+    Archive::open(folder / "empty.zip", Mode::create);
+    auto progress = TaskProgress::make(7);
+    FileManagerHelpers::unzipItem(folder / "empty.zip", folder / "nothing", false, progress);
+    EXPECT_EQ(progress->totalUnitCount(), 0);
+    EXPECT_FALSE(fs::exists(folder / "nothing"));
+
+    expectError<FileOperationError>([&] { FileManagerHelpers::unzipItem(folder / "gone.zip", folder / "o"); },
+                                    FileOperationError::missingItem);
+    writeFile(folder / "junk.zip", bytesOf("junk junk junk junk junk"));
+    expectError<ArchiveError>([&] { FileManagerHelpers::unzipItem(folder / "junk.zip", folder / "o"); },
+                              ArchiveError::unreadableArchive);
+}
