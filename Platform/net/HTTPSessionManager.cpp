@@ -1,0 +1,266 @@
+#include "Platform/net/HTTPSessionManager.hpp"
+
+#include "Platform/net/URLError.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/storage/FileManager.hpp"
+
+namespace platform {
+namespace {
+
+using TaskHolder = std::shared_ptr<std::weak_ptr<URLSessionTask>>;
+
+void postCompletion(const URLSessionTask* task, const std::shared_ptr<const HTTPURLResponse>& response,
+                    const Data* data, const std::optional<Error>& error) {
+    Dictionary info;
+    if (error) info.set(HTTPSessionManager::TaskDidCompleteErrorKey, URLError::toValue(*error));
+    if (response) info.set(HTTPSessionManager::TaskDidCompleteResponseKey, response->toValue());
+    if (data && !data->empty()) info.set(HTTPSessionManager::TaskDidCompleteResponseDataKey, *data);
+    NotificationCenter::defaultCenter().post(HTTPSessionManager::TaskDidCompleteNotification, task, info);
+}
+
+}  // namespace
+
+HTTPSessionManager::HTTPSessionManager(std::optional<URL> baseURL, std::optional<URLSessionConfiguration> configuration)
+    : session_(URLSession::sessionWithConfiguration(
+          configuration.value_or(URLSessionConfiguration::defaultSessionConfiguration()))),
+      requestSerializer_(HTTPRequestSerializer::serializer()),
+      responseSerializer_(JSONResponseSerializer::serializer()) {
+    if (baseURL && !baseURL->hasDirectoryPath()) {
+        URLComponents components(*baseURL);
+        components.setPercentEncodedPath(baseURL->percentEncodedPath() + "/");
+        if (auto url = components.url()) baseURL = url;
+    }
+    baseURL_ = std::move(baseURL);
+}
+
+std::shared_ptr<HTTPSessionManager> HTTPSessionManager::manager() { return initWithBaseURL(std::nullopt); }
+
+std::shared_ptr<HTTPSessionManager> HTTPSessionManager::initWithBaseURL(std::optional<URL> baseURL,
+                                                                        std::optional<URLSessionConfiguration> configuration) {
+    return std::shared_ptr<HTTPSessionManager>(new HTTPSessionManager(std::move(baseURL), std::move(configuration)));
+}
+
+std::shared_ptr<DispatchQueue> HTTPSessionManager::defaultCompletionQueue() { return DispatchQueue::main(); }
+
+std::shared_ptr<HTTPRequestSerializer> HTTPSessionManager::requestSerializer() const {
+    std::lock_guard lock(mutex_);
+    return requestSerializer_;
+}
+
+void HTTPSessionManager::setRequestSerializer(std::shared_ptr<HTTPRequestSerializer> serializer) {
+    std::lock_guard lock(mutex_);
+    if (serializer) requestSerializer_ = std::move(serializer);
+}
+
+std::shared_ptr<HTTPResponseSerializer> HTTPSessionManager::responseSerializer() const {
+    std::lock_guard lock(mutex_);
+    return responseSerializer_;
+}
+
+void HTTPSessionManager::setResponseSerializer(std::shared_ptr<HTTPResponseSerializer> serializer) {
+    std::lock_guard lock(mutex_);
+    if (serializer) responseSerializer_ = std::move(serializer);
+}
+
+std::shared_ptr<DispatchQueue> HTTPSessionManager::completionQueue() const {
+    std::lock_guard lock(mutex_);
+    return completionQueue_ ? completionQueue_ : defaultCompletionQueue();
+}
+
+void HTTPSessionManager::setCompletionQueue(std::shared_ptr<DispatchQueue> queue) {
+    std::lock_guard lock(mutex_);
+    completionQueue_ = std::move(queue);
+}
+
+std::optional<URL> HTTPSessionManager::resolve(const std::string& URLString) const {
+    auto url = baseURL_ ? URL::parse(URLString, *baseURL_) : URL::parse(URLString);
+    if (!url || !url->scheme()) return std::nullopt;
+    return url;
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::GET(const std::string& URLString, const Value& parameters,
+                                                        Success success, Failure failure) {
+    return dataTaskWithHTTPMethod("GET", URLString, parameters, std::move(success), std::move(failure));
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::HEAD(const std::string& URLString, const Value& parameters,
+                                                         HeadSuccess success, Failure failure) {
+    return dataTaskWithHTTPMethod(
+        "HEAD", URLString, parameters,
+        [success = std::move(success)](const TaskPointer& task, const std::optional<Value>&) {
+            if (success) success(task);
+        },
+        std::move(failure));
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::POST(const std::string& URLString, const Value& parameters,
+                                                         Success success, Failure failure) {
+    return dataTaskWithHTTPMethod("POST", URLString, parameters, std::move(success), std::move(failure));
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::POST(const std::string& URLString, const Value& parameters,
+                                                         std::function<void(MultipartFormData&)> constructingBody,
+                                                         Progress uploadProgress, Success success, Failure failure) {
+    Error error;
+    auto url = resolve(URLString);
+    std::optional<URLRequest> request;
+    if (url)
+        request = requestSerializer()->multipartFormRequestWithMethod("POST", url->absoluteString(), parameters,
+                                                                      constructingBody, &error);
+    else
+        error = URLError::make(URLError::BadURL, "unsupported URL", URLString);
+    return startRequest(std::move(request), error, std::move(success), std::move(failure), std::move(uploadProgress));
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::PUT(const std::string& URLString, const Value& parameters,
+                                                        Success success, Failure failure) {
+    return dataTaskWithHTTPMethod("PUT", URLString, parameters, std::move(success), std::move(failure));
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::PATCH(const std::string& URLString, const Value& parameters,
+                                                          Success success, Failure failure) {
+    return dataTaskWithHTTPMethod("PATCH", URLString, parameters, std::move(success), std::move(failure));
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::DELETE(const std::string& URLString, const Value& parameters,
+                                                           Success success, Failure failure) {
+    return dataTaskWithHTTPMethod("DELETE", URLString, parameters, std::move(success), std::move(failure));
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::dataTaskWithHTTPMethod(const std::string& method,
+                                                                           const std::string& URLString,
+                                                                           const Value& parameters, Success success,
+                                                                           Failure failure) {
+    Error error;
+    auto url = resolve(URLString);
+    std::optional<URLRequest> request;
+    if (url)
+        request = requestSerializer()->requestWithMethod(method, url->absoluteString(), parameters, &error);
+    else
+        error = URLError::make(URLError::BadURL, "unsupported URL", URLString);
+    return startRequest(std::move(request), error, std::move(success), std::move(failure), nullptr);
+}
+
+HTTPSessionManager::TaskPointer HTTPSessionManager::startRequest(std::optional<URLRequest> request,
+                                                                 const Error& buildError, Success success,
+                                                                 Failure failure, Progress uploadProgress) {
+    if (!request) {
+        if (failure) completionQueue()->async([failure, buildError] { failure(nullptr, buildError); });
+        return nullptr;
+    }
+    auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
+    auto completion = [holder, success = std::move(success), failure = std::move(failure)](
+                          const std::shared_ptr<const HTTPURLResponse>&, const std::optional<Value>& reply,
+                          const std::optional<Error>& error) {
+        TaskPointer task = holder->lock();
+        if (error) {
+            if (failure) failure(task, *error);
+        } else if (success) {
+            success(task, reply);
+        }
+    };
+    auto task = session_->dataTaskWithRequest(std::move(*request), dataCompletion(holder, std::move(completion)));
+    *holder = task;
+    if (uploadProgress) task->setUploadProgressHandler(std::move(uploadProgress));
+    task->resume();
+    return task;
+}
+
+// Runs on the session's delegate queue: serialises, broadcasts, then hands over to the
+// completion queue.
+URLSessionDataTask::Completion HTTPSessionManager::dataCompletion(TaskHolder holder, DataCompletion completion) {
+    auto serializer = responseSerializer();
+    auto queue = completionQueue();
+    return [holder, serializer, queue, completion = std::move(completion)](
+               const Data& data, const std::shared_ptr<const HTTPURLResponse>& response,
+               const std::optional<Error>& transportError) {
+        std::optional<Error> error = transportError;
+        std::optional<Value> reply;
+        if (!error && response) {
+            Error serializationError;
+            reply = serializer->responseObjectForResponse(*response, data, &serializationError);
+            if (!reply && !serializationError.domain.empty()) error = serializationError;
+        }
+        // The block keeps the task alive for callbacks that ask for it.
+        TaskPointer task = holder->lock();
+        postCompletion(task.get(), response, &data, error);
+        if (completion)
+            queue->async([completion, task, response, reply, error] { completion(response, reply, error); });
+    };
+}
+
+std::shared_ptr<URLSessionDataTask> HTTPSessionManager::dataTaskWithRequest(URLRequest request, Progress uploadProgress,
+                                                                            Progress downloadProgress,
+                                                                            DataCompletion completion) {
+    auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
+    auto task = session_->dataTaskWithRequest(std::move(request), dataCompletion(holder, std::move(completion)));
+    *holder = task;
+    task->setUploadProgressHandler(std::move(uploadProgress));
+    task->setDownloadProgressHandler(std::move(downloadProgress));
+    return task;
+}
+
+std::shared_ptr<URLSessionUploadTask> HTTPSessionManager::uploadTaskWithRequest(URLRequest request,
+                                                                                std::string fromFile,
+                                                                                Progress uploadProgress,
+                                                                                DataCompletion completion) {
+    auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
+    auto task = session_->uploadTaskWithRequestFromFile(std::move(request), std::move(fromFile),
+                                                        dataCompletion(holder, std::move(completion)));
+    *holder = task;
+    task->setUploadProgressHandler(std::move(uploadProgress));
+    return task;
+}
+
+URLSessionDownloadTask::Completion HTTPSessionManager::downloadCompletion(TaskHolder holder, Destination destination,
+                                                                          DownloadCompletion completion) {
+    auto queue = completionQueue();
+    return [holder, queue, destination = std::move(destination), completion = std::move(completion)](
+               const std::optional<std::string>& location, const std::shared_ptr<const HTTPURLResponse>& response,
+               const std::optional<Error>& transportError) {
+        std::optional<Error> error = transportError;
+        std::optional<std::string> filePath;
+        if (!error && location && destination) {
+            std::string target = destination(*location, response);
+            Error moveError;
+            if (FileManager::defaultManager().moveItem(*location, target, &moveError)) {
+                filePath = target;
+            } else {
+                error = URLError::make(URLError::CannotMoveFile, moveError.localizedDescription(),
+                                       response ? response->url.absoluteString() : "");
+                error->userInfo.set(Error::UnderlyingErrorKey, URLError::toValue(moveError));
+            }
+        }
+        TaskPointer task = holder->lock();
+        postCompletion(task.get(), response, nullptr, error);
+        if (completion)
+            queue->async([completion, task, response, filePath, error] { completion(response, filePath, error); });
+    };
+}
+
+std::shared_ptr<URLSessionDownloadTask> HTTPSessionManager::downloadTaskWithRequest(URLRequest request,
+                                                                                    Progress progress,
+                                                                                    Destination destination,
+                                                                                    DownloadCompletion completion) {
+    auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
+    auto task = session_->downloadTaskWithRequest(
+        std::move(request), downloadCompletion(holder, std::move(destination), std::move(completion)));
+    *holder = task;
+    task->setDownloadProgressHandler(std::move(progress));
+    return task;
+}
+
+std::shared_ptr<URLSessionDownloadTask> HTTPSessionManager::downloadTaskWithResumeData(const Data& resumeData,
+                                                                                       Progress progress,
+                                                                                       Destination destination,
+                                                                                       DownloadCompletion completion) {
+    auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
+    auto task = session_->downloadTaskWithResumeData(
+        resumeData, downloadCompletion(holder, std::move(destination), std::move(completion)));
+    *holder = task;
+    task->setDownloadProgressHandler(std::move(progress));
+    return task;
+}
+
+}  // namespace platform

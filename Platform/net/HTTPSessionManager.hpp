@@ -1,0 +1,124 @@
+#pragma once
+// The session manager of the HTTP client layer: a base URL, a session, a request serializer, a
+// response serializer and a completion queue, with verbs that build, start and finish requests.
+//
+// Defaults, for a manager given none:
+//   request serializer   HTTPRequestSerializer (query items for GET/HEAD/DELETE, form body else)
+//   response serializer  JSONResponseSerializer (200-299, JSON content types)
+//   completion queue     the main queue (defaultCompletionQueue())
+//   session              the default configuration, delegate queue of its own
+//
+// Every task a manager makes, when it completes, posts TaskDidCompleteNotification on the
+// default NotificationCenter, on the session's delegate queue and before its callback is queued:
+// object is the task, user info holds the error (URLError::toValue form) when it failed, the
+// response (HTTPURLResponse::toValue form) when one came and the body. Observers choose their
+// own queue.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/foundation/Error.hpp"
+#include "Platform/foundation/URL.hpp"
+#include "Platform/foundation/Value.hpp"
+#include "Platform/net/HTTPRequestSerializer.hpp"
+#include "Platform/net/HTTPResponseSerializer.hpp"
+#include "Platform/net/URLSession.hpp"
+
+namespace platform {
+
+class DispatchQueue;
+
+class HTTPSessionManager : public std::enable_shared_from_this<HTTPSessionManager> {
+public:
+    static constexpr const char* TaskDidCompleteNotification = "platform.net.task.didComplete";
+    static constexpr const char* TaskDidCompleteErrorKey = "Error";
+    static constexpr const char* TaskDidCompleteResponseKey = "Response";
+    static constexpr const char* TaskDidCompleteResponseDataKey = "ResponseData";
+
+    using TaskPointer = std::shared_ptr<URLSessionTask>;
+    using Success = std::function<void(const TaskPointer& task, const std::optional<Value>& reply)>;
+    using HeadSuccess = std::function<void(const TaskPointer& task)>;
+    // task is empty when the request could not be built.
+    using Failure = std::function<void(const TaskPointer& task, const Error& error)>;
+    using Progress = URLSessionTask::ProgressHandler;
+    using DataCompletion = std::function<void(const std::shared_ptr<const HTTPURLResponse>& response,
+                                              const std::optional<Value>& reply, const std::optional<Error>& error)>;
+    // Given the temporary file and the response; returns where to move the file.
+    using Destination =
+        std::function<std::string(const std::string& temporaryPath, const std::shared_ptr<const HTTPURLResponse>& response)>;
+    using DownloadCompletion = std::function<void(const std::shared_ptr<const HTTPURLResponse>& response,
+                                                  const std::optional<std::string>& filePath,
+                                                  const std::optional<Error>& error)>;
+
+    static std::shared_ptr<HTTPSessionManager> manager();
+    static std::shared_ptr<HTTPSessionManager> initWithBaseURL(std::optional<URL> baseURL,
+                                                               std::optional<URLSessionConfiguration> configuration = {});
+    static std::shared_ptr<DispatchQueue> defaultCompletionQueue();
+
+    virtual ~HTTPSessionManager() = default;
+
+    // With a trailing "/" added, so that relative paths resolve below it.
+    const std::optional<URL>& baseURL() const { return baseURL_; }
+    const std::shared_ptr<URLSession>& session() const { return session_; }
+
+    std::shared_ptr<HTTPRequestSerializer> requestSerializer() const;
+    void setRequestSerializer(std::shared_ptr<HTTPRequestSerializer> serializer);
+    std::shared_ptr<HTTPResponseSerializer> responseSerializer() const;
+    void setResponseSerializer(std::shared_ptr<HTTPResponseSerializer> serializer);
+    std::shared_ptr<DispatchQueue> completionQueue() const;
+    // Empty: the default completion queue.
+    void setCompletionQueue(std::shared_ptr<DispatchQueue> queue);
+
+    // The path or URL text resolved against the base URL.
+    std::optional<URL> resolve(const std::string& URLString) const;
+
+    // Each verb starts its task and returns it (empty when the request could not be built; then
+    // failure runs on the completion queue).
+    TaskPointer GET(const std::string& URLString, const Value& parameters, Success success, Failure failure);
+    TaskPointer HEAD(const std::string& URLString, const Value& parameters, HeadSuccess success, Failure failure);
+    TaskPointer POST(const std::string& URLString, const Value& parameters, Success success, Failure failure);
+    TaskPointer POST(const std::string& URLString, const Value& parameters,
+                     std::function<void(MultipartFormData&)> constructingBody, Progress uploadProgress,
+                     Success success, Failure failure);
+    TaskPointer PUT(const std::string& URLString, const Value& parameters, Success success, Failure failure);
+    TaskPointer PATCH(const std::string& URLString, const Value& parameters, Success success, Failure failure);
+    TaskPointer DELETE(const std::string& URLString, const Value& parameters, Success success, Failure failure);
+
+    // Tasks returned suspended: the caller resumes them.
+    std::shared_ptr<URLSessionDataTask> dataTaskWithRequest(URLRequest request, Progress uploadProgress,
+                                                            Progress downloadProgress, DataCompletion completion);
+    std::shared_ptr<URLSessionUploadTask> uploadTaskWithRequest(URLRequest request, std::string fromFile,
+                                                                Progress uploadProgress, DataCompletion completion);
+    // The file is moved to the destination (an existing file there is an error); without a
+    // destination it is removed and filePath is nothing.
+    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithRequest(URLRequest request, Progress progress,
+                                                                    Destination destination,
+                                                                    DownloadCompletion completion);
+    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithResumeData(const Data& resumeData, Progress progress,
+                                                                       Destination destination,
+                                                                       DownloadCompletion completion);
+
+protected:
+    HTTPSessionManager(std::optional<URL> baseURL, std::optional<URLSessionConfiguration> configuration);
+
+private:
+    TaskPointer dataTaskWithHTTPMethod(const std::string& method, const std::string& URLString,
+                                       const Value& parameters, Success success, Failure failure);
+    TaskPointer startRequest(std::optional<URLRequest> request, const Error& buildError, Success success,
+                             Failure failure, Progress uploadProgress);
+    URLSessionDataTask::Completion dataCompletion(std::shared_ptr<std::weak_ptr<URLSessionTask>> task,
+                                                  DataCompletion completion);
+    URLSessionDownloadTask::Completion downloadCompletion(std::shared_ptr<std::weak_ptr<URLSessionTask>> task,
+                                                          Destination destination, DownloadCompletion completion);
+
+    std::optional<URL> baseURL_;
+    std::shared_ptr<URLSession> session_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<HTTPRequestSerializer> requestSerializer_;
+    std::shared_ptr<HTTPResponseSerializer> responseSerializer_;
+    std::shared_ptr<DispatchQueue> completionQueue_;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// The HTTP response of a task once its headers are known.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/foundation/URL.hpp"
+#include "Platform/foundation/Value.hpp"
+#include "Platform/net/URLRequest.hpp"
+
+namespace platform {
+
+struct HTTPURLResponse {
+    URL url;
+    int statusCode = 0;
+    // As received, in order; "Set-Cookie" may repeat.
+    HTTPHeaderFields allHeaderFields;
+
+    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const {
+        return headerValue(allHeaderFields, name);
+    }
+    // The Content-Type without parameters, in lower case; nothing without a Content-Type.
+    std::optional<std::string> mimeType() const;
+    // Content-Length, or -1 when unknown.
+    std::int64_t expectedContentLength() const;
+
+    // The dictionary form carried in errors and notifications:
+    // {"URL": text, "statusCode": integer, "headerFields": [[name, value], ...]}.
+    Value toValue() const;
+    static std::shared_ptr<const HTTPURLResponse> fromValue(const Value& value);
+};
+
+}  // namespace platform

@@ -1,0 +1,237 @@
+#include "Platform/net/URLSessionTask.hpp"
+
+#include <unistd.h>
+
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/net/HTTPCookieStorage.hpp"
+#include "Platform/net/URLError.hpp"
+#include "Platform/net/URLSession.hpp"
+#include "Platform/net/URLSessionAccountContext.hpp"
+#include "Platform/net/internal/NetworkThread.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+
+namespace platform {
+namespace {
+
+std::atomic<std::uint64_t> nextTaskIdentifier{1};
+
+}  // namespace
+
+URLSessionTask::URLSessionTask(std::shared_ptr<URLSession> session, URLRequest request)
+    : session_(std::move(session)), identifier_(nextTaskIdentifier++), originalRequest_(request),
+      currentRequest_(std::move(request)) {}
+
+URLSessionTask::~URLSessionTask() = default;
+
+URLRequest URLSessionTask::currentRequest() const {
+    std::lock_guard lock(mutex_);
+    return currentRequest_;
+}
+
+std::shared_ptr<const HTTPURLResponse> URLSessionTask::response() const {
+    std::lock_guard lock(mutex_);
+    return response_;
+}
+
+URLSessionTask::State URLSessionTask::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+std::optional<Error> URLSessionTask::error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void URLSessionTask::resume() {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Suspended) return;
+        state_ = State::Running;
+    }
+    start();
+}
+
+void URLSessionTask::cancel() {
+    std::uint64_t transfer = 0;
+    bool neverStarted = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Canceling || state_ == State::Completed) return;
+        neverStarted = state_ == State::Suspended;
+        state_ = State::Canceling;
+        transfer = transfer_;
+    }
+    if (neverStarted || transfer == 0) {
+        // Nothing runs (or the account context holds the reply): end here; complete() turns any
+        // result into the cancellation.
+        net::TransferResult result;
+        session_->delegateQueue()->async([self = shared_from_this(), result]() mutable { self->complete(std::move(result)); });
+    } else {
+        net::NetworkThread::shared().cancel(transfer);
+    }
+}
+
+void URLSessionTask::start() {
+    if (auto error = startError()) {
+        net::TransferResult result;
+        result.error = std::move(error);
+        session_->delegateQueue()->async([self = shared_from_this(), result]() mutable { self->complete(std::move(result)); });
+        return;
+    }
+    const URLSessionConfiguration& configuration = session_->configuration();
+    URLRequest request = currentRequest();
+    for (const auto& [name, value] : configuration.httpAdditionalHeaders)
+        if (!request.valueForHTTPHeaderField(name)) request.allHTTPHeaderFields.emplace_back(name, value);
+    std::shared_ptr<HTTPCookieStorage> cookies;
+    if (configuration.httpShouldSetCookies && request.httpShouldHandleCookies) {
+        cookies = session_->cookieStorage();
+        if (!request.valueForHTTPHeaderField("Cookie"))
+            for (auto& field : HTTPCookie::requestHeaderFieldsWithCookies(cookies->cookiesForURL(request.url)))
+                request.allHTTPHeaderFields.push_back(std::move(field));
+    }
+
+    net::TransferSpec spec;
+    spec.request = std::move(request);
+    spec.inactivityTimeout = spec.request.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
+    spec.resourceTimeout = configuration.timeoutIntervalForResource;
+    spec.certificateAuthorityFile = configuration.certificateAuthorityFile;
+    spec.bodyFile = bodyFile_;
+    spec.downloadPath = downloadPath();
+    spec.resumeOffset = resumeOffset();
+    if (spec.request.httpBody) bytesToSend_ = static_cast<std::int64_t>(spec.request.httpBody->size());
+
+    net::TransferEvents events;
+    auto self = shared_from_this();
+    events.onHeaders = [self, cookies](const HTTPURLResponse& response, bool final) {
+        if (cookies) cookies->setCookies(HTTPCookie::cookiesWithResponseHeaderFields(response.allHeaderFields, response.url));
+        if (!final) return;
+        std::lock_guard lock(self->mutex_);
+        self->response_ = std::make_shared<HTTPURLResponse>(response);
+    };
+    events.onProgress = [self](std::int64_t sent, std::int64_t toSend, std::int64_t received, std::int64_t toReceive) {
+        bool uploadMoved = sent != self->bytesSent_;
+        bool downloadMoved = received != self->bytesReceived_;
+        self->bytesSent_ = sent;
+        if (toSend > 0) self->bytesToSend_ = toSend;
+        self->bytesReceived_ = received;
+        self->bytesToReceive_ = toReceive > 0 ? toReceive : -1;
+        const auto& queue = self->session_->delegateQueue();
+        if (uploadMoved && self->uploadProgress_)
+            queue->async([self, sent, total = self->bytesToSend_.load()] { self->uploadProgress_(sent, total); });
+        if (downloadMoved && self->downloadProgress_)
+            queue->async([self, received, total = self->bytesToReceive_.load()] { self->downloadProgress_(received, total); });
+    };
+    events.onFinish = [self](net::TransferResult result) {
+        self->session_->delegateQueue()->async(
+            [self, result = std::move(result)]() mutable { self->finished(std::move(result)); });
+    };
+
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Running) return;
+    transfer_ = net::NetworkThread::shared().start(std::move(spec), std::move(events));
+}
+
+// On the delegate queue.
+void URLSessionTask::finished(net::TransferResult result) {
+    const auto& context = session_->configuration().accountContext;
+    bool ask = false;
+    {
+        std::lock_guard lock(mutex_);
+        transfer_ = 0;
+        ask = context && !retried_ && state_ == State::Running && !result.error && result.response &&
+              context->relevantHTTPStatusCodes().count(result.response->statusCode) > 0;
+        retried_ = retried_ || ask;
+    }
+    if (!ask) return complete(std::move(result));
+
+    auto self = shared_from_this();
+    auto response = result.response;
+    auto shared = std::make_shared<net::TransferResult>(std::move(result));
+    context->headersForResponse(session_, self, *response,
+                                [self, shared](bool retry, std::optional<HTTPHeaderFields> headers) {
+                                    if (retry && headers && !headers->empty()) {
+                                        {
+                                            std::lock_guard lock(self->mutex_);
+                                            for (auto& [name, value] : *headers)
+                                                self->currentRequest_.setValue(value, name);
+                                            self->response_.reset();
+                                        }
+                                        self->start();
+                                        return;
+                                    }
+                                    self->session_->delegateQueue()->async(
+                                        [self, shared] { self->complete(std::move(*shared)); });
+                                });
+}
+
+// On the delegate queue; the only place a task completes.
+void URLSessionTask::complete(net::TransferResult result) {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Completed) return;
+        if (state_ == State::Canceling) {
+            result.error = URLError::make(URLError::Cancelled, "cancelled", originalRequest_.url.absoluteString());
+        }
+        state_ = State::Completed;
+        error_ = result.error;
+        if (result.response) response_ = result.response;
+    }
+    deliver(result);
+}
+
+void URLSessionDataTask::deliver(net::TransferResult& result) {
+    if (result.error) result.body.clear();
+    if (completion_) completion_(result.body, response(), result.error);
+    completion_ = nullptr;
+}
+
+void URLSessionDownloadTask::cancelByProducingResumeData(ResumeDataHandler handler) {
+    {
+        std::lock_guard lock(resumeMutex_);
+        resumeHandler_ = std::move(handler);
+    }
+    cancel();
+}
+
+std::optional<Data> URLSessionDownloadTask::resumeData(const net::TransferResult& result) const {
+    auto response = this->response();
+    if (result.bytesOnDisk <= 0 || !response || (response->statusCode != 200 && response->statusCode != 206))
+        return std::nullopt;
+    URLRequest request = originalRequest();
+    Array headers;
+    for (const auto& [name, value] : request.allHTTPHeaderFields)
+        if (name != "Range" && name != "If-Range") headers.push_back(Array{name, value});
+    Dictionary resume{{"URL", request.url.absoluteString()},
+                      {"method", request.httpMethod},
+                      {"headerFields", headers},
+                      {"path", path_},
+                      {"bytesReceived", result.bytesOnDisk}};
+    if (auto validator = response->valueForHTTPHeaderField("ETag"))
+        resume.set("validator", *validator);
+    else if (auto modified = response->valueForHTTPHeaderField("Last-Modified"))
+        resume.set("validator", *modified);
+    auto text = JSON::write(resume);
+    if (!text) return std::nullopt;
+    return Data(text->begin(), text->end());
+}
+
+void URLSessionDownloadTask::deliver(net::TransferResult& result) {
+    std::optional<Data> resume;
+    if (result.error) resume = resumeData(result);
+    if (resume) result.error->userInfo.set(URLError::ResumeDataKey, *resume);
+    ResumeDataHandler handler;
+    {
+        std::lock_guard lock(resumeMutex_);
+        handler = std::move(resumeHandler_);
+    }
+    if (handler) handler(resume);
+    std::optional<std::string> location;
+    if (!result.error) location = path_;
+    if (completion_) completion_(location, response(), result.error);
+    completion_ = nullptr;
+    // Kept only while resume data points at it.
+    if (!resume) ::unlink(path_.c_str());
+}
+
+}  // namespace platform

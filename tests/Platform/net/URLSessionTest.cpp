@@ -1,0 +1,432 @@
+#include "Platform/net/URLSession.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/net/HTTPCookieStorage.hpp"
+#include "Platform/net/URLError.hpp"
+#include "Platform/net/URLSessionAccountContext.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Platform/storage/testing/TemporaryContainer.hpp"
+#include "tests/Platform/net/NetTestSupport.hpp"
+#include "tests/support/backend/LocalBackend.hpp"
+
+using namespace platform;
+using nettest::bytes;
+using nettest::text;
+using nettest::waitFor;
+using zova::backend::BackendReply;
+using zova::backend::LocalBackend;
+
+namespace {
+
+// What one data task ended with, and how often its completion ran.
+struct Outcome {
+    std::mutex mutex;
+    int completions = 0;
+    Data data;
+    std::shared_ptr<const HTTPURLResponse> response;
+    std::optional<Error> error;
+
+    URLSessionDataTask::Completion recorder() {
+        return [this](const Data& d, const std::shared_ptr<const HTTPURLResponse>& r, const std::optional<Error>& e) {
+            std::lock_guard lock(mutex);
+            ++completions;
+            data = d;
+            response = r;
+            error = e;
+        };
+    }
+    int count() {
+        std::lock_guard lock(mutex);
+        return completions;
+    }
+};
+
+class URLSessionTest : public ::testing::Test {
+protected:
+    URLSessionTest() {
+        configuration.httpCookieStorage = std::make_shared<HTTPCookieStorage>(std::nullopt);
+        configuration.timeoutIntervalForRequest = 5;
+    }
+
+    std::shared_ptr<URLSession> session() { return URLSession::sessionWithConfiguration(configuration); }
+    URLRequest request(const std::string& path, const LocalBackend& server) {
+        return URLRequest(*URL::parse(server.baseURL() + path));
+    }
+    // Runs one data task to its end.
+    void run(const std::shared_ptr<URLSessionDataTask>& task, Outcome& outcome) {
+        task->resume();
+        ASSERT_TRUE(waitFor([&] { return outcome.count() > 0; }));
+    }
+
+    TemporaryContainer container;
+    LocalBackend server;
+    URLSessionConfiguration configuration;
+};
+
+TEST_F(URLSessionTest, GetSendsHeadersInOrderAndReceivesStatusHeadersAndBody) {
+    server.setReply("GET", "/items", BackendReply{200, {{"Content-Type", "text/plain"}, {"X-Reply", "yes"}}, "hello"});
+    configuration.httpAdditionalHeaders = {{"App-Type", "Movos"}, {"Accept", "text/plain"}};
+    URLRequest get = request("/items?page=2&q=a%20b", server);
+    get.setValue("first", "X-One");
+    get.setValue("second", "X-Two");
+    get.setValue("override", "App-Type");  // the request's own value wins
+    Outcome outcome;
+    run(session()->dataTaskWithRequest(get, outcome.recorder()), outcome);
+
+    ASSERT_FALSE(outcome.error);
+    EXPECT_EQ(text(outcome.data), "hello");
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->statusCode, 200);
+    EXPECT_EQ(outcome.response->valueForHTTPHeaderField("x-reply"), "yes");
+    EXPECT_EQ(outcome.response->mimeType(), "text/plain");
+
+    auto received = server.requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "GET");
+    EXPECT_EQ(received[0].path, "/items");
+    EXPECT_EQ(received[0].query, "page=2&q=a%20b");
+    std::vector<std::string> ours;
+    for (const auto& [name, value] : received[0].headers)
+        if (name.rfind("X-", 0) == 0 || name == "App-Type" || name == "Accept") ours.push_back(name + "=" + value);
+    EXPECT_EQ(ours, (std::vector<std::string>{"X-One=first", "X-Two=second", "App-Type=override", "Accept=text/plain"}));
+    EXPECT_FALSE(received[0].header("Expect"));
+}
+
+TEST_F(URLSessionTest, RedirectsAreFollowedAndTheFinalReplyIsTheResponse) {
+    server.setReply("GET", "/old", BackendReply{302, {{"Location", "/new"}, {"Set-Cookie", "hop=1"}}, "moved"});
+    server.setReply("GET", "/new", BackendReply::text("here"));
+    Outcome outcome;
+    run(session()->dataTaskWithRequest(request("/old", server), outcome.recorder()), outcome);
+    ASSERT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.response->statusCode, 200);
+    EXPECT_EQ(outcome.response->url.absoluteString(), server.baseURL() + "/new");
+    EXPECT_EQ(text(outcome.data), "here");
+    // The cookie set on the way is kept.
+    EXPECT_EQ(configuration.httpCookieStorage->cookies().size(), 1u);
+}
+
+TEST_F(URLSessionTest, LineBreaksInHeaderFieldsCannotAddHeaders) {
+    server.setReply("GET", "/h", BackendReply::text("ok"));
+    URLRequest get = request("/h", server);
+    get.setValue("learner\r\nInjected: 1", "X-Value");
+    get.setValue("x", "Bad\r\nName");
+    get.setValue("", "X-Empty");
+    Outcome outcome;
+    run(session()->dataTaskWithRequest(get, outcome.recorder()), outcome);
+    ASSERT_FALSE(outcome.error);
+    auto sent = server.requests().at(0);
+    EXPECT_EQ(sent.header("X-Value"), "learner  Injected: 1");
+    EXPECT_FALSE(sent.header("Injected"));
+    EXPECT_FALSE(sent.header("Name"));
+    EXPECT_EQ(sent.header("X-Empty"), "");
+}
+
+TEST_F(URLSessionTest, MethodsWithBodiesSendThemExactly) {
+    struct Case {
+        std::string method;
+        std::string body;
+        std::optional<std::string> contentLength;
+    };
+    const Case cases[] = {
+        {"POST", "{\"a\":1}", "7"},
+        {"PUT", "put body", "8"},
+        {"PATCH", "p", "1"},
+        {"DELETE", "gone", "4"},
+        {"POST", "", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.body);
+        server.clearRequests();
+        server.setReply(c.method, "/echo", BackendReply::json("{}"));
+        URLRequest r = request("/echo", server);
+        r.httpMethod = c.method;
+        r.setValue("application/json", "Content-Type");
+        if (!c.body.empty()) r.httpBody = bytes(c.body);
+        Outcome outcome;
+        run(session()->dataTaskWithRequest(r, outcome.recorder()), outcome);
+        ASSERT_FALSE(outcome.error);
+        auto received = server.requests();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].method, c.method);
+        EXPECT_EQ(received[0].body, c.body);
+        EXPECT_EQ(received[0].header("Content-Length"), c.contentLength);
+    }
+}
+
+TEST_F(URLSessionTest, TransportFailuresEndWithTheirErrors) {
+    struct Case {
+        const char* name;
+        BackendReply reply;
+        std::int64_t code;
+    };
+    BackendReply truncated = BackendReply::text("partial");
+    truncated.ending = BackendReply::Ending::Truncated;
+    BackendReply dropped;
+    dropped.ending = BackendReply::Ending::Drop;
+    BackendReply endless = BackendReply::text("first chunk");
+    endless.ending = BackendReply::Ending::NeverEnds;
+    BackendReply slow = BackendReply::text("late");
+    slow.delaySeconds = 2;
+    const Case cases[] = {
+        {"truncated body", truncated, URLError::NetworkConnectionLost},
+        {"dropped connection", dropped, URLError::NetworkConnectionLost},
+        {"reply that never ends", endless, URLError::TimedOut},
+        {"reply that starts too late", slow, URLError::TimedOut},
+    };
+    configuration.timeoutIntervalForRequest = 0.3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setReply("GET", "/failing", c.reply);
+        Outcome outcome;
+        run(session()->dataTaskWithRequest(request("/failing", server), outcome.recorder()), outcome);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->domain, URLError::Domain);
+        EXPECT_EQ(outcome.error->code, c.code) << outcome.error->localizedDescription();
+        EXPECT_EQ(outcome.error->userInfo[URLError::FailingURLKey], Value(server.baseURL() + "/failing"));
+        EXPECT_TRUE(outcome.data.empty());
+    }
+}
+
+TEST_F(URLSessionTest, InactivityTimeOutDoesNotCutALongTransferThatKeepsMoving) {
+    // 6 pieces, 100 ms apart: 0.5 s in all, never 0.3 s silent.
+    BackendReply trickle = BackendReply::text("abcdef");
+    trickle.pieceSize = 1;
+    trickle.pieceIntervalSeconds = 0.1;
+    server.setReply("GET", "/trickle", trickle);
+    configuration.timeoutIntervalForRequest = 0.3;
+    Outcome outcome;
+    run(session()->dataTaskWithRequest(request("/trickle", server), outcome.recorder()), outcome);
+    ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
+    EXPECT_EQ(text(outcome.data), "abcdef");
+
+    // The resource limit caps the whole transfer, however active.
+    configuration.timeoutIntervalForResource = 0.25;
+    Outcome capped;
+    run(session()->dataTaskWithRequest(request("/trickle", server), capped.recorder()), capped);
+    ASSERT_TRUE(capped.error);
+    EXPECT_EQ(capped.error->code, URLError::TimedOut);
+}
+
+TEST_F(URLSessionTest, RefusedConnectionIsCannotConnect) {
+    int port = server.port();
+    server.stop();
+    Outcome outcome;
+    run(session()->dataTaskWithRequest(URLRequest(*URL::parse("http://127.0.0.1:" + std::to_string(port) + "/x")),
+                                       outcome.recorder()),
+        outcome);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, URLError::CannotConnectToHost);
+}
+
+TEST_F(URLSessionTest, CancelCompletesExactlyOnceWithCancellation) {
+    BackendReply endless = BackendReply::text("x");
+    endless.ending = BackendReply::Ending::NeverEnds;
+    server.setReply("GET", "/endless", endless);
+    auto s = session();
+
+    Outcome running;
+    auto task = s->dataTaskWithRequest(request("/endless", server), running.recorder());
+    task->resume();
+    ASSERT_TRUE(server.waitForRequests(1));
+    task->cancel();
+    task->cancel();
+    ASSERT_TRUE(waitFor([&] { return running.count() > 0; }));
+    Outcome neverStarted;
+    auto suspended = s->dataTaskWithRequest(request("/endless", server), neverStarted.recorder());
+    suspended->cancel();
+    suspended->resume();
+    ASSERT_TRUE(waitFor([&] { return neverStarted.count() > 0; }));
+    waitFor([] { return false; }, 0.2);  // a second completion would arrive meanwhile
+
+    for (Outcome* o : {&running, &neverStarted}) {
+        EXPECT_EQ(o->count(), 1);
+        ASSERT_TRUE(o->error);
+        EXPECT_EQ(o->error->code, URLError::Cancelled);
+    }
+    EXPECT_EQ(task->state(), URLSessionTask::State::Completed);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(URLSessionTest, CompletionRunsOnTheGivenQueue) {
+    server.setReply("GET", "/q", BackendReply::text("ok"));
+    auto queue = DispatchQueue::serial("test.delegate");
+    std::atomic<bool> onQueue{false};
+    std::atomic<bool> done{false};
+    auto task = URLSession::sessionWithConfiguration(configuration, queue)
+                    ->dataTaskWithRequest(request("/q", server), [&](const Data&, const auto&, const auto&) {
+                        onQueue = queue->isCurrent();
+                        done = true;
+                    });
+    task->resume();
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    EXPECT_TRUE(onQueue);
+}
+
+TEST_F(URLSessionTest, HTTPSTrustsTheTestAuthorityOnly) {
+    LocalBackend secure(LocalBackend::Mode::HTTPS);
+    secure.setReply("GET", "/secure", BackendReply::text("over TLS"));
+
+    Outcome untrusted;
+    run(session()->dataTaskWithRequest(request("/secure", secure), untrusted.recorder()), untrusted);
+    ASSERT_TRUE(untrusted.error);
+    EXPECT_EQ(untrusted.error->code, URLError::ServerCertificateUntrusted);
+
+    configuration.certificateAuthorityFile = secure.certificateAuthorityPath();
+    Outcome trusted;
+    run(session()->dataTaskWithRequest(request("/secure", secure), trusted.recorder()), trusted);
+    ASSERT_FALSE(trusted.error) << trusted.error->localizedDescription();
+    EXPECT_EQ(text(trusted.data), "over TLS");
+    ASSERT_EQ(secure.requests().size(), 1u);
+
+    Outcome byName;
+    run(session()->dataTaskWithRequest(
+            URLRequest(*URL::parse("https://localhost:" + std::to_string(secure.port()) + "/secure")),
+            byName.recorder()),
+        byName);
+    EXPECT_FALSE(byName.error);
+}
+
+TEST_F(URLSessionTest, UploadFromFileSendsTheFileAndReportsProgress) {
+    server.setReply("POST", "/upload", BackendReply::json("{}"));
+    std::string path = container.path() + "/upload.bin";
+    std::string content(200000, 'z');
+    content.replace(0, 5, "start");
+    ASSERT_TRUE(writeFileAtomically(path, bytes(content)));
+
+    URLRequest r = request("/upload", server);
+    r.httpMethod = "POST";
+    r.setValue("application/octet-stream", "Content-Type");
+    Outcome outcome;
+    auto task = session()->uploadTaskWithRequestFromFile(r, path, outcome.recorder());
+    std::atomic<std::int64_t> lastSent{0}, total{0};
+    task->setUploadProgressHandler([&](std::int64_t done, std::int64_t all) {
+        lastSent = done;
+        total = all;
+    });
+    run(task, outcome);
+    ASSERT_FALSE(outcome.error);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].body, content);
+    waitFor([&] { return lastSent == 200000; }, 1);
+    EXPECT_EQ(lastSent, 200000);
+    EXPECT_EQ(total, 200000);
+}
+
+TEST_F(URLSessionTest, DownloadWritesATemporaryFileRemovedAfterTheCompletion) {
+    server.setReply("GET", "/file", BackendReply::text("file content"));
+    std::optional<std::string> location;
+    std::string seenContent;
+    std::atomic<bool> done{false};
+    auto task = session()->downloadTaskWithRequest(request("/file", server),
+                                                   [&](const auto& where, const auto& response, const auto& error) {
+                                                       EXPECT_FALSE(error);
+                                                       EXPECT_EQ(response->statusCode, 200);
+                                                       location = where;
+                                                       if (where) seenContent = text(readFile(*where).value_or(Data{}));
+                                                       done = true;
+                                                   });
+    task->resume();
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->rfind(AppContainer::temporaryPath(), 0), 0u);
+    EXPECT_EQ(seenContent, "file content");
+    EXPECT_TRUE(waitFor([&] { return !FileManager::defaultManager().fileExists(*location); }, 2));
+}
+
+// Serves /big honouring "Range: bytes=N-" and a matching If-Range.
+BackendReply rangedReply(const std::string& content, const zova::backend::RecordedRequest& request) {
+    BackendReply reply{200, {{"Content-Type", "application/octet-stream"}, {"ETag", "\"v1\""}}, content};
+    auto range = request.header("Range");
+    if (range && request.header("If-Range") == "\"v1\"") {
+        size_t from = std::stoul(range->substr(6));
+        reply.status = 206;
+        reply.body = content.substr(from);
+        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                        std::to_string(content.size() - 1) + "/" +
+                                                        std::to_string(content.size()));
+    }
+    return reply;
+}
+
+TEST_F(URLSessionTest, DownloadResumesFromResumeDataWithARangeRequest) {
+    std::string content;
+    for (int i = 0; i < 5000; ++i) content += std::to_string(i) + ",";
+    const size_t half = content.size() / 2;
+    server.setHandler("GET", "/big", [&](const zova::backend::RecordedRequest& r) {
+        BackendReply reply = rangedReply(content, r);
+        if (!r.header("Range")) {  // the first try breaks off half-way
+            reply.body = content.substr(0, half);
+            reply.ending = BackendReply::Ending::Truncated;
+        }
+        return reply;
+    });
+    auto s = session();
+
+    std::optional<Error> firstError;
+    std::atomic<bool> firstDone{false};
+    s->downloadTaskWithRequest(request("/big", server), [&](const auto&, const auto&, const auto& error) {
+         firstError = error;
+         firstDone = true;
+     })->resume();
+    ASSERT_TRUE(waitFor([&] { return firstDone.load(); }));
+    ASSERT_TRUE(firstError);
+    EXPECT_EQ(firstError->code, URLError::NetworkConnectionLost);
+    const Value* resume = firstError->userInfo.find(URLError::ResumeDataKey);
+    ASSERT_TRUE(resume && resume->data());
+
+    std::string finalContent;
+    std::atomic<bool> done{false};
+    s->downloadTaskWithResumeData(*resume->data(), [&](const auto& where, const auto& response, const auto& error) {
+         EXPECT_FALSE(error);
+         EXPECT_EQ(response->statusCode, 206);
+         if (where) finalContent = text(readFile(*where).value_or(Data{}));
+         done = true;
+     })->resume();
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    EXPECT_TRUE(finalContent == content) << finalContent.size() << " bytes";
+    auto received = server.requests();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].header("Range"), "bytes=" + std::to_string(half) + "-");
+    EXPECT_EQ(received[1].header("If-Range"), "\"v1\"");
+}
+
+TEST_F(URLSessionTest, CancelByProducingResumeDataAndUnusableResumeData) {
+    BackendReply endless{200, {{"Content-Type", "application/octet-stream"}, {"ETag", "\"v1\""}}, "0123456789"};
+    endless.ending = BackendReply::Ending::NeverEnds;
+    server.setReply("GET", "/endless", endless);
+    auto s = session();
+    std::optional<Data> resume;
+    std::atomic<int> handlers{0}, completions{0};
+    auto task = s->downloadTaskWithRequest(request("/endless", server), [&](const auto&, const auto&, const auto& error) {
+        EXPECT_EQ(error->code, URLError::Cancelled);
+        ++completions;
+    });
+    task->resume();
+    ASSERT_TRUE(waitFor([&] { return task->countOfBytesReceived() == 10; }));
+    task->cancelByProducingResumeData([&](const std::optional<Data>& data) {
+        resume = data;
+        ++handlers;
+    });
+    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+    EXPECT_EQ(handlers, 1);
+    ASSERT_TRUE(resume);
+
+    std::optional<Error> error;
+    std::atomic<bool> done{false};
+    s->downloadTaskWithResumeData(bytes("not resume data"), [&](const auto& where, const auto&, const auto& e) {
+         EXPECT_FALSE(where);
+         error = e;
+         done = true;
+     })->resume();
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, URLError::CannotOpenFile);
+}
+
+}  // namespace
