@@ -2,7 +2,11 @@
 
 #include <openssl/rand.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cctype>
 #include <random>
 
@@ -10,12 +14,48 @@
 
 namespace platform {
 
-UUID::UUID() {
-    if (RAND_bytes(bytes_.data(), static_cast<int>(bytes_.size())) != 1) {
-        // The system's entropy source as a fallback when the library's generator cannot seed.
-        std::random_device device;
-        for (auto& b : bytes_) b = static_cast<std::uint8_t>(device());
+namespace {
+
+// Random bytes are drawn from the library's generator in blocks: one call per UUID costs more than
+// the rest of making an event record. A forked child discards what its parent had drawn.
+std::atomic<unsigned> forkGeneration{0};
+
+void fillRandom(std::uint8_t* out, std::size_t count) {
+    static std::once_flag atfork;
+    std::call_once(atfork, [] { pthread_atfork(nullptr, nullptr, [] { forkGeneration.fetch_add(1); }); });
+    struct Pool {
+        std::array<std::uint8_t, 4096> bytes{};
+        std::size_t used = 4096;
+        unsigned generation = 0;
+    };
+    thread_local Pool pool;
+    if (pool.generation != forkGeneration.load()) {
+        pool.used = pool.bytes.size();
+        pool.generation = forkGeneration.load();
     }
+    while (count > 0) {
+        if (pool.used == pool.bytes.size()) {
+            if (RAND_bytes(pool.bytes.data(), static_cast<int>(pool.bytes.size())) != 1) {
+                // The system's entropy source as a fallback when the library's generator cannot seed.
+                std::random_device device;
+                for (auto& b : pool.bytes) b = static_cast<std::uint8_t>(device());
+            }
+            pool.used = 0;
+        }
+        std::size_t take = std::min(count, pool.bytes.size() - pool.used);
+        std::copy_n(pool.bytes.data() + pool.used, take, out);
+        // Drawn bytes are not kept around for the next caller to see.
+        std::fill_n(pool.bytes.data() + pool.used, take, std::uint8_t{0});
+        pool.used += take;
+        out += take;
+        count -= take;
+    }
+}
+
+}  // namespace
+
+UUID::UUID() {
+    fillRandom(bytes_.data(), bytes_.size());
     bytes_[6] = static_cast<std::uint8_t>((bytes_[6] & 0x0F) | 0x40);  // version 4
     bytes_[8] = static_cast<std::uint8_t>((bytes_[8] & 0x3F) | 0x80);  // RFC 4122 variant
 }

@@ -26,7 +26,12 @@ Date systemNow() {
 Date nextAfter(Date deadline, double interval, Date reached) {
     double steps = std::floor(reached.timeIntervalSince(deadline) / interval) + 1;
     Date next = deadline.addingTimeInterval(std::max(steps, 1.0) * interval);
-    while (next <= reached) next = next.addingTimeInterval(interval);
+    while (next <= reached) {
+        Date bumped = next.addingTimeInterval(interval);
+        // An interval below the resolution of a date at this time adds nothing.
+        if (bumped <= next) return Date{std::nextafter(reached.timeIntervalSince1970, HUGE_VAL)};
+        next = bumped;
+    }
     return next;
 }
 

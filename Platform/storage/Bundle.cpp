@@ -68,8 +68,9 @@ std::optional<std::string> Bundle::pathForResource(std::string_view name, std::s
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
         type.find('/') != std::string_view::npos)
         return std::nullopt;
-    std::string path = path_ + "/" + std::string(name);
-    if (!type.empty()) path += "." + std::string(type);
+    std::string path = path_;
+    path.append("/").append(name);
+    if (!type.empty()) path.append(".").append(type);
     if (!FileManager::defaultManager().fileExists(path)) return std::nullopt;
     return path;
 }

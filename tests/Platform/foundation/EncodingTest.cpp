@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -56,6 +58,26 @@ TEST(UUID, RandomVersion4InCanonicalForm) {
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), 100u);
+}
+
+TEST(UUID, ForkedChildDoesNotRepeatItsParentsNextIdentifier) {
+    UUID().uuidString();  // the parent has random bytes drawn in advance
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string text = UUID().uuidString();
+        ssize_t written = write(fds[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string fromChild(36, '\0');
+    ASSERT_EQ(read(fds[0], fromChild.data(), fromChild.size()), 36);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_NE(fromChild, UUID().uuidString());
 }
 
 TEST(UUID, Parse) {

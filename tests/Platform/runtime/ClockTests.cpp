@@ -62,6 +62,19 @@ TEST_F(ClockTest, RepeatingEntryCoalescesMissedDeadlinesAcrossAJump) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(ClockTest, RepeatingIntervalBelowTheDateResolutionStillMovesOn) {
+    // At present-day dates an interval of 1e-9 s adds nothing to a date; the next deadline must
+    // still lie after the time reached instead of looping.
+    auto& clock = Clock::shared();
+    int calls = 0;
+    auto token = clock.scheduleRepeating(start.addingTimeInterval(1), 1e-9, [&calls] { ++calls; });
+    clock.advance(2);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(clock.deadline(token));
+    EXPECT_GT(*clock.deadline(token), clock.now());
+    clock.cancel(token);
+}
+
 TEST_F(ClockTest, CancelledEntriesDoNotFireAndCancellingAFiredTokenIsHarmless) {
     auto& clock = Clock::shared();
     int calls = 0;
