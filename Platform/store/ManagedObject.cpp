@@ -1,0 +1,192 @@
+#include "Platform/store/ManagedObject.hpp"
+
+#include <cmath>
+
+#include "Platform/store/ManagedObjectContext.hpp"
+
+namespace platform {
+
+ManagedObject::~ManagedObject() = default;
+
+const PropertyDescription* ManagedObject::describe(std::string_view name) const {
+    return entity_ ? entity_->property(name) : nullptr;
+}
+
+const std::optional<Value>& ManagedObject::current(std::size_t slot) const {
+    const Slot& s = slots_[slot];
+    return s.pending ? *s.pending : s.stored;
+}
+
+std::optional<Value> ManagedObject::slotValue(std::size_t slot) const {
+    if (slot >= slots_.size()) return std::nullopt;
+    if (fault_)
+        if (auto context = context_.lock()) context->fulfill(const_cast<ManagedObject&>(*this));
+    return current(slot);
+}
+
+void ManagedObject::setSlot(std::size_t slot, std::optional<Value> value) {
+    if (slot >= slots_.size()) return;
+    if (auto context = context_.lock()) {
+        context->setSlotRaw(*this, slot, std::move(value));
+    } else {
+        slots_[slot].stored = std::move(value);
+    }
+}
+
+std::vector<std::string> ManagedObject::changedKeys() const {
+    std::vector<std::string> keys;
+    if (!entity_) return keys;
+    for (const PropertyDescription* property : entity_->properties()) {
+        bool changed = property->slot < slots_.size() &&
+                       (slots_[property->slot].changed() || (isInserted() && slots_[property->slot].stored));
+        if (property->isToMany() && property->slot < toMany_.size() && toMany_[property->slot])
+            changed = !toMany_[property->slot]->added.empty() || !toMany_[property->slot]->removed.empty();
+        if (changed) keys.push_back(property->name);
+    }
+    return keys;
+}
+
+namespace {
+
+// Numbers convert between Integer, Real and Boolean; a real with a fraction is no integer.
+std::optional<std::optional<Value>> coerce(AttributeType type, std::optional<Value> value) {
+    if (!value) return std::optional<Value>();
+    const Value& v = *value;
+    switch (type) {
+        case AttributeType::Integer:
+            if (v.isInteger()) return value;
+            if (v.isBool()) return std::optional<Value>(Value(std::int64_t(*v.boolValue() ? 1 : 0)));
+            if (v.isReal() && std::trunc(*v.realValue()) == *v.realValue() && std::abs(*v.realValue()) < 9.2e18)
+                return std::optional<Value>(Value(static_cast<std::int64_t>(*v.realValue())));
+            return std::nullopt;
+        case AttributeType::Real:
+            if (v.isNumber()) return std::optional<Value>(Value(*v.numberValue()));
+            if (v.isBool()) return std::optional<Value>(Value(*v.boolValue() ? 1.0 : 0.0));
+            return std::nullopt;
+        case AttributeType::Boolean:
+            if (v.isBool()) return value;
+            if (v.isNumber()) return std::optional<Value>(Value(*v.numberValue() != 0));
+            return std::nullopt;
+        case AttributeType::Text:
+            if (v.isText()) return value;
+            return std::nullopt;
+        case AttributeType::Date:
+            if (v.isDate()) return value;
+            return std::nullopt;
+        case AttributeType::Data:
+            if (v.isData()) return value;
+            return std::nullopt;
+        case AttributeType::Transformable: return value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Value> ManagedObject::value(std::string_view key) const {
+    const PropertyDescription* property = describe(key);
+    if (!property || property->isToMany()) return std::nullopt;
+    return slotValue(property->slot);
+}
+
+bool ManagedObject::setValue(std::string_view key, std::optional<Value> value) {
+    const PropertyDescription* property = describe(key);
+    if (!property || property->isToMany()) return false;
+    if (property->isToOne()) {
+        if (!value) {
+            setToOneAt(property->slot, nullptr);
+            return true;
+        }
+        auto context = context_.lock();
+        if (!value->isInteger() || !context) return false;
+        auto target = context->objectForKey(*property->destinationEntity, *value->integerValue());
+        if (!target) return false;
+        setToOneAt(property->slot, target);
+        return true;
+    }
+    auto coerced = coerce(property->type, std::move(value));
+    if (!coerced) return false;
+    setSlot(property->slot, std::move(*coerced));
+    return true;
+}
+
+std::shared_ptr<ManagedObject> ManagedObject::toOne(std::string_view name) const {
+    const PropertyDescription* property = describe(name);
+    return property && property->isToOne() ? toOneAt(property->slot) : nullptr;
+}
+
+bool ManagedObject::setToOne(std::string_view name, const std::shared_ptr<ManagedObject>& object) {
+    const PropertyDescription* property = describe(name);
+    if (!property || !property->isToOne()) return false;
+    if (object && (!object->entity_ || !object->entity_->isKindOf(property->destinationEntity))) return false;
+    setToOneAt(property->slot, object);
+    return true;
+}
+
+std::vector<std::shared_ptr<ManagedObject>> ManagedObject::toMany(std::string_view name) const {
+    const PropertyDescription* property = describe(name);
+    return property && property->isToMany() ? toManyAt(property->slot) : std::vector<std::shared_ptr<ManagedObject>>();
+}
+
+bool ManagedObject::addToMany(std::string_view name, const std::shared_ptr<ManagedObject>& object) {
+    const PropertyDescription* property = describe(name);
+    if (!property || !property->isToMany() || !object || !object->entity_ ||
+        !object->entity_->isKindOf(property->destinationEntity))
+        return false;
+    addToManyAt(property->slot, object);
+    return true;
+}
+
+bool ManagedObject::removeFromMany(std::string_view name, const std::shared_ptr<ManagedObject>& object) {
+    const PropertyDescription* property = describe(name);
+    if (!property || !property->isToMany() || !object) return false;
+    removeFromManyAt(property->slot, object);
+    return true;
+}
+
+std::shared_ptr<ManagedObject> ManagedObject::toOneAt(std::size_t slot) const {
+    auto context = context_.lock();
+    std::optional<Value> key = slotValue(slot);
+    if (!context || !key || !key->integerValue()) return nullptr;
+    return context->objectForKey(*entity_->properties()[slot]->destinationEntity, *key->integerValue());
+}
+
+void ManagedObject::setToOneAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object) {
+    auto context = context_.lock();
+    if (!context || slot >= slots_.size()) return;
+    const PropertyDescription& property = *entity_->properties()[slot];
+    if (!object) {
+        if (auto old = toOneAt(slot)) context->unrelate(*this, property, *old);
+        else context->setSlotRaw(*this, slot, std::nullopt);
+        return;
+    }
+    // Records of another context or of the wrong entity are refused.
+    if (object->context_.lock() != context || !object->entity_->isKindOf(property.destinationEntity)) return;
+    context->relate(*this, property, *object);
+}
+
+std::vector<std::shared_ptr<ManagedObject>> ManagedObject::toManyAt(std::size_t slot) const {
+    std::vector<std::shared_ptr<ManagedObject>> out;
+    auto context = context_.lock();
+    if (!context) return out;
+    const PropertyDescription& property = *entity_->properties()[slot];
+    for (std::int64_t key : context->members(const_cast<ManagedObject&>(*this), property))
+        if (auto object = context->objectForKey(*property.destinationEntity, key)) out.push_back(std::move(object));
+    return out;
+}
+
+void ManagedObject::addToManyAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object) {
+    auto context = context_.lock();
+    if (!context || !object) return;
+    const PropertyDescription& property = *entity_->properties()[slot];
+    if (object->context_.lock() != context || !object->entity_->isKindOf(property.destinationEntity)) return;
+    context->relate(*this, property, *object);
+}
+
+void ManagedObject::removeFromManyAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object) {
+    auto context = context_.lock();
+    if (!context || !object || object->context_.lock() != context) return;
+    context->unrelate(*this, *entity_->properties()[slot], *object);
+}
+
+}  // namespace platform

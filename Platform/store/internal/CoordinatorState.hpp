@@ -1,0 +1,35 @@
+#pragma once
+// What the contexts share through their coordinator: the one connection (used under the mutex),
+// its prepared statements, the schema of each loaded configuration and the next row numbers.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/store/Model.hpp"
+#include "Platform/store/internal/Sqlite.hpp"
+
+namespace platform::detail {
+
+struct CoordinatorState {
+    std::mutex mutex;
+    sqlite::Connection connection;
+    std::unordered_map<std::string, std::string> schemas;  // configuration -> schema name
+    std::unordered_map<std::string, std::unique_ptr<sqlite::Statement>> statements;
+    std::vector<std::int64_t> nextKey;  // by entity index, for roots
+    std::mutex keyMutex;
+
+    // A prepared statement for the text, made once; reset and unbound. Call under `mutex`.
+    sqlite::Statement* statement(const std::string& sql, Error* error);
+    // "schema"."Table" of the entity's rows; nothing when its file was left out.
+    std::optional<std::string> table(const EntityDescription& entity) const;
+    // The join table of a to-many kept in one (either side of the pair).
+    std::optional<std::string> joinTable(const PropertyDescription& toMany) const;
+    std::int64_t allocateKey(const EntityDescription& entity);
+};
+
+}  // namespace platform::detail

@@ -1,0 +1,108 @@
+#include "Platform/store/internal/Rows.hpp"
+
+#include <algorithm>
+
+#include "Platform/store/ValueTransformer.hpp"
+
+namespace platform::detail {
+
+namespace {
+
+std::shared_ptr<const ValueTransformer> transformerFor(const PropertyDescription& property) {
+    return ValueTransformer::valueTransformerForName(property.transformerName);
+}
+
+int sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
+
+}  // namespace
+
+std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property) {
+    if (row.isNull(column)) return std::nullopt;
+    if (property.isToOne()) return Value(row.integer(column));
+    switch (property.type) {
+        case AttributeType::Integer: return Value(row.integer(column));
+        case AttributeType::Real: return Value(row.real(column));
+        case AttributeType::Boolean: return Value(row.integer(column) != 0);
+        case AttributeType::Text: return Value(row.text(column));
+        case AttributeType::Date: return Value(Date{row.real(column)});
+        case AttributeType::Data: return Value(row.blob(column));
+        case AttributeType::Transformable: {
+            auto transformer = transformerFor(property);
+            if (!transformer) return std::nullopt;
+            return transformer->reverseTransformedValue(row.blob(column));
+        }
+    }
+    return std::nullopt;
+}
+
+bool bindSlot(sqlite::Statement& statement, int index, const std::optional<Value>& value,
+              const PropertyDescription& property, Error* error) {
+    if (!value) {
+        statement.bindNull(index);
+        return true;
+    }
+    if (!property.isToOne() && property.type == AttributeType::Transformable) {
+        auto transformer = transformerFor(property);
+        std::optional<Data> bytes = transformer ? transformer->transformedValue(*value) : std::nullopt;
+        if (!bytes) {
+            if (error)
+                *error = storeError(StoreSaveFailed, property.owner->name() + "." + property.name +
+                                                         ": the value transformer \"" + property.transformerName +
+                                                         "\" could not store the value");
+            return false;
+        }
+        statement.bindBlob(index, *bytes);
+        return true;
+    }
+    bindOperand(statement, index, *value);
+    return true;
+}
+
+void bindOperand(sqlite::Statement& statement, int index, const Value& value) {
+    switch (value.type()) {
+        case Value::Type::Null: statement.bindNull(index); break;
+        case Value::Type::Boolean: statement.bindInteger(index, *value.boolValue() ? 1 : 0); break;
+        case Value::Type::Integer: statement.bindInteger(index, *value.integerValue()); break;
+        case Value::Type::Real: statement.bindReal(index, *value.realValue()); break;
+        case Value::Type::Text: statement.bindText(index, *value.text()); break;
+        case Value::Type::Data: statement.bindBlob(index, *value.data()); break;
+        case Value::Type::Date: statement.bindReal(index, value.dateValue()->timeIntervalSince1970); break;
+        default: statement.bindNull(index); break;
+    }
+}
+
+namespace {
+
+bool isNumeric(const Value& v) { return v.isNumber() || v.isBool(); }
+std::int64_t asInteger(const Value& v) { return v.isBool() ? (*v.boolValue() ? 1 : 0) : *v.integerValue(); }
+int rank(const Value& v) { return isNumeric(v) ? 1 : v.isDate() ? 2 : v.isText() ? 3 : 4; }
+
+}  // namespace
+
+int compareValues(const Value& a, const Value& b) {
+    if (isNumeric(a) && isNumeric(b)) {
+        if (!a.isReal() && !b.isReal()) {
+            std::int64_t x = asInteger(a), y = asInteger(b);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        double x = a.isReal() ? *a.realValue() : static_cast<double>(asInteger(a));
+        double y = b.isReal() ? *b.realValue() : static_cast<double>(asInteger(b));
+        return sign(x - y);
+    }
+    if (a.isText() && b.isText()) {
+        int c = a.text()->compare(*b.text());
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (a.isDate() && b.isDate()) return sign(a.dateValue()->timeIntervalSince1970 - b.dateValue()->timeIntervalSince1970);
+    if (a.isData() && b.isData()) {
+        const Data &x = *a.data(), &y = *b.data();
+        bool less = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+        return less ? -1 : x == y ? 0 : 1;
+    }
+    // Different kinds (a typed predicate never compares them): numbers, dates, text, bytes.
+    return rank(a) < rank(b) ? -1 : rank(a) > rank(b) ? 1 : 0;
+}
+
+bool sameValue(const Value& a, const Value& b) { return rank(a) == rank(b) && compareValues(a, b) == 0; }
+
+}  // namespace platform::detail

@@ -1,0 +1,24 @@
+#pragma once
+// Values between ManagedObject slots and SQLite columns and parameters, and the comparisons the
+// in-memory checks use (numbers by value, text by bytes, nil first).
+
+#include <optional>
+
+#include "Platform/foundation/Error.hpp"
+#include "Platform/foundation/Value.hpp"
+#include "Platform/store/Model.hpp"
+#include "Platform/store/internal/Sqlite.hpp"
+
+namespace platform::detail {
+
+std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property);
+// False when a transformable value cannot be turned into bytes.
+bool bindSlot(sqlite::Statement& statement, int index, const std::optional<Value>& value,
+              const PropertyDescription& property, Error* error);
+// Predicate operands: booleans as 0/1, dates as seconds, the rest as they are.
+void bindOperand(sqlite::Statement& statement, int index, const Value& value);
+
+bool sameValue(const Value& a, const Value& b);
+int compareValues(const Value& a, const Value& b);
+
+}  // namespace platform::detail

@@ -1,0 +1,99 @@
+#include "Platform/store/internal/Sqlite.hpp"
+
+#include <sqlite3.h>
+
+namespace platform::sqlite {
+
+void Connection::Close::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+std::optional<Connection> Connection::open(const std::string& path, Error* error) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    Connection connection;
+    connection.db_.reset(raw);
+    if (rc != SQLITE_OK) {
+        if (error) *error = connection.lastError("open " + path);
+        return std::nullopt;
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    return connection;
+}
+
+Error Connection::lastError(std::string_view context) const {
+    std::string message = std::string(context) + ": " + (db_ ? sqlite3_errmsg(db_.get()) : "no database");
+    return Error(ErrorDomain, db_ ? sqlite3_errcode(db_.get()) : SQLITE_CANTOPEN,
+                 Dictionary{{Error::LocalizedDescriptionKey, Value(message)}});
+}
+
+std::int64_t Connection::changes() const { return sqlite3_changes64(db_.get()); }
+
+bool Connection::execute(std::string_view sql, Error* error) {
+    char* message = nullptr;
+    std::string text(sql);
+    if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
+    sqlite3_free(message);
+    if (error) *error = lastError(text);
+    return false;
+}
+
+std::optional<Statement> Connection::prepare(std::string_view sql, Error* error) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw,
+                           nullptr) != SQLITE_OK) {
+        if (error) *error = lastError(sql);
+        return std::nullopt;
+    }
+    return Statement(raw);
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_.get());
+    sqlite3_clear_bindings(stmt_.get());
+}
+void Statement::bindNull(int index) { sqlite3_bind_null(stmt_.get(), index); }
+void Statement::bindInteger(int index, std::int64_t value) { sqlite3_bind_int64(stmt_.get(), index, value); }
+void Statement::bindReal(int index, double value) { sqlite3_bind_double(stmt_.get(), index, value); }
+void Statement::bindText(int index, std::string_view value) {
+    sqlite3_bind_text64(stmt_.get(), index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+void Statement::bindBlob(int index, const Data& value) {
+    // A zero-length blob still must not read as NULL.
+    static const std::uint8_t empty = 0;
+    sqlite3_bind_blob64(stmt_.get(), index, value.empty() ? &empty : value.data(), value.size(), SQLITE_TRANSIENT);
+}
+
+Statement::Step Statement::step() {
+    switch (sqlite3_step(stmt_.get())) {
+        case SQLITE_ROW: return Step::Row;
+        case SQLITE_DONE: return Step::Done;
+        default: return Step::Failed;
+    }
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_.get()); }
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL; }
+int Statement::columnType(int column) const { return sqlite3_column_type(stmt_.get(), column); }
+std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_.get(), column); }
+double Statement::real(int column) const { return sqlite3_column_double(stmt_.get(), column); }
+std::string Statement::text(int column) const {
+    auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
+    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), column))) : std::string();
+}
+Data Statement::blob(int column) const {
+    auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_.get(), column));
+    int size = sqlite3_column_bytes(stmt_.get(), column);
+    return bytes ? Data(bytes, bytes + size) : Data();
+}
+
+std::string quoted(std::string_view identifier) {
+    std::string out = "\"";
+    for (char c : identifier) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace platform::sqlite

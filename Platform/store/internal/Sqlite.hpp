@@ -1,0 +1,79 @@
+#pragma once
+// Move-only owners of SQLite handles. The SQLite header stays in Sqlite.cpp.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/foundation/Error.hpp"
+#include "Platform/foundation/Value.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::sqlite {
+
+inline constexpr const char* ErrorDomain = "platform.store.SQLite";
+
+class Statement;
+
+class Connection {
+public:
+    Connection() = default;
+    // Opens (creating when missing) the file; nothing on failure.
+    static std::optional<Connection> open(const std::string& path, Error* error);
+
+    bool execute(std::string_view sql, Error* error);
+    std::optional<Statement> prepare(std::string_view sql, Error* error);
+    Error lastError(std::string_view context) const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    std::int64_t changes() const;
+    sqlite3* handle() const { return db_.get(); }
+    explicit operator bool() const { return db_ != nullptr; }
+
+private:
+    struct Close {
+        void operator()(sqlite3* db) const;
+    };
+    std::unique_ptr<sqlite3, Close> db_;
+};
+
+// A prepared statement. Parameters are numbered from 1, result columns from 0.
+class Statement {
+public:
+    enum class Step { Row, Done, Failed };
+
+    Statement() = default;
+    explicit Statement(sqlite3_stmt* statement) : stmt_(statement) {}
+
+    void reset();
+    void bindNull(int index);
+    void bindInteger(int index, std::int64_t value);
+    void bindReal(int index, double value);
+    void bindText(int index, std::string_view value);
+    void bindBlob(int index, const Data& value);
+    Step step();
+
+    int columnCount() const;
+    bool isNull(int column) const;
+    std::int64_t integer(int column) const;
+    double real(int column) const;
+    std::string text(int column) const;
+    Data blob(int column) const;
+    // The column's storage class: 1 integer, 2 real, 3 text, 4 blob, 5 null.
+    int columnType(int column) const;
+    explicit operator bool() const { return stmt_ != nullptr; }
+
+private:
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
+};
+
+// "name" with embedded quotes doubled.
+std::string quoted(std::string_view identifier);
+
+}  // namespace platform::sqlite

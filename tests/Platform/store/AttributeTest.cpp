@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "Platform/store/ValueTransformer.hpp"
+#include "tests/Platform/store/StoreFixture.hpp"
+
+using namespace storetest;
+using platform::Array;
+using platform::Dictionary;
+using platform::Key;
+using platform::Value;
+
+TEST_F(PlatformStoreTest, AttributesSurviveASaveAndAReopen) {
+    Value tokens(Array{Value(true), Value(1), Value(1.0), Value(nullptr), Value("x"),
+                       Value(Dictionary{{"entityId", Value(7)}, {"entityType", Value("ASSET")}})});
+    {
+        auto asset = main->insert<Asset>();
+        asset->setAssetID(-42);
+        asset->setTitle("Éclair \"quoted\"");
+        asset->setRating(3.5);
+        asset->setIsFeatured(false);
+        asset->setPublished(platform::Date{1700000000.25});
+        asset->setThumbnail(platform::Data{0, 1, 2, 255});
+        asset->setTokens(tokens);
+        auto empty = main->insert<Asset>();
+        empty->setAssetID(1);
+        empty->setThumbnail(platform::Data{});
+        empty->setTokens(Value(nullptr));  // a stored Null, not "no value"
+        platform::Error error;
+        ASSERT_TRUE(main->save(&error)) << error.localizedDescription();
+    }
+    open();
+    auto assets = all<Asset>(main, Key("assetID") == -42);
+    ASSERT_EQ(assets.size(), 1u);
+    auto a = assets[0];
+    EXPECT_EQ(a->assetID(), -42);
+    EXPECT_EQ(a->title(), "Éclair \"quoted\"");
+    EXPECT_EQ(a->rating(), 3.5);
+    EXPECT_EQ(a->isFeatured(), false);
+    EXPECT_EQ(a->published(), platform::Date{1700000000.25});
+    EXPECT_EQ(a->thumbnail(), (platform::Data{0, 1, 2, 255}));
+    ASSERT_TRUE(a->tokens());
+    EXPECT_EQ(*a->tokens(), tokens);
+    EXPECT_TRUE((*a->tokens()->array())[0].isBool());
+    EXPECT_TRUE((*a->tokens()->array())[1].isInteger());
+    EXPECT_TRUE((*a->tokens()->array())[2].isReal());
+
+    auto e = all<Asset>(main, Key("assetID") == 1).at(0);
+    EXPECT_FALSE(e->title().has_value());
+    EXPECT_FALSE(e->isFeatured().has_value());
+    EXPECT_EQ(e->thumbnail(), platform::Data{});
+    ASSERT_TRUE(e->tokens().has_value());
+    EXPECT_TRUE(e->tokens()->isNull());
+}
+
+TEST_F(PlatformStoreTest, GenericAccessConvertsNumbersAndRefusesOtherTypes) {
+    auto asset = main->insert<Asset>();
+    EXPECT_TRUE(asset->setValue("assetID", Value(true)));
+    EXPECT_EQ(asset->assetID(), 1);
+    EXPECT_TRUE(asset->setValue("assetID", Value(12.0)));
+    EXPECT_EQ(asset->assetID(), 12);
+    EXPECT_FALSE(asset->setValue("assetID", Value(12.5)));
+    EXPECT_FALSE(asset->setValue("assetID", Value("12")));
+    EXPECT_EQ(asset->assetID(), 12);
+    EXPECT_TRUE(asset->setValue("isFeatured", Value(0)));
+    EXPECT_EQ(asset->isFeatured(), false);
+    EXPECT_TRUE(asset->setValue("rating", Value(4)));
+    EXPECT_EQ(asset->rating(), 4.0);
+    EXPECT_FALSE(asset->setValue("noSuchKey", Value(1)));
+    EXPECT_FALSE(asset->setValue("userData", Value(1)));
+    EXPECT_TRUE(asset->setAttribute<std::string>("title", "t"));
+    EXPECT_EQ(asset->attribute<std::string>("title"), "t");
+    EXPECT_EQ(asset->attribute<std::int64_t>("assetID"), 12);
+    EXPECT_TRUE(asset->setValue("title", std::nullopt));
+    EXPECT_FALSE(asset->value("title").has_value());
+}
+
+// A flag without a value matches neither true nor false.
+TEST_F(PlatformStoreTest, BooleansAreTriState) {
+    for (std::optional<bool> flag : {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>()}) {
+        auto asset = main->insert<Asset>();
+        asset->setIsFeatured(flag);
+    }
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(all<Asset>(main, Key("isFeatured") == true).size(), 1u);
+    EXPECT_EQ(all<Asset>(main, Key("isFeatured") == false).size(), 1u);
+    EXPECT_EQ(all<Asset>(main, Key("isFeatured").isNil()).size(), 1u);
+    EXPECT_EQ(all<Asset>(main, Key("isFeatured") != true).size(), 2u);
+}
+
+namespace {
+
+// Stores texts as their bytes and refuses the text "bad".
+class RefusingTransformer : public platform::ValueTransformer {
+public:
+    std::optional<platform::Data> transformedValue(const Value& value) const override {
+        if (!value.isText() || *value.text() == "bad") return std::nullopt;
+        return platform::Data(value.text()->begin(), value.text()->end());
+    }
+    std::optional<Value> reverseTransformedValue(const platform::Data& data) const override {
+        return Value(std::string(data.begin(), data.end()));
+    }
+};
+
+}  // namespace
+
+// A save that fails half way writes nothing, in any file, and keeps the context's changes.
+TEST_F(PlatformStoreTest, NamedTransformersAndAFailedSaveWritesNothing) {
+    platform::ValueTransformer::setValueTransformer(std::make_shared<RefusingTransformer>(), "RefusingTransformer");
+    auto asset = main->insert<Asset>();
+    asset->setAssetID(1);
+    auto good = main->insert<Note>();
+    good->setPayload(Value("fine"));
+    auto bad = main->insert<Note>();
+    bad->setPayload(Value("bad"));
+    platform::Error error;
+    EXPECT_FALSE(main->save(&error));
+    EXPECT_EQ(error.code, platform::StoreSaveFailed);
+    EXPECT_TRUE(main->hasChanges());
+    auto other = privateContext();
+    other->performAndWait([&] {
+        EXPECT_TRUE(all<Asset>(other).empty());
+        EXPECT_TRUE(all<Note>(other).empty());
+    });
+    bad->setPayload(Value("mended"));
+    ASSERT_TRUE(main->save(&error)) << error.localizedDescription();
+    open();
+    auto notes = all<Note>(main);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1]->payload(), Value("mended"));
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/runtime/RunLoop.hpp"
+#include "tests/Platform/store/StoreFixture.hpp"
+
+using namespace storetest;
+using platform::Key;
+using platform::ManagedObjectContext;
+
+TEST_F(PlatformStoreTest, OneObjectPerRowInAContext) {
+    auto asset = main->insert<Asset>();
+    asset->setAssetID(1);
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(all<Asset>(main).at(0), asset);
+    EXPECT_EQ(main->objectWithID(asset->objectID()), asset);
+    EXPECT_FALSE(asset->hasChanges());
+    EXPECT_FALSE(main->hasChanges());
+}
+
+TEST_F(PlatformStoreTest, SaveWithoutChangesDoesNothing) {
+    int saves = 0;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        ManagedObjectContext::DidSaveNotification, main.get(), nullptr, [&](const platform::Notification&) { ++saves; });
+    EXPECT_TRUE(main->save());
+    EXPECT_EQ(saves, 0);
+    auto asset = main->insert<Asset>();
+    asset->setTitle("x");
+    asset->setTitle(std::nullopt);  // still an insert
+    EXPECT_TRUE(main->save());
+    EXPECT_EQ(saves, 1);
+    // Setting a value back to the stored one leaves nothing to save.
+    asset->setTitle("y");
+    asset->setTitle(std::nullopt);
+    EXPECT_FALSE(main->hasChanges());
+    platform::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST_F(PlatformStoreTest, RollbackDiscardsInsertsChangesAndDeletions) {
+    auto kept = main->insert<Asset>();
+    kept->setTitle("stored");
+    auto doomed = main->insert<Asset>();
+    ASSERT_TRUE(main->save());
+    auto fresh = main->insert<Asset>();
+    kept->setTitle("changed");
+    main->deleteObject(doomed);
+    EXPECT_TRUE(main->hasChanges());
+    EXPECT_EQ(main->insertedObjects().size(), 1u);
+    EXPECT_EQ(main->updatedObjects().size(), 1u);
+    EXPECT_EQ(main->deletedObjects().size(), 1u);
+    main->rollback();
+    EXPECT_FALSE(main->hasChanges());
+    EXPECT_EQ(kept->title(), "stored");
+    EXPECT_FALSE(doomed->isDeleted());
+    EXPECT_FALSE(fresh->managedObjectContext());
+    EXPECT_EQ(all<Asset>(main).size(), 2u);
+}
+
+// Each context's changed properties win one by one; what it did not change keeps the stored value.
+TEST_F(PlatformStoreTest, SavesMergePropertyByProperty) {
+    auto asset = main->insert<Asset>();
+    asset->setTitle("t0");
+    asset->setRating(1.0);
+    ASSERT_TRUE(main->save());
+    auto id = asset->objectID();
+
+    auto other = privateContext();
+    other->performAndWait([&] {
+        auto mine = std::dynamic_pointer_cast<Asset>(other->existingObjectWithID(id));
+        ASSERT_TRUE(mine);
+        EXPECT_EQ(mine->title(), "t0");
+        mine->setRating(2.0);
+        ASSERT_TRUE(other->save());
+    });
+    asset->setTitle("t1");  // main still holds rating 1.0, unchanged
+    ASSERT_TRUE(main->save());
+    open();
+    auto stored = all<Asset>(main).at(0);
+    EXPECT_EQ(stored->title(), "t1");
+    EXPECT_EQ(stored->rating(), 2.0);
+}
+
+TEST_F(PlatformStoreTest, ContextsSeeOtherSavesOnlyWhenAsked) {
+    auto asset = main->insert<Asset>();
+    asset->setTitle("old");
+    ASSERT_TRUE(main->save());
+    std::optional<platform::Notification> saved;
+    auto worker = privateContext();
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        ManagedObjectContext::DidSaveNotification, worker.get(), nullptr,
+        [&](const platform::Notification& n) { saved = n; });
+    std::optional<platform::ObjectID> insertedID;
+    worker->performAndWait([&] {
+        auto mine = std::dynamic_pointer_cast<Asset>(worker->existingObjectWithID(asset->objectID()));
+        mine->setTitle("new");
+        auto added = worker->insert<Asset>();
+        insertedID = added->objectID();
+        ASSERT_TRUE(worker->save());
+    });
+    platform::NotificationCenter::defaultCenter().removeObserver(token);
+    ASSERT_TRUE(saved);
+    auto updatedIDs = main->objectIDs(*saved, ManagedObjectContext::UpdatedObjectsKey);
+    ASSERT_EQ(updatedIDs.size(), 1u);
+    EXPECT_EQ(updatedIDs[0], asset->objectID());
+    auto insertedIDs = main->objectIDs(*saved, ManagedObjectContext::InsertedObjectsKey);
+    ASSERT_EQ(insertedIDs.size(), 1u);
+    EXPECT_EQ(insertedIDs[0], *insertedID);
+    EXPECT_TRUE(main->objectIDs(*saved, ManagedObjectContext::DeletedObjectsKey).empty());
+    EXPECT_EQ(asset->title(), "old");  // not merged
+    // The other context's insert can be fetched by its ID.
+    auto found = main->existingObjectWithID(*insertedID);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->entity().name(), "Asset");
+    main->mergeChangesFromContextDidSave(*saved);
+    EXPECT_EQ(asset->title(), "new");
+
+    // A merge keeps this context's own unsaved changes on top.
+    asset->setRating(5.0);
+    worker->performAndWait([&] {
+        auto mine = std::dynamic_pointer_cast<Asset>(worker->existingObjectWithID(asset->objectID()));
+        mine->setTitle("newer");
+        mine->setRating(1.0);
+        ASSERT_TRUE(worker->save());
+    });
+    main->refresh(asset, true);
+    EXPECT_EQ(asset->title(), "newer");
+    EXPECT_EQ(asset->rating(), 5.0);
+    main->refresh(asset, false);
+    EXPECT_EQ(asset->rating(), 1.0);
+    EXPECT_FALSE(main->hasChanges());
+}
+
+TEST_F(PlatformStoreTest, PerformRunsOnTheContextsQueue) {
+    auto worker = privateContext();
+    std::atomic<bool> ran{false};
+    std::atomic<bool> onQueue{false};
+    worker->perform([&] {
+        onQueue = worker->queue()->isCurrent();
+        // Re-entrant: an inner performAndWait runs at once.
+        bool inner = false;
+        worker->performAndWait([&] { inner = true; });
+        ran = inner;
+    });
+    worker->performAndWait([] {});  // after the block above, on a serial queue
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(onQueue);
+}
+
+TEST_F(PlatformStoreTest, MainContextWaitsForTheMainThread) {
+    std::atomic<bool> done{false};
+    std::atomic<bool> onMain{false};
+    std::thread other([&] {
+        main->performAndWait([&] {
+            onMain = platform::isMainThread();
+            main->insert<Asset>();
+        });
+        done = true;
+    });
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return done.load(); }, 10));
+    other.join();
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(main->hasChanges());
+    // On the main thread itself it runs inline.
+    bool inline_ = false;
+    main->performAndWait([&] { inline_ = true; });
+    EXPECT_TRUE(inline_);
+}
+
+TEST_F(PlatformStoreTest, ThrowAwayMainContextsShareTheCoordinator) {
+    auto asset = main->insert<Asset>();
+    asset->setAssetID(3);
+    ASSERT_TRUE(main->save());
+    auto scratch = ManagedObjectContext::make(ManagedObjectContext::ConcurrencyType::MainQueue,
+                                              container->persistentStoreCoordinator());
+    auto copy = all<Asset>(scratch).at(0);
+    EXPECT_NE(copy, asset);
+    EXPECT_EQ(copy->objectID(), asset->objectID());
+    EXPECT_EQ(copy->assetID(), 3);
+}
+
+TEST_F(PlatformStoreTest, PrivateContextsSaveSideBySide) {
+    constexpr int Workers = 4, Each = 200;
+    std::vector<std::shared_ptr<ManagedObjectContext>> workers;
+    std::atomic<int> finished{0};
+    std::atomic<int> failures{0};
+    for (int w = 0; w < Workers; ++w) {
+        workers.push_back(privateContext());
+        auto context = workers.back();
+        context->perform([context, w, &finished, &failures] {
+            for (int i = 0; i < Each; ++i) {
+                auto asset = context->insert<Asset>();
+                asset->setAssetID(w * 1000 + i);
+                auto record = context->insert<LearnerRecord>();
+                record->setAsset(asset);
+                if (i % 50 == 49 && !context->save()) ++failures;
+            }
+            ++finished;
+        });
+    }
+    for (auto& context : workers) context->performAndWait([] {});
+    EXPECT_EQ(finished, Workers);
+    EXPECT_EQ(failures, 0);
+    auto assets = all<Asset>(main);
+    ASSERT_EQ(assets.size(), static_cast<std::size_t>(Workers * Each));
+    std::set<std::int64_t> keys;
+    for (auto& a : assets) {
+        keys.insert(a->objectID().primaryKey);
+        EXPECT_EQ(a->userData().count(), 1u);
+    }
+    EXPECT_EQ(keys.size(), assets.size());
+}

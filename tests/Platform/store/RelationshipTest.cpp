@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "tests/Platform/store/StoreFixture.hpp"
+
+using namespace storetest;
+using platform::Key;
+
+TEST_F(PlatformStoreTest, InversesFollowEitherSide) {
+    auto asset = main->insert<Asset>();
+    auto other = main->insert<Asset>();
+    auto record = main->insert<LearnerRecord>();
+    record->setAsset(asset);
+    EXPECT_EQ(asset->userData().objects(), (std::vector<std::shared_ptr<LearnerRecord>>{record}));
+    // Moving it to another asset takes it out of the first.
+    other->userData().add(record);
+    EXPECT_EQ(record->asset(), other);
+    EXPECT_EQ(asset->userData().count(), 0u);
+    ASSERT_TRUE(main->save());
+
+    open();
+    auto reread = all<Asset>(main);
+    ASSERT_EQ(reread.size(), 2u);
+    EXPECT_EQ(reread[0]->userData().count(), 0u);
+    ASSERT_EQ(reread[1]->userData().count(), 1u);
+    auto r = reread[1]->userData().objects()[0];
+    EXPECT_EQ(r->asset(), reread[1]);
+    r->setAsset(nullptr);
+    EXPECT_EQ(reread[1]->userData().count(), 0u);
+    ASSERT_TRUE(main->save());
+    open();
+    EXPECT_FALSE(all<LearnerRecord>(main).at(0)->asset());
+}
+
+TEST_F(PlatformStoreTest, ManyToManyAndOneWayRelationshipsUseJoinTables) {
+    auto a = main->insert<Asset>();
+    auto b = main->insert<Asset>();
+    auto c1 = main->insert<Category>();
+    auto c2 = main->insert<Category>();
+    c1->setCategoryID(1);
+    c2->setCategoryID(2);
+    a->categories().add(c1);
+    a->categories().add(c2);
+    c1->assets().add(b);
+    auto section = main->insert<Section>();
+    auto note = main->insert<Note>();
+    section->notes().add(note);
+    ASSERT_TRUE(main->save());
+    open();
+    auto categories = all<Category>(main);
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[0]->assets().count(), 2u);
+    EXPECT_EQ(categories[1]->assets().count(), 1u);
+    auto assets = all<Asset>(main);
+    EXPECT_EQ(assets[0]->categories().count(), 2u);
+    assets[0]->categories().remove(categories[0]);
+    EXPECT_EQ(categories[0]->assets().count(), 1u);
+    ASSERT_TRUE(main->save());
+    open();
+    EXPECT_EQ(all<Category>(main)[0]->assets().count(), 1u);
+    EXPECT_EQ(all<Section>(main).at(0)->notes().count(), 1u);
+}
+
+TEST_F(PlatformStoreTest, DeleteRulesCascadeAndNullify) {
+    auto asset = main->insert<Asset>();
+    auto record = main->insert<LearnerRecord>();
+    auto category = main->insert<Category>();
+    asset->userData().add(record);
+    asset->categories().add(category);
+    auto program = main->insert<Program>();
+    auto task = main->insert<Task>();
+    auto section = main->insert<Section>();
+    task->setProgram(program);
+    task->setSection(section);
+    section->notes().add(main->insert<Note>());
+    ASSERT_TRUE(main->save());
+    open();
+
+    main->deleteObject(all<Asset>(main).at(0));       // cascades to its learner record
+    main->deleteObject(all<Task>(main).at(0));        // nullifies the program's tasks
+    main->deleteObject(all<Section>(main).at(0));     // cascades to its notes over a join table
+    EXPECT_EQ(all<Program>(main).at(0)->tasks().count(), 0u);
+    EXPECT_EQ(all<Category>(main).at(0)->assets().count(), 0u);
+    EXPECT_TRUE(all<LearnerRecord>(main).empty());  // pending deletions are left out of fetches
+    ASSERT_TRUE(main->save());
+    open();
+    EXPECT_TRUE(all<Asset>(main).empty());
+    EXPECT_TRUE(all<LearnerRecord>(main).empty());
+    EXPECT_EQ(all<Category>(main).size(), 1u);
+    EXPECT_EQ(all<Category>(main)[0]->assets().count(), 0u);
+    EXPECT_EQ(all<Program>(main).size(), 1u);
+    EXPECT_TRUE(all<Note>(main).empty());
+
+    // Cascade from the to-one owner side: a program takes its tasks along.
+    auto p = all<Program>(main)[0];
+    auto t = main->insert<Task>();
+    t->setProgram(p);
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(p->tasks().count(), 1u);
+    main->deleteObject(p);
+    EXPECT_TRUE(t->isDeleted());
+    ASSERT_TRUE(main->save());
+    for (auto& c : all<Collection>(main)) ADD_FAILURE() << c->entity().name();
+    EXPECT_TRUE(all<Collection>(main).empty());
+}
+
+TEST_F(PlatformStoreTest, FetchingAParentEntityGivesItsKinds) {
+    auto program = main->insert<Program>();
+    program->setTitle("p");
+    auto task = main->insert<Task>();
+    task->setTitle("t");
+    task->setEntities(platform::Value(platform::Array{platform::Value(1)}));
+    auto plain = main->insert<Collection>();
+    plain->setTitle("c");
+    ASSERT_TRUE(main->save());
+    open();
+    auto collections = all<Collection>(main);
+    ASSERT_EQ(collections.size(), 3u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<Program>(collections[0]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Task>(collections[1]));
+    EXPECT_EQ(std::dynamic_pointer_cast<Task>(collections[1])->entities(), platform::Value(platform::Array{platform::Value(1)}));
+    EXPECT_EQ(all<Task>(main).size(), 1u);
+    EXPECT_EQ(all<Program>(main, Key("title") == "p").size(), 1u);
+    EXPECT_EQ(all<Program>(main, Key("title") == "t").size(), 0u);
+}
+
+// A one-way to-one into another file: read back after a reopen; its record gone, it reads as none.
+TEST_F(PlatformStoreTest, RelationshipsReachAcrossFiles) {
+    auto task = main->insert<Task>();
+    auto section = main->insert<Section>();
+    section->setTitle("Week 1");
+    task->setSection(section);
+    ASSERT_TRUE(main->save());
+    open();
+    auto reread = all<Task>(main).at(0);
+    ASSERT_TRUE(reread->section());
+    EXPECT_EQ(reread->section()->title(), "Week 1");
+    EXPECT_EQ(all<Task>(main, Key("section.title") == "Week 1").size(), 1u);
+    main->deleteObject(reread->section());
+    ASSERT_TRUE(main->save());
+    open();
+    EXPECT_FALSE(all<Task>(main).at(0)->section());
+    EXPECT_TRUE(all<Task>(main, Key("section.title") == "Week 1").empty());
+}

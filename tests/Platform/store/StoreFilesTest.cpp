@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/Platform/store/StoreFixture.hpp"
+
+using namespace storetest;
+using platform::Key;
+
+namespace v1 {
+class Widget : public platform::ManagedObject {
+    STORE_ENTITY(Widget, platform::ManagedObject)
+    STORE_ATTRIBUTE(Integer, size, setSize)
+};
+}  // namespace v1
+
+namespace v2 {
+class Gadget;
+class Widget : public platform::ManagedObject {
+    STORE_ENTITY(Widget, platform::ManagedObject)
+    STORE_ATTRIBUTE(Integer, size, setSize)
+    STORE_ATTRIBUTE(Text, colour, setColour)
+    STORE_TO_MANY(Gadget, gadgets, "widget", Nullify)
+};
+class Gadget : public platform::ManagedObject {
+    STORE_ENTITY(Gadget, platform::ManagedObject)
+    STORE_TO_ONE(Widget, widget, setWidget, "gadgets", Nullify)
+};
+}  // namespace v2
+
+TEST(PlatformStoreFiles, LightweightMigrationAddsTablesAndColumns) {
+    auto folder = freshFolder();
+    std::string path = (folder / "W.sqlite").string();
+    {
+        auto model = platform::ManagedObjectModel::make({{"Main", {platform::entity<v1::Widget>()}}});
+        platform::PersistentContainer container("W", model);
+        container.persistentStoreDescriptions = {{"Main", path}};
+        container.loadPersistentStores({});
+        auto w = container.viewContext()->insert<v1::Widget>();
+        w->setSize(3);
+        ASSERT_TRUE(container.viewContext()->save());
+    }
+    auto model = platform::ManagedObjectModel::make({{"Main", {platform::entity<v2::Widget>(), platform::entity<v2::Gadget>()}}});
+    platform::PersistentContainer container("W", model);
+    container.persistentStoreDescriptions = {{"Main", path}};
+    std::optional<platform::Error> failure;
+    container.loadPersistentStores([&](auto&, const std::optional<platform::Error>& e) { failure = e; });
+    ASSERT_FALSE(failure) << failure->localizedDescription();
+    auto context = container.viewContext();
+    auto widgets = context->fetch<v2::Widget>(platform::FetchRequest::of<v2::Widget>());
+    ASSERT_TRUE(widgets && widgets->size() == 1);
+    auto w = (*widgets)[0];
+    EXPECT_EQ(w->size(), 3);
+    EXPECT_FALSE(w->colour());
+    w->setColour("red");
+    auto g = context->insert<v2::Gadget>();
+    g->setWidget(w);
+    // Row numbers continue after the stored ones.
+    auto w2 = context->insert<v2::Widget>();
+    EXPECT_GT(w2->objectID().primaryKey, w->objectID().primaryKey);
+    platform::Error error;
+    ASSERT_TRUE(context->save(&error)) << error.localizedDescription();
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(PlatformStoreTest, AFileThatCannotBeOpenedIsLeftOut) {
+    main.reset();
+    container.reset();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream junk(folder / "History.sqlite");
+        junk << std::string(4096, 'x');
+    }
+    loadErrors.clear();
+    open();
+    EXPECT_EQ(loadErrors, (std::vector<std::string>{"HistoryConfig"}));
+    EXPECT_TRUE(container->persistentStoreCoordinator()->hasStore("CommonConfig"));
+    EXPECT_FALSE(container->persistentStoreCoordinator()->hasStore("HistoryConfig"));
+    platform::Error error;
+    EXPECT_FALSE(main->insert<Task>(&error));
+    EXPECT_EQ(error.code, platform::StoreUnavailable);
+    EXPECT_FALSE(main->fetch(platform::FetchRequest::of<Task>(), &error));
+    EXPECT_EQ(error.code, platform::StoreUnavailable);
+    auto asset = main->insert<Asset>();
+    asset->setAssetID(1);
+    main->insert<Section>();
+    ASSERT_TRUE(main->save(&error)) << error.localizedDescription();
+    open();
+    EXPECT_EQ(all<Asset>(main).size(), 1u);
+    EXPECT_EQ(all<Section>(main).size(), 1u);
+
+    // The main file itself failing: the next file takes its place.
+    main.reset();
+    container.reset();
+    {
+        std::ofstream junk(folder / "Common.sqlite");
+        junk << std::string(4096, 'y');
+    }
+    loadErrors.clear();
+    open();
+    EXPECT_EQ(loadErrors, (std::vector<std::string>{"CommonConfig", "HistoryConfig"}));
+    EXPECT_EQ(all<Section>(main).size(), 1u);
+}
