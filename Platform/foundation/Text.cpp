@@ -273,7 +273,10 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, cons
     thread_local std::unique_ptr<icu::Collator> collator;
     if (!collator || collatorLocale != locale.identifier()) {
         UErrorCode status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale(locale.identifier().c_str()), status));
+        // The POSIX locale's collation orders every capital before every small letter, which no
+        // case-insensitive comparison can undo: compare as its language does.
+        std::string id = locale.identifier() == "en_US_POSIX" ? "en_US" : locale.identifier();
+        collator.reset(icu::Collator::createInstance(icu::Locale(id.c_str()), status));
         if (U_FAILURE(status) || !collator) {
             collator.reset();
             auto fa = foldForSearch(a), fb = foldForSearch(b);

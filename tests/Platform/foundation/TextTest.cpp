@@ -103,9 +103,12 @@ TEST(Text, SearchFoldingIgnoresCaseAndDiacritics) {
 
 TEST(Text, LocalizedCompareIgnoresCaseButNotAccents) {
     Locale en("en_US");
-    EXPECT_EQ(Text::localizedCaseInsensitiveCompare("apple", "APPLE", en), 0);
-    EXPECT_LT(Text::localizedCaseInsensitiveCompare("apple", "Banana", en), 0);
-    EXPECT_GT(Text::localizedCaseInsensitiveCompare("Zebra", "apple", en), 0);
+    // The POSIX locale is what a process without locale settings gets.
+    for (const Locale& locale : {en, Locale("en_US_POSIX")}) {
+        EXPECT_EQ(Text::localizedCaseInsensitiveCompare("apple", "APPLE", locale), 0) << locale.identifier();
+        EXPECT_LT(Text::localizedCaseInsensitiveCompare("apple", "Banana", locale), 0) << locale.identifier();
+        EXPECT_GT(Text::localizedCaseInsensitiveCompare("Zebra", "apple", locale), 0) << locale.identifier();
+    }
     EXPECT_NE(Text::localizedCaseInsensitiveCompare("resume", "r\xC3\xA9sum\xC3\xA9", en), 0);
     // Swedish sorts "ä" after "z"; English next to "a".
     EXPECT_GT(Text::localizedCaseInsensitiveCompare("\xC3\xA4", "z", Locale("sv_SE")), 0);
