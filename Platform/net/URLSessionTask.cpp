@@ -91,15 +91,15 @@ void URLSessionTask::start() {
                 request.allHTTPHeaderFields.push_back(std::move(field));
     }
 
-    net::TransferSpec spec;
-    spec.request = std::move(request);
-    spec.inactivityTimeout = spec.request.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
-    spec.resourceTimeout = configuration.timeoutIntervalForResource;
-    spec.certificateAuthorityFile = configuration.certificateAuthorityFile;
-    spec.bodyFile = bodyFile_;
-    spec.downloadPath = downloadPath();
-    spec.resumeOffset = resumeOffset();
-    if (spec.request.httpBody) bytesToSend_ = static_cast<std::int64_t>(spec.request.httpBody->size());
+    net::TransferSetup setup;
+    setup.request = std::move(request);
+    setup.inactivityTimeout = setup.request.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
+    setup.resourceTimeout = configuration.timeoutIntervalForResource;
+    setup.certificateAuthorityFile = configuration.certificateAuthorityFile;
+    setup.bodyFile = bodyFile_;
+    setup.downloadPath = downloadPath();
+    setup.resumeOffset = resumeOffset();
+    if (setup.request.httpBody) bytesToSend_ = static_cast<std::int64_t>(setup.request.httpBody->size());
 
     net::TransferEvents events;
     auto self = shared_from_this();
@@ -129,7 +129,7 @@ void URLSessionTask::start() {
 
     std::lock_guard lock(mutex_);
     if (state_ != State::Running) return;
-    transfer_ = net::NetworkThread::shared().start(std::move(spec), std::move(events));
+    transfer_ = net::NetworkThread::shared().start(std::move(setup), std::move(events));
 }
 
 // On the delegate queue.

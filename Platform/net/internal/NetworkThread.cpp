@@ -23,7 +23,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct Transfer {
     NetworkThread::TransferID id = 0;
-    TransferSpec spec;
+    TransferSetup setup;
     TransferEvents events;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -80,7 +80,7 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
         if (final) {
             t->response = std::make_shared<HTTPURLResponse>(t->pending);
             // A resumed download that the server answers in full starts over.
-            if (t->download && t->spec.resumeOffset > 0 && t->response->statusCode != 206) {
+            if (t->download && t->setup.resumeOffset > 0 && t->response->statusCode != 206) {
                 if (ftruncate(fileno(t->download), 0) != 0) t->writeFailed = true;
                 std::rewind(t->download);
             }
@@ -193,9 +193,9 @@ NetworkThread::NetworkThread() : state_(new State) {
     }).detach();
 }
 
-NetworkThread::TransferID NetworkThread::start(TransferSpec spec, TransferEvents events) {
+NetworkThread::TransferID NetworkThread::start(TransferSetup setup, TransferEvents events) {
     auto t = std::make_unique<Transfer>();
-    t->spec = std::move(spec);
+    t->setup = std::move(setup);
     t->events = std::move(events);
     TransferID id;
     {
@@ -257,7 +257,7 @@ void NetworkThread::State::run() {
 }
 
 void NetworkThread::State::begin(std::unique_ptr<Transfer> t) {
-    const URLRequest& request = t->spec.request;
+    const URLRequest& request = t->setup.request;
     t->url = request.url.absoluteString();
     auto fail = [&](URLError::Code code, const std::string& text) {
         TransferID id = t->id;
@@ -283,10 +283,10 @@ void NetworkThread::State::begin(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->spec.inactivityTimeout * 1000));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t->spec.resourceTimeout * 1000));
-    if (t->spec.certificateAuthorityFile) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, t->spec.certificateAuthorityFile->c_str());
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->setup.inactivityTimeout * 1000));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t->setup.resourceTimeout * 1000));
+    if (t->setup.certificateAuthorityFile) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, t->setup.certificateAuthorityFile->c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
@@ -299,12 +299,12 @@ void NetworkThread::State::begin(std::unique_ptr<Transfer> t) {
 
     const std::string& method = request.httpMethod;
     bool sendsBody = method != "GET" && method != "HEAD" &&
-                     ((request.httpBody && !request.httpBody->empty()) || t->spec.bodyFile);
+                     ((request.httpBody && !request.httpBody->empty()) || t->setup.bodyFile);
     if (method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (sendsBody && t->spec.bodyFile) {
-        t->upload = std::fopen(t->spec.bodyFile->c_str(), "rb");
-        if (!t->upload) return fail(URLError::CannotOpenFile, "cannot open " + *t->spec.bodyFile);
+    } else if (sendsBody && t->setup.bodyFile) {
+        t->upload = std::fopen(t->setup.bodyFile->c_str(), "rb");
+        if (!t->upload) return fail(URLError::CannotOpenFile, "cannot open " + *t->setup.bodyFile);
         fseeko(t->upload, 0, SEEK_END);
         curl_off_t size = ftello(t->upload);
         std::rewind(t->upload);
@@ -339,9 +339,9 @@ void NetworkThread::State::begin(std::unique_ptr<Transfer> t) {
     t->headers = curl_slist_append(t->headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
 
-    if (t->spec.downloadPath) {
-        t->download = std::fopen(t->spec.downloadPath->c_str(), t->spec.resumeOffset > 0 ? "ab" : "wb");
-        if (!t->download) return fail(URLError::CannotCreateFile, "cannot create " + *t->spec.downloadPath);
+    if (t->setup.downloadPath) {
+        t->download = std::fopen(t->setup.downloadPath->c_str(), t->setup.resumeOffset > 0 ? "ab" : "wb");
+        if (!t->download) return fail(URLError::CannotCreateFile, "cannot create " + *t->setup.downloadPath);
     }
 
     TransferID id = t->id;
@@ -380,7 +380,7 @@ void NetworkThread::State::checkTimeouts() {
     auto now = SteadyClock::now();
     std::vector<TransferID> expired;
     for (const auto& [id, t] : running) {
-        if (now - t->lastActivity > std::chrono::duration<double>(t->spec.inactivityTimeout)) expired.push_back(id);
+        if (now - t->lastActivity > std::chrono::duration<double>(t->setup.inactivityTimeout)) expired.push_back(id);
     }
     for (TransferID id : expired)
         finish(id, URLError::make(URLError::TimedOut, "The request timed out.", running.at(id)->url));

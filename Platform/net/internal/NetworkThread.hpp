@@ -14,7 +14,7 @@
 
 namespace platform::net {
 
-struct TransferSpec {
+struct TransferSetup {
     // Headers final: nothing is added here but Host, Accept-Encoding and the body's length.
     URLRequest request;
     double inactivityTimeout = 60;
@@ -47,7 +47,7 @@ public:
 
     static NetworkThread& shared();
 
-    TransferID start(TransferSpec spec, TransferEvents events);
+    TransferID start(TransferSetup setup, TransferEvents events);
     // The transfer finishes with URLError::Cancelled, unless it has finished already.
     void cancel(TransferID id);
 
