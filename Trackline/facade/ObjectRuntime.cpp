@@ -8,8 +8,8 @@
 #include "Platform/foundation/KeyedArchive.hpp"
 #include "Trackline/facade/Trackline.hpp"
 #include "Trackline/model/ApplicationInfo.hpp"
-#include "Trackline/model/Environment.hpp"
-#include "Trackline/model/UploadConfiguration.hpp"
+#include "Trackline/files/Environment.hpp"
+#include "Trackline/files/UploadConfiguration.hpp"
 
 namespace trackline::ObjectRuntime {
 

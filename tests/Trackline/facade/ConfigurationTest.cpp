@@ -5,8 +5,8 @@
 
 #include "Platform/foundation/PropertyList.hpp"
 #include "Trackline/facade/Trackline.hpp"
-#include "Trackline/model/Environment.hpp"
-#include "Trackline/model/UploadConfiguration.hpp"
+#include "Trackline/files/Environment.hpp"
+#include "Trackline/files/UploadConfiguration.hpp"
 
 namespace trackline {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "Platform/foundation/JSON.hpp"
 #include "TestSupport.hpp"
-#include "Trackline/model/FileEventFormatter.hpp"
+#include "Trackline/files/FileEventFormatter.hpp"
 
 namespace trackline {
 namespace {

@@ -5,8 +5,8 @@
 #include "Trackline/facade/ObjectRuntime.hpp"
 #include "Trackline/facade/Trackline.hpp"
 #include "Trackline/model/ApplicationInfo.hpp"
-#include "Trackline/model/Environment.hpp"
-#include "Trackline/model/UploadConfiguration.hpp"
+#include "Trackline/files/Environment.hpp"
+#include "Trackline/files/UploadConfiguration.hpp"
 
 namespace trackline {
 namespace {

@@ -1,4 +1,4 @@
-#include "Trackline/model/Environment.hpp"
+#include "Trackline/files/Environment.hpp"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "Trackline/model/FileEventFormatter.hpp"
+#include "Trackline/files/FileEventFormatter.hpp"
 
 #include "Platform/foundation/JSON.hpp"
 #include "Trackline/support/Bytes.hpp"

@@ -1,10 +1,10 @@
-#include "Trackline/model/UploadConfiguration.hpp"
+#include "Trackline/files/UploadConfiguration.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Trackline/facade/Trackline.hpp"
-#include "Trackline/model/Environment.hpp"
+#include "Trackline/files/Environment.hpp"
 
 namespace trackline {
 
