@@ -1,6 +1,8 @@
 #include "Zova/session/NUVAppSession.hpp"
 
 #include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
+#include "Zova/session/NUVProfileViewAsSelection.hpp"
 
 namespace zova {
 
@@ -9,14 +11,26 @@ NUVAppSession& NUVAppSession::sharedSession() {
     return session;
 }
 
-std::shared_ptr<NUVLearnerDetails> NUVAppSession::learnerDetails() const {
+std::shared_ptr<const NUVLearnerDetails> NUVAppSession::learnerDetails() const {
     std::lock_guard guard(mutex_);
     return learnerDetails_;
 }
 
-void NUVAppSession::setLearnerDetails(std::shared_ptr<NUVLearnerDetails> details) {
+void NUVAppSession::setLearnerDetails(std::shared_ptr<const NUVLearnerDetails> details) {
+    std::lock_guard change(changeMutex_);
     std::lock_guard guard(mutex_);
     learnerDetails_ = std::move(details);
+}
+
+bool NUVAppSession::updateLearnerDetails(const std::function<void(NUVLearnerDetails&)>& change) {
+    std::lock_guard changing(changeMutex_);
+    auto current = learnerDetails();
+    if (!current) return false;
+    auto changed = std::make_shared<NUVLearnerDetails>(*current);
+    change(*changed);
+    std::lock_guard guard(mutex_);
+    learnerDetails_ = std::move(changed);
+    return true;
 }
 
 std::optional<std::int64_t> NUVAppSession::learnerID() const {
@@ -33,6 +47,69 @@ bool NUVAppSession::isCorpUser() const {
 void NUVAppSession::setCorpUser(bool corpUser) {
     std::lock_guard guard(mutex_);
     corpUser_ = corpUser;
+}
+
+bool NUVAppSession::isKeyloomLogin() const {
+    std::lock_guard guard(mutex_);
+    return keyloomLogin_;
+}
+
+void NUVAppSession::setIsKeyloomLogin(bool keyloomLogin) {
+    std::lock_guard guard(mutex_);
+    keyloomLogin_ = keyloomLogin;
+}
+
+std::optional<std::string> NUVAppSession::pdToken() const {
+    std::lock_guard guard(mutex_);
+    return pdToken_;
+}
+
+void NUVAppSession::setPdToken(std::optional<std::string> token) {
+    std::lock_guard guard(mutex_);
+    pdToken_ = std::move(token);
+}
+
+std::shared_ptr<const NUVProfileStagingAudienceSelection> NUVAppSession::userSelectedAudiences() const {
+    std::lock_guard guard(mutex_);
+    return userSelectedAudiences_;
+}
+
+void NUVAppSession::setUserSelectedAudiences(std::shared_ptr<const NUVProfileStagingAudienceSelection> selection) {
+    std::lock_guard guard(mutex_);
+    userSelectedAudiences_ = std::move(selection);
+}
+
+std::shared_ptr<const NUVProfileViewAsSelection> NUVAppSession::viewAsSelection() const {
+    std::lock_guard guard(mutex_);
+    return viewAsSelection_;
+}
+
+void NUVAppSession::setViewAsSelection(std::shared_ptr<const NUVProfileViewAsSelection> selection) {
+    std::lock_guard changing(changeMutex_);
+    bool wasOn = isViewAsMode();
+    bool on = selection && selection->isViewAsOn();
+    std::shared_ptr<const NUVLearnerDetails> details = learnerDetails();
+    if (details && (wasOn || on)) {
+        auto changed = std::make_shared<NUVLearnerDetails>(*details);
+        if (wasOn && on)
+            changed->updateViewAsID(selection->learnerID);
+        else
+            changed->enableViewAs(on, on ? selection->learnerID : std::nullopt);
+        details = std::move(changed);
+    }
+    std::lock_guard guard(mutex_);
+    learnerDetails_ = std::move(details);
+    viewAsSelection_ = std::move(selection);
+}
+
+bool NUVAppSession::isStagingOn() const {
+    auto selection = userSelectedAudiences();
+    return selection && selection->isStagingOn;
+}
+
+bool NUVAppSession::isViewAsMode() const {
+    auto selection = viewAsSelection();
+    return selection && selection->isViewAsOn();
 }
 
 }  // namespace zova

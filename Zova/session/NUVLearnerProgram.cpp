@@ -1,8 +1,19 @@
 #include "Zova/session/NUVLearnerProgram.hpp"
 
+#include "Platform/foundation/Text.hpp"
+#include "Zova/session/internal/RecordFields.hpp"
+
 namespace zova {
 
 namespace {
+
+[[maybe_unused]] const bool registered =
+    (platform::KeyedArchive::registerClass(
+         NUVLearnerProgram::ArchiveClassName,
+         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
+             return NUVLearnerProgram::initWithCoder(coder);
+         }),
+     true);
 
 std::optional<platform::Value> valueOf(const platform::Dictionary& dictionary, const char* key) {
     const platform::Value* value = dictionary.find(key);
@@ -10,14 +21,108 @@ std::optional<platform::Value> valueOf(const platform::Dictionary& dictionary, c
     return *value;
 }
 
+// Absent and null keys keep what the target holds.
+void copy(const platform::Dictionary& from, const char* key, platform::Dictionary& to, const char* target) {
+    if (const platform::Value* value = detail::presentValue(from, key)) to.set(target, *value);
+}
+
 }  // namespace
+
+std::shared_ptr<NUVLearnerProgram> NUVLearnerProgram::initWithProgramDetails(const platform::Dictionary& details) {
+    auto program = std::make_shared<NUVLearnerProgram>();
+    program->setLearnerProgramDetails(details);
+    return program;
+}
+
+void NUVLearnerProgram::setLearnerProgramDetails(const platform::Dictionary& details) {
+    copy(details, "ulmarProgramID", programInfo, "programID");
+    copy(details, "title", programInfo, "title");
+    copy(details, "desc", programInfo, "description");
+    copy(details, "isVisible", programInfo, "isVisible");
+    if (const platform::Value* status = detail::presentValue(details, "status")) {
+        const std::string* text = status->text();
+        programInfo.set("isPublished", text && platform::Text::lowercased(*text) == "published");
+    }
+    copy(details, "storeTrelbyId", programInfo, "storeTrelbyId");
+
+    const platform::Value* sublevels = detail::presentValue(details, "sublevels");
+    if (!sublevels || !sublevels->array() || sublevels->array()->empty()) return;
+    const platform::Dictionary* sublevel = sublevels->array()->front().dictionary();
+    if (!sublevel) return;
+    copy(*sublevel, "ulmarSubLevelID", currentSublevelInfo, "subLevelID");
+    copy(*sublevel, "title", currentSublevelInfo, "title");
+    copy(*sublevel, "desc", currentSublevelInfo, "description");
+
+    const platform::Value* level = detail::presentValue(*sublevel, "level");
+    if (!level || !level->dictionary()) return;
+    copy(*level->dictionary(), "ulmarLevelID", currentLevelInfo, "levelID");
+    copy(*level->dictionary(), "title", currentLevelInfo, "title");
+    copy(*level->dictionary(), "desc", currentLevelInfo, "description");
+    copy(*level->dictionary(), "badgeIDs", currentLevelInfo, "badgeIDs");
+}
 
 std::optional<platform::Value> NUVLearnerProgram::programID() const {
     return valueOf(programInfo, "programID");
 }
-
+std::optional<platform::Value> NUVLearnerProgram::storeTrelbyId() const {
+    return valueOf(programInfo, "storeTrelbyId");
+}
+std::optional<platform::Value> NUVLearnerProgram::programTitle() const {
+    return valueOf(programInfo, "title");
+}
+std::optional<platform::Value> NUVLearnerProgram::programDescription() const {
+    return valueOf(programInfo, "description");
+}
+std::optional<platform::Value> NUVLearnerProgram::subLevelID() const {
+    return valueOf(currentSublevelInfo, "subLevelID");
+}
+std::optional<platform::Value> NUVLearnerProgram::subLevelTitle() const {
+    return valueOf(currentSublevelInfo, "title");
+}
+std::optional<platform::Value> NUVLearnerProgram::subLevelDescription() const {
+    return valueOf(currentSublevelInfo, "description");
+}
 std::optional<platform::Value> NUVLearnerProgram::levelID() const {
     return valueOf(currentLevelInfo, "levelID");
+}
+std::optional<platform::Value> NUVLearnerProgram::levelTitle() const {
+    return valueOf(currentLevelInfo, "title");
+}
+std::optional<platform::Value> NUVLearnerProgram::levelDescription() const {
+    return valueOf(currentLevelInfo, "description");
+}
+std::optional<platform::Value> NUVLearnerProgram::levelBadgesIDs() const {
+    return valueOf(currentLevelInfo, "badgeIDs");
+}
+
+bool NUVLearnerProgram::isPublished() const {
+    return programInfo["isPublished"].boolValue().value_or(false);
+}
+
+bool NUVLearnerProgram::isVisible() const {
+    return detail::truthOf(programInfo["isVisible"]);
+}
+
+void NUVLearnerProgram::setVisible(bool visible) {
+    programInfo.set("isVisible", visible);
+}
+
+std::shared_ptr<NUVLearnerProgram> NUVLearnerProgram::initWithCoder(const platform::KeyedUnarchiver& coder) {
+    auto program = std::make_shared<NUVLearnerProgram>();
+    auto dictionary = [&](const char* key) {
+        const platform::Value* value = coder.value(key);
+        return value && value->dictionary() ? *value->dictionary() : platform::Dictionary{};
+    };
+    program->programInfo = dictionary(ProgramInfoKey);
+    program->currentSublevelInfo = dictionary(CurrentSublevelInfoKey);
+    program->currentLevelInfo = dictionary(CurrentLevelInfoKey);
+    return program;
+}
+
+void NUVLearnerProgram::encodeWithCoder(platform::KeyedArchiver& coder) const {
+    coder.encode(ProgramInfoKey, programInfo);
+    coder.encode(CurrentSublevelInfoKey, currentSublevelInfo);
+    coder.encode(CurrentLevelInfoKey, currentLevelInfo);
 }
 
 }  // namespace zova

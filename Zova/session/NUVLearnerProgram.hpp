@@ -1,21 +1,49 @@
 #pragma once
 // One program the learner belongs to, as the back end's program list describes it.
 
+#include <memory>
 #include <optional>
 
+#include "Platform/foundation/KeyedArchive.hpp"
 #include "Platform/foundation/Value.hpp"
 
 namespace zova {
 
-struct NUVLearnerProgram {
+struct NUVLearnerProgram : platform::Archivable {
+    static constexpr const char* ArchiveClassName = "NUVLearnerProgram";
+    static constexpr const char* ProgramInfoKey = "programInfo";
+    // A stored format: the key lacks the "t" of "current".
+    static constexpr const char* CurrentSublevelInfoKey = "currenSublevelInfo";
+    static constexpr const char* CurrentLevelInfoKey = "currentLevelInfo";
+
     platform::Dictionary programInfo;
     platform::Dictionary currentSublevelInfo;
     platform::Dictionary currentLevelInfo;
 
-    // The value under "programID" of the program; nothing when absent.
+    static std::shared_ptr<NUVLearnerProgram> initWithProgramDetails(const platform::Dictionary& details);
+    // Overwrites the keys the dictionary carries and keeps the others; a null keeps the old value.
+    void setLearnerProgramDetails(const platform::Dictionary& details);
+
+    // The value under the key of its dictionary; nothing when absent.
     std::optional<platform::Value> programID() const;
-    // The value under "levelID" of the current level; nothing when absent.
+    std::optional<platform::Value> storeTrelbyId() const;
+    std::optional<platform::Value> programTitle() const;
+    std::optional<platform::Value> programDescription() const;
+    std::optional<platform::Value> subLevelID() const;
+    std::optional<platform::Value> subLevelTitle() const;
+    std::optional<platform::Value> subLevelDescription() const;
     std::optional<platform::Value> levelID() const;
+    std::optional<platform::Value> levelTitle() const;
+    std::optional<platform::Value> levelDescription() const;
+    std::optional<platform::Value> levelBadgesIDs() const;
+    // False when absent.
+    bool isPublished() const;
+    bool isVisible() const;
+    void setVisible(bool visible);
+
+    static std::shared_ptr<NUVLearnerProgram> initWithCoder(const platform::KeyedUnarchiver& coder);
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };
 
 }  // namespace zova

@@ -1,0 +1,21 @@
+#pragma once
+// The support categories of every locale, shared by the device's learners.
+
+#include <memory>
+
+#include "Platform/foundation/Error.hpp"
+#include "Zova/store/NUVPersistentService.hpp"
+
+namespace zova {
+
+struct NUVFeedbackCategories;
+
+class NUVFeedbackCategoriesPersistentService : public NUVPersistentService {
+public:
+    static bool saveFeedbackCategories(const NUVFeedbackCategories& categories);
+    // Nothing for a missing or damaged file.
+    static std::shared_ptr<NUVFeedbackCategories> feedbackCategories();
+    static bool deleteFeedbackCategoriesError(platform::Error* error);
+};
+
+}  // namespace zova

@@ -1,0 +1,16 @@
+#include "Zova/archive/NUVImageAdditions.hpp"
+
+#include <cmath>
+
+#include "Platform/ui/Image.hpp"
+
+namespace zova {
+
+std::shared_ptr<platform::Image> NUVImageAdditions::resizeImage(const platform::Image& image, double width,
+                                                                double height) {
+    double w = std::round(width), h = std::round(height);
+    if (!(w >= 1 && h >= 1 && w <= 1e5 && h <= 1e5)) return nullptr;
+    return image.scaledTo(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
+}
+
+}  // namespace zova

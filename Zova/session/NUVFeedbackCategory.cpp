@@ -1,0 +1,41 @@
+#include "Zova/session/NUVFeedbackCategory.hpp"
+
+#include "Zova/session/internal/RecordFields.hpp"
+
+namespace zova {
+
+namespace {
+
+[[maybe_unused]] const bool registered =
+    (platform::KeyedArchive::registerClass(
+         NUVFeedbackCategory::ArchiveClassName,
+         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
+             return NUVFeedbackCategory::initWithCoder(coder);
+         }),
+     true);
+
+}  // namespace
+
+std::shared_ptr<NUVFeedbackCategory> NUVFeedbackCategory::initWithData(const platform::Dictionary& data) {
+    auto category = std::make_shared<NUVFeedbackCategory>();
+    detail::readText(data, "title", category->localizedTitle);
+    detail::readText(data, "placeholderText", category->localizedPlaceholderText);
+    detail::readValue(data, "supportCategoryID", category->feedbackCategoryID);
+    return category;
+}
+
+std::shared_ptr<NUVFeedbackCategory> NUVFeedbackCategory::initWithCoder(const platform::KeyedUnarchiver& coder) {
+    auto category = std::make_shared<NUVFeedbackCategory>();
+    category->localizedTitle = coder.text("title");
+    category->localizedPlaceholderText = coder.text("placeholderText");
+    category->feedbackCategoryID = detail::decodeValue(coder, "supportCategoryID");
+    return category;
+}
+
+void NUVFeedbackCategory::encodeWithCoder(platform::KeyedArchiver& coder) const {
+    detail::encodeOptional(coder, "title", localizedTitle);
+    detail::encodeOptional(coder, "placeholderText", localizedPlaceholderText);
+    detail::encodeOptional(coder, "supportCategoryID", feedbackCategoryID);
+}
+
+}  // namespace zova

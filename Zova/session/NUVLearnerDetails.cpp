@@ -1,0 +1,399 @@
+#include "Zova/session/NUVLearnerDetails.hpp"
+
+#include "Platform/storage/UserDefaults.hpp"
+#include "Zova/foundation/EncryptionUtility.hpp"
+#include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/foundation/NUVDeviceAdditions.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/session/NUVKeyChain.hpp"
+#include "Zova/session/internal/RecordFields.hpp"
+
+namespace zova {
+
+namespace {
+
+[[maybe_unused]] const bool registered =
+    (platform::KeyedArchive::registerClass(
+         NUVLearnerDetails::ArchiveClassName,
+         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
+             return NUVLearnerDetails::initWithCoder(coder);
+         }),
+     true);
+
+std::optional<std::int64_t> authInteger(const platform::Dictionary& details, const char* key) {
+    const platform::Value* value = detail::presentValue(details, key);
+    return value ? detail::integerOf(*value) : std::nullopt;
+}
+
+std::optional<std::string> authText(const platform::Dictionary& details, const char* key) {
+    const platform::Value* value = detail::presentValue(details, key);
+    return value ? value->textValue() : std::nullopt;
+}
+
+// Auth-detail reads that leave the field when the key is missing or null.
+void takeInteger(const platform::Dictionary& details, const char* key, std::optional<std::int64_t>& field) {
+    if (detail::presentValue(details, key)) field = authInteger(details, key);
+}
+
+void takeText(const platform::Dictionary& details, const char* key, std::optional<std::string>& field) {
+    if (detail::presentValue(details, key)) field = authText(details, key);
+}
+
+std::optional<std::int64_t> sinceSignIn(std::optional<std::int64_t> expiry) {
+    return expiry.value_or(0) - NUVLearnerDetails::AuthTokenLifetimeMilliseconds;
+}
+
+std::optional<std::int64_t> selfServiceModeNamed(const std::string& name) {
+    if (name == "DEFAULT") return NUVSelfServiceModeDefault;
+    if (name == "LOCATION_EDIT") return NUVSelfServiceModeLocationEdit;
+    if (name == "LOCATION_READ_ONLY") return NUVSelfServiceModeLocationReadOnly;
+    if (name == "NO_LOCATION") return NUVSelfServiceModeNoLocation;
+    return std::nullopt;
+}
+
+template <class T>
+std::vector<std::shared_ptr<const T>> constList(std::optional<std::vector<std::shared_ptr<T>>> list) {
+    if (!list) return {};
+    return {list->begin(), list->end()};
+}
+
+}  // namespace
+
+std::shared_ptr<NUVLearnerDetails> NUVLearnerDetails::initWithAuthDetails(const platform::Dictionary& authDetails,
+                                                                          std::optional<std::string> user) {
+    auto details = std::make_shared<NUVLearnerDetails>();
+    details->userName = std::move(user);
+    details->updateAuthDetails(authDetails);
+    return details;
+}
+
+void NUVLearnerDetails::updateAuthDetails(const platform::Dictionary& authDetails) {
+    secureEncodeAuthDetails(authDetails);
+    takeInteger(authDetails, "learnerID", learnerID);
+    takeText(authDetails, "authToken", authToken);
+    pdToken = NUVAppSession::sharedSession().pdToken();
+    takeInteger(authDetails, "accountID", hostedVideoAccountID);
+    takeInteger(authDetails, "clientID", hostedVideoClientID);
+    takeInteger(authDetails, "secretKey", hostedVideoSecretKey);
+    if (detail::presentValue(authDetails, "expirationTimestamp")) {
+        expirationTimestamp = authInteger(authDetails, "expirationTimestamp");
+        lastLoggedInTimestamp = sinceSignIn(expirationTimestamp);
+    }
+    if (const platform::Value* analytics = detail::presentValue(authDetails, "adobeAnalyticsEnabled"))
+        productAnalyticsEnabled = detail::truthOf(*analytics);
+}
+
+void NUVLearnerDetails::updateLeanerDetails(const platform::Dictionary& profile) {
+    detail::readText(profile, "displayName", preferredName);
+    detail::readText(profile, "firstName", firstName);
+    detail::readText(profile, "lastName", lastName);
+    detail::readText(profile, "email", email);
+    detail::readInteger(profile, "pdId", pdID);
+    detail::readValue(profile, "availableLocales", availableLocales);
+    detail::readValue(profile, "fallbackLocales", fallbackLocales);
+    detail::readText(profile, "preferredLocaleCode", preferredLocaleCode);
+    detail::readText(profile, "countryCode", countryCode);
+    detail::readText(profile, "countryName", countryName);
+    detail::readFlag(profile, "hasStagingAccess", hasStagingAccess);
+    detail::readFlag(profile, "hasViewAsAccess", hasViewAsAccess);
+    detail::readValue(profile, "audiences", audiences);
+    detail::readFlag(profile, "tosAccepted", tosAccepted);
+    detail::readFlag(profile, "privacyAccepted", privacyPolicyAccepted);
+    detail::readValue(profile, "brightcoveLocales", hostedVideoLocales);
+
+    NUVAppSession& session = NUVAppSession::sharedSession();
+    corpUser = session.isCorpUser();
+    isKeyloomLogin = session.isKeyloomLogin();
+    isExternalUser = !corpUser;
+
+    // Unlike the other flags, a missing key switches self-service off.
+    const platform::Value* selfService = profile.find("isSelfServiceEnabled");
+    isSelfServiceEnabled = selfService && detail::truthOf(*selfService);
+    detail::readText(profile, "accountName", accountName);
+
+    if (const platform::Value* list = profile.find("locations")) {
+        locations.clear();
+        if (const platform::Array* elements = list->array())
+            for (const platform::Value& element : *elements)
+                if (const platform::Dictionary* data = element.dictionary())
+                    locations.push_back(NUVLocation::initWithData(*data));
+    }
+    detail::readText(profile, "employeeId", employeeId);
+
+    const platform::Value* selfServiceDetails = detail::presentValue(profile, "selfServiceDetails");
+    if (!selfServiceDetails || !selfServiceDetails->dictionary()) return;
+    if (const std::string* mode = (*selfServiceDetails)["profileMode"].text())
+        if (auto known = selfServiceModeNamed(*mode)) selfServiceMode = *known;
+    updateStoreUpdateDetails(*selfServiceDetails->dictionary());
+}
+
+void NUVLearnerDetails::updateLearnerAchivementDetails(const platform::Dictionary& details) {
+    if (achievementDetails) {
+        auto raised = std::make_shared<NUVLearnerAchievementDetails>(*achievementDetails);
+        raised->updateCurrentExperiencePointsAndLevel(details);
+        achievementDetails = std::move(raised);
+    } else {
+        achievementDetails = NUVLearnerAchievementDetails::initWithAchievementDetails(details);
+    }
+}
+
+void NUVLearnerDetails::updateStoreUpdateDetails(const platform::Dictionary& details) {
+    storeUpdateDetails = SelfServiceStoreUpdateDetails::initWithDetails(details);
+}
+
+void NUVLearnerDetails::updateDeviceRegistrationDetails(const platform::Dictionary& reply) {
+    isCurrentDeviceRegistered = false;
+    if (const platform::Value* eligible = detail::presentValue(reply, "eligibleForProgramDevice"))
+        eligibleForProgramDevice = detail::truthOf(*eligible);
+    const platform::Value* devices = detail::presentValue(reply, "registeredDevices");
+    if (!devices) return;
+    registeredProgramDevices.clear();
+    const platform::Array* elements = devices->array();
+    if (!elements || elements->empty()) return;
+    auto serialNumber = NUVDeviceAdditions::rawSerialNumber();
+    std::vector<std::shared_ptr<const ProgramDevice>> built;
+    for (const platform::Value& element : *elements) {
+        const platform::Dictionary* data = element.dictionary();
+        if (!data) continue;
+        auto device = ProgramDevice::initWithDetails(*data);
+        if (serialNumber && device->serialNumber && EncryptionUtility::decrypt(*device->serialNumber) == *serialNumber)
+            isCurrentDeviceRegistered = true;
+        built.push_back(std::move(device));
+    }
+    registeredProgramDevices = std::move(built);
+}
+
+void NUVLearnerDetails::addDevice(const platform::Dictionary& device) {
+    registeredProgramDevices.push_back(ProgramDevice::initWithDetails(device));
+}
+
+void NUVLearnerDetails::removeDevice(const platform::Dictionary& device) {
+    auto serialNumber = device["serialNumber"].textValue();
+    for (auto it = registeredProgramDevices.begin(); it != registeredProgramDevices.end(); ++it) {
+        if (*it && (*it)->serialNumber == serialNumber) {
+            registeredProgramDevices.erase(it);
+            return;
+        }
+    }
+}
+
+void NUVLearnerDetails::updateViewAsID(std::optional<std::int64_t> viewAsID) {
+    if (!viewAsID) return;
+    achievementDetails.reset();
+    learnerID = viewAsID;
+}
+
+void NUVLearnerDetails::enableViewAs(bool enable, std::optional<std::int64_t> viewAsID) {
+    achievementDetails.reset();
+    if (enable && viewAsID) {
+        principalLearnerID = learnerID;
+        learnerID = viewAsID;
+    } else if (!enable) {
+        learnerID = principalLearnerID;
+        principalLearnerID.reset();
+    }
+}
+
+void NUVLearnerDetails::flushLearnerDetails() {
+    userName.reset();
+    learnerID.reset();
+    authToken.reset();
+    pdToken.reset();
+    expirationTimestamp.reset();
+    lastLoggedInTimestamp.reset();
+    hostedVideoAccountID.reset();
+    hostedVideoClientID.reset();
+    hostedVideoSecretKey.reset();
+    preferredName.reset();
+    firstName.reset();
+    lastName.reset();
+    email.reset();
+    availableLocales.reset();
+    fallbackLocales.reset();
+    preferredLocaleCode.reset();
+    countryCode.reset();
+    hasStagingAccess = false;
+    achievementDetails.reset();
+    learnerPrograms.clear();
+    audiences.reset();
+    tosAccepted = false;
+    secureResetAuthDetails();
+    employeeId.reset();
+    accountName.reset();
+    locations.clear();
+    storeUpdateDetails.reset();
+}
+
+std::string NUVLearnerDetails::learnerCurrentProgramIdKey() {
+    auto learner = NUVAppSession::sharedSession().learnerID();
+    return (learner ? std::to_string(*learner) : std::string("(null)")) + "-learnerCurrentProgramID";
+}
+
+void NUVLearnerDetails::setCurrentProgram(const NUVLearnerProgram& program) {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    defaults.set(learnerCurrentProgramIdKey(), platform::KeyedArchive::archivedData(program));
+    defaults.synchronize();
+}
+
+std::shared_ptr<NUVLearnerProgram> NUVLearnerDetails::currentProgram() {
+    auto stored = platform::UserDefaults::standard().object(learnerCurrentProgramIdKey());
+    if (!stored || !stored->data()) return nullptr;
+    return platform::KeyedArchive::unarchiveObjectOfClass<NUVLearnerProgram>(*stored->data());
+}
+
+std::optional<platform::Value> NUVLearnerDetails::currentProgramID() {
+    auto program = currentProgram();
+    return program ? program->programID() : std::nullopt;
+}
+
+std::vector<std::int64_t> NUVLearnerDetails::locationIds() const {
+    std::vector<std::int64_t> ids;
+    for (const auto& location : locations)
+        if (location && location->trelbyId) ids.push_back(*location->trelbyId);
+    return ids;
+}
+
+std::vector<std::string> NUVLearnerDetails::availableLocaleCodes() const {
+    std::vector<std::string> codes;
+    if (!availableLocales || !availableLocales->array()) return codes;
+    for (const platform::Value& entry : *availableLocales->array())
+        if (const std::string* code = entry["localeCode"].text()) codes.push_back(*code);
+    return codes;
+}
+
+std::optional<std::string> NUVLearnerDetails::preferredLanguage() const {
+    if (!preferredLocaleCode || !availableLocales || !availableLocales->array()) return std::nullopt;
+    for (const platform::Value& entry : *availableLocales->array())
+        if (entry["localeCode"].textValue() == preferredLocaleCode) return entry["localeDesc"].textValue();
+    return std::nullopt;
+}
+
+void NUVLearnerDetails::secureEncodeAuthDetails(const std::optional<platform::Dictionary>& authDetails) {
+    if (authDetails)
+        NUVKeyChain::saveObject(platform::Value(*authDetails), AuthDetailsKey);
+    else
+        NUVKeyChain::deleteObjectForKey(AuthDetailsKey);
+}
+
+std::optional<platform::Dictionary> NUVLearnerDetails::secureDecodeAuthDetails() {
+    resetKeyChainDataIfAppReinstalled();
+    auto stored = NUVKeyChain::objectForKey(AuthDetailsKey);
+    if (!stored || !stored->dictionary()) return std::nullopt;
+    return *stored->dictionary();
+}
+
+void NUVLearnerDetails::secureResetAuthDetails() {
+    NUVKeyChain::deleteObjectForKey(AuthDetailsKey);
+}
+
+void NUVLearnerDetails::resetKeyChainDataIfAppReinstalled() {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    if (defaults.object(AppInstalledKey)) return;
+    NUVKeyChain::deleteObjectForKey(AuthDetailsKey);
+    defaults.set(AppInstalledKey, "YES");
+    defaults.synchronize();
+}
+
+bool NUVLearnerDetails::isAuthTokenValid() {
+    auto details = secureDecodeAuthDetails();
+    if (!details || !detail::presentValue(*details, "learnerID")) return false;
+    auto expiry = authInteger(*details, "expirationTimestamp");
+    if (!expiry) return false;
+    return NUVDateAdditions::currentTimeInMilliseconds() < *expiry;
+}
+
+std::optional<std::int64_t> NUVLearnerDetails::lastLoggedInLearnerID() {
+    auto details = secureDecodeAuthDetails();
+    return details ? authInteger(*details, "learnerID") : std::nullopt;
+}
+
+std::shared_ptr<NUVLearnerDetails> NUVLearnerDetails::initWithCoder(const platform::KeyedUnarchiver& coder) {
+    auto d = std::make_shared<NUVLearnerDetails>();
+    d->userName = coder.text("userName");
+    platform::Dictionary auth = secureDecodeAuthDetails().value_or(platform::Dictionary{});
+    d->learnerID = authInteger(auth, "learnerID");
+    d->authToken = authText(auth, "authToken");
+    d->expirationTimestamp = authInteger(auth, "expirationTimestamp");
+    d->lastLoggedInTimestamp = coder.integer("lastLoggedInTimestamp");
+    d->hostedVideoAccountID = authInteger(auth, "accountID");
+    d->hostedVideoClientID = authInteger(auth, "clientID");
+    d->hostedVideoSecretKey = authInteger(auth, "secretKey");
+    d->pdToken = authText(auth, "pdToken");
+    if (!d->lastLoggedInTimestamp) d->lastLoggedInTimestamp = sinceSignIn(d->expirationTimestamp);
+
+    auto flag = [&](const char* key) { return coder.boolean(key).value_or(false); };
+    d->preferredName = coder.text("displayName");
+    d->firstName = coder.text("firstName");
+    d->lastName = coder.text("lastName");
+    d->email = coder.text("email");
+    d->pdID = coder.integer("pdId");
+    d->availableLocales = detail::decodeValue(coder, "availableLocales");
+    d->fallbackLocales = detail::decodeValue(coder, "fallbackLocales");
+    d->preferredLocaleCode = coder.text("preferredLocaleCode");
+    d->countryCode = coder.text("countryCode");
+    d->countryName = coder.text("countryName");
+    d->hasStagingAccess = flag("hasStagingAccess");
+    d->hasViewAsAccess = flag("hasViewAsAccess");
+    d->achievementDetails = coder.decodeObject<NUVLearnerAchievementDetails>("learnerAchievementDetails");
+    d->learnerPrograms = constList(coder.decodeObjects<NUVLearnerProgram>("learnerProgramDetails"));
+    d->categories = constList(coder.decodeObjects<NUVCategory>("categoryDetails"));
+    d->audiences = detail::decodeValue(coder, "audiences");
+    d->tosAccepted = flag("tosAccepted");
+    d->privacyPolicyAccepted = flag("privacyAccepted");
+    d->principalLearnerID = coder.integer("principalLearnerID");
+    d->hostedVideoLocales = detail::decodeValue(coder, "brightcoveLocales");
+    d->isExternalUser = flag("externalUser");
+    d->isSelfServiceEnabled = flag("isSelfServiceEnabled");
+    d->accountName = coder.text("accountName");
+    d->locations = constList(coder.decodeObjects<NUVLocation>("locations"));
+    d->employeeId = coder.text("employeeId");
+    d->corpUser = flag("corpUser");
+    d->isKeyloomLogin = flag("isKeyloomLogin");
+    d->selfServiceMode = coder.integer("selfServiceMode").value_or(NUVSelfServiceModeDefault);
+    d->storeUpdateDetails = coder.decodeObject<SelfServiceStoreUpdateDetails>("storeUpdateDetails");
+    d->eligibleForProgramDevice = flag("eligibleForProgramDevice");
+    d->registeredProgramDevices = constList(coder.decodeObjects<ProgramDevice>("registeredDevices"));
+    d->isCurrentDeviceRegistered = flag("CurrentDeviceRegistered");
+    d->productAnalyticsEnabled = flag("adobeAnalyticsEnabled");
+    return d;
+}
+
+void NUVLearnerDetails::encodeWithCoder(platform::KeyedArchiver& coder) const {
+    detail::encodeOptional(coder, "lastLoggedInTimestamp", lastLoggedInTimestamp);
+    detail::encodeOptional(coder, "userName", userName);
+    detail::encodeOptional(coder, "displayName", preferredName);
+    detail::encodeOptional(coder, "firstName", firstName);
+    detail::encodeOptional(coder, "lastName", lastName);
+    detail::encodeOptional(coder, "email", email);
+    detail::encodeOptional(coder, "pdId", pdID);
+    detail::encodeOptional(coder, "availableLocales", availableLocales);
+    detail::encodeOptional(coder, "fallbackLocales", fallbackLocales);
+    detail::encodeOptional(coder, "preferredLocaleCode", preferredLocaleCode);
+    detail::encodeOptional(coder, "countryCode", countryCode);
+    detail::encodeOptional(coder, "countryName", countryName);
+    coder.encode("hasStagingAccess", hasStagingAccess);
+    coder.encode("hasViewAsAccess", hasViewAsAccess);
+    coder.encodeObject("learnerAchievementDetails", achievementDetails);
+    coder.encodeObjects("learnerProgramDetails", learnerPrograms);
+    coder.encodeObjects("categoryDetails", categories);
+    detail::encodeOptional(coder, "audiences", audiences);
+    coder.encode("tosAccepted", tosAccepted);
+    coder.encode("privacyAccepted", privacyPolicyAccepted);
+    detail::encodeOptional(coder, "principalLearnerID", principalLearnerID);
+    detail::encodeOptional(coder, "brightcoveLocales", hostedVideoLocales);
+    coder.encode("externalUser", isExternalUser);
+    coder.encode("isSelfServiceEnabled", isSelfServiceEnabled);
+    detail::encodeOptional(coder, "accountName", accountName);
+    coder.encodeObjects("locations", locations);
+    detail::encodeOptional(coder, "employeeId", employeeId);
+    coder.encode("corpUser", corpUser);
+    coder.encode("isKeyloomLogin", isKeyloomLogin);
+    coder.encode("selfServiceMode", selfServiceMode);
+    coder.encodeObject("storeUpdateDetails", storeUpdateDetails);
+    coder.encode("eligibleForProgramDevice", eligibleForProgramDevice);
+    coder.encodeObjects("registeredDevices", registeredProgramDevices);
+    coder.encode("CurrentDeviceRegistered", isCurrentDeviceRegistered);
+    coder.encode("adobeAnalyticsEnabled", productAnalyticsEnabled);
+}
+
+}  // namespace zova

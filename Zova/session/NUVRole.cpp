@@ -1,0 +1,44 @@
+#include "Zova/session/NUVRole.hpp"
+
+#include "Zova/session/internal/RecordFields.hpp"
+
+namespace zova {
+
+namespace {
+
+[[maybe_unused]] const bool registered =
+    (platform::KeyedArchive::registerClass(
+         NUVRole::ArchiveClassName,
+         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
+             return NUVRole::initWithCoder(coder);
+         }),
+     true);
+
+}  // namespace
+
+std::shared_ptr<NUVRole> NUVRole::initWithData(const platform::Dictionary& data) {
+    auto role = std::make_shared<NUVRole>();
+    detail::readText(data, "roleId", role->roleId);
+    detail::readText(data, "roleType", role->roleType);
+    detail::readText(data, "roleDesc", role->roleDescription);
+    detail::readFlag(data, "visible", role->visible);
+    return role;
+}
+
+std::shared_ptr<NUVRole> NUVRole::initWithCoder(const platform::KeyedUnarchiver& coder) {
+    auto role = std::make_shared<NUVRole>();
+    role->roleId = coder.text("roleId");
+    role->roleType = coder.text("roleType");
+    role->roleDescription = coder.text("roleDesc");
+    role->visible = coder.boolean("isVisible").value_or(false);
+    return role;
+}
+
+void NUVRole::encodeWithCoder(platform::KeyedArchiver& coder) const {
+    detail::encodeOptional(coder, "roleId", roleId);
+    detail::encodeOptional(coder, "roleType", roleType);
+    detail::encodeOptional(coder, "roleDesc", roleDescription);
+    coder.encode("isVisible", visible);
+}
+
+}  // namespace zova

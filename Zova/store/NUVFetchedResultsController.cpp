@@ -1,0 +1,43 @@
+#include "Zova/store/NUVFetchedResultsController.hpp"
+
+namespace zova {
+
+NUVFetchedResultsController::NUVFetchedResultsController() {
+    // Removed in the destructor; delivered on the posting thread, the main thread.
+    logoutObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        ApplicationWillLogoutNotification, nullptr, nullptr,
+        [this](const platform::Notification& notification) { applicationWillLogout(notification); });
+}
+
+NUVFetchedResultsController::~NUVFetchedResultsController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(logoutObserver_);
+    if (fetchedResultsController_) fetchedResultsController_->setDelegate({});
+}
+
+void NUVFetchedResultsController::setFetchedResultsController(
+    std::shared_ptr<platform::FetchedResultsController> controller) {
+    if (controller == fetchedResultsController_) return;
+    if (fetchedResultsController_) fetchedResultsController_->setDelegate({});
+    fetchedResultsController_ = std::move(controller);
+    if (!fetchedResultsController_) return;
+    fetchedResultsController_->setDelegate(weak_from_this());
+    performFetch(fetchedResultsController_);
+}
+
+void NUVFetchedResultsController::performFetch(const std::shared_ptr<platform::FetchedResultsController>& controller) {
+    if (controller) controller->performFetch();
+}
+
+void NUVFetchedResultsController::startFetching() {
+    if (!fetchedResultsController_) return;
+    fetchedResultsController_->setDelegate(weak_from_this());
+    performFetch(fetchedResultsController_);
+}
+
+void NUVFetchedResultsController::stopFetching() {
+    if (fetchedResultsController_) fetchedResultsController_->setDelegate({});
+}
+
+void NUVFetchedResultsController::applicationWillLogout(const platform::Notification&) { stopFetching(); }
+
+}  // namespace zova

@@ -1,0 +1,101 @@
+#pragma once
+// The app's one object store: one model with three configurations, each in its own SQLite file
+// under D/"Database", one coordinator, the main context for screens and private contexts for
+// imports. Every context it makes keeps the property-object-trump policy: a save's changed
+// properties win, the others keep what is stored.
+//
+// Saves of private contexts are not merged into the main context: screens fetch again on the
+// change notifications the services post (a fetch refreshes the objects it returns).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/Value.hpp"
+#include "Platform/store/PersistentStoreCoordinator.hpp"
+
+namespace platform {
+class ManagedObjectContext;
+class ManagedObjectModel;
+class PersistentContainer;
+}  // namespace platform
+
+namespace zova {
+
+class NUVPersistentStore {
+public:
+    static constexpr const char* ContainerName = "Database";
+    static constexpr const char* CommonConfig = "CommonConfig";
+    static constexpr const char* HistoryConfig = "HistoryConfig";
+    static constexpr const char* EventConfig = "EventConfig";
+
+    using Context = std::shared_ptr<platform::ManagedObjectContext>;
+    using CompletionBlock = std::function<void()>;
+    using EntityCompletionBlock = std::function<void(const std::string& entityName)>;
+
+    // The app's store, made on first call (the three stores loaded before it returns).
+    static NUVPersistentStore& sharedStore();
+
+    // A store over the files of the current documents folder. The app uses sharedStore(); tests
+    // make their own to get fresh files.
+    NUVPersistentStore();
+    NUVPersistentStore(const NUVPersistentStore&) = delete;
+    NUVPersistentStore& operator=(const NUVPersistentStore&) = delete;
+
+    const Context& mainObjectContext() const { return mainObjectContext_; }
+    void setMainObjectContext(Context context) { mainObjectContext_ = std::move(context); }
+    const Context& privateObjectContext() const { return privateObjectContext_; }
+    void setPrivateObjectContext(Context context) { privateObjectContext_ = std::move(context); }
+    // Built on first access; a store that fails to load is logged and left out.
+    const std::shared_ptr<platform::PersistentContainer>& persistentContainer();
+    void setPersistentContainer(std::shared_ptr<platform::PersistentContainer> container);
+    const std::shared_ptr<const platform::ManagedObjectModel>& managedObjectModel();
+    void setManagedObjectModel(std::shared_ptr<const platform::ManagedObjectModel> model);
+
+    // A new private context, or none while no learner is signed in.
+    Context newBackgroundContext();
+
+    static platform::PersistentStoreDescription getStoreDescriptionForConfiguration(const std::string& configuration,
+                                                                                   const std::string& path);
+    // The database files; each folder is created when missing.
+    static std::string commonDatabasePath();
+    static std::string historyDatabasePath();
+    static std::string eventDatabasePath();
+
+    // Saves with rollback off. Runs on the context's queue (waiting for it when called elsewhere).
+    void saveContext(const Context& context);
+    // Nothing without changes. A failed save is logged; with rollback on the context's changes are
+    // discarded, with rollback off they stay pending for a later save.
+    void saveContext(const Context& context, bool shouldRollbackOnFailure);
+
+    // The sign-in sweep: batch-deletes every communication and learn asset metadata record on the
+    // private context, then calls the completion on that context's queue.
+    void checkForCorruptedDataCompletionHander(const CompletionBlock& completion);
+    void deleteCorruptedCommunicationMetaDataCompletionHander(const CompletionBlock& completion);
+    void deleteCorruptedLearnAssetMetaDataCompletionHander(const CompletionBlock& completion);
+
+    // Deletes every object of the named entities in the context (unsaved), in list order on the
+    // context's queue; the completion runs once there, after the last of the list.
+    static void removeAllObjects(const std::vector<std::string>& entityNames, const Context& context,
+                                 const CompletionBlock& completion);
+    // Deletes every object of one entity in the context (unsaved) on its queue, then calls the
+    // completion there with the entity name. A failed fetch, or no context, deletes nothing.
+    static void deleteObjects(const std::string& entityName, const Context& context,
+                              const EntityCompletionBlock& completion);
+
+    // Removes the database file of one configuration and its side files. The open connection keeps
+    // the removed file until the process ends; the next launch makes a new one.
+    void resetStoreWithConfiguration(const std::string& configuration, const std::string& path,
+                                     const platform::Dictionary& options);
+
+private:
+    void deleteAllObjectsOfEntity(const char* entityName, const CompletionBlock& completion);
+
+    std::shared_ptr<const platform::ManagedObjectModel> managedObjectModel_;
+    std::shared_ptr<platform::PersistentContainer> persistentContainer_;
+    Context mainObjectContext_;
+    Context privateObjectContext_;
+};
+
+}  // namespace zova

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Platform/storage/AppContainer.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Platform/storage/UserDefaults.hpp"
+#include "SessionTestSupport.hpp"
+#include "Zova/session/NUVAddress.hpp"
+#include "Zova/session/NUVKeyChain.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/session/NUVRole.hpp"
+
+using zova::NUVLearnerDetails;
+
+namespace {
+
+class NUVLearnerDetailsTest : public zova::testing::SessionTest {
+protected:
+    // The launch's re-install check has run, as it does before any sign-in.
+    void SetUp() override {
+        SessionTest::SetUp();
+        NUVLearnerDetails::resetKeyChainDataIfAppReinstalled();
+    }
+
+    platform::Dictionary authReply() { return zova::testing::jsonFixture("auth-reply.json"); }
+    platform::Dictionary profile() { return *zova::testing::jsonFixture("profile.json")["profile"].dictionary(); }
+
+    std::shared_ptr<NUVLearnerDetails> signedIn() {
+        auto details = NUVLearnerDetails::initWithAuthDetails(authReply(), "jo@example.com");
+        details->updateLeanerDetails(profile());
+        return details;
+    }
+
+    static platform::Dictionary parsed(const std::string& json) { return *platform::JSON::parse(json)->dictionary(); }
+};
+
+TEST_F(NUVLearnerDetailsTest, SignInRecordSurvivesAnArchiveRoundTrip) {
+    zova::NUVAppSession::sharedSession().setCorpUser(true);
+    zova::NUVAppSession::sharedSession().setPdToken("sso-token");
+    auto details = signedIn();
+    details->updateLearnerAchivementDetails(parsed(R"({"totalExperiencePoints": 120, "currentLevel": 2,
+        "allLevels": [{"levelId": 1, "fromPoints": 0, "toPoints": 99}, {"levelId": 2, "fromPoints": 100}]})"));
+    details->learnerPrograms = {zova::NUVLearnerProgram::initWithProgramDetails(parsed(
+        R"({"ulmarProgramID": 31, "title": "Expert", "status": "Published",
+            "sublevels": [{"ulmarSubLevelID": 4, "title": "Bronze", "level": {"ulmarLevelID": 2, "badgeIDs": [8, 9]}}]})"))};
+    details->categories = {zova::NUVCategory::initWithDetails(
+        parsed(R"({"categoryCode": 3, "categoryTitle": "Video", "acceptedFileFormats": "mp4,mov"})"))};
+    details->addDevice(parsed(R"({"deviceType": "PHONE", "serialNumber": "ZW5j", "IMEIList": ["1", "2"]})"));
+    EXPECT_EQ(details->pdToken, "sso-token");
+    EXPECT_EQ(details->lastLoggedInTimestamp, 1698790400000);
+
+    auto decoded = platform::KeyedArchive::unarchiveObjectOfClass<NUVLearnerDetails>(
+        platform::KeyedArchive::archivedData(*details));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(zova::testing::archivedFields(*decoded), zova::testing::archivedFields(*details));
+
+    // The auth details come back from the secure store alone.
+    EXPECT_EQ(decoded->learnerID, 5120034);
+    EXPECT_EQ(decoded->authToken, authReply()["authToken"].textValue());
+    EXPECT_EQ(decoded->expirationTimestamp, 1700000000000);
+    EXPECT_EQ(decoded->hostedVideoAccountID, 6001234567001);
+    EXPECT_EQ(decoded->hostedVideoClientID, 91827364);
+    EXPECT_EQ(decoded->hostedVideoSecretKey, 55443322);
+    EXPECT_EQ(decoded->pdToken, std::nullopt);  // the reply's own "pdToken" is null
+    EXPECT_TRUE(decoded->productAnalyticsEnabled);
+
+    EXPECT_EQ(decoded->preferredName, "Jo Müller");
+    EXPECT_EQ(decoded->availableLocaleCodes(), (std::vector<std::string>{"de_DE", "en_US"}));
+    EXPECT_EQ(decoded->preferredLanguage(), "Deutsch");
+    EXPECT_TRUE(decoded->corpUser);
+    EXPECT_FALSE(decoded->isExternalUser);
+    EXPECT_EQ(decoded->selfServiceMode, zova::NUVSelfServiceModeLocationEdit);
+    ASSERT_TRUE(decoded->storeUpdateDetails);
+    EXPECT_EQ(decoded->storeUpdateDetails->status, zova::StoreUpdateStatusSucceeded);
+    ASSERT_EQ(decoded->locations.size(), 1u);
+    const auto& store = *decoded->locations[0];
+    EXPECT_EQ(store.roleIDs(), (std::vector<std::string>{"R1", "R2"}));
+    ASSERT_TRUE(store.address);
+    EXPECT_EQ(store.address->city, "Berlin");
+    EXPECT_EQ(store.address->addressLine2, std::nullopt);
+    EXPECT_EQ(store.coordinate, (zova::NUVLocation::Coordinate{52.52, 13.405}));
+    EXPECT_EQ(decoded->locationIds(), (std::vector<std::int64_t>{90011}));
+    ASSERT_EQ(decoded->learnerPrograms.size(), 1u);
+    EXPECT_EQ(decoded->learnerPrograms[0]->levelBadgesIDs(), platform::Value(platform::Array{8, 9}));
+    ASSERT_TRUE(decoded->achievementDetails);
+    EXPECT_EQ(decoded->achievementDetails->experiencePoints, 120);
+    ASSERT_EQ(decoded->categories.size(), 1u);
+    EXPECT_EQ(decoded->categories[0]->acceptedFileFormats, (std::vector<std::string>{"mp4", "mov"}));
+}
+
+TEST_F(NUVLearnerDetailsTest, TokenIsKeptInTheSecureStoreAndNowhereElse) {
+    auto details = signedIn();
+    std::string documents = platform::AppContainer::documentsPath();
+    ASSERT_TRUE(platform::KeyedArchive::archiveRootObject(*details, documents + "/UserDetails.archive"));
+    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    NUVLearnerDetails::setCurrentProgram(zova::NUVLearnerProgram());
+
+    std::string token = *authReply()["authToken"].textValue();
+    auto stored = zova::NUVKeyChain::objectForKey(NUVLearnerDetails::AuthDetailsKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["authToken"].textValue(), token);
+
+    auto& files = platform::FileManager::defaultManager();
+    auto paths = files.subpathsOfDirectory(container_.path());
+    ASSERT_TRUE(paths);
+    int searched = 0;
+    for (const auto& path : *paths) {
+        std::string full = container_.path() + "/" + path;
+        if (files.isDirectory(full)) continue;
+        auto bytes = platform::readFile(full);
+        ASSERT_TRUE(bytes) << path;
+        std::string text(bytes->begin(), bytes->end());
+        EXPECT_EQ(text.find(token), std::string::npos) << "the token is in " << path;
+        EXPECT_EQ(text.find("ZmFrZS1zaWduYXR1cmUtb2YtdGhlLXRva2Vu"), std::string::npos) << path;
+        ++searched;
+    }
+    EXPECT_GE(searched, 3);  // the archive, the user defaults and the secure store's own files
+}
+
+TEST_F(NUVLearnerDetailsTest, ProfileImportRules) {
+    struct Case {
+        const char* name;
+        const char* profile;
+        std::function<void(const NUVLearnerDetails&)> check;
+    };
+    const Case cases[] = {
+        {"null empties, missing keeps", R"({"displayName": null})",
+         [](const NUVLearnerDetails& d) {
+             EXPECT_EQ(d.preferredName, std::nullopt);
+             EXPECT_EQ(d.firstName, "Johanna");
+         }},
+        {"typed field of another type is left empty", R"({"firstName": 42, "pdId": "77001", "countryCode": ["DE"]})",
+         [](const NUVLearnerDetails& d) {
+             EXPECT_EQ(d.firstName, std::nullopt);
+             EXPECT_EQ(d.pdID, std::nullopt);
+             EXPECT_EQ(d.countryCode, std::nullopt);
+             EXPECT_EQ(d.lastName, "Müller");
+         }},
+        {"free-form lists are stored as received", R"({"audiences": "everyone", "fallbackLocales": 3})",
+         [](const NUVLearnerDetails& d) {
+             EXPECT_EQ(d.audiences, platform::Value("everyone"));
+             EXPECT_EQ(d.fallbackLocales, platform::Value(3));
+         }},
+        {"flags: null false, missing unchanged", R"({"hasStagingAccess": null, "tosAccepted": "YES"})",
+         [](const NUVLearnerDetails& d) {
+             EXPECT_FALSE(d.hasStagingAccess);
+             EXPECT_TRUE(d.tosAccepted);
+             EXPECT_TRUE(d.privacyPolicyAccepted);
+         }},
+        {"missing self-service flag switches it off", R"({})",
+         [](const NUVLearnerDetails& d) { EXPECT_FALSE(d.isSelfServiceEnabled); }},
+        {"empty locations empty the list", R"({"locations": []})",
+         [](const NUVLearnerDetails& d) { EXPECT_TRUE(d.locations.empty()); }},
+        {"missing locations keep the list", R"({"displayName": "Jo"})",
+         [](const NUVLearnerDetails& d) { EXPECT_EQ(d.locations.size(), 1u); }},
+        {"read-only profile mode",
+         R"({"selfServiceDetails": {"profileMode": "LOCATION_READ_ONLY", "status": "FAILED"}})",
+         [](const NUVLearnerDetails& d) {
+             EXPECT_EQ(d.selfServiceMode, zova::NUVSelfServiceModeLocationReadOnly);
+             EXPECT_EQ(d.storeUpdateDetails->status, zova::StoreUpdateStatusFailed);
+         }},
+        {"unknown profile mode keeps the mode, replaces the details",
+         R"({"selfServiceDetails": {"profileMode": "location_edit", "status": "PENDING"}})",
+         [](const NUVLearnerDetails& d) {
+             EXPECT_EQ(d.selfServiceMode, zova::NUVSelfServiceModeLocationEdit);
+             EXPECT_EQ(d.storeUpdateDetails->status, zova::StoreUpdateStatusPending);
+         }},
+        {"null self-service details change neither", R"({"selfServiceDetails": null})",
+         [](const NUVLearnerDetails& d) {
+             EXPECT_EQ(d.selfServiceMode, zova::NUVSelfServiceModeLocationEdit);
+             EXPECT_EQ(d.storeUpdateDetails->status, zova::StoreUpdateStatusSucceeded);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto details = signedIn();
+        details->updateLeanerDetails(parsed(c.profile));
+        c.check(*details);
+        EXPECT_EQ(details->learnerID, 5120034);  // the profile never touches the auth details
+    }
+}
+
+TEST_F(NUVLearnerDetailsTest, AuthDetailsNullsKeepTheFieldsAndTheArchiveFallsBackToTheExpiry) {
+    auto details = signedIn();
+    details->updateAuthDetails(
+        parsed(R"({"learnerID": null, "authToken": null, "expirationTimestamp": 1800000000000})"));
+    EXPECT_EQ(details->learnerID, 5120034);
+    EXPECT_EQ(details->authToken, authReply()["authToken"].textValue());
+    EXPECT_EQ(details->lastLoggedInTimestamp, 1800000000000 - 1209600000);
+    details->updateAuthDetails(parsed(R"({"authToken": 5, "clientID": "91827364", "expirationTimestamp": 1800000000000})"));
+    EXPECT_EQ(details->authToken, std::nullopt);
+    EXPECT_EQ(details->hostedVideoClientID, std::nullopt);
+    EXPECT_EQ(details->learnerID, 5120034);
+
+    // An archive from before "lastLoggedInTimestamp" existed.
+    details->lastLoggedInTimestamp.reset();
+    auto decoded = platform::KeyedArchive::unarchiveObjectOfClass<NUVLearnerDetails>(
+        platform::KeyedArchive::archivedData(*details));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->lastLoggedInTimestamp, 1800000000000 - 1209600000);
+    EXPECT_EQ(decoded->learnerID, std::nullopt);  // the stored reply has a null learnerID
+}
+
+TEST_F(NUVLearnerDetailsTest, TokenValidityAtTheExpiry) {
+    const std::int64_t now = 1700000000000;
+    platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(now));
+    struct Case {
+        const char* name;
+        std::optional<platform::Dictionary> item;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"expiry equal to now", platform::Dictionary{{"learnerID", 1}, {"expirationTimestamp", now}}, false},
+        {"one millisecond later", platform::Dictionary{{"learnerID", 1}, {"expirationTimestamp", now + 1}}, true},
+        {"expired", platform::Dictionary{{"learnerID", 1}, {"expirationTimestamp", now - 1}}, false},
+        {"no learner", platform::Dictionary{{"expirationTimestamp", now + 5000}}, false},
+        {"null learner", platform::Dictionary{{"learnerID", nullptr}, {"expirationTimestamp", now + 5000}}, false},
+        {"null expiry", platform::Dictionary{{"learnerID", 1}, {"expirationTimestamp", nullptr}}, false},
+        {"no item", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NUVLearnerDetails::secureEncodeAuthDetails(c.item);
+        EXPECT_EQ(NUVLearnerDetails::isAuthTokenValid(), c.valid);
+    }
+}
+
+TEST_F(NUVLearnerDetailsTest, FreshInstallationResetsALeftoverItem) {
+    NUVLearnerDetails::secureEncodeAuthDetails(platform::Dictionary{{"learnerID", 7}});
+    // A re-install removes the user defaults and keeps the secure store.
+    platform::UserDefaults::standard().remove(NUVLearnerDetails::AppInstalledKey);
+    EXPECT_EQ(NUVLearnerDetails::lastLoggedInLearnerID(), std::nullopt);
+    EXPECT_EQ(platform::UserDefaults::standard().string(NUVLearnerDetails::AppInstalledKey), "YES");
+    EXPECT_EQ(zova::NUVKeyChain::objectForKey(NUVLearnerDetails::AuthDetailsKey), std::nullopt);
+
+    NUVLearnerDetails::secureEncodeAuthDetails(platform::Dictionary{{"learnerID", 8}});
+    EXPECT_EQ(NUVLearnerDetails::lastLoggedInLearnerID(), 8);
+    NUVLearnerDetails::secureEncodeAuthDetails(std::nullopt);
+    EXPECT_EQ(NUVLearnerDetails::secureDecodeAuthDetails(), std::nullopt);
+}
+
+TEST_F(NUVLearnerDetailsTest, ViewAsSwapsTheLearnerIDs) {
+    NUVLearnerDetails details;
+    details.learnerID = 7;
+    details.achievementDetails = std::make_shared<zova::NUVLearnerAchievementDetails>();
+    details.updateViewAsID(std::nullopt);
+    EXPECT_TRUE(details.achievementDetails);
+
+    details.enableViewAs(true, 42);
+    EXPECT_EQ(details.learnerID, 42);
+    EXPECT_EQ(details.principalLearnerID, 7);
+    EXPECT_FALSE(details.achievementDetails);
+    details.updateViewAsID(43);
+    EXPECT_EQ(details.learnerID, 43);
+    EXPECT_EQ(details.principalLearnerID, 7);
+    details.enableViewAs(false, std::nullopt);
+    EXPECT_EQ(details.learnerID, 7);
+    EXPECT_EQ(details.principalLearnerID, std::nullopt);
+}
+
+TEST_F(NUVLearnerDetailsTest, FlushEmptiesTheSignInAndDeletesTheItem) {
+    auto details = signedIn();
+    details->categories = {zova::NUVCategory::initWithDetails(platform::Dictionary{{"categoryCode", 1}})};
+    details->flushLearnerDetails();
+    EXPECT_EQ(details->learnerID, std::nullopt);
+    EXPECT_EQ(details->authToken, std::nullopt);
+    EXPECT_TRUE(details->locations.empty());
+    EXPECT_EQ(details->countryName, "Germany");
+    EXPECT_EQ(details->categories.size(), 1u);
+    EXPECT_TRUE(details->privacyPolicyAccepted);
+    EXPECT_EQ(NUVLearnerDetails::secureDecodeAuthDetails(), std::nullopt);
+}
+
+TEST_F(NUVLearnerDetailsTest, RegisteredDevices) {
+    NUVLearnerDetails details;
+    details.addDevice(parsed(R"({"serialNumber": "A"})"));
+    details.addDevice(parsed(R"({"serialNumber": "B"})"));
+    details.addDevice(parsed(R"({"serialNumber": "A", "deviceType": "second A"})"));
+    details.removeDevice(parsed(R"({"serialNumber": "A"})"));
+    ASSERT_EQ(details.registeredProgramDevices.size(), 2u);
+    EXPECT_EQ(details.registeredProgramDevices[1]->deviceType, "second A");
+
+    details.isCurrentDeviceRegistered = true;
+    details.updateDeviceRegistrationDetails(parsed(R"({"eligibleForProgramDevice": true})"));
+    EXPECT_FALSE(details.isCurrentDeviceRegistered);
+    EXPECT_TRUE(details.eligibleForProgramDevice);
+    EXPECT_EQ(details.registeredProgramDevices.size(), 2u);
+    details.updateDeviceRegistrationDetails(parsed(R"({"registeredDevices": []})"));
+    EXPECT_TRUE(details.registeredProgramDevices.empty());
+    EXPECT_FALSE(details.isCurrentDeviceRegistered);
+}
+
+TEST_F(NUVLearnerDetailsTest, CurrentProgramIsKeptPerLearner) {
+    auto details = std::make_shared<NUVLearnerDetails>();
+    details->learnerID = 5;
+    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    EXPECT_EQ(NUVLearnerDetails::learnerCurrentProgramIdKey(), "5-learnerCurrentProgramID");
+    EXPECT_EQ(NUVLearnerDetails::currentProgram(), nullptr);
+
+    NUVLearnerDetails::setCurrentProgram(
+        *zova::NUVLearnerProgram::initWithProgramDetails(platform::Dictionary{{"ulmarProgramID", 31}}));
+    EXPECT_EQ(NUVLearnerDetails::currentProgramID(), platform::Value(31));
+
+    details->learnerID = 6;
+    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    EXPECT_EQ(NUVLearnerDetails::currentProgramID(), std::nullopt);
+}
+
+}  // namespace
