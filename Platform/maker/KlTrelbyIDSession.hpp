@@ -1,0 +1,54 @@
+#pragma once
+// The account framework's session object: asked for the account's headers when a reply comes back
+// with one of its relevant statuses. It answers with the signed-in account's token (set by the
+// sign-on provider when a sign-in succeeds), or with no headers while no account is signed in.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Platform/foundation/KeyedArchive.hpp"
+#include "Platform/net/HTTPURLResponse.hpp"
+
+namespace platform {
+
+class KlTrelbyIDSession : public Archivable {
+public:
+    static constexpr const char* ArchiveClassName = "KlTrelbyIDSession";
+    static constexpr const char* AccountTokenHeader = "X-Trelby-Vx-Token";
+
+    using HeadersCompletion = std::function<void(bool retry, std::optional<HTTPHeaderFields> headers)>;
+
+    // Takes the signed-in account's headers at this moment; relevant status: 401.
+    KlTrelbyIDSession();
+    std::shared_ptr<KlTrelbyIDSession> copy() const;
+
+    // The account the sessions made from now on sign for; nothing signs none.
+    static void setSignedInAccountToken(std::optional<std::string> token);
+    static std::optional<std::string> signedInAccountToken();
+
+    std::set<int> relevantHTTPStatusCodes() const;
+    void setRelevantHTTPStatusCodes(std::set<int> codes);
+    std::optional<HTTPHeaderFields> accountHeaders() const;
+    void setAccountHeaders(std::optional<HTTPHeaderFields> headers);
+
+    // retry is true exactly when there are headers to send the request again with. Calls
+    // completion before returning.
+    void getTrelbyIDHeadersForResponse(const HTTPURLResponse& response, const HeadersCompletion& completion) const;
+
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    static std::shared_ptr<Archivable> initWithCoder(KeyedUnarchiver& coder);
+    // Once per process, before archives holding the class are read.
+    static void registerArchiveClass();
+
+private:
+    mutable std::mutex mutex_;
+    std::set<int> relevantStatusCodes_{401};
+    std::optional<HTTPHeaderFields> accountHeaders_;
+};
+
+}  // namespace platform

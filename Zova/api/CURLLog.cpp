@@ -1,0 +1,107 @@
+#include "Zova/api/CURLLog.hpp"
+
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/foundation/Text.hpp"
+#include "Platform/net/HTTPURLResponse.hpp"
+#include "Platform/net/URLRequest.hpp"
+#include "Platform/net/URLSessionTask.hpp"
+#include "Zova/api/NUVConsole.hpp"
+#include "Zova/api/NUVURLRequestAdditions.hpp"
+#include "Zova/foundation/NUVSystem.hpp"
+
+namespace zova {
+namespace {
+
+int statusOf(const std::shared_ptr<const platform::HTTPURLResponse>& response) {
+    return response ? response->statusCode : 0;
+}
+
+std::string title(int status) {
+    std::string kind = status >= 200 && status <= 299 ? "SUCCESS" : "ERROR";
+    return "\n**************** HTTP " + kind + " " + std::to_string(status) + " **********************";
+}
+
+std::string commandLine(const std::optional<platform::URLRequest>& request) {
+    return request ? NUVURLRequestAdditions::curl(*request) : NUVSystem::AbsentObjectText;
+}
+
+// Raw data as the log shows it: JSON (a bare value allowed), else UTF-8 text, else the data.
+platform::Value decodedPayload(const platform::Value& payload) {
+    const platform::Data* data = payload.data();
+    if (!data) return payload;
+    if (auto json = platform::JSON::parse(*data, nullptr, true)) return *json;
+    if (auto text = platform::Text::fromData(*data)) return *text;
+    return payload;
+}
+
+std::optional<platform::URLRequest> requestOf(const std::shared_ptr<platform::URLSessionTask>& task) {
+    if (!task) return std::nullopt;
+    return task->originalRequest();
+}
+
+}  // namespace
+
+CURLLog& CURLLog::sharedInstance() {
+    static CURLLog log;
+    return log;
+}
+
+std::string CURLLog::responseDescription(const platform::HTTPURLResponse& response) {
+    std::string headers;
+    for (const auto& [name, value] : response.allHeaderFields)
+        headers += "\n    \"" + name + "\" = \"" +
+                   (NUVURLRequestAdditions::isSensitiveName(name) ? NUVURLRequestAdditions::MaskText : value) + "\";";
+    return "<HTTPURLResponse> { URL: " + response.url.absoluteString() + " } { Status Code: " +
+           std::to_string(response.statusCode) + ", Headers {" + headers + "\n} }";
+}
+
+std::string CURLLog::errorDescription(const platform::Error& error) {
+    return "Error Domain=" + error.domain + " Code=" + std::to_string(error.code) + " \"" +
+           error.localizedDescription() + "\" UserInfo=" +
+           NUVURLRequestAdditions::describe(NUVURLRequestAdditions::maskedValue(error.userInfo));
+}
+
+std::string CURLLog::replyForm(const std::optional<platform::URLRequest>& request,
+                               const std::shared_ptr<const platform::HTTPURLResponse>& response,
+                               const std::optional<platform::Value>& payload) {
+    std::string reply;
+    std::optional<platform::Value> object;
+    if (payload) object = decodedPayload(*payload);
+    if (object && (object->isDictionary() || object->isArray() || object->isText()))
+        reply = NUVURLRequestAdditions::describe(NUVURLRequestAdditions::maskedValue(*object));
+    else if (response)
+        reply = responseDescription(*response);
+    return title(statusOf(response)) + "\n**** REQUEST ****\n" + commandLine(request) + " | " +
+           "\n**** RESPONSE ****\n" + reply + "\n****************************************************";
+}
+
+std::string CURLLog::errorForm(const std::optional<platform::URLRequest>& request,
+                               const std::shared_ptr<const platform::HTTPURLResponse>& response,
+                               const std::optional<platform::Error>& error) {
+    return title(statusOf(response)) + "\n**** REQUEST ****\n" + commandLine(request) + " | " +
+           "\n**** ERROR ****\n" + (error ? errorDescription(*error) : NUVSystem::AbsentObjectText) +
+           "\n****************************************************";
+}
+
+void CURLLog::logCURLForTask(const std::shared_ptr<platform::URLSessionTask>& task,
+                             const std::optional<platform::Value>& payload) {
+    if (!NUVConsole::isEnabled(NUVConsole::Level::Info)) return;
+    NUVConsole::write(NUVConsole::Level::Info,
+                      replyForm(requestOf(task), task ? task->response() : nullptr, payload));
+}
+
+void CURLLog::logCURLForTask(const std::shared_ptr<platform::URLSessionTask>& task, const platform::Error& error) {
+    if (!NUVConsole::isEnabled(NUVConsole::Level::Error)) return;
+    NUVConsole::write(NUVConsole::Level::Error, errorForm(requestOf(task), task ? task->response() : nullptr, error));
+}
+
+void CURLLog::logCURLForTask(const std::shared_ptr<platform::URLSessionTask>&) {}
+
+void CURLLog::logCURLRequest(const std::optional<platform::URLRequest>& request,
+                             const std::shared_ptr<const platform::HTTPURLResponse>& response,
+                             const std::optional<platform::Error>& error) {
+    if (!NUVConsole::isEnabled(NUVConsole::Level::Error)) return;
+    NUVConsole::write(NUVConsole::Level::Error, errorForm(request, response, error));
+}
+
+}  // namespace zova

@@ -1,0 +1,28 @@
+#pragma once
+// The device console of the app: one entry per write, whole, never interleaved with another. Each
+// entry has a level; entries below the minimum level are dropped. The minimum comes from the
+// setting ConsoleLevelSetting ("debug", "info", "error", "off"; "debug" when unset) and can be
+// changed at run time. Entries go to standard error, or to the sink a test installs.
+
+#include <functional>
+#include <string>
+
+namespace zova {
+
+class NUVConsole {
+public:
+    enum class Level { Debug = 0, Info = 1, Error = 2, Off = 3 };
+    static constexpr const char* ConsoleLevelSetting = "ZOVA_CONSOLE_LEVEL";
+    using Sink = std::function<void(Level level, const std::string& entry)>;
+
+    static void write(Level level, const std::string& entry);
+    // Whether an entry of that level would be written (so callers can skip building it).
+    static bool isEnabled(Level level);
+
+    static Level minimumLevel();
+    static void setMinimumLevel(Level level);
+    // Empty: standard error again.
+    static void setSink(Sink sink);
+};
+
+}  // namespace zova

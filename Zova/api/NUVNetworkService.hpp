@@ -1,0 +1,137 @@
+#pragma once
+// The app's one HTTP layer: base URLs by environment, learner kind and staging mode; the static
+// and dynamic header sets; the JSON serializers that enrich errors with the reply body; one
+// concurrent completion queue; a class-wide registry of running tasks with cancel-all; and the
+// printing of every finished request.
+//
+// Suppression: after cancelAllRunningServices (until the next task is registered) and while a
+// logout is in progress, a finishing task delivers no result. Its caller still hears from it
+// exactly once: failure (or a download's completion) receives cancellationError(), so a caller
+// that waits is released and a caller that acts on results tests isCancellation() and does
+// nothing.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/net/HTTPSessionManager.hpp"
+
+namespace zova {
+
+class NUVNetworkService : public platform::HTTPSessionManager {
+public:
+    static constexpr const char* CompletionQueueLabel = "com.nuv.networking.completion.queue";
+    static constexpr const char* APIBasePath = "/NUVService";
+    // Seconds a request may go without any byte moving (an inactivity limit, not a cap on the
+    // whole transfer, so long downloads are not cut).
+    static constexpr double RequestTimeoutInterval = 300;
+    static constexpr const char* BackgroundIdentifierPrefix = "com.trelby.ZOVA.";
+    static constexpr const char* AppType = "Movos";
+
+    using Success = HTTPSessionManager::Success;
+    using HeadSuccess = HTTPSessionManager::HeadSuccess;
+    using Failure = HTTPSessionManager::Failure;
+    using Progress = HTTPSessionManager::Progress;
+    using Destination = HTTPSessionManager::Destination;
+    using DownloadCompletion = HTTPSessionManager::DownloadCompletion;
+
+    ~NUVNetworkService() override;
+
+    // Factories.
+    static std::shared_ptr<NUVNetworkService> sharedService();
+    static std::shared_ptr<NUVNetworkService> serviceWithBaseURL(const std::optional<platform::URL>& url);
+    static std::shared_ptr<NUVNetworkService> createNewService();
+    static std::shared_ptr<NUVNetworkService> createNewBackgroundService();
+    static std::shared_ptr<NUVNetworkService> contentDownloadService();
+    static std::shared_ptr<NUVNetworkService> initWithBaseURL(const std::optional<platform::URL>& url,
+                                                              std::shared_ptr<platform::HTTPRequestSerializer> requestSerializer,
+                                                              std::shared_ptr<platform::HTTPResponseSerializer> responseSerializer);
+    static std::shared_ptr<NUVNetworkService> initWithBaseURLBackgroundService(
+        const std::optional<platform::URL>& url, std::shared_ptr<platform::HTTPRequestSerializer> requestSerializer,
+        std::shared_ptr<platform::HTTPResponseSerializer> responseSerializer);
+    void initSerializers(std::shared_ptr<platform::HTTPRequestSerializer> requestSerializer,
+                         std::shared_ptr<platform::HTTPResponseSerializer> responseSerializer);
+
+    // URLs.
+    static std::optional<platform::URL> serviceBaseURL();
+    static std::string baseURL();
+    static std::string baseStagingURL();
+    // The API host of the current learner kind: the cookie domain.
+    static std::string domain();
+    static std::string baseDeepLinkURL();
+    static std::string contentBaseURL();
+    static std::string contentSecureBaseURL();
+    static std::string appendBaseName(std::string_view path);
+
+    // Verbs: callbacks run on the service's completion queue.
+    TaskPointer GET(const std::string& URLString, const platform::Value& parameters, Success success, Failure failure);
+    TaskPointer HEAD(const std::string& URLString, const platform::Value& parameters, HeadSuccess success,
+                     Failure failure);
+    TaskPointer POST(const std::string& URLString, const platform::Value& parameters, Success success, Failure failure);
+    TaskPointer POST(const std::string& URLString, const platform::Value& parameters,
+                     std::function<void(platform::MultipartFormData&)> constructingBody, Progress uploadProgress,
+                     Success success, Failure failure);
+    TaskPointer PUT(const std::string& URLString, const platform::Value& parameters, Success success, Failure failure);
+    TaskPointer PATCH(const std::string& URLString, const platform::Value& parameters, Success success,
+                      Failure failure);
+    TaskPointer DELETE(const std::string& URLString, const platform::Value& parameters, Success success,
+                       Failure failure);
+    // Returned not yet started: the caller resumes them.
+    std::shared_ptr<platform::URLSessionDownloadTask> downloadTaskWithRequest(platform::URLRequest request,
+                                                                              Progress progress, Destination destination,
+                                                                              DownloadCompletion completion);
+    std::shared_ptr<platform::URLSessionDownloadTask> downloadTaskWithResumeData(const platform::Data& resumeData,
+                                                                                 Progress progress,
+                                                                                 Destination destination,
+                                                                                 DownloadCompletion completion);
+
+    std::optional<platform::URLRequest> requestWithMethod(const std::string& method, const std::string& URLString,
+                                                          const platform::Value& parameters) const;
+
+    // The registry.
+    static void cancelAllRunningServices();
+    static void addToRunningServices(const TaskPointer& task, const NUVNetworkService* owner = nullptr);
+    static void removeFromRunningServices(const TaskPointer& task);
+    static std::size_t runningServicesCount();
+
+    // What a suppressed completion delivers, and how callers recognise it.
+    static platform::Error cancellationError();
+    static bool isCancellation(const platform::Error& error);
+    static bool isCancellation(const std::optional<platform::Error>& error);
+
+    void updateDynamicHeaders();
+
+    // The app and device facts of NUVSystem.
+    std::string userAgent() const;
+    std::optional<std::string> appName() const;
+    std::optional<std::string> version() const;
+    std::string serviceVersion() const;
+    std::optional<std::string> buildVersion() const;
+    std::optional<std::string> buildNumber() const;
+    std::string model() const;
+    std::string machine() const;
+    std::string systemVersion() const;
+    std::string systemName() const;
+    double scale() const;
+    std::optional<std::string> deviceIdentifier() const;
+    std::optional<std::string> displayVersion() const;
+
+protected:
+    NUVNetworkService(std::optional<platform::URL> baseURL, std::optional<platform::URLSessionConfiguration> configuration);
+
+private:
+    static bool callbacksSuppressed();
+    TaskPointer run(std::optional<platform::URLRequest> request, const platform::Error& buildError, bool isHead,
+                    Success success, Failure failure, Progress uploadProgress);
+    DownloadCompletion registeredDownloadCompletion(std::optional<platform::URLRequest> request,
+                                                    std::shared_ptr<std::weak_ptr<platform::URLSessionTask>> holder,
+                                                    DownloadCompletion completion);
+
+    std::mutex serviceMutex_;
+};
+
+}  // namespace zova

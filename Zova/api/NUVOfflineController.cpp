@@ -1,0 +1,55 @@
+#include "Zova/api/NUVOfflineController.hpp"
+
+#include "Platform/runtime/Clock.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/storage/UserDefaults.hpp"
+#include "Zova/api/NUVApplicationState.hpp"
+#include "Zova/api/NUVReachabilityController.hpp"
+#include "Zova/api/NUVSessionBridge.hpp"
+
+namespace zova {
+
+NUVOfflineController& NUVOfflineController::sharedController() {
+    static NUVOfflineController controller;
+    return controller;
+}
+
+NUVOfflineController::NUVOfflineController() : queue_(platform::DispatchQueue::serial(QueueLabel)) {}
+
+void NUVOfflineController::uploadOfflineData() {
+    platform::DispatchQueue::main()->asyncAfter(FlushDelaySeconds, [this] { attemptFlush(); });
+}
+
+bool NUVOfflineController::shouldFlushOfflineData(std::int64_t nowMilliseconds) const {
+    std::int64_t last = platform::UserDefaults::standard().integer(LastFlushExecutionTimestampKey);
+    return nowMilliseconds - last > MinimumFlushIntervalMilliseconds;
+}
+
+// Main thread, so two attempts never both pass the spacing check.
+void NUVOfflineController::attemptFlush() {
+    if (!NUVReachabilityController::sharedController()->isNetworkAvailable() || !NUVApplicationState::isActive() ||
+        !NUVSessionBridge::learnerID())
+        return;
+    std::int64_t now = platform::Clock::shared().now().millisecondsSince1970();
+    if (!shouldFlushOfflineData(now)) return;
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.set(LastFlushExecutionTimestampKey, now);
+    defaults.synchronize();
+    queue_->async([this] {
+        if (!NUVSessionBridge::learnerID()) return;
+        flushPendingEvents();
+        flushPendingLearnAssetsData();
+        flushPendingCommunicationAssetsData();
+        flushPendingFeedbacks();
+        flushPendingGameSore();
+    });
+}
+
+// The services these flushes hand their records to come with later issues.
+void NUVOfflineController::flushPendingEvents() {}
+void NUVOfflineController::flushPendingLearnAssetsData() {}
+void NUVOfflineController::flushPendingCommunicationAssetsData() {}
+void NUVOfflineController::flushPendingFeedbacks() {}
+void NUVOfflineController::flushPendingGameSore() {}
+
+}  // namespace zova

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ApiTestSupport.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Zova/api/NUVConfigNetworkService.hpp"
+#include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
+#include "Zova/api/NUVMaintenanceNetworkService.hpp"
+#include "Zova/foundation/NUVConfiguration.hpp"
+#include "tools/backend/DemoTenant.hpp"
+
+namespace apitest {
+namespace {
+
+using Service = zova::NUVLearnerDetailsNetworkService;
+
+// The app's services against the demo tenant that the demo command serves.
+class DemoTenantTest : public ApiTest {
+protected:
+    void SetUp() override {
+        ApiTest::SetUp();
+        tenant_.install(backend());
+    }
+    void TearDown() override {
+        platform::FileManager::defaultManager().removeItem(zova::NUVConfiguration::configurationFilePath());
+        zova::NUVConfiguration::sharedConfiguration().clear();
+        ApiTest::TearDown();
+    }
+    // fetchLearnerDetails to its end: the error when it failed (a missing one as "none").
+    std::optional<std::optional<platform::Error>> signIn(const std::string& token, bool account) {
+        std::atomic<int> calls{0};
+        std::optional<std::optional<platform::Error>> failure;
+        Service::fetchLearnerDetails(token, account, tenant_.userName(), [&] { ++calls; },
+                                     [&](const std::optional<platform::Error>& error) {
+                                         failure = error;
+                                         ++calls;
+                                     });
+        EXPECT_TRUE(waitFor([&] { return calls > 0; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(calls, 1);
+        return failure;
+    }
+
+    zova::backend::DemoTenant tenant_;
+};
+
+TEST_F(DemoTenantTest, BothSignInFormsAcceptTheDemoAccountOnly) {
+    for (bool account : {false, true}) {
+        resetSession();
+        EXPECT_FALSE(signIn(tenant_.accountToken(), account)) << account;
+        auto details = zova::NUVAppSession::sharedSession().learnerDetails();
+        ASSERT_TRUE(details) << account;
+        EXPECT_EQ(details->learnerID, 1001);
+        EXPECT_EQ(details->authToken, tenant_.authToken());
+        EXPECT_EQ(details->firstName, "Dana");
+
+        resetSession();
+        auto refused = signIn("not-the-demo-token", account);
+        ASSERT_TRUE(refused) << account;
+        // The account form reports a refused status without an error object.
+        EXPECT_EQ(refused->has_value(), !account) << account;
+        EXPECT_FALSE(zova::NUVAppSession::sharedSession().learnerDetails());
+    }
+}
+
+TEST_F(DemoTenantTest, ConfigurationNamesTheMaintenancePage) {
+    std::atomic<int> calls{0};
+    zova::NUVConfigNetworkService::fetchConfigurationSuccess([&] { ++calls; }, [&](const platform::Error&) { ++calls; });
+    ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+    EXPECT_EQ(zova::NUVConfiguration::sharedConfiguration().valueForKey("MAINTENANCE_CHECK_URL"),
+              platform::Value(backend().baseURL() + "/maintenance"));
+    std::atomic<bool> answered{false}, inMaintenance{true};
+    zova::NUVMaintenanceNetworkService::serverMaintananceCheckCompletion([&](bool value) {
+        inMaintenance = value;
+        answered = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return answered.load(); }));
+    EXPECT_FALSE(inMaintenance.load());
+}
+
+TEST_F(DemoTenantTest, LearnerEndpointsWantTheTenantsAuthToken) {
+    std::atomic<int> calls{0};
+    std::optional<platform::Error> error;
+    Service::logoutCompletion([&](const std::optional<platform::Error>& e) {
+        error = e;
+        ++calls;
+    });
+    ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+    ASSERT_TRUE(error);
+    auto response = platform::HTTPResponseSerializer::failingResponse(*error);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->statusCode, 401);
+
+    ASSERT_FALSE(signIn(tenant_.accountToken(), false));
+    calls = 0;
+    Service::logoutCompletion([&](const std::optional<platform::Error>& e) {
+        error = e;
+        ++calls;
+    });
+    ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+    EXPECT_FALSE(error);
+}
+
+}  // namespace
+}  // namespace apitest

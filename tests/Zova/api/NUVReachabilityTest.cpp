@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "ApiTestSupport.hpp"
+#include "Platform/net/NetworkReachabilityManager.hpp"
+#include "Platform/runtime/Clock.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/storage/UserDefaults.hpp"
+#include "Zova/api/NUVApplicationState.hpp"
+#include "Zova/api/NUVOfflineController.hpp"
+#include "Zova/api/NUVReachabilityController.hpp"
+
+namespace apitest {
+namespace {
+
+using platform::NetworkReachabilityManager;
+using zova::NUVApplicationState;
+using zova::NUVOfflineController;
+using zova::NUVReachabilityController;
+using Status = NetworkReachabilityManager::Status;
+
+// Manual time from a fixed start, reachable, active, signed in; everything put back afterwards.
+class NUVReachabilityTest : public ApiTest {
+protected:
+    static constexpr std::int64_t StartMilliseconds = 1765000000000;
+
+    void SetUp() override {
+        ApiTest::SetUp();
+        NUVReachabilityController::sharedController();
+        platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(StartMilliseconds));
+        platform::UserDefaults::standard().remove(NUVOfflineController::LastFlushExecutionTimestampKey);
+        NetworkReachabilityManager::sharedManager().setStatusForTesting(Status::ReachableViaWiFi);
+        drain();
+        NUVApplicationState::setApplicationState(NUVApplicationState::State::Active);
+        zova::NUVAppSession::sharedSession().setLearnerDetails(learner(1001, "auth"));
+        token_ = platform::NotificationCenter::defaultCenter().addObserver(
+            NUVReachabilityController::NetworkReachabilityChangedNotification, nullptr, nullptr,
+            [this](const platform::Notification& notification) { posted_.push_back(notification.userInfo); });
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(token_);
+        NUVApplicationState::setApplicationState(NUVApplicationState::State::Active);
+        platform::Clock::shared().advance(10);
+        drain();
+        platform::Clock::shared().useSystemTime();
+        ApiTest::TearDown();
+    }
+    static void drain() { platform::RunLoop::main().runUntil([] { return false; }, 0.05); }
+    static std::int64_t lastFlush() {
+        return platform::UserDefaults::standard().integer(NUVOfflineController::LastFlushExecutionTimestampKey);
+    }
+    // Moves the clock on, then lets the main queue run what fell due.
+    static void elapse(double seconds) {
+        platform::Clock::shared().advance(seconds);
+        drain();
+    }
+
+    std::vector<platform::Value> posted_;
+    platform::NotificationCenter::Token token_ = 0;
+};
+
+TEST_F(NUVReachabilityTest, OnlyNotReachableCountsAsUnavailable) {
+    auto controller = NUVReachabilityController::sharedController();
+    struct Case {
+        Status status;
+        bool available;
+    } cases[] = {{Status::Unknown, true}, {Status::NotReachable, false}, {Status::ReachableViaWWAN, true},
+                 {Status::ReachableViaWiFi, true}};
+    for (const auto& c : cases) {
+        NetworkReachabilityManager::sharedManager().setStatusForTesting(c.status);
+        EXPECT_EQ(controller->isNetworkAvailable(), c.available) << static_cast<int>(c.status);
+        EXPECT_EQ(controller->currentReachabilityStatus(), static_cast<std::int64_t>(c.status));
+    }
+}
+
+TEST_F(NUVReachabilityTest, ChangesAreAnnouncedOnlyWhileActiveAndSignedIn) {
+    struct Case {
+        const char* name;
+        NUVApplicationState::State state;
+        bool signedIn;
+        bool posted;
+    } cases[] = {
+        {"active, signed in", NUVApplicationState::State::Active, true, true},
+        {"background", NUVApplicationState::State::Background, true, false},
+        {"signed out", NUVApplicationState::State::Active, false, false},
+    };
+    for (const auto& c : cases) {
+        posted_.clear();
+        NUVApplicationState::setApplicationState(c.state);
+        zova::NUVAppSession::sharedSession().setLearnerDetails(c.signedIn ? learner(1001, "auth") : nullptr);
+        NetworkReachabilityManager::sharedManager().setStatusForTesting(Status::ReachableViaWWAN);
+        drain();
+        NetworkReachabilityManager::sharedManager().setStatusForTesting(Status::NotReachable);
+        drain();
+        ASSERT_EQ(posted_.size(), c.posted ? 2u : 0u) << c.name;
+        if (c.posted) {
+            EXPECT_EQ(posted_[1][NUVReachabilityController::StatusKey], platform::Value(0)) << c.name;
+        }
+    }
+}
+
+TEST_F(NUVReachabilityTest, AChangeStartsOneSpacedOfflineFlush) {
+    // The change triggers at once; a second trigger within the delay finds the flush too recent.
+    NetworkReachabilityManager::sharedManager().setStatusForTesting(Status::ReachableViaWWAN);
+    drain();
+    elapse(1);
+    NUVOfflineController::sharedController().uploadOfflineData();
+    EXPECT_EQ(lastFlush(), 0);
+    elapse(4);
+    EXPECT_EQ(lastFlush(), StartMilliseconds + 5000);
+    elapse(5);
+    EXPECT_EQ(lastFlush(), StartMilliseconds + 5000);
+}
+
+TEST_F(NUVReachabilityTest, FlushSpacingIsMoreThanFifteenSeconds) {
+    auto& controller = NUVOfflineController::sharedController();
+    EXPECT_TRUE(controller.shouldFlushOfflineData(StartMilliseconds));
+    platform::UserDefaults::standard().set(NUVOfflineController::LastFlushExecutionTimestampKey, StartMilliseconds);
+    EXPECT_FALSE(controller.shouldFlushOfflineData(StartMilliseconds + 15000));
+    EXPECT_TRUE(controller.shouldFlushOfflineData(StartMilliseconds + 15001));
+    // A clock set back before the last flush waits until it is passed by the interval.
+    EXPECT_FALSE(controller.shouldFlushOfflineData(StartMilliseconds - 60000));
+}
+
+TEST_F(NUVReachabilityTest, AttemptsInTheBackgroundOrSignedOutEndWithoutFlushing) {
+    NUVApplicationState::setApplicationState(NUVApplicationState::State::Background);
+    NUVOfflineController::sharedController().uploadOfflineData();
+    elapse(5);
+    EXPECT_EQ(lastFlush(), 0);
+    NUVApplicationState::setApplicationState(NUVApplicationState::State::Active);
+    NUVOfflineController::sharedController().uploadOfflineData();
+    zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
+    elapse(5);
+    EXPECT_EQ(lastFlush(), 0);
+}
+
+}  // namespace
+}  // namespace apitest

@@ -1,0 +1,133 @@
+#include "tools/backend/DemoTenant.hpp"
+
+#include <stdexcept>
+
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/foundation/Text.hpp"
+#include "Platform/runtime/Clock.hpp"
+#include "tests/support/backend/LocalBackend.hpp"
+
+namespace zova::backend {
+namespace {
+
+constexpr std::int64_t TokenLifetimeMilliseconds = 14LL * 24 * 3600 * 1000;
+
+std::string readText(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) throw std::runtime_error("demo tenant: cannot read " + path);
+    return std::string(bytes->begin(), bytes->end());
+}
+
+platform::Dictionary readObject(const std::string& path) {
+    auto value = platform::JSON::parse(readText(path));
+    if (!value || !value->dictionary()) throw std::runtime_error("demo tenant: " + path + " is not a JSON object");
+    return *value->dictionary();
+}
+
+std::string json(const platform::Value& value) { return platform::JSON::write(value).value_or("{}"); }
+
+BackendReply unauthorized(const std::string& message) {
+    return BackendReply::json(json(platform::Dictionary{{"errorCode", "UNAUTHORIZED"}, {"message", message}}), 401);
+}
+
+BackendReply empty(int status = 200) {
+    BackendReply reply;
+    reply.status = status;
+    return reply;
+}
+
+std::string route(const std::string& path) { return std::string(DemoTenant::BasePath) + path; }
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+DemoTenant::DemoTenant(const std::string& dataDirectory)
+    : tenant_(readObject(dataDirectory + "/tenant.json")),
+      learner_(readObject(dataDirectory + "/learner.json")),
+      configuration_(readText(dataDirectory + "/configuration.json")),
+      localizations_(readObject(dataDirectory + "/localizations.json")) {
+    if (!platform::JSON::parse(configuration_))
+        throw std::runtime_error("demo tenant: configuration.json is not JSON");
+}
+
+std::string DemoTenant::accountToken() const { return tenant_["demoAccount"]["token"].textValue().value_or(""); }
+std::string DemoTenant::userName() const { return tenant_["demoAccount"]["userName"].textValue().value_or(""); }
+std::string DemoTenant::authToken() const { return tenant_["authentication"]["authToken"].textValue().value_or(""); }
+
+void DemoTenant::install(LocalBackend& backend) const {
+    const std::string token = accountToken();
+    const std::string auth = authToken();
+    const platform::Dictionary authentication = tenant_["authentication"].dictionary()
+                                                    ? *tenant_["authentication"].dictionary()
+                                                    : platform::Dictionary{};
+    auto signedIn = [auth](const RecordedRequest& request) { return request.header("Auth-Token") == auth; };
+
+    backend.setHandler("POST", route("/authentication"), [token, authentication](const RecordedRequest& request) {
+        bool accepted = false;
+        if (request.header("validateVxToken") == "true") {
+            accepted = request.header("X-Trelby-Vx-Token") == token;
+        } else if (auto body = platform::JSON::parse(request.body)) {
+            accepted = (*body)["pdAuthToken"].textValue() == token;
+        }
+        if (!accepted) return unauthorized("The sign-on token is not valid.");
+        platform::Dictionary reply = authentication;
+        reply.set("expirationTimestamp",
+                  platform::Clock::shared().now().millisecondsSince1970() + TokenLifetimeMilliseconds);
+        return BackendReply::json(json(reply));
+    });
+    backend.setHandler("GET", route("/learner"), [signedIn, learner = learner_](const RecordedRequest& request) {
+        if (!signedIn(request)) return unauthorized("Sign in first.");
+        return BackendReply::json(json(learner));
+    });
+    backend.setHandler("PUT", route("/learner/preferredLocale/*"), [signedIn](const RecordedRequest& request) {
+        return signedIn(request) ? BackendReply::json("{}") : unauthorized("Sign in first.");
+    });
+    backend.setHandler("DELETE", route("/authentication/authtoken"), [signedIn](const RecordedRequest& request) {
+        return signedIn(request) ? empty() : unauthorized("Sign in first.");
+    });
+    backend.setHandler("GET", route("/telemetry/token"),
+                       [signedIn, telemetry = tenant_["telemetryToken"]](const RecordedRequest& request) {
+                           return signedIn(request) ? BackendReply::json(json(telemetry))
+                                                    : unauthorized("Sign in first.");
+                       });
+    std::string configuration = configuration_;
+    replaceAll(configuration, BaseURLPlaceholder, backend.baseURL());
+    backend.setHandler("GET", route("/configuration"), [configuration](const RecordedRequest&) {
+        return BackendReply::json(configuration);
+    });
+    const std::int64_t startTime = platform::Clock::shared().now().millisecondsSince1970();
+    backend.setHandler("GET", route("/configuration/audienceLastRefreshTime"), [startTime](const RecordedRequest&) {
+        return BackendReply::json(json(platform::Dictionary{{"refreshTime", startTime}}));
+    });
+    for (const char* method : {"PUT", "POST"}) {
+        const char* path = std::string(method) == "PUT" ? "/learner/pushNotification" : "/learner/pushNotification/update";
+        backend.setHandler(method, route(path), [signedIn](const RecordedRequest& request) {
+            return signedIn(request) ? empty() : unauthorized("Sign in first.");
+        });
+    }
+    // "/localizations/en_US,de_DE" (or "prelogin?locale=en_US"): the string tables of those locales.
+    backend.setHandler("GET", route("/localizations/*"), [localizations = localizations_](const RecordedRequest& request) {
+        std::string list = request.path.substr(request.path.rfind('/') + 1);
+        if (list == "prelogin") list = request.query.substr(request.query.find('=') + 1);
+        platform::Dictionary reply;
+        for (std::size_t start = 0; start <= list.size();) {
+            std::size_t end = list.find(',', start);
+            if (end == std::string::npos) end = list.size();
+            std::string code = list.substr(start, end - start);
+            if (const platform::Value* table = localizations.find(code)) reply.set(code, *table);
+            start = end + 1;
+        }
+        return BackendReply::json(json(reply));
+    });
+    // The maintenance page the configuration names: not in maintenance.
+    backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
+        return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);
+    });
+}
+
+}  // namespace zova::backend
