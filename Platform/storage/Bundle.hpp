@@ -15,9 +15,9 @@ class Bundle {
 public:
     // Information keys read by the accessors below.
     static constexpr const char* ShortVersionStringKey = "CFBundleShortVersionString";
-    static constexpr const char* VersionKey = "CFBundleVersion";
-    static constexpr const char* IdentifierKey = "CFBundleIdentifier";
-    static constexpr const char* NameKey = "CFBundleName";
+    static constexpr const char* VersionKey = "BundleVersion";
+    static constexpr const char* IdentifierKey = "BundleIdentifier";
+    static constexpr const char* NameKey = "BundleName";
     static constexpr const char* InfoFileName = "Info.plist";
 
     // The app's resources: the folder named by the environment setting ZOVA_RESOURCES, else

@@ -2,6 +2,7 @@
 // The app's environment, its hosts and public pages, and the identifiers of the device.
 // Nothing is cached: every call reads the bundled environments resource or the platform again.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ public:
     static std::optional<std::string> appendQAQueryParamToURLString(std::string_view urlString);
     // Nothing when the build settings lack the name.
     static std::optional<std::string> cookieName();
+    // The cellular download limit in bytes from the server configuration (its environment default
+    // when the file lacks it); 0 when neither holds a number.
+    static std::int64_t maxDownloadableAssetSizeInWWAN();
 
     // Public pages; nothing when the environment lacks the host.
     static std::optional<std::string> fallbackWelcomeURLStringForLocale(std::string_view localeCode);

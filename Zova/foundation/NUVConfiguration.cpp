@@ -140,7 +140,8 @@ std::optional<std::int64_t> NUVConfiguration::storeLocationPollInterval() {
     return interval;
 }
 
-std::int64_t NUVConfigurationReaders::maxDownloadableAssetSizeInWWAN() {
+// A reading of NUVCommon's, kept beside the configuration reader it is made of.
+std::int64_t NUVCommon::maxDownloadableAssetSizeInWWAN() {
     auto value = NUVConfiguration::sharedConfiguration().valueForKey(MaxCellularDownloadSizeKey);
     if (!value) return 0;
     if (auto integer = value->integerValue()) return *integer;

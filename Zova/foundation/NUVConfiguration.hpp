@@ -50,11 +50,4 @@ private:
     std::optional<platform::Dictionary> configuration_;
 };
 
-// Readings of single settings that other classes offer.
-struct NUVConfigurationReaders {
-    // NUVCommon.maxDownloadableAssetSizeInWWAN: the cellular download limit in bytes; 0 when
-    // neither the file nor the environment holds a number for it.
-    static std::int64_t maxDownloadableAssetSizeInWWAN();
-};
-
 }  // namespace zova

@@ -9,7 +9,7 @@ namespace zova {
 class NUVSystem {
 public:
     static constexpr const char* BuildNumberKey = "NUVBuildNumber";
-    static constexpr const char* DisplayNameKey = "CFBundleDisplayName";
+    static constexpr const char* DisplayNameKey = "BundleDisplayName";
     static constexpr const char* ServiceVersion = "2.0";
     // The app's settings resource, and the entry whose default value is the display version.
     static constexpr const char* SettingsResourceName = "Settings";

@@ -30,9 +30,9 @@ protected:
 
 TEST_F(BundleTest, ReadsTheInformationPropertyList) {
     writeInfo({{"CFBundleShortVersionString", "2.4.1"},
-               {"CFBundleVersion", "2417"},
-               {"CFBundleIdentifier", "com.example.zova"},
-               {"CFBundleName", "Zova"},
+               {"BundleVersion", "2417"},
+               {"BundleIdentifier", "com.example.zova"},
+               {"BundleName", "Zova"},
                {"Tarvish_Disable_Swizzle", true}});
     Bundle::setMainPath(folder);
     auto bundle = Bundle::main();

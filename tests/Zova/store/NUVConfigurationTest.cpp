@@ -5,6 +5,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "StoreTestSupport.hpp"
+#include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 
@@ -104,11 +105,11 @@ TEST_F(NUVConfigurationTest, NewerBuildOffered) {
 }
 
 TEST_F(NUVConfigurationTest, CellularDownloadLimit) {
-    EXPECT_EQ(zova::NUVConfigurationReaders::maxDownloadableAssetSizeInWWAN(), 0);
+    EXPECT_EQ(zova::NUVCommon::maxDownloadableAssetSizeInWWAN(), 0);
     useEnvironment("QA", {{"MAX_ALLOWED_ASSET_DOWNLOAD_SIZE_ON_CELULAR", 104857600}});
-    EXPECT_EQ(zova::NUVConfigurationReaders::maxDownloadableAssetSizeInWWAN(), 104857600);
+    EXPECT_EQ(zova::NUVCommon::maxDownloadableAssetSizeInWWAN(), 104857600);
     storeFile({{"MAX_ALLOWED_ASSET_DOWNLOAD_SIZE_ON_CELULAR", "2048"}});
-    EXPECT_EQ(zova::NUVConfigurationReaders::maxDownloadableAssetSizeInWWAN(), 2048);
+    EXPECT_EQ(zova::NUVCommon::maxDownloadableAssetSizeInWWAN(), 2048);
 }
 
 // The interval is read once per process, so each reading runs in a process of its own.
