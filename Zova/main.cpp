@@ -1,11 +1,12 @@
-// The app program. For now it shows which back end this build talks to and what it knows of the
-// device.
+// The app program. It shows which back end this build talks to and what it knows of the device,
+// then runs the app's main road against that back end; it fails when a step of the road fails.
 
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "Platform/storage/Device.hpp"
+#include "Zova/DemoRun.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVSystem.hpp"
@@ -74,5 +75,7 @@ int main() {
     line("unique device identifier", NUVCommon::zovaUniqueDeviceIndentifier());
     line("serial number", zova::NUVDeviceAdditions::rawSerialNumber());
     std::cout << "  IMEI: " << (zova::NUVDeviceAdditions::IMEI() ? "known" : "(none)") << "\n";
-    return 0;
+    std::cout.flush();
+
+    return zova::DemoRun::run(std::cout) ? 0 : 1;
 }
