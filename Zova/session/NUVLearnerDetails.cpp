@@ -269,6 +269,9 @@ std::optional<std::string> NUVLearnerDetails::preferredLanguage() const {
 }
 
 void NUVLearnerDetails::secureEncodeAuthDetails(const std::optional<platform::Dictionary>& authDetails) {
+    // Settled before writing: run after the write, the check would take the new item for one left
+    // by an earlier installation and delete it.
+    resetKeyChainDataIfAppReinstalled();
     if (authDetails)
         NUVKeyChain::saveObject(platform::Value(*authDetails), AuthDetailsKey);
     else

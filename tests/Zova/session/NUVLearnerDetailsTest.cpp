@@ -240,6 +240,14 @@ TEST_F(NUVLearnerDetailsTest, FreshInstallationResetsALeftoverItem) {
     EXPECT_EQ(NUVLearnerDetails::secureDecodeAuthDetails(), std::nullopt);
 }
 
+// A fresh container where nothing has read the auth details yet: no launch check has run.
+using NUVLearnerDetailsFreshInstallTest = zova::testing::SessionTest;
+
+TEST_F(NUVLearnerDetailsFreshInstallTest, FirstSignInBeforeAnyReadKeepsItsItem) {
+    NUVLearnerDetails::secureEncodeAuthDetails(platform::Dictionary{{"learnerID", 9}});
+    EXPECT_EQ(NUVLearnerDetails::lastLoggedInLearnerID(), 9);
+}
+
 TEST_F(NUVLearnerDetailsTest, ViewAsSwapsTheLearnerIDs) {
     NUVLearnerDetails details;
     details.learnerID = 7;
