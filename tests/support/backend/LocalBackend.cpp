@@ -3,6 +3,9 @@
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #endif
+// The library's backlog of 5 drops the SYNs of a burst of new connections, which the client then
+// sends again a second later.
+#define CPPHTTPLIB_LISTEN_BACKLOG 128
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
