@@ -73,6 +73,12 @@ bool contains(const std::vector<std::int64_t>& list, std::int64_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+const EntityDescription* modelEntity(const ManagedObjectModel& model, std::string_view name, Error* error) {
+    const EntityDescription* entity = model.entity(name);
+    if (!entity && error) *error = storeError(StoreInvalidRequest, "no entity " + std::string(name) + " in the model");
+    return entity;
+}
+
 }  // namespace
 
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::make(ConcurrencyType type,
@@ -213,11 +219,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::existingObjectWithID(const 
 // ---- Changes ----------------------------------------------------------------------------------
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string_view entityName, Error* error) {
-    const EntityDescription* entity = coordinator_->model()->entity(entityName);
-    if (!entity) {
-        if (error) *error = storeError(StoreInvalidRequest, "no entity " + std::string(entityName) + " in the model");
-        return nullptr;
-    }
+    const EntityDescription* entity = modelEntity(*coordinator_->model(), entityName, error);
+    if (!entity) return nullptr;
     auto& state = coordinator_->state();
     {
         std::lock_guard lock(state.mutex);
@@ -872,11 +875,8 @@ bool ManagedObjectContext::evaluate(const Predicate& predicate, ManagedObject& o
 
 std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::fetchObjects(const FetchRequest& request,
                                                                                            bool overlay, Error* error) {
-    const EntityDescription* entity = coordinator_->model()->entity(request.entityName);
-    if (!entity) {
-        if (error) *error = storeError(StoreInvalidRequest, "no entity " + request.entityName + " in the model");
-        return std::nullopt;
-    }
+    const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
+    if (!entity) return std::nullopt;
     std::vector<std::shared_ptr<ManagedObject>> results;
     std::unordered_set<ManagedObject*> seen;
     auto& state = coordinator_->state();
@@ -1084,11 +1084,8 @@ std::optional<std::vector<ObjectID>> ManagedObjectContext::fetchObjectIDs(const 
         for (auto& object : *objects) ids.push_back(object->objectID());
         return ids;
     }
-    const EntityDescription* entity = coordinator_->model()->entity(request.entityName);
-    if (!entity) {
-        if (error) *error = storeError(StoreInvalidRequest, "no entity " + request.entityName + " in the model");
-        return std::nullopt;
-    }
+    const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
+    if (!entity) return std::nullopt;
     auto& state = coordinator_->state();
     std::lock_guard lock(state.mutex);
     detail::SqlCompiler sql(state);
@@ -1118,11 +1115,8 @@ std::optional<std::vector<ObjectID>> ManagedObjectContext::fetchObjectIDs(const 
 }
 
 std::optional<std::vector<Dictionary>> ManagedObjectContext::fetchDictionaries(const FetchRequest& request, Error* error) {
-    const EntityDescription* entity = coordinator_->model()->entity(request.entityName);
-    if (!entity) {
-        if (error) *error = storeError(StoreInvalidRequest, "no entity " + request.entityName + " in the model");
-        return std::nullopt;
-    }
+    const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
+    if (!entity) return std::nullopt;
     std::vector<const PropertyDescription*> properties;
     for (const std::string& name : request.propertiesToFetch) {
         const PropertyDescription* property = entity->property(name);
@@ -1187,11 +1181,8 @@ std::optional<std::size_t> ManagedObjectContext::count(const FetchRequest& reque
         if (!objects) return std::nullopt;
         return objects->size();
     }
-    const EntityDescription* entity = coordinator_->model()->entity(request.entityName);
-    if (!entity) {
-        if (error) *error = storeError(StoreInvalidRequest, "no entity " + request.entityName + " in the model");
-        return std::nullopt;
-    }
+    const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
+    if (!entity) return std::nullopt;
     auto& state = coordinator_->state();
     std::lock_guard lock(state.mutex);
     detail::SqlCompiler sql(state);
@@ -1214,11 +1205,8 @@ std::optional<std::size_t> ManagedObjectContext::count(const FetchRequest& reque
 }
 
 std::optional<std::size_t> ManagedObjectContext::executeBatchDelete(const FetchRequest& request, Error* error) {
-    const EntityDescription* entity = coordinator_->model()->entity(request.entityName);
-    if (!entity) {
-        if (error) *error = storeError(StoreInvalidRequest, "no entity " + request.entityName + " in the model");
-        return std::nullopt;
-    }
+    const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
+    if (!entity) return std::nullopt;
     auto& state = coordinator_->state();
     std::lock_guard lock(state.mutex);
     detail::SqlCompiler sql(state);
