@@ -6,19 +6,13 @@
 #include <memory>
 
 #include "Platform/foundation/internal/ICUTimeZone.hpp"
+#include "Platform/foundation/internal/ICUText.hpp"
 
 namespace platform {
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using internal::unicode;
+using internal::utf8;
 
 }  // namespace
 

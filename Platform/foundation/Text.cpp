@@ -11,9 +11,13 @@
 #include <mutex>
 
 #include "Platform/foundation/Locale.hpp"
+#include "Platform/foundation/internal/ICUText.hpp"
 
 namespace platform::Text {
 namespace {
+
+using internal::unicode;
+using internal::utf8;
 
 constexpr char32_t Replacement = 0xFFFD;
 
@@ -80,16 +84,6 @@ void forEachScalar(std::string_view text, F&& f) {
 }
 
 std::size_t utf16Units(char32_t c) { return c >= 0x10000 ? 2 : 1; }
-
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 struct UTextCloser {
     void operator()(UText* t) const { utext_close(t); }

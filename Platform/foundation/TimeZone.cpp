@@ -10,9 +10,12 @@
 #include <mutex>
 
 #include "Platform/foundation/internal/ICUTimeZone.hpp"
+#include "Platform/foundation/internal/ICUText.hpp"
 
 namespace platform {
 namespace {
+
+using internal::utf8;
 
 std::mutex defaultMutex;
 std::optional<TimeZone> defaultZone;
@@ -54,12 +57,6 @@ std::string offsetIdentifier(int seconds) {
     std::snprintf(text, sizeof text, "GMT%c%02d%02d", seconds < 0 ? '-' : '+', magnitude / 3600 % 100,
                   magnitude / 60 % 60);
     return text;
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
 }
 
 TimeZone systemZone() {
