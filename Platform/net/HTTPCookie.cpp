@@ -6,15 +6,15 @@
 #include <cctype>
 #include <charconv>
 
+#include "Platform/foundation/ASCIIText.hpp"
 #include "Platform/runtime/Clock.hpp"
 
 namespace platform {
 namespace {
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
+using ASCIIText::equalsIgnoringCase;
+
+std::string lower(std::string_view text) { return ASCIIText::lowercased(text); }
 
 std::string trim(std::string_view text) {
     size_t start = text.find_first_not_of(" \t");
@@ -116,13 +116,13 @@ bool HTTPCookie::matches(const URL& url) const {
 }
 
 bool HTTPCookie::sameIdentity(const HTTPCookie& other) const {
-    return name == other.name && path == other.path && lower(domain) == lower(other.domain);
+    return name == other.name && path == other.path && equalsIgnoringCase(domain, other.domain);
 }
 
 std::vector<HTTPCookie> HTTPCookie::cookiesWithResponseHeaderFields(const HTTPHeaderFields& fields, const URL& url) {
     std::vector<HTTPCookie> cookies;
     for (const auto& [name, value] : fields)
-        if (lower(name) == "set-cookie")
+        if (equalsIgnoringCase(name, "set-cookie"))
             if (auto cookie = parseSetCookie(value, url)) cookies.push_back(std::move(*cookie));
     return cookies;
 }

@@ -124,7 +124,12 @@ std::optional<URLRequest> HTTPRequestSerializer::requestWithMethod(const std::st
         if (error) *error = URLError::make(URLError::BadURL, "unsupported URL", URLString);
         return std::nullopt;
     }
-    return requestBySerializingRequest(baseRequest(method, *url), parameters, error);
+    return requestWithMethod(method, *url, parameters, error);
+}
+
+std::optional<URLRequest> HTTPRequestSerializer::requestWithMethod(const std::string& method, const URL& url,
+                                                                   const Value& parameters, Error* error) const {
+    return requestBySerializingRequest(baseRequest(method, url), parameters, error);
 }
 
 std::optional<URLRequest> HTTPRequestSerializer::multipartFormRequestWithMethod(
@@ -160,10 +165,9 @@ bool HTTPRequestSerializer::encodeInURI(URLRequest& request, const Value& parame
     return true;
 }
 
-std::optional<URLRequest> HTTPRequestSerializer::requestBySerializingRequest(const URLRequest& request,
+std::optional<URLRequest> HTTPRequestSerializer::requestBySerializingRequest(URLRequest out,
                                                                              const Value& parameters,
                                                                              Error*) const {
-    URLRequest out = request;
     if (encodeInURI(out, parameters) || parameters.isNull()) return out;
     if (!out.valueForHTTPHeaderField("Content-Type")) out.setValue("application/x-www-form-urlencoded", "Content-Type");
     std::string body = queryStringFromParameters(parameters);
@@ -175,10 +179,9 @@ std::shared_ptr<JSONRequestSerializer> JSONRequestSerializer::serializer() {
     return std::shared_ptr<JSONRequestSerializer>(new JSONRequestSerializer());
 }
 
-std::optional<URLRequest> JSONRequestSerializer::requestBySerializingRequest(const URLRequest& request,
+std::optional<URLRequest> JSONRequestSerializer::requestBySerializingRequest(URLRequest out,
                                                                              const Value& parameters,
                                                                              Error* error) const {
-    URLRequest out = request;
     if (encodeInURI(out, parameters) || parameters.isNull()) return out;
     auto text = JSON::write(parameters, false, error);
     if (!text) return std::nullopt;

@@ -12,11 +12,13 @@ using TaskHolder = std::shared_ptr<std::weak_ptr<URLSessionTask>>;
 
 void postCompletion(const URLSessionTask* task, const std::shared_ptr<const HTTPURLResponse>& response,
                     const Data* data, const std::optional<Error>& error) {
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    if (!center.isObserved(HTTPSessionManager::TaskDidCompleteNotification, task)) return;
     Dictionary info;
     if (error) info.set(HTTPSessionManager::TaskDidCompleteErrorKey, URLError::toValue(*error));
     if (response) info.set(HTTPSessionManager::TaskDidCompleteResponseKey, response->toValue());
     if (data && !data->empty()) info.set(HTTPSessionManager::TaskDidCompleteResponseDataKey, *data);
-    NotificationCenter::defaultCenter().post(HTTPSessionManager::TaskDidCompleteNotification, task, info);
+    center.post(HTTPSessionManager::TaskDidCompleteNotification, task, std::move(info));
 }
 
 }  // namespace
@@ -136,7 +138,7 @@ HTTPSessionManager::TaskPointer HTTPSessionManager::dataTaskWithHTTPMethod(const
     auto url = resolve(URLString);
     std::optional<URLRequest> request;
     if (url)
-        request = requestSerializer()->requestWithMethod(method, url->absoluteString(), parameters, &error);
+        request = requestSerializer()->requestWithMethod(method, *url, parameters, &error);
     else
         error = URLError::make(URLError::BadURL, "unsupported URL", URLString);
     return startRequest(std::move(request), error, std::move(success), std::move(failure), nullptr);
@@ -186,7 +188,10 @@ URLSessionDataTask::Completion HTTPSessionManager::dataCompletion(TaskHolder hol
         TaskPointer task = holder->lock();
         postCompletion(task.get(), response, &data, error);
         if (completion)
-            queue->async([completion, task, response, reply, error] { completion(response, reply, error); });
+            queue->asyncAsContinuation(
+                [completion, task, response, reply = std::move(reply), error = std::move(error)] {
+                    completion(response, reply, error);
+                });
     };
 }
 
@@ -235,7 +240,10 @@ URLSessionDownloadTask::Completion HTTPSessionManager::downloadCompletion(TaskHo
         TaskPointer task = holder->lock();
         postCompletion(task.get(), response, nullptr, error);
         if (completion)
-            queue->async([completion, task, response, filePath, error] { completion(response, filePath, error); });
+            queue->asyncAsContinuation(
+                [completion, task, response, filePath = std::move(filePath), error = std::move(error)] {
+                    completion(response, filePath, error);
+                });
     };
 }
 

@@ -1,8 +1,8 @@
 #include "Platform/net/HTTPURLResponse.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
+
+#include "Platform/foundation/ASCIIText.hpp"
 
 namespace platform {
 
@@ -12,8 +12,7 @@ std::optional<std::string> HTTPURLResponse::mimeType() const {
     std::string mime = type->substr(0, type->find(';'));
     mime.erase(0, mime.find_first_not_of(" \t"));
     mime.erase(mime.find_last_not_of(" \t") + 1);
-    std::transform(mime.begin(), mime.end(), mime.begin(), [](unsigned char c) { return std::tolower(c); });
-    return mime;
+    return ASCIIText::lowercased(mime);
 }
 
 std::int64_t HTTPURLResponse::expectedContentLength() const {

@@ -18,14 +18,13 @@ std::atomic<std::uint64_t> nextTaskIdentifier{1};
 }  // namespace
 
 URLSessionTask::URLSessionTask(std::shared_ptr<URLSession> session, URLRequest request)
-    : session_(std::move(session)), identifier_(nextTaskIdentifier++), originalRequest_(request),
-      currentRequest_(std::move(request)) {}
+    : session_(std::move(session)), identifier_(nextTaskIdentifier++), originalRequest_(std::move(request)) {}
 
 URLSessionTask::~URLSessionTask() = default;
 
 URLRequest URLSessionTask::currentRequest() const {
     std::lock_guard lock(mutex_);
-    return currentRequest_;
+    return changedRequest_ ? *changedRequest_ : originalRequest_;
 }
 
 std::shared_ptr<const HTTPURLResponse> URLSessionTask::response() const {
@@ -127,9 +126,13 @@ void URLSessionTask::start() {
             [self, result = std::move(result)]() mutable { self->finished(std::move(result)); });
     };
 
-    std::lock_guard lock(mutex_);
-    if (state_ != State::Running) return;
-    transfer_ = net::NetworkThread::shared().start(std::move(setup), std::move(events));
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Running) return;
+        transfer_ = net::NetworkThread::shared().start(std::move(setup), std::move(events));
+    }
+    // Outside the task's lock: the transfer's own events take it.
+    net::NetworkThread::shared().kick();
 }
 
 // On the delegate queue.
@@ -153,8 +156,9 @@ void URLSessionTask::finished(net::TransferResult result) {
                                     if (retry && headers && !headers->empty()) {
                                         {
                                             std::lock_guard lock(self->mutex_);
+                                            if (!self->changedRequest_) self->changedRequest_ = self->originalRequest_;
                                             for (auto& [name, value] : *headers)
-                                                self->currentRequest_.setValue(value, name);
+                                                self->changedRequest_->setValue(value, name);
                                             self->response_.reset();
                                         }
                                         self->start();

@@ -77,7 +77,8 @@ private:
     ProgressHandler downloadProgress_;
 
     mutable std::mutex mutex_;
-    URLRequest currentRequest_;
+    // Set once an account context adds headers; until then the current request is the original.
+    std::optional<URLRequest> changedRequest_;
     std::shared_ptr<const HTTPURLResponse> response_;
     std::optional<Error> error_;
     State state_ = State::Suspended;

@@ -75,6 +75,7 @@ struct DispatchQueue::Item {
     Block block;  // empty for a sync item on a pool queue: the caller runs its own block
     bool barrier = false;
     std::shared_ptr<SyncTurn> turn;
+    bool continuation = false;  // may run next on the submitting pool thread
 };
 
 struct DispatchQueue::State {
@@ -129,6 +130,10 @@ void DispatchQueue::async(Block block) {
     submit(Item{std::move(block), false, nullptr});
 }
 
+void DispatchQueue::asyncAsContinuation(Block block) {
+    submit(Item{std::move(block), false, nullptr, true});
+}
+
 void DispatchQueue::asyncBarrier(Block block) {
     submit(Item{std::move(block), kind_ == Kind::Concurrent && state_->role != Role::Global, nullptr});
 }
@@ -149,10 +154,14 @@ void DispatchQueue::submit(Item item) {
     if (state_->role == Role::Main) {
         state_->mainChanged.notify_all();
     } else if (kind_ == Kind::Concurrent) {
-        pumpConcurrentLocked();
+        pumpConcurrentLocked(true);
     } else if (!state_->active) {
         state_->active = true;
-        detail::ThreadPool::shared().submit([self = shared_from_this()] { self->drainSerial(); });
+        Block drain = [self = shared_from_this()] { self->drainSerial(); };
+        if (state_->items.back().continuation)
+            detail::ThreadPool::shared().submitContinuation(std::move(drain));
+        else
+            detail::ThreadPool::shared().submit(std::move(drain));
     }
 }
 
@@ -189,6 +198,7 @@ void DispatchQueue::runSync(const Block& block, bool barrier) {
         }
         turn->wait();
         OnExit release{[this] { releaseSerial(); }};
+        OnExit handOn{[] { detail::ThreadPool::shared().releaseContinuation(); }};
         Running running(this);
         block();
         return;
@@ -196,10 +206,11 @@ void DispatchQueue::runSync(const Block& block, bool barrier) {
     {
         std::lock_guard lock(state_->mutex);
         state_->items.push_back(Item{{}, barrier, turn});
-        pumpConcurrentLocked();
+        pumpConcurrentLocked(false);
     }
     turn->wait();
     OnExit finish{[this, barrier] { finishConcurrent(barrier); }};
+    OnExit handOn{[] { detail::ThreadPool::shared().releaseContinuation(); }};
     Running running(this);
     block();
 }
@@ -214,6 +225,8 @@ void DispatchQueue::drainSerial() {
                 state_->active = false;
                 return;
             }
+            // The thread has more of this queue to run: a continuation must not wait for it.
+            detail::ThreadPool::shared().releaseContinuation();
             if (drained == drainBudget) {
                 detail::ThreadPool::shared().submit([self = shared_from_this()] { self->drainSerial(); });
                 return;
@@ -238,7 +251,7 @@ void DispatchQueue::releaseSerial() {
         detail::ThreadPool::shared().submit([self = shared_from_this()] { self->drainSerial(); });
 }
 
-void DispatchQueue::pumpConcurrentLocked() {
+void DispatchQueue::pumpConcurrentLocked(bool fromSubmitter) {
     auto& s = *state_;
     while (!s.items.empty() && !s.barrierRunning) {
         bool barrier = s.items.front().barrier;
@@ -253,13 +266,18 @@ void DispatchQueue::pumpConcurrentLocked() {
         if (item.turn) {
             item.turn->signal();
         } else {
-            detail::ThreadPool::shared().submit([self = shared_from_this(), block = std::move(item.block), barrier] {
+            Block job = [self = shared_from_this(), block = std::move(item.block), barrier] {
                 {
                     Running running(self.get());
                     block();
                 }
                 self->finishConcurrent(barrier);
-            });
+            };
+            // Only the submitting thread is about to be free; a later pump runs on other work.
+            if (item.continuation && fromSubmitter)
+                detail::ThreadPool::shared().submitContinuation(std::move(job));
+            else
+                detail::ThreadPool::shared().submit(std::move(job));
         }
     }
 }
@@ -270,7 +288,7 @@ void DispatchQueue::finishConcurrent(bool barrier) {
         state_->barrierRunning = false;
     else
         --state_->running;
-    pumpConcurrentLocked();
+    pumpConcurrentLocked(false);
 }
 
 std::size_t DispatchQueue::drainMain() {

@@ -36,6 +36,11 @@ public:
     Kind kind() const { return kind_; }
 
     void async(Block block);
+    // Like async, for a block handed on as the last thing a pool block does: the new block may
+    // run on the same thread right after the current block returns, so no other thread has to be
+    // woken for it. Work the thread still has (more blocks of a serial queue, a wait) hands it to
+    // the pool first, so it never waits behind them.
+    void asyncAsContinuation(Block block);
     // Runs the block and waits for it. A sync onto a serial queue the caller is already running on
     // would deadlock: it aborts with a message naming the queue instead. So does a sync onto the
     // main queue from the main thread, and a syncBarrier onto a concurrent queue from its own block.
@@ -64,7 +69,8 @@ private:
     void runSync(const Block& block, bool barrier);
     void drainSerial();
     void releaseSerial();
-    void pumpConcurrentLocked();
+    // fromSubmitter: called by submit, whose thread may take a continuation item itself.
+    void pumpConcurrentLocked(bool fromSubmitter);
     void finishConcurrent(bool barrier);
     // Main queue, for the run loop on the main thread.
     std::size_t drainMain();

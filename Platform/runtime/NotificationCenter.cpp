@@ -20,8 +20,8 @@ struct Observer {
     // Set on removal; every delivery looks at it just before it calls the block.
     std::atomic<bool> removed = false;
 
-    bool matches(const Notification& note) const {
-        return (name.empty() || name == note.name) && (object == nullptr || object == note.object);
+    bool matches(std::string_view postedName, const void* sender) const {
+        return (name.empty() || name == postedName) && (object == nullptr || object == sender);
     }
 };
 
@@ -70,13 +70,19 @@ void NotificationCenter::removeObserver(Token token) {
     // A delivery in progress may still hold the observer; it is released with the last one.
 }
 
+bool NotificationCenter::isObserved(std::string_view name, const void* object) const {
+    std::lock_guard lock(state_->mutex);
+    return std::any_of(state_->observers.begin(), state_->observers.end(),
+                       [&](const auto& observer) { return observer->matches(name, object); });
+}
+
 void NotificationCenter::post(std::string name, const void* object, Value userInfo) {
     Notification note{std::move(name), object, std::move(userInfo)};
     std::vector<std::shared_ptr<Observer>> matching;
     {
         std::lock_guard lock(state_->mutex);
         for (const auto& observer : state_->observers)
-            if (observer->matches(note)) matching.push_back(observer);
+            if (observer->matches(note.name, note.object)) matching.push_back(observer);
     }
     for (const auto& observer : matching) {
         if (observer->removed) continue;

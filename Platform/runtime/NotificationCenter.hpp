@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Platform/foundation/Value.hpp"
 
@@ -41,6 +42,9 @@ public:
     // Safe for a token already removed.
     void removeObserver(Token token);
     void post(std::string name, const void* object = nullptr, Value userInfo = {});
+    // Whether a post of this name and sender would reach an observer now; lets a poster skip
+    // building user info that nobody reads.
+    bool isObserved(std::string_view name, const void* object = nullptr) const;
 
 private:
     struct State;

@@ -16,6 +16,12 @@ public:
     static ThreadPool& shared();
 
     void submit(std::function<void()> job);
+    // For a job that ends right after this call: on a pool thread, the new job runs on the same
+    // thread once the current job returns (no other thread is woken); elsewhere it is a submit.
+    void submitContinuation(std::function<void()> job);
+    // Hands a continuation still waiting on this thread to the pool, for a job that is not done
+    // yet (it goes on to other work or blocks).
+    void releaseContinuation();
 
     class BlockingScope {
     public:

@@ -16,22 +16,31 @@ int statusOf(const std::shared_ptr<const platform::HTTPURLResponse>& response) {
     return response ? response->statusCode : 0;
 }
 
-std::string title(int status) {
-    std::string kind = status >= 200 && status <= 299 ? "SUCCESS" : "ERROR";
-    return "\n**************** HTTP " + kind + " " + std::to_string(status) + " **********************";
+// Title, the request as a command line, then the section (reply or error) with its text.
+std::string entry(int status, const std::optional<platform::URLRequest>& request, std::string_view heading,
+                  std::string_view text) {
+    std::string command = request ? NUVURLRequestAdditions::curl(*request) : NUVSystem::AbsentObjectText;
+    std::string out;
+    out.reserve(command.size() + text.size() + 160);
+    out.append("\n**************** HTTP ").append(status >= 200 && status <= 299 ? "SUCCESS" : "ERROR");
+    out.append(" ").append(std::to_string(status)).append(" **********************");
+    out.append("\n**** REQUEST ****\n").append(command).append(" | ");
+    out.append(heading).append(text).append("\n****************************************************");
+    return out;
 }
 
-std::string commandLine(const std::optional<platform::URLRequest>& request) {
-    return request ? NUVURLRequestAdditions::curl(*request) : NUVSystem::AbsentObjectText;
-}
-
-// Raw data as the log shows it: JSON (a bare value allowed), else UTF-8 text, else the data.
-platform::Value decodedPayload(const platform::Value& payload) {
+// Raw data as the log shows it: JSON (a bare value allowed), else UTF-8 text; nothing when the
+// payload is no data or neither.
+std::optional<platform::Value> decodedData(const platform::Value& payload) {
     const platform::Data* data = payload.data();
-    if (!data) return payload;
-    if (auto json = platform::JSON::parse(*data, nullptr, true)) return *json;
-    if (auto text = platform::Text::fromData(*data)) return *text;
-    return payload;
+    if (!data) return std::nullopt;
+    if (auto json = platform::JSON::parse(*data, nullptr, true)) return json;
+    if (auto text = platform::Text::fromData(*data)) return platform::Value(std::move(*text));
+    return std::nullopt;
+}
+
+bool isPrintedAsReply(const platform::Value& object) {
+    return object.isDictionary() || object.isArray() || object.isText();
 }
 
 std::optional<platform::URLRequest> requestOf(const std::shared_ptr<platform::URLSessionTask>& task) {
@@ -65,22 +74,20 @@ std::string CURLLog::replyForm(const std::optional<platform::URLRequest>& reques
                                const std::shared_ptr<const platform::HTTPURLResponse>& response,
                                const std::optional<platform::Value>& payload) {
     std::string reply;
-    std::optional<platform::Value> object;
-    if (payload) object = decodedPayload(*payload);
-    if (object && (object->isDictionary() || object->isArray() || object->isText()))
+    std::optional<platform::Value> decoded = payload ? decodedData(*payload) : std::nullopt;
+    const platform::Value* object = decoded ? &*decoded : payload ? &*payload : nullptr;
+    if (object && isPrintedAsReply(*object))
         reply = NUVURLRequestAdditions::describe(NUVURLRequestAdditions::maskedValue(*object));
     else if (response)
         reply = responseDescription(*response);
-    return title(statusOf(response)) + "\n**** REQUEST ****\n" + commandLine(request) + " | " +
-           "\n**** RESPONSE ****\n" + reply + "\n****************************************************";
+    return entry(statusOf(response), request, "\n**** RESPONSE ****\n", reply);
 }
 
 std::string CURLLog::errorForm(const std::optional<platform::URLRequest>& request,
                                const std::shared_ptr<const platform::HTTPURLResponse>& response,
                                const std::optional<platform::Error>& error) {
-    return title(statusOf(response)) + "\n**** REQUEST ****\n" + commandLine(request) + " | " +
-           "\n**** ERROR ****\n" + (error ? errorDescription(*error) : NUVSystem::AbsentObjectText) +
-           "\n****************************************************";
+    return entry(statusOf(response), request, "\n**** ERROR ****\n",
+                 error ? errorDescription(*error) : NUVSystem::AbsentObjectText);
 }
 
 void CURLLog::logCURLForTask(const std::shared_ptr<platform::URLSessionTask>& task,

@@ -255,7 +255,7 @@ std::optional<platform::URLRequest> NUVNetworkService::requestWithMethod(const s
                                                                          const platform::Value& parameters) const {
     auto url = resolve(URLString);
     if (!url) return std::nullopt;
-    return requestSerializer()->requestWithMethod(method, url->absoluteString(), parameters);
+    return requestSerializer()->requestWithMethod(method, *url, parameters);
 }
 
 TaskPointer NUVNetworkService::run(std::optional<platform::URLRequest> request, const platform::Error& buildError,

@@ -1,9 +1,8 @@
 #include "Zova/api/NUVURLRequestAdditions.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "Platform/foundation/ASCIIText.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/foundation/URL.hpp"
@@ -14,12 +13,6 @@ namespace zova {
 namespace {
 
 constexpr const char* ExcludedHeader = "accept-language";
-
-std::string lowercased(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
 
 // A JSON text (object or array) with its credentials masked; nothing when it is no such text.
 std::optional<std::string> maskedJSONText(std::string_view text, bool pretty) {
@@ -49,6 +42,7 @@ platform::Value printable(const platform::Value& value) {
 }
 
 std::string maskedURL(const platform::URL& url) {
+    if (!url.query()) return url.absoluteString();
     auto items = url.queryItems();
     if (!items) return url.absoluteString();
     bool changed = false;
@@ -67,9 +61,19 @@ std::string maskedURL(const platform::URL& url) {
 }  // namespace
 
 bool NUVURLRequestAdditions::isSensitiveName(std::string_view name) {
-    std::string lower = lowercased(name);
-    for (const char* marker : {"token", "secret", "cookie", "presignedurl"})
-        if (lower.find(marker) != std::string::npos) return true;
+    // Every header of every logged request passes here: lower-case once, without allocating.
+    char buffer[128];
+    std::string lowered;
+    std::string_view lower;
+    if (name.size() <= sizeof buffer) {
+        for (std::size_t i = 0; i < name.size(); ++i) buffer[i] = platform::ASCIIText::lowered(name[i]);
+        lower = std::string_view(buffer, name.size());
+    } else {
+        lowered = platform::ASCIIText::lowercased(name);
+        lower = lowered;
+    }
+    for (std::string_view marker : {"token", "secret", "cookie", "presignedurl"})
+        if (lower.find(marker) != std::string_view::npos) return true;
     return false;
 }
 
@@ -106,8 +110,9 @@ std::string NUVURLRequestAdditions::curlVerbose(const platform::URLRequest& requ
     std::string command = "curl";
     if (verbose) command += " --verbose";
     for (const auto& [name, value] : request.allHTTPHeaderFields) {
-        if (lowercased(name) == ExcludedHeader) continue;
-        command += " -H \"" + name + ":" + (isSensitiveName(name) ? std::string(MaskText) : value) + "\"";
+        if (platform::ASCIIText::equalsIgnoringCase(name, ExcludedHeader)) continue;
+        command.append(" -H \"").append(name).append(":");
+        command.append(isSensitiveName(name) ? std::string_view(MaskText) : std::string_view(value)).append("\"");
     }
     if (request.httpBody) {
         auto text = platform::Text::fromData(*request.httpBody);

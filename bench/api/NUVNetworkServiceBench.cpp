@@ -1,15 +1,29 @@
-// GET requests to the local back end through NUVNetworkService's shared service, side by side with
-// plain libcurl easy calls of the same requests (same URL, same header set, one reused easy
-// handle per thread). Each benchmark run sends 100 requests, one after the other or 10 at a time;
-// the counter "median_us" is the median time of one request.
+// GET requests to the local back end, three ways in the same run: through NUVNetworkService's
+// shared service (the app's headers, the request log formatted in full into a sink that drops
+// it), through the library's session manager alone (the same header set; no header refresh,
+// registry or log), and with plain libcurl easy calls of the same requests (same URL and headers,
+// one easy handle per worker, kept for the whole run so its connection stays open as the
+// session's do). Each iteration sends Requests requests every way, the three batches in a
+// rotating order, so that the machine's drifts fall on all three alike.
+//
+// Sequential: one request after the other; a batch's figure is the median time of one request.
+// Concurrent: InFlight workers share the Requests requests (10 at a time); a batch's figure is
+// its time divided by Requests. The counters are medians over the iterations: service_us,
+// manager_us, curl_us, and service_x / manager_x, the ratios to plain libcurl in each iteration.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,21 +43,8 @@ constexpr int Requests = 100;
 constexpr int InFlight = 10;
 constexpr const char* Endpoint = "/NUVService/bench";
 
-struct Setup {
-    platform::TemporaryContainer container;
-    zova::backend::LocalBackend backend;
-    Setup() {
-        backend.setReply("GET", Endpoint, zova::backend::BackendReply::json(R"({"items":[1,2,3],"name":"bench"})"));
-        ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(backend.port()).c_str(), 1);
-        // The request log runs in full; only the terminal is spared.
-        zova::NUVConsole::setSink([](zova::NUVConsole::Level, const std::string&) {});
-    }
-    std::string url() const { return backend.baseURL() + Endpoint; }
-};
-
-Setup& setup() {
-    static Setup instance;
-    return instance;
+double microsecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
 double median(std::vector<double> values) {
@@ -51,102 +52,180 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// One request through the app's layer; returns when its callback ran.
-double serviceRequest() {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    auto start = Clock::now();
-    zova::NUVNetworkService::sharedService()->GET(
-        Endpoint, platform::Value(),
-        [&](const auto&, const auto&) {
-            std::lock_guard lock(mutex);
-            finished = true;
-            done.notify_one();
-        },
-        [&](const auto&, const platform::Error& error) {
-            std::fprintf(stderr, "bench request failed: %s\n", error.localizedDescription().c_str());
-            std::lock_guard lock(mutex);
-            finished = true;
-            done.notify_one();
-        });
-    std::unique_lock lock(mutex);
-    done.wait(lock, [&] { return finished; });
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+// Waits for the one callback of an asynchronous request.
+class Completion {
+public:
+    void signal() {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        changed_.notify_one();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return done_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+};
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
-struct EasyHandle {
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = nullptr;
-    EasyHandle() {
-        for (const auto& [name, value] : zova::NUVNetworkService::sharedService()->requestSerializer()->HTTPRequestHeaders())
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
-        curl_easy_setopt(curl, CURLOPT_URL, setup().url().c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+class EasyHandle {
+public:
+    EasyHandle(const std::string& url, const platform::HTTPHeaderFields& fields) {
+        for (const auto& [name, value] : fields) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
+        curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, discard);
     }
     ~EasyHandle() {
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        curl_slist_free_all(headers_);
+        curl_easy_cleanup(curl_);
     }
-    double request() {
+    EasyHandle(const EasyHandle&) = delete;
+    EasyHandle& operator=(const EasyHandle&) = delete;
+
+    void perform() {
+        if (curl_easy_perform(curl_) != CURLE_OK) std::fprintf(stderr, "curl request failed\n");
+    }
+
+private:
+    CURL* curl_ = curl_easy_init();
+    curl_slist* headers_ = nullptr;
+};
+
+// InFlight threads that live for the whole run; run() hands each the same job with its index.
+class Crew {
+public:
+    Crew() {
+        for (int index = 0; index < InFlight; ++index)
+            threads_.emplace_back([this, index] {
+                for (;;) {
+                    start_.arrive_and_wait();
+                    if (stopping_) return;
+                    job_(index);
+                    finish_.arrive_and_wait();
+                }
+            });
+    }
+    ~Crew() {
+        stopping_ = true;
+        start_.arrive_and_wait();
+        for (auto& thread : threads_) thread.join();
+    }
+    void run(std::function<void(int)> job) {
+        job_ = std::move(job);
+        start_.arrive_and_wait();
+        finish_.arrive_and_wait();
+    }
+
+private:
+    std::barrier<> start_{InFlight + 1};
+    std::barrier<> finish_{InFlight + 1};
+    std::function<void(int)> job_;
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
+};
+
+enum Way { Service, Manager, Curl, Ways };
+
+struct Setup {
+    platform::TemporaryContainer container;
+    zova::backend::LocalBackend backend;
+    std::shared_ptr<platform::HTTPSessionManager> manager;
+    std::vector<std::unique_ptr<EasyHandle>> handles;  // one per worker; [0] also for sequential runs
+    Crew crew;
+
+    Setup() {
+        backend.setReply("GET", Endpoint, zova::backend::BackendReply::json(R"({"items":[1,2,3],"name":"bench"})"));
+        ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(backend.port()).c_str(), 1);
+        zova::NUVConsole::setSink([](zova::NUVConsole::Level, const std::string&) {});
+        auto headers = zova::NUVNetworkService::sharedService()->requestSerializer()->HTTPRequestHeaders();
+        manager = platform::HTTPSessionManager::initWithBaseURL(platform::URL::parse(backend.baseURL()));
+        manager->setCompletionQueue(platform::DispatchQueue::concurrent("bench.completion"));
+        for (const auto& [name, value] : headers) manager->requestSerializer()->setValue(value, name);
+        for (int i = 0; i < InFlight; ++i)
+            handles.push_back(std::make_unique<EasyHandle>(backend.baseURL() + Endpoint, headers));
+        // Connections opened and everything made once before any timing.
+        for (int way = 0; way < Ways; ++way) requestConcurrently(static_cast<Way>(way));
+    }
+
+    // One request the given way, from worker `worker`; returns when its callback ran.
+    void request(Way way, int worker) {
+        Completion completion;
+        auto done = [&completion](const auto&...) { completion.signal(); };
+        switch (way) {
+        case Service:
+            zova::NUVNetworkService::sharedService()->GET(Endpoint, platform::Value(), done,
+                                                          [&completion](const auto&, const platform::Error& error) {
+                                                              std::fprintf(stderr, "bench request failed: %s\n",
+                                                                           error.localizedDescription().c_str());
+                                                              completion.signal();
+                                                          });
+            break;
+        case Manager: manager->GET(Endpoint, platform::Value(), done, done); break;
+        case Curl: handles[static_cast<std::size_t>(worker)]->perform(); return;
+        case Ways: return;
+        }
+        completion.wait();
+    }
+
+    // Requests times one way, each on the crew, InFlight at a time; returns the batch time.
+    double requestConcurrently(Way way) {
         auto start = Clock::now();
-        if (curl_easy_perform(curl) != CURLE_OK) std::fprintf(stderr, "curl request failed\n");
-        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        crew.run([this, way](int worker) {
+            for (int i = worker; i < Requests; i += InFlight) request(way, worker);
+        });
+        return microsecondsSince(start);
     }
 };
 
-// Runs `one` Requests times, InFlight threads at a time when concurrent; returns per-request times.
-template <class Factory>
-std::vector<double> run(bool concurrent, Factory makeWorker) {
-    std::vector<double> times(Requests);
-    if (!concurrent) {
-        auto worker = makeWorker();
-        for (int i = 0; i < Requests; ++i) times[i] = worker();
-        return times;
+Setup& setup() {
+    static Setup* instance = new Setup();  // kept: the crew and the back end outlive the benchmarks
+    return *instance;
+}
+
+double sequentialFigure(Way way) {
+    std::vector<double> times;
+    for (int i = 0; i < Requests; ++i) {
+        auto start = Clock::now();
+        setup().request(way, 0);
+        times.push_back(microsecondsSince(start));
     }
-    std::vector<std::thread> threads;
-    for (int t = 0; t < InFlight; ++t)
-        threads.emplace_back([&, t] {
-            auto worker = makeWorker();
-            for (int i = t; i < Requests; i += InFlight) times[i] = worker();
-        });
-    for (auto& thread : threads) thread.join();
-    return times;
+    return median(times);
 }
 
-void report(benchmark::State& state, const std::vector<double>& medians) {
-    state.counters["median_us"] = median(medians);
-    state.SetItemsProcessed(state.iterations() * Requests);
-}
+double concurrentFigure(Way way) { return setup().requestConcurrently(way) / Requests; }
 
-void BM_NUVNetworkService(benchmark::State& state) {
+void compare(benchmark::State& state, double (*figure)(Way)) {
     setup();
-    bool concurrent = state.range(0) != 0;
-    serviceRequest();  // connection and shared service made outside the timing
-    std::vector<double> medians;
+    std::array<std::vector<double>, Ways> figures;
+    std::vector<double> serviceRatio, managerRatio;
+    int rotation = 0;
     for (auto _ : state) {
-        auto times = run(concurrent, [] { return [] { return serviceRequest(); }; });
-        medians.push_back(median(times));
+        std::array<double, Ways> now{};
+        for (int k = 0; k < Ways; ++k) {
+            int way = (rotation + k) % Ways;
+            now[static_cast<std::size_t>(way)] = figure(static_cast<Way>(way));
+        }
+        ++rotation;
+        for (int way = 0; way < Ways; ++way) figures[static_cast<std::size_t>(way)].push_back(now[static_cast<std::size_t>(way)]);
+        serviceRatio.push_back(now[Service] / now[Curl]);
+        managerRatio.push_back(now[Manager] / now[Curl]);
     }
-    report(state, medians);
+    state.counters["service_us"] = median(figures[Service]);
+    state.counters["manager_us"] = median(figures[Manager]);
+    state.counters["curl_us"] = median(figures[Curl]);
+    state.counters["service_x"] = median(serviceRatio);
+    state.counters["manager_x"] = median(managerRatio);
+    state.SetItemsProcessed(state.iterations() * Requests * Ways);
 }
 
-void BM_PlainCurl(benchmark::State& state) {
-    setup();
-    bool concurrent = state.range(0) != 0;
-    std::vector<double> medians;
-    for (auto _ : state) {
-        auto times = run(concurrent, [] {
-            auto handle = std::make_shared<EasyHandle>();
-            return [handle] { return handle->request(); };
-        });
-        medians.push_back(median(times));
-    }
-    report(state, medians);
-}
+void BM_Sequential(benchmark::State& state) { compare(state, sequentialFigure); }
+void BM_Concurrent(benchmark::State& state) { compare(state, concurrentFigure); }
 
 // The per-request cost of handing out the shared service (the dynamic headers refreshed).
 void BM_SharedServiceHandOut(benchmark::State& state) {
@@ -154,41 +233,9 @@ void BM_SharedServiceHandOut(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zova::NUVNetworkService::sharedService());
 }
 
-// The same requests (same header set) through the library's session manager alone: no header
-// refresh, registry or request log.
-void BM_SessionManager(benchmark::State& state) {
-    setup();
-    auto manager = platform::HTTPSessionManager::initWithBaseURL(platform::URL::parse(setup().backend.baseURL()));
-    manager->setCompletionQueue(platform::DispatchQueue::concurrent("bench.completion"));
-    for (const auto& [name, value] : zova::NUVNetworkService::sharedService()->requestSerializer()->HTTPRequestHeaders())
-        manager->requestSerializer()->setValue(value, name);
-    auto one = [manager] {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
-        auto start = Clock::now();
-        auto finish = [&] {
-            std::lock_guard lock(mutex);
-            finished = true;
-            done.notify_one();
-        };
-        manager->GET(Endpoint, platform::Value(), [&](const auto&, const auto&) { finish(); },
-                     [&](const auto&, const auto&) { finish(); });
-        std::unique_lock lock(mutex);
-        done.wait(lock, [&] { return finished; });
-        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    };
-    one();
-    bool concurrent = state.range(0) != 0;
-    std::vector<double> medians;
-    for (auto _ : state) medians.push_back(median(run(concurrent, [one] { return one; })));
-    report(state, medians);
-}
-
 }  // namespace
 
 BENCHMARK(BM_SharedServiceHandOut);
-BENCHMARK(BM_SessionManager)->ArgName("concurrent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_NUVNetworkService)->ArgName("concurrent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainCurl)->ArgName("concurrent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sequential)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Concurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK_MAIN();

@@ -2,12 +2,18 @@
 
 #include <curl/curl.h>
 #include <pthread.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <deque>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -52,6 +58,9 @@ struct Transfer {
     void touch() { lastActivity = SteadyClock::now(); }
 };
 
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool isBadNameCharacter(char c) { return c == ':' || c == ' ' || c == '\t' || isLineBreak(c); }
+
 bool isRedirect(const HTTPURLResponse& response) {
     int s = response.statusCode;
     return (s == 301 || s == 302 || s == 303 || s == 307 || s == 308) && response.valueForHTTPHeaderField("Location");
@@ -61,15 +70,21 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t length = size * count;
     t->touch();
-    std::string line(data, length);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0) {
+    std::string_view line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
         t->pending = HTTPURLResponse{};
         char* urlText = nullptr;
         curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &urlText);
-        if (auto url = urlText ? URL::parse(urlText) : std::nullopt) t->pending.url = *url;
+        // Parsed only after a redirect: the request's own URL is at hand.
+        if (urlText && t->url == urlText)
+            t->pending.url = t->setup.request.url;
+        else if (auto url = urlText ? URL::parse(urlText) : std::nullopt)
+            t->pending.url = *url;
         size_t space = line.find(' ');
-        t->pending.statusCode = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+        int status = 0;
+        if (space != std::string_view::npos) std::from_chars(line.data() + space + 1, line.data() + line.size(), status);
+        t->pending.statusCode = status;
         t->inHeaderBlock = true;
     } else if (line.empty()) {
         if (!t->inHeaderBlock) return length;
@@ -87,10 +102,10 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
         }
     } else if (t->inHeaderBlock) {
         size_t colon = line.find(':');
-        if (colon != std::string::npos) {
+        if (colon != std::string_view::npos) {
             size_t start = line.find_first_not_of(" \t", colon + 1);
             t->pending.allHeaderFields.emplace_back(line.substr(0, colon),
-                                                    start == std::string::npos ? "" : line.substr(start));
+                                                    start == std::string_view::npos ? "" : line.substr(start));
         }
     }
     return length;
@@ -158,24 +173,87 @@ URLError::Code codeFor(CURLcode code) {
     }
 }
 
+// A transfer taken off the multi handle, with what its owner is told; handed over once the
+// multi handle is let go.
+struct Finished {
+    std::unique_ptr<Transfer> transfer;
+    TransferResult result;
+};
+
+// Set while this thread drives the multi handle: a transfer's event that starts or cancels
+// another transfer must not try to take the multi handle again.
+thread_local bool driving = false;
+
+struct DrivingScope {
+    DrivingScope() { driving = true; }
+    ~DrivingScope() { driving = false; }
+    DrivingScope(const DrivingScope&) = delete;
+    DrivingScope& operator=(const DrivingScope&) = delete;
+};
+
 }  // namespace
 
 struct NetworkThread::State {
+    std::atomic<TransferID> nextID{1};
+
+    std::mutex commandsMutex;  // the three lists below
+    std::vector<std::unique_ptr<Transfer>> toStart;
+    std::vector<TransferID> toCancel;
+    std::vector<Finished> failedToStart;
+
+    std::mutex multiMutex;  // the multi handle and everything below; held only while curl runs
     CURLM* multi = nullptr;
-    std::mutex mutex;  // guards the two command lists and nextID
-    std::deque<std::unique_ptr<Transfer>> toStart;
-    std::deque<TransferID> toCancel;
-    TransferID nextID = 1;
-    // Network thread only.
+    int epoll = -1;
+    int wakeup = -1;  // eventfd in the epoll set: queued commands, or a deadline moved earlier
     std::unordered_map<TransferID, std::unique_ptr<Transfer>> running;
+    std::atomic<std::size_t> runningCount{0};  // running.size(), read without the lock
+    std::optional<SteadyClock::time_point> curlDeadline;  // curl's timer
+    SteadyClock::time_point loopWakesAt = SteadyClock::time_point::max();  // while the loop sleeps
+    std::vector<Finished> finished;  // taken off the handle, not handed over yet
+
+    std::mutex handlesMutex;
     // Reset handles kept for the next transfers: making one anew costs more than a reset.
     std::vector<CURL*> idleHandles;
 
+    State();
     void run();
-    void begin(std::unique_ptr<Transfer> t);
-    void finish(TransferID id, std::optional<Error> error);
-    void checkTimeouts();
+    void wake();
+    // With multiMutex held: runs queued commands, curl's due timer and the sockets that are
+    // ready, ends transfers that went quiet too long; returns what finished.
+    std::vector<Finished> driveLocked(const epoll_event* ready, int count);
+    SteadyClock::time_point nextDeadlineLocked() const;
+    void handOver(std::vector<Finished> done);
+
+    // On the caller's thread: the easy handle with every option; an error when it cannot start.
+    std::optional<Error> prepare(Transfer& t);
+    CURL* takeHandle();
+    void returnHandle(CURL* easy);
+    void finishLocked(TransferID id, std::optional<Error> error);
+    void readMessagesLocked();
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* state, void* assigned);
+    static int onTimer(CURLM*, long milliseconds, void* state);
 };
+
+NetworkThread::State::State() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, onSocket);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, onTimer);
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    epoll = epoll_create1(EPOLL_CLOEXEC);
+    wakeup = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (epoll < 0 || wakeup < 0) {
+        std::perror("platform.net: the network loop cannot make its epoll set");
+        std::abort();
+    }
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = wakeup;
+    epoll_ctl(epoll, EPOLL_CTL_ADD, wakeup, &event);
+}
 
 NetworkThread& NetworkThread::shared() {
     // Never destroyed: transfers may still finish while the process exits.
@@ -184,9 +262,6 @@ NetworkThread& NetworkThread::shared() {
 }
 
 NetworkThread::NetworkThread() : state_(new State) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    state_->multi = curl_multi_init();
-    curl_multi_setopt(state_->multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
     std::thread([state = state_] {
         pthread_setname_np(pthread_self(), "platform.net");
         state->run();
@@ -197,123 +272,289 @@ NetworkThread::TransferID NetworkThread::start(TransferSetup setup, TransferEven
     auto t = std::make_unique<Transfer>();
     t->setup = std::move(setup);
     t->events = std::move(events);
-    TransferID id;
-    {
-        std::lock_guard lock(state_->mutex);
-        id = t->id = state_->nextID++;
+    t->id = state_->nextID++;
+    TransferID id = t->id;
+    auto error = state_->prepare(*t);
+    std::lock_guard lock(state_->commandsMutex);
+    if (error)
+        state_->failedToStart.push_back(Finished{std::move(t), TransferResult{std::move(error), nullptr, {}, 0}});
+    else
         state_->toStart.push_back(std::move(t));
-    }
-    curl_multi_wakeup(state_->multi);
     return id;
 }
 
 void NetworkThread::cancel(TransferID id) {
     {
-        std::lock_guard lock(state_->mutex);
+        std::lock_guard lock(state_->commandsMutex);
         state_->toCancel.push_back(id);
     }
-    curl_multi_wakeup(state_->multi);
+    kick();
+}
+
+void NetworkThread::kick() {
+    State& s = *state_;
+    std::unique_lock lock(s.multiMutex, std::defer_lock);
+    // Only an idle loop is worth sparing a wake-up: with transfers running it is busy with them,
+    // and a caller driving meanwhile would queue it behind the multi handle's lock.
+    if (driving || s.runningCount.load() > 0 || !lock.try_lock()) {
+        s.wake();
+        return;
+    }
+    std::vector<Finished> done;
+    {
+        DrivingScope scope;
+        done = s.driveLocked(nullptr, 0);
+    }
+    // The sleeping loop must come round sooner if this moved the next deadline earlier.
+    if (s.nextDeadlineLocked() < s.loopWakesAt) s.wake();
+    lock.unlock();
+    s.handOver(std::move(done));
+}
+
+void NetworkThread::State::wake() {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wakeup, &one, sizeof one);
 }
 
 void NetworkThread::State::run() {
+    std::array<epoll_event, 64> ready{};
+    int count = 0;
     for (;;) {
-        std::deque<std::unique_ptr<Transfer>> starting;
-        std::deque<TransferID> cancelling;
+        std::vector<Finished> done;
+        int waitMilliseconds;
         {
-            std::lock_guard lock(mutex);
-            starting.swap(toStart);
-            cancelling.swap(toCancel);
-        }
-        for (auto& t : starting) begin(std::move(t));
-        for (TransferID id : cancelling) {
-            auto it = running.find(id);
-            if (it != running.end())
-                finish(id, URLError::make(URLError::Cancelled, "cancelled", it->second->url));
-        }
-
-        int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
-            CURLcode code = message->data.result;
-            std::optional<Error> error;
-            if (code != CURLE_OK || !t->response) {
-                std::string text = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
-                URLError::Code mapped = t->writeFailed ? URLError::CannotWriteToFile
-                                        : code == CURLE_OK ? URLError::BadServerResponse
-                                                           : codeFor(code);
-                error = URLError::make(mapped, text, t->url);
-                error->userInfo.set("TransportCode", static_cast<int>(code));
+            std::lock_guard lock(multiMutex);
+            {
+                DrivingScope scope;
+                done = driveLocked(ready.data(), count);
             }
-            finish(t->id, std::move(error));
+            auto now = SteadyClock::now();
+            auto deadline = nextDeadlineLocked();
+            auto wait = deadline <= now ? 0 : std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+            // Idle, the loop still looks round now and then (a lost wake-up costs this much at most).
+            waitMilliseconds = static_cast<int>(std::min<long long>(wait, 10000));
+            loopWakesAt = now + std::chrono::milliseconds(waitMilliseconds);
         }
-        checkTimeouts();
-        // Time-outs are checked at least this often while transfers run.
-        curl_multi_poll(multi, nullptr, 0, running.empty() ? 10000 : 25, nullptr);
+        handOver(std::move(done));
+        count = epoll_wait(epoll, ready.data(), static_cast<int>(ready.size()), waitMilliseconds);
+        if (count < 0) count = 0;  // EINTR
+        std::lock_guard lock(multiMutex);
+        loopWakesAt = SteadyClock::time_point::min();  // awake: it looks at every deadline anyway
     }
 }
 
-void NetworkThread::State::begin(std::unique_ptr<Transfer> t) {
-    const URLRequest& request = t->setup.request;
-    t->url = request.url.absoluteString();
-    auto fail = [&](URLError::Code code, const std::string& text) {
-        TransferID id = t->id;
-        running.emplace(id, std::move(t));
-        finish(id, URLError::make(code, text, running.at(id)->url));
-    };
-    const auto& scheme = request.url.scheme();
-    if (!scheme || (*scheme != "http" && *scheme != "https")) return fail(URLError::UnsupportedURL, "unsupported URL");
-
-    CURL* easy = nullptr;
-    if (idleHandles.empty()) {
-        easy = curl_easy_init();
-    } else {
-        easy = idleHandles.back();
-        idleHandles.pop_back();
+std::vector<Finished> NetworkThread::State::driveLocked(const epoll_event* ready, int count) {
+    int stillRunning = 0;
+    for (int i = 0; i < count; ++i) {
+        if (ready[i].data.fd == wakeup) {
+            std::uint64_t counter;
+            [[maybe_unused]] auto drained = ::read(wakeup, &counter, sizeof counter);
+            continue;
+        }
+        int mask = 0;
+        if (ready[i].events & EPOLLIN) mask |= CURL_CSELECT_IN;
+        if (ready[i].events & EPOLLOUT) mask |= CURL_CSELECT_OUT;
+        if (ready[i].events & (EPOLLERR | EPOLLHUP)) mask |= CURL_CSELECT_ERR;
+        curl_multi_socket_action(multi, ready[i].data.fd, mask, &stillRunning);
     }
-    t->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+
+    std::vector<std::unique_ptr<Transfer>> starting;
+    std::vector<TransferID> cancelling;
+    {
+        std::lock_guard lock(commandsMutex);
+        starting.swap(toStart);
+        cancelling.swap(toCancel);
+        for (auto& failed : failedToStart) finished.push_back(std::move(failed));
+        failedToStart.clear();
+    }
+    for (auto& t : starting) {
+        TransferID id = t->id;
+        t->touch();
+        CURL* easy = t->easy;
+        running.emplace(id, std::move(t));
+        runningCount = running.size();
+        curl_multi_add_handle(multi, easy);
+    }
+    for (TransferID id : cancelling) {
+        auto it = running.find(id);
+        if (it != running.end()) finishLocked(id, URLError::make(URLError::Cancelled, "cancelled", it->second->url));
+    }
+
+    // curl asks for "at once" again while it works through a step; a few rounds, then the wait
+    // of the loop (zero) takes over.
+    for (int round = 0; round < 4 && curlDeadline && *curlDeadline <= SteadyClock::now(); ++round) {
+        curlDeadline.reset();
+        curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
+    }
+    readMessagesLocked();
+
+    auto now = SteadyClock::now();
+    std::vector<TransferID> expired;
+    for (const auto& [id, t] : running)
+        if (now - t->lastActivity > std::chrono::duration<double>(t->setup.inactivityTimeout)) expired.push_back(id);
+    for (TransferID id : expired)
+        finishLocked(id, URLError::make(URLError::TimedOut, "The request timed out.", running.at(id)->url));
+    return std::exchange(finished, {});
+}
+
+SteadyClock::time_point NetworkThread::State::nextDeadlineLocked() const {
+    auto deadline = SteadyClock::time_point::max();
+    if (curlDeadline) deadline = *curlDeadline;
+    for (const auto& [id, t] : running) {
+        auto quiet = t->lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
+                                           std::chrono::duration<double>(t->setup.inactivityTimeout));
+        deadline = std::min(deadline, quiet);
+    }
+    return deadline;
+}
+
+void NetworkThread::State::readMessagesLocked() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
+        CURLcode code = message->data.result;
+        std::optional<Error> error;
+        if (code != CURLE_OK || !t->response) {
+            std::string text = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
+            URLError::Code mapped = t->writeFailed ? URLError::CannotWriteToFile
+                                    : code == CURLE_OK ? URLError::BadServerResponse
+                                                       : codeFor(code);
+            error = URLError::make(mapped, text, t->url);
+            error->userInfo.set("TransportCode", static_cast<int>(code));
+        }
+        finishLocked(t->id, std::move(error));
+    }
+}
+
+void NetworkThread::State::finishLocked(TransferID id, std::optional<Error> error) {
+    auto it = running.find(id);
+    if (it == running.end()) return;
+    std::unique_ptr<Transfer> t = std::move(it->second);
+    running.erase(it);
+    runningCount = running.size();
+    curl_multi_remove_handle(multi, t->easy);
+
+    TransferResult result;
+    result.error = std::move(error);
+    result.response = t->response;
+    result.body = std::move(t->body);
+    // Files are closed before anyone looks at them.
+    if (t->upload) std::fclose(std::exchange(t->upload, nullptr));
+    if (t->download) {
+        std::fflush(t->download);
+        result.bytesOnDisk = ftello(t->download);
+        std::fclose(std::exchange(t->download, nullptr));
+    }
+    finished.push_back(Finished{std::move(t), std::move(result)});
+}
+
+void NetworkThread::State::handOver(std::vector<Finished> done) {
+    for (auto& [t, result] : done) {
+        if (auto onFinish = std::move(t->events.onFinish)) onFinish(std::move(result));
+        // After the hand-over: resetting the handle need not delay it.
+        if (t->easy) returnHandle(std::exchange(t->easy, nullptr));
+    }
+}
+
+CURL* NetworkThread::State::takeHandle() {
+    {
+        std::lock_guard lock(handlesMutex);
+        if (!idleHandles.empty()) {
+            CURL* easy = idleHandles.back();
+            idleHandles.pop_back();
+            return easy;
+        }
+    }
+    return curl_easy_init();
+}
+
+void NetworkThread::State::returnHandle(CURL* easy) {
+    curl_easy_reset(easy);
+    std::lock_guard lock(handlesMutex);
+    if (idleHandles.size() < 32)
+        idleHandles.push_back(easy);
+    else
+        curl_easy_cleanup(easy);
+}
+
+int NetworkThread::State::onSocket(CURL*, curl_socket_t socket, int what, void* user, void* assigned) {
+    auto* s = static_cast<State*>(user);
+    if (what == CURL_POLL_REMOVE) {
+        epoll_ctl(s->epoll, EPOLL_CTL_DEL, socket, nullptr);
+        curl_multi_assign(s->multi, socket, nullptr);
+        return 0;
+    }
+    epoll_event event{};
+    event.data.fd = socket;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) event.events |= EPOLLIN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) event.events |= EPOLLOUT;
+    if (assigned) {
+        epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event);
+    } else if (epoll_ctl(s->epoll, EPOLL_CTL_ADD, socket, &event) == 0 || errno == EEXIST) {
+        if (errno == EEXIST) epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event);
+        curl_multi_assign(s->multi, socket, s);
+    }
+    return 0;
+}
+
+int NetworkThread::State::onTimer(CURLM*, long milliseconds, void* user) {
+    auto* s = static_cast<State*>(user);
+    if (milliseconds < 0)
+        s->curlDeadline.reset();
+    else
+        s->curlDeadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
+    return 0;
+}
+
+std::optional<Error> NetworkThread::State::prepare(Transfer& t) {
+    const URLRequest& request = t.setup.request;
+    t.url = request.url.absoluteString();
+    const auto& scheme = request.url.scheme();
+    if (!scheme || (*scheme != "http" && *scheme != "https"))
+        return URLError::make(URLError::UnsupportedURL, "unsupported URL", t.url);
+
+    CURL* easy = t.easy = takeHandle();
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->setup.inactivityTimeout * 1000));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t->setup.resourceTimeout * 1000));
-    if (t->setup.certificateAuthorityFile) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, t->setup.certificateAuthorityFile->c_str());
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.setup.inactivityTimeout * 1000));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t.setup.resourceTimeout * 1000));
+    if (t.setup.certificateAuthorityFile) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, t.setup.certificateAuthorityFile->c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     const std::string& method = request.httpMethod;
     bool sendsBody = method != "GET" && method != "HEAD" &&
-                     ((request.httpBody && !request.httpBody->empty()) || t->setup.bodyFile);
+                     ((request.httpBody && !request.httpBody->empty()) || t.setup.bodyFile);
     if (method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (sendsBody && t->setup.bodyFile) {
-        t->upload = std::fopen(t->setup.bodyFile->c_str(), "rb");
-        if (!t->upload) return fail(URLError::CannotOpenFile, "cannot open " + *t->setup.bodyFile);
-        fseeko(t->upload, 0, SEEK_END);
-        curl_off_t size = ftello(t->upload);
-        std::rewind(t->upload);
+    } else if (sendsBody && t.setup.bodyFile) {
+        t.upload = std::fopen(t.setup.bodyFile->c_str(), "rb");
+        if (!t.upload) return URLError::make(URLError::CannotOpenFile, "cannot open " + *t.setup.bodyFile, t.url);
+        fseeko(t.upload, 0, SEEK_END);
+        curl_off_t size = ftello(t.upload);
+        std::rewind(t.upload);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, size);
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, onUploadRead);
-        curl_easy_setopt(easy, CURLOPT_READDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_READDATA, &t);
         curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, onUploadSeek);
-        curl_easy_setopt(easy, CURLOPT_SEEKDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &t);
     } else if (sendsBody) {
         const Data& body = *request.httpBody;
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -326,64 +567,26 @@ void NetworkThread::State::begin(std::unique_ptr<Transfer> t) {
     if (method != "GET" && method != "HEAD" && method != "POST")
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
 
-    for (const auto& [name, given] : request.allHTTPHeaderFields) {
+    std::string line;
+    for (const auto& [name, value] : request.allHTTPHeaderFields) {
         // A line break inside a field would start a header of the caller's text's choosing.
-        if (name.empty() || name.find_first_of(":\r\n \t") != std::string::npos) continue;
-        std::string value = given;
-        std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        if (name.empty() || std::any_of(name.begin(), name.end(), isBadNameCharacter)) continue;
         // "Name;" is how libcurl sends a header with an empty value.
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
-        t->headers = curl_slist_append(t->headers, line.c_str());
+        line.assign(name).append(value.empty() ? ";" : ": ");
+        std::size_t valueStart = line.size();
+        line.append(value);
+        std::replace_if(line.begin() + static_cast<std::ptrdiff_t>(valueStart), line.end(), isLineBreak, ' ');
+        t.headers = curl_slist_append(t.headers, line.c_str());
     }
     // The client sends the body without waiting for a 100 Continue.
-    t->headers = curl_slist_append(t->headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
 
-    if (t->setup.downloadPath) {
-        t->download = std::fopen(t->setup.downloadPath->c_str(), t->setup.resumeOffset > 0 ? "ab" : "wb");
-        if (!t->download) return fail(URLError::CannotCreateFile, "cannot create " + *t->setup.downloadPath);
+    if (t.setup.downloadPath) {
+        t.download = std::fopen(t.setup.downloadPath->c_str(), t.setup.resumeOffset > 0 ? "ab" : "wb");
+        if (!t.download) return URLError::make(URLError::CannotCreateFile, "cannot create " + *t.setup.downloadPath, t.url);
     }
-
-    TransferID id = t->id;
-    t->touch();
-    curl_multi_add_handle(multi, easy);
-    running.emplace(id, std::move(t));
-}
-
-void NetworkThread::State::finish(TransferID id, std::optional<Error> error) {
-    auto it = running.find(id);
-    if (it == running.end()) return;
-    std::unique_ptr<Transfer> t = std::move(it->second);
-    running.erase(it);
-    if (t->easy) {
-        curl_multi_remove_handle(multi, t->easy);
-        if (idleHandles.size() < 32) {
-            curl_easy_reset(t->easy);
-            idleHandles.push_back(std::exchange(t->easy, nullptr));
-        }
-    }
-
-    TransferResult result;
-    result.error = std::move(error);
-    result.response = t->response;
-    result.body = std::move(t->body);
-    if (t->download) {
-        std::fflush(t->download);
-        result.bytesOnDisk = ftello(t->download);
-    }
-    auto onFinish = std::move(t->events.onFinish);
-    t.reset();  // files closed before anyone looks at them
-    if (onFinish) onFinish(std::move(result));
-}
-
-void NetworkThread::State::checkTimeouts() {
-    auto now = SteadyClock::now();
-    std::vector<TransferID> expired;
-    for (const auto& [id, t] : running) {
-        if (now - t->lastActivity > std::chrono::duration<double>(t->setup.inactivityTimeout)) expired.push_back(id);
-    }
-    for (TransferID id : expired)
-        finish(id, URLError::make(URLError::TimedOut, "The request timed out.", running.at(id)->url));
+    return std::nullopt;
 }
 
 }  // namespace platform::net

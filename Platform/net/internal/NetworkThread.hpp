@@ -1,6 +1,11 @@
 #pragma once
-// The one network thread: a single libcurl multi handle that runs every transfer of every
-// session. Private to Platform/net.
+// The one network loop: a single libcurl multi handle, driven through curl's socket interface by
+// one network thread that waits on epoll. Private to Platform/net.
+//
+// start() and cancel() only queue; kick() then runs the queue on the calling thread when the
+// multi handle is free (so a request is sent without waiting for the network thread to wake),
+// and otherwise wakes the network thread to do it. Everything after that first step runs on the
+// network thread. Callers of kick() must hold no lock a transfer's events take.
 
 #include <cstdint>
 #include <functional>
@@ -32,12 +37,13 @@ struct TransferResult {
     std::int64_t bytesOnDisk = 0;  // downloads: size of the file at the end
 };
 
-// Called on the network thread; they must only record or hand work to a queue.
+// Called while the loop is driven (on the network thread or a kicking caller), one at a time;
+// they must only record or hand work to a queue.
 struct TransferEvents {
     // Each header block; final is false for the replies that lead to a redirect.
     std::function<void(const HTTPURLResponse&, bool final)> onHeaders;
     std::function<void(std::int64_t sent, std::int64_t toSend, std::int64_t received, std::int64_t toReceive)> onProgress;
-    // Exactly once per started transfer.
+    // Exactly once per started transfer, after the loop let go of the multi handle.
     std::function<void(TransferResult)> onFinish;
 };
 
@@ -50,6 +56,8 @@ public:
     TransferID start(TransferSetup setup, TransferEvents events);
     // The transfer finishes with URLError::Cancelled, unless it has finished already.
     void cancel(TransferID id);
+    // Runs what start() and cancel() queued, here if the multi handle is free.
+    void kick();
 
 private:
     NetworkThread();

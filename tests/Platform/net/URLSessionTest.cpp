@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/net/HTTPCookieStorage.hpp"
@@ -430,3 +435,44 @@ TEST_F(URLSessionTest, CancelByProducingResumeDataAndUnusableResumeData) {
 }
 
 }  // namespace
+
+// Callers on many threads start and cancel at once, while the network thread runs the others:
+// every task completes exactly once, with its own reply or with the cancellation.
+TEST_F(URLSessionTest, TransfersStartedAndCancelledFromManyThreadsEachCompleteOnce) {
+    server.setHandler("GET", "/echo/*", [](const zova::backend::RecordedRequest& r) { return BackendReply::text(r.path); });
+    auto s = session();
+    constexpr int Threads = 8, PerThread = 24;
+    std::vector<std::unique_ptr<Outcome>> outcomes;
+    for (int i = 0; i < Threads * PerThread; ++i) outcomes.push_back(std::make_unique<Outcome>());
+    std::vector<std::thread> callers;
+    for (int t = 0; t < Threads; ++t)
+        callers.emplace_back([&, t] {
+            for (int k = 0; k < PerThread; ++k) {
+                int n = t * PerThread + k;
+                auto task = s->dataTaskWithRequest(request("/echo/" + std::to_string(n), server), outcomes[n]->recorder());
+                task->resume();
+                if (n % 4 == 0) task->cancel();
+                // One at a time per caller: the test server keeps 32 connections at once.
+                for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                     outcomes[n]->count() == 0 && std::chrono::steady_clock::now() < until;)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    for (auto& caller : callers) caller.join();
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o->count() > 0; });
+    }));
+    waitFor([] { return false; }, 0.2);  // a second completion would arrive meanwhile
+
+    for (int n = 0; n < Threads * PerThread; ++n) {
+        SCOPED_TRACE(n);
+        Outcome& o = *outcomes[n];
+        EXPECT_EQ(o.count(), 1);
+        if (o.error) {
+            EXPECT_EQ(n % 4, 0) << o.error->localizedDescription();
+            EXPECT_EQ(o.error->code, URLError::Cancelled);
+        } else {
+            EXPECT_EQ(text(o.data), "/echo/" + std::to_string(n));
+        }
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -268,4 +270,99 @@ TEST_F(DispatchQueueClockTest, AsyncAfterHandsBlocksToTheirOwnQueue) {
     ASSERT_TRUE(ran.wait(patience));
     EXPECT_EQ(label, "com.test.delayed");
     EXPECT_GE(at, 5);
+}
+
+// A block handed on as a continuation runs on the thread that handed it on, once that block has
+// returned; whatever that thread still had to do first never holds it back.
+TEST(DispatchQueueTest, ContinuationRunsOnTheSameThreadRightAfterTheBlock) {
+    auto source = DispatchQueue::serial("com.test.continuation.source");
+    auto target = DispatchQueue::concurrent("com.test.continuation.target");
+    DispatchSemaphore ran;
+    std::thread::id handedOnFrom, ranOn;
+    std::atomic<bool> sourceBlockReturned = false, returnedBeforeContinuation = false;
+    source->async([&] {
+        handedOnFrom = std::this_thread::get_id();
+        target->asyncAsContinuation([&] {
+            ranOn = std::this_thread::get_id();
+            returnedBeforeContinuation = sourceBlockReturned.load();
+            ran.signal();
+        });
+        // Still inside the block: the continuation must not have started.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sourceBlockReturned = true;
+    });
+    ASSERT_TRUE(ran.wait(patience));
+    EXPECT_EQ(ranOn, handedOnFrom);
+    EXPECT_TRUE(returnedBeforeContinuation);
+}
+
+TEST(DispatchQueueTest, ContinuationNeverWaitsBehindTheRestOfTheThreadsWork) {
+    auto target = DispatchQueue::concurrent("com.test.continuation.target");
+    auto serial = DispatchQueue::serial("com.test.continuation.serial");
+    // Each case hands `continuation` on, then keeps its thread busy until the continuation has
+    // run (or the patience is out), then signals `done`. A continuation parked behind that work
+    // shows as a wait of the whole patience.
+    using HandOn = std::function<void(const platform::Block&, DispatchSemaphore& ran, DispatchSemaphore& done)>;
+    struct Case {
+        const char* name;
+        HandOn handOnThenWork;
+    };
+    std::atomic<bool> continuationRan = false;
+    // Busy without blocking: a wait would hand the continuation on by itself.
+    auto spinUntilTheContinuationRan = [&] {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
+        while (!continuationRan && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    };
+    std::vector<Case> cases{
+        {"a later block of the same serial queue",
+         [&](const platform::Block& continuation, DispatchSemaphore&, DispatchSemaphore& done) {
+             serial->async([&, continuation] { target->asyncAsContinuation(continuation); });
+             serial->async([&] {
+                 spinUntilTheContinuationRan();
+                 done.signal();
+             });
+         }},
+        {"a wait inside the same block",
+         [&](const platform::Block& continuation, DispatchSemaphore& ran, DispatchSemaphore& done) {
+             serial->async([&, continuation] {
+                 target->asyncAsContinuation(continuation);
+                 ran.wait(patience);
+                 done.signal();
+             });
+         }},
+        {"the rest of a sync block's caller",
+         [&](const platform::Block& continuation, DispatchSemaphore&, DispatchSemaphore& done) {
+             DispatchQueue::global()->async([&, continuation] {
+                 serial->sync([&] { target->asyncAsContinuation(continuation); });
+                 spinUntilTheContinuationRan();
+                 done.signal();
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatchSemaphore ran, done;
+        continuationRan = false;
+        auto started = std::chrono::steady_clock::now();
+        c.handOnThenWork(
+            [&] {
+                continuationRan = true;
+                ran.signal();
+            },
+            ran, done);
+        ASSERT_TRUE(done.wait(patience * 2));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::duration<double>(patience / 2));
+    }
+}
+
+TEST(DispatchQueueTest, ContinuationOffThePoolIsAPlainAsync) {
+    auto target = DispatchQueue::serial("com.test.continuation.plain");
+    DispatchSemaphore ran;
+    std::thread::id ranOn;
+    target->asyncAsContinuation([&] {
+        ranOn = std::this_thread::get_id();
+        ran.signal();
+    });
+    ASSERT_TRUE(ran.wait(patience));
+    EXPECT_NE(ranOn, std::this_thread::get_id());
 }

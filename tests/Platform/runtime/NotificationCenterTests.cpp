@@ -64,10 +64,15 @@ TEST(NotificationCenterTest, NameAndSenderFilters) {
     for (const auto& c : cases) {
         NotificationCenter center;
         std::vector<Notification> got;
-        center.addObserver(c.observedName, c.observedObject, nullptr, [&](const Notification& n) { got.push_back(n); });
-        center.post(c.postedName, c.postedObject);
+        auto token =
+            center.addObserver(c.observedName, c.observedObject, nullptr, [&](const Notification& n) { got.push_back(n); });
         SCOPED_TRACE(std::string(c.observedName) + " -> " + c.postedName);
+        // What a poster may ask before it builds its user info agrees with the delivery.
+        EXPECT_EQ(center.isObserved(c.postedName, c.postedObject), c.delivered);
+        center.post(c.postedName, c.postedObject);
         ASSERT_EQ(got.size(), c.delivered ? 1u : 0u);
+        center.removeObserver(token);
+        EXPECT_FALSE(center.isObserved(c.postedName, c.postedObject));
         if (c.delivered) {
             EXPECT_EQ(got[0].name, c.postedName);
             EXPECT_EQ(got[0].object, c.postedObject);
