@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kPollSliceMs = 20;
 constexpr int kIdleConnectionMs = 5000;
+constexpr size_t kFlushBytes = 64 * 1024;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -71,11 +72,9 @@ struct BackendState {
     std::vector<Route> routes;
     std::vector<RecordedRequest> requests;
 
-    // Waits up to `seconds`; false when the server is stopping.
-    bool pause(double seconds) {
-        std::unique_lock lock(mutex);
-        return !changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping.load(); });
-    }
+    // Sends what the reply has written so far, then waits up to `seconds`; false when the
+    // server is stopping.
+    bool pause(double seconds);
 
     void handle(const httplib::Request& req, httplib::Response& res);
 };
@@ -97,6 +96,7 @@ public:
         }
     }
     ~Connection() override {
+        flush();
         if (ssl_) {
             if (!dropped_) SSL_shutdown(ssl_);
             SSL_free(ssl_);
@@ -116,6 +116,7 @@ public:
 
     void drop() {
         dropped_ = true;
+        out_.clear();
         ::shutdown(fd_, SHUT_RDWR);
     }
     bool dropped() const { return dropped_; }
@@ -145,16 +146,27 @@ public:
         return static_cast<ssize_t>(n);
     }
 
+    // Kept until the reply is complete, a pause comes or much has gathered: the header block and
+    // a short body leave in one segment, as from a production server, not in two.
     ssize_t write(const char* ptr, size_t size) override {
+        if (dropped_) return -1;
+        out_.append(ptr, size);
+        if (out_.size() >= kFlushBytes && !flush()) return -1;
+        return static_cast<ssize_t>(size);
+    }
+
+    bool flush() {
         size_t done = 0;
-        while (done < size) {
-            if (dropped_) return -1;
-            ssize_t n = ssl_ ? SSL_write(ssl_, ptr + done, static_cast<int>(size - done))
-                             : ::send(fd_, ptr + done, size - done, MSG_NOSIGNAL);
-            if (n <= 0) return -1;
+        while (done < out_.size()) {
+            if (dropped_) break;
+            ssize_t n = ssl_ ? SSL_write(ssl_, out_.data() + done, static_cast<int>(out_.size() - done))
+                             : ::send(fd_, out_.data() + done, out_.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
-        return static_cast<ssize_t>(size);
+        bool sent = done == out_.size();
+        out_.clear();
+        return sent;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { address(false, ip, port); }
@@ -205,10 +217,21 @@ private:
     size_t pos_ = 0;
     size_t len_ = 0;
     std::string wire_;
+    std::string out_;
     bool dropped_ = false;
 };
 
 thread_local Connection* currentConnection = nullptr;
+
+}  // namespace
+
+bool BackendState::pause(double seconds) {
+    if (currentConnection) currentConnection->flush();
+    std::unique_lock lock(mutex);
+    return !changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping.load(); });
+}
+
+namespace {
 
 // The parser of the HTTP library over connections of our own (see Connection).
 class RecordingServer final : public httplib::Server {
@@ -224,6 +247,7 @@ private:
             currentConnection = &connection;
             connection.takeWireText();
             bool ok = process_request(connection, false, closed, {});
+            connection.flush();
             currentConnection = nullptr;
             if (!ok || closed || connection.dropped()) break;
         }
