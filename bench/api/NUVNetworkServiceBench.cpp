@@ -1,15 +1,16 @@
-// GET requests to the local back end, three ways in the same run: through NUVNetworkService's
-// shared service (the app's headers, the request log formatted in full into a sink that drops
-// it), through the library's session manager alone (the same header set; no header refresh,
-// registry or log), and with plain libcurl easy calls of the same requests (same URL and headers,
-// one easy handle per worker, kept for the whole run so its connection stays open as the
-// session's do). Each iteration sends Requests requests every way, the three batches in a
-// rotating order, so that the machine's drifts fall on all three alike.
+// GET requests to the local back end, four ways in the same run, one layer less each time:
+// through NUVNetworkService's shared service (the app's headers, the request log formatted in
+// full into a sink that drops it); through the library's session manager alone (the same header
+// set and the JSON reply handling; no header refresh, registry or log); as bare URL session data
+// tasks of the same request; and with plain libcurl easy calls of the same requests (same URL
+// and headers, one easy handle per worker, kept for the whole run so its connection stays open
+// as the session's do). Each iteration sends Requests requests every way, the batches in a
+// rotating order, so that the machine's drifts fall on all ways alike.
 //
 // Sequential: one request after the other; a batch's figure is the median time of one request.
 // Concurrent: InFlight workers share the Requests requests (10 at a time); a batch's figure is
-// its time divided by Requests. The counters are medians over the iterations: service_us,
-// manager_us, curl_us, and service_x / manager_x, the ratios to plain libcurl in each iteration.
+// its time divided by Requests. The counters are medians over the iterations: <way>_us, and
+// <way>_x, the ratio to plain libcurl within each iteration.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -25,10 +26,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "Platform/net/HTTPSessionManager.hpp"
+#include "Platform/net/URLSession.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/api/NUVConsole.hpp"
@@ -130,12 +133,16 @@ private:
     std::vector<std::thread> threads_;
 };
 
-enum Way { Service, Manager, Curl, Ways };
+enum Way { Service, Manager, Session, Curl, Ways };
+constexpr const char* WayNames[] = {"service", "manager", "session", "curl"};
 
 struct Setup {
     platform::TemporaryContainer container;
     zova::backend::LocalBackend backend;
     std::shared_ptr<platform::HTTPSessionManager> manager;
+    std::shared_ptr<platform::URLSession> session = platform::URLSession::sessionWithConfiguration(
+        platform::URLSessionConfiguration::defaultSessionConfiguration());
+    platform::URLRequest sessionRequest;
     std::vector<std::unique_ptr<EasyHandle>> handles;  // one per worker; [0] also for sequential runs
     Crew crew;
 
@@ -147,6 +154,8 @@ struct Setup {
         manager = platform::HTTPSessionManager::initWithBaseURL(platform::URL::parse(backend.baseURL()));
         manager->setCompletionQueue(platform::DispatchQueue::concurrent("bench.completion"));
         for (const auto& [name, value] : headers) manager->requestSerializer()->setValue(value, name);
+        sessionRequest = platform::URLRequest(*platform::URL::parse(backend.baseURL() + Endpoint));
+        sessionRequest.allHTTPHeaderFields = headers;
         for (int i = 0; i < InFlight; ++i)
             handles.push_back(std::make_unique<EasyHandle>(backend.baseURL() + Endpoint, headers));
         // Connections opened and everything made once before any timing.
@@ -167,6 +176,7 @@ struct Setup {
                                                           });
             break;
         case Manager: manager->GET(Endpoint, platform::Value(), done, done); break;
+        case Session: session->dataTaskWithRequest(sessionRequest, done)->resume(); break;
         case Curl: handles[static_cast<std::size_t>(worker)]->perform(); return;
         case Ways: return;
         }
@@ -202,25 +212,24 @@ double concurrentFigure(Way way) { return setup().requestConcurrently(way) / Req
 
 void compare(benchmark::State& state, double (*figure)(Way)) {
     setup();
-    std::array<std::vector<double>, Ways> figures;
-    std::vector<double> serviceRatio, managerRatio;
+    std::array<std::vector<double>, Ways> figures, ratios;
     int rotation = 0;
     for (auto _ : state) {
         std::array<double, Ways> now{};
         for (int k = 0; k < Ways; ++k) {
             int way = (rotation + k) % Ways;
-            now[static_cast<std::size_t>(way)] = figure(static_cast<Way>(way));
+            now[way] = figure(static_cast<Way>(way));
         }
         ++rotation;
-        for (int way = 0; way < Ways; ++way) figures[static_cast<std::size_t>(way)].push_back(now[static_cast<std::size_t>(way)]);
-        serviceRatio.push_back(now[Service] / now[Curl]);
-        managerRatio.push_back(now[Manager] / now[Curl]);
+        for (int way = 0; way < Ways; ++way) {
+            figures[way].push_back(now[way]);
+            ratios[way].push_back(now[way] / now[Curl]);
+        }
     }
-    state.counters["service_us"] = median(figures[Service]);
-    state.counters["manager_us"] = median(figures[Manager]);
-    state.counters["curl_us"] = median(figures[Curl]);
-    state.counters["service_x"] = median(serviceRatio);
-    state.counters["manager_x"] = median(managerRatio);
+    for (int way = 0; way < Ways; ++way) {
+        state.counters[std::string(WayNames[way]) + "_us"] = median(figures[way]);
+        if (way != Curl) state.counters[std::string(WayNames[way]) + "_x"] = median(ratios[way]);
+    }
     state.SetItemsProcessed(state.iterations() * Requests * Ways);
 }
 

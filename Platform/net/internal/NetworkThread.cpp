@@ -206,6 +206,14 @@ struct NetworkThread::State {
     int epoll = -1;
     int wakeup = -1;  // eventfd in the epoll set: queued commands, or a deadline moved earlier
     std::unordered_map<TransferID, std::unique_ptr<Transfer>> running;
+    // Sockets in the epoll set. One curl stops watching stays in the set, parked, until curl
+    // watches it again or it wakes the loop: a kept-alive connection costs one epoll call
+    // between its transfers, not two. (Closing a socket takes it out of the set by itself.)
+    struct Watch {
+        std::uint32_t events;
+        bool parked;
+    };
+    std::unordered_map<curl_socket_t, Watch> watched;
     std::atomic<std::size_t> runningCount{0};  // running.size(), read without the lock
     std::optional<SteadyClock::time_point> curlDeadline;  // curl's timer
     SteadyClock::time_point loopWakesAt = SteadyClock::time_point::max();  // while the loop sleeps
@@ -351,11 +359,19 @@ std::vector<Finished> NetworkThread::State::driveLocked(const epoll_event* ready
             [[maybe_unused]] auto drained = ::read(wakeup, &counter, sizeof counter);
             continue;
         }
+        int socket = ready[i].data.fd;
+        if (auto found = watched.find(socket); found != watched.end() && found->second.parked) {
+            // An idle connection that stirs (the server closed it, say) is curl's to find out
+            // when it next looks at it; until then it leaves the set.
+            epoll_ctl(epoll, EPOLL_CTL_DEL, socket, nullptr);
+            watched.erase(found);
+            continue;
+        }
         int mask = 0;
         if (ready[i].events & EPOLLIN) mask |= CURL_CSELECT_IN;
         if (ready[i].events & EPOLLOUT) mask |= CURL_CSELECT_OUT;
         if (ready[i].events & (EPOLLERR | EPOLLHUP)) mask |= CURL_CSELECT_ERR;
-        curl_multi_socket_action(multi, ready[i].data.fd, mask, &stillRunning);
+        curl_multi_socket_action(multi, socket, mask, &stillRunning);
     }
 
     std::vector<std::unique_ptr<Transfer>> starting;
@@ -479,23 +495,34 @@ void NetworkThread::State::returnHandle(CURL* easy) {
         curl_easy_cleanup(easy);
 }
 
-int NetworkThread::State::onSocket(CURL*, curl_socket_t socket, int what, void* user, void* assigned) {
+int NetworkThread::State::onSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
     auto* s = static_cast<State*>(user);
+    auto found = s->watched.find(socket);
     if (what == CURL_POLL_REMOVE) {
-        epoll_ctl(s->epoll, EPOLL_CTL_DEL, socket, nullptr);
-        curl_multi_assign(s->multi, socket, nullptr);
+        // Parked, not taken out: a kept-alive connection is usually watched again soon.
+        if (found != s->watched.end()) found->second.parked = true;
         return 0;
     }
+    std::uint32_t events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= EPOLLIN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= EPOLLOUT;
     epoll_event event{};
+    event.events = events;
     event.data.fd = socket;
-    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) event.events |= EPOLLIN;
-    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) event.events |= EPOLLOUT;
-    if (assigned) {
-        epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event);
-    } else if (epoll_ctl(s->epoll, EPOLL_CTL_ADD, socket, &event) == 0 || errno == EEXIST) {
-        if (errno == EEXIST) epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event);
-        curl_multi_assign(s->multi, socket, s);
+    if (found == s->watched.end()) {
+        epoll_ctl(s->epoll, EPOLL_CTL_ADD, socket, &event);
+        s->watched.emplace(socket, Watch{events, false});
+        return 0;
     }
+    if (found->second.parked) {
+        // The same connection back, or a new socket under a closed one's number (closing took the
+        // old one out of the set): then the change finds nothing and it is added.
+        found->second.parked = false;
+        if (epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event) != 0) epoll_ctl(s->epoll, EPOLL_CTL_ADD, socket, &event);
+    } else if (found->second.events != events) {
+        epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event);
+    }
+    found->second.events = events;
     return 0;
 }
 

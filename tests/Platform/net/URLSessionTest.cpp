@@ -476,3 +476,44 @@ TEST_F(URLSessionTest, TransfersStartedAndCancelledFromManyThreadsEachCompleteOn
         }
     }
 }
+
+// Sockets come and go between requests (name lookups, refused connections, connections the
+// server closes, kept-alive ones): however their numbers are reused, every request is watched
+// and ends.
+TEST_F(URLSessionTest, RequestsEndWhileSocketsComeAndGoAroundThem) {
+    BackendReply closing = BackendReply::text("closing");
+    closing.headers.emplace_back("Connection", "close");
+    server.setReply("GET", "/kept", BackendReply::text("kept"));
+    server.setReply("GET", "/closing", closing);
+    LocalBackend stopped;
+    std::string refused = stopped.baseURL() + "/x";
+    stopped.stop();
+    auto s = session();
+    struct Step {
+        std::string url;
+        std::optional<std::int64_t> code;  // nothing: the reply's body is the path's last part
+    };
+    const Step steps[] = {
+        {server.baseURL() + "/kept", std::nullopt},
+        {"http://no-such-host.invalid/x", URLError::CannotFindHost},
+        {server.baseURL() + "/closing", std::nullopt},
+        {refused, URLError::CannotConnectToHost},
+        {"http://localhost:" + std::to_string(server.port()) + "/kept", std::nullopt},
+    };
+    for (int round = 0; round < 6; ++round)
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.url + " in round " + std::to_string(round));
+            Outcome outcome;
+            auto started = std::chrono::steady_clock::now();
+            run(s->dataTaskWithRequest(URLRequest(*URL::parse(step.url)), outcome.recorder()), outcome);
+            // A request the loop lost sight of would only end on some later timer.
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+            if (step.code) {
+                ASSERT_TRUE(outcome.error);
+                EXPECT_EQ(outcome.error->code, *step.code) << outcome.error->localizedDescription();
+            } else {
+                ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
+                EXPECT_EQ(text(outcome.data), step.url.substr(step.url.rfind('/') + 1));
+            }
+        }
+}
