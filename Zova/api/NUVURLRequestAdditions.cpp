@@ -108,6 +108,9 @@ std::string NUVURLRequestAdditions::curl(const platform::URLRequest& request) { 
 
 std::string NUVURLRequestAdditions::curlVerbose(const platform::URLRequest& request, bool verbose) {
     std::string command = "curl";
+    std::size_t size = 64 + request.url.percentEncodedPath().size();
+    for (const auto& [name, value] : request.allHTTPHeaderFields) size += name.size() + value.size() + 8;
+    command.reserve(size);
     if (verbose) command += " --verbose";
     for (const auto& [name, value] : request.allHTTPHeaderFields) {
         if (platform::ASCIIText::equalsIgnoringCase(name, ExcludedHeader)) continue;

@@ -1,16 +1,18 @@
-// GET requests to the local back end, four ways in the same run, one layer less each time:
+// GET requests to the local back end, five ways in the same run, one layer less each time:
 // through NUVNetworkService's shared service (the app's headers, the request log formatted in
 // full into a sink that drops it); through the library's session manager alone (the same header
 // set and the JSON reply handling; no header refresh, registry or log); as bare URL session data
-// tasks of the same request; and with plain libcurl easy calls of the same requests (same URL
-// and headers, one easy handle per worker, kept for the whole run so its connection stays open
-// as the session's do). Each iteration sends Requests requests every way, the batches in a
-// rotating order, so that the machine's drifts fall on all ways alike.
+// tasks of the same request; with plain libcurl used asynchronously (CurlLoop below); and with
+// plain libcurl easy calls of the same requests (same URL and headers, one easy handle per
+// worker, kept for the whole run so its connection stays open as the session's do). Each
+// iteration sends Requests requests every way, the batches in a rotating order, so that the
+// machine's drifts fall on all ways alike.
 //
 // Sequential: one request after the other; a batch's figure is the median time of one request.
 // Concurrent: InFlight workers share the Requests requests (10 at a time); a batch's figure is
-// its time divided by Requests. The counters are medians over the iterations: <way>_us, and
-// <way>_x, the ratio to plain libcurl within each iteration.
+// its time divided by Requests. The counters are medians over the iterations: <way>_us; <way>_x,
+// the ratio to the easy calls within each iteration; and <way>_xa, the ratio to asynchronous
+// libcurl.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -133,8 +135,79 @@ private:
     std::vector<std::thread> threads_;
 };
 
-enum Way { Service, Manager, Session, Curl, Ways };
-constexpr const char* WayNames[] = {"service", "manager", "session", "curl"};
+// Plain libcurl used asynchronously, the shape every asynchronous client has: a multi handle on
+// a thread of its own runs the transfers, and the caller waits to be told. The floor of what a
+// hand-off to a network thread and back costs on this machine, without any layer of ours.
+class CurlLoop {
+public:
+    CurlLoop(std::string url, const platform::HTTPHeaderFields& fields) : url_(std::move(url)) {
+        for (const auto& [name, value] : fields) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
+        thread_ = std::thread([this] { run(); });
+    }
+    ~CurlLoop() {
+        stopping_ = true;
+        curl_multi_wakeup(multi_);
+        thread_.join();
+        for (CURL* easy : idle_) curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi_);
+        curl_slist_free_all(headers_);
+    }
+    CurlLoop(const CurlLoop&) = delete;
+    CurlLoop& operator=(const CurlLoop&) = delete;
+
+    void request(Completion& completion) {
+        {
+            std::lock_guard lock(mutex_);
+            queued_.push_back(&completion);
+        }
+        curl_multi_wakeup(multi_);
+        completion.wait();
+    }
+
+private:
+    void run() {
+        while (!stopping_) {
+            std::vector<Completion*> starting;
+            {
+                std::lock_guard lock(mutex_);
+                starting.swap(queued_);
+            }
+            for (Completion* completion : starting) {
+                CURL* easy = idle_.empty() ? curl_easy_init() : idle_.back();
+                if (!idle_.empty()) idle_.pop_back();
+                curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_);
+                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+                curl_easy_setopt(easy, CURLOPT_PRIVATE, completion);
+                curl_multi_add_handle(multi_, easy);
+            }
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                Completion* completion = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &completion);
+                curl_multi_remove_handle(multi_, message->easy_handle);
+                idle_.push_back(message->easy_handle);
+                completion->signal();
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    std::string url_;
+    curl_slist* headers_ = nullptr;
+    CURLM* multi_ = curl_multi_init();
+    std::vector<CURL*> idle_;  // loop thread only
+    std::mutex mutex_;
+    std::vector<Completion*> queued_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+enum Way { Service, Manager, Session, CurlAsync, Curl, Ways };
+constexpr const char* WayNames[] = {"service", "manager", "session", "curl_async", "curl"};
 
 struct Setup {
     platform::TemporaryContainer container;
@@ -144,6 +217,7 @@ struct Setup {
         platform::URLSessionConfiguration::defaultSessionConfiguration());
     platform::URLRequest sessionRequest;
     std::vector<std::unique_ptr<EasyHandle>> handles;  // one per worker; [0] also for sequential runs
+    std::unique_ptr<CurlLoop> curlLoop;
     Crew crew;
 
     Setup() {
@@ -158,6 +232,7 @@ struct Setup {
         sessionRequest.allHTTPHeaderFields = headers;
         for (int i = 0; i < InFlight; ++i)
             handles.push_back(std::make_unique<EasyHandle>(backend.baseURL() + Endpoint, headers));
+        curlLoop = std::make_unique<CurlLoop>(backend.baseURL() + Endpoint, headers);
         // Connections opened and everything made once before any timing.
         for (int way = 0; way < Ways; ++way) requestConcurrently(static_cast<Way>(way));
     }
@@ -177,6 +252,7 @@ struct Setup {
             break;
         case Manager: manager->GET(Endpoint, platform::Value(), done, done); break;
         case Session: session->dataTaskWithRequest(sessionRequest, done)->resume(); break;
+        case CurlAsync: curlLoop->request(completion); return;
         case Curl: handles[static_cast<std::size_t>(worker)]->perform(); return;
         case Ways: return;
         }
@@ -212,7 +288,7 @@ double concurrentFigure(Way way) { return setup().requestConcurrently(way) / Req
 
 void compare(benchmark::State& state, double (*figure)(Way)) {
     setup();
-    std::array<std::vector<double>, Ways> figures, ratios;
+    std::array<std::vector<double>, Ways> figures, ratios, asyncRatios;
     int rotation = 0;
     for (auto _ : state) {
         std::array<double, Ways> now{};
@@ -224,11 +300,14 @@ void compare(benchmark::State& state, double (*figure)(Way)) {
         for (int way = 0; way < Ways; ++way) {
             figures[way].push_back(now[way]);
             ratios[way].push_back(now[way] / now[Curl]);
+            asyncRatios[way].push_back(now[way] / now[CurlAsync]);
         }
     }
     for (int way = 0; way < Ways; ++way) {
         state.counters[std::string(WayNames[way]) + "_us"] = median(figures[way]);
-        if (way != Curl) state.counters[std::string(WayNames[way]) + "_x"] = median(ratios[way]);
+        if (way == Curl) continue;
+        state.counters[std::string(WayNames[way]) + "_x"] = median(ratios[way]);
+        if (way != CurlAsync) state.counters[std::string(WayNames[way]) + "_xa"] = median(asyncRatios[way]);
     }
     state.SetItemsProcessed(state.iterations() * Requests * Ways);
 }
