@@ -489,16 +489,17 @@ TEST_F(URLSessionTest, RequestsEndWhileSocketsComeAndGoAroundThem) {
     std::string refused = stopped.baseURL() + "/x";
     stopped.stop();
     auto s = session();
+    enum class Ends { WithTheLastPathPart, CannotConnect, InAFailedLookup };
     struct Step {
         std::string url;
-        std::optional<std::int64_t> code;  // nothing: the reply's body is the path's last part
+        Ends ends;
     };
     const Step steps[] = {
-        {server.baseURL() + "/kept", std::nullopt},
-        {"http://no-such-host.invalid/x", URLError::CannotFindHost},
-        {server.baseURL() + "/closing", std::nullopt},
-        {refused, URLError::CannotConnectToHost},
-        {"http://localhost:" + std::to_string(server.port()) + "/kept", std::nullopt},
+        {server.baseURL() + "/kept", Ends::WithTheLastPathPart},
+        {"http://no-such-host.invalid/x", Ends::InAFailedLookup},
+        {server.baseURL() + "/closing", Ends::WithTheLastPathPart},
+        {refused, Ends::CannotConnect},
+        {"http://localhost:" + std::to_string(server.port()) + "/kept", Ends::WithTheLastPathPart},
     };
     for (int round = 0; round < 6; ++round)
         for (const auto& step : steps) {
@@ -506,14 +507,21 @@ TEST_F(URLSessionTest, RequestsEndWhileSocketsComeAndGoAroundThem) {
             Outcome outcome;
             auto started = std::chrono::steady_clock::now();
             run(s->dataTaskWithRequest(URLRequest(*URL::parse(step.url)), outcome.recorder()), outcome);
-            // A request the loop lost sight of would only end on some later timer.
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-            if (step.code) {
+            switch (step.ends) {
+            case Ends::InAFailedLookup:
+                // How long the system's resolver takes and how it fails are its own.
+                EXPECT_TRUE(outcome.error);
+                continue;
+            case Ends::CannotConnect:
                 ASSERT_TRUE(outcome.error);
-                EXPECT_EQ(outcome.error->code, *step.code) << outcome.error->localizedDescription();
-            } else {
+                EXPECT_EQ(outcome.error->code, URLError::CannotConnectToHost) << outcome.error->localizedDescription();
+                break;
+            case Ends::WithTheLastPathPart:
                 ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
                 EXPECT_EQ(text(outcome.data), step.url.substr(step.url.rfind('/') + 1));
+                break;
             }
+            // A request the loop lost sight of would only end on some later timer.
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
         }
 }
