@@ -2,10 +2,11 @@
 // The one network loop: a single libcurl multi handle, driven through curl's socket interface by
 // one network thread that waits on epoll. Private to Platform/net.
 //
-// start() and cancel() only queue; kick() then runs the queue on the calling thread when the
-// multi handle is free (so a request is sent without waiting for the network thread to wake),
-// and otherwise wakes the network thread to do it. Everything after that first step runs on the
-// network thread. Callers of kick() must hold no lock a transfer's events take.
+// start() only queues; its caller then calls kick(), which runs the queue on the calling thread
+// when no transfer runs and the multi handle is free (so a request is sent without waiting for
+// the network thread to wake), and otherwise wakes the network thread to do it. cancel() queues
+// and kicks. Everything after that first step runs on the network thread. Callers of kick() and
+// cancel() must hold no lock a transfer's events take.
 
 #include <cstdint>
 #include <functional>
