@@ -13,8 +13,7 @@ namespace platform {
 namespace {
 
 using ASCIIText::equalsIgnoringCase;
-
-std::string lower(std::string_view text) { return ASCIIText::lowercased(text); }
+using ASCIIText::lowercased;
 
 std::string trim(std::string_view text) {
     size_t start = text.find_first_not_of(" \t");
@@ -51,7 +50,7 @@ std::string defaultPath(const URL& url) {
 std::optional<HTTPCookie> parseSetCookie(const std::string& field, const URL& url) {
     auto host = url.host();
     if (!host) return std::nullopt;
-    std::string requestHost = lower(*host);
+    std::string requestHost = lowercased(*host);
 
     std::vector<std::string> parts;
     size_t at = 0;
@@ -73,10 +72,10 @@ std::optional<HTTPCookie> parseSetCookie(const std::string& field, const URL& ur
     std::optional<Date> maxAgeDate;
     for (size_t i = 1; i < parts.size(); ++i) {
         size_t eq = parts[i].find('=');
-        std::string name = lower(trim(std::string_view(parts[i]).substr(0, eq)));
+        std::string name = lowercased(trim(std::string_view(parts[i]).substr(0, eq)));
         std::string value = eq == std::string::npos ? "" : trim(std::string_view(parts[i]).substr(eq + 1));
         if (name == "domain" && !value.empty()) {
-            std::string domain = lower(value.front() == '.' ? value.substr(1) : value);
+            std::string domain = lowercased(value.front() == '.' ? value.substr(1) : value);
             if (isIPAddress(requestHost) || isIPAddress(domain)) {
                 if (domain != requestHost) return std::nullopt;
                 cookie.domain = domain;
@@ -106,11 +105,11 @@ std::optional<HTTPCookie> parseSetCookie(const std::string& field, const URL& ur
 }  // namespace
 
 bool HTTPCookie::matches(const URL& url) const {
-    auto scheme = url.scheme() ? lower(*url.scheme()) : std::string();
+    auto scheme = url.scheme() ? lowercased(*url.scheme()) : std::string();
     if (scheme != "http" && scheme != "https") return false;
     if (secure && scheme != "https") return false;
     auto host = url.host();
-    if (!host || !domainMatches(lower(*host), lower(domain))) return false;
+    if (!host || !domainMatches(lowercased(*host), lowercased(domain))) return false;
     std::string requestPath = url.percentEncodedPath().empty() ? "/" : url.percentEncodedPath();
     return pathMatches(requestPath, path.empty() ? "/" : path);
 }

@@ -61,19 +61,9 @@ std::string maskedURL(const platform::URL& url) {
 }  // namespace
 
 bool NUVURLRequestAdditions::isSensitiveName(std::string_view name) {
-    // Every header of every logged request passes here: lower-case once, without allocating.
-    char buffer[128];
-    std::string lowered;
-    std::string_view lower;
-    if (name.size() <= sizeof buffer) {
-        for (std::size_t i = 0; i < name.size(); ++i) buffer[i] = platform::ASCIIText::lowered(name[i]);
-        lower = std::string_view(buffer, name.size());
-    } else {
-        lowered = platform::ASCIIText::lowercased(name);
-        lower = lowered;
-    }
+    std::string lower = platform::ASCIIText::lowercased(name);
     for (std::string_view marker : {"token", "secret", "cookie", "presignedurl"})
-        if (lower.find(marker) != std::string_view::npos) return true;
+        if (lower.find(marker) != std::string::npos) return true;
     return false;
 }
 

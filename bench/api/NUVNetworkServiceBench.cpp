@@ -22,7 +22,6 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -35,6 +34,7 @@
 #include "Platform/net/HTTPSessionManager.hpp"
 #include "Platform/net/URLSession.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/DispatchSemaphore.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/api/NUVConsole.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
@@ -58,23 +58,7 @@ double median(std::vector<double> values) {
 }
 
 // Waits for the one callback of an asynchronous request.
-class Completion {
-public:
-    void signal() {
-        std::lock_guard lock(mutex_);
-        done_ = true;
-        changed_.notify_one();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return done_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool done_ = false;
-};
+using Completion = platform::DispatchSemaphore;
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 

@@ -43,7 +43,6 @@ struct Transfer {
     HTTPURLResponse pending;  // the header block being read
     bool inHeaderBlock = false;
     std::shared_ptr<HTTPURLResponse> response;
-    std::int64_t received = 0;
     bool writeFailed = false;
 
     SteadyClock::time_point lastActivity = SteadyClock::now();
@@ -123,7 +122,6 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     } else {
         t->body.insert(t->body.end(), data, data + length);
     }
-    t->received += static_cast<std::int64_t>(length);
     return length;
 }
 

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -27,6 +26,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Platform/foundation/ASCIIText.hpp"
 #include "tests/support/backend/TestCertificates.hpp"
 
 namespace zova::backend {
@@ -36,11 +36,7 @@ constexpr int kPollSliceMs = 20;
 constexpr int kIdleConnectionMs = 5000;
 constexpr size_t kFlushBytes = 64 * 1024;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
+using platform::ASCIIText::equalsIgnoringCase;
 
 struct Route {
     std::string method;
