@@ -10,6 +10,7 @@
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVSystem.hpp"
+#include "Zova/shell/AppWiring.hpp"
 
 namespace {
 
@@ -24,6 +25,7 @@ void line(const char* label, const std::optional<std::string>& value) {
 }  // namespace
 
 int main() {
+    zova::AppWiring::install();
     using zova::NUVCommon;
     auto details = NUVCommon::environmentDetails();
     auto text = [&](const char* key) -> std::optional<std::string> {

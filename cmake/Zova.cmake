@@ -2,6 +2,18 @@
 
 set(ZOVA_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
+# Removes from the list the files of subfolders that declare targets of their own (a folder with
+# its own CMakeLists.txt below `root`).
+function(zova_drop_nested_targets list_var root)
+  file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${root}/*/CMakeLists.txt)
+  set(kept ${${list_var}})
+  foreach(nested ${nested_lists})
+    get_filename_component(nested_dir ${nested} DIRECTORY)
+    list(FILTER kept EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
+  set(${list_var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # zova_library(<name> [SHARED|STATIC] [DEPS targets...] [PRIVATE_DEPS targets...]
 #              [ALSO_DIRS dirs...])
 # Builds every .cpp under the folder (recursively), and under ALSO_DIRS, into one library.
@@ -14,6 +26,7 @@ function(zova_library name)
   endforeach()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${patterns})
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  zova_drop_nested_targets(srcs ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT srcs)
     # A folder that holds only headers so far.
     add_library(${name} INTERFACE)
@@ -35,6 +48,7 @@ endfunction()
 function(zova_test name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  zova_drop_nested_targets(srcs ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT srcs)
     return()
   endif()

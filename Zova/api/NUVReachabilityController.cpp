@@ -3,7 +3,6 @@
 #include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Zova/api/NUVApplicationState.hpp"
-#include "Zova/api/NUVOfflineController.hpp"
 #include "Zova/api/NUVSessionBridge.hpp"
 
 namespace zova {
@@ -19,6 +18,11 @@ std::shared_ptr<NUVReachabilityController> NUVReachabilityController::sharedCont
         return made;
     }();
     return controller;
+}
+
+platform::Hook<void()>& NUVReachabilityController::offlineUploadHook() {
+    static platform::Hook<void()> hook;
+    return hook;
 }
 
 NUVReachabilityController::~NUVReachabilityController() { stopMonitoringNetworkAvailability(); }
@@ -42,7 +46,7 @@ bool NUVReachabilityController::shouldPostNotification() const {
 }
 
 void NUVReachabilityController::reachabilityChanged(std::int64_t status) {
-    NUVOfflineController::sharedController().uploadOfflineData();
+    offlineUploadHook()();
     if (shouldPostNotification())
         platform::NotificationCenter::defaultCenter().post(NetworkReachabilityChangedNotification, nullptr,
                                                            platform::Dictionary{{StatusKey, status}});

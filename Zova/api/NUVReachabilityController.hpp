@@ -1,11 +1,14 @@
 #pragma once
 // The app's view of network reachability: 0 means not reachable; every other value, including the
 // unknown state before the monitor's first answer, counts as reachable. Each change starts the
-// offline upload and, while the app is active and a learner is signed in, posts
-// NetworkReachabilityChangedNotification on the main thread.
+// offline upload (through offlineUploadHook, which the task layer installs at launch) and, while
+// the app is active and a learner is signed in, posts NetworkReachabilityChangedNotification on the
+// main thread.
 
 #include <cstdint>
 #include <memory>
+
+#include "Platform/runtime/Hook.hpp"
 
 namespace zova {
 
@@ -15,6 +18,8 @@ public:
     static constexpr const char* StatusKey = "reachabilityStatus";
 
     static std::shared_ptr<NUVReachabilityController> sharedController();
+    // Called on every change, before the broadcast.
+    static platform::Hook<void()>& offlineUploadHook();
     ~NUVReachabilityController();
 
     void startMonitoringNetworkAvailability();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/store/Cache.hpp"
+#include "Platform/runtime/Cache.hpp"
 
 namespace zova {
 

@@ -39,7 +39,7 @@
 #include "Zova/api/NUVConsole.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Platform/maker/KlTrelbyIDSession.hpp"
 #include "Platform/net/URLSession.hpp"
 #include "Platform/runtime/RunLoop.hpp"
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/Clock.hpp"
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 namespace zova::backend {
 namespace {

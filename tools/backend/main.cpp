@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
 int main(int argc, char** argv) {

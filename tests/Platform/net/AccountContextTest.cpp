@@ -4,7 +4,7 @@
 #include "Platform/net/URLSession.hpp"
 #include "Platform/net/URLSessionAccountContext.hpp"
 #include "tests/Platform/net/NetTestSupport.hpp"
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 using namespace platform;
 using nettest::waitFor;

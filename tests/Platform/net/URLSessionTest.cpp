@@ -18,7 +18,7 @@
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "tests/Platform/net/NetTestSupport.hpp"
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 using namespace platform;
 using nettest::bytes;

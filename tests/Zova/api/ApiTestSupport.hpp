@@ -24,7 +24,7 @@
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 namespace apitest {
 

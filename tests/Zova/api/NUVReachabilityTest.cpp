@@ -4,9 +4,7 @@
 #include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
-#include "Platform/storage/UserDefaults.hpp"
 #include "Zova/api/NUVApplicationState.hpp"
-#include "Zova/api/NUVOfflineController.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
 
 namespace apitest {
@@ -14,7 +12,6 @@ namespace {
 
 using platform::NetworkReachabilityManager;
 using zova::NUVApplicationState;
-using zova::NUVOfflineController;
 using zova::NUVReachabilityController;
 using Status = NetworkReachabilityManager::Status;
 
@@ -27,7 +24,6 @@ protected:
         ApiTest::SetUp();
         NUVReachabilityController::sharedController();
         platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(StartMilliseconds));
-        platform::UserDefaults::standard().remove(NUVOfflineController::LastFlushExecutionTimestampKey);
         NetworkReachabilityManager::sharedManager().setStatusForTesting(Status::ReachableViaWiFi);
         drain();
         NUVApplicationState::setApplicationState(NUVApplicationState::State::Active);
@@ -45,14 +41,6 @@ protected:
         ApiTest::TearDown();
     }
     static void drain() { platform::RunLoop::main().runUntil([] { return false; }, 0.05); }
-    static std::int64_t lastFlush() {
-        return platform::UserDefaults::standard().integer(NUVOfflineController::LastFlushExecutionTimestampKey);
-    }
-    // Moves the clock on, then lets the main queue run what fell due.
-    static void elapse(double seconds) {
-        platform::Clock::shared().advance(seconds);
-        drain();
-    }
 
     std::vector<platform::Value> posted_;
     platform::NotificationCenter::Token token_ = 0;
@@ -98,39 +86,15 @@ TEST_F(NUVReachabilityTest, ChangesAreAnnouncedOnlyWhileActiveAndSignedIn) {
     }
 }
 
-TEST_F(NUVReachabilityTest, AChangeStartsOneSpacedOfflineFlush) {
-    // The change triggers at once; a second trigger within the delay finds the flush too recent.
+TEST_F(NUVReachabilityTest, EveryChangeCallsTheOfflineUploadHook) {
+    int calls = 0;
+    NUVReachabilityController::offlineUploadHook().install([&calls] { ++calls; });
     NetworkReachabilityManager::sharedManager().setStatusForTesting(Status::ReachableViaWWAN);
     drain();
-    elapse(1);
-    NUVOfflineController::sharedController().uploadOfflineData();
-    EXPECT_EQ(lastFlush(), 0);
-    elapse(4);
-    EXPECT_EQ(lastFlush(), StartMilliseconds + 5000);
-    elapse(5);
-    EXPECT_EQ(lastFlush(), StartMilliseconds + 5000);
-}
-
-TEST_F(NUVReachabilityTest, FlushSpacingIsMoreThanFifteenSeconds) {
-    auto& controller = NUVOfflineController::sharedController();
-    EXPECT_TRUE(controller.shouldFlushOfflineData(StartMilliseconds));
-    platform::UserDefaults::standard().set(NUVOfflineController::LastFlushExecutionTimestampKey, StartMilliseconds);
-    EXPECT_FALSE(controller.shouldFlushOfflineData(StartMilliseconds + 15000));
-    EXPECT_TRUE(controller.shouldFlushOfflineData(StartMilliseconds + 15001));
-    // A clock set back before the last flush waits until it is passed by the interval.
-    EXPECT_FALSE(controller.shouldFlushOfflineData(StartMilliseconds - 60000));
-}
-
-TEST_F(NUVReachabilityTest, AttemptsInTheBackgroundOrSignedOutEndWithoutFlushing) {
-    NUVApplicationState::setApplicationState(NUVApplicationState::State::Background);
-    NUVOfflineController::sharedController().uploadOfflineData();
-    elapse(5);
-    EXPECT_EQ(lastFlush(), 0);
-    NUVApplicationState::setApplicationState(NUVApplicationState::State::Active);
-    NUVOfflineController::sharedController().uploadOfflineData();
-    zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
-    elapse(5);
-    EXPECT_EQ(lastFlush(), 0);
+    NetworkReachabilityManager::sharedManager().setStatusForTesting(Status::NotReachable);
+    drain();
+    NUVReachabilityController::offlineUploadHook().reset();
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

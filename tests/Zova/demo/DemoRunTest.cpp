@@ -18,7 +18,7 @@
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/storage/UserDefaults.hpp"
-#include "Platform/store/Cache.hpp"
+#include "Platform/runtime/Cache.hpp"
 #include "StoreTestSupport.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/session/NUVKeyChain.hpp"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "Platform/runtime/NotificationCenter.hpp"
-#include "Platform/store/Cache.hpp"
+#include "Platform/runtime/Cache.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
-#include "Platform/store/MemoryWarning.hpp"
+#include "Platform/runtime/MemoryWarning.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "StoreTestSupport.hpp"
 #include "Zova/store/NUVArrayTransformer.hpp"

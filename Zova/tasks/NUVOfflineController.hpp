@@ -20,6 +20,9 @@ public:
     static constexpr std::int64_t MinimumFlushIntervalMilliseconds = 15000;
 
     static NUVOfflineController& sharedController();
+    // Lets each reachability change start an upload (NUVReachabilityController's hook); the app
+    // calls it once at launch.
+    static void installReachabilityHook();
 
     // Any thread: one flush attempt, FlushDelaySeconds later on the main thread.
     void uploadOfflineData();

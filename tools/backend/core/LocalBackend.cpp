@@ -1,4 +1,4 @@
-#include "tests/support/backend/LocalBackend.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
@@ -27,7 +27,7 @@
 #include <thread>
 
 #include "Platform/foundation/ASCIIText.hpp"
-#include "tests/support/backend/TestCertificates.hpp"
+#include "tools/backend/core/TestCertificates.hpp"
 
 namespace zova::backend {
 namespace {

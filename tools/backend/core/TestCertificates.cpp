@@ -1,4 +1,4 @@
-#include "tests/support/backend/TestCertificates.hpp"
+#include "tools/backend/core/TestCertificates.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

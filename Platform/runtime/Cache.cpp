@@ -1,11 +1,11 @@
-#include "Platform/store/Cache.hpp"
+#include "Platform/runtime/Cache.hpp"
 
 #include <list>
 #include <mutex>
 #include <unordered_map>
 
 #include "Platform/runtime/NotificationCenter.hpp"
-#include "Platform/store/MemoryWarning.hpp"
+#include "Platform/runtime/MemoryWarning.hpp"
 
 namespace platform {
 

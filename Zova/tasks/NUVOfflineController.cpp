@@ -1,4 +1,4 @@
-#include "Zova/api/NUVOfflineController.hpp"
+#include "Zova/tasks/NUVOfflineController.hpp"
 
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -12,6 +12,10 @@ namespace zova {
 NUVOfflineController& NUVOfflineController::sharedController() {
     static NUVOfflineController controller;
     return controller;
+}
+
+void NUVOfflineController::installReachabilityHook() {
+    NUVReachabilityController::offlineUploadHook().install([] { sharedController().uploadOfflineData(); });
 }
 
 NUVOfflineController::NUVOfflineController() : queue_(platform::DispatchQueue::serial(QueueLabel)) {}
