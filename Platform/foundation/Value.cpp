@@ -94,6 +94,16 @@ std::optional<double> Value::numberValue() const {
     return std::nullopt;
 }
 
+std::optional<std::int64_t> Value::wholeNumberValue() const {
+    if (auto p = std::get_if<std::int64_t>(&storage_)) return *p;
+    if (auto p = std::get_if<double>(&storage_)) {
+        // [-2^63, 2^63): both bounds are exact doubles; NaN fails both tests.
+        if (std::trunc(*p) == *p && *p >= -9223372036854775808.0 && *p < 9223372036854775808.0)
+            return static_cast<std::int64_t>(*p);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> Value::textValue() const {
     if (auto p = std::get_if<std::string>(&storage_)) return *p;
     return std::nullopt;

@@ -105,6 +105,9 @@ public:
     std::optional<double> realValue() const;
     // An integer or a real as a double (never a boolean).
     std::optional<double> numberValue() const;
+    // An integer, or a real without a fraction inside the 64-bit range (never a boolean): the one
+    // rule by which a number counts as whole wherever an integer is wanted.
+    std::optional<std::int64_t> wholeNumberValue() const;
     std::optional<std::string> textValue() const;
     std::optional<platform::Date> dateValue() const;
 

@@ -56,8 +56,7 @@ std::optional<std::optional<Value>> coerce(AttributeType type, std::optional<Val
         case AttributeType::Integer:
             if (v.isInteger()) return value;
             if (v.isBool()) return std::optional<Value>(Value(std::int64_t(*v.boolValue() ? 1 : 0)));
-            if (v.isReal() && std::trunc(*v.realValue()) == *v.realValue() && std::abs(*v.realValue()) < 9.2e18)
-                return std::optional<Value>(Value(static_cast<std::int64_t>(*v.realValue())));
+            if (auto whole = v.wholeNumberValue()) return std::optional<Value>(Value(*whole));
             return std::nullopt;
         case AttributeType::Real:
             if (v.isNumber()) return std::optional<Value>(Value(*v.numberValue()));

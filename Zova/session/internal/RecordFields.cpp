@@ -1,15 +1,9 @@
 #include "Zova/session/internal/RecordFields.hpp"
 
-#include <cmath>
 
 namespace zova::detail {
 
-std::optional<std::int64_t> integerOf(const platform::Value& value) {
-    if (auto integer = value.integerValue()) return integer;
-    if (auto real = value.realValue(); real && std::trunc(*real) == *real && *real >= -9.2e18 && *real <= 9.2e18)
-        return static_cast<std::int64_t>(*real);
-    return std::nullopt;
-}
+std::optional<std::int64_t> integerOf(const platform::Value& value) { return value.wholeNumberValue(); }
 
 bool truthOf(const platform::Value& value) {
     if (auto flag = value.boolValue()) return *flag;

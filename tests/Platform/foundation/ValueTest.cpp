@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "Platform/foundation/Value.hpp"
 
 using namespace platform;
@@ -37,4 +41,22 @@ TEST(Value, DictionaryKeepsInsertionOrderAndTellsNullFromMissing) {
     EXPECT_TRUE(d.erase("a"));
     EXPECT_FALSE(d.erase("a"));
     EXPECT_EQ((Dictionary{{"x", 1}, {"y", 2}}), (Dictionary{{"y", 2}, {"x", 1}}));
+}
+
+TEST(Value, WholeNumbersAreIntegersAndRealsWithoutAFractionInRange) {
+    struct Case { Value value; std::optional<std::int64_t> whole; };
+    const Case cases[] = {
+        {Value(7), 7},
+        {Value(3.0), 3},
+        {Value(-0.0), 0},
+        {Value(3.5), std::nullopt},
+        {Value(-9223372036854775808.0), INT64_MIN},
+        {Value(9223372036854775808.0), std::nullopt},  // 2^63 is one past the range
+        {Value(1e300), std::nullopt},
+        {Value(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
+        {Value(std::numeric_limits<double>::infinity()), std::nullopt},
+        {Value(true), std::nullopt},
+        {Value("12"), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value.wholeNumberValue(), c.whole) << Value::typeName(c.value.type());
 }
