@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -39,9 +40,40 @@ NotificationCenter& NotificationCenter::defaultCenter() {
     return *center;
 }
 
-NotificationCenter::NotificationCenter() : state_(std::make_unique<State>()) {}
+struct NotificationCenter::Observation::Owner {
+    NotificationCenter* center;
+};
 
+NotificationCenter::Observation::Observation(Observation&& other) noexcept
+    : owner_(std::move(other.owner_)), token_(std::exchange(other.token_, 0)) {}
+
+NotificationCenter::Observation& NotificationCenter::Observation::operator=(Observation&& other) noexcept {
+    if (this != &other) {
+        reset();
+        owner_ = std::move(other.owner_);
+        token_ = std::exchange(other.token_, 0);
+    }
+    return *this;
+}
+
+void NotificationCenter::Observation::reset() {
+    Token token = std::exchange(token_, 0);
+    if (token == 0) return;
+    if (auto owner = owner_.lock()) owner->center->removeObserver(token);
+    owner_.reset();
+}
+
+NotificationCenter::NotificationCenter()
+    : state_(std::make_unique<State>()), owner_(std::make_shared<Observation::Owner>(Observation::Owner{this})) {}
+
+// An Observation that is reset while the centre goes away is a use after destruction by its owner;
+// the centre only makes sure that later resets find nothing.
 NotificationCenter::~NotificationCenter() = default;
+
+NotificationCenter::Observation NotificationCenter::observe(std::string name, const void* object,
+                                                            std::shared_ptr<DispatchQueue> queue, Handler block) {
+    return Observation(owner_, addObserver(std::move(name), object, std::move(queue), std::move(block)));
+}
 
 NotificationCenter::Token NotificationCenter::addObserver(std::string name, const void* object,
                                                           std::shared_ptr<DispatchQueue> queue, Handler block) {

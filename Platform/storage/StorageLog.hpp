@@ -1,12 +1,13 @@
 #pragma once
-// Problems the storage layer recovers from (a damaged file read as empty) are told on stderr.
-// Never pass a secret.
+// Problems the storage layer recovers from (a damaged file read as empty) go to the log. Never pass
+// a secret.
 
-#include <cstdio>
-#include <string>
+#include <string_view>
+
+#include "Platform/runtime/Log.hpp"
 
 namespace platform::storage {
 
-inline void logProblem(const std::string& message) { std::fprintf(stderr, "[storage] %s\n", message.c_str()); }
+inline void logProblem(std::string_view message) { Log::error("storage", message); }
 
 }  // namespace platform::storage

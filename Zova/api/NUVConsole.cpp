@@ -1,66 +1,35 @@
 #include "Zova/api/NUVConsole.hpp"
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <string_view>
+#include "Platform/runtime/Log.hpp"
 
 namespace zova {
 namespace {
 
-NUVConsole::Level levelFromSetting() {
-    const char* setting = std::getenv(NUVConsole::ConsoleLevelSetting);
-    std::string_view text = setting ? setting : "";
-    if (text == "info") return NUVConsole::Level::Info;
-    if (text == "error") return NUVConsole::Level::Error;
-    if (text == "off") return NUVConsole::Level::Off;
-    return NUVConsole::Level::Debug;
-}
+constexpr const char* Category = "console";
 
-struct ConsoleState {
-    std::atomic<NUVConsole::Level> minimum{levelFromSetting()};
-    std::mutex mutex;
-    NUVConsole::Sink sink;
-};
-
-ConsoleState& state() {
-    static ConsoleState console;
-    return console;
-}
-
-const char* levelName(NUVConsole::Level level) {
-    switch (level) {
-    case NUVConsole::Level::Debug: return "debug";
-    case NUVConsole::Level::Info: return "info";
-    case NUVConsole::Level::Error: return "error";
-    case NUVConsole::Level::Off: break;
-    }
-    return "off";
-}
+platform::Log::Level logLevel(NUVConsole::Level level) { return static_cast<platform::Log::Level>(level); }
 
 }  // namespace
 
-bool NUVConsole::isEnabled(Level level) { return level != Level::Off && level >= state().minimum.load(); }
+// The levels are the log's, in the same order.
+static_assert(static_cast<int>(NUVConsole::Level::Off) == static_cast<int>(platform::Log::Level::Off));
 
-void NUVConsole::write(Level level, const std::string& entry) {
-    ConsoleState& console = state();
-    if (!isEnabled(level)) return;
-    std::lock_guard lock(console.mutex);
-    if (console.sink) {
-        console.sink(level, entry);
-        return;
-    }
-    std::fprintf(stderr, "[%s] %s\n", levelName(level), entry.c_str());
-}
+bool NUVConsole::isEnabled(Level level) { return platform::Log::isEnabled(logLevel(level)); }
 
-NUVConsole::Level NUVConsole::minimumLevel() { return state().minimum.load(); }
+void NUVConsole::write(Level level, const std::string& entry) { platform::Log::write(Category, logLevel(level), entry); }
 
-void NUVConsole::setMinimumLevel(Level level) { state().minimum.store(level); }
+NUVConsole::Level NUVConsole::minimumLevel() { return static_cast<Level>(platform::Log::minimumLevel()); }
+
+void NUVConsole::setMinimumLevel(Level level) { platform::Log::setMinimumLevel(logLevel(level)); }
 
 void NUVConsole::setSink(Sink sink) {
-    std::lock_guard lock(state().mutex);
-    state().sink = std::move(sink);
+    if (!sink) {
+        platform::Log::setSink(nullptr);
+        return;
+    }
+    platform::Log::setSink([sink = std::move(sink)](const platform::Log::Entry& entry) {
+        sink(static_cast<Level>(entry.level), std::string(entry.text));
+    });
 }
 
 }  // namespace zova

@@ -6,12 +6,13 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
-#include <iostream>
+#include <string>
 #include <memory>
 
 #include "Platform/foundation/Encoding.hpp"
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/Text.hpp"
+#include "Platform/runtime/Log.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVEnvironmentFamily.hpp"
@@ -56,7 +57,7 @@ Key loadPublicKey() {
         char reason[256] = "not an RSA public key";
         if (code != 0) ERR_error_string_n(code, reason, sizeof reason);
         ERR_clear_error();
-        std::clog << "EncryptionUtility: the public key \"" << name << ".pem\" was refused: " << reason << "\n";
+        platform::Log::error("encryption", "the public key \"" + std::string(name) + ".pem\" was refused: " + reason);
         return nullptr;
     }
     return key;

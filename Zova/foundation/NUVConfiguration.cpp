@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/Log.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
@@ -71,8 +71,8 @@ std::optional<std::int64_t> readPollInterval() {
         else if (const std::string* text = value->text()) seconds = wholeInteger(*text);
     }
     if (!seconds || *seconds < 1) {
-        std::fprintf(stderr, "[configuration] %s is missing or not a positive integer: store locations are not polled\n",
-                     LocationPollIntervalKey);
+        platform::Log::error("configuration", std::string(LocationPollIntervalKey) +
+                                                  " is missing or not a positive integer: store locations are not polled");
         return std::nullopt;
     }
     return seconds;

@@ -74,7 +74,7 @@ const std::shared_ptr<platform::PersistentContainer>& NUVPersistentStore::persis
     };
     container->loadPersistentStores([](const platform::PersistentStoreDescription&, const std::optional<platform::Error>& error) {
         if (error) detail::storeLog("Failed to load persistent store: " + error->localizedDescription());
-        else detail::storeLog("Persistent store loaded successfully");
+        else detail::storeLog("Persistent store loaded successfully", platform::Log::Level::Info);
     });
     persistentContainer_ = std::move(container);
     return persistentContainer_;

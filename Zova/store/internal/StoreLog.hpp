@@ -1,11 +1,14 @@
 #pragma once
-// The store's messages to the device console (stderr). Never pass a secret.
+// The store's messages to the log. Never pass a secret.
 
-#include <cstdio>
-#include <string>
+#include <string_view>
+
+#include "Platform/runtime/Log.hpp"
 
 namespace zova::detail {
 
-inline void storeLog(const std::string& message) { std::fprintf(stderr, "[store] %s\n", message.c_str()); }
+inline void storeLog(std::string_view message, platform::Log::Level level = platform::Log::Level::Error) {
+    platform::Log::write("store", level, message);
+}
 
 }  // namespace zova::detail

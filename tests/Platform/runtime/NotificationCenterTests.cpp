@@ -24,8 +24,9 @@ TEST(NotificationCenterTest, DeliversOnThePostingThreadOrOnTheObserversQueue) {
     std::string queuedLabel;
     platform::Value queuedInfo;
     DispatchSemaphore delivered;
-    center.addObserver("Changed", nullptr, nullptr, [&](const Notification&) { direct = std::this_thread::get_id(); });
-    center.addObserver("Changed", nullptr, queue, [&](const Notification& note) {
+    auto onPoster =
+        center.observe("Changed", nullptr, nullptr, [&](const Notification&) { direct = std::this_thread::get_id(); });
+    auto onQueue = center.observe("Changed", nullptr, queue, [&](const Notification& note) {
         queuedLabel = DispatchQueue::currentLabel();
         queuedInfo = note.userInfo;
         delivered.signal();
@@ -123,4 +124,41 @@ TEST(NotificationCenterTest, DefaultCenterIsOneInstance) {
     NotificationCenter::defaultCenter().removeObserver(token);
     NotificationCenter::defaultCenter().post("com.test.default");
     EXPECT_EQ(calls, 1);
+}
+
+TEST(NotificationCenterObservation, RemovesItsObserverWhenItGoes) {
+    platform::NotificationCenter center;
+    int calls = 0;
+    auto handler = [&calls](const platform::Notification&) { ++calls; };
+    {
+        auto observation = center.observe("n", nullptr, nullptr, handler);
+        EXPECT_TRUE(observation.isActive());
+        center.post("n");
+    }
+    center.post("n");
+    EXPECT_EQ(calls, 1);
+
+    auto first = center.observe("n", nullptr, nullptr, handler);
+    platform::NotificationCenter::Observation second = std::move(first);
+    EXPECT_FALSE(first.isActive());
+    center.post("n");
+    EXPECT_EQ(calls, 2);
+    second = center.observe("other", nullptr, nullptr, handler);  // the first observer goes
+    center.post("n");
+    EXPECT_EQ(calls, 2);
+    second.reset();
+    center.post("other");
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(center.isObserved("n"));
+    EXPECT_FALSE(center.isObserved("other"));
+}
+
+TEST(NotificationCenterObservation, MayOutliveItsCentre) {
+    platform::NotificationCenter::Observation observation;
+    {
+        platform::NotificationCenter center;
+        observation = center.observe("n", nullptr, nullptr, [](const platform::Notification&) {});
+    }
+    observation.reset();
+    EXPECT_FALSE(observation.isActive());
 }
