@@ -178,6 +178,17 @@ std::optional<Archive::EndOfCentralDirectoryRecord> Archive::findEndOfCentralDir
     return std::nullopt;
 }
 
+std::int64_t Archive::lengthOf(std::FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        throw DataError(DataError::unreadableFile);
+    }
+    const std::int64_t length = ftello(file);
+    if (length < 0) {
+        throw DataError(DataError::unreadableFile);
+    }
+    return length;
+}
+
 std::optional<platform::Data> Archive::data() const {
     if (!memoryFile_) {
         return std::nullopt;

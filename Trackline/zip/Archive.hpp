@@ -163,6 +163,9 @@ private:
             std::FILE* archiveFile, EndOfCentralDirectoryRecord record, std::shared_ptr<MemoryFile> memoryFile);
 
     static std::optional<EndOfCentralDirectoryRecord> findEndOfCentralDirectoryRecord(std::FILE* file);
+    // The stream's length in bytes, what any size read from the archive must fit in; the
+    // position is left at the end. Throws DataError::unreadableFile when it cannot be found.
+    static std::int64_t lengthOf(std::FILE* file);
 
     struct Written {
         std::uint32_t written;
