@@ -229,6 +229,23 @@ std::string lowercased(std::string_view text) { return utf8(unicode(text).toLowe
 
 std::string uppercased(std::string_view text) { return utf8(unicode(text).toUpper(icu::Locale::getRoot())); }
 
+std::string precomposed(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return utf8(unicode(text));
+    const icu::UnicodeString source = unicode(text);
+    if (nfc->isNormalized(source, status) && U_SUCCESS(status)) return utf8(source);
+    status = U_ZERO_ERROR;
+    icu::UnicodeString composed = nfc->normalize(source, status);
+    return utf8(U_SUCCESS(status) ? composed : source);
+}
+
+bool isCanonicallyEquivalent(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (!isValidUTF8(a) || !isValidUTF8(b)) return false;
+    return precomposed(a) == precomposed(b);
+}
+
 std::string foldForSearch(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);

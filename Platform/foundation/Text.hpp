@@ -46,6 +46,13 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text);
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 
+// Canonical composition (NFC): canonically equivalent texts ("\u00E9" and "e\u0301") give the
+// same bytes. Invalid sequences become U+FFFD.
+std::string precomposed(std::string_view text);
+// Whether the texts are canonically equivalent. Texts that are not both valid UTF-8 are equal
+// only byte for byte.
+bool isCanonicallyEquivalent(std::string_view a, std::string_view b);
+
 // Decomposes (NFD), drops combining marks and case-folds: "Éclair" and "eclair" fold alike.
 std::string foldForSearch(std::string_view text);
 // Case- and diacritic-insensitive predicates on folded text; an empty needle is contained

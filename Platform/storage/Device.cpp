@@ -43,6 +43,7 @@ Device::State Device::defaults() {
     if (::uname(&names) == 0) {
         state.systemVersion = names.release;
         state.machineIdentifier = names.machine;
+        state.machineField.assign(names.machine, sizeof names.machine);
     }
     return state;
 }
@@ -91,6 +92,11 @@ std::string Device::model() const {
 std::string Device::machineIdentifier() const {
     std::lock_guard lock(mutex_);
     return state_.machineIdentifier;
+}
+
+std::string Device::machineField() const {
+    std::lock_guard lock(mutex_);
+    return state_.machineField;
 }
 
 std::optional<std::string> Device::vendorIdentifier() const {
@@ -153,6 +159,11 @@ void Device::setModel(std::string model) {
 void Device::setMachineIdentifier(std::string identifier) {
     std::lock_guard lock(mutex_);
     state_.machineIdentifier = std::move(identifier);
+}
+
+void Device::setMachineField(std::string field) {
+    std::lock_guard lock(mutex_);
+    state_.machineField = std::move(field);
 }
 
 void Device::setVendorIdentifier(std::optional<std::string> identifier) {

@@ -43,6 +43,9 @@ public:
     std::string model() const;
     // The hardware identifier: the machine name the kernel reports (e.g. "x86_64").
     std::string machineIdentifier() const;
+    // The kernel's whole machine field as it fills it, zero bytes and all (65 bytes here), for
+    // readers that walk every byte of it.
+    std::string machineField() const;
     // Upper-case UUID text, stable per installation; nothing when withheld or not storable.
     std::optional<std::string> vendorIdentifier() const;
     std::optional<std::string> advertisingIdentifier() const;
@@ -57,6 +60,8 @@ public:
     void setSystemVersion(std::string version);
     void setModel(std::string model);
     void setMachineIdentifier(std::string identifier);
+    // The raw field alone; machineIdentifier() keeps its own value.
+    void setMachineField(std::string field);
     // Replaces the stored identifier for this process; nothing stands for a withheld one.
     void setVendorIdentifier(std::optional<std::string> identifier);
     void setAdvertisingIdentifier(std::optional<std::string> identifier);
@@ -77,6 +82,7 @@ private:
         std::string systemVersion;
         std::optional<std::string> model;  // after the idiom unless set
         std::string machineIdentifier;
+        std::string machineField;
         // Set: this process's identifier instead of the stored one (nothing: withheld).
         std::optional<std::optional<std::string>> vendorIdentifier;
         std::optional<std::optional<std::string>> advertisingIdentifier;

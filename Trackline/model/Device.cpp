@@ -24,7 +24,8 @@ std::string MOVOSDetails::machineText(std::string_view field) {
 
 std::string MOVOSDetails::modelIdentifier() const {
     if (const char* simulated = std::getenv("SIMULATOR_MODEL_IDENTIFIER")) return simulated;
-    return machineText(platform::Device::current().machineIdentifier());
+    // The whole field: its zero bytes need not all stand at its end.
+    return machineText(platform::Device::current().machineField());
 }
 
 std::string MOVOSDetails::osVersionText(std::int64_t major, std::int64_t minor, std::int64_t patch) const {

@@ -22,8 +22,8 @@ class MOVOSDetailsProtocol : public DeviceDetailsProtocol {};
 // Computes every fact afresh from the platform; keeps no state.
 class MOVOSDetails final : public MOVOSDetailsProtocol {
 public:
-    // The kernel's machine name, or the value of "SIMULATOR_MODEL_IDENTIFIER" when that is set
-    // (even to empty text).
+    // The kernel's whole machine field as machineText reads it, or the value of
+    // "SIMULATOR_MODEL_IDENTIFIER" when that is set (even to empty text).
     std::string modelIdentifier() const override;
     // "16.4.1"; always three parts.
     std::string osVersionText(std::int64_t major, std::int64_t minor, std::int64_t patch) const override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Platform/foundation/Text.hpp"
 #include "Trackline/zip/FileManagerHelpers.hpp"
 #include "Trackline/zip/LittleEndian.hpp"
 #include "Trackline/zip/MemoryFile.hpp"
@@ -53,6 +54,15 @@ std::optional<CompressionMethod> compressionMethodFromRawValue(std::uint16_t raw
     switch (rawValue) {
         case 0: return CompressionMethod::none;
         case 8: return CompressionMethod::deflate;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<Archive::AccessMode> Archive::accessModeFromRawValue(std::uint32_t rawValue) {
+    switch (rawValue) {
+        case 0: return AccessMode::create;
+        case 1: return AccessMode::read;
+        case 2: return AccessMode::update;
         default: return std::nullopt;
     }
 }
@@ -178,6 +188,17 @@ std::optional<Archive::EndOfCentralDirectoryRecord> Archive::findEndOfCentralDir
     return std::nullopt;
 }
 
+std::int64_t Archive::lengthOf(std::FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        throw DataError(DataError::unreadableFile);
+    }
+    const std::int64_t length = ftello(file);
+    if (length < 0) {
+        throw DataError(DataError::unreadableFile);
+    }
+    return length;
+}
+
 std::optional<platform::Data> Archive::data() const {
     if (!memoryFile_) {
         return std::nullopt;
@@ -233,9 +254,13 @@ std::optional<Entry> Archive::Iterator::next() {
 }
 
 std::optional<Entry> Archive::operator[](std::string_view path) const {
+    // Names are compared as Unicode text: an entry stored decomposed is found under its
+    // precomposed name and the other way round. The wanted path is composed once.
+    const bool unicodePath = platform::Text::isValidUTF8(path);
+    const std::string wanted = unicodePath ? platform::Text::precomposed(path) : std::string(path);
     for (const Entry& entry : entries()) {
         const std::string name = preferredEncoding_ ? entry.path(*preferredEncoding_) : entry.path();
-        if (name == path) {
+        if (name == path || (unicodePath && platform::Text::precomposed(name) == wanted)) {
             return entry;
         }
     }

@@ -29,6 +29,8 @@ public:
     using ArchiveError = trackline::ArchiveError;
 
     enum class AccessMode : std::uint32_t { create = 0, read = 1, update = 2 };
+    // None for a raw value above 2.
+    static std::optional<AccessMode> accessModeFromRawValue(std::uint32_t rawValue);
 
     static constexpr std::uint32_t defaultWriteChunkSize = 16384;
     static constexpr std::uint32_t defaultReadChunkSize = 16384;
@@ -120,7 +122,8 @@ public:
 
     Iterator makeIterator() const { return Iterator(shared_from_this(), endOfCentralDirectoryRecord_); }
     EntryRange entries() const { return EntryRange(makeIterator()); }
-    // The first entry with that path (decoded with the preferred encoding when one was given).
+    // The first entry with that path (decoded with the preferred encoding when one was given);
+    // canonically equivalent texts match.
     std::optional<Entry> operator[](std::string_view path) const;
 
     std::int64_t totalUnitCountForAddingItem(const std::filesystem::path& url) const;
@@ -163,6 +166,9 @@ private:
             std::FILE* archiveFile, EndOfCentralDirectoryRecord record, std::shared_ptr<MemoryFile> memoryFile);
 
     static std::optional<EndOfCentralDirectoryRecord> findEndOfCentralDirectoryRecord(std::FILE* file);
+    // The stream's length in bytes, what any size read from the archive must fit in; the
+    // position is left at the end. Throws DataError::unreadableFile when it cannot be found.
+    static std::int64_t lengthOf(std::FILE* file);
 
     struct Written {
         std::uint32_t written;

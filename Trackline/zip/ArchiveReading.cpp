@@ -53,6 +53,10 @@ std::uint32_t Archive::extract(const Entry& entry, std::uint32_t bufferSize, boo
     const auto& local = entry.localFileHeader();
     const std::int64_t dataStart =
         std::int64_t{central.relativeOffsetOfLocalHeader} + 30 + local.fileNameLength + local.extraFieldLength;
+    // A link target is read in one piece: its stated size must fit in what the archive holds.
+    if (entry.type() == Entry::EntryType::symlink && dataStart + local.compressedSize > lengthOf(archiveFile_)) {
+        throw DataError(DataError::unreadableFile);
+    }
     if (fseeko(archiveFile_, dataStart, SEEK_SET) != 0) {
         throw DataError(DataError::unreadableFile);
     }
@@ -70,9 +74,17 @@ std::uint32_t Archive::extract(const Entry& entry, std::uint32_t bufferSize, boo
             const Provider provider = [file](std::int64_t, std::int64_t size) {
                 return ZipData::readBlock(size, file);
             };
+            // Deflated data that inflates past the size its record states is damaged: it stops
+            // there instead of filling the disk.
+            const std::int64_t stated = central.uncompressedSize;
+            std::int64_t delivered = 0;
             const Consumer counted = [&](ByteView bytes) {
                 if (progress && progress->isCancelled()) {
                     throw ArchiveError(ArchiveError::cancelledOperation);
+                }
+                delivered += static_cast<std::int64_t>(bytes.size());
+                if (delivered > stated) {
+                    throw CompressionError(CompressionError::corruptedData);
                 }
                 consumer(bytes);
                 if (progress) {
@@ -91,6 +103,9 @@ std::uint32_t Archive::extract(const Entry& entry, std::uint32_t bufferSize, boo
             return 0;
         case Entry::EntryType::symlink: {
             const auto target = ZipData::readBlock(local.compressedSize, archiveFile_);
+            if (target.size() != local.compressedSize) {
+                throw DataError(DataError::unreadableFile);
+            }
             const auto checksum = ZipData::crc32(target, 0);
             consumer(target);
             if (progress) {

@@ -116,6 +116,11 @@ void Archive::addEntry(const std::string& path, Entry::EntryType type, std::uint
         progress->setTotalUnitCount(type == Entry::EntryType::directory ? 1 : uncompressedSize);
     }
     const std::int64_t headerStart = old.offsetToStartOfCentralDirectory;
+    // The old directory is held in memory whole: a damaged record may not ask for more than the
+    // archive holds.
+    if (headerStart + old.sizeOfCentralDirectory > lengthOf(archiveFile_)) {
+        throw DataError(DataError::unreadableFile);
+    }
     seekOrThrow(archiveFile_, headerStart, DataError::unreadableFile);
     const platform::Data oldDirectory = ZipData::readBlock(old.sizeOfCentralDirectory, archiveFile_);
 

@@ -1,5 +1,6 @@
 #include "Trackline/zip/Entry.hpp"
 
+#include "Platform/foundation/Text.hpp"
 #include "Trackline/zip/FileManagerHelpers.hpp"
 #include "Trackline/zip/LittleEndian.hpp"
 #include "Trackline/zip/ZipError.hpp"
@@ -30,6 +31,15 @@ platform::Data slice(const platform::Data& bytes, std::size_t from, std::size_t 
 }
 
 }  // namespace
+
+std::optional<Entry::EntryType> Entry::entryTypeFromRawValue(std::int64_t rawValue) {
+    switch (rawValue) {
+        case 0: return EntryType::file;
+        case 1: return EntryType::directory;
+        case 2: return EntryType::symlink;
+        default: return std::nullopt;
+    }
+}
 
 std::optional<Entry::LocalFileHeader> Entry::LocalFileHeader::read(std::span<const std::uint8_t> b,
                                                                    const TailProvider& tail) {
@@ -244,9 +254,10 @@ std::int64_t Entry::localLength() const {
 FileAttributes Entry::fileAttributes() const { return FileManagerHelpers::attributesForEntry(*this); }
 
 bool Entry::operator==(const Entry& other) const {
-    return path() == other.path() && localFileHeader_.crc32 == other.localFileHeader_.crc32 &&
+    return localFileHeader_.crc32 == other.localFileHeader_.crc32 &&
            centralDirectoryStructure_.relativeOffsetOfLocalHeader ==
-               other.centralDirectoryStructure_.relativeOffsetOfLocalHeader;
+               other.centralDirectoryStructure_.relativeOffsetOfLocalHeader &&
+           platform::Text::isCanonicallyEquivalent(path(), other.path());
 }
 
 }  // namespace trackline

@@ -36,6 +36,8 @@ struct FileAttributes {
 class Entry {
 public:
     enum class EntryType : std::uint8_t { file = 0, directory = 1, symlink = 2 };
+    // None for a raw value outside 0-2.
+    static std::optional<EntryType> entryTypeFromRawValue(std::int64_t rawValue);
 
     struct LocalFileHeader {
         static constexpr std::uint32_t localFileHeaderSignature = 0x04034b50;
@@ -131,7 +133,8 @@ public:
     std::int64_t localLength() const;
     FileAttributes fileAttributes() const;
 
-    // Same path, same local-header checksum and same local-header offset.
+    // Same path (canonically equivalent texts are the same), same local-header checksum and same
+    // local-header offset.
     bool operator==(const Entry& other) const;
 
 private:

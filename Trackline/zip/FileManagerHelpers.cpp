@@ -27,6 +27,32 @@ struct stat statusOrThrow(const fs::path& url) {
     return status;
 }
 
+// Whether target, which lies below destination, would be reached through a symbolic link below
+// destination: any folder on the way, or the item itself when it is a folder entry (a file or
+// link entry onto an existing item fails as already existing). Both paths are standardized.
+bool reachedThroughLink(const fs::path& target, const fs::path& destination, bool folderEntry) {
+    const fs::path relative = target.lexically_relative(destination);
+    std::vector<fs::path> components(relative.begin(), relative.end());
+    while (!components.empty() && components.back().empty()) {
+        components.pop_back();
+    }
+    fs::path current = destination;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i + 1 == components.size() && !folderEntry) {
+            break;
+        }
+        current /= components[i];
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0) {
+            return false;  // what is missing gets made as real folders
+        }
+        if (S_ISLNK(status.st_mode)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FileManagerHelpers::isItemPresent(const fs::path& url) {
@@ -161,6 +187,7 @@ void FileManagerHelpers::unzipItem(const fs::path& source, const fs::path& desti
         }
         progress->setTotalUnitCount(total);
     }
+    const fs::path root = withoutTrailingSlash(fs::absolute(destination).lexically_normal());
     for (const auto& entry : entries) {
         const std::string name = preferredEncoding ? entry.path(*preferredEncoding) : entry.path();
         const fs::path entryURL = appendingPath(destination, name);
@@ -168,7 +195,12 @@ void FileManagerHelpers::unzipItem(const fs::path& source, const fs::path& desti
             throw FileOperationError(FileOperationError::entryOutsideDestination, entryURL.string());
         }
         // Extract where the containment test looked: ".." resolved as text, not through links.
+        // A link below the destination, already there or made by an earlier entry, could lead
+        // anywhere: nothing is made or written through one.
         const fs::path target = fs::absolute(entryURL).lexically_normal();
+        if (reachedThroughLink(target, root, entry.type() == Entry::EntryType::directory)) {
+            throw FileOperationError(FileOperationError::entryOutsideDestination, entryURL.string());
+        }
         std::shared_ptr<TaskProgress> child;
         if (progress) {
             const auto units = archive->totalUnitCountForReading(entry);
@@ -180,6 +212,10 @@ void FileManagerHelpers::unzipItem(const fs::path& source, const fs::path& desti
 }
 
 bool isContained(const fs::path& url, const fs::path& folder) {
+    // The file system reads a path only up to a zero byte: "d/..\0/" would be "d/..".
+    if (url.native().find('\0') != std::string::npos) {
+        return false;
+    }
     std::string folderText = fs::absolute(folder).lexically_normal().string();
     if (folderText.empty() || folderText.back() != '/') {
         folderText += '/';

@@ -38,14 +38,15 @@ struct FileManagerHelpers {
                         bool shouldKeepParent = true, CompressionMethod compressionMethod = CompressionMethod::none,
                         const std::shared_ptr<TaskProgress>& progress = nullptr);
     // Unpacks every entry below destination: folders first, then files, then links. Every entry
-    // must land strictly inside destination. The returned checksums are not compared.
+    // must land strictly inside destination, and is never made or written through a symbolic
+    // link below it. The returned checksums are not compared.
     static void unzipItem(const std::filesystem::path& source, const std::filesystem::path& destination,
                           bool skipCRC32 = false, const std::shared_ptr<TaskProgress>& progress = nullptr,
                           std::optional<TextEncoding> preferredEncoding = std::nullopt);
 };
 
 // True when url, with "." and ".." resolved as text (links not followed), lies below folder.
-// The folder itself is not contained in itself.
+// The folder itself is not contained in itself, and neither is a url holding a zero byte.
 bool isContained(const std::filesystem::path& url, const std::filesystem::path& folder);
 
 }  // namespace trackline

@@ -128,6 +128,10 @@ std::uint32_t ZipData::passThrough(std::int64_t size, std::int64_t chunkSize, bo
         if (!skipCRC32) {
             checksum = crc32(bytes, checksum);
         }
+        // Data that ends before its stated size is damaged; going on would read whatever follows.
+        if (static_cast<std::int64_t>(bytes.size()) != chunk) {
+            throw CompressionError(CompressionError::corruptedData);
+        }
         done += chunk;
     } while (done < size);
     return checksum;

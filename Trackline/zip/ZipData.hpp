@@ -33,7 +33,8 @@ struct ZipData {
     static std::uint32_t decompress(std::int64_t size, std::int64_t bufferSize, bool skipCRC32,
                                     const Provider& provider, const Consumer& consumer);
 
-    // Moves size bytes unchanged in chunks; returns their CRC-32, 0 with skipCRC32.
+    // Moves size bytes unchanged in chunks; returns their CRC-32, 0 with skipCRC32. A chunk that
+    // comes back other than the size asked reaches the consumer, then fails with corruptedData.
     static std::uint32_t passThrough(std::int64_t size, std::int64_t chunkSize, bool skipCRC32,
                                      const Provider& provider, const Consumer& consumer);
 

@@ -1,5 +1,6 @@
 #include "Zova/store/NUVPersistentService.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <string_view>
 
@@ -564,13 +565,21 @@ Path NUVPersistentService::sharedContentFolderPath() {
     return path;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> unzipLimit{NUVPersistentService::DefaultUnzipLimit};
+
+}  // namespace
+
+void NUVPersistentService::setUnzipLimit(std::uint64_t bytes) { unzipLimit = bytes; }
+
 bool NUVPersistentService::unzipContent(const std::string& path, platform::Error* error) {
     std::string failure;
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
     auto space = fileManager().attributesOfFileSystem(folder);
     if (!space) failure = "cannot read the free space of " + folder;
-    if (!space || !detail::extractZipArchive(path, folder, space->freeSize, failure)) {
+    if (!space || !detail::extractZipArchive(path, folder, space->freeSize, unzipLimit, failure)) {
         std::string message = "Could not unzip " + path + ": " + failure;
         detail::storeLog(message);
         if (error) *error = NUVErrorAdditions::errorWithCode(9000, message);

@@ -160,10 +160,16 @@ public:
 
     // Unpacks the ZIP archive at path into the folder that holds it and removes the archive.
     // Refuses the whole archive (writing nothing) when an entry is absolute, climbs with "..", or
-    // is a link; refuses to write through a link already in the folder; stops when the bytes
-    // written would pass the free space. false always comes with an error (NUVDomain 9000); a
-    // refused or failed archive is left in place.
+    // is a link, or when its entries declare more than the unzip limit or the free space; refuses
+    // to write through a link already in the folder; an entry holding more than it declares is
+    // damaged. New files are 0600 and new folders 0700. false always comes with an error
+    // (NUVDomain 9000); a refused or failed archive is left in place, and what a failed unpack
+    // wrote is removed again.
     static bool unzipContent(const std::string& path, platform::Error* error);
+    // The most that one archive may declare, far above any real package.
+    static constexpr std::uint64_t DefaultUnzipLimit = std::uint64_t{2} << 30;
+    // Replaces the limit for the process; DefaultUnzipLimit restores it.
+    static void setUnzipLimit(std::uint64_t bytes);
 
     // Removes D/Media and everything below it, ignoring failures, then calls the completion.
     static void deleteAllAssetsWithCompletionBlock(const CompletionBlock& completion);

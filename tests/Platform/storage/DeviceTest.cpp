@@ -68,6 +68,21 @@ TEST_F(DeviceTest, DefaultsAndReset) {
     EXPECT_FALSE(device.isCellularReachable());
 }
 
+TEST_F(DeviceTest, MachineFieldIsTheKernelsWholeField) {
+    utsname names{};
+    ASSERT_EQ(::uname(&names), 0);
+    EXPECT_EQ(device.machineField(), std::string(names.machine, sizeof names.machine));
+
+    const std::string raw("ab\0cd\0\0", 7);
+    device.setMachineField(raw);
+    EXPECT_EQ(device.machineField(), raw);
+    // The identifier keeps its own value: the text up to the first zero byte.
+    EXPECT_EQ(device.machineIdentifier(), names.machine);
+
+    device.reset();
+    EXPECT_EQ(device.machineField(), std::string(names.machine, sizeof names.machine));
+}
+
 TEST_F(DeviceTest, VendorIdentifierIsStableUntilReinstall) {
     auto first = device.vendorIdentifier();
     ASSERT_TRUE(isCanonicalUUID(first)) << first.value_or("nothing");

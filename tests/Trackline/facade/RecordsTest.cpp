@@ -87,8 +87,23 @@ TEST_F(DeviceFactsTest, MachineFieldSkipsZeroBytes) {
     EXPECT_EQ(MOVOSDetails::machineText(std::string("A\0B\0C", 5)), "ABC");
     EXPECT_EQ(MOVOSDetails::machineText(std::string("x\xE9", 2)), "x\xC3\xA9");  // Latin-1 é as UTF-8
 
-    platform::Device::current().setMachineIdentifier(std::string("ar\0m64", 6));
-    EXPECT_EQ(Device::current().modelIdentifier(), "arm64");
+    // The path the app takes: the kernel's whole field, not its text up to the first zero byte.
+    const auto field = [](std::string_view bytes) {
+        std::string whole(bytes);
+        whole.resize(256, '\0');
+        return whole;
+    };
+    const std::pair<std::string, std::string> fields[] = {
+        {field(std::string_view("AB", 2)), "AB"},
+        {field(std::string_view("ar\0m64", 6)), "arm64"},
+        {field(std::string_view("\0\0x86\0_64", 9)), "x86_64"},
+        {field(""), ""},
+    };
+    for (const auto& [raw, model] : fields) {
+        platform::Device::current().setMachineField(raw);
+        EXPECT_EQ(Device::current().modelIdentifier(), model);
+    }
+    platform::Device::current().setMachineField(field(std::string_view("ar\0m64", 6)));
     setenv("SIMULATOR_MODEL_IDENTIFIER", "", 1);
     EXPECT_EQ(Device::current().modelIdentifier(), "");
     setenv("SIMULATOR_MODEL_IDENTIFIER", "Phone15,2", 1);

@@ -3,6 +3,7 @@
 
 #include "Trackline/zip/Archive.hpp"
 #include "Trackline/zip/DosDateTime.hpp"
+#include "Trackline/zip/FileManagerHelpers.hpp"
 #include "ZipTestSupport.hpp"
 
 using namespace trackline;
@@ -154,4 +155,91 @@ TEST(ArchiveReadingTest, LinkAttributesNeverReachTheLinkTarget) {
     EXPECT_EQ(modeOf(folder / "victim"), 0600u);
     EXPECT_EQ(modificationOf(folder / "victim"), before);
     EXPECT_EQ(modificationOf(folder / "l"), dateFromDosWords(kDateWord, kTimeWord).timeIntervalSince1970);
+}
+
+namespace {
+
+void put32At(Data& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+// A one-entry archive whose records state other sizes than the data it holds.
+Data withStatedSizes(Data archive, std::optional<std::uint32_t> compressed, std::optional<std::uint32_t> uncompressed) {
+    const std::size_t central = get32(archive, archive.size() - 22 + 16);
+    for (const std::size_t at : {std::size_t{18}, central + 20}) {
+        if (compressed) {
+            put32At(archive, at, *compressed);
+        }
+        if (uncompressed) {
+            put32At(archive, at + 4, *uncompressed);
+        }
+    }
+    return archive;
+}
+
+}  // namespace
+
+TEST(ArchiveReadingTest, StoredDataEndingBeforeItsStatedSizeIsDamaged) {
+    TempFolder folder;
+    // Four gibibytes stated, five bytes present: the read runs into the directory and the end.
+    writeFile(folder / "a.zip",
+              withStatedSizes(buildArchive({unixEntry("f", "hello", 0100644)}), UINT32_MAX, UINT32_MAX));
+    auto archive = Archive::open(folder / "a.zip", Mode::read);
+    const auto entry = (*archive)["f"];
+    ASSERT_TRUE(entry);
+    Data delivered;
+    expectError<CompressionError>(
+        [&] {
+            archive->extract(*entry, 16384, false, nullptr,
+                             [&](ByteView bytes) { delivered.insert(delivered.end(), bytes.begin(), bytes.end()); });
+        },
+        CompressionError::corruptedData);
+    EXPECT_EQ(Data(delivered.begin(), delivered.begin() + 5), bytesOf("hello"));
+    EXPECT_LT(delivered.size(), 16384u);
+
+    expectError<CompressionError>([&] { archive->extract(*entry, folder / "out/f"); },
+                                  CompressionError::corruptedData);
+    // The partly written file stays, as after any failed extraction.
+    EXPECT_TRUE(fs::exists(folder / "out/f"));
+    expectError<CompressionError>([&] { FileManagerHelpers::unzipItem(folder / "a.zip", folder / "unzipped"); },
+                                  CompressionError::corruptedData);
+}
+
+TEST(ArchiveReadingTest, DeflatedDataInflatingPastItsStatedSizeStops) {
+    TempFolder folder;
+    const Data big = logText(200000);
+    writeFile(folder / "a.zip",
+              withStatedSizes(buildArchive({unixEntry("f", std::string(big.begin(), big.end()), 0100644, 8)}),
+                              std::nullopt, 1000));
+    auto archive = Archive::open(folder / "a.zip", Mode::read);
+    expectError<CompressionError>([&] { archive->extract(*(*archive)["f"], folder / "out/f"); },
+                                  CompressionError::corruptedData);
+    EXPECT_LE(fs::file_size(folder / "out/f"), 1000u);
+    expectError<CompressionError>([&] { FileManagerHelpers::unzipItem(folder / "a.zip", folder / "unzipped"); },
+                                  CompressionError::corruptedData);
+    EXPECT_LE(fs::file_size(folder / "unzipped/f"), 1000u);
+
+    // Exactly the stated size is fine.
+    writeFile(folder / "b.zip", buildArchive({unixEntry("f", std::string(big.begin(), big.end()), 0100644, 8)}));
+    FileManagerHelpers::unzipItem(folder / "b.zip", folder / "whole");
+    EXPECT_EQ(readFile(folder / "whole/f"), big);
+}
+
+TEST(ArchiveReadingTest, LinkTargetLongerThanTheArchiveIsRefused) {
+    TempFolder folder;
+    for (const std::uint32_t stated : {std::uint32_t{UINT32_MAX}, std::uint32_t{4096}}) {
+        writeFile(folder / "a.zip",
+                  withStatedSizes(buildArchive({unixEntry("l", "target", 0120777)}), stated, std::nullopt));
+        auto archive = Archive::open(folder / "a.zip", Mode::read);
+        const auto entry = (*archive)["l"];
+        ASSERT_TRUE(entry);
+        int calls = 0;
+        expectError<DataError>([&] { archive->extract(*entry, 16384, false, nullptr, [&](ByteView) { ++calls; }); },
+                               DataError::unreadableFile);
+        EXPECT_EQ(calls, 0);
+        expectError<DataError>([&] { archive->extract(*entry, folder / "out/l"); }, DataError::unreadableFile);
+        EXPECT_FALSE(FileManagerHelpers::isItemPresent(folder / "out/l")) << stated;
+    }
 }

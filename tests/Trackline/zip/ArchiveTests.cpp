@@ -121,6 +121,43 @@ TEST(ArchiveIterationTest, LookupWithAndWithoutPreferredEncoding) {
     EXPECT_TRUE((*own)[""]);
 }
 
+TEST(ArchiveIterationTest, LookupMatchesCanonicallyEquivalentPaths) {
+    TempFolder folder;
+    // One name stored precomposed, one decomposed (i followed by a combining diaeresis).
+    auto composed = RawEntry::file("caf\u00E9.txt", "1");
+    composed.flags = 0x0800;
+    auto decomposed = RawEntry::file("nai\u0308ve/", "");
+    decomposed.flags = 0x0800;
+    writeFile(folder / "a.zip", buildArchive({composed, decomposed}));
+    const auto archive = Archive::open(folder / "a.zip", Mode::read);
+    struct Case {
+        std::string path;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"caf\u00E9.txt", "caf\u00E9.txt"},
+        {"cafe\u0301.txt", "caf\u00E9.txt"},
+        {"na\u00EFve/", "nai\u0308ve/"},
+        {"nai\u0308ve/", "nai\u0308ve/"},
+        {"cafe.txt", std::nullopt},
+        {"CAF\u00C9.txt", std::nullopt},
+        {"na\u00EFve", std::nullopt},
+        {"caf\xFF.txt", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto entry = (*archive)[c.path];
+        EXPECT_EQ(entry ? std::optional<std::string>(entry->path()) : std::nullopt, c.found) << c.path;
+    }
+}
+
+TEST(ArchiveIterationTest, AccessModeFromRawValue) {
+    EXPECT_EQ(Archive::accessModeFromRawValue(0), Mode::create);
+    EXPECT_EQ(Archive::accessModeFromRawValue(1), Mode::read);
+    EXPECT_EQ(Archive::accessModeFromRawValue(2), Mode::update);
+    EXPECT_EQ(Archive::accessModeFromRawValue(3), std::nullopt);
+    EXPECT_EQ(Archive::accessModeFromRawValue(UINT32_MAX), std::nullopt);
+}
+
 TEST(ArchiveIterationTest, ProgressTotals) {
     TempFolder folder;
     writeFile(folder / "ten", bytesOf("0123456789"));

@@ -294,3 +294,21 @@ TEST(ArchiveWritingTest, WhatTheFormatCannotHoldIsRefusedBeforeWriting) {
                               ArchiveError::invalidEntryCount);
     EXPECT_EQ(readFile(folder / "full.zip"), full);
 }
+
+TEST(ArchiveWritingTest, DirectorySizePastTheArchiveIsRefusedBeforeWriting) {
+    for (const bool inMemory : {false, true}) {
+        TempFolder folder;
+        Data damaged = buildArchive({RawEntry::file("seed.txt", "seed bytes")});
+        // The end record's directory size, forged: the whole directory is held in memory on adding.
+        const std::size_t sizeField = damaged.size() - 22 + 12;
+        for (int i = 0; i < 4; ++i) {
+            damaged[sizeField + i] = 0xFF;
+        }
+        writeFile(folder / "a.zip", damaged);
+        auto archive = inMemory ? Archive::open(damaged, Mode::update) : Archive::open(folder / "a.zip", Mode::update);
+        ASSERT_TRUE(archive);
+        expectError<DataError>([&] { addBytes(*archive, "new", bytesOf("x"), CompressionMethod::none); },
+                               DataError::unreadableFile);
+        EXPECT_EQ(inMemory ? *archive->data() : readFile(folder / "a.zip"), damaged) << inMemory;
+    }
+}

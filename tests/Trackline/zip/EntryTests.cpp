@@ -236,6 +236,23 @@ TEST(EntryRecordsTest, EqualityLooksAtPathChecksumAndOffsetOnly) {
     const auto moved = Entry::make(central(bytesOf("p"), 0x0315, 20, 0x0800, 0, 41), local(0, 100, 1), std::nullopt);
     EXPECT_EQ(*a, *b);
     EXPECT_NE(*a, *moved);
+
+    // Paths are compared as Unicode text: precomposed and decomposed forms are the same path.
+    const auto composed = Entry::make(central(bytesOf("\u00E9"), 0x0315, 20, 0x0800, 0, 40), local(0, 100, 2),
+                                      std::nullopt);
+    const auto decomposed = Entry::make(central(bytesOf("e\u0301"), 0x0315, 20, 0x0800, 0, 40), local(0, 100, 3),
+                                        std::nullopt);
+    const auto plain = Entry::make(central(bytesOf("e"), 0x0315, 20, 0x0800, 0, 40), local(0, 100, 1), std::nullopt);
+    EXPECT_EQ(*composed, *decomposed);
+    EXPECT_NE(*composed, *plain);
+}
+
+TEST(EntryRecordsTest, EntryTypeFromRawValue) {
+    EXPECT_EQ(Entry::entryTypeFromRawValue(0), Entry::EntryType::file);
+    EXPECT_EQ(Entry::entryTypeFromRawValue(1), Entry::EntryType::directory);
+    EXPECT_EQ(Entry::entryTypeFromRawValue(2), Entry::EntryType::symlink);
+    EXPECT_EQ(Entry::entryTypeFromRawValue(3), std::nullopt);
+    EXPECT_EQ(Entry::entryTypeFromRawValue(-1), std::nullopt);
 }
 
 TEST(EntryRecordsTest, CentralRecordsMadeFromAHeaderAndMoved) {

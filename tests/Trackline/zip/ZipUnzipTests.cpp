@@ -164,6 +164,97 @@ TEST(UnzipItemTest, ContainmentRule) {
     EXPECT_FALSE(isContained("/dx", "/d"));
     EXPECT_FALSE(isContained("/d/.", "/d"));
     EXPECT_FALSE(isContained("/d", "/d"));
+    EXPECT_FALSE(isContained(std::string("/d/x\0/../..", 11), "/d"));
+}
+
+namespace {
+
+RawEntry unixItem(std::string_view name, std::string_view content, std::uint32_t mode) {
+    auto entry = RawEntry::file(name, content);
+    entry.versionMadeBy = 0x0315;
+    entry.externalAttributes = mode << 16;
+    return entry;
+}
+
+struct stat statusOf(const fs::path& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status;
+}
+
+}  // namespace
+
+TEST(UnzipItemTest, ZeroBytesInNamesAreOutsideTheDestination) {
+    // The file system reads a name only up to its first zero byte.
+    const std::vector<std::string> names = {
+        std::string("..\0/", 4),         // would be the folder above the destination
+        std::string(".\0/", 3),          // would be the destination itself
+        std::string("a\0/../../x", 10),  // would be a file named a
+        std::string("f\0", 2),
+    };
+    for (const auto& name : names) {
+        TempFolder folder;
+        fs::create_directories(folder / "top/dest");
+        ::chmod((folder / "top").c_str(), 0750);
+        ::chmod((folder / "top/dest").c_str(), 0750);
+        const auto before = statusOf(folder / "top/dest");
+        const auto topBefore = statusOf(folder / "top");
+        writeFile(folder / "a.zip",
+                  buildArchive({unixItem(name, "", name.back() == '/' ? 0040777u : 0100777u)}));
+        try {
+            FileManagerHelpers::unzipItem(folder / "a.zip", folder / "top/dest");
+            ADD_FAILURE() << "accepted a name with a zero byte";
+        } catch (const FileOperationError& error) {
+            EXPECT_EQ(error.code(), FileOperationError::entryOutsideDestination);
+            EXPECT_EQ(error.path(), (folder / "top/dest").string() + "/" + name);
+        }
+        for (const auto& [path, old] : {std::pair{folder / "top", topBefore}, std::pair{folder / "top/dest", before}}) {
+            const auto now = statusOf(path);
+            EXPECT_EQ(now.st_mode & 07777, 0750u) << path;
+            EXPECT_EQ(now.st_mtim.tv_sec, old.st_mtim.tv_sec) << path;
+            EXPECT_EQ(now.st_mtim.tv_nsec, old.st_mtim.tv_nsec) << path;
+        }
+        EXPECT_TRUE(fs::is_empty(folder / "top/dest"));
+    }
+}
+
+TEST(UnzipItemTest, NothingIsMadeOrWrittenThroughALinkBelowTheDestination) {
+    struct Case {
+        const char* what;
+        std::vector<RawEntry> entries;
+        bool linkAlreadyThere;  // dest/l points to the folder outside
+    };
+    const std::vector<Case> cases = {
+        {"link made by an earlier entry", {unixItem("d", "..", 0120777), unixItem("d/escape", "x", 0120777)}, false},
+        {"file through a link", {unixItem("l/f", "payload", 0100644)}, true},
+        {"file deeper through a link", {unixItem("l/a/b/f", "payload", 0100644)}, true},
+        {"folder through a link", {unixItem("l/sub/", "", 0040755)}, true},
+        {"folder onto a link", {unixItem("l/", "", 0040777)}, true},
+        {"link through a link", {unixItem("l/ln", "x", 0120777)}, true},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        fs::create_directories(folder / "dest");
+        fs::create_directories(folder / "outside");
+        ::chmod((folder / "outside").c_str(), 0750);
+        if (c.linkAlreadyThere) {
+            fs::create_directory_symlink(folder / "outside", folder / "dest/l");
+        }
+        writeFile(folder / "a.zip", buildArchive(c.entries));
+        expectError<FileOperationError>([&] { FileManagerHelpers::unzipItem(folder / "a.zip", folder / "dest"); },
+                                        FileOperationError::entryOutsideDestination);
+        EXPECT_TRUE(fs::is_empty(folder / "outside")) << c.what;
+        EXPECT_EQ(statusOf(folder / "outside").st_mode & 07777, 0750u) << c.what;
+        EXPECT_FALSE(FileManagerHelpers::isItemPresent(folder / "escape")) << c.what;
+    }
+
+    // Real folders on the way, and a link that nothing goes through, are fine.
+    TempFolder folder;
+    writeFile(folder / "a.zip", buildArchive({unixItem("x/", "", 0040755), unixItem("x/y/f", "data", 0100644),
+                                              unixItem("x/up", "..", 0120777)}));
+    FileManagerHelpers::unzipItem(folder / "a.zip", folder / "dest");
+    EXPECT_EQ(readFile(folder / "dest/x/y/f"), bytesOf("data"));
+    EXPECT_EQ(fs::read_symlink(folder / "dest/x/up"), "..");
 }
 
 TEST(UnzipItemTest, ExistingItemStopsTheWalkAndEmptyArchives) {
