@@ -1,6 +1,16 @@
-# Helpers that keep each folder's CMakeLists.txt to a few lines.
+# Helpers that keep each folder's CMakeLists.txt to a few lines. docs/BUILD-TIME.md says how they
+# keep the build fast and what a new folder must do.
 
 set(ZOVA_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
+# Sources per unity file: measured on two cores (docs/BUILD-TIME.md); a larger batch saves front-end
+# work, a smaller one keeps both cores busy and a one-file change cheap.
+set(ZOVA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity file (0: unity builds off)")
+# The headers every test file parses: the test framework, the standard library set and Value.
+set(ZOVA_TEST_PRECOMPILED_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <atomic> <chrono> <cstdint> <functional> <map> <memory> <mutex> <optional> <set> <string>
+  <string_view> <thread> <unordered_map> <utility> <vector>
+  "${CMAKE_SOURCE_DIR}/Platform/foundation/Value.hpp")
 
 # Removes from the list the files of subfolders that declare targets of their own (a folder with
 # its own CMakeLists.txt below `root`).
@@ -14,9 +24,22 @@ function(zova_drop_nested_targets list_var root)
   set(${list_var} ${kept} PARENT_SCOPE)
 endfunction()
 
+# Targets whose sources are not unity-clean yet (file-local names that clash, using-directives that
+# leak into the next file); each leaves this list once mended.
+set(ZOVA_UNITY_PENDING zova_foundation test_zova)
+
+function(zova_unity target)
+  if(ZOVA_UNITY_BATCH_SIZE GREATER 0 AND NOT target IN_LIST ZOVA_UNITY_PENDING)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZOVA_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # zova_library(<name> [SHARED|STATIC] [DEPS targets...] [PRIVATE_DEPS targets...]
 #              [ALSO_DIRS dirs...])
-# Builds every .cpp under the folder (recursively), and under ALSO_DIRS, into one library.
+# Builds every .cpp under the folder (recursively, but not into subfolders with a CMakeLists.txt of
+# their own), and under ALSO_DIRS, into one library. Libraries under Zova/ and tools/ are static
+# and built as unity files; the platform layer and the two frameworks are shared, so the process
+# has one copy of their state (one run loop, one clock, one notification centre ...).
 function(zova_library name)
   cmake_parse_arguments(A "SHARED;STATIC" "" "DEPS;PRIVATE_DEPS;ALSO_DIRS" ${ARGN})
   set(patterns)
@@ -27,13 +50,18 @@ function(zova_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${patterns})
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   zova_drop_nested_targets(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(app_code FALSE)
+  if(where MATCHES "^(Zova|tools)(/|$)")
+    set(app_code TRUE)
+  endif()
   if(NOT srcs)
     # A folder that holds only headers so far.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${A_DEPS})
     return()
-  elseif(A_STATIC)
+  elseif(A_STATIC OR (app_code AND NOT A_SHARED))
     add_library(${name} STATIC ${srcs})
   else()
     add_library(${name} SHARED ${srcs})
@@ -41,23 +69,75 @@ function(zova_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ZOVA_SOURCE_RESOURCES="${ZOVA_RESOURCES_DIR}")
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  if(app_code)
+    zova_unity(${name})
+  endif()
 endfunction()
 
-# zova_test(<name> DEPS targets...)
-# One GoogleTest executable from every .cpp in the folder, each case discovered by CTest.
-function(zova_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+# zova_test(DEPS targets... [OWN_PROCESS cases...])
+# Adds every .cpp of the folder to the test program of its area: tests/Platform/** builds
+# test_platform, tests/Zova/** test_zova, and so on (one link per area). CTest runs one process
+# per test suite; each case named under OWN_PROCESS ("Suite.Case", or "Suite.*") gets a process of
+# its own instead (a first use of a process-wide object), see zova_test_case for one that also
+# needs settings.
+function(zova_test)
+  cmake_parse_arguments(A "" "" "DEPS;OWN_PROCESS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   zova_drop_nested_targets(srcs ${CMAKE_CURRENT_SOURCE_DIR})
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    ZOVA_SOURCE_RESOURCES="${ZOVA_RESOURCES_DIR}"
-    ZOVA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" area "${where}")
+  string(TOLOWER "${area}" area)
+  set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_AREAS ${area})
+  set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_SOURCES ${srcs})
+  set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_DEPS ${A_DEPS})
+  foreach(case ${A_OWN_PROCESS})
+    set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_OWN "${case}")
+  endforeach()
+endfunction()
+
+# zova_test_case(<area> <Suite.Case or Suite.*> [ENVIRONMENT VAR=value...] [NEEDS targets...])
+# A case (or suite) of an area's test program in a process of its own, with these settings; it
+# leaves its suite's process. Generator expressions are allowed in the values; NEEDS names targets
+# that must be built with the program (a library the case loads, say).
+function(zova_test_case area case)
+  cmake_parse_arguments(A "" "" "ENVIRONMENT;NEEDS" ${ARGN})
+  list(JOIN A_ENVIRONMENT "|" environment)
+  set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_OWN "${case}|${environment}")
+  set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_NEEDS ${A_NEEDS})
+endfunction()
+
+# Makes the test program of every area; the root CMakeLists.txt calls it after every folder.
+function(zova_add_test_programs)
+  get_property(areas GLOBAL PROPERTY ZOVA_TEST_AREAS)
+  list(REMOVE_DUPLICATES areas)
+  foreach(area ${areas})
+    get_property(srcs GLOBAL PROPERTY ZOVA_TEST_${area}_SOURCES)
+    get_property(deps GLOBAL PROPERTY ZOVA_TEST_${area}_DEPS)
+    get_property(own GLOBAL PROPERTY ZOVA_TEST_${area}_OWN)
+    get_property(needs GLOBAL PROPERTY ZOVA_TEST_${area}_NEEDS)
+    list(REMOVE_DUPLICATES deps)
+    set(program test_${area})
+    add_executable(${program} ${srcs})
+    if(needs)
+      add_dependencies(${program} ${needs})
+    endif()
+    target_link_libraries(${program} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_definitions(${program} PRIVATE
+      ZOVA_SOURCE_RESOURCES="${ZOVA_RESOURCES_DIR}" ZOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_precompile_headers(${program} PRIVATE ${ZOVA_TEST_PRECOMPILED_HEADERS})
+    zova_unity(${program})
+
+    # The cases are listed when CTest starts, so the list always matches the program.
+    set(own_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_own_process.txt)
+    file(GENERATE OUTPUT ${own_file} CONTENT "$<JOIN:${own},\n>\n")
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+      "set(ZOVA_TEST_PROGRAM \"$<TARGET_FILE:${program}>\")\n\
+set(ZOVA_TEST_OWN_PROCESS_FILE \"${own_file}\")\n\
+include(\"${CMAKE_SOURCE_DIR}/cmake/ZovaTestSuites.cmake\")\n")
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endforeach()
 endfunction()
 
 # zova_bench(<name> DEPS targets...)

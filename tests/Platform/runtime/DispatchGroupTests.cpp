@@ -7,14 +7,13 @@
 #include "Platform/runtime/DispatchGroup.hpp"
 #include "Platform/runtime/DispatchSemaphore.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "tests/Platform/runtime/Patience.hpp"
 
 using platform::DispatchGroup;
 using platform::DispatchQueue;
 using platform::DispatchSemaphore;
 
-namespace {
-constexpr double patience = 10.0;
-}
+using runtimetest::patience;
 
 TEST(DispatchGroupTest, NotifyRunsOnItsQueueOnceEveryMemberLeft) {
     auto group = DispatchGroup::create();

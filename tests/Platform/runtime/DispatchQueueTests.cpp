@@ -12,15 +12,14 @@
 #include "Platform/runtime/DispatchSemaphore.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "ManualClockTest.hpp"
+#include "tests/Platform/runtime/Patience.hpp"
 
 using platform::DispatchGroup;
 using platform::DispatchQueue;
 using platform::DispatchSemaphore;
 using platform::RunLoop;
 
-namespace {
-constexpr double patience = 10.0;  // real seconds a test waits before it calls a hang a failure
-}
+using runtimetest::patience;
 
 TEST(DispatchQueueTest, SerialQueueRunsBlocksOneAtATimeInSubmissionOrder) {
     auto queue = DispatchQueue::serial("com.test.order");

@@ -7,15 +7,14 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/DispatchSemaphore.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "tests/Platform/runtime/Patience.hpp"
 
 using platform::DispatchQueue;
 using platform::DispatchSemaphore;
 using platform::Notification;
 using platform::NotificationCenter;
 
-namespace {
-constexpr double patience = 10.0;
-}
+using runtimetest::patience;
 
 TEST(NotificationCenterTest, DeliversOnThePostingThreadOrOnTheObserversQueue) {
     NotificationCenter center;

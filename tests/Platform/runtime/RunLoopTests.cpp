@@ -8,14 +8,13 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/runtime/Timer.hpp"
 #include "ManualClockTest.hpp"
+#include "tests/Platform/runtime/Patience.hpp"
 
 using platform::DispatchQueue;
 using platform::RunLoop;
 using platform::Timer;
 
-namespace {
-constexpr double patience = 10.0;
-}
+using runtimetest::patience;
 
 TEST(RunLoopTest, RunDrainsUntilStoppedFromAnotherThread) {
     std::vector<int> ran;

@@ -70,7 +70,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(PlatformStoreFetchTest, PredicatesMatchAsDocumented) {
     struct Case {
@@ -254,3 +253,5 @@ TEST_F(PlatformStoreFetchTest, ToOnesCompareByTheirRecord) {
     EXPECT_EQ(all<LearnerRecord>(main, Key("asset").isNil()).size(), 1u);
     EXPECT_EQ(ids(Predicate::noneRelated("userData")), (std::vector<std::int64_t>{1, 3, 4, 5, 6}));
 }
+
+}  // namespace

@@ -83,7 +83,6 @@ protected:
     TempFolder folder;
 };
 
-}  // namespace
 
 TEST_F(InteropTest, OurArchivesPassTheIndependentCheck) {
     const Data big = noise(40000);
@@ -209,3 +208,5 @@ TEST_F(InteropTest, HandMadeArchivesExtractByteIdentical) {
     EXPECT_EQ(bare->uncompressedSize(), 20000);
     EXPECT_EQ((*archive)["signed.txt"]->checksum(), crcOf(text));
 }
+
+}  // namespace

@@ -36,7 +36,7 @@ struct World {
     platform::TemporaryContainer container;
     LocalBackend backend;
     World() {
-        platform::Bundle::setMainPath(std::string(ZOVA_TEST_DATA) + "/bundle");
+        platform::Bundle::setMainPath(std::string(ZOVA_SOURCE_DIR) + "/tests/Zova/api/data/bundle");
         ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(backend.port()).c_str(), 1);
     }
 };

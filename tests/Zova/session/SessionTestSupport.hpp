@@ -25,7 +25,7 @@ inline void resetSession() {
 }
 
 inline platform::Dictionary jsonFixture(const std::string& name) {
-    auto bytes = platform::readFile(std::string(ZOVA_TEST_DATA) + "/" + name);
+    auto bytes = platform::readFile(std::string(ZOVA_SOURCE_DIR) + "/tests/Zova/session/data/" + name);
     if (!bytes) throw std::runtime_error("missing fixture " + name);
     auto value = platform::JSON::parse(*bytes);
     if (!value || !value->dictionary()) throw std::runtime_error("bad fixture " + name);

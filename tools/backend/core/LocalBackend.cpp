@@ -38,6 +38,9 @@ constexpr size_t kFlushBytes = 64 * 1024;
 
 using platform::ASCIIText::equalsIgnoringCase;
 
+}  // namespace
+
+// A field of BackendState, so not file-local.
 struct Route {
     std::string method;
     std::string path;
@@ -50,8 +53,6 @@ struct Route {
         return p == path;
     }
 };
-
-}  // namespace
 
 struct BackendState {
     using Mode = LocalBackend::Mode;

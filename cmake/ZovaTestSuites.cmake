@@ -1,0 +1,76 @@
+# Read by CTest when it starts (a TEST_INCLUDE_FILES entry per test program): lists the program's
+# cases and registers one test per suite, plus one per case that must run in a process of its own.
+# Expects ZOVA_TEST_PROGRAM and ZOVA_TEST_OWN_PROCESS_FILE.
+
+get_filename_component(zova_program_name "${ZOVA_TEST_PROGRAM}" NAME)
+if(NOT EXISTS "${ZOVA_TEST_PROGRAM}")
+  # Shows up as a failing test instead of silently running nothing.
+  add_test("${zova_program_name}_NOT_BUILT" "${ZOVA_TEST_PROGRAM}")
+  return()
+endif()
+
+execute_process(COMMAND "${ZOVA_TEST_PROGRAM}" --gtest_list_tests
+  OUTPUT_VARIABLE zova_listing RESULT_VARIABLE zova_result TIMEOUT 120)
+if(NOT zova_result EQUAL 0)
+  add_test("${zova_program_name}_LISTING_FAILED" "${ZOVA_TEST_PROGRAM}" --gtest_list_tests)
+  return()
+endif()
+
+# Own-process entries, one a line: "Suite.Case" or "Suite.*", then "|VAR=value" for each setting.
+set(zova_own_names)
+file(STRINGS "${ZOVA_TEST_OWN_PROCESS_FILE}" zova_own_lines)
+foreach(line IN LISTS zova_own_lines)
+  string(REPLACE "|" ";" fields "${line}")
+  list(POP_FRONT fields name)
+  if(name STREQUAL "")
+    continue()
+  endif()
+  list(APPEND zova_own_names "${name}")
+  set("zova_own_env_${name}" "${fields}")
+endforeach()
+
+# The listing: "Suite." lines (a "  # TypeParam" comment may follow), then "  Case" lines.
+string(REPLACE "\n" ";" zova_lines "${zova_listing}")
+set(zova_suites)
+foreach(line IN LISTS zova_lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    list(APPEND zova_suites "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES zova_suites)
+
+foreach(suite IN LISTS zova_suites)
+  set(excluded)
+  set(whole_suite_own FALSE)
+  foreach(name IN LISTS zova_own_names)
+    if(name STREQUAL "${suite}.*")
+      set(whole_suite_own TRUE)
+    elseif(name MATCHES "^([^.]+)\\." AND CMAKE_MATCH_1 STREQUAL suite)
+      list(APPEND excluded "${name}")
+    endif()
+  endforeach()
+  if(whole_suite_own)
+    continue()
+  endif()
+  set(filter "${suite}.*")
+  if(excluded)
+    list(JOIN excluded ":" negative)
+    string(APPEND filter ":-${negative}")
+  endif()
+  add_test("${suite}" "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${filter}")
+  set_tests_properties("${suite}" PROPERTIES TIMEOUT 600)
+endforeach()
+
+foreach(name IN LISTS zova_own_names)
+  if(name MATCHES "^([^.]+)\\.")
+    list(FIND zova_suites "${CMAKE_MATCH_1}" known)
+    if(known LESS 0)
+      continue()  # a case of another program
+    endif()
+  endif()
+  add_test("${name}" "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${name}")
+  set_tests_properties("${name}" PROPERTIES TIMEOUT 600)
+  if(NOT "${zova_own_env_${name}}" STREQUAL "")
+    set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${zova_own_env_${name}}")
+  endif()
+endforeach()
