@@ -159,7 +159,9 @@ void NUVLearnerDetails::addDevice(const platform::Dictionary& device) {
 }
 
 void NUVLearnerDetails::removeDevice(const platform::Dictionary& device) {
+    // A dictionary without a serial number matches no device, not the first one without.
     auto serialNumber = NUVJSONFields(device).text("serialNumber");
+    if (!serialNumber) return;
     for (auto it = registeredProgramDevices.begin(); it != registeredProgramDevices.end(); ++it) {
         if (*it && (*it)->serialNumber == serialNumber) {
             registeredProgramDevices.erase(it);

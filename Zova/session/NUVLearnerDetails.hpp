@@ -103,7 +103,7 @@ struct NUVLearnerDetails : platform::Archivable {
     void updateStoreUpdateDetails(const platform::Dictionary& details);
     void updateDeviceRegistrationDetails(const platform::Dictionary& reply);
     void addDevice(const platform::Dictionary& device);
-    // Removes the first device with the same (encrypted) serial number.
+    // Removes the first device with the same (encrypted) serial number; none without one.
     void removeDevice(const platform::Dictionary& device);
     void setSelectedLocale(std::optional<std::string> localeCode) { preferredLocaleCode = std::move(localeCode); }
     void updateTOS(bool accepted) { tosAccepted = accepted; }

@@ -299,6 +299,21 @@ TEST_F(NUVLearnerDetailsTest, RegisteredDevices) {
     EXPECT_FALSE(details.isCurrentDeviceRegistered);
 }
 
+TEST_F(NUVLearnerDetailsTest, RemovingADeviceNeedsItsExactSerialNumber) {
+    NUVLearnerDetails details;
+    details.addDevice(parsed(R"({"deviceType": "no serial"})"));
+    details.addDevice(parsed(R"({"serialNumber": "A"})"));
+    for (const char* unmatched : {R"({})", R"({"serialNumber": null})", R"({"serialNumber": 5})",
+                                  R"({"serialNumber": "a"})", R"({"serialNumber": " A"})"}) {
+        SCOPED_TRACE(unmatched);
+        details.removeDevice(parsed(unmatched));
+        EXPECT_EQ(details.registeredProgramDevices.size(), 2u);
+    }
+    details.removeDevice(parsed(R"({"serialNumber": "A"})"));
+    ASSERT_EQ(details.registeredProgramDevices.size(), 1u);
+    EXPECT_EQ(details.registeredProgramDevices[0]->deviceType, "no serial");
+}
+
 TEST_F(NUVLearnerDetailsTest, CurrentProgramIsKeptPerLearner) {
     auto details = std::make_shared<NUVLearnerDetails>();
     details->learnerID = 5;
