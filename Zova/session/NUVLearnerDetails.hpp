@@ -106,6 +106,12 @@ struct NUVLearnerDetails : platform::Archivable {
     // Removes the first device with the same (encrypted) serial number; none without one.
     void removeDevice(const platform::Dictionary& device);
     void setSelectedLocale(std::optional<std::string> localeCode) { preferredLocaleCode = std::move(localeCode); }
+    void setStagingAccess(bool access) { hasStagingAccess = access; }
+    void setViewAsAccess(bool access) { hasViewAsAccess = access; }
+    void setExternalUser(bool external) { isExternalUser = external; }
+    void setSelfServiceEnabled(bool enabled) { isSelfServiceEnabled = enabled; }
+    // Set by the device-registration service once this device is registered or removed.
+    void setIsCurrentDeviceRegistered(bool registered) { isCurrentDeviceRegistered = registered; }
     void updateTOS(bool accepted) { tosAccepted = accepted; }
     void updatePrivacyPolicy(bool accepted) { privacyPolicyAccepted = accepted; }
     // View-as: both drop the achievement details.

@@ -299,6 +299,35 @@ TEST_F(NUVLearnerDetailsTest, RegisteredDevices) {
     EXPECT_FALSE(details.isCurrentDeviceRegistered);
 }
 
+// Each setter changes its own archived field and nothing else, both ways.
+TEST_F(NUVLearnerDetailsTest, NamedSettersChangeTheirFieldAlone) {
+    struct Case {
+        const char* archiveKey;
+        std::function<void(NUVLearnerDetails&, bool)> set;
+    };
+    const Case cases[] = {
+        {"hasStagingAccess", [](NUVLearnerDetails& d, bool on) { d.setStagingAccess(on); }},
+        {"hasViewAsAccess", [](NUVLearnerDetails& d, bool on) { d.setViewAsAccess(on); }},
+        {"externalUser", [](NUVLearnerDetails& d, bool on) { d.setExternalUser(on); }},
+        {"isSelfServiceEnabled", [](NUVLearnerDetails& d, bool on) { d.setSelfServiceEnabled(on); }},
+        {"CurrentDeviceRegistered", [](NUVLearnerDetails& d, bool on) { d.setIsCurrentDeviceRegistered(on); }},
+    };
+    auto original = signedIn();
+    for (const Case& c : cases) {
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.archiveKey) + (on ? " on" : " off"));
+            NUVLearnerDetails details = *original;
+            c.set(details, !on);
+            platform::Dictionary before = zova::testing::archivedFields(details);
+            c.set(details, on);
+            platform::Dictionary after = zova::testing::archivedFields(details);
+            EXPECT_EQ(after[c.archiveKey], platform::Value(on));
+            before.set(c.archiveKey, on);
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
 TEST_F(NUVLearnerDetailsTest, RemovingADeviceNeedsItsExactSerialNumber) {
     NUVLearnerDetails details;
     details.addDevice(parsed(R"({"deviceType": "no serial"})"));
