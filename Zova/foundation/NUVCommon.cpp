@@ -8,6 +8,7 @@
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/foundation/URL.hpp"
 #include "Platform/foundation/UUID.hpp"
+#include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/Device.hpp"
@@ -258,7 +259,8 @@ void NUVCommon::generateZovaUniqueDeviceIndentifier() {
 }
 
 bool NUVCommon::isUsingCellularNetwork() {
-    return platform::Device::current().isCellularReachable();
+    const auto& manager = platform::NetworkReachabilityManager::sharedManager();
+    return manager.isReachable() && manager.isReachableViaWWAN();
 }
 
 platform::Dictionary NUVCommon::analyiticsMetaData() {

@@ -60,6 +60,7 @@ public:
     static std::optional<std::string> advertisingID();
     static std::optional<std::string> zovaUniqueDeviceIndentifier();
     static void generateZovaUniqueDeviceIndentifier();
+    // The HTTP client's reachability manager: reachable, and through the cellular network.
     static bool isUsingCellularNetwork();
     static platform::Dictionary analyiticsMetaData();
 };
