@@ -94,6 +94,18 @@ std::optional<std::string> NUVLocalization::selectedLocaleCode() {
     return code;
 }
 
+NUVLocalization::TablePointer NUVLocalization::zovaLocalizations() {
+    TablePointer table;
+    queue_->sync([&] { table = zovaLocalizations_; });
+    return table;
+}
+
+NUVLocalization::TablePointer NUVLocalization::contentLocalizations() {
+    TablePointer table;
+    queue_->sync([&] { table = contentLocalizations_; });
+    return table;
+}
+
 std::string NUVLocalization::localizedStringForKey(const std::string& key) {
     std::optional<std::string> text;
     preferredLocaleDictionaryCompletion([&](const TablePointer& zova, const TablePointer&) {

@@ -54,7 +54,11 @@ public:
     // Brings the tables up to date, then calls the callback on the caller's thread before
     // returning. No learner or no preferred locale: no tables.
     void preferredLocaleDictionaryCompletion(const TablesCompletion& completion);
-    std::optional<std::string> selectedLocaleCode();
+    [[nodiscard]] std::optional<std::string> selectedLocaleCode();
+    // The tables in memory as they are now (nothing before the first lookup, after clear() and
+    // for a locale without that table); no reload.
+    [[nodiscard]] TablePointer zovaLocalizations();
+    [[nodiscard]] TablePointer contentLocalizations();
 
     // The table's text, else the key itself; HTML character references replaced.
     std::string localizedStringForKey(const std::string& key);
