@@ -15,7 +15,7 @@ constexpr double LowestMilliseconds = -9223372036854775808.0;
 constexpr double BeyondMilliseconds = 9223372036854775808.0;
 
 template <class Number, class... Format>
-std::optional<Number> wholeTextAs(const std::string& text, Format... format) {
+[[nodiscard]] std::optional<Number> wholeTextAs(const std::string& text, Format... format) {
     Number number{};
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, number, format...);
@@ -24,7 +24,7 @@ std::optional<Number> wholeTextAs(const std::string& text, Format... format) {
 }
 
 template <class Element, class Read>
-std::optional<std::vector<Element>> listOf(const platform::Value& value, Read read) {
+[[nodiscard]] std::optional<std::vector<Element>> listOf(const platform::Value& value, Read read) {
     const platform::Array* elements = value.array();
     if (!elements) return std::nullopt;
     std::vector<Element> list;

@@ -103,7 +103,8 @@ public:
     // A list: the elements that read by integerOf() / integerOrDecimalTextOf() / textOf(), in
     // order; the others are left out. Nothing when the value is no list.
     [[nodiscard]] static std::optional<std::vector<std::int64_t>> integersOf(const platform::Value& value);
-    [[nodiscard]] static std::optional<std::vector<std::int64_t>> integersOrDecimalTextsOf(const platform::Value& value);
+    [[nodiscard]] static std::optional<std::vector<std::int64_t>> integersOrDecimalTextsOf(
+        const platform::Value& value);
     [[nodiscard]] static std::optional<std::vector<std::string>> textsOf(const platform::Value& value);
     // Milliseconds since 1970 by realOrDecimalTextOf(), fraction kept; nothing outside the
     // 64-bit range of milliseconds.

@@ -38,7 +38,7 @@ public:
         Table& operator=(const Table&) = delete;
         const platform::Dictionary& dictionary() const { return entries_; }
         // The text under key; nothing when missing or not a text.
-        std::optional<std::string> text(const std::string& key) const;
+        [[nodiscard]] std::optional<std::string> text(const std::string& key) const;
 
     private:
         platform::Dictionary entries_;
@@ -82,7 +82,7 @@ public:
 
     // The app's shipped string, from the device language's table ("<language>.lproj" of the
     // app's resources; the development language's when the device language has none).
-    static std::optional<std::string> shippedStringForKey(const std::string& key);
+    [[nodiscard]] static std::optional<std::string> shippedStringForKey(const std::string& key);
 
 private:
     NUVLocalization();

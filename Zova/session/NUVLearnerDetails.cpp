@@ -34,7 +34,7 @@ std::optional<std::int64_t> sinceSignIn(std::optional<std::int64_t> expiry) {
     return expiry.value_or(0) - NUVLearnerDetails::AuthTokenLifetimeMilliseconds;
 }
 
-std::optional<std::int64_t> selfServiceModeNamed(const std::string& name) {
+[[nodiscard]] std::optional<std::int64_t> selfServiceModeNamed(const std::string& name) {
     if (name == "DEFAULT") return NUVSelfServiceModeDefault;
     if (name == "LOCATION_EDIT") return NUVSelfServiceModeLocationEdit;
     if (name == "LOCATION_READ_ONLY") return NUVSelfServiceModeLocationReadOnly;

@@ -15,7 +15,7 @@ namespace {
          }),
      true);
 
-std::optional<platform::Value> valueOf(const platform::Dictionary& dictionary, const char* key) {
+[[nodiscard]] std::optional<platform::Value> valueOf(const platform::Dictionary& dictionary, const char* key) {
     const platform::Value* value = dictionary.find(key);
     if (!value) return std::nullopt;
     return *value;

@@ -15,7 +15,7 @@ namespace {
          }),
      true);
 
-std::optional<platform::Array> arrayOf(const platform::Value* value) {
+[[nodiscard]] std::optional<platform::Array> arrayOf(const platform::Value* value) {
     if (!value || !value->array()) return std::nullopt;
     return *value->array();
 }
