@@ -43,6 +43,20 @@ std::string stylePattern(NUVDateAdditions::DateStyle style, const platform::Loca
     return text;
 }
 
+std::string styleString(NUVDateAdditions::DateStyle style, platform::Date date) {
+    if (style == NUVDateAdditions::DateStyle::None) return "";
+    platform::DateFormatter formatter;
+    formatter.setDateFormat(stylePattern(style, formatter.locale()));
+    return formatter.string(date);
+}
+
+std::string epochString(platform::Date date, std::string_view dateTemplate) {
+    platform::DateFormatter formatter;
+    formatter.setTimeZone(platform::TimeZone::named("UTC"));
+    formatter.setLocalizedDateFormatFromTemplate(dateTemplate);
+    return formatter.string(date);
+}
+
 }  // namespace
 
 std::int64_t NUVDateAdditions::currentTimeInMilliseconds() {
@@ -71,31 +85,25 @@ platform::Date NUVDateAdditions::absoluteDateFromTimestamp(std::int64_t timeStam
 }
 
 std::string NUVDateAdditions::dateStringForCurrentLocaleWithStyle(DateStyle style, double timeStamp) {
-    if (style == DateStyle::None) return "";
-    platform::DateFormatter formatter;
-    formatter.setDateFormat(stylePattern(style, formatter.locale()));
-    return formatter.string(dateFromTimeStamp(timeStamp));
+    return styleString(style, dateFromTimeStamp(timeStamp));
 }
 
 std::optional<std::string> NUVDateAdditions::dateStringForCurrentLocaleWithStyle(DateStyle style,
                                                                                  const platform::Value& timeStamp) {
     auto date = dateFromTimeStamp(timeStamp);
     if (!date) return std::nullopt;
-    return dateStringForCurrentLocaleWithStyle(style, date->timeIntervalSince1970 * 1000.0);
+    return styleString(style, *date);
 }
 
 std::string NUVDateAdditions::epochDateStringFromTimestamp(double timeStamp, std::string_view dateTemplate) {
-    platform::DateFormatter formatter;
-    formatter.setTimeZone(platform::TimeZone::named("UTC"));
-    formatter.setLocalizedDateFormatFromTemplate(dateTemplate);
-    return formatter.string(dateFromTimeStamp(timeStamp));
+    return epochString(dateFromTimeStamp(timeStamp), dateTemplate);
 }
 
 std::optional<std::string> NUVDateAdditions::epochDateStringFromTimestamp(const platform::Value& timeStamp,
                                                                           std::string_view dateTemplate) {
     auto date = dateFromTimeStamp(timeStamp);
     if (!date) return std::nullopt;
-    return epochDateStringFromTimestamp(date->timeIntervalSince1970 * 1000.0, dateTemplate);
+    return epochString(*date, dateTemplate);
 }
 
 std::string NUVDateAdditions::toStringWithTemplate(platform::Date date, std::string_view dateTemplate) {
