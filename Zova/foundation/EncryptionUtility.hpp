@@ -11,10 +11,10 @@ namespace zova {
 struct EncryptionUtility {
     // Base64 of one PKCS #1 v1.5 encryption block; nothing when the key is unusable or the text is
     // longer than one block takes (245 bytes for a 2048-bit key).
-    static std::optional<std::string> encrypt(std::string_view text);
+    [[nodiscard]] static std::optional<std::string> encrypt(std::string_view text);
     // The text the back end signed with its private key (block type 1), block by block; nothing
     // when the input is not base64, the key is unusable, a block fails or the result is not UTF-8.
-    static std::optional<std::string> decrypt(std::string_view base64Text);
+    [[nodiscard]] static std::optional<std::string> decrypt(std::string_view base64Text);
 };
 
 }  // namespace zova

@@ -9,7 +9,7 @@ namespace zova {
 
 struct NUVArrayAdditions {
     // Pretty-printed JSON text, or nothing when the array holds a value JSON cannot carry.
-    static std::optional<std::string> jsonString(const platform::Array& array);
+    [[nodiscard]] static std::optional<std::string> jsonString(const platform::Array& array);
     // The elements in order without the nulls that JSON nulls became.
     static platform::Array removingNullObjects(const platform::Array& array);
 };

@@ -8,6 +8,7 @@
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/foundation/URL.hpp"
 #include "Platform/foundation/UUID.hpp"
+#include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/Device.hpp"
@@ -26,7 +27,7 @@ constexpr const char* SharedContentKey = "sharedContentURL";
 constexpr const char* HostKeys[] = {"host", "host-corp", "hostStaging", "hostStaging-corp"};
 constexpr const char* URLKeys[] = {"contentHost", "contentHostSecure", "welcomeFallbackHost", "telemetricsHost"};
 
-std::optional<int> localBackendPort() {
+[[nodiscard]] std::optional<int> localBackendPort() {
     const char* setting = std::getenv(NUVCommon::LocalBackendPortSetting);
     if (!setting || !*setting) return std::nullopt;
     int port = 0;
@@ -77,7 +78,7 @@ void resolveSharedContentFolder(platform::Dictionary& details) {
         details.erase(SharedContentKey);
 }
 
-std::optional<platform::Dictionary> environmentsResource() {
+[[nodiscard]] std::optional<platform::Dictionary> environmentsResource() {
     auto path = platform::Bundle::main()->pathForResource(NUVCommon::EnvironmentsResourceName, "plist");
     if (!path) return std::nullopt;
     auto value = platform::PropertyList::readFile(*path);
@@ -96,21 +97,21 @@ std::optional<platform::Dictionary> environmentsResource() {
     return resource;
 }
 
-std::optional<std::string> detailText(const char* key) {
+[[nodiscard]] std::optional<std::string> detailText(const char* key) {
     auto details = NUVCommon::environmentDetails();
     if (!details) return std::nullopt;
     return (*details)[key].textValue();
 }
 
-std::optional<std::string> pageURL(const char* hostKey, std::string_view before, std::string_view localeCode,
-                                   std::string_view after) {
+[[nodiscard]] std::optional<std::string> pageURL(const char* hostKey, std::string_view before,
+                                                 std::string_view localeCode, std::string_view after) {
     auto host = detailText(hostKey);
     if (!host) return std::nullopt;
     return *host + std::string(before) + std::string(localeCode) + std::string(after);
 }
 
 // An identifier as the analytics service expects it: integers in decimal, texts as they are.
-std::optional<std::string> identifierText(const std::optional<platform::Value>& value) {
+[[nodiscard]] std::optional<std::string> identifierText(const std::optional<platform::Value>& value) {
     if (!value) return std::nullopt;
     if (auto integer = value->integerValue()) return std::to_string(*integer);
     if (auto real = value->realValue()) {
@@ -258,7 +259,8 @@ void NUVCommon::generateZovaUniqueDeviceIndentifier() {
 }
 
 bool NUVCommon::isUsingCellularNetwork() {
-    return platform::Device::current().isCellularReachable();
+    const auto& manager = platform::NetworkReachabilityManager::sharedManager();
+    return manager.isReachable() && manager.isReachableViaWWAN();
 }
 
 platform::Dictionary NUVCommon::analyiticsMetaData() {

@@ -28,38 +28,39 @@ public:
     static constexpr const char* UniqueDeviceIdentifierKey = "ZOVAUniqueDeviceIdentifier";
 
     // Environments and hosts.
-    static std::optional<std::string> environment();
+    [[nodiscard]] static std::optional<std::string> environment();
     // Host values as the resource gives them (the local back end's port applied); a
     // "sharedContentURL" is the absolute path of that folder inside the app's container, and
     // missing when the resource names a place outside it.
-    static std::optional<platform::Dictionary> environmentDetails();
+    [[nodiscard]] static std::optional<platform::Dictionary> environmentDetails();
     static std::vector<std::string> contentURLListFromEnvironments();
     // Nothing when the text is no URL.
-    static std::optional<std::string> appendQAQueryParamToURLString(std::string_view urlString);
+    [[nodiscard]] static std::optional<std::string> appendQAQueryParamToURLString(std::string_view urlString);
     // Nothing when the build settings lack the name.
-    static std::optional<std::string> cookieName();
+    [[nodiscard]] static std::optional<std::string> cookieName();
     // The cellular download limit in bytes from the server configuration (its environment default
     // when the file lacks it); 0 when neither holds a number.
     static std::int64_t maxDownloadableAssetSizeInWWAN();
 
     // Public pages; nothing when the environment lacks the host.
-    static std::optional<std::string> fallbackWelcomeURLStringForLocale(std::string_view localeCode);
-    static std::optional<std::string> welcomeURLStringForLocale(std::string_view localeCode);
-    static std::optional<std::string> helpURLStringForLocale(std::string_view localeCode);
-    static std::optional<std::string> tosURLStringForLocale(std::string_view localeCode);
-    static std::optional<std::string> privacyPolicyURLStringForLocale(std::string_view localeCode);
-    static std::optional<std::string> mediaUploadTCURLStringForLocale(std::string_view localeCode);
-    static std::optional<std::string> deviceRegistrationURLStringForLocale(std::string_view localeCode);
-    static std::optional<std::string> faqURLStringForLocale(std::string_view localeCode);
-    static std::optional<std::string> courseQSPPackageURL();
+    [[nodiscard]] static std::optional<std::string> fallbackWelcomeURLStringForLocale(std::string_view localeCode);
+    [[nodiscard]] static std::optional<std::string> welcomeURLStringForLocale(std::string_view localeCode);
+    [[nodiscard]] static std::optional<std::string> helpURLStringForLocale(std::string_view localeCode);
+    [[nodiscard]] static std::optional<std::string> tosURLStringForLocale(std::string_view localeCode);
+    [[nodiscard]] static std::optional<std::string> privacyPolicyURLStringForLocale(std::string_view localeCode);
+    [[nodiscard]] static std::optional<std::string> mediaUploadTCURLStringForLocale(std::string_view localeCode);
+    [[nodiscard]] static std::optional<std::string> deviceRegistrationURLStringForLocale(std::string_view localeCode);
+    [[nodiscard]] static std::optional<std::string> faqURLStringForLocale(std::string_view localeCode);
+    [[nodiscard]] static std::optional<std::string> courseQSPPackageURL();
 
     static std::string urlEncodedString(std::string_view text);
 
     // Identity of the device.
-    static std::optional<std::string> vendorID();
-    static std::optional<std::string> advertisingID();
-    static std::optional<std::string> zovaUniqueDeviceIndentifier();
+    [[nodiscard]] static std::optional<std::string> vendorID();
+    [[nodiscard]] static std::optional<std::string> advertisingID();
+    [[nodiscard]] static std::optional<std::string> zovaUniqueDeviceIndentifier();
     static void generateZovaUniqueDeviceIndentifier();
+    // The HTTP client's reachability manager: reachable, and through the cellular network.
     static bool isUsingCellularNetwork();
     static platform::Dictionary analyiticsMetaData();
 };

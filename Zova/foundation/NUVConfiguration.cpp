@@ -25,7 +25,7 @@ constexpr const char* LocationPollIntervalKey = "LOCATION_UPDATE_POLL_INTERVAL_I
 constexpr const char* ProductionEnvironment = "PROD";
 
 // The whole text as a decimal integer, or nothing.
-std::optional<std::int64_t> wholeInteger(const std::string& text) {
+[[nodiscard]] std::optional<std::int64_t> wholeInteger(const std::string& text) {
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
@@ -63,7 +63,7 @@ bool isTrue(const std::optional<platform::Value>& value) {
     return false;
 }
 
-std::optional<std::int64_t> readPollInterval() {
+[[nodiscard]] std::optional<std::int64_t> readPollInterval() {
     auto value = NUVConfiguration::sharedConfiguration().valueForKey(LocationPollIntervalKey);
     std::optional<std::int64_t> seconds;
     if (value) {

@@ -24,22 +24,22 @@ public:
     static NUVConfiguration& sharedConfiguration();
 
     // Loads the file on first use. Must not be called from a block on queue().
-    std::optional<platform::Value> valueForKey(const std::string& key);
+    [[nodiscard]] std::optional<platform::Value> valueForKey(const std::string& key);
     // The next read loads the file again.
     void clear();
     // The in-memory copy, loaded first when there is none. Runs on the caller's thread: not
     // synchronised with clear().
-    std::optional<platform::Dictionary> currentConfiguration();
+    [[nodiscard]] std::optional<platform::Dictionary> currentConfiguration();
 
     // The version text or build number of a newer build the learner should install, or nothing.
-    static std::optional<std::string> newSoftwareVersionString();
+    [[nodiscard]] static std::optional<std::string> newSoftwareVersionString();
 
     // D/Common/Configuration/Configuration.plist; the folder is created on the way.
     static std::string configurationFilePath();
 
     // The store-location poll interval in seconds, read once per process. Nothing (no polling,
     // logged) when the value is missing, not an integer or not positive.
-    static std::optional<std::int64_t> storeLocationPollInterval();
+    [[nodiscard]] static std::optional<std::int64_t> storeLocationPollInterval();
 
     const std::shared_ptr<platform::DispatchQueue>& queue() const { return queue_; }
 

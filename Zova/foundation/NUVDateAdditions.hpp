@@ -2,6 +2,7 @@
 // Times as the back end exchanges them: milliseconds since 1970 in 64-bit integers, truncated.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,14 +18,21 @@ struct NUVDateAdditions {
     // Now shifted by the default time zone's offset; only differences of two values mean anything.
     static std::int64_t currentGMTInMilliseconds();
 
+    // A time stamp may also arrive as a value: a number or a decimal text of milliseconds
+    // (NUVJSONFields::serverTimeOf); anything else gives nothing.
     static platform::Date dateFromTimeStamp(double timeStamp);
+    [[nodiscard]] static std::optional<platform::Date> dateFromTimeStamp(const platform::Value& timeStamp);
     // A server day sent as midnight UTC, shifted so that it shows as that day in the local zone.
     static platform::Date absoluteDateFromTimestamp(std::int64_t timeStamp);
 
-    // The date alone in the current locale and default zone.
+    // The date alone, in the current locale's date style and the default zone.
     static std::string dateStringForCurrentLocaleWithStyle(DateStyle style, double timeStamp);
+    [[nodiscard]] static std::optional<std::string> dateStringForCurrentLocaleWithStyle(
+        DateStyle style, const platform::Value& timeStamp);
     // Formatted in "UTC" with the locale's pattern for the template.
     static std::string epochDateStringFromTimestamp(double timeStamp, std::string_view dateTemplate);
+    [[nodiscard]] static std::optional<std::string> epochDateStringFromTimestamp(const platform::Value& timeStamp,
+                                                                               std::string_view dateTemplate);
     // Formatted in the default zone with the locale's pattern for the template.
     static std::string toStringWithTemplate(platform::Date date, std::string_view dateTemplate);
 };

@@ -40,7 +40,7 @@ std::string lookup(const ModelTable& table, std::string_view identifier) {
     return std::string(found != table.end() ? found->second : identifier);
 }
 
-std::optional<std::string> encrypted(const std::optional<std::string>& value) {
+[[nodiscard]] std::optional<std::string> encrypted(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
     return NUVStringAdditions::encrypt(*value);
 }

@@ -22,11 +22,11 @@ struct NUVDeviceAdditions {
     static bool is64BitProcessor();
 
     // Unencrypted; for comparing with the learner's registered devices only.
-    static std::optional<std::string> rawSerialNumber();
+    [[nodiscard]] static std::optional<std::string> rawSerialNumber();
     // Encrypted for the back end.
-    static std::optional<std::string> serialNumber();
+    [[nodiscard]] static std::optional<std::string> serialNumber();
     // The encrypted primary and second IMEI numbers that are known; nothing when neither is.
-    static std::optional<std::vector<std::string>> IMEI();
+    [[nodiscard]] static std::optional<std::vector<std::string>> IMEI();
 
     // The readable model name, worked out once per process.
     static const std::string& modelName();

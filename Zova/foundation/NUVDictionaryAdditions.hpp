@@ -10,9 +10,9 @@ namespace zova {
 struct NUVDictionaryAdditions {
     // The JSON object in the file at path. Nothing when the file cannot be read, is not UTF-8, is
     // not JSON, or holds another top-level value: every caller reads the result as a dictionary.
-    static std::optional<platform::Dictionary> dictionaryWithContentsOfJSONFile(const std::string& path);
+    [[nodiscard]] static std::optional<platform::Dictionary> dictionaryWithContentsOfJSONFile(const std::string& path);
     // Pretty-printed JSON text, or nothing when the dictionary holds a value JSON cannot carry.
-    static std::optional<std::string> jsonString(const platform::Dictionary& dictionary);
+    [[nodiscard]] static std::optional<std::string> jsonString(const platform::Dictionary& dictionary);
 };
 
 }  // namespace zova

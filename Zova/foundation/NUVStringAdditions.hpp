@@ -22,15 +22,16 @@ struct NUVStringAdditions {
     // The characters that break the JSON parser of response texts: U+2028 alone.
     static const std::u32string& badResponseCharacterSet();
     // Byte offset and length of the first such character; nothing when there is none.
-    static std::optional<std::pair<std::size_t, std::size_t>> badUnicodeCharacterRangeInResponse(std::string_view text);
+    [[nodiscard]] static std::optional<std::pair<std::size_t, std::size_t>> badUnicodeCharacterRangeInResponse(
+        std::string_view text);
     static std::string replaceBadCharactersInResponse(std::string_view text);
     static std::string stringByReplacingBadUnicodeInJSON(std::string_view text);
 
     // Upper-case hex, two digits per byte, in byte order.
     static std::string pushDeviceTokenString(const platform::Data& token);
 
-    static std::optional<std::string> encrypt(std::string_view text);
-    static std::optional<std::string> decrypt(std::string_view text);
+    [[nodiscard]] static std::optional<std::string> encrypt(std::string_view text);
+    [[nodiscard]] static std::optional<std::string> decrypt(std::string_view text);
 };
 
 }  // namespace zova

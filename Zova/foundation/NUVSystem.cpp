@@ -18,7 +18,7 @@ std::string orAbsent(const std::optional<std::string>& value) {
     return value ? *value : NUVSystem::AbsentObjectText;
 }
 
-std::optional<std::string> readDisplayVersion() {
+[[nodiscard]] std::optional<std::string> readDisplayVersion() {
     auto path = platform::Bundle::main()->pathForResource(NUVSystem::SettingsResourceName, "plist");
     if (!path) return std::nullopt;
     auto settings = platform::PropertyList::readFile(*path);

@@ -19,12 +19,12 @@ public:
 
     static NUVSystem& sharedSystem();
 
-    std::optional<std::string> appName() const;
+    [[nodiscard]] std::optional<std::string> appName() const;
     // The short version string.
-    std::optional<std::string> version() const;
+    [[nodiscard]] std::optional<std::string> version() const;
     std::string serviceVersion() const { return ServiceVersion; }
-    std::optional<std::string> buildVersion() const;
-    std::optional<std::string> buildNumber() const;
+    [[nodiscard]] std::optional<std::string> buildVersion() const;
+    [[nodiscard]] std::optional<std::string> buildNumber() const;
     std::string model() const;
     // Worked out once per process.
     std::string machine() const;
@@ -32,9 +32,9 @@ public:
     std::string systemName() const;
     // 1.0 when the screen reports none.
     double scale() const;
-    std::optional<std::string> deviceIdentifier() const;
+    [[nodiscard]] std::optional<std::string> deviceIdentifier() const;
     // Read once: the default value of the "version" entry of the settings resource.
-    std::optional<std::string> displayVersion() const;
+    [[nodiscard]] std::optional<std::string> displayVersion() const;
     // Built anew on each call.
     std::string userAgent() const;
 

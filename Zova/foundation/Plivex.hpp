@@ -21,8 +21,8 @@ struct Plivex {
     // The library's own answer, which the caller owns.
     using Answer = std::unique_ptr<char, AnswerDeleter>;
 
-    static std::optional<std::string> valueForProperty(const std::string& property);
-    static Answer queryValue(const std::string& property);
+    [[nodiscard]] static std::optional<std::string> valueForProperty(const std::string& property);
+    [[nodiscard]] static Answer queryValue(const std::string& property);
 };
 
 }  // namespace zova

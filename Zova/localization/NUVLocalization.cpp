@@ -23,7 +23,7 @@ NUVLocalization::TablePointer loaded(std::optional<platform::Dictionary> table) 
     return std::make_shared<const NUVLocalization::Table>(std::move(*table));
 }
 
-std::optional<std::string> preferredLocaleCode() {
+[[nodiscard]] std::optional<std::string> preferredLocaleCode() {
     auto details = NUVAppSession::sharedSession().learnerDetails();
     return details ? details->preferredLocaleCode : std::nullopt;
 }
@@ -34,7 +34,7 @@ struct ShippedTables {
     std::map<std::string, std::optional<platform::Dictionary>> byPath;
 };
 
-const platform::Dictionary* shippedTable(ShippedTables& cache, const std::string& path) {
+[[nodiscard]] const platform::Dictionary* shippedTable(ShippedTables& cache, const std::string& path) {
     auto found = cache.byPath.find(path);
     if (found == cache.byPath.end()) found = cache.byPath.emplace(path, platform::StringsFile::readFile(path)).first;
     return found->second ? &*found->second : nullptr;
@@ -92,6 +92,18 @@ std::optional<std::string> NUVLocalization::selectedLocaleCode() {
     std::optional<std::string> code;
     queue_->sync([&] { code = selectedLocaleCode_; });
     return code;
+}
+
+NUVLocalization::TablePointer NUVLocalization::zovaLocalizations() {
+    TablePointer table;
+    queue_->sync([&] { table = zovaLocalizations_; });
+    return table;
+}
+
+NUVLocalization::TablePointer NUVLocalization::contentLocalizations() {
+    TablePointer table;
+    queue_->sync([&] { table = contentLocalizations_; });
+    return table;
 }
 
 std::string NUVLocalization::localizedStringForKey(const std::string& key) {

@@ -38,7 +38,7 @@ public:
         Table& operator=(const Table&) = delete;
         const platform::Dictionary& dictionary() const { return entries_; }
         // The text under key; nothing when missing or not a text.
-        std::optional<std::string> text(const std::string& key) const;
+        [[nodiscard]] std::optional<std::string> text(const std::string& key) const;
 
     private:
         platform::Dictionary entries_;
@@ -54,7 +54,11 @@ public:
     // Brings the tables up to date, then calls the callback on the caller's thread before
     // returning. No learner or no preferred locale: no tables.
     void preferredLocaleDictionaryCompletion(const TablesCompletion& completion);
-    std::optional<std::string> selectedLocaleCode();
+    [[nodiscard]] std::optional<std::string> selectedLocaleCode();
+    // The tables in memory as they are now (nothing before the first lookup, after clear() and
+    // for a locale without that table); no reload.
+    [[nodiscard]] TablePointer zovaLocalizations();
+    [[nodiscard]] TablePointer contentLocalizations();
 
     // The table's text, else the key itself; HTML character references replaced.
     std::string localizedStringForKey(const std::string& key);
@@ -78,7 +82,7 @@ public:
 
     // The app's shipped string, from the device language's table ("<language>.lproj" of the
     // app's resources; the development language's when the device language has none).
-    static std::optional<std::string> shippedStringForKey(const std::string& key);
+    [[nodiscard]] static std::optional<std::string> shippedStringForKey(const std::string& key);
 
 private:
     NUVLocalization();

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -31,8 +32,8 @@ void eachField(Address& address, Visit visit) {
 
 std::shared_ptr<NUVAddress> NUVAddress::initWithData(const platform::Dictionary& data) {
     auto address = std::make_shared<NUVAddress>();
-    eachField(*address,
-              [&](const char* key, std::optional<std::string>& field) { detail::readText(data, key, field); });
+    NUVJSONFields in(data);
+    eachField(*address, [&](const char* key, std::optional<std::string>& field) { in.update(key, field); });
     return address;
 }
 

@@ -1,6 +1,7 @@
 #include "Zova/session/NUVAudience.hpp"
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -19,10 +20,11 @@ namespace {
 std::shared_ptr<NUVAudience> NUVAudience::initWithData(const platform::Dictionary& data,
                                                        std::optional<platform::Value> localeList) {
     auto audience = std::make_shared<NUVAudience>();
-    detail::readInteger(data, "audienceID", audience->audienceID);
-    detail::readText(data, "audienceTitle", audience->audienceTitle);
-    detail::readText(data, "audienceDesc", audience->audienceDesc);
-    detail::readText(data, "geo", audience->geo);
+    NUVJSONFields in(data);
+    in.update("audienceID", audience->audienceID);
+    in.update("audienceTitle", audience->audienceTitle);
+    in.update("audienceDesc", audience->audienceDesc);
+    in.update("geo", audience->geo);
     if (localeList && !localeList->isNull()) audience->locales = std::move(localeList);
     return audience;
 }

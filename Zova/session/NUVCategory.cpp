@@ -1,6 +1,7 @@
 #include "Zova/session/NUVCategory.hpp"
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -26,14 +27,12 @@ std::vector<std::string> split(const std::string& text) {
 }
 
 // A present value of the field's type replaces it; anything else leaves it.
-void take(const platform::Dictionary& details, const char* key, std::optional<std::string>& field) {
-    if (const platform::Value* value = detail::presentValue(details, key); value && value->text())
-        field = *value->text();
+void take(const NUVJSONFields& in, const char* key, std::optional<std::string>& field) {
+    if (auto text = in.text(key)) field = std::move(text);
 }
 
-void take(const platform::Dictionary& details, const char* key, std::optional<std::int64_t>& field) {
-    if (const platform::Value* value = detail::presentValue(details, key))
-        if (auto integer = detail::integerOf(*value)) field = integer;
+void take(const NUVJSONFields& in, const char* key, std::optional<std::int64_t>& field) {
+    if (auto integer = in.integer(key)) field = integer;
 }
 
 }  // namespace
@@ -45,14 +44,13 @@ std::shared_ptr<NUVCategory> NUVCategory::initWithDetails(const platform::Dictio
 }
 
 void NUVCategory::setCategoryDetails(const platform::Dictionary& details) {
-    take(details, "categoryCode", categoryCode);
-    take(details, "categoryTitle", categoryTitle);
-    take(details, "categoryType", categoryType);
-    take(details, "categoryOrder", categoryOrder);
-    take(details, "translationKey", translationKey);
-    if (const platform::Value* formats = detail::presentValue(details, "acceptedFileFormats");
-        formats && formats->text())
-        acceptedFileFormats = split(*formats->text());
+    NUVJSONFields in(details);
+    take(in, "categoryCode", categoryCode);
+    take(in, "categoryTitle", categoryTitle);
+    take(in, "categoryType", categoryType);
+    take(in, "categoryOrder", categoryOrder);
+    take(in, "translationKey", translationKey);
+    if (auto formats = in.text("acceptedFileFormats")) acceptedFileFormats = split(*formats);
 }
 
 std::shared_ptr<NUVCategory> NUVCategory::initWithCoder(const platform::KeyedUnarchiver& coder) {

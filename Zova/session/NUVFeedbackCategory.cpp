@@ -1,6 +1,7 @@
 #include "Zova/session/NUVFeedbackCategory.hpp"
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -18,9 +19,10 @@ namespace {
 
 std::shared_ptr<NUVFeedbackCategory> NUVFeedbackCategory::initWithData(const platform::Dictionary& data) {
     auto category = std::make_shared<NUVFeedbackCategory>();
-    detail::readText(data, "title", category->localizedTitle);
-    detail::readText(data, "placeholderText", category->localizedPlaceholderText);
-    detail::readValue(data, "supportCategoryID", category->feedbackCategoryID);
+    NUVJSONFields in(data);
+    in.update("title", category->localizedTitle);
+    in.update("placeholderText", category->localizedPlaceholderText);
+    in.update("supportCategoryID", category->feedbackCategoryID);
     return category;
 }
 

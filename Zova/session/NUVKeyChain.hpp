@@ -20,7 +20,7 @@ struct NUVKeyChain {
     // Replaces the item; a failed write leaves no item.
     static void saveObject(const platform::Value& value, const std::string& key);
     // Nothing when there is no item or it holds no keyed archive.
-    static std::optional<platform::Value> objectForKey(const std::string& key);
+    [[nodiscard]] static std::optional<platform::Value> objectForKey(const std::string& key);
     // Deleting a missing item is no error.
     static void deleteObjectForKey(const std::string& key);
 };

@@ -1,6 +1,7 @@
 #include "Zova/session/NUVLearnerAchievementDetails.hpp"
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -14,11 +15,6 @@ namespace {
          }),
      true);
 
-std::optional<std::int64_t> presentInteger(const platform::Dictionary& details, const char* key) {
-    const platform::Value* value = detail::presentValue(details, key);
-    return value ? detail::integerOf(*value) : std::nullopt;
-}
-
 }  // namespace
 
 std::shared_ptr<NUVLearnerAchievementDetails> NUVLearnerAchievementDetails::initWithAchievementDetails(
@@ -29,16 +25,18 @@ std::shared_ptr<NUVLearnerAchievementDetails> NUVLearnerAchievementDetails::init
 }
 
 void NUVLearnerAchievementDetails::leanerAchievementsDetails(const platform::Dictionary& details) {
-    if (auto points = presentInteger(details, ExperiencePointsKey)) experiencePoints = points;
-    if (auto level = presentInteger(details, CurrentLevelKey)) currentLevel = level;
-    if (const platform::Value* levels = detail::presentValue(details, AllLevelsKey)) allLevels = *levels;
+    NUVJSONFields in(details);
+    if (auto points = in.integer(ExperiencePointsKey)) experiencePoints = points;
+    if (auto level = in.integer(CurrentLevelKey)) currentLevel = level;
+    if (const platform::Value* levels = in.value(AllLevelsKey)) allLevels = *levels;
     if (experiencePoints.value_or(0) == 0) currentLevel = 1;
 }
 
 void NUVLearnerAchievementDetails::updateCurrentExperiencePointsAndLevel(const platform::Dictionary& details) {
-    if (auto points = presentInteger(details, ExperiencePointsKey); points && *points > experiencePoints.value_or(0))
+    NUVJSONFields in(details);
+    if (auto points = in.integer(ExperiencePointsKey); points && *points > experiencePoints.value_or(0))
         experiencePoints = points;
-    if (auto level = presentInteger(details, CurrentLevelKey); level && *level > currentLevel.value_or(0))
+    if (auto level = in.integer(CurrentLevelKey); level && *level > currentLevel.value_or(0))
         currentLevel = level;
 }
 

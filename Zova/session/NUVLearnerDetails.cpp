@@ -4,9 +4,10 @@
 #include "Zova/foundation/EncryptionUtility.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVKeyChain.hpp"
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -20,30 +21,20 @@ namespace {
          }),
      true);
 
-std::optional<std::int64_t> authInteger(const platform::Dictionary& details, const char* key) {
-    const platform::Value* value = detail::presentValue(details, key);
-    return value ? detail::integerOf(*value) : std::nullopt;
-}
-
-std::optional<std::string> authText(const platform::Dictionary& details, const char* key) {
-    const platform::Value* value = detail::presentValue(details, key);
-    return value ? value->textValue() : std::nullopt;
-}
-
 // Auth-detail reads that leave the field when the key is missing or null.
-void takeInteger(const platform::Dictionary& details, const char* key, std::optional<std::int64_t>& field) {
-    if (detail::presentValue(details, key)) field = authInteger(details, key);
+void takeInteger(const NUVJSONFields& in, const char* key, std::optional<std::int64_t>& field) {
+    if (in.value(key)) field = in.integer(key);
 }
 
-void takeText(const platform::Dictionary& details, const char* key, std::optional<std::string>& field) {
-    if (detail::presentValue(details, key)) field = authText(details, key);
+void takeText(const NUVJSONFields& in, const char* key, std::optional<std::string>& field) {
+    if (in.value(key)) field = in.text(key);
 }
 
 std::optional<std::int64_t> sinceSignIn(std::optional<std::int64_t> expiry) {
     return expiry.value_or(0) - NUVLearnerDetails::AuthTokenLifetimeMilliseconds;
 }
 
-std::optional<std::int64_t> selfServiceModeNamed(const std::string& name) {
+[[nodiscard]] std::optional<std::int64_t> selfServiceModeNamed(const std::string& name) {
     if (name == "DEFAULT") return NUVSelfServiceModeDefault;
     if (name == "LOCATION_EDIT") return NUVSelfServiceModeLocationEdit;
     if (name == "LOCATION_READ_ONLY") return NUVSelfServiceModeLocationReadOnly;
@@ -69,37 +60,38 @@ std::shared_ptr<NUVLearnerDetails> NUVLearnerDetails::initWithAuthDetails(const 
 
 void NUVLearnerDetails::updateAuthDetails(const platform::Dictionary& authDetails) {
     secureEncodeAuthDetails(authDetails);
-    takeInteger(authDetails, "learnerID", learnerID);
-    takeText(authDetails, "authToken", authToken);
+    NUVJSONFields in(authDetails);
+    takeInteger(in, "learnerID", learnerID);
+    takeText(in, "authToken", authToken);
     pdToken = NUVAppSession::sharedSession().pdToken();
-    takeInteger(authDetails, "accountID", hostedVideoAccountID);
-    takeInteger(authDetails, "clientID", hostedVideoClientID);
-    takeInteger(authDetails, "secretKey", hostedVideoSecretKey);
-    if (detail::presentValue(authDetails, "expirationTimestamp")) {
-        expirationTimestamp = authInteger(authDetails, "expirationTimestamp");
+    takeInteger(in, "accountID", hostedVideoAccountID);
+    takeInteger(in, "clientID", hostedVideoClientID);
+    takeInteger(in, "secretKey", hostedVideoSecretKey);
+    if (in.value("expirationTimestamp")) {
+        expirationTimestamp = in.integer("expirationTimestamp");
         lastLoggedInTimestamp = sinceSignIn(expirationTimestamp);
     }
-    if (const platform::Value* analytics = detail::presentValue(authDetails, "adobeAnalyticsEnabled"))
-        productAnalyticsEnabled = detail::truthOf(*analytics);
+    if (in.value("adobeAnalyticsEnabled")) productAnalyticsEnabled = in.flag("adobeAnalyticsEnabled");
 }
 
 void NUVLearnerDetails::updateLeanerDetails(const platform::Dictionary& profile) {
-    detail::readText(profile, "displayName", preferredName);
-    detail::readText(profile, "firstName", firstName);
-    detail::readText(profile, "lastName", lastName);
-    detail::readText(profile, "email", email);
-    detail::readInteger(profile, "pdId", pdID);
-    detail::readValue(profile, "availableLocales", availableLocales);
-    detail::readValue(profile, "fallbackLocales", fallbackLocales);
-    detail::readText(profile, "preferredLocaleCode", preferredLocaleCode);
-    detail::readText(profile, "countryCode", countryCode);
-    detail::readText(profile, "countryName", countryName);
-    detail::readFlag(profile, "hasStagingAccess", hasStagingAccess);
-    detail::readFlag(profile, "hasViewAsAccess", hasViewAsAccess);
-    detail::readValue(profile, "audiences", audiences);
-    detail::readFlag(profile, "tosAccepted", tosAccepted);
-    detail::readFlag(profile, "privacyAccepted", privacyPolicyAccepted);
-    detail::readValue(profile, "brightcoveLocales", hostedVideoLocales);
+    NUVJSONFields in(profile);
+    in.update("displayName", preferredName);
+    in.update("firstName", firstName);
+    in.update("lastName", lastName);
+    in.update("email", email);
+    in.update("pdId", pdID);
+    in.update("availableLocales", availableLocales);
+    in.update("fallbackLocales", fallbackLocales);
+    in.update("preferredLocaleCode", preferredLocaleCode);
+    in.update("countryCode", countryCode);
+    in.update("countryName", countryName);
+    in.update("hasStagingAccess", hasStagingAccess);
+    in.update("hasViewAsAccess", hasViewAsAccess);
+    in.update("audiences", audiences);
+    in.update("tosAccepted", tosAccepted);
+    in.update("privacyAccepted", privacyPolicyAccepted);
+    in.update("brightcoveLocales", hostedVideoLocales);
 
     NUVAppSession& session = NUVAppSession::sharedSession();
     corpUser = session.isCorpUser();
@@ -107,24 +99,23 @@ void NUVLearnerDetails::updateLeanerDetails(const platform::Dictionary& profile)
     isExternalUser = !corpUser;
 
     // Unlike the other flags, a missing key switches self-service off.
-    const platform::Value* selfService = profile.find("isSelfServiceEnabled");
-    isSelfServiceEnabled = selfService && detail::truthOf(*selfService);
-    detail::readText(profile, "accountName", accountName);
+    isSelfServiceEnabled = in.flag("isSelfServiceEnabled");
+    in.update("accountName", accountName);
 
-    if (const platform::Value* list = profile.find("locations")) {
+    if (in.containsKey("locations")) {
         locations.clear();
-        if (const platform::Array* elements = list->array())
+        if (const platform::Array* elements = in.array("locations"))
             for (const platform::Value& element : *elements)
                 if (const platform::Dictionary* data = element.dictionary())
                     locations.push_back(NUVLocation::initWithData(*data));
     }
-    detail::readText(profile, "employeeId", employeeId);
+    in.update("employeeId", employeeId);
 
-    const platform::Value* selfServiceDetails = detail::presentValue(profile, "selfServiceDetails");
-    if (!selfServiceDetails || !selfServiceDetails->dictionary()) return;
-    if (const std::string* mode = (*selfServiceDetails)["profileMode"].text())
+    const platform::Dictionary* selfServiceDetails = in.dictionary("selfServiceDetails");
+    if (!selfServiceDetails) return;
+    if (auto mode = NUVJSONFields(*selfServiceDetails).text("profileMode"))
         if (auto known = selfServiceModeNamed(*mode)) selfServiceMode = *known;
-    updateStoreUpdateDetails(*selfServiceDetails->dictionary());
+    updateStoreUpdateDetails(*selfServiceDetails);
 }
 
 void NUVLearnerDetails::updateLearnerAchivementDetails(const platform::Dictionary& details) {
@@ -143,9 +134,9 @@ void NUVLearnerDetails::updateStoreUpdateDetails(const platform::Dictionary& det
 
 void NUVLearnerDetails::updateDeviceRegistrationDetails(const platform::Dictionary& reply) {
     isCurrentDeviceRegistered = false;
-    if (const platform::Value* eligible = detail::presentValue(reply, "eligibleForProgramDevice"))
-        eligibleForProgramDevice = detail::truthOf(*eligible);
-    const platform::Value* devices = detail::presentValue(reply, "registeredDevices");
+    NUVJSONFields in(reply);
+    if (in.value("eligibleForProgramDevice")) eligibleForProgramDevice = in.flag("eligibleForProgramDevice");
+    const platform::Value* devices = in.value("registeredDevices");
     if (!devices) return;
     registeredProgramDevices.clear();
     const platform::Array* elements = devices->array();
@@ -168,7 +159,9 @@ void NUVLearnerDetails::addDevice(const platform::Dictionary& device) {
 }
 
 void NUVLearnerDetails::removeDevice(const platform::Dictionary& device) {
-    auto serialNumber = device["serialNumber"].textValue();
+    // A dictionary without a serial number matches no device, not the first one without.
+    auto serialNumber = NUVJSONFields(device).text("serialNumber");
+    if (!serialNumber) return;
     for (auto it = registeredProgramDevices.begin(); it != registeredProgramDevices.end(); ++it) {
         if (*it && (*it)->serialNumber == serialNumber) {
             registeredProgramDevices.erase(it);
@@ -299,29 +292,32 @@ void NUVLearnerDetails::resetKeyChainDataIfAppReinstalled() {
 
 bool NUVLearnerDetails::isAuthTokenValid() {
     auto details = secureDecodeAuthDetails();
-    if (!details || !detail::presentValue(*details, "learnerID")) return false;
-    auto expiry = authInteger(*details, "expirationTimestamp");
+    if (!details) return false;
+    NUVJSONFields in(*details);
+    if (!in.value("learnerID")) return false;
+    auto expiry = in.integer("expirationTimestamp");
     if (!expiry) return false;
     return NUVDateAdditions::currentTimeInMilliseconds() < *expiry;
 }
 
 std::optional<std::int64_t> NUVLearnerDetails::lastLoggedInLearnerID() {
     auto details = secureDecodeAuthDetails();
-    return details ? authInteger(*details, "learnerID") : std::nullopt;
+    return details ? NUVJSONFields(*details).integer("learnerID") : std::nullopt;
 }
 
 std::shared_ptr<NUVLearnerDetails> NUVLearnerDetails::initWithCoder(const platform::KeyedUnarchiver& coder) {
     auto d = std::make_shared<NUVLearnerDetails>();
     d->userName = coder.text("userName");
     platform::Dictionary auth = secureDecodeAuthDetails().value_or(platform::Dictionary{});
-    d->learnerID = authInteger(auth, "learnerID");
-    d->authToken = authText(auth, "authToken");
-    d->expirationTimestamp = authInteger(auth, "expirationTimestamp");
+    NUVJSONFields in(auth);
+    d->learnerID = in.integer("learnerID");
+    d->authToken = in.text("authToken");
+    d->expirationTimestamp = in.integer("expirationTimestamp");
     d->lastLoggedInTimestamp = coder.integer("lastLoggedInTimestamp");
-    d->hostedVideoAccountID = authInteger(auth, "accountID");
-    d->hostedVideoClientID = authInteger(auth, "clientID");
-    d->hostedVideoSecretKey = authInteger(auth, "secretKey");
-    d->pdToken = authText(auth, "pdToken");
+    d->hostedVideoAccountID = in.integer("accountID");
+    d->hostedVideoClientID = in.integer("clientID");
+    d->hostedVideoSecretKey = in.integer("secretKey");
+    d->pdToken = in.text("pdToken");
     if (!d->lastLoggedInTimestamp) d->lastLoggedInTimestamp = sinceSignIn(d->expirationTimestamp);
 
     auto flag = [&](const char* key) { return coder.boolean(key).value_or(false); };

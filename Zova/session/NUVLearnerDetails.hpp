@@ -103,9 +103,15 @@ struct NUVLearnerDetails : platform::Archivable {
     void updateStoreUpdateDetails(const platform::Dictionary& details);
     void updateDeviceRegistrationDetails(const platform::Dictionary& reply);
     void addDevice(const platform::Dictionary& device);
-    // Removes the first device with the same (encrypted) serial number.
+    // Removes the first device with the same (encrypted) serial number; none without one.
     void removeDevice(const platform::Dictionary& device);
     void setSelectedLocale(std::optional<std::string> localeCode) { preferredLocaleCode = std::move(localeCode); }
+    void setStagingAccess(bool access) { hasStagingAccess = access; }
+    void setViewAsAccess(bool access) { hasViewAsAccess = access; }
+    void setExternalUser(bool external) { isExternalUser = external; }
+    void setSelfServiceEnabled(bool enabled) { isSelfServiceEnabled = enabled; }
+    // Set by the device-registration service once this device is registered or removed.
+    void setIsCurrentDeviceRegistered(bool registered) { isCurrentDeviceRegistered = registered; }
     void updateTOS(bool accepted) { tosAccepted = accepted; }
     void updatePrivacyPolicy(bool accepted) { privacyPolicyAccepted = accepted; }
     // View-as: both drop the achievement details.
@@ -117,23 +123,23 @@ struct NUVLearnerDetails : platform::Archivable {
     // Derived values.
     static std::string learnerCurrentProgramIdKey();
     static void setCurrentProgram(const NUVLearnerProgram& program);
-    static std::shared_ptr<NUVLearnerProgram> currentProgram();
-    static std::optional<platform::Value> currentProgramID();
+    [[nodiscard]] static std::shared_ptr<NUVLearnerProgram> currentProgram();
+    [[nodiscard]] static std::optional<platform::Value> currentProgramID();
     // Stores without a trelbyId are left out.
     std::vector<std::int64_t> locationIds() const;
     std::vector<std::string> availableLocaleCodes() const;
-    std::optional<std::string> preferredLanguage() const;
+    [[nodiscard]] std::optional<std::string> preferredLanguage() const;
 
     // The auth-details item of the secure store.
     static void secureEncodeAuthDetails(const std::optional<platform::Dictionary>& authDetails);
     // Runs the re-install check first.
-    static std::optional<platform::Dictionary> secureDecodeAuthDetails();
+    [[nodiscard]] static std::optional<platform::Dictionary> secureDecodeAuthDetails();
     static void secureResetAuthDetails();
     // Secure-store items outlive a re-install; the user default "AppInstalled" does not.
     static void resetKeyChainDataIfAppReinstalled();
     // Valid while now is strictly before the stored expiry of a stored learner.
     static bool isAuthTokenValid();
-    static std::optional<std::int64_t> lastLoggedInLearnerID();
+    [[nodiscard]] static std::optional<std::int64_t> lastLoggedInLearnerID();
 
     static std::shared_ptr<NUVLearnerDetails> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }

@@ -1,7 +1,7 @@
 #include "Zova/session/NUVLearnerProgram.hpp"
 
 #include "Platform/foundation/Text.hpp"
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
 
 namespace zova {
 
@@ -15,7 +15,7 @@ namespace {
          }),
      true);
 
-std::optional<platform::Value> valueOf(const platform::Dictionary& dictionary, const char* key) {
+[[nodiscard]] std::optional<platform::Value> valueOf(const platform::Dictionary& dictionary, const char* key) {
     const platform::Value* value = dictionary.find(key);
     if (!value) return std::nullopt;
     return *value;
@@ -23,7 +23,7 @@ std::optional<platform::Value> valueOf(const platform::Dictionary& dictionary, c
 
 // Absent and null keys keep what the target holds.
 void copy(const platform::Dictionary& from, const char* key, platform::Dictionary& to, const char* target) {
-    if (const platform::Value* value = detail::presentValue(from, key)) to.set(target, *value);
+    if (const platform::Value* value = NUVJSONFields(from).value(key)) to.set(target, *value);
 }
 
 }  // namespace
@@ -39,26 +39,27 @@ void NUVLearnerProgram::setLearnerProgramDetails(const platform::Dictionary& det
     copy(details, "title", programInfo, "title");
     copy(details, "desc", programInfo, "description");
     copy(details, "isVisible", programInfo, "isVisible");
-    if (const platform::Value* status = detail::presentValue(details, "status")) {
-        const std::string* text = status->text();
+    NUVJSONFields in(details);
+    if (in.value("status")) {
+        auto text = in.text("status");
         programInfo.set("isPublished", text && platform::Text::lowercased(*text) == "published");
     }
     copy(details, "storeTrelbyId", programInfo, "storeTrelbyId");
 
-    const platform::Value* sublevels = detail::presentValue(details, "sublevels");
-    if (!sublevels || !sublevels->array() || sublevels->array()->empty()) return;
-    const platform::Dictionary* sublevel = sublevels->array()->front().dictionary();
+    const platform::Array* sublevels = in.array("sublevels");
+    if (!sublevels || sublevels->empty()) return;
+    const platform::Dictionary* sublevel = sublevels->front().dictionary();
     if (!sublevel) return;
     copy(*sublevel, "ulmarSubLevelID", currentSublevelInfo, "subLevelID");
     copy(*sublevel, "title", currentSublevelInfo, "title");
     copy(*sublevel, "desc", currentSublevelInfo, "description");
 
-    const platform::Value* level = detail::presentValue(*sublevel, "level");
-    if (!level || !level->dictionary()) return;
-    copy(*level->dictionary(), "ulmarLevelID", currentLevelInfo, "levelID");
-    copy(*level->dictionary(), "title", currentLevelInfo, "title");
-    copy(*level->dictionary(), "desc", currentLevelInfo, "description");
-    copy(*level->dictionary(), "badgeIDs", currentLevelInfo, "badgeIDs");
+    const platform::Dictionary* level = NUVJSONFields(*sublevel).dictionary("level");
+    if (!level) return;
+    copy(*level, "ulmarLevelID", currentLevelInfo, "levelID");
+    copy(*level, "title", currentLevelInfo, "title");
+    copy(*level, "desc", currentLevelInfo, "description");
+    copy(*level, "badgeIDs", currentLevelInfo, "badgeIDs");
 }
 
 std::optional<platform::Value> NUVLearnerProgram::programID() const {
@@ -100,7 +101,7 @@ bool NUVLearnerProgram::isPublished() const {
 }
 
 bool NUVLearnerProgram::isVisible() const {
-    return detail::truthOf(programInfo["isVisible"]);
+    return NUVJSONFields::flagOf(programInfo["isVisible"]);
 }
 
 void NUVLearnerProgram::setVisible(bool visible) {

@@ -25,17 +25,17 @@ struct NUVLearnerProgram : platform::Archivable {
     void setLearnerProgramDetails(const platform::Dictionary& details);
 
     // The value under the key of its dictionary; nothing when absent.
-    std::optional<platform::Value> programID() const;
-    std::optional<platform::Value> storeTrelbyId() const;
-    std::optional<platform::Value> programTitle() const;
-    std::optional<platform::Value> programDescription() const;
-    std::optional<platform::Value> subLevelID() const;
-    std::optional<platform::Value> subLevelTitle() const;
-    std::optional<platform::Value> subLevelDescription() const;
-    std::optional<platform::Value> levelID() const;
-    std::optional<platform::Value> levelTitle() const;
-    std::optional<platform::Value> levelDescription() const;
-    std::optional<platform::Value> levelBadgesIDs() const;
+    [[nodiscard]] std::optional<platform::Value> programID() const;
+    [[nodiscard]] std::optional<platform::Value> storeTrelbyId() const;
+    [[nodiscard]] std::optional<platform::Value> programTitle() const;
+    [[nodiscard]] std::optional<platform::Value> programDescription() const;
+    [[nodiscard]] std::optional<platform::Value> subLevelID() const;
+    [[nodiscard]] std::optional<platform::Value> subLevelTitle() const;
+    [[nodiscard]] std::optional<platform::Value> subLevelDescription() const;
+    [[nodiscard]] std::optional<platform::Value> levelID() const;
+    [[nodiscard]] std::optional<platform::Value> levelTitle() const;
+    [[nodiscard]] std::optional<platform::Value> levelDescription() const;
+    [[nodiscard]] std::optional<platform::Value> levelBadgesIDs() const;
     // False when absent.
     bool isPublished() const;
     bool isVisible() const;

@@ -2,7 +2,8 @@
 
 #include "Zova/session/NUVAddress.hpp"
 #include "Zova/session/NUVRole.hpp"
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -16,28 +17,24 @@ namespace {
          }),
      true);
 
-double degrees(const platform::Dictionary& data, const char* key) {
-    return data[key].numberValue().value_or(0);
-}
-
 }  // namespace
 
 std::shared_ptr<NUVLocation> NUVLocation::initWithData(const platform::Dictionary& data) {
     auto location = std::make_shared<NUVLocation>();
-    detail::readInteger(data, "trelbyId", location->trelbyId);
-    detail::readInteger(data, "hqTrelbyId", location->hqTrelbyId);
-    detail::readFlag(data, "mapEnabled", location->mapEnabled);
-    double latitude = degrees(data, "latitude");
-    double longitude = degrees(data, "longitude");
+    NUVJSONFields in(data);
+    in.update("trelbyId", location->trelbyId);
+    in.update("hqTrelbyId", location->hqTrelbyId);
+    in.update("mapEnabled", location->mapEnabled);
+    double latitude = in.real("latitude").value_or(0);
+    double longitude = in.real("longitude").value_or(0);
     if (latitude == 0 && longitude == 0)
         location->mapEnabled = false;
     else
         location->coordinate = Coordinate{latitude, longitude};
-    if (const platform::Value* roleList = detail::presentValue(data, "roles"); roleList && roleList->array())
-        location->initRoles(*roleList->array());
-    detail::readText(data, "storeName", location->storeName);
-    if (const platform::Value* address = detail::presentValue(data, "address"); address && address->dictionary())
-        location->address = NUVAddress::initWithData(*address->dictionary());
+    if (const platform::Array* roleList = in.array("roles")) location->initRoles(*roleList);
+    in.update("storeName", location->storeName);
+    if (const platform::Dictionary* address = in.dictionary("address"))
+        location->address = NUVAddress::initWithData(*address);
     return location;
 }
 

@@ -1,7 +1,7 @@
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 
 #include "Zova/session/NUVAudience.hpp"
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 

@@ -40,6 +40,17 @@ struct NUVProfileStagingAudienceSelection : platform::Archivable {
     // Another region (an absent one on either side counts as another) empties the audiences and
     // clears the locale first.
     void setGeo(std::optional<std::string> newGeo);
+    // These store the value and nothing else.
+    void setLocale(std::optional<platform::Dictionary> newLocale) { locale = std::move(newLocale); }
+    void setScope(std::optional<std::string> newScope) { scope = std::move(newScope); }
+    void setScopeTitle(std::optional<std::string> title) { scopeTitle = std::move(title); }
+    void setShowSpotlightsAsPrimary(bool show) { showSpotlightsAsPrimary = show; }
+    void setAllAudienceForGeo(std::optional<std::vector<std::shared_ptr<const NUVAudience>>> audiences) {
+        allAudienceForGeo = std::move(audiences);
+    }
+    void setSelectedAudiences(std::vector<std::shared_ptr<const NUVAudience>> audiences) {
+        selectedAudiences = std::move(audiences);
+    }
     void addAudience(std::shared_ptr<const NUVAudience> audience);
     void addAudiences(const std::vector<std::shared_ptr<const NUVAudience>>& audiences);
     // Removes the last audience with that ID; none matching leaves the list.

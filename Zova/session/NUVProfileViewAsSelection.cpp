@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 

@@ -1,6 +1,7 @@
 #include "Zova/session/NUVRole.hpp"
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -18,10 +19,11 @@ namespace {
 
 std::shared_ptr<NUVRole> NUVRole::initWithData(const platform::Dictionary& data) {
     auto role = std::make_shared<NUVRole>();
-    detail::readText(data, "roleId", role->roleId);
-    detail::readText(data, "roleType", role->roleType);
-    detail::readText(data, "roleDesc", role->roleDescription);
-    detail::readFlag(data, "visible", role->visible);
+    NUVJSONFields in(data);
+    in.update("roleId", role->roleId);
+    in.update("roleType", role->roleType);
+    in.update("roleDesc", role->roleDescription);
+    in.update("visible", role->visible);
     return role;
 }
 

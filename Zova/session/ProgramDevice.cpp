@@ -1,6 +1,7 @@
 #include "Zova/session/ProgramDevice.hpp"
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -14,7 +15,7 @@ namespace {
          }),
      true);
 
-std::optional<platform::Array> arrayOf(const platform::Value* value) {
+[[nodiscard]] std::optional<platform::Array> arrayOf(const platform::Value* value) {
     if (!value || !value->array()) return std::nullopt;
     return *value->array();
 }
@@ -23,10 +24,11 @@ std::optional<platform::Array> arrayOf(const platform::Value* value) {
 
 std::shared_ptr<ProgramDevice> ProgramDevice::initWithDetails(const platform::Dictionary& details) {
     auto device = std::make_shared<ProgramDevice>();
-    detail::readText(details, "deviceType", device->deviceType);
-    detail::readText(details, "serialNumber", device->serialNumber);
-    device->IMEIList = arrayOf(details.find("IMEIList"));
-    detail::readInteger(details, "registeredDate", device->registeredDate);
+    NUVJSONFields in(details);
+    in.update("deviceType", device->deviceType);
+    in.update("serialNumber", device->serialNumber);
+    device->IMEIList = arrayOf(in.value("IMEIList"));
+    in.update("registeredDate", device->registeredDate);
     return device;
 }
 

@@ -1,6 +1,7 @@
 #include "Zova/session/SelfServiceStoreUpdateDetails.hpp"
 
-#include "Zova/session/internal/RecordFields.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/internal/ArchiveFields.hpp"
 
 namespace zova {
 
@@ -19,17 +20,17 @@ namespace {
 std::shared_ptr<SelfServiceStoreUpdateDetails> SelfServiceStoreUpdateDetails::initWithDetails(
     const platform::Dictionary& details) {
     auto update = std::make_shared<SelfServiceStoreUpdateDetails>();
-    if (const platform::Value* status = details.find("status")) {
-        auto text = status->textValue();
+    NUVJSONFields in(details);
+    if (in.containsKey("status")) {
+        auto text = in.text("status");
         update->status = text == "SUCCESS"  ? StoreUpdateStatusSucceeded
                          : text == "FAILED" ? StoreUpdateStatusFailed
                                             : StoreUpdateStatusPending;
     }
-    detail::readText(details, "message", update->message);
+    in.update("message", update->message);
     // A null or a value that is no text is no request type and keeps the default.
-    if (const platform::Value* type = detail::presentValue(details, "requestType"); type && type->text())
-        update->updateType = *type->text() == "CHANGE_STORE" ? 0 : 1;
-    detail::readFlag(details, "processingStoreUpdate", update->processingStoreUpdate);
+    if (auto type = in.text("requestType")) update->updateType = *type == "CHANGE_STORE" ? 0 : 1;
+    in.update("processingStoreUpdate", update->processingStoreUpdate);
     return update;
 }
 

@@ -13,6 +13,7 @@
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
 #include "Zova/foundation/Plivex.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
 
 using zova::EncryptionUtility;
 
@@ -200,6 +201,30 @@ TEST_F(PlivexPresentTest, DeviceFactsComeFromTheLibraryAndLeaveEncrypted) {
     ASSERT_TRUE(imei);
     ASSERT_EQ(imei->size(), 1u);
     EXPECT_EQ(privateDecrypt(testKey_.get(), imei->front()), "356938035643809");
+}
+
+// The back end keeps each registered serial number encrypted with its private key; this device
+// is the stand-in library's "C02TESTSERIAL".
+TEST_F(PlivexPresentTest, ARegisteredDeviceWithThisSerialNumberIsTheCurrentDevice) {
+    auto device = [&](const std::string& serial) {
+        return platform::Value(platform::Dictionary{
+            {"deviceType", "PHONE"}, {"serialNumber", platform::Base64::encode(privateSign(testKey_.get(), serial))}});
+    };
+    zova::NUVLearnerDetails details;
+    details.updateDeviceRegistrationDetails(platform::Dictionary{
+        {"eligibleForProgramDevice", true},
+        {"registeredDevices", platform::Array{device("C02OTHERSERIAL"), device("C02TESTSERIAL")}}});
+    EXPECT_TRUE(details.isCurrentDeviceRegistered);
+    EXPECT_TRUE(details.eligibleForProgramDevice);
+    ASSERT_EQ(details.registeredProgramDevices.size(), 2u);
+    EXPECT_EQ(details.registeredProgramDevices[1]->serialNumber, device("C02TESTSERIAL")["serialNumber"].textValue());
+
+    // Exact comparison, of the decrypted form only: another case or the plain serial is no match.
+    details.updateDeviceRegistrationDetails(platform::Dictionary{
+        {"registeredDevices", platform::Array{device("c02testserial"), device("C02TESTSERIAL "),
+                                              platform::Dictionary{{"serialNumber", "C02TESTSERIAL"}}}}});
+    EXPECT_FALSE(details.isCurrentDeviceRegistered);
+    EXPECT_EQ(details.registeredProgramDevices.size(), 3u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "FoundationTestSupport.hpp"
 #include "Platform/foundation/UUID.hpp"
+#include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/session/NUVKeyChain.hpp"
@@ -71,10 +72,23 @@ TEST_F(NUVCommonIdentityTest, VendorAndAdvertisingIdentifiersComeFromTheDevice) 
     EXPECT_EQ(NUVCommon::vendorID(), "11111111-2222-3333-4444-555555555555");
     EXPECT_EQ(NUVCommon::advertisingID(), std::nullopt);
 
-    device.setCellularReachable(true);
-    EXPECT_TRUE(NUVCommon::isUsingCellularNetwork());
-    device.setCellularReachable(false);
-    EXPECT_FALSE(NUVCommon::isUsingCellularNetwork());
+}
+
+// The HTTP client's reachability manager tells; only a reachable cellular network counts.
+TEST_F(NUVCommonIdentityTest, CellularNetworkIsTheReachabilityManagersWWANState) {
+    using Status = platform::NetworkReachabilityManager::Status;
+    auto& manager = platform::NetworkReachabilityManager::sharedManager();
+    struct Case {
+        Status status;
+        bool cellular;
+    };
+    for (const Case& c : {Case{Status::ReachableViaWWAN, true}, Case{Status::ReachableViaWiFi, false},
+                          Case{Status::NotReachable, false}, Case{Status::Unknown, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.status));
+        manager.setStatusForTesting(c.status);
+        EXPECT_EQ(NUVCommon::isUsingCellularNetwork(), c.cellular);
+    }
+    manager.setStatusForTesting(std::nullopt);
 }
 
 TEST_F(NUVCommonIdentityTest, AnalyticsMetaDataWithoutALearner) {

@@ -63,4 +63,51 @@ TEST_F(NUVDateAdditionsTest, FormatsInTheDefaultZoneAndCurrentLocale) {
     EXPECT_EQ(NUVDateAdditions::dateStringForCurrentLocaleWithStyle(NUVDateAdditions::DateStyle::None, 0), "");
 }
 
+TEST_F(NUVDateAdditionsTest, DateStylesAreTheLocalesOwn) {
+    using Style = NUVDateAdditions::DateStyle;
+    struct Case {
+        const char* locale;
+        const char* shortDate;
+        const char* mediumDate;
+        const char* longDate;
+        const char* fullDate;
+    };
+    const Case cases[] = {
+        {"en_US", "1/1/70", "Jan 1, 1970", "January 1, 1970", "Thursday, January 1, 1970"},
+        {"de_DE", "01.01.70", "01.01.1970", "1. Januar 1970", "Donnerstag, 1. Januar 1970"},
+        {"fr_FR", "01/01/1970", "1 janv. 1970", "1 janvier 1970", "jeudi 1 janvier 1970"},
+        {"ja_JP", "1970/01/01", "1970/01/01", "1970年1月1日", "1970年1月1日木曜日"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        platform::Locale::setCurrent(c.locale);
+        EXPECT_EQ(NUVDateAdditions::dateStringForCurrentLocaleWithStyle(Style::Short, 0), c.shortDate);
+        EXPECT_EQ(NUVDateAdditions::dateStringForCurrentLocaleWithStyle(Style::Medium, 0), c.mediumDate);
+        EXPECT_EQ(NUVDateAdditions::dateStringForCurrentLocaleWithStyle(Style::Long, 0), c.longDate);
+        EXPECT_EQ(NUVDateAdditions::dateStringForCurrentLocaleWithStyle(Style::Full, 0), c.fullDate);
+        EXPECT_EQ(NUVDateAdditions::dateStringForCurrentLocaleWithStyle(Style::None, 0), "");
+    }
+}
+
+TEST_F(NUVDateAdditionsTest, TimeStampsMayArriveAsDecimalText) {
+    using platform::Value;
+    int row = 0;
+    for (const Value& stamp : {Value(86400000), Value(86400000.0), Value("86400000"), Value("86400000.0")}) {
+        SCOPED_TRACE(row++);
+        EXPECT_EQ(NUVDateAdditions::dateFromTimeStamp(stamp), platform::Date{86400});
+        EXPECT_EQ(NUVDateAdditions::dateStringForCurrentLocaleWithStyle(NUVDateAdditions::DateStyle::Medium, stamp),
+                  "Jan 2, 1970");
+        EXPECT_EQ(NUVDateAdditions::epochDateStringFromTimestamp(stamp, "ddMMyyyy"), "01/02/1970");
+    }
+    EXPECT_EQ(NUVDateAdditions::dateFromTimeStamp(Value("-1500")), platform::Date{-1.5});
+    for (const Value& stamp : {Value("86400000ms"), Value(" 86400000"), Value(""), Value(), Value(true),
+                               Value(platform::Array{86400000})}) {
+        SCOPED_TRACE(row++);
+        EXPECT_EQ(NUVDateAdditions::dateFromTimeStamp(stamp), std::nullopt);
+        EXPECT_EQ(NUVDateAdditions::dateStringForCurrentLocaleWithStyle(NUVDateAdditions::DateStyle::Short, stamp),
+                  std::nullopt);
+        EXPECT_EQ(NUVDateAdditions::epochDateStringFromTimestamp(stamp, "ddMMyyyy"), std::nullopt);
+    }
+}
+
 }  // namespace

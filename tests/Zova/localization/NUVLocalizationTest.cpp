@@ -121,6 +121,29 @@ TEST_F(NUVLocalizationTest, ReloadsAfterClearAndWhenThePreferredLocaleChanges) {
     EXPECT_EQ(localizer().localizedStringForKey("NUV.OK"), "Bien");
 }
 
+TEST_F(NUVLocalizationTest, TablesInMemoryAreReadable) {
+    store("de_DE", {{"NUV.OK", "Gut"}}, Dictionary{{"Lesson", "Lektion"}});
+    store("fr_FR", {{"NUV.OK", "Bien"}});
+    signIn("de_DE");
+    EXPECT_EQ(localizer().zovaLocalizations(), nullptr);  // nothing looked up yet
+    EXPECT_EQ(localizer().contentLocalizations(), nullptr);
+
+    EXPECT_EQ(localizer().localizedStringForKey("NUV.OK"), "Gut");
+    ASSERT_TRUE(localizer().zovaLocalizations());
+    EXPECT_EQ(localizer().zovaLocalizations()->dictionary(), (Dictionary{{"NUV.OK", "Gut"}}));
+    ASSERT_TRUE(localizer().contentLocalizations());
+    EXPECT_EQ(localizer().contentLocalizations()->dictionary(), (Dictionary{{"Lesson", "Lektion"}}));
+
+    signIn("fr_FR");
+    EXPECT_EQ(localizer().localizedStringForKey("NUV.OK"), "Bien");
+    ASSERT_TRUE(localizer().zovaLocalizations());
+    EXPECT_EQ(localizer().zovaLocalizations()->text("NUV.OK"), "Bien");
+    EXPECT_EQ(localizer().contentLocalizations(), nullptr);  // the French set has no content table
+
+    localizer().clear();
+    EXPECT_EQ(localizer().zovaLocalizations(), nullptr);
+}
+
 TEST_F(NUVLocalizationTest, OtherLocalesTables) {
     store("de_DE", {{"NUV.OK", "Gut &amp;"}, {"NUV.NO", "Nein"}});
     store("it_IT", {});

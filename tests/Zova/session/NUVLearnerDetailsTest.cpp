@@ -89,6 +89,84 @@ TEST_F(NUVLearnerDetailsTest, SignInRecordSurvivesAnArchiveRoundTrip) {
     EXPECT_EQ(decoded->categories[0]->acceptedFileFormats, (std::vector<std::string>{"mp4", "mov"}));
 }
 
+// A stored format: the archive holds exactly these keys, in this order, and never an auth detail.
+TEST_F(NUVLearnerDetailsTest, ArchiveKeysInTheirStoredOrder) {
+    auto details = signedIn();
+    details->principalLearnerID = 5120000;
+    details->updateLearnerAchivementDetails(parsed(R"({"totalExperiencePoints": 5})"));
+    details->addDevice(parsed(R"({"serialNumber": "ZW5j"})"));
+    const std::vector<std::string> keys = {
+        "lastLoggedInTimestamp", "userName", "displayName", "firstName", "lastName", "email", "pdId",
+        "availableLocales", "fallbackLocales", "preferredLocaleCode", "countryCode", "countryName",
+        "hasStagingAccess", "hasViewAsAccess", "learnerAchievementDetails", "learnerProgramDetails",
+        "categoryDetails", "audiences", "tosAccepted", "privacyAccepted", "principalLearnerID", "brightcoveLocales",
+        "externalUser", "isSelfServiceEnabled", "accountName", "locations", "employeeId", "corpUser",
+        "isKeyloomLogin", "selfServiceMode", "storeUpdateDetails", "eligibleForProgramDevice", "registeredDevices",
+        "CurrentDeviceRegistered", "adobeAnalyticsEnabled"};
+    EXPECT_EQ(zova::testing::archivedFields(*details).keys(), keys);
+}
+
+// An archive as an earlier build wrote it, key by key, reads into the fields those keys name.
+TEST_F(NUVLearnerDetailsTest, HandBuiltArchiveDecodesByItsKeys) {
+    const platform::Dictionary fields{
+        {"lastLoggedInTimestamp", 1698790400000},
+        {"userName", "jo@example.com"},
+        {"displayName", "Jo"},
+        {"firstName", "Johanna"},
+        {"lastName", "Müller"},
+        {"email", "jo@example.com"},
+        {"pdId", 77001},
+        {"availableLocales", platform::Array{platform::Dictionary{{"localeCode", "de_DE"}, {"localeDesc", "Deutsch"}}}},
+        {"fallbackLocales", platform::Array{"en_US"}},
+        {"preferredLocaleCode", "de_DE"},
+        {"countryCode", "DE"},
+        {"countryName", "Germany"},
+        {"hasStagingAccess", true},
+        {"hasViewAsAccess", true},
+        {"learnerProgramDetails", platform::Array{}},
+        {"categoryDetails", platform::Array{}},
+        {"audiences", platform::Array{12}},
+        {"tosAccepted", true},
+        {"privacyAccepted", true},
+        {"principalLearnerID", 5120000},
+        {"brightcoveLocales", platform::Dictionary{{"de_DE", "de"}}},
+        {"externalUser", true},
+        {"isSelfServiceEnabled", true},
+        {"accountName", "Example Retail GmbH"},
+        {"locations", platform::Array{}},
+        {"employeeId", "E-4471"},
+        {"corpUser", true},
+        {"isKeyloomLogin", true},
+        {"selfServiceMode", 2},
+        {"eligibleForProgramDevice", true},
+        {"registeredDevices", platform::Array{}},
+        {"CurrentDeviceRegistered", true},
+        {"adobeAnalyticsEnabled", true},
+    };
+    platform::KeyedUnarchiver coder(fields);
+    auto decoded = NUVLearnerDetails::initWithCoder(coder);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->preferredName, "Jo");
+    EXPECT_EQ(decoded->pdID, 77001);
+    EXPECT_TRUE(decoded->privacyPolicyAccepted);
+    EXPECT_EQ(decoded->hostedVideoLocales, platform::Value(platform::Dictionary{{"de_DE", "de"}}));
+    EXPECT_TRUE(decoded->isExternalUser);
+    EXPECT_TRUE(decoded->isCurrentDeviceRegistered);
+    EXPECT_TRUE(decoded->productAnalyticsEnabled);
+    EXPECT_EQ(decoded->selfServiceMode, zova::NUVSelfServiceModeLocationReadOnly);
+    EXPECT_EQ(decoded->principalLearnerID, 5120000);
+    EXPECT_EQ(decoded->learnerID, std::nullopt);  // no auth details in the secure store
+    // Written back, every key holds what it was read from.
+    EXPECT_EQ(zova::testing::archivedFields(*decoded), fields);
+
+    // Missing flags read as false, a missing mode as the default.
+    platform::KeyedUnarchiver empty(platform::Dictionary{});
+    auto bare = NUVLearnerDetails::initWithCoder(empty);
+    EXPECT_FALSE(bare->hasStagingAccess || bare->isExternalUser || bare->isCurrentDeviceRegistered ||
+                 bare->productAnalyticsEnabled || bare->corpUser);
+    EXPECT_EQ(bare->selfServiceMode, zova::NUVSelfServiceModeDefault);
+}
+
 TEST_F(NUVLearnerDetailsTest, TokenIsKeptInTheSecureStoreAndNowhereElse) {
     auto details = signedIn();
     std::string documents = platform::AppContainer::documentsPath();
@@ -297,6 +375,50 @@ TEST_F(NUVLearnerDetailsTest, RegisteredDevices) {
     details.updateDeviceRegistrationDetails(parsed(R"({"registeredDevices": []})"));
     EXPECT_TRUE(details.registeredProgramDevices.empty());
     EXPECT_FALSE(details.isCurrentDeviceRegistered);
+}
+
+// Each setter changes its own archived field and nothing else, both ways.
+TEST_F(NUVLearnerDetailsTest, NamedSettersChangeTheirFieldAlone) {
+    struct Case {
+        const char* archiveKey;
+        std::function<void(NUVLearnerDetails&, bool)> set;
+    };
+    const Case cases[] = {
+        {"hasStagingAccess", [](NUVLearnerDetails& d, bool on) { d.setStagingAccess(on); }},
+        {"hasViewAsAccess", [](NUVLearnerDetails& d, bool on) { d.setViewAsAccess(on); }},
+        {"externalUser", [](NUVLearnerDetails& d, bool on) { d.setExternalUser(on); }},
+        {"isSelfServiceEnabled", [](NUVLearnerDetails& d, bool on) { d.setSelfServiceEnabled(on); }},
+        {"CurrentDeviceRegistered", [](NUVLearnerDetails& d, bool on) { d.setIsCurrentDeviceRegistered(on); }},
+    };
+    auto original = signedIn();
+    for (const Case& c : cases) {
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.archiveKey) + (on ? " on" : " off"));
+            NUVLearnerDetails details = *original;
+            c.set(details, !on);
+            platform::Dictionary before = zova::testing::archivedFields(details);
+            c.set(details, on);
+            platform::Dictionary after = zova::testing::archivedFields(details);
+            EXPECT_EQ(after[c.archiveKey], platform::Value(on));
+            before.set(c.archiveKey, on);
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+TEST_F(NUVLearnerDetailsTest, RemovingADeviceNeedsItsExactSerialNumber) {
+    NUVLearnerDetails details;
+    details.addDevice(parsed(R"({"deviceType": "no serial"})"));
+    details.addDevice(parsed(R"({"serialNumber": "A"})"));
+    for (const char* unmatched : {R"({})", R"({"serialNumber": null})", R"({"serialNumber": 5})",
+                                  R"({"serialNumber": "a"})", R"({"serialNumber": " A"})"}) {
+        SCOPED_TRACE(unmatched);
+        details.removeDevice(parsed(unmatched));
+        EXPECT_EQ(details.registeredProgramDevices.size(), 2u);
+    }
+    details.removeDevice(parsed(R"({"serialNumber": "A"})"));
+    ASSERT_EQ(details.registeredProgramDevices.size(), 1u);
+    EXPECT_EQ(details.registeredProgramDevices[0]->deviceType, "no serial");
 }
 
 TEST_F(NUVLearnerDetailsTest, CurrentProgramIsKeptPerLearner) {

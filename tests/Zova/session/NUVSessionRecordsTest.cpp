@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SessionTestSupport.hpp"
 #include "Zova/session/NUVAddress.hpp"
 #include "Zova/session/NUVAudience.hpp"
@@ -200,6 +202,57 @@ TEST(NUVProfileStagingAudienceSelectionTest, RegionAndStagingSwitchesClearWhatDe
     selection.setGeo("APAC");
     EXPECT_TRUE(selection.selectedAudiences.empty());
     EXPECT_EQ(selection.locale, std::nullopt);
+}
+
+// Unlike setGeo and setStagingON, the plain setters clear nothing that depends on them.
+TEST(NUVProfileStagingAudienceSelectionTest, PlainSettersStoreTheirValueAlone) {
+    auto audience = [](std::int64_t id) {
+        return zova::NUVAudience::initWithData(Dictionary{{"audienceID", id}, {"geo", "EMEA"}}, std::nullopt);
+    };
+    using Audiences = std::vector<std::shared_ptr<const zova::NUVAudience>>;
+    struct Case {
+        const char* archiveKey;  // nullptr: the field is not archived
+        std::function<void(zova::NUVProfileStagingAudienceSelection&)> set;
+        std::optional<platform::Value> archived;
+    };
+    const Case cases[] = {
+        {"Locale", [](auto& s) { s.setLocale(Dictionary{{"localeCode", "fr_FR"}}); },
+         platform::Value(Dictionary{{"localeCode", "fr_FR"}})},
+        {"Locale", [](auto& s) { s.setLocale(std::nullopt); }, std::nullopt},
+        {"Scope", [](auto& s) { s.setScope("Both"); }, platform::Value("Both")},
+        {"Scope", [](auto& s) { s.setScope(std::nullopt); }, std::nullopt},
+        {"ScopeTitle", [](auto& s) { s.setScopeTitle("Everything"); }, platform::Value("Everything")},
+        {"showSpotlightsAsPrimary", [](auto& s) { s.setShowSpotlightsAsPrimary(true); }, platform::Value(true)},
+        {"SelectedAudiences", [&](auto& s) { s.setSelectedAudiences({audience(9)}); },
+         zova::testing::archivedFields([&] {
+             zova::NUVProfileStagingAudienceSelection only;
+             only.addAudience(audience(9));
+             return only;
+         }())["SelectedAudiences"]},
+        {nullptr, [&](auto& s) { s.setAllAudienceForGeo(Audiences{audience(1), audience(2)}); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archiveKey ? c.archiveKey : "allAudienceForGeo");
+        zova::NUVProfileStagingAudienceSelection selection;
+        selection.setStagingON(true);
+        selection.setGeo("EMEA");
+        selection.locale = Dictionary{{"localeCode", "de_DE"}};
+        selection.scope = "Staged";
+        selection.scopeTitle = "Staged only";
+        selection.addAudiences({audience(12), audience(7)});
+        Dictionary before = zova::testing::archivedFields(selection);
+        c.set(selection);
+        Dictionary after = zova::testing::archivedFields(selection);
+        if (c.archiveKey) {
+            EXPECT_EQ(after.find(c.archiveKey) ? std::optional(*after.find(c.archiveKey)) : std::nullopt, c.archived);
+            before.erase(c.archiveKey);
+            after.erase(c.archiveKey);
+        } else {
+            ASSERT_TRUE(selection.allAudienceForGeo);
+            EXPECT_EQ(selection.allAudienceForGeo->size(), 2u);
+        }
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST(NUVProfileViewAsSelectionTest, ArchiveKeysAreMixedCase) {
