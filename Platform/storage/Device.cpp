@@ -111,11 +111,6 @@ std::optional<std::string> Device::advertisingIdentifier() const {
     return storedIdentifier(AppContainer::secureStorePath() + "/" + AdvertisingIdentifierFileName);
 }
 
-bool Device::isCellularReachable() const {
-    std::lock_guard lock(mutex_);
-    return state_.cellularReachable;
-}
-
 void Device::setIdiom(Idiom idiom) {
     std::lock_guard lock(mutex_);
     state_.idiom = idiom;
@@ -174,11 +169,6 @@ void Device::setVendorIdentifier(std::optional<std::string> identifier) {
 void Device::setAdvertisingIdentifier(std::optional<std::string> identifier) {
     std::lock_guard lock(mutex_);
     state_.advertisingIdentifier = std::move(identifier);
-}
-
-void Device::setCellularReachable(bool reachable) {
-    std::lock_guard lock(mutex_);
-    state_.cellularReachable = reachable;
 }
 
 void Device::reset() {

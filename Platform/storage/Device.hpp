@@ -49,7 +49,6 @@ public:
     // Upper-case UUID text, stable per installation; nothing when withheld or not storable.
     std::optional<std::string> vendorIdentifier() const;
     std::optional<std::string> advertisingIdentifier() const;
-    bool isCellularReachable() const;
 
     void setIdiom(Idiom idiom);
     void setMainScreenSize(ScreenSize size);
@@ -65,7 +64,6 @@ public:
     // Replaces the stored identifier for this process; nothing stands for a withheld one.
     void setVendorIdentifier(std::optional<std::string> identifier);
     void setAdvertisingIdentifier(std::optional<std::string> identifier);
-    void setCellularReachable(bool reachable);
     // Back to the defaults and the stored identifiers.
     void reset();
 
@@ -86,7 +84,6 @@ private:
         // Set: this process's identifier instead of the stored one (nothing: withheld).
         std::optional<std::optional<std::string>> vendorIdentifier;
         std::optional<std::optional<std::string>> advertisingIdentifier;
-        bool cellularReachable = false;
     };
     static State defaults();
 

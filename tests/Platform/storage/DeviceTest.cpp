@@ -39,7 +39,6 @@ TEST_F(DeviceTest, DefaultsAndReset) {
     device.setSystemName("Other");
     device.setSystemVersion("17.2");
     device.setMachineIdentifier("Tablet8,1");
-    device.setCellularReachable(true);
     EXPECT_EQ(device.idiom(), Device::Idiom::Tablet);
     EXPECT_EQ(device.model(), "Tablet");
     EXPECT_EQ(device.mainScreenSize(), (Device::ScreenSize{1024, 1366}));
@@ -49,7 +48,6 @@ TEST_F(DeviceTest, DefaultsAndReset) {
     EXPECT_EQ(device.systemName(), "Other");
     EXPECT_EQ(device.systemVersion(), "17.2");
     EXPECT_EQ(device.machineIdentifier(), "Tablet8,1");
-    EXPECT_TRUE(device.isCellularReachable());
     device.setModel("Kiosk");
     EXPECT_EQ(device.model(), "Kiosk");
 
@@ -65,7 +63,6 @@ TEST_F(DeviceTest, DefaultsAndReset) {
     EXPECT_EQ(device.systemName(), "Linux");
     EXPECT_EQ(device.systemVersion(), names.release);
     EXPECT_EQ(device.machineIdentifier(), names.machine);
-    EXPECT_FALSE(device.isCellularReachable());
 }
 
 TEST_F(DeviceTest, MachineFieldIsTheKernelsWholeField) {
