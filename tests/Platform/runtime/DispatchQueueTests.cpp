@@ -345,8 +345,9 @@ TEST(DispatchQueueTest, ContinuationNeverWaitsBehindTheRestOfTheThreadsWork) {
         auto started = std::chrono::steady_clock::now();
         c.handOnThenWork(
             [&] {
-                continuationRan = true;
+                // In this order: once the flag is up, the case may end and `ran` go away.
                 ran.signal();
+                continuationRan = true;
             },
             ran, done);
         ASSERT_TRUE(done.wait(patience * 2));
