@@ -210,6 +210,44 @@ TEST_F(KeyedArchiveTest, SharedReferencesDecodeOnlyUpToABound) {
     }
 }
 
+TEST_F(KeyedArchiveTest, NestedObjectsReadTheirFieldsWhereTheyLie) {
+    // Each box holds a blob and the next box. A copy of the fields for each nested object would
+    // cost the depth times the archive.
+    struct Box : Archivable {
+        std::shared_ptr<Box> inner;
+        const std::uint8_t* blobSeen = nullptr;        // where this box's coder holds the blob
+        const std::uint8_t* innerBlobSeen = nullptr;  // where it holds the inner box's blob
+        std::shared_ptr<KeyedUnarchiver> kept;         // a coder kept beyond the decoding
+        std::string archiveClassName() const override { return "TestBox"; }
+        void encodeWithCoder(KeyedArchiver& coder) const override {
+            coder.encode("blob", Data(4096, 7));
+            if (inner) coder.encodeObject("inner", *inner);
+        }
+    };
+    KeyedArchive::registerClass("TestBox", [](KeyedUnarchiver& coder) -> std::shared_ptr<Archivable> {
+        auto box = std::make_shared<Box>();
+        box->blobSeen = coder.value("blob")->data()->data();
+        if (const Value* inner = coder.value("inner")) box->innerBlobSeen = (*inner)["$fields"]["blob"].data()->data();
+        box->inner = coder.decodeObject<Box>("inner");
+        box->kept = std::make_shared<KeyedUnarchiver>(coder);
+        return box;
+    });
+    Box outer;
+    Box* last = &outer;
+    for (int i = 0; i < 5; ++i) {
+        last->inner = std::make_shared<Box>();
+        last = last->inner.get();
+    }
+    auto back = KeyedArchive::unarchiveObjectOfClass<Box>(KeyedArchive::archivedData(outer));
+    ASSERT_TRUE(back);
+    int depth = 0;
+    for (const Box* box = back.get(); box->inner; box = box->inner.get(), ++depth) {
+        EXPECT_EQ(box->inner->blobSeen, box->innerBlobSeen) << depth;
+        EXPECT_EQ(box->inner->kept->data("blob"), Data(4096, 7)) << depth;
+    }
+    EXPECT_EQ(depth, 5);
+}
+
 TEST_F(KeyedArchiveTest, ListsSkipElementsThatDoNotDecode) {
     KeyedArchiver coder;
     coder.encodeObjects("lessons", std::vector<std::shared_ptr<Lesson>>{lesson("a", 1), nullptr, lesson("b", 2)});
