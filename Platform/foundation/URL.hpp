@@ -40,9 +40,9 @@ class URL {
 public:
     // Nothing for text that is not a URI reference: empty text, characters no URL may hold
     // unencoded (space, non-ASCII, "<", ">", "\"", "{", "}", "|", "\\", "^", "`", controls,
-    // NUL), a bad "%" escape, a bad scheme, a non-numeric port, an IP literal that is neither
-    // an IPv6 address nor an IPvFuture, or a host whose escapes stand for control bytes. A reference without a scheme is a
-    // relative URL.
+    // NUL included), a bad "%" escape, a bad scheme, a non-numeric port, an IP literal that is
+    // neither an IPv6 address nor an IPvFuture, or a host whose escapes stand for control bytes.
+    // A reference without a scheme is a relative URL.
     static std::optional<URL> parse(std::string_view text);
     // The reference resolved against base (RFC 3986 section 5.2).
     static std::optional<URL> parse(std::string_view text, const URL& base);
