@@ -191,6 +191,12 @@ private:
 }  // namespace
 
 std::optional<Value> parse(std::string_view text, Error* error, bool allowFragments) {
+    // The library's lexer takes a NUL for the end of the input and would ignore whatever follows;
+    // no JSON text holds one (inside a string it must be escaped).
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        internal::setError(error, ErrorDomain, InvalidInput, "Invalid JSON: a NUL byte at offset " + std::to_string(nul));
+        return std::nullopt;
+    }
     Builder builder(allowFragments);
     bool ok = false;
     try {

@@ -39,32 +39,6 @@ Value objectItem(const Archivable& object) {
     return Value(Dictionary{{ClassKey, object.archiveClassName()}, {FieldsKey, coder.fields()}});
 }
 
-std::shared_ptr<Archivable> decodeItem(const Value& item) {
-    const Value* name = item.find(ClassKey);
-    const Value* fields = item.find(FieldsKey);
-    if (!name || !name->isText() || !fields || !fields->isDictionary()) return nullptr;
-    KeyedArchive::Factory factory;
-    {
-        auto& r = registry();
-        std::lock_guard lock(r.mutex);
-        auto found = r.factories.find(*name->text());
-        if (found == r.factories.end()) return nullptr;
-        factory = found->second;
-    }
-    if (decodingDepth >= MaximumObjectDepth) return nullptr;
-    ++decodingDepth;
-    KeyedUnarchiver coder(*fields->dictionary());
-    std::shared_ptr<Archivable> object;
-    try {
-        object = factory(coder);
-    } catch (...) {
-        // A factory that throws on odd fields decodes as none, like any damaged archive.
-        object = nullptr;
-    }
-    --decodingDepth;
-    return object;
-}
-
 Data archive(Value top) {
     Value root(Dictionary{{ArchiverKey, ArchiverName}, {VersionKey, FormatVersion}, {TopKey, std::move(top)}});
     std::string why;
@@ -83,12 +57,40 @@ std::optional<Value> top(const Data& data) {
     if (!archiver || archiver->textValue() != ArchiverName || !version || version->integerValue() != FormatVersion ||
         !item)
         return std::nullopt;
-    return *item;
+    return std::move(*root->dictionary()->find(TopKey));
 }
 
 }  // namespace
 
 Archivable::~Archivable() = default;
+
+std::shared_ptr<Archivable> KeyedUnarchiver::decode(const Value& item) const {
+    const Value* name = item.find(ClassKey);
+    const Value* fields = item.find(FieldsKey);
+    if (!name || !name->isText() || !fields || !fields->isDictionary()) return nullptr;
+    KeyedArchive::Factory factory;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto found = r.factories.find(*name->text());
+        if (found == r.factories.end()) return nullptr;
+        factory = found->second;
+    }
+    if (decodingDepth >= MaximumObjectDepth) return nullptr;
+    ++decodingDepth;
+    // Nested objects read their fields in place: a copy at each level would cost the depth
+    // times the archive.
+    KeyedUnarchiver coder(*this, *fields->dictionary());
+    std::shared_ptr<Archivable> object;
+    try {
+        object = factory(coder);
+    } catch (...) {
+        // A factory that throws on odd fields decodes as none, like any damaged archive.
+        object = nullptr;
+    }
+    --decodingDepth;
+    return object;
+}
 
 void KeyedArchiver::encode(std::string key, Value value) { fields_.set(std::move(key), std::move(value)); }
 
@@ -140,7 +142,7 @@ std::optional<Data> KeyedUnarchiver::data(std::string_view key) const {
 
 std::shared_ptr<Archivable> KeyedUnarchiver::decodeObject(std::string_view key) const {
     const Value* v = value(key);
-    return v ? decodeItem(*v) : nullptr;
+    return v ? decode(*v) : nullptr;
 }
 
 std::optional<std::vector<std::shared_ptr<Archivable>>> KeyedUnarchiver::decodeObjects(std::string_view key) const {
@@ -148,7 +150,7 @@ std::optional<std::vector<std::shared_ptr<Archivable>>> KeyedUnarchiver::decodeO
     if (!v || !v->array()) return std::nullopt;
     std::vector<std::shared_ptr<Archivable>> objects;
     for (const auto& item : *v->array())
-        if (auto object = decodeItem(item)) objects.push_back(std::move(object));
+        if (auto object = decode(item)) objects.push_back(std::move(object));
     return objects;
 }
 
@@ -164,7 +166,11 @@ Data archivedData(const Archivable& object) { return archive(objectItem(object))
 
 std::shared_ptr<Archivable> unarchiveObject(const Data& data) {
     auto item = top(data);
-    return item ? decodeItem(*item) : nullptr;
+    if (!item) return nullptr;
+    Dictionary fields;
+    fields.set(TopKey, std::move(*item));
+    KeyedUnarchiver root(std::move(fields));
+    return root.decodeObject(TopKey);
 }
 
 bool archiveRootObject(const Archivable& object, const std::string& path, Error* error) {

@@ -67,11 +67,11 @@ private:
 
 class KeyedUnarchiver {
 public:
-    explicit KeyedUnarchiver(Dictionary fields) : fields_(std::move(fields)) {}
+    explicit KeyedUnarchiver(Dictionary fields) : fields_(std::make_shared<const Dictionary>(std::move(fields))) {}
 
-    bool contains(std::string_view key) const { return fields_.contains(key); }
+    bool contains(std::string_view key) const { return fields_->contains(key); }
     // The plain value under key; nullptr when missing.
-    const Value* value(std::string_view key) const { return fields_.find(key); }
+    const Value* value(std::string_view key) const { return fields_->find(key); }
     // Strict typed getters: a value of another type gives nothing.
     std::optional<std::string> text(std::string_view key) const;
     std::optional<std::int64_t> integer(std::string_view key) const;
@@ -99,7 +99,11 @@ public:
     }
 
 private:
-    Dictionary fields_;
+    // A nested object's fields, read where they lie in the parent's (which they keep alive).
+    KeyedUnarchiver(const KeyedUnarchiver& parent, const Dictionary& fields) : fields_(parent.fields_, &fields) {}
+    std::shared_ptr<Archivable> decode(const Value& item) const;
+
+    std::shared_ptr<const Dictionary> fields_;
 };
 
 namespace KeyedArchive {

@@ -224,13 +224,20 @@ private:
                     if (!unit) return std::nullopt;
                     char16_t units[2] = {static_cast<char16_t>(*unit), 0};
                     std::size_t count = 1;
-                    // A surrogate pair is written as two escapes.
-                    if (*unit >= 0xD800 && *unit < 0xDC00 && text_.substr(pos_, 2) == "\\U") {
+                    // A surrogate pair is written as two escapes, "\\U" or "\\u" alike; an escape
+                    // that is no low surrogate is read on its own.
+                    if (*unit >= 0xD800 && *unit < 0xDC00 &&
+                        (text_.substr(pos_, 2) == "\\U" || text_.substr(pos_, 2) == "\\u")) {
+                        std::size_t next = pos_;
                         pos_ += 2;
                         auto low = hex4();
                         if (!low) return std::nullopt;
-                        units[1] = static_cast<char16_t>(*low);
-                        count = 2;
+                        if (*low >= 0xDC00 && *low < 0xE000) {
+                            units[1] = static_cast<char16_t>(*low);
+                            count = 2;
+                        } else {
+                            pos_ = next;
+                        }
                     }
                     out += Text::fromUTF16(std::u16string_view(units, count));
                     break;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -14,8 +15,10 @@ namespace {
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || std::strchr("-._~", c) != nullptr; }
-bool isSubDelim(char c) { return c != '\0' && std::strchr("!$&'()*+,;=", c) != nullptr; }
+// strchr() would also find the terminator: a NUL must never count as a member of a set.
+bool isOneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || isOneOf(c, "-._~"); }
+bool isSubDelim(char c) { return isOneOf(c, "!$&'()*+,;="); }
 bool isPChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; }
 
 bool allowedIn(URLCharacterSet set, char c) {
@@ -57,6 +60,82 @@ bool validScheme(std::string_view scheme) {
     return true;
 }
 
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        auto end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// dec-octet "." dec-octet "." dec-octet "." dec-octet, without leading zeros.
+bool validIPv4(std::string_view text) {
+    int octets = 0;
+    for (auto part : split(text, '.')) {
+        if (++octets > 4 || part.empty() || part.size() > 3 || (part.size() > 1 && part[0] == '0')) return false;
+        int value = 0;
+        for (char c : part) {
+            if (!isDigit(c)) return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > 255) return false;
+    }
+    return octets == 4;
+}
+
+// IPv6address of RFC 3986 section 3.2.2: eight groups of one to four hex digits, the last two
+// possibly an IPv4 address, and at most one "::" standing for one or more zero groups.
+bool validIPv6(std::string_view text) {
+    auto elided = text.find("::");
+    if (elided != std::string_view::npos && text.find("::", elided + 1) != std::string_view::npos) return false;
+    auto groups = [](std::string_view part, bool last, int& count) {
+        if (part.empty()) return true;
+        auto pieces = split(part, ':');
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            auto piece = pieces[i];
+            if (last && i + 1 == pieces.size() && piece.find('.') != std::string_view::npos) {
+                if (!validIPv4(piece)) return false;
+                count += 2;
+                continue;
+            }
+            if (piece.empty() || piece.size() > 4) return false;
+            for (char c : piece)
+                if (!isHex(c)) return false;
+            ++count;
+        }
+        return true;
+    };
+    int count = 0;
+    if (elided == std::string_view::npos) return groups(text, true, count) && count == 8;
+    std::string_view head = text.substr(0, elided), tail = text.substr(elided + 2);
+    return groups(head, false, count) && groups(tail, true, count) && count <= 7;
+}
+
+// IPvFuture: "v" 1*HEXDIG "." 1*( unreserved / sub-delims / ":" ).
+bool validIPvFuture(std::string_view text) {
+    if (text.size() < 4 || (text[0] | 0x20) != 'v') return false;
+    auto dot = text.find('.');
+    if (dot == std::string_view::npos || dot < 2 || dot + 1 == text.size()) return false;
+    for (char c : text.substr(1, dot - 1))
+        if (!isHex(c)) return false;
+    for (char c : text.substr(dot + 1))
+        if (!isUnreserved(c) && !isSubDelim(c) && c != ':') return false;
+    return true;
+}
+
+// A "%XX" in a host that stands for a control byte: no name a resolver looks up holds one, and
+// the decoded host would read differently as a C string and as a whole.
+bool escapesControl(std::string_view host) {
+    for (auto at = host.find('%'); at != std::string_view::npos && at + 2 < host.size(); at = host.find('%', at + 1)) {
+        char high = host[at + 1], low = static_cast<char>(host[at + 2] | 0x20);
+        if (high == '0' || high == '1' || (high == '7' && low == 'f')) return true;
+    }
+    return false;
+}
+
 // RFC 3986 section 5.2.4.
 std::string removeDotSegments(std::string_view input) {
     std::string output;
@@ -83,17 +162,6 @@ std::string removeDotSegments(std::string_view input) {
         }
     }
     return output;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        auto end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
 }
 
 }  // namespace
@@ -171,7 +239,8 @@ std::optional<URL> URL::parse(std::string_view text) {
             if (url.password_ && !validComponent(*url.password_, [](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }))
                 return std::nullopt;
         }
-        std::string_view host = authority, port;
+        std::string_view host = authority;
+        std::optional<std::string_view> port;
         if (authority.starts_with("[")) {
             auto close = authority.find(']');
             if (close == std::string_view::npos) return std::nullopt;
@@ -180,26 +249,26 @@ std::optional<URL> URL::parse(std::string_view text) {
             if (!after.empty() && after[0] != ':') return std::nullopt;
             if (!after.empty()) port = after.substr(1);
             std::string_view literal = host.substr(1, host.size() - 2);
-            if (literal.empty() || !validComponent(literal, [](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }) ||
-                literal.find('%') != std::string_view::npos)
-                return std::nullopt;
+            if (!validIPv6(literal) && !validIPvFuture(literal)) return std::nullopt;
         } else {
             auto portAt = authority.rfind(':');
             if (portAt != std::string_view::npos) {
                 host = authority.substr(0, portAt);
                 port = authority.substr(portAt + 1);
             }
-            if (!validComponent(host, [](char c) { return isUnreserved(c) || isSubDelim(c); })) return std::nullopt;
+            if (!validComponent(host, [](char c) { return isUnreserved(c) || isSubDelim(c); }) || escapesControl(host))
+                return std::nullopt;
         }
-        if (!port.empty()) {
-            if (port.size() > 5) return std::nullopt;
+        if (port) {
+            // Kept as written ("080", or no digits at all) so that the text serialises back.
+            if (port->size() > 5) return std::nullopt;
             int value = 0;
-            for (char c : port) {
+            for (char c : *port) {
                 if (!isDigit(c)) return std::nullopt;
                 value = value * 10 + (c - '0');
             }
             if (value > 65535) return std::nullopt;
-            url.port_ = value;
+            url.port_ = std::string(*port);
         }
         url.host_ = std::string(host);
     }
@@ -244,12 +313,22 @@ std::string URL::absoluteString() const {
             out += "@";
         }
         out += *host_;
-        if (port_) out.append(":").append(std::to_string(*port_));
+        if (port_) out += ":" + *port_;
+    } else if (path_.starts_with("//")) {
+        out += "/.";
     }
     out += path_;
     if (query_) out += "?" + *query_;
     if (fragment_) out += "#" + *fragment_;
     return out;
+}
+
+std::optional<int> URL::port() const {
+    if (!port_) return std::nullopt;
+    int value = 0;
+    auto [end, ec] = std::from_chars(port_->data(), port_->data() + port_->size(), value);
+    if (ec != std::errc() || end != port_->data() + port_->size()) return std::nullopt;
+    return value;
 }
 
 std::optional<std::string> URL::user() const { return user_ ? percentDecode(*user_) : std::nullopt; }
@@ -416,6 +495,7 @@ void URLComponents::setFragment(const std::optional<std::string>& fragment) {
 std::optional<URL> URLComponents::url() const {
     if (url_.scheme_ && !validScheme(*url_.scheme_)) return std::nullopt;
     if (url_.host_ && !url_.path_.empty() && !url_.path_.starts_with("/")) return std::nullopt;
+    if (url_.host_ && escapesControl(*url_.host_)) return std::nullopt;
     if (!url_.host_ && url_.path_.starts_with("//")) return std::nullopt;
     if (!url_.scheme_ && !url_.host_ && url_.path_.find(':') < url_.path_.find('/')) return std::nullopt;
     if ((url_.user_ || url_.password_ || url_.port_) && !url_.host_) return std::nullopt;

@@ -39,9 +39,10 @@ struct URLQueryItem {
 class URL {
 public:
     // Nothing for text that is not a URI reference: empty text, characters no URL may hold
-    // unencoded (space, non-ASCII, "<", ">", "\"", "{", "}", "|", "\\", "^", "`", controls),
-    // a bad "%" escape, a bad scheme or a non-numeric port. A reference without a scheme is a
-    // relative URL.
+    // unencoded (space, non-ASCII, "<", ">", "\"", "{", "}", "|", "\\", "^", "`", controls,
+    // NUL included), a bad "%" escape, a bad scheme, a non-numeric port, an IP literal that is
+    // neither an IPv6 address nor an IPvFuture, or a host whose escapes stand for control bytes.
+    // A reference without a scheme is a relative URL.
     static std::optional<URL> parse(std::string_view text);
     // The reference resolved against base (RFC 3986 section 5.2).
     static std::optional<URL> parse(std::string_view text, const URL& base);
@@ -49,6 +50,8 @@ public:
     // a directory URL ends with "/".
     static URL fileURL(std::string_view path, bool isDirectory = false);
 
+    // A path that starts with "//" and has no host before it (only a resolved URL has one) is
+    // written after "/.", so that the text does not read back with that segment as the host.
     std::string absoluteString() const;
 
     const std::optional<std::string>& scheme() const { return scheme_; }
@@ -56,7 +59,8 @@ public:
     std::optional<std::string> password() const;  // decoded
     std::optional<std::string> host() const;      // decoded, without the brackets of an IP literal
     const std::optional<std::string>& percentEncodedHost() const { return host_; }
-    std::optional<int> port() const { return port_; }
+    // Nothing when the port is missing or empty ("http://h:/").
+    std::optional<int> port() const;
     // Decoded, without a trailing "/" (the root stays "/"); "" when the path does not decode.
     std::string path() const;
     const std::string& percentEncodedPath() const { return path_; }
@@ -88,7 +92,7 @@ private:
     std::optional<std::string> user_;
     std::optional<std::string> password_;
     std::optional<std::string> host_;
-    std::optional<int> port_;
+    std::optional<std::string> port_;  // the digits as they stand, possibly none
     std::string path_;
     std::optional<std::string> query_;
     std::optional<std::string> fragment_;
@@ -109,8 +113,8 @@ public:
     void setPassword(const std::optional<std::string>& password);
     std::optional<std::string> host() const { return url_.host(); }
     void setHost(const std::optional<std::string>& host);
-    std::optional<int> port() const { return url_.port_; }
-    void setPort(std::optional<int> port) { url_.port_ = port; }
+    std::optional<int> port() const { return url_.port(); }
+    void setPort(std::optional<int> port) { url_.port_ = port ? std::optional(std::to_string(*port)) : std::nullopt; }
     std::string path() const { return url_.path(); }
     void setPath(std::string_view path);
     const std::string& percentEncodedPath() const { return url_.path_; }
@@ -124,7 +128,7 @@ public:
     void setFragment(const std::optional<std::string>& fragment);
 
     // Nothing when the parts do not make a URL (a path not starting with "/" after a host, a
-    // relative path whose first segment has a ":").
+    // relative path whose first segment has a ":", a host holding a control byte).
     std::optional<URL> url() const;
     std::optional<std::string> string() const;
 

@@ -1,9 +1,11 @@
 #include "Platform/foundation/Value.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace platform {
 
@@ -21,20 +23,80 @@ std::string Date::description() const {
     return text;
 }
 
+// Open addressing with linear probing over the entries' positions: four bytes a slot, at most
+// half the slots in use.
+struct Dictionary::Index {
+    // Position + 1 of an entry, 0 for an empty slot; the size is a power of two.
+    std::vector<std::uint32_t> slots;
+
+    std::size_t mask() const { return slots.size() - 1; }
+    std::size_t home(std::string_view key) const { return std::hash<std::string_view>{}(key) & mask(); }
+    void add(std::string_view key, std::size_t position) {
+        std::size_t at = home(key);
+        while (slots[at] != 0) at = (at + 1) & mask();
+        slots[at] = static_cast<std::uint32_t>(position + 1);
+    }
+};
+
+namespace {
+
+// Below this many entries a scan beats hashing the key, and the dictionary has no index.
+constexpr std::size_t IndexedFrom = 9;
+
+// A Dictionary sits in every Value; the index must not make each Value larger.
+static_assert(sizeof(Dictionary) <= sizeof(std::string), "Dictionary grows every Value");
+
+}  // namespace
+
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
+    entries_.reserve(entries.size());
     for (const auto& e : entries) set(e.first, e.second);
 }
 
+void Dictionary::IndexDeleter::operator()(Index* index) const { delete index; }
+
+// The slots hold positions, which a copy of the entries keeps.
+Dictionary::Dictionary(const Dictionary& other)
+    : entries_(other.entries_), index_(other.index_ ? new Index(*other.index_) : nullptr) {}
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+    if (this != &other) *this = Dictionary(other);
+    return *this;
+}
+
+std::size_t Dictionary::position(std::string_view key) const {
+    if (!index_) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == key) return i;
+        return NotFound;
+    }
+    const auto& slots = index_->slots;
+    for (std::size_t at = index_->home(key);; at = (at + 1) & index_->mask()) {
+        std::uint32_t slot = slots[at];
+        if (slot == 0) return NotFound;
+        if (entries_[slot - 1].first == key) return slot - 1;
+    }
+}
+
+// Builds the index for the entries as they stand, with at least twice as many slots, or drops it.
+void Dictionary::reindex() {
+    if (entries_.size() < IndexedFrom) {
+        index_.reset();
+        return;
+    }
+    if (!index_) index_.reset(new Index);
+    index_->slots.assign(std::bit_ceil(entries_.size() * 2), 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_->add(entries_[i].first, i);
+}
+
 const Value* Dictionary::find(std::string_view key) const {
-    for (const auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    std::size_t at = position(key);
+    return at == NotFound ? nullptr : &entries_[at].second;
 }
 
 Value* Dictionary::find(std::string_view key) {
-    for (auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    std::size_t at = position(key);
+    return at == NotFound ? nullptr : &entries_[at].second;
 }
 
 const Value& Dictionary::operator[](std::string_view key) const {
@@ -48,12 +110,42 @@ void Dictionary::set(std::string key, Value value) {
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
+    if (index_ && entries_.size() * 2 <= index_->slots.size())
+        index_->add(entries_.back().first, entries_.size() - 1);
+    else if (entries_.size() >= IndexedFrom)
+        reindex();
 }
 
 bool Dictionary::erase(std::string_view key) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
+    std::size_t at = position(key);
+    if (at == NotFound) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    if (!index_) return true;
+    if (entries_.size() < IndexedFrom || entries_.size() * 16 < index_->slots.size()) {
+        reindex();
+        return true;
+    }
+    // The entries after the erased one moved down by one; the erased one's slot is emptied and
+    // the run after it closed up (deletion without tombstones, so lookups stay short).
+    auto& slots = index_->slots;
+    const std::size_t mask = index_->mask();
+    std::size_t hole = NotFound;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i] == at + 1)
+            hole = i;
+        else if (slots[i] > at + 1)
+            --slots[i];
+    }
+    slots[hole] = 0;
+    for (std::size_t next = (hole + 1) & mask; slots[next] != 0; next = (next + 1) & mask) {
+        std::size_t home = index_->home(entries_[slots[next] - 1].first);
+        // The entry stays when its home lies cyclically in (hole, next].
+        bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (stays) continue;
+        slots[hole] = slots[next];
+        slots[next] = 0;
+        hole = next;
+    }
     return true;
 }
 

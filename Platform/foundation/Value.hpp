@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,15 +32,21 @@ class Value;
 
 using Data = std::vector<std::uint8_t>;
 
-// A dictionary that keeps its keys in insertion order, as JSON objects arrive.
+// A dictionary that keeps its keys in insertion order, as JSON objects arrive. Past a few entries
+// a hash index beside them makes lookup and insertion constant time; erasing costs the size.
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Value>;
+    // Values may be changed through an iterator, keys never: the index would not know.
     using iterator = std::vector<Entry>::iterator;
     using const_iterator = std::vector<Entry>::const_iterator;
 
     Dictionary() = default;
     Dictionary(std::initializer_list<Entry> entries);
+    Dictionary(const Dictionary& other);
+    Dictionary(Dictionary&& other) noexcept = default;
+    Dictionary& operator=(const Dictionary& other);
+    Dictionary& operator=(Dictionary&& other) noexcept = default;
 
     // nullptr when the key is missing; a present JSON null is a Value of type Null.
     const Value* find(std::string_view key) const;
@@ -63,7 +70,18 @@ public:
     bool operator==(const Dictionary& other) const;
 
 private:
+    struct Index;
+    struct IndexDeleter {
+        void operator()(Index* index) const;
+    };
+
+    static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+    std::size_t position(std::string_view key) const;
+    void reindex();
+
     std::vector<Entry> entries_;
+    // Only past a small size, so that a small dictionary costs no more than its entries.
+    std::unique_ptr<Index, IndexDeleter> index_;
 };
 
 using Array = std::vector<Value>;

@@ -13,8 +13,14 @@ namespace {
 constexpr const char Magic[] = "bplist00";
 constexpr std::size_t MagicSize = 8;
 constexpr std::size_t TrailerSize = 32;
-// Shared objects could otherwise expand into an enormous tree.
+// An object may be referred to many times and is decoded again for each reference, so a small
+// file of shared references can expand into an enormous tree. One read may make this many
+// objects and this many bytes of values (the values themselves, their texts and data, each
+// counted again for every reference). The archives and property lists the app stores are
+// kilobytes to a few MiB; 256 MiB is far above them yet well inside what the process can hold.
+// A fixed bound rather than a multiple of the input: a larger hostile file buys no more.
 constexpr std::size_t MaximumDecodedObjects = 1 << 22;
+constexpr std::uint64_t MaximumDecodedBytes = std::uint64_t{256} << 20;
 
 void appendBigEndian(Data& out, std::uint64_t v, std::size_t size) {
     for (std::size_t i = size; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -193,6 +199,10 @@ public:
             return fail("damaged trailer");
         count_ = count;
         visiting_.assign(count_, false);
+        measured_.assign(count_, Cost{});
+        auto cost = measure(top, 0);
+        if (!cost) return std::nullopt;
+        if (cost->bytes + sizeof(Value) > MaximumDecodedBytes) return tooLarge();
         return object(top, 0);
     }
 
@@ -200,6 +210,11 @@ private:
     std::nullopt_t fail(std::string why) {
         if (why_.empty()) why_ = std::move(why);
         return std::nullopt;
+    }
+
+    std::nullopt_t tooLarge() {
+        return fail("decodes to more than " + std::to_string(MaximumDecodedBytes >> 20) + " MiB or " +
+                    std::to_string(MaximumDecodedObjects) + " objects");
     }
 
     std::uint64_t number(std::size_t at, std::size_t size) const {
@@ -222,6 +237,67 @@ private:
         n = number(at + 1, size);
         at += 1 + size;
         return n;
+    }
+
+    // What decoding the object at ref makes: the bytes of the values (a container's slots, a
+    // text's or a blob's bytes) and the objects, each shared object counted again for every
+    // reference to it. Found before anything is made, in one visit of each object, so that a
+    // small file of shared references is refused without first building a bound's worth of it.
+    struct Cost {
+        std::uint32_t bytes = 0;
+        std::uint32_t objects = 0;  // 0: not measured yet
+    };
+    static_assert(MaximumDecodedBytes < UINT32_MAX && MaximumDecodedObjects < UINT32_MAX);
+
+    std::optional<Cost> measure(std::uint64_t ref, std::size_t depth) {
+        if (ref >= count_) return fail("bad object reference");
+        if (depth > MaximumPropertyListDepth) return fail("nested too deeply");
+        if (measured_[ref].objects != 0) return measured_[ref];
+        if (visiting_[ref]) return fail("an object contains itself");
+        std::uint64_t at = number(tableOffset_ + ref * offsetSize_, offsetSize_);
+        if (at < MagicSize || !inside(at, 1)) return fail("bad object offset");
+        std::uint64_t bytes = 0, objects = 1;
+        auto within = [&] { return bytes <= MaximumDecodedBytes && objects <= MaximumDecodedObjects; };
+        // The n references from offset from; false when one of them fails.
+        auto children = [&](std::uint64_t from, std::uint64_t n) {
+            visiting_[ref] = true;
+            bool ok = true;
+            for (std::uint64_t i = 0; ok && i < n && within(); ++i) {
+                auto child = measure(number(from + i * refSize_, refSize_), depth + 1);
+                ok = child.has_value();
+                if (ok) {
+                    bytes += child->bytes;
+                    objects += child->objects;
+                }
+            }
+            visiting_[ref] = false;
+            return ok;
+        };
+        std::uint8_t kind = bytes_[at] >> 4;
+        if (kind == 0x4 || kind == 0x5 || kind == 0x6 || kind == 0xA || kind == 0xC || kind == 0xD) {
+            auto n = length(at);
+            if (!n) return std::nullopt;
+            // A blob or a text costs its bytes (UTF-16 becomes at most three a unit), a container
+            // its slots and what they hold.
+            std::uint64_t size = kind == 0x6 ? 2 : kind >= 0xA ? refSize_ * (kind == 0xD ? 2 : 1) : 1;
+            if (*n > tableOffset_ || !inside(at, *n * size)) return fail("bad length");
+            if (kind == 0x4 || kind == 0x5) {
+                bytes = *n;
+            } else if (kind == 0x6) {
+                bytes = 3 * *n;
+            } else if (kind == 0xD) {
+                bytes = *n * sizeof(Dictionary::Entry);
+                if (!children(at, 2 * *n)) return std::nullopt;
+            } else {
+                bytes = *n * sizeof(Value);
+                if (!children(at, *n)) return std::nullopt;
+            }
+        } else if (kind == 0x8 && !withNulls_) {
+            bytes = sizeof(Dictionary::Entry);  // {"CF$UID": n}
+        }
+        if (!within()) return tooLarge();
+        measured_[ref] = Cost{static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(objects)};
+        return measured_[ref];
     }
 
     std::optional<Value> object(std::uint64_t ref, std::size_t depth) {
@@ -337,6 +413,7 @@ private:
     std::uint64_t count_ = 0;
     std::size_t decoded_ = 0;
     std::vector<bool> visiting_;
+    std::vector<Cost> measured_;
 };
 
 }  // namespace

@@ -88,6 +88,22 @@ TEST(JSON, BadInputGivesAnError) {
     }
 }
 
+TEST(JSON, ANulByteIsNeverTheEndOfTheInput) {
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "123\0"s, "[1]\0garbage"s, "{\"a\":1}\0{\"b\":2}"s, "[1]\0"s, "[1] \0 "s, "\0[1]"s, "[1,\0 2]"s, "[\"a\0b\"]"s,
+    };
+    for (const auto& text : cases) {
+        Error error;
+        EXPECT_FALSE(JSON::parse(text, &error, true)) << text.size();
+        EXPECT_EQ(error.code, JSON::InvalidInput) << text.size();
+        EXPECT_FALSE(JSON::parse(Data(text.begin(), text.end()), nullptr, true)) << text.size();
+    }
+    // White space after the value is fine; an escaped NUL inside a string is text.
+    EXPECT_EQ(JSON::parse("[1] \n\t\r"), Value(Array{Value(1)}));
+    EXPECT_EQ(JSON::parse(R"(["a\u0000b"])"), Value(Array{Value("a\0b"s)}));
+}
+
 TEST(JSON, ValuesJSONCannotHoldAreRefused) {
     const Value cases[] = {
         Value(Date{1}),

@@ -2,6 +2,7 @@
 
 #include "Platform/foundation/KeyedArchive.hpp"
 #include "Platform/foundation/PropertyList.hpp"
+#include "tests/Platform/foundation/BinaryPropertyListBuilder.hpp"
 
 using namespace platform;
 
@@ -160,6 +161,91 @@ TEST_F(KeyedArchiveTest, DamagedOrForeignDataDecodesAsNone) {
     auto unknown = KeyedArchive::archivedData(Value(Dictionary{{"$class", "Nobody"}, {"$fields", Dictionary{}}}));
     EXPECT_FALSE(KeyedArchive::unarchiveObject(unknown));
     EXPECT_FALSE(KeyedArchive::unarchiveObject(KeyedArchive::archivedData(Value("text"))));
+}
+
+TEST_F(KeyedArchiveTest, SharedReferencesDecodeOnlyUpToABound) {
+    using foundationtest::BinaryPropertyListBuilder;
+    // The archive's root around a value of shared references, under "$top" or as an object's field.
+    auto archive = [](std::size_t blob, const std::vector<std::size_t>& fanOut, bool asObject) {
+        BinaryPropertyListBuilder list;
+        std::size_t shared = foundationtest::sharedChain(list, blob, fanOut);
+        std::size_t top = shared;
+        if (asObject) {
+            std::size_t fields = list.dictionary({list.ascii("items")}, {shared});
+            top = list.dictionary({list.ascii("$class"), list.ascii("$fields")}, {list.ascii("TestShelf"), fields});
+        }
+        std::size_t root = list.dictionary({list.ascii("$archiver"), list.ascii("$version"), list.ascii("$top")},
+                                           {list.ascii("ZovaKeyedArchive"), list.integer(1), top});
+        return list.build(root);
+    };
+    struct Shelf : Archivable {
+        std::size_t items = 0;
+        std::string archiveClassName() const override { return "TestShelf"; }
+        void encodeWithCoder(KeyedArchiver&) const override {}
+    };
+    KeyedArchive::registerClass("TestShelf", [](KeyedUnarchiver& coder) -> std::shared_ptr<Archivable> {
+        const Value* items = coder.value("items");
+        if (!items || !items->array()) return nullptr;
+        auto shelf = std::make_shared<Shelf>();
+        shelf->items = items->array()->size();
+        return shelf;
+    });
+    struct Case { std::size_t blob; std::vector<std::size_t> fanOut; bool decodes; };
+    const Case cases[] = {
+        {8192, {150, 150, 150}, false},  // 27 GB from 10 KB
+        {65536, {100, 50}, false},       // 320 MiB
+        {1024, {1000}, true},
+    };
+    for (const auto& c : cases) {
+        auto value = KeyedArchive::unarchiveValue(archive(c.blob, c.fanOut, false));
+        EXPECT_EQ(value.has_value(), c.decodes) << c.blob;
+        if (value) {
+            EXPECT_EQ(value->array()->size(), c.fanOut[0]);
+        }
+        auto shelf = KeyedArchive::unarchiveObjectOfClass<Shelf>(archive(c.blob, c.fanOut, true));
+        EXPECT_EQ(shelf != nullptr, c.decodes) << c.blob;
+        if (shelf) {
+            EXPECT_EQ(shelf->items, c.fanOut[0]);
+        }
+    }
+}
+
+TEST_F(KeyedArchiveTest, NestedObjectsReadTheirFieldsWhereTheyLie) {
+    // Each box holds a blob and the next box. A copy of the fields for each nested object would
+    // cost the depth times the archive.
+    struct Box : Archivable {
+        std::shared_ptr<Box> inner;
+        const std::uint8_t* blobSeen = nullptr;        // where this box's coder holds the blob
+        const std::uint8_t* innerBlobSeen = nullptr;  // where it holds the inner box's blob
+        std::shared_ptr<KeyedUnarchiver> kept;         // a coder kept beyond the decoding
+        std::string archiveClassName() const override { return "TestBox"; }
+        void encodeWithCoder(KeyedArchiver& coder) const override {
+            coder.encode("blob", Data(4096, 7));
+            if (inner) coder.encodeObject("inner", *inner);
+        }
+    };
+    KeyedArchive::registerClass("TestBox", [](KeyedUnarchiver& coder) -> std::shared_ptr<Archivable> {
+        auto box = std::make_shared<Box>();
+        box->blobSeen = coder.value("blob")->data()->data();
+        if (const Value* inner = coder.value("inner")) box->innerBlobSeen = (*inner)["$fields"]["blob"].data()->data();
+        box->inner = coder.decodeObject<Box>("inner");
+        box->kept = std::make_shared<KeyedUnarchiver>(coder);
+        return box;
+    });
+    Box outer;
+    Box* last = &outer;
+    for (int i = 0; i < 5; ++i) {
+        last->inner = std::make_shared<Box>();
+        last = last->inner.get();
+    }
+    auto back = KeyedArchive::unarchiveObjectOfClass<Box>(KeyedArchive::archivedData(outer));
+    ASSERT_TRUE(back);
+    int depth = 0;
+    for (const Box* box = back.get(); box->inner; box = box->inner.get(), ++depth) {
+        EXPECT_EQ(box->inner->blobSeen, box->innerBlobSeen) << depth;
+        EXPECT_EQ(box->inner->kept->data("blob"), Data(4096, 7)) << depth;
+    }
+    EXPECT_EQ(depth, 5);
 }
 
 TEST_F(KeyedArchiveTest, ListsSkipElementsThatDoNotDecode) {

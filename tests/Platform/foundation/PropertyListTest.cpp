@@ -8,6 +8,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/PropertyList.hpp"
+#include "tests/Platform/foundation/BinaryPropertyListBuilder.hpp"
 
 using namespace platform;
 
@@ -120,6 +121,73 @@ TEST(PropertyList, DamagedInputGivesAnError) {
         EXPECT_FALSE(PropertyList::parse(bytes, &error)) << bytes.size();
         EXPECT_EQ(error.domain, PropertyList::ErrorDomain);
     }
+}
+
+TEST(PropertyList, SharedReferencesDecodeOnlyUpToABound) {
+    using foundationtest::BinaryPropertyListBuilder;
+    struct Case { const char* what; std::size_t blob; std::vector<std::size_t> fanOut; bool reads; };
+    const Case cases[] = {
+        {"150 x 150 x 150 references to 8 KiB (27 GB)", 8192, {150, 150, 150}, false},
+        {"100 x 50 references to 64 KiB (320 MiB)", 65536, {100, 50}, false},
+        {"a 1 KiB blob shared 1000 times", 1024, {1000}, true},
+        {"40 x 40 references to 16 KiB (25 MiB)", 16384, {40, 40}, true},
+    };
+    for (const auto& c : cases) {
+        BinaryPropertyListBuilder list;
+        auto bytes = list.build(foundationtest::sharedChain(list, c.blob, c.fanOut));
+        EXPECT_LT(bytes.size(), 80 * 1024u) << c.what;
+        Error error;
+        auto value = PropertyList::parse(bytes, &error);
+        EXPECT_EQ(value.has_value(), c.reads) << c.what;
+        if (!c.reads) {
+            EXPECT_EQ(error.domain, PropertyList::ErrorDomain) << c.what;
+            EXPECT_EQ(error.code, PropertyList::InvalidInput) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(value) << c.what;
+        const Value* leaf = &*value;
+        for (auto n : c.fanOut) {
+            ASSERT_TRUE(leaf->array() && leaf->array()->size() == n) << c.what;
+            EXPECT_EQ(leaf->array()->front(), leaf->array()->back()) << c.what;
+            leaf = &leaf->array()->back();
+        }
+        ASSERT_TRUE(leaf->data()) << c.what;
+        EXPECT_EQ(*leaf->data(), Data(c.blob, 0xAB)) << c.what;
+    }
+
+    // The same through a dictionary whose values all share one array, and through shared text.
+    BinaryPropertyListBuilder dictionary;
+    std::size_t shared = foundationtest::sharedChain(dictionary, 1024, {1000});
+    std::vector<std::size_t> keys, values;
+    for (int i = 0; i < 1000; ++i) {
+        keys.push_back(dictionary.ascii("k" + std::to_string(i)));
+        values.push_back(shared);
+    }
+    EXPECT_FALSE(PropertyList::parse(dictionary.build(dictionary.dictionary(keys, values))));
+    BinaryPropertyListBuilder text;
+    std::size_t word = text.ascii(std::string(4096, 'w'));
+    std::size_t row = text.array(std::vector<std::size_t>(300, word));
+    EXPECT_FALSE(PropertyList::parse(text.build(text.array(std::vector<std::size_t>(300, row)))));
+}
+
+TEST(PropertyList, ALargePlainBinaryListStillReads) {
+    Dictionary root;
+    Array blobs, words;
+    for (int i = 0; i < 40; ++i) blobs.push_back(Value(Data(128 * 1024, static_cast<std::uint8_t>(i))));
+    for (int i = 0; i < 50000; ++i) words.push_back(Value("word " + std::to_string(i)));
+    Dictionary many;
+    for (int i = 0; i < 20000; ++i) many.set("key " + std::to_string(i), i);
+    root.set("blobs", std::move(blobs));
+    root.set("words", std::move(words));
+    root.set("many", std::move(many));
+    Value original(std::move(root));
+    auto bytes = PropertyList::write(original, PropertyList::Format::Binary);
+    ASSERT_TRUE(bytes);
+    EXPECT_GT(bytes->size(), 5u << 20);
+    Error error;
+    auto back = PropertyList::parse(*bytes, &error);
+    ASSERT_TRUE(back) << error.localizedDescription();
+    EXPECT_EQ(*back, original);
 }
 
 TEST(PropertyList, EveryTruncationOfABinaryListFailsCleanly) {

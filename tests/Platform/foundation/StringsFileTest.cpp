@@ -47,6 +47,27 @@ TEST(StringsFileTest, ReadsAFlatShippedTableWithComments) {
     EXPECT_EQ(StringsFile::parse(std::string_view("")), Dictionary{});
 }
 
+TEST(StringsFileTest, EscapedSurrogatesPairInEitherCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\\UD83D\\UDE00", "\xF0\x9F\x98\x80"},
+        {"\\uD83D\\uDE00", "\xF0\x9F\x98\x80"},
+        {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
+        {"\\UD83D\\uDE00", "\xF0\x9F\x98\x80"},
+        {"\\uD83D\\UDE00", "\xF0\x9F\x98\x80"},
+        {"\\u00e9\\U00E9", "\xC3\xA9\xC3\xA9"},
+        // A high surrogate without its low half stands alone; what follows it still reads.
+        {"\\uD83D\\u0041", "\xEF\xBF\xBD" "A"},
+        {"\\uD83D\\uD83D\\uDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"\\uDE00x", "\xEF\xBF\xBDx"},
+    };
+    for (const auto& [escaped, expected] : cases) {
+        auto table = StringsFile::parse("\"k\" = \"" + std::string(escaped) + "\";");
+        ASSERT_TRUE(table) << escaped;
+        EXPECT_EQ((*table)["k"].textValue(), expected) << escaped;
+    }
+    EXPECT_FALSE(StringsFile::parse(std::string_view("\"k\" = \"\\uD83D\\u12\";")));
+}
+
 TEST(StringsFileTest, DamagedTextReadsAsNone) {
     const char* damaged[] = {
         "{\n\"a\" = \"b\";\n",      // root not closed

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Platform/foundation/URL.hpp"
 
 using namespace platform;
@@ -23,16 +25,21 @@ TEST(URL, ParsesComponents) {
 }
 
 TEST(URL, SerialisesWhatItParsed) {
-    struct Case { const char* text; std::optional<std::string> host; std::string path; };
+    struct Case { const char* text; std::optional<std::string> host; std::string path; std::optional<int> port; };
     const Case cases[] = {
-        {"http://[::1]:80/", "::1", "/"},
-        {"mailto:someone@example.com", std::nullopt, "someone@example.com"},
-        {"file:///tmp/x.txt", "", "/tmp/x.txt"},
-        {"relative/path?x", std::nullopt, "relative/path"},
-        {"//cdn.example.com/lib.js", "cdn.example.com", "/lib.js"},
-        {"http://example.com", "example.com", ""},
-        {"http://example.com?", "example.com", ""},
-        {"urn:isbn:0451450523", std::nullopt, "isbn:0451450523"},
+        {"http://[::1]:80/", "::1", "/", 80},
+        {"mailto:someone@example.com", std::nullopt, "someone@example.com", std::nullopt},
+        {"file:///tmp/x.txt", "", "/tmp/x.txt", std::nullopt},
+        {"relative/path?x", std::nullopt, "relative/path", std::nullopt},
+        {"//cdn.example.com/lib.js", "cdn.example.com", "/lib.js", std::nullopt},
+        {"http://example.com", "example.com", "", std::nullopt},
+        {"http://example.com?", "example.com", "", std::nullopt},
+        {"urn:isbn:0451450523", std::nullopt, "isbn:0451450523", std::nullopt},
+        // A port is kept as written: no digits at all, or leading zeros.
+        {"http://h:/", "h", "/", std::nullopt},
+        {"http://h:080/", "h", "/", 80},
+        {"http://[::1]:/x", "::1", "/x", std::nullopt},
+        {"http://u@h:00443", "h", "", 443},
     };
     for (const auto& c : cases) {
         auto url = URL::parse(c.text);
@@ -40,6 +47,7 @@ TEST(URL, SerialisesWhatItParsed) {
         EXPECT_EQ(url->absoluteString(), c.text);
         EXPECT_EQ(url->host(), c.host) << c.text;
         EXPECT_EQ(url->path(), c.path) << c.text;
+        EXPECT_EQ(url->port(), c.port) << c.text;
     }
     EXPECT_EQ(URL::parse("http://example.com?")->query(), "");
     EXPECT_FALSE(URL::parse("http://example.com")->query());
@@ -51,6 +59,41 @@ TEST(URL, RefusesInvalidText) {
                              "http://x/\xC3\xA9", "http://x/<a>", "http://x/a b", "a:b:c d", "http://x/{}",
                              "http://x?a=\"b\"", "http://x/\\"})
         EXPECT_FALSE(URL::parse(text)) << text;
+}
+
+TEST(URL, RefusesControlBytesInEveryComponent) {
+    // The byte goes between each prefix and suffix.
+    const std::pair<std::string, std::string> places[] = {
+        {"ht", "tp://h/"},          {"http://u", "@h/"},  {"http://u:p", "@h/"},    {"https://evil.example", ".good.example/"},
+        {"http://[::1", "]/"},      {"http://h:8", "/"},  {"http://h/a", "b"},      {"http://h/?a", "b"},
+        {"http://h/#f", ""},        {"a", "/b"},          {"", "//h/"},             {"http://h", ""},
+    };
+    for (int byte : {0x00, 0x01, 0x09, 0x0A, 0x0D, 0x1F, 0x7F}) {
+        for (const auto& [prefix, suffix] : places) {
+            std::string text = prefix + static_cast<char>(byte) + suffix;
+            EXPECT_FALSE(URL::parse(text)) << prefix << " 0x" << std::hex << byte << " " << suffix;
+        }
+    }
+    // A host whose escapes stand for a control byte would decode to the same two-faced name.
+    for (const char* text : {"https://evil.example%00.good.example/", "http://a%1Fb/", "http://a%7fb/", "http://%0a/"})
+        EXPECT_FALSE(URL::parse(text)) << text;
+    for (const char* text : {"http://a%41b/", "http://a%20b/", "http://h/%00", "http://h/?q=%00#%7F"})
+        EXPECT_TRUE(URL::parse(text)) << text;
+}
+
+TEST(URL, IPLiteralsMustBeIPv6OrIPvFuture) {
+    for (const char* literal : {"::", "::1", "1::", "1:2:3:4:5:6:7:8", "1:2:3:4:5:6:7::", "::2:3:4:5:6:7:8",
+                                "fe80::1:2", "ABCD:ef01::9", "::ffff:192.0.2.1", "1:2:3:4:5:6:1.2.3.4",
+                                "::255.255.255.255", "v1.x", "VF0.a:b!$"}) {
+        auto url = URL::parse(std::string("http://[") + literal + "]:8/");
+        ASSERT_TRUE(url) << literal;
+        EXPECT_EQ(url->host(), literal);
+    }
+    for (const char* literal : {"", ":A1", "A1:", ":", ":::", "1:::2", "1::2::3", "1:2:3:4:5:6:7",
+                                "1:2:3:4:5:6:7:8:9", "1:2:3:4:5:6:7:8::", "::1:2:3:4:5:6:7:8", "12345::", "g::",
+                                "1.2.3.4", "::1.2.3", "::1.2.3.256", "::01.2.3.4", "1.2.3.4::", "::1.2.3.4:5",
+                                "::1%25eth0", "v.x", "v1.", "v1x", "vg.x", "host"})
+        EXPECT_FALSE(URL::parse(std::string("http://[") + literal + "]/")) << literal;
 }
 
 TEST(URL, QueryStaysAsItStands) {
@@ -85,6 +128,27 @@ TEST(URL, ResolvesReferencesAsRFC3986Section5_4) {
     EXPECT_EQ(URL::parse("x", *URL::parse("http://h"))->absoluteString(), "http://h/x");
 }
 
+TEST(URL, ResolvedPathStartingWithTwoSlashesNeverReadsBackAsAHost) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"s:/a/b", "..//g"}, {"s:/a", "/.//g"}, {"s:a/b", "..//g/h"}, {"s:/a/b", "s:/.//g"}, {"s:/", "/..//g?q#f"},
+    };
+    for (const auto& [baseText, reference] : cases) {
+        auto base = URL::parse(baseText);
+        ASSERT_TRUE(base) << baseText;
+        auto url = URL::parse(reference, *base);
+        ASSERT_TRUE(url) << reference;
+        ASSERT_TRUE(url->percentEncodedPath().starts_with("//")) << reference;
+        EXPECT_FALSE(url->host()) << reference;
+        std::string text = url->absoluteString();
+        EXPECT_TRUE(text.starts_with("s:/.//")) << text;
+        auto again = URL::parse(text);
+        ASSERT_TRUE(again) << text;
+        EXPECT_FALSE(again->host()) << text;
+        // Read back against any base, the text gives the same URL.
+        EXPECT_EQ(URL::parse(text, *base), url) << text;
+    }
+}
+
 TEST(URL, PercentEncodingSets) {
     const std::string text = "a b/c?d&e=f+g#h@:%\xC3\xA9";
     const std::pair<URLCharacterSet, const char*> cases[] = {
@@ -106,6 +170,27 @@ TEST(URL, PercentEncodingSets) {
     EXPECT_FALSE(percentDecode("%zz"));
     EXPECT_FALSE(percentDecode("%2"));
     EXPECT_FALSE(percentDecode("%FF"));
+}
+
+TEST(URL, PercentEncodingEncodesControlBytesInEverySet) {
+    for (auto set : {URLCharacterSet::User, URLCharacterSet::Password, URLCharacterSet::Host, URLCharacterSet::Path,
+                     URLCharacterSet::PathSegment, URLCharacterSet::Query, URLCharacterSet::QueryItem,
+                     URLCharacterSet::Fragment}) {
+        for (int byte = 0; byte < 0x80; ++byte) {
+            if (byte >= 0x20 && byte != 0x7F) continue;
+            char expected[4];
+            std::snprintf(expected, sizeof expected, "%%%02X", byte);
+            EXPECT_EQ(percentEncode(std::string(1, static_cast<char>(byte)) + "a", set), std::string(expected) + "a")
+                << static_cast<int>(set) << " " << byte;
+        }
+    }
+    // Encoded, the two-faced host still makes no URL.
+    URLComponents components;
+    components.setScheme("https");
+    components.setHost(std::string("evil.example\0.good.example", 26));
+    EXPECT_EQ(percentEncode(std::string("evil.example\0.good.example", 26), URLCharacterSet::Host),
+              "evil.example%00.good.example");
+    EXPECT_FALSE(components.url());
 }
 
 TEST(URL, PathHelpers) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "Platform/foundation/Value.hpp"
 
@@ -59,4 +61,87 @@ TEST(Value, WholeNumbersAreIntegersAndRealsWithoutAFractionInRange) {
         {Value("12"), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.wholeNumberValue(), c.whole) << Value::typeName(c.value.type());
+}
+
+namespace {
+
+// The same operations on a plain list of entries, searched from the front.
+struct ModelDictionary {
+    std::vector<std::pair<std::string, int>> entries;
+    void set(const std::string& key, int value) {
+        for (auto& e : entries)
+            if (e.first == key) {
+                e.second = value;
+                return;
+            }
+        entries.emplace_back(key, value);
+    }
+    bool erase(const std::string& key) {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->first == key) {
+                entries.erase(it);
+                return true;
+            }
+        return false;
+    }
+};
+
+void expectSame(const Dictionary& d, const ModelDictionary& model, int keySpace, const std::string& when) {
+    ASSERT_EQ(d.size(), model.entries.size()) << when;
+    std::size_t i = 0;
+    for (const auto& [key, value] : d) {
+        EXPECT_EQ(key, model.entries[i].first) << when;
+        EXPECT_EQ(value, Value(model.entries[i].second)) << when;
+        ++i;
+    }
+    for (int k = 0; k < keySpace; ++k) {
+        std::string key = "key" + std::to_string(k);
+        const Value* found = d.find(key);
+        auto in = std::find_if(model.entries.begin(), model.entries.end(), [&](const auto& e) { return e.first == key; });
+        ASSERT_EQ(found != nullptr, in != model.entries.end()) << when << " " << key;
+        if (found) {
+            EXPECT_EQ(*found, Value(in->second)) << when << " " << key;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Value, DictionaryFindsEveryKeyThroughSetsErasesAndCopies) {
+    // Sizes cross the point where the index is built and dropped, many times over.
+    std::mt19937 random(7);
+    for (int keySpace : {6, 20, 300}) {
+        Dictionary d;
+        ModelDictionary model;
+        for (int step = 0; step < 4000; ++step) {
+            std::string key = "key" + std::to_string(random() % keySpace);
+            int value = static_cast<int>(random() % 1000);
+            // More sets than erases while small, the other way round while large, so that the size
+            // wanders over the whole range.
+            bool grow = d.size() < static_cast<std::size_t>(keySpace) / 2 ? random() % 4 != 0 : random() % 4 == 0;
+            if (grow) {
+                d.set(key, value);
+                model.set(key, value);
+            } else {
+                EXPECT_EQ(d.erase(key), model.erase(key));
+            }
+            if (step % 97 == 0) {
+                std::string when = std::to_string(keySpace) + "/" + std::to_string(step);
+                expectSame(d, model, keySpace, when);
+                // A copy and an assigned copy go their own ways.
+                Dictionary copy(d);
+                Dictionary assigned{{"x", 1}};
+                assigned = d;
+                copy.set("copied", 1);
+                assigned.erase(model.entries.empty() ? "none" : model.entries.front().first);
+                expectSame(d, model, keySpace, when + " after copies");
+                EXPECT_TRUE(copy.contains("copied"));
+                EXPECT_FALSE(d.contains("copied"));
+                EXPECT_EQ(assigned.size(), model.entries.empty() ? 0 : model.entries.size() - 1);
+                Dictionary moved(std::move(copy));
+                EXPECT_EQ(moved["copied"], Value(1));
+            }
+        }
+        expectSame(d, model, keySpace, std::to_string(keySpace) + " at the end");
+    }
 }
