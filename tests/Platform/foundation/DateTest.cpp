@@ -17,7 +17,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(DateTest, MillisecondsRoundTrip) {
     for (std::int64_t ms : {1715006279123LL, 0LL, -1LL, -86400001LL, 4102444800999LL})
@@ -124,3 +123,5 @@ TEST_F(DateTest, LocaleCodes) {
     Locale::setCurrent("pt_BR");
     EXPECT_EQ(Locale::current().identifier(), "pt_BR");
 }
+
+}  // namespace
