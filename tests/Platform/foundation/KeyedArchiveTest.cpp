@@ -88,7 +88,6 @@ protected:
     void SetUp() override { registerClasses(); }
 };
 
-}  // namespace
 
 TEST_F(KeyedArchiveTest, NestedObjectsAndListsRoundTrip) {
     auto data = KeyedArchive::archivedData(sampleLearner());
@@ -278,3 +277,5 @@ TEST_F(KeyedArchiveTest, Files) {
     EXPECT_FALSE(KeyedArchive::archiveRootObject(sampleLearner(), "/nonexistent-folder/x.bin", &error));
     EXPECT_EQ(error.domain, POSIXErrorDomain);
 }
+
+}  // namespace
