@@ -58,41 +58,53 @@ namespace platform {
 
 class ManagedObjectContext;
 
-// A reference to an optional value held elsewhere (an object's attribute): no copy is made.
+// A Text or Data attribute read in place: it refers to the object's slot (no copy) and looks at
+// the slot's current value on each use, so it never dangles while the object lives.
 template <class T>
 class OptionalRef {
 public:
     OptionalRef() = default;
-    explicit OptionalRef(const T* value) : value_(value) {}
+    explicit OptionalRef(const std::optional<Value>* slot) : slot_(slot) {}
 
-    bool has_value() const { return value_ != nullptr; }
-    explicit operator bool() const { return value_ != nullptr; }
-    const T& operator*() const { return *value_; }
-    const T* operator->() const { return value_; }
-    const T* get() const { return value_; }
+    const T* get() const {
+        if (!slot_ || !*slot_) return nullptr;
+        if constexpr (std::is_same_v<T, std::string>) return (*slot_)->text();
+        else return (*slot_)->data();
+    }
+    bool has_value() const { return get() != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const T& operator*() const { return *get(); }
+    const T* operator->() const { return get(); }
     template <class U>
     T value_or(U&& fallback) const {
-        return value_ ? *value_ : T(std::forward<U>(fallback));
+        const T* value = get();
+        return value ? *value : T(std::forward<U>(fallback));
     }
     // A copy, where a value of its own is wanted.
-    operator std::optional<T>() const { return value_ ? std::optional<T>(*value_) : std::nullopt; }
+    operator std::optional<T>() const {
+        const T* value = get();
+        return value ? std::optional<T>(*value) : std::nullopt;
+    }
 
-    friend bool operator==(const OptionalRef& a, std::nullopt_t) { return !a.value_; }
+    friend bool operator==(const OptionalRef& a, std::nullopt_t) { return !a.has_value(); }
     friend bool operator==(const OptionalRef& a, const OptionalRef& b) {
-        return a.value_ && b.value_ ? *a.value_ == *b.value_ : a.value_ == b.value_;
+        const T *x = a.get(), *y = b.get();
+        return x && y ? *x == *y : x == y;
     }
     friend bool operator==(const OptionalRef& a, const std::optional<T>& b) {
-        return a.value_ && b ? *a.value_ == *b : !a.value_ && !b;
+        const T* x = a.get();
+        return x && b ? *x == *b : !x && !b;
     }
     template <class U>
         requires(!std::is_same_v<U, OptionalRef> && !std::is_same_v<U, std::optional<T>> &&
                  !std::is_same_v<U, std::nullopt_t> && requires(const T& t, const U& u) { bool(t == u); })
     friend bool operator==(const OptionalRef& a, const U& b) {
-        return a.value_ && *a.value_ == b;
+        const T* x = a.get();
+        return x && *x == b;
     }
 
 private:
-    const T* value_ = nullptr;
+    const std::optional<Value>* slot_ = nullptr;
 };
 
 class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
@@ -231,8 +243,8 @@ decltype(auto) ManagedObject::typedSlot(std::size_t slot) const {
     else if constexpr (Type == AttributeType::Real) return value ? value->realValue() : std::nullopt;
     else if constexpr (Type == AttributeType::Boolean) return value ? value->boolValue() : std::nullopt;
     else if constexpr (Type == AttributeType::Date) return value ? value->dateValue() : std::nullopt;
-    else if constexpr (Type == AttributeType::Text) return OptionalRef<std::string>(value ? value->text() : nullptr);
-    else if constexpr (Type == AttributeType::Data) return OptionalRef<Data>(value ? value->data() : nullptr);
+    else if constexpr (Type == AttributeType::Text) return OptionalRef<std::string>(&value);
+    else if constexpr (Type == AttributeType::Data) return OptionalRef<Data>(&value);
     else return value;
 }
 

@@ -207,11 +207,17 @@ Where<E> operator==(const AttributePath<E, T>& key, const V& value) {
     return Where<E>(Key(key.keyPath()) == detail::operand<T>(value));
 }
 
+// (Both key kinds spelt out: with one generic template, C++20 would prefer the rewritten == for !=.)
 #define STORE_DETAIL_TYPED_COMPARE(OP)                                                          \
-    template <AttributeKeyLike K, class V>                                                      \
-        requires(detail::operandFits<typename K::Type, V>())                                    \
-    Where<typename K::Entity> operator OP(const K& key, const V& value) {                      \
-        return Where<typename K::Entity>(Key(key.keyPath()) OP detail::operand<typename K::Type>(value)); \
+    template <class E, class T, class V>                                                        \
+        requires(detail::operandFits<T, V>())                                                   \
+    Where<E> operator OP(const AttributeKey<E, T>& key, const V& value) {                      \
+        return Where<E>(Key(key.keyPath()) OP detail::operand<T>(value));                       \
+    }                                                                                           \
+    template <class E, class T, class V>                                                        \
+        requires(detail::operandFits<T, V>())                                                   \
+    Where<E> operator OP(const AttributePath<E, T>& key, const V& value) {                     \
+        return Where<E>(Key(key.keyPath()) OP detail::operand<T>(value));                       \
     }
 STORE_DETAIL_TYPED_COMPARE(!=)
 STORE_DETAIL_TYPED_COMPARE(<)
