@@ -47,7 +47,7 @@ public:
                                                           std::optional<std::string> sectionNameKeyPath = std::nullopt);
     ~FetchedResultsController();
 
-    bool performFetch(Error* error = nullptr);
+    [[nodiscard]] bool performFetch(Error* error = nullptr);
 
     std::shared_ptr<FetchedResultsControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<FetchedResultsControllerDelegate> delegate) { delegate_ = std::move(delegate); }

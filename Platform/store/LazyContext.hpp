@@ -21,6 +21,11 @@ public:
         if (!context_ && maker_) context_ = maker_();
         return context_;
     }
+    // Replaces the context; none: the next call asks the maker again.
+    void setContext(std::shared_ptr<ManagedObjectContext> context) {
+        std::lock_guard lock(mutex_);
+        context_ = std::move(context);
+    }
 
 private:
     std::mutex mutex_;

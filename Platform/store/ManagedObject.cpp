@@ -12,33 +12,40 @@ const PropertyDescription* ManagedObject::describe(std::string_view name) const 
     return entity_ ? entity_->property(name) : nullptr;
 }
 
-const std::optional<Value>& ManagedObject::current(std::size_t slot) const {
-    const Slot& s = slots_[slot];
-    return s.pending ? *s.pending : s.stored;
+void ManagedObject::checkQueue() const {
+#ifdef ZOVA_CHECK_QUEUES
+    if (auto context = context_.lock()) context->checkQueue();
+#endif
 }
 
-std::optional<Value> ManagedObject::slotValue(std::size_t slot) const {
-    if (slot >= slots_.size()) return std::nullopt;
+const std::optional<Value>& ManagedObject::slotRef(std::size_t slot) const {
+    static const std::optional<Value> none;
+    if (slot >= slots_.size()) return none;
+    checkQueue();
     if (fault_)
         if (auto context = context_.lock()) context->fulfill(const_cast<ManagedObject&>(*this));
-    return current(slot);
+    return slots_[slot].value;
 }
+
+std::optional<Value> ManagedObject::slotValue(std::size_t slot) const { return slotRef(slot); }
 
 void ManagedObject::setSlot(std::size_t slot, std::optional<Value> value) {
     if (slot >= slots_.size()) return;
     if (auto context = context_.lock()) {
+        context->checkQueue();
         context->setSlotRaw(*this, slot, std::move(value));
     } else {
-        slots_[slot].stored = std::move(value);
+        slots_[slot].value = std::move(value);
     }
 }
 
 std::vector<std::string> ManagedObject::changedKeys() const {
     std::vector<std::string> keys;
     if (!entity_) return keys;
+    checkQueue();
     for (const PropertyDescription* property : entity_->properties()) {
         bool changed = property->slot < slots_.size() &&
-                       (slots_[property->slot].changed() || (isInserted() && slots_[property->slot].stored));
+                       (slots_[property->slot].changed() || (isInserted() && slots_[property->slot].value));
         if (property->isToMany() && property->slot < toMany_.size() && toMany_[property->slot])
             changed = !toMany_[property->slot]->added.empty() || !toMany_[property->slot]->removed.empty();
         if (changed) keys.push_back(property->name);
@@ -145,7 +152,7 @@ bool ManagedObject::removeFromMany(std::string_view name, const std::shared_ptr<
 
 std::shared_ptr<ManagedObject> ManagedObject::toOneAt(std::size_t slot) const {
     auto context = context_.lock();
-    std::optional<Value> key = slotValue(slot);
+    const std::optional<Value>& key = slotRef(slot);
     if (!context || !key || !key->integerValue()) return nullptr;
     return context->objectForKey(*entity_->properties()[slot]->destinationEntity, *key->integerValue());
 }
@@ -153,6 +160,7 @@ std::shared_ptr<ManagedObject> ManagedObject::toOneAt(std::size_t slot) const {
 void ManagedObject::setToOneAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object) {
     auto context = context_.lock();
     if (!context || slot >= slots_.size()) return;
+    context->checkQueue();
     const PropertyDescription& property = *entity_->properties()[slot];
     if (!object) {
         if (auto old = toOneAt(slot)) context->unrelate(*this, property, *old);
@@ -168,6 +176,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObject::toManyAt(std::size_t 
     std::vector<std::shared_ptr<ManagedObject>> out;
     auto context = context_.lock();
     if (!context) return out;
+    context->checkQueue();
     const PropertyDescription& property = *entity_->properties()[slot];
     for (std::int64_t key : context->members(const_cast<ManagedObject&>(*this), property))
         if (auto object = context->objectForKey(*property.destinationEntity, key)) out.push_back(std::move(object));
@@ -177,6 +186,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObject::toManyAt(std::size_t 
 void ManagedObject::addToManyAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object) {
     auto context = context_.lock();
     if (!context || !object) return;
+    context->checkQueue();
     const PropertyDescription& property = *entity_->properties()[slot];
     if (object->context_.lock() != context || !object->entity_->isKindOf(property.destinationEntity)) return;
     context->relate(*this, property, *object);
@@ -185,6 +195,7 @@ void ManagedObject::addToManyAt(std::size_t slot, const std::shared_ptr<ManagedO
 void ManagedObject::removeFromManyAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object) {
     auto context = context_.lock();
     if (!context || !object || object->context_.lock() != context) return;
+    context->checkQueue();
     context->unrelate(*this, *entity_->properties()[slot], *object);
 }
 

@@ -23,6 +23,13 @@
 //     asset->setAssetID(42);
 //     asset->userData().add(learnerRecord);           // also sets learnerRecord->metaData()
 //     std::optional<std::string> title = asset->title();
+//     auto featured = NUVLearnAssetMetaData::isFeaturedKey == true;  // typed keys: TypedKey.hpp
+//
+// Reading. Integer, Real, Boolean and Date attributes read as std::optional values; Text and Data
+// as an OptionalRef and Transformable as a const std::optional<Value>&, both referring to the
+// object's own slot (no copy). Such a reference stays valid as long as the object lives and shows
+// later changes of that attribute (a set, a save, a refresh); copy it into a std::optional to keep
+// a value.
 //
 // Attribute types: Integer, Real, Boolean, Text, Date, Data, Transformable (any Value, kept
 // exactly; STORE_TRANSFORMABLE names a registered ValueTransformer instead of the default keyed
@@ -45,10 +52,60 @@
 #include "Platform/foundation/Value.hpp"
 #include "Platform/store/Model.hpp"
 #include "Platform/store/ObjectID.hpp"
+#include "Platform/store/TypedKey.hpp"
 
 namespace platform {
 
 class ManagedObjectContext;
+
+// A Text or Data attribute read in place: it refers to the object's slot (no copy) and looks at
+// the slot's current value on each use, so it never dangles while the object lives.
+template <class T>
+class OptionalRef {
+public:
+    OptionalRef() = default;
+    explicit OptionalRef(const std::optional<Value>* slot) : slot_(slot) {}
+
+    const T* get() const {
+        if (!slot_ || !*slot_) return nullptr;
+        if constexpr (std::is_same_v<T, std::string>) return (*slot_)->text();
+        else return (*slot_)->data();
+    }
+    bool has_value() const { return get() != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const T& operator*() const { return *get(); }
+    const T* operator->() const { return get(); }
+    template <class U>
+    T value_or(U&& fallback) const {
+        const T* value = get();
+        return value ? *value : T(std::forward<U>(fallback));
+    }
+    // A copy, where a value of its own is wanted.
+    operator std::optional<T>() const {
+        const T* value = get();
+        return value ? std::optional<T>(*value) : std::nullopt;
+    }
+
+    friend bool operator==(const OptionalRef& a, std::nullopt_t) { return !a.has_value(); }
+    friend bool operator==(const OptionalRef& a, const OptionalRef& b) {
+        const T *x = a.get(), *y = b.get();
+        return x && y ? *x == *y : x == y;
+    }
+    friend bool operator==(const OptionalRef& a, const std::optional<T>& b) {
+        const T* x = a.get();
+        return x && b ? *x == *b : !x && !b;
+    }
+    template <class U>
+        requires(!std::is_same_v<U, OptionalRef> && !std::is_same_v<U, std::optional<T>> &&
+                 !std::is_same_v<U, std::nullopt_t> && requires(const T& t, const U& u) { bool(t == u); })
+    friend bool operator==(const OptionalRef& a, const U& b) {
+        const T* x = a.get();
+        return x && *x == b;
+    }
+
+private:
+    const std::optional<Value>* slot_ = nullptr;
+};
 
 class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 public:
@@ -75,19 +132,19 @@ public:
 
     // Attributes and to-one relationships (as the related record's primary key) by name.
     std::optional<Value> value(std::string_view key) const;
-    bool setValue(std::string_view key, std::optional<Value> value);
+    [[nodiscard]] bool setValue(std::string_view key, std::optional<Value> value);
     template <class T>
     std::optional<T> attribute(std::string_view name) const;
     template <class T>
-    bool setAttribute(std::string_view name, std::optional<T> value) {
+    [[nodiscard]] bool setAttribute(std::string_view name, std::optional<T> value) {
         return setValue(name, toValue(std::move(value)));
     }
 
     std::shared_ptr<ManagedObject> toOne(std::string_view name) const;
-    bool setToOne(std::string_view name, const std::shared_ptr<ManagedObject>& object);
+    [[nodiscard]] bool setToOne(std::string_view name, const std::shared_ptr<ManagedObject>& object);
     std::vector<std::shared_ptr<ManagedObject>> toMany(std::string_view name) const;
-    bool addToMany(std::string_view name, const std::shared_ptr<ManagedObject>& object);
-    bool removeFromMany(std::string_view name, const std::shared_ptr<ManagedObject>& object);
+    [[nodiscard]] bool addToMany(std::string_view name, const std::shared_ptr<ManagedObject>& object);
+    [[nodiscard]] bool removeFromMany(std::string_view name, const std::shared_ptr<ManagedObject>& object);
 
     template <class T>
     static std::optional<Value> toValue(std::optional<T> value) {
@@ -98,9 +155,11 @@ public:
 protected:
     // The slot-based accessors behind the declaration macros.
     std::optional<Value> slotValue(std::size_t slot) const;
+    // The slot's current value itself (see Reading above).
+    const std::optional<Value>& slotRef(std::size_t slot) const;
     void setSlot(std::size_t slot, std::optional<Value> value);
     template <AttributeType Type>
-    std::optional<typename AttributeTraits<Type>::type> typedSlot(std::size_t slot) const;
+    decltype(auto) typedSlot(std::size_t slot) const;
     std::shared_ptr<ManagedObject> toOneAt(std::size_t slot) const;
     void setToOneAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object);
     std::vector<std::shared_ptr<ManagedObject>> toManyAt(std::size_t slot) const;
@@ -113,13 +172,22 @@ protected:
 private:
     friend class ManagedObjectContext;
     enum class State { Inserted, Registered, Detached };
-    // An inserted object keeps its values in `stored`; a stored one keeps its unsaved value, when
-    // it has one, in `pending`.
+    // `value` is the current value (an inserted object's, or a stored one's with its unsaved
+    // change). A stored object that changed the slot keeps what is stored in `original`. The
+    // current value never moves, so references to it stay valid while the object lives.
     struct Slot {
-        std::optional<Value> stored;
-        std::unique_ptr<std::optional<Value>> pending;
-        bool changed() const { return pending != nullptr; }
+        std::optional<Value> value;
+        std::unique_ptr<std::optional<Value>> original;
+        bool changed() const { return original != nullptr; }
+        const std::optional<Value>& stored() const { return original ? *original : value; }
+        void discardChange() {
+            if (!original) return;
+            value = std::move(*original);
+            original.reset();
+        }
     };
+    // Aborts when the object's context is used off its queue (checking builds only).
+    void checkQueue() const;
     // A to-many as this context sees it: the stored members (once read) and its own changes.
     struct ToMany {
         bool loaded = false;
@@ -129,7 +197,6 @@ private:
     };
 
     const PropertyDescription* describe(std::string_view name) const;
-    const std::optional<Value>& current(std::size_t slot) const;
 
     std::shared_ptr<const ManagedObjectModel> model_;  // keeps entity_ alive
     const EntityDescription* entity_ = nullptr;
@@ -170,18 +237,22 @@ struct PropertyRegistration {
 };
 
 template <AttributeType Type>
-std::optional<typename AttributeTraits<Type>::type> ManagedObject::typedSlot(std::size_t slot) const {
-    std::optional<Value> value = slotValue(slot);
-    if (!value) return std::nullopt;
-    if constexpr (Type == AttributeType::Integer) return value->integerValue();
-    else if constexpr (Type == AttributeType::Real) return value->realValue();
-    else if constexpr (Type == AttributeType::Boolean) return value->boolValue();
-    else if constexpr (Type == AttributeType::Text) return value->textValue();
-    else if constexpr (Type == AttributeType::Date) return value->dateValue();
-    else if constexpr (Type == AttributeType::Data) {
-        if (auto* data = value->data()) return *data;
-        return std::nullopt;
-    } else return value;
+decltype(auto) ManagedObject::typedSlot(std::size_t slot) const {
+    const std::optional<Value>& value = slotRef(slot);
+    if constexpr (Type == AttributeType::Integer) return value ? value->integerValue() : std::nullopt;
+    else if constexpr (Type == AttributeType::Real) return value ? value->realValue() : std::nullopt;
+    else if constexpr (Type == AttributeType::Boolean) return value ? value->boolValue() : std::nullopt;
+    else if constexpr (Type == AttributeType::Date) return value ? value->dateValue() : std::nullopt;
+    else if constexpr (Type == AttributeType::Text) return OptionalRef<std::string>(&value);
+    else if constexpr (Type == AttributeType::Data) return OptionalRef<Data>(&value);
+    else return value;
+}
+
+template <ToOneKeyLike K, class D>
+    requires detail::EntityOf<typename K::Destination, D>
+Where<typename K::Entity> operator==(const K& key, const std::shared_ptr<D>& object) {
+    if (!object) return isNil(key);
+    return Where<typename K::Entity>(Key(key.keyPath()) == Value(object->objectID().primaryKey));
 }
 
 template <class T>
@@ -214,6 +285,7 @@ public:                                                                         
         return &declaration;                                                                                 \
     }                                                                                                        \
     static const char* entityName() { return #CLASS; }                                                      \
+    using StoreSelf = CLASS;                                                                                 \
                                                                                                              \
 private:
 
@@ -225,9 +297,9 @@ private:
 
 #define STORE_DETAIL_ATTRIBUTE(TYPE, NAME, SETTER, TRANSFORMER)                                              \
 public:                                                                                                      \
-    std::optional<::platform::AttributeTraits<::platform::AttributeType::TYPE>::type> NAME() const {       \
-        return this->template typedSlot<::platform::AttributeType::TYPE>(storeSlot_##NAME());               \
-    }                                                                                                        \
+    static constexpr ::platform::AttributeKey<StoreSelf, ::platform::AttributeTraits<::platform::AttributeType::TYPE>::type> \
+        NAME##Key{#NAME};                                                                                    \
+    decltype(auto) NAME() const { return this->template typedSlot<::platform::AttributeType::TYPE>(storeSlot_##NAME()); } \
     void SETTER(std::optional<::platform::AttributeTraits<::platform::AttributeType::TYPE>::type> value) { \
         this->setSlot(storeSlot_##NAME(), ::platform::ManagedObject::toValue(std::move(value)));            \
     }                                                                                                        \
@@ -244,6 +316,7 @@ private:                                                                        
 
 #define STORE_TO_ONE(TARGET, NAME, SETTER, INVERSE, RULE)                                                    \
 public:                                                                                                      \
+    static constexpr ::platform::ToOneKey<StoreSelf, TARGET> NAME##Key{#NAME};                               \
     template <class StoreT = TARGET>                                                                         \
     std::shared_ptr<StoreT> NAME() const {                                                                   \
         return std::dynamic_pointer_cast<StoreT>(this->toOneAt(storeSlot_##NAME()));                         \
@@ -263,6 +336,7 @@ private:                                                                        
 
 #define STORE_TO_MANY(TARGET, NAME, INVERSE, RULE)                                                           \
 public:                                                                                                      \
+    static constexpr ::platform::ToManyKey<StoreSelf, TARGET> NAME##Key{#NAME};                              \
     template <class StoreT = TARGET>                                                                         \
     ::platform::RelatedObjects<StoreT> NAME() const {                                                        \
         return ::platform::RelatedObjects<StoreT>(                                                           \

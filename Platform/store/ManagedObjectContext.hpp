@@ -5,7 +5,19 @@
 // Queues. A main-queue context belongs to the main thread; a private-queue context owns a serial
 // queue. perform() runs a block on the context's queue later; performAndWait() runs it now, inline
 // when already on that queue (re-entrant), otherwise waiting for the queue (for a main-queue
-// context: for the main thread). Every other operation must run on the context's queue.
+// context: for the main thread). Every other operation must run on the context's queue, and so
+// must every use of its objects' accessors. Builds with ZOVA_CHECK_QUEUES (the dev preset and every
+// Debug build) check this on each operation and accessor and abort naming the queue.
+//
+// Helpers for what every import and screen does, typed by the keys of TypedKey.hpp:
+//
+//     auto task = context->firstOrInsert(Task::ulmarTaskIDKey == id && Task::learnerIDKey == learner);
+//     auto found = context->first(Task::ulmarTaskIDKey == id);           // optional: none on failure
+//     auto list = context->all(Task::learnerIDKey == learner, Task::endDateKey.ascending());
+//
+// firstOrInsert gives the first record matching every equality, or a new one with those values
+// set: the rule of at most one record per key (and learner) that imports keep. A failed fetch
+// inserts nothing and gives none.
 //
 // Saving. A save writes its inserts, its changed columns only, and its deletions in one SQLite
 // transaction: all of it or nothing, across files. Properties the context did not change keep
@@ -81,18 +93,19 @@ public:
     const std::shared_ptr<DispatchQueue>& queue() const { return queue_; }
 
     // A new object of the entity, inserted; nothing for an unknown entity or a left-out file.
-    std::shared_ptr<ManagedObject> insertNewObject(std::string_view entityName, Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ManagedObject> insertNewObject(std::string_view entityName, Error* error = nullptr);
     template <class T>
-    std::shared_ptr<T> insert(Error* error = nullptr) {
+    [[nodiscard]] std::shared_ptr<T> insert(Error* error = nullptr) {
         return std::dynamic_pointer_cast<T>(insertNewObject(T::entityName(), error));
     }
     // Marks the object deleted and applies its relationships' delete rules (nullify, cascade).
     void deleteObject(const std::shared_ptr<ManagedObject>& object);
 
     // Nothing on failure (the error tells why).
-    std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetch(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetch(const FetchRequest& request,
+                                                                                 Error* error = nullptr);
     template <class T>
-    std::optional<std::vector<std::shared_ptr<T>>> fetch(const FetchRequest& request, Error* error = nullptr) {
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<T>>> fetch(const FetchRequest& request, Error* error = nullptr) {
         auto objects = fetch(request, error);
         if (!objects) return std::nullopt;
         std::vector<std::shared_ptr<T>> typed;
@@ -101,26 +114,59 @@ public:
             if (auto t = std::dynamic_pointer_cast<T>(object)) typed.push_back(std::move(t));
         return typed;
     }
-    std::optional<std::vector<ObjectID>> fetchObjectIDs(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<std::vector<ObjectID>> fetchObjectIDs(const FetchRequest& request, Error* error = nullptr);
     // One dictionary per record with the request's propertiesToFetch (no value: no key).
-    std::optional<std::vector<Dictionary>> fetchDictionaries(const FetchRequest& request, Error* error = nullptr);
-    std::optional<std::size_t> count(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<std::vector<Dictionary>> fetchDictionaries(const FetchRequest& request,
+                                                                         Error* error = nullptr);
+    [[nodiscard]] std::optional<std::size_t> count(const FetchRequest& request, Error* error = nullptr);
     // Deletes the matching rows in the database (see above); the number deleted.
-    std::optional<std::size_t> executeBatchDelete(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<std::size_t> executeBatchDelete(const FetchRequest& request, Error* error = nullptr);
+
+    // The first record (in row order) matching; an empty pointer for none, nothing on failure.
+    template <class T>
+    [[nodiscard]] std::optional<std::shared_ptr<T>> first(const Where<T>& where, Error* error = nullptr) {
+        auto found = fetch<T>(Fetch<T>(where).limit(1), error);
+        if (!found) return std::nullopt;
+        return found->empty() ? nullptr : found->front();
+    }
+    // Every record matching, in the order given (then row order).
+    template <class T, class... S>
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<T>>> all(const Where<T>& where, const S&... sorts) {
+        return fetch<T>(Fetch<T>(where).sortedBy(sorts...));
+    }
+    // See above; none when the fetch or the insert failed.
+    template <class T>
+    [[nodiscard]] std::shared_ptr<T> firstOrInsert(const Match<T>& match, Error* error = nullptr) {
+        auto found = first<T>(match, error);
+        if (!found) return nullptr;
+        if (*found) return *found;
+        auto object = insert<T>(error);
+        if (object)
+            for (const auto& [key, value] : match.values())
+                if (!object->setValue(key, value)) {
+                    deleteObject(object);
+                    if (error) *error = storeError(StoreInvalidRequest, "cannot set " + key + " of a new " + T::entityName());
+                    return nullptr;
+                }
+        return object;
+    }
 
     // The object of the ID, registered here or a fault to be read on first use (not checked).
     std::shared_ptr<ManagedObject> objectWithID(const ObjectID& id);
     // The object of the ID, read now; nothing when its row does not exist.
-    std::shared_ptr<ManagedObject> existingObjectWithID(const ObjectID& id, Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ManagedObject> existingObjectWithID(const ObjectID& id, Error* error = nullptr);
     std::shared_ptr<ManagedObject> objectRegisteredForID(const ObjectID& id) const;
 
-    bool hasChanges() const { return !changed_.empty(); }
+    bool hasChanges() const {
+        checkQueue();
+        return !changed_.empty();
+    }
     std::vector<std::shared_ptr<ManagedObject>> insertedObjects() const;
     std::vector<std::shared_ptr<ManagedObject>> updatedObjects() const;
     std::vector<std::shared_ptr<ManagedObject>> deletedObjects() const;
 
     // Without changes it does nothing and succeeds.
-    bool save(Error* error = nullptr);
+    [[nodiscard]] bool save(Error* error = nullptr);
     // Discards every unsaved insert, change and deletion.
     void rollback();
     // mergeChanges: re-reads the stored values and keeps the unsaved changes on top; otherwise the
@@ -145,6 +191,14 @@ public:
 private:
     friend class ManagedObject;
     ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator);
+
+    void checkQueue() const {
+#ifdef ZOVA_CHECK_QUEUES
+        if (!onQueue()) offQueue();
+#endif
+    }
+    bool onQueue() const;
+    [[noreturn]] void offQueue() const;
 
     // Object plumbing for ManagedObject.
     void fulfill(ManagedObject& object);

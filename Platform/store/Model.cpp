@@ -8,6 +8,15 @@ Error storeError(StoreErrorCode code, std::string message) {
     return Error(StoreErrorDomain, code, Dictionary{{Error::LocalizedDescriptionKey, Value(std::move(message))}});
 }
 
+Error storeError(StoreErrorCode code, const std::string& what, const Error& cause) {
+    Dictionary underlying{{"domain", Value(cause.domain)},
+                          {"code", Value(cause.code)},
+                          {Error::LocalizedDescriptionKey, Value(cause.localizedDescription())}};
+    return Error(StoreErrorDomain, code,
+                 Dictionary{{Error::LocalizedDescriptionKey, Value(what + ": " + cause.localizedDescription())},
+                            {Error::UnderlyingErrorKey, Value(std::move(underlying))}});
+}
+
 std::size_t EntityDeclaration::slotCount() const {
     return (parent_ ? parent_->slotCount() : 0) + properties_.size();
 }
@@ -196,6 +205,65 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::make(const Configu
         return nullptr;
     }
     return model;
+}
+
+ManagedObjectModelBuilder::ManagedObjectModelBuilder(std::vector<std::string> configurations) {
+    for (auto& configuration : configurations) table_.emplace_back(std::move(configuration), std::vector<const EntityDeclaration*>{});
+}
+
+ManagedObjectModelBuilder::ManagedObjectModelBuilder(const ManagedObjectModelBuilder& other) {
+    std::lock_guard lock(other.mutex_);
+    table_ = other.table_;
+    problems_ = other.problems_;
+    sealed_ = false;
+}
+
+bool ManagedObjectModelBuilder::add(const std::string& configuration, const EntityDeclaration* entity, Error* error) {
+    std::lock_guard lock(mutex_);
+    std::string name = entity ? entity->name() : std::string("(none)");
+    auto refuse = [&](std::string problem, bool keep) {
+        if (keep) problems_.push_back(problem);
+        if (error) *error = storeError(StoreInvalidModel, std::move(problem));
+        return false;
+    };
+    if (sealed_) return refuse("entity " + name + " was added after the store opened with the model", false);
+    if (!entity) return refuse("an empty entity declaration for " + configuration, true);
+    auto target = table_.end();
+    for (auto it = table_.begin(); it != table_.end(); ++it) {
+        for (const EntityDeclaration* listed : it->second)
+            if (listed == entity || listed->name() == entity->name())
+                return refuse("entity " + name + " is registered twice (in " + it->first + " and " + configuration + ")", true);
+        if (it->first == configuration) target = it;
+    }
+    if (target == table_.end()) return refuse("entity " + name + " names no configuration of the model: " + configuration, true);
+    target->second.push_back(entity);
+    return true;
+}
+
+std::shared_ptr<const ManagedObjectModel> ManagedObjectModelBuilder::buildLocked(Error* error) const {
+    if (!problems_.empty()) {
+        std::string message = "invalid model:";
+        for (const auto& p : problems_) message += "\n  " + p;
+        if (error) *error = storeError(StoreInvalidModel, message);
+        return nullptr;
+    }
+    return ManagedObjectModel::make(table_, error);
+}
+
+std::shared_ptr<const ManagedObjectModel> ManagedObjectModelBuilder::build(Error* error) const {
+    std::lock_guard lock(mutex_);
+    return buildLocked(error);
+}
+
+std::shared_ptr<const ManagedObjectModel> ManagedObjectModelBuilder::seal(Error* error) {
+    std::lock_guard lock(mutex_);
+    sealed_ = true;
+    return buildLocked(error);
+}
+
+bool ManagedObjectModelBuilder::isSealed() const {
+    std::lock_guard lock(mutex_);
+    return sealed_;
 }
 
 }  // namespace platform

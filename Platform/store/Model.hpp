@@ -12,11 +12,21 @@
 //
 // make() checks the declarations (names, inverses pointing back, types shared by a table, a
 // sub-entity in its root's configuration) and gives nothing, with the reasons, when one is wrong.
+//
+// An open model: each feature adds its own entities to a ManagedObjectModelBuilder through a
+// function of its own, called by the one place that starts the program (never by static
+// initialisers, which a static link or the linker may drop silently); the builder then makes
+// the model once, through make()'s checks.
+//
+//     platform::ManagedObjectModelBuilder builder({"CommonConfig", "HistoryConfig", "EventConfig"});
+//     registerLearnEntities(builder);     // builder.add<NUVLearnAssetMetaData>("CommonConfig") ...
+//     auto model = builder.seal(&error);
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +50,9 @@ enum StoreErrorCode : std::int64_t {
     StoreSaveFailed = 5,
 };
 Error storeError(StoreErrorCode code, std::string message);
+// "<what>: <the cause's description>", with the cause (SQLite's code and text, for one) kept under
+// Error::UnderlyingErrorKey as {"domain", "code", LocalizedDescription}.
+Error storeError(StoreErrorCode code, const std::string& what, const Error& cause);
 
 // Integer: int64; Real: double; Boolean: bool (no value matches neither true nor false); Text:
 // UTF-8 string; Date; Data: bytes; Transformable: any Value, kept exactly (a Null included).
@@ -166,5 +179,37 @@ template <class T>
 const EntityDeclaration* entity() {
     return T::storeDeclaration();
 }
+
+// Collects (configuration, entity) pairs from the features and builds the model from them. Any
+// thread. A refused add (an unknown configuration, an entity added twice) is also kept as a
+// problem of the model, so build and seal then fail too: never a model with part of a feature.
+class ManagedObjectModelBuilder {
+public:
+    // The configurations (files) in their order; entities may go only into these.
+    explicit ManagedObjectModelBuilder(std::vector<std::string> configurations);
+    ManagedObjectModelBuilder(const ManagedObjectModelBuilder& other);
+
+    // False, with the reason, for an unknown configuration, an entity added already (to any
+    // configuration) and any add after seal (which leaves the sealed model as it is).
+    [[nodiscard]] bool add(const std::string& configuration, const EntityDeclaration* entity, Error* error = nullptr);
+    template <class T>
+    [[nodiscard]] bool add(const std::string& configuration, Error* error = nullptr) {
+        return add(configuration, platform::entity<T>(), error);
+    }
+
+    // The model of what was added so far; nothing, with the reasons, when it is invalid.
+    [[nodiscard]] std::shared_ptr<const ManagedObjectModel> build(Error* error = nullptr) const;
+    // build(), after which every add fails: for the store that opens with the model.
+    [[nodiscard]] std::shared_ptr<const ManagedObjectModel> seal(Error* error = nullptr);
+    bool isSealed() const;
+
+private:
+    std::shared_ptr<const ManagedObjectModel> buildLocked(Error* error) const;
+
+    mutable std::mutex mutex_;
+    ManagedObjectModel::ConfigurationTable table_;
+    std::vector<std::string> problems_;
+    bool sealed_ = false;
+};
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "Platform/store/internal/CoordinatorState.hpp"
+#include "Platform/store/internal/MasterJournal.hpp"
 #include "Platform/store/internal/TextMatch.hpp"
 
 namespace platform {
@@ -79,7 +80,8 @@ bool migrate(detail::CoordinatorState& state, const ManagedObjectModel& model, c
     const std::string s = sqlite::quoted(schema) + ".";
     if (!run(state, "BEGIN IMMEDIATE", error)) return false;
     auto fail = [&] {
-        state.connection.execute("ROLLBACK", nullptr);
+        // Best effort: a failed rollback leaves SQLite to roll back on the next open.
+        (void)state.connection.execute("ROLLBACK", nullptr);
         return false;
     };
     for (const auto& entity : model.entities()) {
@@ -146,6 +148,11 @@ void PersistentStoreCoordinator::loadPersistentStores(const std::vector<Persiste
     {
         std::lock_guard lock(state_->mutex);
         auto& state = *state_;
+        if (!state.connection) {
+            std::vector<std::string> paths;
+            for (const auto& store : stores) paths.push_back(store.path);
+            detail::removeOrphanMasterJournals(paths);
+        }
         int attached = 0;
         for (const auto& store : stores) {
             Error error;
@@ -181,14 +188,14 @@ void PersistentStoreCoordinator::loadPersistentStores(const std::vector<Persiste
                     if (!ok) error = state.connection.lastError("attach " + store.path);
                 }
                 if (ok && !run(state, "SELECT count(*) FROM " + sqlite::quoted(schema) + ".sqlite_master", &error)) {
-                    state.connection.execute("DETACH DATABASE " + sqlite::quoted(schema), nullptr);
+                    (void)state.connection.execute("DETACH DATABASE " + sqlite::quoted(schema), nullptr);
                     ok = false;
                 }
             }
             if (ok) {
                 ok = run(state, "PRAGMA " + sqlite::quoted(schema) + ".journal_mode=DELETE", &error) &&
                      migrate(state, *model_, store.configuration, schema, &error);
-                if (!ok && schema != "main") state.connection.execute("DETACH DATABASE " + sqlite::quoted(schema), nullptr);
+                if (!ok && schema != "main") (void)state.connection.execute("DETACH DATABASE " + sqlite::quoted(schema), nullptr);
                 if (!ok && schema == "main") state.connection = sqlite::Connection();
             }
             if (ok) state.schemas[store.configuration] = schema;

@@ -7,6 +7,10 @@
 // files atomically (a master journal ties them together); a write-ahead log would not. So a save
 // that spans two files leaves both as before or both as after, also when the process is killed.
 //
+// Before the first file opens, master journals that a crash left beside the files and that no
+// journal names any more are removed (see internal/MasterJournal.hpp); the coordinator expects to
+// be the one process using its files.
+//
 // Loading migrates each file in place (lightweight migration): a new entity gets its table, a new
 // attribute or to-one its column, a new to-many its join table. A file that cannot be opened or
 // is not a database is reported to the load handler and left out; the others work, and fetches

@@ -1,5 +1,7 @@
 #include "Zova/store/NUVFetchedResultsController.hpp"
 
+#include "Zova/store/internal/StoreLog.hpp"
+
 namespace zova {
 
 NUVFetchedResultsController::NUVFetchedResultsController() {
@@ -25,7 +27,9 @@ void NUVFetchedResultsController::setFetchedResultsController(
 }
 
 void NUVFetchedResultsController::performFetch(const std::shared_ptr<platform::FetchedResultsController>& controller) {
-    if (controller) controller->performFetch();
+    platform::Error error;
+    if (controller && !controller->performFetch(&error))
+        detail::storeLog("Failed to fetch the list's records: " + error.localizedDescription());
 }
 
 void NUVFetchedResultsController::startFetching() {

@@ -1,5 +1,10 @@
 #include "Zova/store/NUVPersistentStore.hpp"
 
+#include <algorithm>
+#include <mutex>
+
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/Model.hpp"
@@ -9,7 +14,6 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVArrayTransformer.hpp"
 #include "Zova/store/NUVCommunicationAssetMetaData.hpp"
-#include "Zova/store/NUVEventUserData.hpp"
 #include "Zova/store/NUVLearnAssetMetaData.hpp"
 #include "Zova/store/internal/StoreLog.hpp"
 
@@ -17,20 +21,29 @@ namespace zova {
 
 namespace {
 
-// Which configuration (file) holds which entity.
-std::shared_ptr<const platform::ManagedObjectModel> compiledModel() {
+std::mutex unmergedMutex;
+std::vector<std::weak_ptr<platform::ManagedObjectContext>>& unmergedContexts() {
+    static auto* contexts = new std::vector<std::weak_ptr<platform::ManagedObjectContext>>();  // lives for the process
+    return *contexts;
+}
+
+bool isUnmerged(const void* context) {
+    std::lock_guard lock(unmergedMutex);
+    for (const auto& weak : unmergedContexts())
+        if (auto held = weak.lock(); held && held.get() == context) return true;
+    return false;
+}
+
+// The model of the registrations; an invalid one is logged and replaced by a model without
+// entities, so nothing half-made is ever opened.
+std::shared_ptr<const platform::ManagedObjectModel> sealedModel(platform::ManagedObjectModelBuilder& builder, bool* valid) {
     NUVArrayTransformer::registerTransformer();
     platform::Error error;
-    auto model = platform::ManagedObjectModel::make(
-        {
-            {NUVPersistentStore::CommonConfig,
-             {platform::entity<NUVLearnAssetMetaData>(), platform::entity<NUVCommunicationAssetMetaData>()}},
-            {NUVPersistentStore::HistoryConfig, {}},
-            {NUVPersistentStore::EventConfig, {platform::entity<NUVEventUserData>()}},
-        },
-        &error);
-    if (!model) detail::storeLog("The object model is invalid: " + error.localizedDescription());
-    return model;
+    auto model = builder.seal(&error);
+    *valid = model != nullptr;
+    if (model) return model;
+    detail::storeLog("The object model is invalid: " + error.localizedDescription());
+    return NUVPersistentStore::newModelBuilder().build();
 }
 
 std::string databasePath(const char* name) {
@@ -43,20 +56,79 @@ std::string databasePath(const char* name) {
 }  // namespace
 
 NUVPersistentStore& NUVPersistentStore::sharedStore() {
-    static NUVPersistentStore* store = new NUVPersistentStore();  // lives for the process
+    static NUVPersistentStore* store = new NUVPersistentStore(sharedModelBuilder());  // lives for the process
     return *store;
 }
 
-NUVPersistentStore::NUVPersistentStore() {
+platform::ManagedObjectModelBuilder& NUVPersistentStore::sharedModelBuilder() {
+    static auto* builder = new platform::ManagedObjectModelBuilder(newModelBuilder());  // lives for the process
+    return *builder;
+}
+
+platform::ManagedObjectModelBuilder NUVPersistentStore::newModelBuilder() {
+    return platform::ManagedObjectModelBuilder({CommonConfig, HistoryConfig, EventConfig});
+}
+
+bool NUVPersistentStore::registerEntities(platform::ManagedObjectModelBuilder& builder, const std::string& configuration,
+                                          const std::vector<const platform::EntityDeclaration*>& entities) {
+    bool all = true;
+    for (const platform::EntityDeclaration* entity : entities) {
+        platform::Error error;
+        if (builder.add(configuration, entity, &error)) continue;
+        detail::storeLog("Failed to register an entity: " + error.localizedDescription());
+        all = false;
+    }
+    return all;
+}
+
+bool registerStoreEntities(platform::ManagedObjectModelBuilder& builder) {
+    return NUVPersistentStore::registerEntities(
+        builder, NUVPersistentStore::CommonConfig,
+        {platform::entity<NUVLearnAssetMetaData>(), platform::entity<NUVCommunicationAssetMetaData>()});
+}
+
+NUVPersistentStore::NUVPersistentStore(platform::ManagedObjectModelBuilder& builder) {
+    bool valid = false;
+    managedObjectModel_ = sealedModel(builder, &valid);
+    modelValid_ = valid;
     auto& container = persistentContainer();
     privateObjectContext_ = container->newBackgroundContext();
     mainObjectContext_ = container->viewContext();
     privateObjectContext_->setMergePolicy(platform::ManagedObjectContext::MergePolicy::PropertyObjectTrump);
     mainObjectContext_->setMergePolicy(platform::ManagedObjectContext::MergePolicy::PropertyObjectTrump);
+    addSaveObserver();
+}
+
+NUVPersistentStore::~NUVPersistentStore() { platform::NotificationCenter::defaultCenter().removeObserver(saveObserver_); }
+
+void NUVPersistentStore::addSaveObserver() {
+    std::weak_ptr<platform::ManagedObjectContext> main = mainObjectContext_;
+    auto coordinator = persistentContainer_->persistentStoreCoordinator();
+    saveObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::ManagedObjectContext::DidSaveNotification, nullptr, nullptr,
+        [main, coordinator = coordinator.get()](const platform::Notification& notification) {
+            // Runs on the saving thread while the saving context is inside save(), so it is alive.
+            const auto* saver = static_cast<const platform::ManagedObjectContext*>(notification.object);
+            if (!saver || saver->persistentStoreCoordinator().get() != coordinator) return;
+            auto target = main.lock();
+            if (!target || target.get() == saver || isUnmerged(saver)) return;
+            platform::DispatchQueue::main()->async([main, notification] {
+                if (auto context = main.lock()) context->mergeChangesFromContextDidSave(notification);
+            });
+        });
+}
+
+void NUVPersistentStore::doNotMergeSavesOf(const Context& context) {
+    if (!context) return;
+    std::lock_guard lock(unmergedMutex);
+    auto& contexts = unmergedContexts();
+    contexts.erase(std::remove_if(contexts.begin(), contexts.end(), [](const auto& weak) { return weak.expired(); }),
+                   contexts.end());
+    contexts.push_back(context);
 }
 
 const std::shared_ptr<const platform::ManagedObjectModel>& NUVPersistentStore::managedObjectModel() {
-    if (!managedObjectModel_) managedObjectModel_ = compiledModel();
+    if (!managedObjectModel_) managedObjectModel_ = newModelBuilder().build();
     return managedObjectModel_;
 }
 
@@ -72,10 +144,15 @@ const std::shared_ptr<platform::PersistentContainer>& NUVPersistentStore::persis
         getStoreDescriptionForConfiguration(HistoryConfig, historyDatabasePath()),
         getStoreDescriptionForConfiguration(EventConfig, eventDatabasePath()),
     };
-    container->loadPersistentStores([](const platform::PersistentStoreDescription&, const std::optional<platform::Error>& error) {
-        if (error) detail::storeLog("Failed to load persistent store: " + error->localizedDescription());
-        else detail::storeLog("Persistent store loaded successfully", platform::Log::Level::Info);
-    });
+    if (!modelValid_) {
+        // Nothing opens with a model that is not whole.
+        detail::storeLog("Failed to load persistent store: the object model is invalid");
+    } else {
+        container->loadPersistentStores([](const platform::PersistentStoreDescription&, const std::optional<platform::Error>& error) {
+            if (error) detail::storeLog("Failed to load persistent store: " + error->localizedDescription());
+            else detail::storeLog("Persistent store loaded successfully", platform::Log::Level::Info);
+        });
+    }
     persistentContainer_ = std::move(container);
     return persistentContainer_;
 }
@@ -115,7 +192,9 @@ void NUVPersistentStore::deleteAllObjectsOfEntity(const char* entityName, const 
     Context context = privateObjectContext_;
     context->perform([this, context, entityName, completion] {
         // A failed batch delete leaves the records for the next sweep.
-        context->executeBatchDelete(platform::FetchRequest(entityName));
+        platform::Error error;
+        if (!context->executeBatchDelete(platform::FetchRequest(entityName), &error))
+            detail::storeLog("The sweep could not delete " + std::string(entityName) + ": " + error.localizedDescription());
         saveContext(context, true);
         if (completion) completion();
     });

@@ -4,9 +4,20 @@
 // imports. Every context it makes keeps the property-object-trump policy: a save's changed
 // properties win, the others keep what is stored.
 //
-// Saves of private contexts are not merged into the main context: screens fetch again on the
-// change notifications the services post (a fetch refreshes the objects it returns).
+// The model is open: each feature library adds its entities through a function of its own
+// (registerStoreEntities below, registerTelemetryEntities, ...) to sharedModelBuilder(), and
+// AppWiring::install calls those functions before anything uses the store; sharedStore() seals the
+// builder when it first opens. A registration refused (an entity twice, one after the store
+// opened) is logged; an entity twice also makes the open fail: the store then has no entity at all.
+// Tests that make their own store pass a builder with their own registrations.
+//
+// The save observer (added by the constructor, for the store's lifetime) hears every save of a
+// context on this store's coordinator, on the saving thread, and merges it into the main context
+// on the main queue, so objects that screens hold show what imports saved and fetched-results
+// lists hear of it. Saves of contexts marked with doNotMergeSavesOf (the metrics events' context:
+// many small saves no screen shows) and of the main context itself are skipped.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,8 +27,10 @@
 #include "Platform/store/PersistentStoreCoordinator.hpp"
 
 namespace platform {
+class EntityDeclaration;
 class ManagedObjectContext;
 class ManagedObjectModel;
+class ManagedObjectModelBuilder;
 class PersistentContainer;
 }  // namespace platform
 
@@ -34,14 +47,26 @@ public:
     using CompletionBlock = std::function<void()>;
     using EntityCompletionBlock = std::function<void(const std::string& entityName)>;
 
-    // The app's store, made on first call (the three stores loaded before it returns).
+    // The app's store, made on first call (the three stores loaded before it returns) with the
+    // model of sharedModelBuilder(), which it seals.
     static NUVPersistentStore& sharedStore();
+    // Where the features register their entities for the app's store. Any thread.
+    static platform::ManagedObjectModelBuilder& sharedModelBuilder();
+    // A builder with the store's three configurations and no entity yet.
+    static platform::ManagedObjectModelBuilder newModelBuilder();
+    // Adds the entities to the configuration; a refused one is logged and makes the result false.
+    [[nodiscard]] static bool registerEntities(platform::ManagedObjectModelBuilder& builder, const std::string& configuration,
+                                               const std::vector<const platform::EntityDeclaration*>& entities);
 
-    // A store over the files of the current documents folder. The app uses sharedStore(); tests
-    // make their own to get fresh files.
-    NUVPersistentStore();
+    // A store over the files of the current documents folder, with the model the builder makes
+    // (sealing it). The app uses sharedStore(); tests make their own to get fresh files.
+    explicit NUVPersistentStore(platform::ManagedObjectModelBuilder& builder);
+    ~NUVPersistentStore();
     NUVPersistentStore(const NUVPersistentStore&) = delete;
     NUVPersistentStore& operator=(const NUVPersistentStore&) = delete;
+
+    // Saves of this context are not merged into any store's main context (see above).
+    static void doNotMergeSavesOf(const Context& context);
 
     const Context& mainObjectContext() const { return mainObjectContext_; }
     void setMainObjectContext(Context context) { mainObjectContext_ = std::move(context); }
@@ -91,11 +116,17 @@ public:
 
 private:
     void deleteAllObjectsOfEntity(const char* entityName, const CompletionBlock& completion);
+    void addSaveObserver();
 
     std::shared_ptr<const platform::ManagedObjectModel> managedObjectModel_;
     std::shared_ptr<platform::PersistentContainer> persistentContainer_;
     Context mainObjectContext_;
     Context privateObjectContext_;
+    std::uint64_t saveObserver_ = 0;
+    bool modelValid_ = true;
 };
+
+// The entities of this library (the learn and communication metadata), in CommonConfig.
+[[nodiscard]] bool registerStoreEntities(platform::ManagedObjectModelBuilder& builder);
 
 }  // namespace zova

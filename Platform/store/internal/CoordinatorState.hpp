@@ -24,7 +24,7 @@ struct CoordinatorState {
     std::mutex keyMutex;
 
     // A prepared statement for the text, made once; reset and unbound. Call under `mutex`.
-    sqlite::Statement* statement(const std::string& sql, Error* error);
+    [[nodiscard]] sqlite::Statement* statement(const std::string& sql, Error* error);
     // "schema"."Table" of the entity's rows; nothing when its file was left out.
     std::optional<std::string> table(const EntityDescription& entity) const;
     // The join table of a to-many kept in one (either side of the pair).

@@ -244,4 +244,40 @@ bool SqlCompiler::compile(const FetchRequest& request, const EntityDescription& 
     return !failed_;
 }
 
+std::string insertRowSql(const std::string& table, const std::vector<const PropertyDescription*>& columns) {
+    std::string sql = "INSERT INTO " + table + " (Z_PK, Z_ENT", values = "?1, ?2";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += ", " + sqlite::quoted(columns[i]->name);
+        values += ", ?" + std::to_string(i + 3);
+    }
+    return sql + ") VALUES (" + values + ")";
+}
+
+std::string updateRowSql(const std::string& table, const std::vector<const PropertyDescription*>& columns) {
+    std::string sql = "UPDATE " + table + " SET ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + sqlite::quoted(columns[i]->name) + " = ?" + std::to_string(i + 2);
+    return sql + " WHERE Z_PK = ?1";
+}
+
+std::string deleteRowSql(const std::string& table) { return "DELETE FROM " + table + " WHERE Z_PK = ?1"; }
+
+std::string clearJoinSql(const std::string& joinTable, const char* side) {
+    return "DELETE FROM " + joinTable + " WHERE " + side + " = ?1";
+}
+
+std::string relateSql(const std::string& joinTable) {
+    return "INSERT OR IGNORE INTO " + joinTable + " (Z_1, Z_2) VALUES (?1, ?2)";
+}
+
+std::string unrelateSql(const std::string& joinTable) { return "DELETE FROM " + joinTable + " WHERE Z_1 = ?1 AND Z_2 = ?2"; }
+
+std::string batchDeleteSql(const std::string& table, const SqlCompiler& compiled) {
+    return "DELETE FROM " + table + " WHERE Z_PK IN (SELECT t0.Z_PK FROM " + compiled.from + " WHERE " + compiled.where + ")";
+}
+
+std::string clearDanglingJoinsSql(const std::string& joinTable, const char* side, const std::string& table) {
+    return "DELETE FROM " + joinTable + " WHERE " + side + " NOT IN (SELECT Z_PK FROM " + table + ")";
+}
+
 }  // namespace platform::detail

@@ -1,6 +1,6 @@
 #pragma once
-// Turns a fetch request into SQL: tables and names come from the model, every value becomes a
-// numbered parameter.
+// The store's SQL text: fetch requests turned into SELECTs (SqlCompiler) and the statements a save
+// and a batch delete run. Tables and names come from the model, every value is a numbered parameter.
 
 #include <string>
 #include <unordered_map>
@@ -18,7 +18,7 @@ public:
     explicit SqlCompiler(const CoordinatorState& state) : state_(state) {}
 
     // Fills from (the entity's table as t0 with its joins), where and order. False: see error.
-    bool compile(const FetchRequest& request, const EntityDescription& entity, bool withOrder);
+    [[nodiscard]] bool compile(const FetchRequest& request, const EntityDescription& entity, bool withOrder);
 
     std::string from;
     std::string where;  // never empty
@@ -54,5 +54,24 @@ private:
 
 // Whether the value may be compared with the property (see Predicate.hpp).
 bool operandSuits(const PropertyDescription& property, const Value& value);
+
+// ---- Writes ------------------------------------------------------------------------------------
+// `table` and `joinTable` as CoordinatorState gives them ("schema"."Table").
+
+// ?1 Z_PK, ?2 Z_ENT, ?3... the columns.
+std::string insertRowSql(const std::string& table, const std::vector<const PropertyDescription*>& columns);
+// ?1 Z_PK, ?2... the columns.
+std::string updateRowSql(const std::string& table, const std::vector<const PropertyDescription*>& columns);
+// ?1 Z_PK.
+std::string deleteRowSql(const std::string& table);
+// The join rows of one record: ?1 its key on `side` ("Z_1" or "Z_2").
+std::string clearJoinSql(const std::string& joinTable, const char* side);
+// ?1 source key, ?2 destination key.
+std::string relateSql(const std::string& joinTable);
+std::string unrelateSql(const std::string& joinTable);
+// The rows the compiled request matches.
+std::string batchDeleteSql(const std::string& table, const SqlCompiler& compiled);
+// Join rows whose `side` names no row of `table` any more.
+std::string clearDanglingJoinsSql(const std::string& joinTable, const char* side, const std::string& table);
 
 }  // namespace platform::detail

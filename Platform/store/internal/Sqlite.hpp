@@ -23,10 +23,10 @@ class Connection {
 public:
     Connection() = default;
     // Opens (creating when missing) the file; nothing on failure.
-    static std::optional<Connection> open(const std::string& path, Error* error);
+    [[nodiscard]] static std::optional<Connection> open(const std::string& path, Error* error);
 
-    bool execute(std::string_view sql, Error* error);
-    std::optional<Statement> prepare(std::string_view sql, Error* error);
+    [[nodiscard]] bool execute(std::string_view sql, Error* error);
+    [[nodiscard]] std::optional<Statement> prepare(std::string_view sql, Error* error);
     Error lastError(std::string_view context) const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const;

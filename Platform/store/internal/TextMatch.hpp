@@ -16,6 +16,6 @@ int localizedCompare(std::string_view a, std::string_view b);
 
 // store_text(op, text, pattern, options) and the collation STORE_LOCALIZED.
 inline constexpr const char* LocalizedCollation = "STORE_LOCALIZED";
-bool registerTextFunctions(sqlite3* db);
+[[nodiscard]] bool registerTextFunctions(sqlite3* db);
 
 }  // namespace platform::detail

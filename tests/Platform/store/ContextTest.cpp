@@ -156,7 +156,7 @@ TEST_F(PlatformStoreTest, MainContextWaitsForTheMainThread) {
     std::thread other([&] {
         main->performAndWait([&] {
             onMain = platform::isMainThread();
-            main->insert<Asset>();
+            EXPECT_TRUE(main->insert<Asset>());
         });
         done = true;
     });

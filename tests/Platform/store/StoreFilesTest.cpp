@@ -84,7 +84,7 @@ TEST_F(PlatformStoreTest, AFileThatCannotBeOpenedIsLeftOut) {
     EXPECT_EQ(error.code, platform::StoreUnavailable);
     auto asset = main->insert<Asset>();
     asset->setAssetID(1);
-    main->insert<Section>();
+    ASSERT_TRUE(main->insert<Section>());
     ASSERT_TRUE(main->save(&error)) << error.localizedDescription();
     open();
     EXPECT_EQ(all<Asset>(main).size(), 1u);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -99,7 +101,9 @@ inline std::shared_ptr<const platform::ManagedObjectModel> testModel() {
 
 inline std::filesystem::path freshFolder() {
     auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("zova-store-") + info->test_suite_name() + "-" + info->name();
+    // Per process: a death test's child runs the fixture again and must not take the parent's files.
+    std::string name = std::string("zova-store-") + info->test_suite_name() + "-" + info->name() + "-" +
+                       std::to_string(::getpid());
     for (char& c : name)
         if (c == '/') c = '_';
     auto folder = std::filesystem::temp_directory_path() / name;

@@ -1,33 +1,34 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <thread>
 
-#include "Platform/foundation/FileIO.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "StoreTestSupport.hpp"
-#include "Zova/store/NUVEventUserData.hpp"
 #include "Zova/store/NUVLearnAssetMetaData.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "tests/Platform/store/support/KillPoint.hpp"
 
 extern char** environ;
 
-using zova::NUVEventUserData;
+using storetest::KillPoint;
 using zova::NUVLearnAssetMetaData;
 using zova::NUVPersistentStore;
+using zovatest::TestEvent;
 
 namespace {
 
 constexpr const char* HomeSetting = "ZOVA_STORE_KILL_TEST_HOME";
-constexpr const char* ReadyFile = "/writer-ready";
+constexpr const char* PointSetting = "ZOVA_STORE_KILL_TEST_POINT";
+constexpr int SignalFd = 3;  // the pipe's write end in the writer
+constexpr int WholeSaves = 5;
 
 std::set<std::int64_t> storedKeys(NUVPersistentStore& store, const char* entity, const char* key) {
     std::set<std::int64_t> keys;
@@ -41,21 +42,24 @@ std::set<std::int64_t> storedKeys(NUVPersistentStore& store, const char* entity,
 class NUVPersistentStoreKillTest : public zovatest::StoreTest {};
 
 // Run by the test below in a process of its own: saves pairs of records that live in two files,
-// one pair per save, until it is killed.
+// one pair per save; the last save stops at the kill point for the parent to kill it.
 // No fixture: a killed process would leave its temporary container behind.
 TEST(NUVPersistentStoreKillWriter, DISABLED_SavesUntilKilled) {
     const char* home = std::getenv(HomeSetting);
-    if (!home) GTEST_SKIP() << "runs only as the writer of the kill test";
+    const char* point = std::getenv(PointSetting);
+    if (!home || !point) GTEST_SKIP() << "runs only as the writer of the kill test";
+    storetest::installKillPoints(SignalFd, "EventDatabase.sqlite-journal");
     platform::AppContainer::setRoot(home);
-    NUVPersistentStore store;
-    auto context = store.mainObjectContext();
-    std::int64_t next = static_cast<std::int64_t>(storedKeys(store, "NUVEventUserData", "timestamp").size()) + 1;
-    for (std::int64_t saves = 0;; ++saves, ++next) {
-        context->insert<NUVEventUserData>()->setTimestamp(next);
+    auto store = zovatest::openStore();
+    auto context = store->mainObjectContext();
+    std::int64_t next = static_cast<std::int64_t>(storedKeys(*store, "TestEvent", "timestamp").size()) + 1;
+    for (int saves = 0; saves <= WholeSaves; ++saves, ++next) {
+        if (saves == WholeSaves) storetest::armKillPoint(static_cast<KillPoint>(std::atoi(point)));
+        context->insert<TestEvent>()->setTimestamp(next);
         context->insert<NUVLearnAssetMetaData>()->setAssetID(next);
-        store.saveContext(context);
-        if (saves == 20) platform::writeFileAtomically(std::string(home) + ReadyFile, {});
+        store->saveContext(context);
     }
+    std::_Exit(5);  // the kill point was never reached
 }
 
 TEST_F(NUVPersistentStoreKillTest, AKilledSaveAcrossTwoFilesLeavesBothAsBeforeOrBothAsAfter) {
@@ -63,32 +67,56 @@ TEST_F(NUVPersistentStoreKillTest, AKilledSaveAcrossTwoFilesLeavesBothAsBeforeOr
     ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
     const std::string home = containerPath();
     ::setenv(HomeSetting, home.c_str(), 1);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        platform::FileManager::defaultManager().removeItem(home + ReadyFile);
+    struct Round {
+        KillPoint point;
+        bool kept;  // the killed save is there afterwards
+    };
+    const Round rounds[] = {
+        {KillPoint::InTransaction, false},
+        {KillPoint::MasterJournalCreated, false},
+        {KillPoint::BeforeMasterJournalDelete, false},
+        {KillPoint::BeforeJournalDelete, true},
+    };
+    std::size_t expected = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(static_cast<int>(round.point));
+        ::setenv(PointSetting, std::to_string(static_cast<int>(round.point)).c_str(), 1);
+        // Both ends above the signal's number and closed on exec; the writer gets its end as SignalFd.
+        int made[2];
+        ASSERT_EQ(::pipe(made), 0);
+        int fds[2] = {::fcntl(made[0], F_DUPFD_CLOEXEC, 10), ::fcntl(made[1], F_DUPFD_CLOEXEC, 10)};
+        ::close(made[0]);
+        ::close(made[1]);
+        ASSERT_TRUE(fds[0] >= 10 && fds[1] >= 10);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], SignalFd);
         std::string filter = "--gtest_filter=NUVPersistentStoreKillWriter.DISABLED_SavesUntilKilled";
         char* argv[] = {self, filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
         pid_t child = 0;
-        ASSERT_EQ(::posix_spawn(&child, self, nullptr, nullptr, argv, environ), 0);
-
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!exists(home + ReadyFile) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
+        ASSERT_EQ(::posix_spawn(&child, self, &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        char byte = 0;
+        bool reached = ::read(fds[0], &byte, 1) == 1;
+        ::close(fds[0]);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(exists(home + ReadyFile)) << "the writer never got going";
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(reached && WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        expected += WholeSaves + (round.kept ? 1 : 0);
 
-        NUVPersistentStore reopened;
-        auto events = storedKeys(reopened, "NUVEventUserData", "timestamp");
-        auto assets = storedKeys(reopened, "NUVLearnAssetMetaData", "assetID");
-        EXPECT_GE(events.size(), 21u);
+        auto reopened = zovatest::openStore();
+        auto events = storedKeys(*reopened, "TestEvent", "timestamp");
+        auto assets = storedKeys(*reopened, "NUVLearnAssetMetaData", "assetID");
+        EXPECT_EQ(events.size(), expected);
         EXPECT_EQ(events, assets);
-        EXPECT_EQ(*events.rbegin(), static_cast<std::int64_t>(events.size()));
+        if (!events.empty()) {
+            EXPECT_EQ(*events.rbegin(), static_cast<std::int64_t>(events.size()));
+        }
     }
     ::unsetenv(HomeSetting);
+    ::unsetenv(PointSetting);
 }
 
 }  // namespace

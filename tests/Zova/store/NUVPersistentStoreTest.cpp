@@ -15,12 +15,11 @@
 #include "Platform/store/PersistentContainer.hpp"
 #include "StoreTestSupport.hpp"
 #include "Zova/store/NUVCommunicationAssetMetaData.hpp"
-#include "Zova/store/NUVEventUserData.hpp"
 #include "Zova/store/NUVLearnAssetMetaData.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
 using zova::NUVCommunicationAssetMetaData;
-using zova::NUVEventUserData;
+using zovatest::TestEvent;
 using zova::NUVLearnAssetMetaData;
 using zova::NUVPersistentStore;
 using Context = NUVPersistentStore::Context;
@@ -31,7 +30,7 @@ class NUVPersistentStoreTest : public zovatest::StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        store_ = std::make_unique<NUVPersistentStore>();
+        store_ = zovatest::openStore();
     }
     void TearDown() override {
         store_.reset();
@@ -40,8 +39,8 @@ protected:
 
     // Rows as a store opened afresh on the same files sees them.
     static std::size_t storedCount(const char* entity) {
-        NUVPersistentStore reopened;
-        auto count = reopened.mainObjectContext()->count(platform::FetchRequest(entity));
+        auto reopened = zovatest::openStore();
+        auto count = reopened->mainObjectContext()->count(platform::FetchRequest(entity));
         return count.value_or(SIZE_MAX);
     }
 
@@ -85,14 +84,14 @@ TEST_F(NUVPersistentStoreTest, MainAndPrivateContextsSaveAndASaveWithoutChangesD
     store_->saveContext(background);
     EXPECT_EQ(saves, 0);
 
-    main()->insert<NUVEventUserData>()->setName("AppLaunchedEvent");
+    main()->insert<TestEvent>()->setName("AppLaunchedEvent");
     store_->saveContext(main());
     onQueue(background, [&] { background->insert<NUVLearnAssetMetaData>()->setAssetID(42); });
     store_->saveContext(background);
     EXPECT_EQ(saves, 2);
     platform::NotificationCenter::defaultCenter().removeObserver(token);
 
-    EXPECT_EQ(storedCount("NUVEventUserData"), 1u);
+    EXPECT_EQ(storedCount("TestEvent"), 1u);
     EXPECT_EQ(storedCount("NUVLearnAssetMetaData"), 1u);
     EXPECT_EQ(store_->privateObjectContext()->concurrencyType(), platform::ManagedObjectContext::ConcurrencyType::PrivateQueue);
     EXPECT_EQ(main()->concurrencyType(), platform::ManagedObjectContext::ConcurrencyType::MainQueue);
@@ -100,7 +99,7 @@ TEST_F(NUVPersistentStoreTest, MainAndPrivateContextsSaveAndASaveWithoutChangesD
 
 TEST_F(NUVPersistentStoreTest, TwoContextsChangingDifferentPropertiesBothKeepTheirChange) {
     signIn(1234);
-    auto event = main()->insert<NUVEventUserData>();
+    auto event = main()->insert<TestEvent>();
     event->setName("before");
     event->setChecksum("before");
     store_->saveContext(main());
@@ -109,15 +108,15 @@ TEST_F(NUVPersistentStoreTest, TwoContextsChangingDifferentPropertiesBothKeepThe
     Context first = store_->newBackgroundContext();
     Context second = store_->newBackgroundContext();
     ASSERT_NE(first, second);
-    onQueue(first, [&] { std::dynamic_pointer_cast<NUVEventUserData>(first->existingObjectWithID(identity))->setName("first"); });
+    onQueue(first, [&] { std::dynamic_pointer_cast<TestEvent>(first->existingObjectWithID(identity))->setName("first"); });
     onQueue(second, [&] {
-        std::dynamic_pointer_cast<NUVEventUserData>(second->existingObjectWithID(identity))->setChecksum("second");
+        std::dynamic_pointer_cast<TestEvent>(second->existingObjectWithID(identity))->setChecksum("second");
     });
     store_->saveContext(first);
     store_->saveContext(second);
 
-    NUVPersistentStore reopened;
-    auto stored = reopened.mainObjectContext()->fetch<NUVEventUserData>(platform::FetchRequest::of<NUVEventUserData>());
+    auto reopened = zovatest::openStore();
+    auto stored = reopened->mainObjectContext()->fetch<TestEvent>(platform::FetchRequest::of<TestEvent>());
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 1u);
     EXPECT_EQ(stored->front()->name(), "first");
@@ -130,13 +129,13 @@ TEST_F(NUVPersistentStoreTest, AFailedSaveRollsBackOnlyWhenAsked) {
     ASSERT_EQ(sqlite3_open(NUVPersistentStore::eventDatabasePath().c_str(), &lock), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    main()->insert<NUVEventUserData>()->setName("kept");
+    main()->insert<TestEvent>()->setName("kept");
     store_->saveContext(main());
     EXPECT_TRUE(main()->hasChanges());
     store_->saveContext(main(), true);
     EXPECT_FALSE(main()->hasChanges());
 
-    main()->insert<NUVEventUserData>()->setName("saved later");
+    main()->insert<TestEvent>()->setName("saved later");
     store_->saveContext(main());
     EXPECT_TRUE(main()->hasChanges());
     sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -144,7 +143,7 @@ TEST_F(NUVPersistentStoreTest, AFailedSaveRollsBackOnlyWhenAsked) {
 
     store_->saveContext(main());
     EXPECT_FALSE(main()->hasChanges());
-    auto stored = main()->fetch<NUVEventUserData>(platform::FetchRequest::of<NUVEventUserData>());
+    auto stored = main()->fetch<TestEvent>(platform::FetchRequest::of<TestEvent>());
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 1u);
     EXPECT_EQ(stored->front()->name(), "saved later");
@@ -163,7 +162,7 @@ TEST_F(NUVPersistentStoreTest, BackgroundContextsNeedALearner) {
 }
 
 TEST_F(NUVPersistentStoreTest, RemoveAllObjectsCompletesOnceAfterTheLastOfTheList) {
-    for (int i = 0; i < 3; ++i) main()->insert<NUVEventUserData>()->setTimestamp(i);
+    for (int i = 0; i < 3; ++i) main()->insert<TestEvent>()->setTimestamp(i);
     main()->insert<NUVLearnAssetMetaData>()->setAssetID(1);
     main()->insert<NUVCommunicationAssetMetaData>()->setAssetID(2);
     store_->saveContext(main());
@@ -175,7 +174,7 @@ TEST_F(NUVPersistentStoreTest, RemoveAllObjectsCompletesOnceAfterTheLastOfTheLis
     // The last name stands twice: completing on the name would report after the first entity.
     int completions = 0;
     bool allDeletedAtCompletion = false;
-    NUVPersistentStore::removeAllObjects({"NUVEventUserData", "NUVLearnAssetMetaData", "NUVEventUserData"}, main(), [&] {
+    NUVPersistentStore::removeAllObjects({"TestEvent", "NUVLearnAssetMetaData", "TestEvent"}, main(), [&] {
         ++completions;
         allDeletedAtCompletion = main()->deletedObjects().size() == 4;
     });
@@ -184,9 +183,9 @@ TEST_F(NUVPersistentStoreTest, RemoveAllObjectsCompletesOnceAfterTheLastOfTheLis
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(allDeletedAtCompletion);
     // Nothing is gone from the files until the caller saves.
-    EXPECT_EQ(storedCount("NUVEventUserData"), 3u);
+    EXPECT_EQ(storedCount("TestEvent"), 3u);
     store_->saveContext(main());
-    EXPECT_EQ(storedCount("NUVEventUserData"), 0u);
+    EXPECT_EQ(storedCount("TestEvent"), 0u);
     EXPECT_EQ(storedCount("NUVLearnAssetMetaData"), 0u);
     EXPECT_EQ(storedCount("NUVCommunicationAssetMetaData"), 1u);
 }
@@ -198,7 +197,7 @@ TEST_F(NUVPersistentStoreTest, DeleteObjectsCompletesWithTheEntityNameAlsoWhenTh
     EXPECT_TRUE(runMainUntil([&] { return completed.size() == 2; }));
     EXPECT_EQ(completed, (std::vector<std::string>{"NUVLearnAssetMetaData", "NoSuchEntity"}));
     int removed = 0;
-    NUVPersistentStore::removeAllObjects({"NUVEventUserData"}, nullptr, [&] { ++removed; });
+    NUVPersistentStore::removeAllObjects({"TestEvent"}, nullptr, [&] { ++removed; });
     EXPECT_EQ(removed, 1);
     EXPECT_FALSE(main()->hasChanges());
 }
@@ -206,7 +205,7 @@ TEST_F(NUVPersistentStoreTest, DeleteObjectsCompletesWithTheEntityNameAlsoWhenTh
 TEST_F(NUVPersistentStoreTest, TheSweepRemovesAllAssetAndCommunicationMetadataAndNothingElse) {
     for (int i = 0; i < 5; ++i) main()->insert<NUVLearnAssetMetaData>()->setAssetID(i);
     for (int i = 0; i < 3; ++i) main()->insert<NUVCommunicationAssetMetaData>()->setAssetID(i);
-    for (int i = 0; i < 2; ++i) main()->insert<NUVEventUserData>()->setLearnerID(i);
+    for (int i = 0; i < 2; ++i) main()->insert<TestEvent>()->setLearnerID(i);
     store_->saveContext(main());
 
     std::atomic<int> completions = 0;
@@ -219,7 +218,7 @@ TEST_F(NUVPersistentStoreTest, TheSweepRemovesAllAssetAndCommunicationMetadataAn
     EXPECT_TRUE(onPrivateQueue);
     EXPECT_EQ(storedCount("NUVLearnAssetMetaData"), 0u);
     EXPECT_EQ(storedCount("NUVCommunicationAssetMetaData"), 0u);
-    EXPECT_EQ(storedCount("NUVEventUserData"), 2u);
+    EXPECT_EQ(storedCount("TestEvent"), 2u);
 
     // Also with nothing to delete it completes.
     store_->checkForCorruptedDataCompletionHander(nullptr);
@@ -232,20 +231,20 @@ TEST_F(NUVPersistentStoreTest, AFileThatCannotBeOpenedLeavesTheOtherTwoUsable) {
     ASSERT_TRUE(platform::writeFileAtomically(NUVPersistentStore::commonDatabasePath(),
                                               platform::Text::data(std::string(4096, 'x'))));
     testing::internal::CaptureStderr();
-    NUVPersistentStore damaged;
+    auto damaged = zovatest::openStore();
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("Failed to load persistent store: "), std::string::npos) << log;
     EXPECT_NE(log.find("Persistent store loaded successfully"), std::string::npos) << log;
 
-    Context context = damaged.mainObjectContext();
+    Context context = damaged->mainObjectContext();
     EXPECT_EQ(context->insert<NUVLearnAssetMetaData>(), nullptr);
     EXPECT_FALSE(context->count(platform::FetchRequest::of<NUVLearnAssetMetaData>()));
-    auto event = context->insert<NUVEventUserData>();
+    auto event = context->insert<TestEvent>();
     ASSERT_TRUE(event);
     event->setName("AppLaunchedEvent");
-    damaged.saveContext(context);
+    damaged->saveContext(context);
     EXPECT_FALSE(context->hasChanges());
-    EXPECT_EQ(context->count(platform::FetchRequest::of<NUVEventUserData>()), 1u);
+    EXPECT_EQ(context->count(platform::FetchRequest::of<TestEvent>()), 1u);
 }
 
 TEST_F(NUVPersistentStoreTest, ResettingAStoreRemovesItsFiles) {

@@ -10,12 +10,9 @@
 #include "StoreTestSupport.hpp"
 #include "Zova/store/NUVArrayTransformer.hpp"
 #include "Zova/store/NUVCache.hpp"
-#include "Zova/store/NUVEventUserData.hpp"
 #include "Zova/store/NUVFetchedResultsAdditions.hpp"
 #include "Zova/store/NUVFetchedResultsController.hpp"
 #include "Zova/store/NUVManagedObjectAdditions.hpp"
-#include "Zova/store/NUVMetricsEventManager.hpp"
-#include "Zova/store/NUVPersistentStore.hpp"
 
 namespace storetest {
 
@@ -232,25 +229,6 @@ TEST_F(NUVStoreHelpersTest, NumberedCachesShareTheLastAndEmptyOnLowMemory) {
 
     platform::NotificationCenter::defaultCenter().post(platform::ApplicationDidReceiveMemoryWarningNotification);
     for (const auto& cache : caches.cacheList()) EXPECT_EQ(cache->count(), 0u);
-}
-
-// The only test that touches the process-wide store: its files stay in this test's container.
-TEST_F(NUVStoreHelpersTest, TheMetricsManagerHasItsOwnContextAlsoBeforeSignIn) {
-    auto context = zova::NUVMetricsEventManager::sharedInstance().metricsEventObjectContext();
-    ASSERT_TRUE(context);
-    EXPECT_EQ(zova::NUVMetricsEventManager::sharedInstance().metricsEventObjectContext(), context);
-    EXPECT_EQ(context->concurrencyType(), platform::ManagedObjectContext::ConcurrencyType::PrivateQueue);
-    auto& store = zova::NUVPersistentStore::sharedStore();
-    EXPECT_NE(context, store.privateObjectContext());
-    EXPECT_EQ(context->persistentStoreCoordinator(), store.persistentContainer()->persistentStoreCoordinator());
-
-    context->performAndWait([&] {
-        auto event = context->insert<zova::NUVEventUserData>();
-        event->setName("AppLaunchedEvent");
-        event->setTimestamp(1700000000000);
-    });
-    store.saveContext(context);
-    EXPECT_EQ(store.mainObjectContext()->count(platform::FetchRequest::of<zova::NUVEventUserData>()), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh app container per test with its own bundle folder, and the session states the store
-// reads (learner, locale, staging) set and reset.
+// reads (learner, locale, staging) set and reset; the test model (the store's entities, a test
+// event in the events' file and the program task feature) and stores over it.
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,40 @@
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
+#include "Platform/store/Model.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "tests/Zova/store/NUVProgramTask.hpp"
 
 namespace zovatest {
+
+// A record of the events' file (telemetry's own record lives a layer above the store).
+class TestEvent : public platform::ManagedObject {
+    STORE_ENTITY(TestEvent, platform::ManagedObject)
+    STORE_ATTRIBUTE(Text, name, setName)
+    STORE_ATTRIBUTE(Integer, timestamp, setTimestamp)
+    STORE_ATTRIBUTE(Integer, learnerID, setLearnerID)
+    STORE_ATTRIBUTE(Text, checksum, setChecksum)
+};
+
+inline platform::ManagedObjectModelBuilder testModelBuilder() {
+    auto builder = zova::NUVPersistentStore::newModelBuilder();
+    EXPECT_TRUE(zova::registerStoreEntities(builder));
+    EXPECT_TRUE(zova::NUVPersistentStore::registerEntities(builder, zova::NUVPersistentStore::EventConfig,
+                                                           {platform::entity<TestEvent>()}));
+    EXPECT_TRUE(registerProgramEntities(builder));
+    return builder;
+}
+
+// A store over the current container's files with the test model.
+inline std::unique_ptr<zova::NUVPersistentStore> openStore() {
+    auto builder = testModelBuilder();
+    return std::make_unique<zova::NUVPersistentStore>(builder);
+}
 
 class StoreTest : public testing::Test {
 protected:

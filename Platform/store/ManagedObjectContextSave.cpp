@@ -1,0 +1,232 @@
+#include "Platform/store/ManagedObjectContext.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "Platform/store/internal/ContextSupport.hpp"
+#include "Platform/store/internal/CoordinatorState.hpp"
+#include "Platform/store/internal/Rows.hpp"
+#include "Platform/store/internal/SqlCompiler.hpp"
+#include "Platform/store/internal/Sqlite.hpp"
+
+namespace platform {
+
+using detail::bindAll;
+using detail::containsKey;
+using detail::encodeIDs;
+using detail::eraseValue;
+using detail::failStep;
+using detail::modelEntity;
+using detail::prepare;
+using detail::Prepared;
+using sqlite::Statement;
+
+bool ManagedObjectContext::save(Error* error) {
+    checkQueue();
+    processPendingChanges();
+    if (changed_.empty()) return true;
+    std::vector<std::shared_ptr<ManagedObject>> objects;
+    objects.reserve(changed_.size());
+    for (auto& [id, object] : changed_) objects.push_back(object);
+    std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
+        return a->entity_->root()->index() != b->entity_->root()->index()
+                   ? a->entity_->root()->index() < b->entity_->root()->index()
+                   : a->primaryKey_ < b->primaryKey_;
+    });
+    std::vector<ObjectID> inserted, updated, deleted;
+    auto& state = coordinator_->state();
+    const ManagedObjectModel& model = *coordinator_->model();
+    {
+        std::lock_guard lock(state.mutex);
+        Error failure;
+        // A failed step takes SQLite's code and text (a failed COMMIT among them).
+        auto exec = [&](const std::string& sql) {
+            auto statement = prepare(state, sql, &failure);
+            return statement && (statement->step() == Statement::Step::Done || failStep(state, sql, &failure));
+        };
+        if (!exec("BEGIN IMMEDIATE")) {
+            if (error) *error = storeError(StoreSaveFailed, "save", failure);
+            return false;
+        }
+        Prepared lastInsert;
+        std::vector<const PropertyDescription*> lastColumns, columns;
+        const EntityDescription* lastEntity = nullptr;
+        std::unordered_map<const EntityDescription*, std::optional<std::string>> tables;
+        auto write = [&]() -> bool {
+            for (auto& object : objects) {
+                const EntityDescription& entity = *object->entity_;
+                auto known = tables.find(entity.root());
+                if (known == tables.end()) known = tables.emplace(entity.root(), state.table(entity)).first;
+                const auto& table = known->second;
+                if (!table) {
+                    failure = storeError(StoreUnavailable, "the store of configuration " + entity.root()->configuration() +
+                                                               " is not loaded");
+                    return false;
+                }
+                const auto& properties = entity.properties();
+                if (object->deleted_) {
+                    if (object->isInserted()) continue;
+                    auto statement = prepare(state, detail::deleteRowSql(*table), &failure);
+                    if (!statement) return false;
+                    statement->bindInteger(1, object->primaryKey_);
+                    if (statement->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
+                    for (const PropertyDescription* join : model.joinRelationships()) {
+                        for (const char* side : {"Z_1", "Z_2"}) {
+                            const EntityDescription* end = side[2] == '1' ? join->owner : join->destinationEntity;
+                            if (end->root() != entity.root()) continue;
+                            auto joinTable = state.joinTable(*join);
+                            if (!joinTable) continue;
+                            auto clear = prepare(state, detail::clearJoinSql(*joinTable, side), &failure);
+                            if (!clear) return false;
+                            clear->bindInteger(1, object->primaryKey_);
+                            if (clear->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
+                        }
+                    }
+                    deleted.push_back(object->objectID());
+                    continue;
+                }
+                columns.clear();
+                bool insert = object->isInserted();
+                for (const PropertyDescription* property : properties) {
+                    if (property->isToMany()) continue;
+                    const auto& slot = object->slots_[property->slot];
+                    if (insert ? slot.value.has_value() : slot.changed()) columns.push_back(property);
+                }
+                if (insert) {
+                    // Imports insert runs of records with the same columns: one statement serves them.
+                    if (!lastInsert || columns != lastColumns || &entity != lastEntity) {
+                        lastInsert = prepare(state, detail::insertRowSql(*table, columns), &failure);
+                        if (!lastInsert) return false;
+                        lastColumns = columns;
+                        lastEntity = &entity;
+                    } else {
+                        lastInsert->reset();
+                    }
+                    Prepared& statement = lastInsert;
+                    statement->bindInteger(1, object->primaryKey_);
+                    statement->bindText(2, entity.name());
+                    for (std::size_t i = 0; i < columns.size(); ++i)
+                        if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 3),
+                                              object->slots_[columns[i]->slot].value, *columns[i], &failure))
+                            return false;
+                    if (statement->step() != Statement::Step::Done) return failStep(state, "insert", &failure);
+                    inserted.push_back(object->objectID());
+                } else if (!columns.empty()) {
+                    auto statement = prepare(state, detail::updateRowSql(*table, columns), &failure);
+                    if (!statement) return false;
+                    statement->bindInteger(1, object->primaryKey_);
+                    for (std::size_t i = 0; i < columns.size(); ++i)
+                        if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 2),
+                                              object->slots_[columns[i]->slot].value, *columns[i], &failure))
+                            return false;
+                    if (statement->step() != Statement::Step::Done) return failStep(state, "update", &failure);
+                    // A row deleted meanwhile stays deleted.
+                    if (state.connection.changes() > 0) updated.push_back(object->objectID());
+                } else if (object->changeCount_ > 0) {
+                    updated.push_back(object->objectID());
+                }
+                for (const PropertyDescription* property : properties) {
+                    if (!property->isToMany() || !property->usesJoinTable() || !property->joinSourceIsFirst) continue;
+                    if (property->slot >= object->toMany_.size() || !object->toMany_[property->slot]) continue;
+                    auto joinTable = state.joinTable(*property);
+                    if (!joinTable) {
+                        failure = storeError(StoreUnavailable, "the store of " + property->name + " is not loaded");
+                        return false;
+                    }
+                    const auto& members = *object->toMany_[property->slot];
+                    for (std::int64_t key : members.added) {
+                        auto statement = prepare(state, detail::relateSql(*joinTable), &failure);
+                        if (!statement) return false;
+                        statement->bindInteger(1, object->primaryKey_);
+                        statement->bindInteger(2, key);
+                        if (statement->step() != Statement::Step::Done) return failStep(state, "relate", &failure);
+                    }
+                    for (std::int64_t key : members.removed) {
+                        auto statement = prepare(state, detail::unrelateSql(*joinTable), &failure);
+                        if (!statement) return false;
+                        statement->bindInteger(1, object->primaryKey_);
+                        statement->bindInteger(2, key);
+                        if (statement->step() != Statement::Step::Done) return failStep(state, "unrelate", &failure);
+                    }
+                }
+            }
+            return exec("COMMIT");
+        };
+        if (!write()) {
+            // Best effort: a failed rollback leaves SQLite to roll back on the next open.
+            (void)state.connection.execute("ROLLBACK", nullptr);
+            if (error) *error = failure.domain == StoreErrorDomain ? failure : storeError(StoreSaveFailed, "save", failure);
+            return false;
+        }
+    }
+    for (auto& object : objects) {
+        object->tracked_ = false;
+        if (object->deleted_) {
+            object->state_ = ManagedObject::State::Detached;
+            object->context_.reset();
+            forget(object->objectID());
+            continue;
+        }
+        object->state_ = ManagedObject::State::Registered;
+        for (auto& slot : object->slots_) slot.original.reset();
+        for (auto& members : object->toMany_) {
+            if (!members) continue;
+            if (members->loaded) {
+                for (std::int64_t key : members->removed) eraseValue(members->stored, key);
+                for (std::int64_t key : members->added)
+                    if (!containsKey(members->stored, key)) members->stored.push_back(key);
+            }
+            members->added.clear();
+            members->removed.clear();
+        }
+        object->changeCount_ = 0;
+    }
+    changed_.clear();
+    Dictionary info{{InsertedObjectsKey, encodeIDs(inserted)},
+                    {UpdatedObjectsKey, encodeIDs(updated)},
+                    {DeletedObjectsKey, encodeIDs(deleted)}};
+    NotificationCenter::defaultCenter().post(DidSaveNotification, this, Value(std::move(info)));
+    return true;
+}
+
+std::optional<std::size_t> ManagedObjectContext::executeBatchDelete(const FetchRequest& request, Error* error) {
+    checkQueue();
+    const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
+    if (!entity) return std::nullopt;
+    auto& state = coordinator_->state();
+    std::lock_guard lock(state.mutex);
+    detail::SqlCompiler sql(state);
+    if (!sql.compile(request, *entity, false)) {
+        if (error) *error = sql.error;
+        return std::nullopt;
+    }
+    std::string table = sql.table(*entity);
+    if (!state.connection.execute("BEGIN IMMEDIATE", error)) return std::nullopt;
+    auto statement = state.connection.prepare(detail::batchDeleteSql(table, sql), error);
+    std::int64_t deleted = 0;
+    bool ok = statement.has_value();
+    if (ok) {
+        bindAll(*statement, sql.binds);
+        ok = statement->step() == Statement::Step::Done;
+        if (!ok && error) *error = state.connection.lastError("batch delete " + request.entityName);
+        deleted = state.connection.changes();
+    }
+    // Join rows of the deleted records go with them.
+    for (const PropertyDescription* join : coordinator_->model()->joinRelationships()) {
+        if (!ok) break;
+        auto joinTable = state.joinTable(*join);
+        if (!joinTable) continue;
+        if (join->owner->root() == entity->root())
+            ok = state.connection.execute(detail::clearDanglingJoinsSql(*joinTable, "Z_1", table), error);
+        if (ok && join->destinationEntity->root() == entity->root())
+            ok = state.connection.execute(detail::clearDanglingJoinsSql(*joinTable, "Z_2", table), error);
+    }
+    if (!ok || !state.connection.execute("COMMIT", error)) {
+        // Best effort: a failed rollback leaves SQLite to roll back on the next open.
+        (void)state.connection.execute("ROLLBACK", nullptr);
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(deleted);
+}
+
+}  // namespace platform
