@@ -98,6 +98,7 @@ void URLSessionTask::start() {
     setup.bodyFile = bodyFile_;
     setup.downloadPath = downloadPath();
     setup.resumeOffset = resumeOffset();
+    setup.maximumBodySize = configuration.maximumResponseBodySize;
     if (setup.request.httpBody) bytesToSend_ = static_cast<std::int64_t>(setup.request.httpBody->size());
 
     net::TransferEvents events;
