@@ -106,7 +106,8 @@ protected:
     platform::LogCapture console;
 };
 
-// Counts the calls of a callback, to show that every outcome arrives exactly once.
+// Counts the calls of a callback, to show that every outcome arrives exactly once. A call counts
+// itself after letting go of the lock: a reader that sees the count may drop the object.
 struct Outcome {
     std::atomic<int> successes{0};
     std::atomic<int> failures{0};
@@ -120,17 +121,21 @@ struct Outcome {
 
     zova::NUVNetworkService::Success success() {
         return [this](const zova::NUVNetworkService::TaskPointer& task, const std::optional<platform::Value>& value) {
-            std::lock_guard lock(mutex);
-            reply = value;
-            if (task) response = task->response();
+            {
+                std::lock_guard lock(mutex);
+                reply = value;
+                if (task) response = task->response();
+            }
             ++successes;
         };
     }
     zova::NUVNetworkService::Failure failure() {
         return [this](const zova::NUVNetworkService::TaskPointer& task, const platform::Error& value) {
-            std::lock_guard lock(mutex);
-            error = value;
-            if (task) response = task->response();
+            {
+                std::lock_guard lock(mutex);
+                error = value;
+                if (task) response = task->response();
+            }
             ++failures;
         };
     }

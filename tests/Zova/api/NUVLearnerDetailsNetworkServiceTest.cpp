@@ -24,7 +24,8 @@ constexpr const char* SignInReply =
     R"({"learnerID":1001,"authToken":"auth-1001","isFirstTimeLogin":false,"adobeAnalyticsEnabled":true})";
 constexpr const char* ProfileReply = R"({"profile":{"firstName":"Dana","preferredLocaleCode":"de_DE"}})";
 
-// One operation's outcome: how often each callback ran and with what.
+// One operation's outcome: how often each callback ran and with what. A call counts itself after
+// letting go of the lock: a reader that sees the count may drop the object.
 struct Result {
     std::atomic<int> successes{0};
     std::atomic<int> failures{0};
@@ -38,22 +39,28 @@ struct Result {
     }
     Service::DetailsSuccess detailsSuccess() {
         return [this](const std::shared_ptr<zova::NUVLearnerDetails>& made) {
-            std::lock_guard lock(mutex);
-            details = made;
+            {
+                std::lock_guard lock(mutex);
+                details = made;
+            }
             ++successes;
         };
     }
     Service::Failure failure() {
         return [this](const platform::Error& value) {
-            std::lock_guard lock(mutex);
-            error = value;
+            {
+                std::lock_guard lock(mutex);
+                error = value;
+            }
             ++failures;
         };
     }
     Service::OptionalFailure optionalFailure() {
         return [this](const std::optional<platform::Error>& value) {
-            std::lock_guard lock(mutex);
-            error = value;
+            {
+                std::lock_guard lock(mutex);
+                error = value;
+            }
             ++failures;
         };
     }
