@@ -52,13 +52,13 @@ public:
                                                 Error* error = nullptr) const;
     // A multipart body: one text part per parameter (dictionary keys in order), then the parts
     // the builder appends.
-    [[nodiscard]] std::optional<URLRequest> multipartFormRequestWithMethod(const std::string& method, const std::string& URLString,
-                                                             const Value& parameters,
-                                                             const std::function<void(MultipartFormData&)>& builder,
-                                                             Error* error = nullptr) const;
+    [[nodiscard]] std::optional<URLRequest> multipartFormRequestWithMethod(
+        const std::string& method, const std::string& URLString, const Value& parameters,
+        const std::function<void(MultipartFormData&)>& builder, Error* error = nullptr) const;
     // parameters null: the request unchanged but for the header set.
-    [[nodiscard]] virtual std::optional<URLRequest> requestBySerializingRequest(URLRequest request, const Value& parameters,
-                                                                  Error* error) const;
+    [[nodiscard]] virtual std::optional<URLRequest> requestBySerializingRequest(URLRequest request,
+                                                                                const Value& parameters,
+                                                                                Error* error) const;
 
     static std::string queryStringFromParameters(const Value& parameters);
 

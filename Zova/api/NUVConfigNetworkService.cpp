@@ -16,7 +16,8 @@ void NUVConfigNetworkService::fetchConfigurationSuccess(Done success, Failure fa
             const platform::Dictionary empty;
             const platform::Dictionary* fields = reply ? reply->dictionary() : &empty;
             if (!fields || !NUVConfigPersistentService::saveConfiguration(*fields))
-                return outcome.fail(NUVErrorAdditions::errorWithCode(EmptyConfigurationErrorCode, EmptyConfigurationMessage));
+                return outcome.fail(
+                    NUVErrorAdditions::errorWithCode(EmptyConfigurationErrorCode, EmptyConfigurationMessage));
             NUVConfiguration::sharedConfiguration().clear();
             outcome.succeed();
         },

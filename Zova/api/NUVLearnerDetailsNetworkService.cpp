@@ -27,7 +27,7 @@ constexpr const char* ProfileKey = "profile";
 using SignInOutcome = NUVOutcomeOf<const std::optional<platform::Error>&>;
 using AccountOutcome = NUVOutcomeOf<const std::optional<platform::Error>&, const std::shared_ptr<NUVLearnerDetails>&>;
 
-// A reply that is not a JSON object cannot be read as one.
+// A reply of another shape than the one read.
 platform::Error invalidResponseError() {
     return NUVErrorAdditions::errorWithCode(NUVLearnerDetailsNetworkService::InvalidResponseErrorCode,
                                             NUVLearnerDetailsNetworkService::InvalidResponseMessage);
@@ -72,7 +72,8 @@ void NUVLearnerDetailsNetworkService::fetchLearnerDetails(const std::string& tok
     if (accountSignIn)
         authenticateUserWithKeyloomToken(token, userName, signedIn, outcome.failure());
     else
-        authenticateUserWithPDToken(token, userName, signedIn, [outcome](const platform::Error& error) { outcome.fail(error); });
+        authenticateUserWithPDToken(token, userName, signedIn,
+                                    [outcome](const platform::Error& error) { outcome.fail(error); });
 }
 
 platform::URLRequest NUVLearnerDetailsNetworkService::keyloomAuthenticationRequestWithToken(const std::string& token) {
@@ -143,13 +144,14 @@ void NUVLearnerDetailsNetworkService::handleAuthenticationResponse(const std::op
     std::int64_t retryDuration = (*fields)[RetryDurationKey].integerValue().value_or(DefaultRetryDuration);
     std::int64_t retryFrequency = (*fields)[RetryFrequencyKey].integerValue().value_or(DefaultRetryFrequency);
     NUVAppSession::sharedSession().setIsFirstTimeLogin((*fields)[FirstTimeLoginKey].boolValue().value_or(true));
-    if (currentStage && totalStages && *currentStage != *totalStages)
-        return callIfGiven(failure,
-                           NUVErrorAdditions::errorWithCodeUserInfo(StagedSignInErrorCode, std::nullopt,
-                                                                    platform::Dictionary{{CurrentStageKey, *currentStage},
-                                                                                         {TotalStagesKey, *totalStages},
-                                                                                         {RetryDurationKey, retryDuration},
-                                                                                         {RetryFrequencyKey, retryFrequency}}));
+    if (currentStage && totalStages && *currentStage != *totalStages) {
+        platform::Dictionary stages{{CurrentStageKey, *currentStage},
+                                    {TotalStagesKey, *totalStages},
+                                    {RetryDurationKey, retryDuration},
+                                    {RetryFrequencyKey, retryFrequency}};
+        return callIfGiven(failure, NUVErrorAdditions::errorWithCodeUserInfo(StagedSignInErrorCode, std::nullopt,
+                                                                             std::move(stages)));
+    }
     callIfGiven(success, NUVLearnerDetails::initWithAuthDetails(*fields, userName));
 }
 
