@@ -17,11 +17,13 @@ std::shared_ptr<OPKTrelbyIDSession> OPKTrelbyIDSession::copy() const {
 
 std::set<int> OPKTrelbyIDSession::relevantHTTPStatusCodes() const { return session_->relevantHTTPStatusCodes(); }
 
-void OPKTrelbyIDSession::headersForResponse(const std::shared_ptr<platform::URLSession>&,
-                                            const std::shared_ptr<platform::URLSessionTask>&,
-                                            const platform::HTTPURLResponse& response, HeadersCompletion completion) {
+void OPKTrelbyIDSession::getTrelbyIDHeadersForResponse(const std::shared_ptr<platform::URLSession>& session,
+                                                       const std::shared_ptr<platform::URLSessionTask>& task,
+                                                       const platform::HTTPURLResponse& response,
+                                                       HeadersCompletion completion) {
     session_->getTrelbyIDHeadersForResponse(
-        response, [&completion](bool retry, std::optional<platform::HTTPHeaderFields> headers) {
+        session, task, response,
+        [completion = std::move(completion)](bool retry, std::optional<platform::HTTPHeaderFields> headers) {
             if (headers) {
                 auto& device = platform::KlDevice::currentDevice();
                 if (auto identifier = device.uniqueDeviceIdentifier())

@@ -27,14 +27,16 @@ public:
     std::shared_ptr<OPKTrelbyIDSession> copy() const;
 
     std::set<int> relevantHTTPStatusCodes() const override;
-    void headersForResponse(const std::shared_ptr<platform::URLSession>& session,
-                            const std::shared_ptr<platform::URLSessionTask>& task,
-                            const platform::HTTPURLResponse& response, HeadersCompletion completion) override;
+    // Asks the wrapped account session with the same session, task and reply; headers it answers
+    // with gain the device's two headers, where the device has them.
+    void getTrelbyIDHeadersForResponse(const std::shared_ptr<platform::URLSession>& session,
+                                       const std::shared_ptr<platform::URLSessionTask>& task,
+                                       const platform::HTTPURLResponse& response, HeadersCompletion completion) override;
 
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     // Nothing when the archive holds no account session.
-    static std::shared_ptr<platform::Archivable> initWithCoder(platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<platform::Archivable> initWithCoder(platform::KeyedUnarchiver& coder);
     // Registers this class and the account session's, once per process.
     static void registerArchiveClasses();
 

@@ -53,8 +53,9 @@ void KlTrelbyIDSession::setAccountHeaders(std::optional<HTTPHeaderFields> header
     accountHeaders_ = std::move(headers);
 }
 
-void KlTrelbyIDSession::getTrelbyIDHeadersForResponse(const HTTPURLResponse&,
-                                                      const HeadersCompletion& completion) const {
+void KlTrelbyIDSession::getTrelbyIDHeadersForResponse(const std::shared_ptr<URLSession>&,
+                                                      const std::shared_ptr<URLSessionTask>&, const HTTPURLResponse&,
+                                                      HeadersCompletion completion) const {
     auto headers = accountHeaders();
     bool retry = headers.has_value();
     completion(retry, std::move(headers));

@@ -15,6 +15,9 @@
 
 namespace platform {
 
+class URLSession;
+class URLSessionTask;
+
 class KlTrelbyIDSession : public Archivable {
 public:
     static constexpr const char* ArchiveClassName = "KlTrelbyIDSession";
@@ -35,9 +38,12 @@ public:
     std::optional<HTTPHeaderFields> accountHeaders() const;
     void setAccountHeaders(std::optional<HTTPHeaderFields> headers);
 
-    // retry is true exactly when there are headers to send the request again with. Calls
-    // completion before returning.
-    void getTrelbyIDHeadersForResponse(const HTTPURLResponse& response, const HeadersCompletion& completion) const;
+    // Asked with the session, the task and the reply that want the account's headers. retry is
+    // true exactly when there are headers to send the request again with. Calls completion before
+    // returning.
+    virtual void getTrelbyIDHeadersForResponse(const std::shared_ptr<URLSession>& session,
+                                               const std::shared_ptr<URLSessionTask>& task,
+                                               const HTTPURLResponse& response, HeadersCompletion completion) const;
 
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(KeyedArchiver& coder) const override;

@@ -36,7 +36,7 @@ struct HTTPCookie {
     static HTTPHeaderFields requestHeaderFieldsWithCookies(const std::vector<HTTPCookie>& cookies);
 
     Value toValue() const;
-    static std::optional<HTTPCookie> fromValue(const Value& value);
+    [[nodiscard]] static std::optional<HTTPCookie> fromValue(const Value& value);
 };
 
 }  // namespace platform

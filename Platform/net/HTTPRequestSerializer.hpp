@@ -44,20 +44,21 @@ public:
     std::set<std::string> HTTPMethodsEncodingParametersInURI{"GET", "HEAD", "DELETE"};
 
     // URLString must be absolute. Errors: URLError::BadURL, or the encoding's error.
-    std::optional<URLRequest> requestWithMethod(const std::string& method, const std::string& URLString,
+    [[nodiscard]] std::optional<URLRequest> requestWithMethod(const std::string& method, const std::string& URLString,
                                                 const Value& parameters, Error* error = nullptr) const;
     // The same for a URL already parsed (and absolute).
-    std::optional<URLRequest> requestWithMethod(const std::string& method, const URL& url, const Value& parameters,
+    [[nodiscard]] std::optional<URLRequest> requestWithMethod(const std::string& method, const URL& url,
+                                                              const Value& parameters,
                                                 Error* error = nullptr) const;
     // A multipart body: one text part per parameter (dictionary keys in order), then the parts
     // the builder appends.
-    std::optional<URLRequest> multipartFormRequestWithMethod(const std::string& method, const std::string& URLString,
-                                                             const Value& parameters,
-                                                             const std::function<void(MultipartFormData&)>& builder,
-                                                             Error* error = nullptr) const;
+    [[nodiscard]] std::optional<URLRequest> multipartFormRequestWithMethod(
+        const std::string& method, const std::string& URLString, const Value& parameters,
+        const std::function<void(MultipartFormData&)>& builder, Error* error = nullptr) const;
     // parameters null: the request unchanged but for the header set.
-    virtual std::optional<URLRequest> requestBySerializingRequest(URLRequest request, const Value& parameters,
-                                                                  Error* error) const;
+    [[nodiscard]] virtual std::optional<URLRequest> requestBySerializingRequest(URLRequest request,
+                                                                                const Value& parameters,
+                                                                                Error* error) const;
 
     static std::string queryStringFromParameters(const Value& parameters);
 
@@ -79,8 +80,8 @@ private:
 class JSONRequestSerializer : public HTTPRequestSerializer {
 public:
     static std::shared_ptr<JSONRequestSerializer> serializer();
-    std::optional<URLRequest> requestBySerializingRequest(URLRequest request, const Value& parameters,
-                                                          Error* error) const override;
+    [[nodiscard]] std::optional<URLRequest> requestBySerializingRequest(URLRequest request, const Value& parameters,
+                                                                        Error* error) const override;
 
 protected:
     JSONRequestSerializer() = default;

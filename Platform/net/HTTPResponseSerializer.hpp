@@ -42,9 +42,9 @@ public:
     std::optional<std::set<std::string>> acceptableContentTypes;
 
     // True when acceptable; else error (an unacceptable status is reported before a content type).
-    bool validateResponse(const HTTPURLResponse& response, const Data& data, Error* error) const;
+    [[nodiscard]] bool validateResponse(const HTTPURLResponse& response, const Data& data, Error* error) const;
     // Nothing with error set when the reply is rejected; nothing without error for no object.
-    virtual std::optional<Value> responseObjectForResponse(const HTTPURLResponse& response, const Data& data,
+    [[nodiscard]] virtual std::optional<Value> responseObjectForResponse(const HTTPURLResponse& response, const Data& data,
                                                            Error* error) const;
 
     // The failing response, when the error carries one.
@@ -62,8 +62,8 @@ public:
     // A bare value (a number, a text) at the top is accepted only with this set.
     bool readingAllowsFragments = false;
 
-    std::optional<Value> responseObjectForResponse(const HTTPURLResponse& response, const Data& data,
-                                                   Error* error) const override;
+    [[nodiscard]] std::optional<Value> responseObjectForResponse(const HTTPURLResponse& response, const Data& data,
+                                                                 Error* error) const override;
 
 protected:
     JSONResponseSerializer();

@@ -8,8 +8,6 @@
 namespace platform {
 namespace {
 
-using TaskHolder = std::shared_ptr<std::weak_ptr<URLSessionTask>>;
-
 void postCompletion(const URLSessionTask* task, const std::shared_ptr<const HTTPURLResponse>& response,
                     const Data* data, const std::optional<Error>& error) {
     NotificationCenter& center = NotificationCenter::defaultCenter();
@@ -81,6 +79,21 @@ std::optional<URL> HTTPSessionManager::resolve(const std::string& URLString) con
     return url;
 }
 
+std::optional<URLRequest> HTTPSessionManager::requestWithMethod(const std::string& method,
+                                                                const std::string& URLString,
+                                                                const Value& parameters, Error* error) const {
+    auto url = resolve(URLString);
+    if (!url) {
+        if (error) *error = URLError::make(URLError::BadURL, "unsupported URL", URLString);
+        return std::nullopt;
+    }
+    return requestSerializer()->requestWithMethod(method, *url, parameters, error);
+}
+
+void HTTPSessionManager::taskWillStart(const TaskPointer&) {}
+
+void HTTPSessionManager::taskDidFinish(FinishedTask finished, Delivery deliver) { deliver(finished); }
+
 HTTPSessionManager::TaskPointer HTTPSessionManager::GET(const std::string& URLString, const Value& parameters,
                                                         Success success, Failure failure) {
     return dataTaskWithHTTPMethod("GET", URLString, parameters, std::move(success), std::move(failure));
@@ -93,7 +106,7 @@ HTTPSessionManager::TaskPointer HTTPSessionManager::HEAD(const std::string& URLS
         [success = std::move(success)](const TaskPointer& task, const std::optional<Value>&) {
             if (success) success(task);
         },
-        std::move(failure));
+        std::move(failure), FinishedTask::Kind::Head);
 }
 
 HTTPSessionManager::TaskPointer HTTPSessionManager::POST(const std::string& URLString, const Value& parameters,
@@ -112,7 +125,8 @@ HTTPSessionManager::TaskPointer HTTPSessionManager::POST(const std::string& URLS
                                                                       constructingBody, &error);
     else
         error = URLError::make(URLError::BadURL, "unsupported URL", URLString);
-    return startRequest(std::move(request), error, std::move(success), std::move(failure), std::move(uploadProgress));
+    return startRequest(std::move(request), error, std::move(success), std::move(failure), std::move(uploadProgress),
+                        FinishedTask::Kind::Data);
 }
 
 HTTPSessionManager::TaskPointer HTTPSessionManager::PUT(const std::string& URLString, const Value& parameters,
@@ -133,20 +147,16 @@ HTTPSessionManager::TaskPointer HTTPSessionManager::DELETE(const std::string& UR
 HTTPSessionManager::TaskPointer HTTPSessionManager::dataTaskWithHTTPMethod(const std::string& method,
                                                                            const std::string& URLString,
                                                                            const Value& parameters, Success success,
-                                                                           Failure failure) {
+                                                                           Failure failure, FinishedTask::Kind kind) {
     Error error;
-    auto url = resolve(URLString);
-    std::optional<URLRequest> request;
-    if (url)
-        request = requestSerializer()->requestWithMethod(method, *url, parameters, &error);
-    else
-        error = URLError::make(URLError::BadURL, "unsupported URL", URLString);
-    return startRequest(std::move(request), error, std::move(success), std::move(failure), nullptr);
+    auto request = requestWithMethod(method, URLString, parameters, &error);
+    return startRequest(std::move(request), error, std::move(success), std::move(failure), nullptr, kind);
 }
 
 HTTPSessionManager::TaskPointer HTTPSessionManager::startRequest(std::optional<URLRequest> request,
                                                                  const Error& buildError, Success success,
-                                                                 Failure failure, Progress uploadProgress) {
+                                                                 Failure failure, Progress uploadProgress,
+                                                                 FinishedTask::Kind kind) {
     if (!request) {
         if (failure) completionQueue()->async([failure, buildError] { failure(nullptr, buildError); });
         return nullptr;
@@ -162,36 +172,47 @@ HTTPSessionManager::TaskPointer HTTPSessionManager::startRequest(std::optional<U
             success(task, reply);
         }
     };
-    auto task = session_->dataTaskWithRequest(std::move(*request), dataCompletion(holder, std::move(completion)));
+    auto task = session_->dataTaskWithRequest(std::move(*request), dataCompletion(holder, kind, std::move(completion)));
     *holder = task;
     if (uploadProgress) task->setUploadProgressHandler(std::move(uploadProgress));
+    taskWillStart(task);
     task->resume();
     return task;
 }
 
+void HTTPSessionManager::finish(const std::shared_ptr<DispatchQueue>& queue, FinishedTask finished, Delivery deliver) {
+    // The same pool thread runs it next: no other thread is woken for this step.
+    queue->asyncAsContinuation(
+        [self = shared_from_this(), finished = std::move(finished),
+         deliver = std::make_shared<Delivery>(std::move(deliver))]() mutable {
+            self->taskDidFinish(std::move(finished), std::move(*deliver));
+        });
+}
+
 // Runs on the session's delegate queue: serialises, broadcasts, then hands over to the
-// completion queue.
-URLSessionDataTask::Completion HTTPSessionManager::dataCompletion(TaskHolder holder, DataCompletion completion) {
+// completion queue. The completion holds the manager until the task has finished.
+URLSessionDataTask::Completion HTTPSessionManager::dataCompletion(TaskHolder holder, FinishedTask::Kind kind,
+                                                                  DataCompletion completion) {
     auto serializer = responseSerializer();
     auto queue = completionQueue();
-    return [holder, serializer, queue, completion = std::move(completion)](
+    return [self = shared_from_this(), holder, kind, serializer, queue, completion = std::move(completion)](
                const Data& data, const std::shared_ptr<const HTTPURLResponse>& response,
                const std::optional<Error>& transportError) {
-        std::optional<Error> error = transportError;
-        std::optional<Value> reply;
-        if (!error && response) {
+        FinishedTask finished;
+        finished.kind = kind;
+        finished.response = response;
+        finished.error = transportError;
+        if (!finished.error && response) {
             Error serializationError;
-            reply = serializer->responseObjectForResponse(*response, data, &serializationError);
-            if (!reply && !serializationError.domain.empty()) error = serializationError;
+            finished.reply = serializer->responseObjectForResponse(*response, data, &serializationError);
+            if (!finished.reply && !serializationError.domain.empty()) finished.error = serializationError;
         }
         // The block keeps the task alive for callbacks that ask for it.
-        TaskPointer task = holder->lock();
-        postCompletion(task.get(), response, &data, error);
-        if (completion)
-            queue->asyncAsContinuation(
-                [completion, task, response, reply = std::move(reply), error = std::move(error)] {
-                    completion(response, reply, error);
-                });
+        finished.task = holder->lock();
+        postCompletion(finished.task.get(), response, &data, finished.error);
+        self->finish(queue, std::move(finished), Delivery([completion](const FinishedTask& result) {
+                         if (completion) completion(result.response, result.reply, result.error);
+                     }));
     };
 }
 
@@ -199,10 +220,12 @@ std::shared_ptr<URLSessionDataTask> HTTPSessionManager::dataTaskWithRequest(URLR
                                                                             Progress downloadProgress,
                                                                             DataCompletion completion) {
     auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
-    auto task = session_->dataTaskWithRequest(std::move(request), dataCompletion(holder, std::move(completion)));
+    auto task = session_->dataTaskWithRequest(std::move(request),
+                                              dataCompletion(holder, FinishedTask::Kind::Data, std::move(completion)));
     *holder = task;
     task->setUploadProgressHandler(std::move(uploadProgress));
     task->setDownloadProgressHandler(std::move(downloadProgress));
+    taskWillStart(task);
     return task;
 }
 
@@ -211,39 +234,44 @@ std::shared_ptr<URLSessionUploadTask> HTTPSessionManager::uploadTaskWithRequest(
                                                                                 Progress uploadProgress,
                                                                                 DataCompletion completion) {
     auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
-    auto task = session_->uploadTaskWithRequestFromFile(std::move(request), std::move(fromFile),
-                                                        dataCompletion(holder, std::move(completion)));
+    auto task = session_->uploadTaskWithRequestFromFile(
+        std::move(request), std::move(fromFile), dataCompletion(holder, FinishedTask::Kind::Data, std::move(completion)));
     *holder = task;
     task->setUploadProgressHandler(std::move(uploadProgress));
+    taskWillStart(task);
     return task;
 }
 
-URLSessionDownloadTask::Completion HTTPSessionManager::downloadCompletion(TaskHolder holder, Destination destination,
+URLSessionDownloadTask::Completion HTTPSessionManager::downloadCompletion(TaskHolder holder,
+                                                                          std::optional<URLRequest> request,
+                                                                          Destination destination,
                                                                           DownloadCompletion completion) {
     auto queue = completionQueue();
-    return [holder, queue, destination = std::move(destination), completion = std::move(completion)](
-               const std::optional<std::string>& location, const std::shared_ptr<const HTTPURLResponse>& response,
-               const std::optional<Error>& transportError) {
-        std::optional<Error> error = transportError;
-        std::optional<std::string> filePath;
-        if (!error && location && destination) {
+    return [self = shared_from_this(), holder, queue, request = std::move(request), destination = std::move(destination),
+            completion = std::move(completion)](const std::optional<std::string>& location,
+                                                const std::shared_ptr<const HTTPURLResponse>& response,
+                                                const std::optional<Error>& transportError) {
+        FinishedTask finished;
+        finished.kind = FinishedTask::Kind::Download;
+        finished.request = request;
+        finished.response = response;
+        finished.error = transportError;
+        if (!finished.error && location && destination) {
             std::string target = destination(*location, response);
             Error moveError;
             if (FileManager::defaultManager().moveItem(*location, target, &moveError)) {
-                filePath = target;
+                finished.filePath = target;
             } else {
-                error = URLError::make(URLError::CannotMoveFile, moveError.localizedDescription(),
-                                       response ? response->url.absoluteString() : "");
-                error->userInfo.set(Error::UnderlyingErrorKey, URLError::toValue(moveError));
+                finished.error = URLError::make(URLError::CannotMoveFile, moveError.localizedDescription(),
+                                                response ? response->url.absoluteString() : "");
+                finished.error->userInfo.set(Error::UnderlyingErrorKey, URLError::toValue(moveError));
             }
         }
-        TaskPointer task = holder->lock();
-        postCompletion(task.get(), response, nullptr, error);
-        if (completion)
-            queue->asyncAsContinuation(
-                [completion, task, response, filePath = std::move(filePath), error = std::move(error)] {
-                    completion(response, filePath, error);
-                });
+        finished.task = holder->lock();
+        postCompletion(finished.task.get(), response, nullptr, finished.error);
+        self->finish(queue, std::move(finished), Delivery([completion](const FinishedTask& result) {
+                         if (completion) completion(result.response, result.filePath, result.error);
+                     }));
     };
 }
 
@@ -252,10 +280,11 @@ std::shared_ptr<URLSessionDownloadTask> HTTPSessionManager::downloadTaskWithRequ
                                                                                     Destination destination,
                                                                                     DownloadCompletion completion) {
     auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
-    auto task = session_->downloadTaskWithRequest(
-        std::move(request), downloadCompletion(holder, std::move(destination), std::move(completion)));
+    auto completionOfTask = downloadCompletion(holder, request, std::move(destination), std::move(completion));
+    auto task = session_->downloadTaskWithRequest(std::move(request), std::move(completionOfTask));
     *holder = task;
     task->setDownloadProgressHandler(std::move(progress));
+    taskWillStart(task);
     return task;
 }
 
@@ -265,9 +294,10 @@ std::shared_ptr<URLSessionDownloadTask> HTTPSessionManager::downloadTaskWithResu
                                                                                        DownloadCompletion completion) {
     auto holder = std::make_shared<std::weak_ptr<URLSessionTask>>();
     auto task = session_->downloadTaskWithResumeData(
-        resumeData, downloadCompletion(holder, std::move(destination), std::move(completion)));
+        resumeData, downloadCompletion(holder, std::nullopt, std::move(destination), std::move(completion)));
     *holder = task;
     task->setDownloadProgressHandler(std::move(progress));
+    taskWillStart(task);
     return task;
 }
 

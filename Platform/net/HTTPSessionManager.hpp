@@ -13,6 +13,11 @@
 // object is the task, user info holds the error (URLError::toValue form) when it failed, the
 // response (HTTPURLResponse::toValue form) when one came and the body. Observers choose their
 // own queue.
+//
+// One path for every task: the verbs and the task methods all pass each task they make through
+// taskWillStart and, once it has finished, through taskDidFinish, which a subclass overrides to
+// keep a registry, print, or hold a result back. So code that holds a subclass through this base
+// type still goes the subclass's way. A task keeps its manager alive until it has finished.
 
 #include <functional>
 #include <memory>
@@ -25,6 +30,7 @@
 #include "Platform/net/HTTPRequestSerializer.hpp"
 #include "Platform/net/HTTPResponseSerializer.hpp"
 #include "Platform/net/URLSession.hpp"
+#include "Platform/runtime/OnceCallback.hpp"
 
 namespace platform {
 
@@ -52,6 +58,21 @@ public:
                                                   const std::optional<std::string>& filePath,
                                                   const std::optional<Error>& error)>;
 
+    // A finished task as taskDidFinish sees it; what the task's callback receives.
+    struct FinishedTask {
+        enum class Kind { Data, Head, Download };
+        Kind kind = Kind::Data;
+        TaskPointer task;
+        // Downloads: the request the task was made from; nothing for one made from resume data.
+        std::optional<URLRequest> request;
+        std::shared_ptr<const HTTPURLResponse> response;
+        std::optional<Value> reply;            // data tasks: the reply object
+        std::optional<std::string> filePath;   // downloads: where the file was moved
+        std::optional<Error> error;
+    };
+    // Hands the (possibly changed) result to the task's callback.
+    using Delivery = OnceCallback<void(const FinishedTask& finished)>;
+
     static std::shared_ptr<HTTPSessionManager> manager();
     static std::shared_ptr<HTTPSessionManager> initWithBaseURL(std::optional<URL> baseURL,
                                                                std::optional<URLSessionConfiguration> configuration = {});
@@ -72,7 +93,12 @@ public:
     void setCompletionQueue(std::shared_ptr<DispatchQueue> queue);
 
     // The path or URL text resolved against the base URL.
-    std::optional<URL> resolve(const std::string& URLString) const;
+    [[nodiscard]] std::optional<URL> resolve(const std::string& URLString) const;
+    // A request for the path or URL text resolved against the base URL, with the parameters
+    // encoded by the request serializer and its header set. Errors: URLError::BadURL, or the
+    // serializer's encoding error.
+    [[nodiscard]] std::optional<URLRequest> requestWithMethod(const std::string& method, const std::string& URLString,
+                                                              const Value& parameters, Error* error = nullptr) const;
 
     // Each verb starts its task and returns it (empty when the request could not be built; then
     // failure runs on the completion queue).
@@ -103,15 +129,27 @@ public:
 protected:
     HTTPSessionManager(std::optional<URL> baseURL, std::optional<URLSessionConfiguration> configuration);
 
+    // Each task this manager makes, on the maker's thread, before it is resumed (the verbs resume
+    // at once; the task methods leave that to their caller). Does nothing here.
+    virtual void taskWillStart(const TaskPointer& task);
+    // Each task this manager made, once it has finished, on the completion queue before its
+    // callback: deliver must be called once, here or later, with what the callback receives.
+    // Delivers unchanged here.
+    virtual void taskDidFinish(FinishedTask finished, Delivery deliver);
+
 private:
+    using TaskHolder = std::shared_ptr<std::weak_ptr<URLSessionTask>>;
+
     TaskPointer dataTaskWithHTTPMethod(const std::string& method, const std::string& URLString,
-                                       const Value& parameters, Success success, Failure failure);
+                                       const Value& parameters, Success success, Failure failure,
+                                       FinishedTask::Kind kind = FinishedTask::Kind::Data);
     TaskPointer startRequest(std::optional<URLRequest> request, const Error& buildError, Success success,
-                             Failure failure, Progress uploadProgress);
-    URLSessionDataTask::Completion dataCompletion(std::shared_ptr<std::weak_ptr<URLSessionTask>> task,
-                                                  DataCompletion completion);
-    URLSessionDownloadTask::Completion downloadCompletion(std::shared_ptr<std::weak_ptr<URLSessionTask>> task,
+                             Failure failure, Progress uploadProgress, FinishedTask::Kind kind);
+    URLSessionDataTask::Completion dataCompletion(TaskHolder task, FinishedTask::Kind kind, DataCompletion completion);
+    URLSessionDownloadTask::Completion downloadCompletion(TaskHolder task, std::optional<URLRequest> request,
                                                           Destination destination, DownloadCompletion completion);
+    // Runs taskDidFinish on the completion queue, then the callback.
+    void finish(const std::shared_ptr<DispatchQueue>& queue, FinishedTask finished, Delivery deliver);
 
     std::optional<URL> baseURL_;
     std::shared_ptr<URLSession> session_;

@@ -29,7 +29,7 @@ struct HTTPURLResponse {
     // The dictionary form carried in errors and notifications:
     // {"URL": text, "statusCode": integer, "headerFields": [[name, value], ...]}.
     Value toValue() const;
-    static std::shared_ptr<const HTTPURLResponse> fromValue(const Value& value);
+    [[nodiscard]] static std::shared_ptr<const HTTPURLResponse> fromValue(const Value& value);
 };
 
 }  // namespace platform

@@ -31,7 +31,7 @@ public:
     void appendPartWithFileData(const Data& data, const std::string& name, const std::string& fileName,
                                 const std::string& mimeType);
     // Reads the file now; false (and error) when it cannot be read.
-    bool appendPartWithFileURL(const std::string& path, const std::string& name, const std::string& fileName,
+    [[nodiscard]] bool appendPartWithFileURL(const std::string& path, const std::string& name, const std::string& fileName,
                                const std::string& mimeType, Error* error = nullptr);
     // headers go before the body in the order given.
     void appendPartWithHeaders(const HTTPHeaderFields& headers, const Data& body);

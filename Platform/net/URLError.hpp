@@ -26,6 +26,8 @@ enum Code : std::int64_t {
     NetworkConnectionLost = -1005,
     HTTPTooManyRedirects = -1007,
     BadServerResponse = -1011,
+    // A reply kept in memory passed its session's maximumResponseBodySize.
+    DataLengthExceedsMaximum = -1103,
     SecureConnectionFailed = -1200,
     ServerCertificateUntrusted = -1202,
     CannotCreateFile = -3000,
@@ -38,6 +40,6 @@ Error make(Code code, const std::string& description, const std::string& failing
 
 // The dictionary form of an error, for notifications: {"domain", "code", "userInfo"}.
 Value toValue(const Error& error);
-std::optional<Error> fromValue(const Value& value);
+[[nodiscard]] std::optional<Error> fromValue(const Value& value);
 
 }  // namespace platform::URLError

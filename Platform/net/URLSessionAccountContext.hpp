@@ -23,10 +23,11 @@ public:
     virtual ~URLSessionAccountContext() = default;
 
     virtual std::set<int> relevantHTTPStatusCodes() const = 0;
-    // Called on the session's delegate queue; the completion may be called from any thread.
-    virtual void headersForResponse(const std::shared_ptr<URLSession>& session,
-                                    const std::shared_ptr<URLSessionTask>& task,
-                                    const HTTPURLResponse& response, HeadersCompletion completion) = 0;
+    // Called on the session's delegate queue with the session, the task and the reply that asks;
+    // the completion may be called from any thread, once.
+    virtual void getTrelbyIDHeadersForResponse(const std::shared_ptr<URLSession>& session,
+                                               const std::shared_ptr<URLSessionTask>& task,
+                                               const HTTPURLResponse& response, HeadersCompletion completion) = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // How a session loads: time-outs, cache policy, headers added to every request, cookies, trust.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ class HTTPCookieStorage;
 class URLSessionAccountContext;
 
 struct URLSessionConfiguration {
+    static constexpr std::int64_t DefaultMaximumResponseBodySize = 8 * 1024 * 1024;
+
     // Seconds without any byte moving (connecting included) before a request fails with
     // URLError::TimedOut. It limits inactivity, not the transfer: a long download that keeps
     // receiving never hits it.
@@ -30,6 +33,11 @@ struct URLSessionConfiguration {
     std::shared_ptr<HTTPCookieStorage> httpCookieStorage;
     // Asked for extra headers when a reply has one of its relevant status codes.
     std::shared_ptr<URLSessionAccountContext> accountContext;
+    // Bytes a reply kept in memory (data and upload tasks) may hold once decoded. A longer one
+    // fails with URLError::DataLengthExceedsMaximum: the transfer stops when its announced length
+    // or its bytes pass the limit, and nothing of it is delivered. Downloads to a file are not
+    // limited by it.
+    std::int64_t maximumResponseBodySize = DefaultMaximumResponseBodySize;
     // A PEM file of the only authorities trusted for TLS; nothing: the system's certificates.
     std::optional<std::string> certificateAuthorityFile;
 

@@ -98,6 +98,7 @@ void URLSessionTask::start() {
     setup.bodyFile = bodyFile_;
     setup.downloadPath = downloadPath();
     setup.resumeOffset = resumeOffset();
+    setup.maximumBodySize = configuration.maximumResponseBodySize;
     if (setup.request.httpBody) bytesToSend_ = static_cast<std::int64_t>(setup.request.httpBody->size());
 
     net::TransferEvents events;
@@ -151,22 +152,20 @@ void URLSessionTask::finished(net::TransferResult result) {
     auto self = shared_from_this();
     auto response = result.response;
     auto shared = std::make_shared<net::TransferResult>(std::move(result));
-    context->headersForResponse(session_, self, *response,
-                                [self, shared](bool retry, std::optional<HTTPHeaderFields> headers) {
-                                    if (retry && headers && !headers->empty()) {
-                                        {
-                                            std::lock_guard lock(self->mutex_);
-                                            if (!self->changedRequest_) self->changedRequest_ = self->originalRequest_;
-                                            for (auto& [name, value] : *headers)
-                                                self->changedRequest_->setValue(value, name);
-                                            self->response_.reset();
-                                        }
-                                        self->start();
-                                        return;
-                                    }
-                                    self->session_->delegateQueue()->async(
-                                        [self, shared] { self->complete(std::move(*shared)); });
-                                });
+    context->getTrelbyIDHeadersForResponse(
+        session_, self, *response, [self, shared](bool retry, std::optional<HTTPHeaderFields> headers) {
+            if (retry && headers && !headers->empty()) {
+                {
+                    std::lock_guard lock(self->mutex_);
+                    if (!self->changedRequest_) self->changedRequest_ = self->originalRequest_;
+                    for (auto& [name, value] : *headers) self->changedRequest_->setValue(value, name);
+                    self->response_.reset();
+                }
+                self->start();
+                return;
+            }
+            self->session_->delegateQueue()->async([self, shared] { self->complete(std::move(*shared)); });
+        });
 }
 
 // On the delegate queue; the only place a task completes.

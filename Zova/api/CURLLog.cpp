@@ -16,7 +16,11 @@ int statusOf(const std::shared_ptr<const platform::HTTPURLResponse>& response) {
     return response ? response->statusCode : 0;
 }
 
-// Title, the request as a command line, then the section (reply or error) with its text.
+// What follows the command line for an output type: nothing, for the one type there is.
+std::string_view outputSuffix(int) { return ""; }
+
+// Title, the request as a command line and the output type's suffix, then the section (reply or
+// error) with its text.
 std::string entry(int status, const std::optional<platform::URLRequest>& request, std::string_view heading,
                   std::string_view text) {
     std::string command = request ? NUVURLRequestAdditions::curl(*request) : NUVSystem::AbsentObjectText;
@@ -25,6 +29,7 @@ std::string entry(int status, const std::optional<platform::URLRequest>& request
     out.append("\n**************** HTTP ").append(status >= 200 && status <= 299 ? "SUCCESS" : "ERROR");
     out.append(" ").append(std::to_string(status)).append(" **********************");
     out.append("\n**** REQUEST ****\n").append(command).append(" | ");
+    out.append(outputSuffix(CURLLog::sharedInstance().outputType()));
     out.append(heading).append(text).append("\n****************************************************");
     return out;
 }

@@ -22,6 +22,10 @@ class CURLLog {
 public:
     static CURLLog& sharedInstance();
 
+    // Chooses the text after the command line: 0 (the only type), an empty one. 0 at creation;
+    // nothing changes it.
+    int outputType() const { return outputType_; }
+
     // The reply form.
     void logCURLForTask(const std::shared_ptr<platform::URLSessionTask>& task, const std::optional<platform::Value>& payload);
     // The error form.
@@ -46,6 +50,8 @@ public:
 
 private:
     CURLLog() = default;
+
+    const int outputType_ = 0;
 };
 
 }  // namespace zova

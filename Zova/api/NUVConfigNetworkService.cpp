@@ -1,29 +1,29 @@
 #include "Zova/api/NUVConfigNetworkService.hpp"
 
 #include "Zova/api/NUVNetworking.hpp"
-#include "Zova/api/NUVSessionBridge.hpp"
+#include "Zova/api/NUVOutcome.hpp"
+#include "Zova/archive/NUVConfigPersistentService.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 
 namespace zova {
 
 void NUVConfigNetworkService::fetchConfigurationSuccess(Done success, Failure failure) {
+    NUVOutcome<> outcome(std::move(success), std::move(failure));
     sharedService()->GET(
         appendBaseName("/configuration"), platform::Value(),
-        [success, failure](const TaskPointer&, const std::optional<platform::Value>& reply) {
-            if (NUVSessionBridge::saveConfiguration(reply.value_or(platform::Value(platform::Dictionary{})))) {
-                NUVConfiguration::sharedConfiguration().clear();
-                if (success) success();
-            } else if (failure) {
-                failure(NUVErrorAdditions::errorWithCode(EmptyConfigurationErrorCode, EmptyConfigurationMessage));
-            }
+        [outcome](const TaskPointer&, const std::optional<platform::Value>& reply) {
+            const platform::Dictionary empty;
+            const platform::Dictionary* fields = reply ? reply->dictionary() : &empty;
+            if (!fields || !NUVConfigPersistentService::saveConfiguration(*fields))
+                return outcome.fail(
+                    NUVErrorAdditions::errorWithCode(EmptyConfigurationErrorCode, EmptyConfigurationMessage));
+            NUVConfiguration::sharedConfiguration().clear();
+            outcome.succeed();
         },
-        [success, failure](const TaskPointer&, const platform::Error& error) {
-            if (isVersionMissing(error)) {
-                if (success) success();
-            } else if (failure) {
-                failure(error);
-            }
+        [outcome](const TaskPointer&, const platform::Error& error) {
+            if (isVersionMissing(error)) return outcome.succeed();
+            outcome.fail(error);
         });
 }
 
@@ -31,11 +31,9 @@ void NUVConfigNetworkService::fetchConfigurationFromServerCompletion(ReplyComple
     sharedService()->GET(
         appendBaseName("/configuration"), platform::Value(),
         [completion](const TaskPointer&, const std::optional<platform::Value>& reply) {
-            if (completion) completion(reply, std::nullopt);
+            callIfGiven(completion, reply, std::nullopt);
         },
-        [completion](const TaskPointer&, const platform::Error& error) {
-            if (completion) completion(std::nullopt, error);
-        });
+        [completion](const TaskPointer&, const platform::Error& error) { callIfGiven(completion, std::nullopt, error); });
 }
 
 void NUVConfigNetworkService::fetchLastRefreshTimeFromServerCompletion(ReplyCompletion completion) {
@@ -45,11 +43,9 @@ void NUVConfigNetworkService::fetchLastRefreshTimeFromServerCompletion(ReplyComp
             std::optional<platform::Value> refreshTime;
             if (reply)
                 if (const platform::Value* value = reply->find("refreshTime")) refreshTime = *value;
-            if (completion) completion(refreshTime, std::nullopt);
+            callIfGiven(completion, refreshTime, std::nullopt);
         },
-        [completion](const TaskPointer&, const platform::Error& error) {
-            if (completion) completion(std::nullopt, error);
-        });
+        [completion](const TaskPointer&, const platform::Error& error) { callIfGiven(completion, std::nullopt, error); });
 }
 
 bool NUVConfigNetworkService::isVersionMissing(const platform::Error& error) {

@@ -22,6 +22,10 @@ struct NUVLearnerDetails;
 class NUVLearnerDetailsNetworkService : public NUVNetworkService {
 public:
     static constexpr std::int64_t StagedSignInErrorCode = 8000;
+    // A reply that cannot be read (the directory sign-in's or the profile's is not a JSON object,
+    // or the profile reply has no "profile" object): nothing is made or stored.
+    static constexpr std::int64_t InvalidResponseErrorCode = 9000;
+    static constexpr const char* InvalidResponseMessage = "Invalid response object";
     static constexpr std::int64_t DefaultRetryDuration = 300000;
     static constexpr std::int64_t DefaultRetryFrequency = 60000;
     // Bundle information key of the account service identifier (a build setting).

@@ -2,6 +2,7 @@
 
 #include "Platform/net/URLSessionTask.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Zova/api/NUVOutcome.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 
 namespace zova {
@@ -12,13 +13,11 @@ void NUVMaintenanceNetworkService::serverMaintananceCheckCompletion(Completion c
     std::string text = url ? url->textValue().value_or("") : "";
     auto answer = [completion](const TaskPointer& task, bool suppressed) {
         bool inMaintenance = !suppressed && task && task->response() && task->response()->statusCode == 200;
-        if (completion) completion(inMaintenance);
+        callIfGiven(completion, inMaintenance);
     };
     if (text.empty()) {
         // No check URL: no response, so not in maintenance.
-        service->completionQueue()->async([completion] {
-            if (completion) completion(false);
-        });
+        service->completionQueue()->async([completion] { callIfGiven(completion, false); });
         return;
     }
     service->GET(

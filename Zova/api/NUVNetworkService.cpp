@@ -12,9 +12,11 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Zova/api/CURLLog.hpp"
 #include "Zova/api/NUVNetworking.hpp"
-#include "Zova/api/NUVSessionBridge.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVSystem.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 
 namespace zova {
 namespace {
@@ -24,7 +26,7 @@ using TaskPointer = platform::HTTPSessionManager::TaskPointer;
 
 struct RunningServices {
     std::mutex mutex;
-    std::vector<std::pair<TaskPointer, const NUVNetworkService*>> tasks;
+    std::vector<TaskPointer> tasks;
 };
 
 RunningServices& runningServices() {
@@ -64,23 +66,60 @@ std::string uppercased(std::string text) {
     return text;
 }
 
+// The session as one refresh of the dynamic headers sees it.
+struct RequestFacts {
+    std::optional<std::int64_t> learnerID;
+    bool isViewAsMode = false;
+    std::optional<std::int64_t> principalLearnerID;
+    std::optional<std::string> authToken;
+    std::string trackingSessionID;
+    std::optional<std::string> pdToken;
+    bool shouldShowAnswers = false;
+    bool isStagingOn = false;
+    std::vector<std::string> stagingAudienceIDs;
+    std::optional<std::string> stagingLocaleCode;
+    std::optional<std::string> stagingScope;
+    bool isTrainingMode = false;
+    bool isCorpUser = false;
+};
+
+RequestFacts requestFacts() {
+    NUVAppSession& session = NUVAppSession::sharedSession();
+    RequestFacts facts;
+    facts.learnerID = session.learnerID();
+    facts.isCorpUser = session.isCorpUser();
+    facts.isViewAsMode = session.isViewAsMode();
+    if (auto details = session.learnerDetails()) {
+        facts.principalLearnerID = details->principalLearnerID;
+        facts.authToken = details->authToken;
+        facts.pdToken = details->pdToken;
+    }
+    facts.isStagingOn = session.isStagingOn();
+    if (auto selection = session.userSelectedAudiences(); selection && facts.isStagingOn) {
+        for (std::int64_t identifier : selection->allSelectedAudienceIDs())
+            facts.stagingAudienceIDs.push_back(std::to_string(identifier));
+        if (selection->locale)
+            facts.stagingLocaleCode = (*selection->locale)[NUVProfileStagingAudienceSelection::LocaleCodeKey].textValue();
+        facts.stagingScope = selection->scope;
+    }
+    facts.trackingSessionID = session.trackingSessionID();
+    facts.shouldShowAnswers = session.shouldShowAnswers();
+    facts.isTrainingMode = session.isTrainingMode();
+    return facts;
+}
+
+bool isCorpUser() { return NUVAppSession::sharedSession().isCorpUser(); }
+
 }  // namespace
 
 NUVNetworkService::NUVNetworkService(std::optional<URL> baseURL,
                                      std::optional<platform::URLSessionConfiguration> configuration)
     : HTTPSessionManager(std::move(baseURL), std::move(configuration)) {}
 
-NUVNetworkService::~NUVNetworkService() {
-    // Only this service's own tasks leave the registry; they run on, unreachable by cancel-all.
-    RunningServices& registry = runningServices();
-    std::lock_guard lock(registry.mutex);
-    std::erase_if(registry.tasks, [this](const auto& entry) { return entry.second == this; });
-}
-
 std::shared_ptr<NUVNetworkService> NUVNetworkService::sharedService() {
     static std::once_flag corpOnce, plainOnce;
     static std::shared_ptr<NUVNetworkService> corpService, plainService;
-    bool corp = NUVSessionBridge::isCorpUser();
+    bool corp = isCorpUser();
     std::once_flag& once = corp ? corpOnce : plainOnce;
     std::shared_ptr<NUVNetworkService>& service = corp ? corpService : plainService;
     std::call_once(once, [&service] { service = serviceWithBaseURL(URL::parse(baseURL())); });
@@ -147,21 +186,21 @@ void NUVNetworkService::initSerializers(std::shared_ptr<platform::HTTPRequestSer
 }
 
 std::optional<URL> NUVNetworkService::serviceBaseURL() {
-    return URL::parse(NUVSessionBridge::isStagingOn() ? baseStagingURL() : baseURL());
+    return URL::parse(NUVAppSession::sharedSession().isStagingOn() ? baseStagingURL() : baseURL());
 }
 
 std::string NUVNetworkService::baseURL() {
-    return hostURL("hostIsSecure", NUVSessionBridge::isCorpUser() ? "host-corp" : "host");
+    return hostURL("hostIsSecure", isCorpUser() ? "host-corp" : "host");
 }
 
 std::string NUVNetworkService::baseStagingURL() {
     static const std::string staging =
-        hostURL("hostIsSecureStaging", NUVSessionBridge::isCorpUser() ? "hostStaging-corp" : "hostStaging");
+        hostURL("hostIsSecureStaging", isCorpUser() ? "hostStaging-corp" : "hostStaging");
     return staging;
 }
 
 std::string NUVNetworkService::domain() {
-    return environmentText(NUVSessionBridge::isCorpUser() ? "host-corp" : "host");
+    return environmentText(isCorpUser() ? "host-corp" : "host");
 }
 
 std::string NUVNetworkService::baseDeepLinkURL() { return hostURL("hostIsSecure", "host"); }
@@ -182,181 +221,70 @@ std::string NUVNetworkService::appendBaseName(std::string_view path) {
     return std::string(APIBasePath) + "/" + std::string(path.substr(first));
 }
 
-// Verbs.
+// One path for every task.
 
-TaskPointer NUVNetworkService::GET(const std::string& URLString, const platform::Value& parameters, Success success,
-                                   Failure failure) {
-    platform::Error error;
-    auto request = requestWithMethod("GET", URLString, parameters);
-    if (!request) error = platform::URLError::make(platform::URLError::BadURL, "unsupported URL", URLString);
-    return run(std::move(request), error, false, std::move(success), std::move(failure), nullptr);
-}
+void NUVNetworkService::taskWillStart(const TaskPointer& task) { addToRunningServices(task); }
 
-TaskPointer NUVNetworkService::HEAD(const std::string& URLString, const platform::Value& parameters,
-                                    HeadSuccess success, Failure failure) {
-    platform::Error error;
-    auto request = requestWithMethod("HEAD", URLString, parameters);
-    if (!request) error = platform::URLError::make(platform::URLError::BadURL, "unsupported URL", URLString);
-    return run(
-        std::move(request), error, true,
-        [success = std::move(success)](const TaskPointer& task, const std::optional<platform::Value>&) {
-            if (success) success(task);
-        },
-        std::move(failure), nullptr);
-}
-
-TaskPointer NUVNetworkService::POST(const std::string& URLString, const platform::Value& parameters, Success success,
-                                    Failure failure) {
-    platform::Error error;
-    auto request = requestWithMethod("POST", URLString, parameters);
-    if (!request) error = platform::URLError::make(platform::URLError::BadURL, "unsupported URL", URLString);
-    return run(std::move(request), error, false, std::move(success), std::move(failure), nullptr);
-}
-
-TaskPointer NUVNetworkService::POST(const std::string& URLString, const platform::Value& parameters,
-                                    std::function<void(platform::MultipartFormData&)> constructingBody,
-                                    Progress uploadProgress, Success success, Failure failure) {
-    platform::Error error;
-    std::optional<platform::URLRequest> request;
-    if (auto url = resolve(URLString))
-        request = requestSerializer()->multipartFormRequestWithMethod("POST", url->absoluteString(), parameters,
-                                                                      constructingBody, &error);
-    else
-        error = platform::URLError::make(platform::URLError::BadURL, "unsupported URL", URLString);
-    return run(std::move(request), error, false, std::move(success), std::move(failure), std::move(uploadProgress));
-}
-
-TaskPointer NUVNetworkService::PUT(const std::string& URLString, const platform::Value& parameters, Success success,
-                                   Failure failure) {
-    platform::Error error;
-    auto request = requestWithMethod("PUT", URLString, parameters);
-    if (!request) error = platform::URLError::make(platform::URLError::BadURL, "unsupported URL", URLString);
-    return run(std::move(request), error, false, std::move(success), std::move(failure), nullptr);
-}
-
-TaskPointer NUVNetworkService::PATCH(const std::string& URLString, const platform::Value& parameters, Success success,
-                                     Failure failure) {
-    platform::Error error;
-    auto request = requestWithMethod("PATCH", URLString, parameters);
-    if (!request) error = platform::URLError::make(platform::URLError::BadURL, "unsupported URL", URLString);
-    return run(std::move(request), error, false, std::move(success), std::move(failure), nullptr);
-}
-
-TaskPointer NUVNetworkService::DELETE(const std::string& URLString, const platform::Value& parameters,
-                                      Success success, Failure failure) {
-    platform::Error error;
-    auto request = requestWithMethod("DELETE", URLString, parameters);
-    if (!request) error = platform::URLError::make(platform::URLError::BadURL, "unsupported URL", URLString);
-    return run(std::move(request), error, false, std::move(success), std::move(failure), nullptr);
-}
-
-std::optional<platform::URLRequest> NUVNetworkService::requestWithMethod(const std::string& method,
-                                                                         const std::string& URLString,
-                                                                         const platform::Value& parameters) const {
-    auto url = resolve(URLString);
-    if (!url) return std::nullopt;
-    return requestSerializer()->requestWithMethod(method, *url, parameters);
-}
-
-TaskPointer NUVNetworkService::run(std::optional<platform::URLRequest> request, const platform::Error& buildError,
-                                   bool isHead, Success success, Failure failure, Progress uploadProgress) {
-    if (!request) {
-        if (failure) completionQueue()->async([failure, buildError] { failure(nullptr, buildError); });
-        return nullptr;
+void NUVNetworkService::taskDidFinish(FinishedTask finished, Delivery deliver) {
+    removeFromRunningServices(finished.task);
+    bool suppressed = callbacksSuppressed();
+    CURLLog& log = CURLLog::sharedInstance();
+    if (finished.kind == FinishedTask::Kind::Download) {
+        // A download prints after its completion, and not at all while suppressed.
+        if (suppressed) {
+            finished.filePath.reset();
+            finished.error = cancellationError();
+            return deliver(finished);
+        }
+        deliver(finished);
+        return log.logCURLRequest(finished.request, finished.response, finished.error);
     }
-    auto holder = std::make_shared<std::weak_ptr<platform::URLSessionTask>>();
-    // Runs on the completion queue; the task is alive while it runs.
-    auto completion = [holder, isHead, success = std::move(success), failure = std::move(failure)](
-                          const std::shared_ptr<const platform::HTTPURLResponse>&,
-                          const std::optional<platform::Value>& reply, const std::optional<platform::Error>& error) {
-        TaskPointer task = holder->lock();
-        removeFromRunningServices(task);
-        if (error)
-            CURLLog::sharedInstance().logCURLForTask(task, *error);
-        else if (isHead)
-            CURLLog::sharedInstance().logCURLForTask(task);
-        else
-            CURLLog::sharedInstance().logCURLForTask(task, reply);
-        if (callbacksSuppressed()) {
-            if (failure) failure(task, cancellationError());
-        } else if (error) {
-            if (failure) failure(task, *error);
-        } else if (success) {
-            success(task, reply);
-        }
-    };
-    auto task = dataTaskWithRequest(std::move(*request), std::move(uploadProgress), nullptr, std::move(completion));
-    *holder = task;
-    addToRunningServices(task, this);
-    task->resume();
-    return task;
-}
-
-NUVNetworkService::DownloadCompletion NUVNetworkService::registeredDownloadCompletion(
-    std::optional<platform::URLRequest> request, std::shared_ptr<std::weak_ptr<platform::URLSessionTask>> holder,
-    DownloadCompletion completion) {
-    return [request = std::move(request), holder, completion = std::move(completion)](
-               const std::shared_ptr<const platform::HTTPURLResponse>& response,
-               const std::optional<std::string>& filePath, const std::optional<platform::Error>& error) {
-        removeFromRunningServices(holder->lock());
-        if (callbacksSuppressed()) {
-            if (completion) completion(response, std::nullopt, cancellationError());
-            return;
-        }
-        if (completion) completion(response, filePath, error);
-        CURLLog::sharedInstance().logCURLRequest(request, response, error);
-    };
-}
-
-std::shared_ptr<platform::URLSessionDownloadTask> NUVNetworkService::downloadTaskWithRequest(
-    platform::URLRequest request, Progress progress, Destination destination, DownloadCompletion completion) {
-    auto holder = std::make_shared<std::weak_ptr<platform::URLSessionTask>>();
-    auto task = HTTPSessionManager::downloadTaskWithRequest(
-        request, std::move(progress), std::move(destination),
-        registeredDownloadCompletion(request, holder, std::move(completion)));
-    *holder = task;
-    addToRunningServices(task, this);
-    return task;
-}
-
-std::shared_ptr<platform::URLSessionDownloadTask> NUVNetworkService::downloadTaskWithResumeData(
-    const platform::Data& resumeData, Progress progress, Destination destination, DownloadCompletion completion) {
-    auto holder = std::make_shared<std::weak_ptr<platform::URLSessionTask>>();
-    auto task = HTTPSessionManager::downloadTaskWithResumeData(
-        resumeData, std::move(progress), std::move(destination),
-        registeredDownloadCompletion(std::nullopt, holder, std::move(completion)));
-    *holder = task;
-    addToRunningServices(task, this);
-    return task;
+    if (finished.error)
+        log.logCURLForTask(finished.task, *finished.error);
+    else if (finished.kind == FinishedTask::Kind::Head)
+        log.logCURLForTask(finished.task);
+    else
+        log.logCURLForTask(finished.task, finished.reply);
+    if (suppressed) {
+        finished.reply.reset();
+        finished.error = cancellationError();
+    }
+    deliver(finished);
 }
 
 // The registry.
 
 void NUVNetworkService::cancelAllRunningServices() {
     cancelFlag.store(true);
-    std::vector<std::pair<TaskPointer, const NUVNetworkService*>> tasks;
+    std::vector<TaskPointer> tasks;
     {
         RunningServices& registry = runningServices();
         std::lock_guard lock(registry.mutex);
         tasks.swap(registry.tasks);
     }
     // Cancelled in registry order, outside the lock: their completions take it.
-    for (const auto& entry : tasks) entry.first->cancel();
+    for (const auto& task : tasks) task->cancel();
+    imageFetcherCancelHook()();
 }
 
-void NUVNetworkService::addToRunningServices(const TaskPointer& task, const NUVNetworkService* owner) {
+platform::Hook<void()>& NUVNetworkService::imageFetcherCancelHook() {
+    static platform::Hook<void()> hook;
+    return hook;
+}
+
+void NUVNetworkService::addToRunningServices(const TaskPointer& task) {
     cancelFlag.store(false);
     if (!task) return;
     RunningServices& registry = runningServices();
     std::lock_guard lock(registry.mutex);
-    registry.tasks.emplace_back(task, owner);
+    registry.tasks.push_back(task);
 }
 
 void NUVNetworkService::removeFromRunningServices(const TaskPointer& task) {
     if (!task) return;
     RunningServices& registry = runningServices();
     std::lock_guard lock(registry.mutex);
-    std::erase_if(registry.tasks, [&task](const auto& entry) { return entry.first == task; });
+    std::erase(registry.tasks, task);
 }
 
 std::size_t NUVNetworkService::runningServicesCount() {
@@ -366,7 +294,7 @@ std::size_t NUVNetworkService::runningServicesCount() {
 }
 
 bool NUVNetworkService::callbacksSuppressed() {
-    return cancelFlag.load() || NUVSessionBridge::isUserLogOutInProgress();
+    return cancelFlag.load() || NUVAppSession::sharedSession().isUserLogOutInProgress();
 }
 
 platform::Error NUVNetworkService::cancellationError() {
@@ -384,7 +312,7 @@ bool NUVNetworkService::isCancellation(const std::optional<platform::Error>& err
 // Headers.
 
 void NUVNetworkService::updateDynamicHeaders() {
-    const NUVSessionBridge::RequestFacts facts = NUVSessionBridge::requestFacts();
+    const RequestFacts facts = requestFacts();
     auto serializer = requestSerializer();
     serializer->performWhileLocked([&] {
         auto set = [&serializer](const char* field, std::optional<std::string> value) {
@@ -398,7 +326,7 @@ void NUVNetworkService::updateDynamicHeaders() {
                             ? std::optional(std::to_string(*facts.principalLearnerID))
                             : std::nullopt);
         set("Auth-Token", facts.authToken);
-        if (facts.trackingSessionID) set("Tracking-Session", facts.trackingSessionID);
+        set("Tracking-Session", facts.trackingSessionID);
         set("Timestamp", std::to_string(platform::Clock::shared().now().millisecondsSince1970()));
         set("TimeZone", platform::TimeZone::defaultTimeZone().identifier());
         if (facts.pdToken) {

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "Platform/net/HTTPSessionManager.hpp"
+#include "Platform/runtime/Hook.hpp"
 
 namespace zova {
 
@@ -38,8 +39,6 @@ public:
     using Progress = HTTPSessionManager::Progress;
     using Destination = HTTPSessionManager::Destination;
     using DownloadCompletion = HTTPSessionManager::DownloadCompletion;
-
-    ~NUVNetworkService() override;
 
     // Factories.
     static std::shared_ptr<NUVNetworkService> sharedService();
@@ -67,36 +66,19 @@ public:
     static std::string contentSecureBaseURL();
     static std::string appendBaseName(std::string_view path);
 
-    // Verbs: callbacks run on the service's completion queue.
-    TaskPointer GET(const std::string& URLString, const platform::Value& parameters, Success success, Failure failure);
-    TaskPointer HEAD(const std::string& URLString, const platform::Value& parameters, HeadSuccess success,
-                     Failure failure);
-    TaskPointer POST(const std::string& URLString, const platform::Value& parameters, Success success, Failure failure);
-    TaskPointer POST(const std::string& URLString, const platform::Value& parameters,
-                     std::function<void(platform::MultipartFormData&)> constructingBody, Progress uploadProgress,
-                     Success success, Failure failure);
-    TaskPointer PUT(const std::string& URLString, const platform::Value& parameters, Success success, Failure failure);
-    TaskPointer PATCH(const std::string& URLString, const platform::Value& parameters, Success success,
-                      Failure failure);
-    TaskPointer DELETE(const std::string& URLString, const platform::Value& parameters, Success success,
-                       Failure failure);
-    // Returned not yet started: the caller resumes them.
-    std::shared_ptr<platform::URLSessionDownloadTask> downloadTaskWithRequest(platform::URLRequest request,
-                                                                              Progress progress, Destination destination,
-                                                                              DownloadCompletion completion);
-    std::shared_ptr<platform::URLSessionDownloadTask> downloadTaskWithResumeData(const platform::Data& resumeData,
-                                                                                 Progress progress,
-                                                                                 Destination destination,
-                                                                                 DownloadCompletion completion);
+    // The verbs, the task methods and requestWithMethod are the session manager's: every task any
+    // of them makes passes through taskWillStart and taskDidFinish below, also when the service is
+    // held as a platform::HTTPSessionManager.
 
-    std::optional<platform::URLRequest> requestWithMethod(const std::string& method, const std::string& URLString,
-                                                          const platform::Value& parameters) const;
-
-    // The registry.
+    // The registry: every task a service made until it finishes or is cancelled, whichever
+    // service made it and whether or not that service is still held. cancelAllRunningServices
+    // cancels them in the order they were registered, then calls imageFetcherCancelHook.
     static void cancelAllRunningServices();
-    static void addToRunningServices(const TaskPointer& task, const NUVNetworkService* owner = nullptr);
+    static void addToRunningServices(const TaskPointer& task);
     static void removeFromRunningServices(const TaskPointer& task);
     static std::size_t runningServicesCount();
+    // The image fetcher installs its own cancel-all here.
+    static platform::Hook<void()>& imageFetcherCancelHook();
 
     // What a suppressed completion delivers, and how callers recognise it.
     static platform::Error cancellationError();
@@ -123,13 +105,14 @@ public:
 protected:
     NUVNetworkService(std::optional<platform::URL> baseURL, std::optional<platform::URLSessionConfiguration> configuration);
 
+    // Registers the task.
+    void taskWillStart(const TaskPointer& task) override;
+    // Takes the task off the registry, prints it (a data task before its callback, a download
+    // after), and while callbacks are suppressed delivers cancellationError() instead.
+    void taskDidFinish(FinishedTask finished, Delivery deliver) override;
+
 private:
     static bool callbacksSuppressed();
-    TaskPointer run(std::optional<platform::URLRequest> request, const platform::Error& buildError, bool isHead,
-                    Success success, Failure failure, Progress uploadProgress);
-    DownloadCompletion registeredDownloadCompletion(std::optional<platform::URLRequest> request,
-                                                    std::shared_ptr<std::weak_ptr<platform::URLSessionTask>> holder,
-                                                    DownloadCompletion completion);
 
     std::mutex serviceMutex_;
 };

@@ -30,7 +30,7 @@ public:
 class NUVJSONResponseSerializer : public platform::JSONResponseSerializer {
 public:
     static std::shared_ptr<NUVJSONResponseSerializer> serializer();
-    std::optional<platform::Value> responseObjectForResponse(const platform::HTTPURLResponse& response,
+    [[nodiscard]] std::optional<platform::Value> responseObjectForResponse(const platform::HTTPURLResponse& response,
                                                              const platform::Data& data,
                                                              platform::Error* error) const override;
 };
@@ -39,7 +39,7 @@ public:
 class NUVHTTPResponseSerializer : public platform::HTTPResponseSerializer {
 public:
     static std::shared_ptr<NUVHTTPResponseSerializer> serializer();
-    std::optional<platform::Value> responseObjectForResponse(const platform::HTTPURLResponse& response,
+    [[nodiscard]] std::optional<platform::Value> responseObjectForResponse(const platform::HTTPURLResponse& response,
                                                              const platform::Data& data,
                                                              platform::Error* error) const override;
 };

@@ -1,5 +1,6 @@
 #include "Zova/api/NUVPushNotificationNetworkService.hpp"
 
+#include "Zova/api/NUVOutcome.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 
@@ -11,23 +12,18 @@ bool present(const std::optional<std::string>& value) { return value && !value->
 void send(bool update, const std::string& pushToken, NUVPushNotificationNetworkService::Done success,
           NUVPushNotificationNetworkService::Failure failure) {
     using Service = NUVPushNotificationNetworkService;
-    if (!Service::validPushNotificationParameters()) {
-        if (failure)
-            failure(NUVErrorAdditions::errorWithCode(Service::MissingParametersErrorCode, Service::MissingParametersMessage));
-        return;
-    }
-    auto onSuccess = [success](const Service::TaskPointer&, const std::optional<platform::Value>&) {
-        if (success) success();
-    };
-    auto onFailure = [failure](const Service::TaskPointer&, const platform::Error& error) {
-        if (failure) failure(error);
-    };
+    NUVOutcome<> outcome(std::move(success), std::move(failure));
+    if (!Service::validPushNotificationParameters())
+        return outcome.fail(
+            NUVErrorAdditions::errorWithCode(Service::MissingParametersErrorCode, Service::MissingParametersMessage));
     auto service = Service::sharedService();
     auto parameters = Service::paramsForPushNotification(pushToken);
     if (update)
-        service->POST(Service::appendBaseName("/learner/pushNotification/update"), parameters, onSuccess, onFailure);
+        service->POST(Service::appendBaseName("/learner/pushNotification/update"), parameters, outcome.onSuccess(),
+                      outcome.onFailure());
     else
-        service->PUT(Service::appendBaseName("/learner/pushNotification"), parameters, onSuccess, onFailure);
+        service->PUT(Service::appendBaseName("/learner/pushNotification"), parameters, outcome.onSuccess(),
+                     outcome.onFailure());
 }
 
 }  // namespace

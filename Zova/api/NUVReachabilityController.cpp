@@ -3,7 +3,7 @@
 #include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Zova/api/NUVApplicationState.hpp"
-#include "Zova/api/NUVSessionBridge.hpp"
+#include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
 
@@ -42,7 +42,7 @@ std::int64_t NUVReachabilityController::currentReachabilityStatus() const {
 }
 
 bool NUVReachabilityController::shouldPostNotification() const {
-    return NUVApplicationState::isActive() && NUVSessionBridge::learnerID().has_value();
+    return NUVApplicationState::isActive() && NUVAppSession::sharedSession().learnerID().has_value();
 }
 
 void NUVReachabilityController::reachabilityChanged(std::int64_t status) {

@@ -1,5 +1,9 @@
 #include "Zova/session/NUVAppSession.hpp"
 
+#include "Platform/foundation/UUID.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/storage/UserDefaults.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/session/NUVProfileViewAsSelection.hpp"
@@ -9,6 +13,16 @@ namespace zova {
 NUVAppSession& NUVAppSession::sharedSession() {
     static NUVAppSession session;
     return session;
+}
+
+void NUVAppSession::initSession(std::shared_ptr<const NUVLearnerDetails> details) {
+    {
+        std::lock_guard change(changeMutex_);
+        std::lock_guard guard(mutex_);
+        if (details) shouldShowAnswers_ = false;
+        learnerDetails_ = std::move(details);
+    }
+    createNewTrackingSession();
 }
 
 std::shared_ptr<const NUVLearnerDetails> NUVAppSession::learnerDetails() const {
@@ -110,6 +124,87 @@ bool NUVAppSession::isStagingOn() const {
 bool NUVAppSession::isViewAsMode() const {
     auto selection = viewAsSelection();
     return selection && selection->isViewAsOn();
+}
+
+std::string NUVAppSession::trackingSessionID() {
+    std::lock_guard guard(mutex_);
+    if (!trackingSessionID_) trackingSessionID_ = platform::UUID().uuidString();
+    return *trackingSessionID_;
+}
+
+void NUVAppSession::setTrackingSessionID(std::optional<std::string> identifier) {
+    std::lock_guard guard(mutex_);
+    trackingSessionID_ = std::move(identifier);
+}
+
+void NUVAppSession::createNewTrackingSession() { setTrackingSessionID(platform::UUID().uuidString()); }
+
+bool NUVAppSession::isTrainingMode() const { return platform::UserDefaults::standard().boolean(TrainingModeKey); }
+
+void NUVAppSession::setTrainingMode(bool trainingMode) {
+    {
+        // Two changes at once must not both see the old mode.
+        std::lock_guard changing(changeMutex_);
+        if (trainingMode == isTrainingMode()) return;
+        platform::UserDefaults::standard().set(TrainingModeKey, trainingMode);
+    }
+    platform::DispatchQueue::main()->async([trainingMode] {
+        platform::NotificationCenter::defaultCenter().post(TrainingModeChangeNotification, nullptr,
+                                                           platform::Dictionary{{TrainingModeChangeModeKey, trainingMode}});
+    });
+    createNewTrackingSession();
+}
+
+bool NUVAppSession::shouldShowAnswers() const {
+    std::lock_guard guard(mutex_);
+    return shouldShowAnswers_;
+}
+
+void NUVAppSession::setShouldShowAnswers(bool show) {
+    std::lock_guard guard(mutex_);
+    shouldShowAnswers_ = show;
+}
+
+bool NUVAppSession::isUserLogOutInProgress() const {
+    std::lock_guard guard(mutex_);
+    return userLogOutInProgress_;
+}
+
+void NUVAppSession::setUserLogOutInProgress(bool inProgress) {
+    std::lock_guard guard(mutex_);
+    userLogOutInProgress_ = inProgress;
+}
+
+bool NUVAppSession::isFirstTimeLogin() const {
+    std::lock_guard guard(mutex_);
+    return isFirstTimeLogin_;
+}
+
+void NUVAppSession::setIsFirstTimeLogin(bool firstTime) {
+    std::lock_guard guard(mutex_);
+    isFirstTimeLogin_ = firstTime;
+}
+
+void NUVAppSession::startProductAnalyticsIfPossible() {
+    auto details = learnerDetails();
+    if (details && details->productAnalyticsEnabled) productAnalyticsHook()();
+}
+
+platform::Hook<void()>& NUVAppSession::productAnalyticsHook() {
+    static platform::Hook<void()> hook;
+    return hook;
+}
+
+std::optional<std::string> NUVAppSession::userName() const {
+    return platform::UserDefaults::standard().string(UserNameKey);
+}
+
+void NUVAppSession::setUserName(const std::optional<std::string>& name) {
+    auto& defaults = platform::UserDefaults::standard();
+    if (name)
+        defaults.set(UserNameKey, *name);
+    else
+        defaults.remove(UserNameKey);
 }
 
 }  // namespace zova

@@ -1,9 +1,14 @@
 #pragma once
-// Who is signed in and in which admin mode the app runs, as every subsystem asks it.
+// Who is signed in and in which mode the app runs, as every subsystem asks it: the learner
+// details, the admin selections, the tracking session sent with every request, training mode and
+// the flags that screens and the request layer share. Any thread may read and change it.
 //
 // The learner details and the two admin selections are held as snapshots: a record handed to the
 // session is not changed any more, and every change replaces the record as a whole (the learner
 // details through updateLearnerDetails), so readers on any thread never see a half-made change.
+//
+// Training mode and the last user name live in the user defaults (TrainingModeKey,
+// UserNameKey), so they survive a restart; everything else is memory only.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "Platform/runtime/Hook.hpp"
 
 namespace zova {
 
@@ -20,7 +27,18 @@ struct NUVProfileViewAsSelection;
 
 class NUVAppSession {
 public:
+    static constexpr const char* TrainingModeKey = "NUVTrainingMode";
+    static constexpr const char* UserNameKey = "ZOVALastLoggedUsername";
+    // Posted on the main queue when setTrainingMode changes the mode; user info
+    // {TrainingModeChangeModeKey: the new mode}.
+    static constexpr const char* TrainingModeChangeNotification = "TrainingModeChangeNotification";
+    static constexpr const char* TrainingModeChangeModeKey = "isTraningMode";
+
     static NUVAppSession& sharedSession();
+
+    // The details of a new sign-in (or none): they become the learner details; with details the
+    // answers are hidden again; in every case a new tracking session starts.
+    void initSession(std::shared_ptr<const NUVLearnerDetails> details);
 
     // Nothing while nobody is signed in.
     std::shared_ptr<const NUVLearnerDetails> learnerDetails() const;
@@ -28,7 +46,7 @@ public:
     // Applies the change to a copy of the current record and makes the copy current; false (and
     // nothing called) without learner details. Changes run one at a time; the change must not
     // call updateLearnerDetails or setViewAsSelection itself.
-    bool updateLearnerDetails(const std::function<void(NUVLearnerDetails&)>& change);
+    [[nodiscard]] bool updateLearnerDetails(const std::function<void(NUVLearnerDetails&)>& change);
     // The learner ID of the learner details; nothing while nobody is signed in.
     std::optional<std::int64_t> learnerID() const;
 
@@ -53,6 +71,38 @@ public:
     bool isViewAsMode() const;
     bool isInAdminMode() const { return isStagingOn() || isViewAsMode(); }
 
+    // The tracking session sent with every request; a new one (an upper-case UUID text) is made
+    // when there is none.
+    std::string trackingSessionID();
+    void setTrackingSessionID(std::optional<std::string> identifier);
+    void createNewTrackingSession();
+
+    // Read from the user defaults on every call, so a value written there from outside counts.
+    bool isTrainingMode() const;
+    // A change is written through, announced (TrainingModeChangeNotification) and starts a new
+    // tracking session; the current mode again changes nothing.
+    void setTrainingMode(bool trainingMode);
+
+    // Whether the assessment answers are shown (the "showAnswers" header).
+    bool shouldShowAnswers() const;
+    void setShouldShowAnswers(bool show);
+    // True from the start of a logout to its end; the request layer delivers no results meanwhile.
+    bool isUserLogOutInProgress() const;
+    void setUserLogOutInProgress(bool inProgress);
+    // The sign-in reply's first-time flag.
+    bool isFirstTimeLogin() const;
+    void setIsFirstTimeLogin(bool firstTime);
+
+    // Starts the marketing-analytics kit (productAnalyticsHook) when the learner details allow
+    // product analytics; otherwise nothing.
+    void startProductAnalyticsIfPossible();
+    // Installed by the analytics kit when it comes.
+    static platform::Hook<void()>& productAnalyticsHook();
+
+    // The last signed-in user name; setting nothing removes it.
+    std::optional<std::string> userName() const;
+    void setUserName(const std::optional<std::string>& name);
+
 private:
     NUVAppSession() = default;
 
@@ -63,8 +113,12 @@ private:
     std::shared_ptr<const NUVProfileStagingAudienceSelection> userSelectedAudiences_;
     std::shared_ptr<const NUVProfileViewAsSelection> viewAsSelection_;
     std::optional<std::string> pdToken_;
+    std::optional<std::string> trackingSessionID_;
     bool corpUser_ = false;
     bool keyloomLogin_ = false;
+    bool shouldShowAnswers_ = false;
+    bool userLogOutInProgress_ = false;
+    bool isFirstTimeLogin_ = false;
 };
 
 }  // namespace zova

@@ -5,7 +5,7 @@
 #include "Platform/storage/UserDefaults.hpp"
 #include "Zova/api/NUVApplicationState.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
-#include "Zova/api/NUVSessionBridge.hpp"
+#include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
 
@@ -32,7 +32,7 @@ bool NUVOfflineController::shouldFlushOfflineData(std::int64_t nowMilliseconds) 
 // Main thread, so two attempts never both pass the spacing check.
 void NUVOfflineController::attemptFlush() {
     if (!NUVReachabilityController::sharedController()->isNetworkAvailable() || !NUVApplicationState::isActive() ||
-        !NUVSessionBridge::learnerID())
+        !NUVAppSession::sharedSession().learnerID())
         return;
     std::int64_t now = platform::Clock::shared().now().millisecondsSince1970();
     if (!shouldFlushOfflineData(now)) return;
@@ -40,7 +40,7 @@ void NUVOfflineController::attemptFlush() {
     defaults.set(LastFlushExecutionTimestampKey, now);
     defaults.synchronize();
     queue_->async([this] {
-        if (!NUVSessionBridge::learnerID()) return;
+        if (!NUVAppSession::sharedSession().learnerID()) return;
         flushPendingEvents();
         flushPendingLearnAssetsData();
         flushPendingCommunicationAssetsData();

@@ -28,13 +28,31 @@ Answer ask(OPKTrelbyIDSession& session) {
     Answer answer;
     platform::HTTPURLResponse response;
     response.statusCode = 401;
-    session.headersForResponse(nullptr, nullptr, response, [&](bool retry, std::optional<HTTPHeaderFields> headers) {
-        answer.called = true;
-        answer.retry = retry;
-        answer.headers = std::move(headers);
-    });
+    session.getTrelbyIDHeadersForResponse(nullptr, nullptr, response,
+                                          [&](bool retry, std::optional<HTTPHeaderFields> headers) {
+                                              answer.called = true;
+                                              answer.retry = retry;
+                                              answer.headers = std::move(headers);
+                                          });
     return answer;
 }
+
+// The account session, telling what it was asked with.
+class RecordingAccountSession : public platform::KlTrelbyIDSession {
+public:
+    mutable const platform::URLSession* session = nullptr;
+    mutable const platform::URLSessionTask* task = nullptr;
+    mutable const platform::HTTPURLResponse* response = nullptr;
+
+    void getTrelbyIDHeadersForResponse(const std::shared_ptr<platform::URLSession>& asking,
+                                       const std::shared_ptr<platform::URLSessionTask>& askingTask,
+                                       const platform::HTTPURLResponse& reply, HeadersCompletion completion) const override {
+        session = asking.get();
+        task = askingTask.get();
+        response = &reply;
+        KlTrelbyIDSession::getTrelbyIDHeadersForResponse(asking, askingTask, reply, std::move(completion));
+    }
+};
 
 class OPKTrelbyIDSessionTest : public ::testing::Test {
 protected:
@@ -110,6 +128,24 @@ TEST_F(OPKTrelbyIDSessionTest, SessionsItMakesAnswerRefusalsWithTheAccountHeader
     EXPECT_EQ(requests[1].header("X-Trelby-Vx-Token"), "account-token");
     EXPECT_EQ(requests[1].header(platform::KlDeviceIdHeader), "DEV-9");
     EXPECT_TRUE(requests[1].header(platform::KlClientInfoHeader));
+}
+
+TEST_F(OPKTrelbyIDSessionTest, TheAccountSessionIsAskedWithTheSameSessionTaskAndReply) {
+    auto account = std::make_shared<RecordingAccountSession>();
+    OPKTrelbyIDSession wrapper(account);
+    auto session = platform::URLSession::sessionWithConfiguration(
+        platform::URLSessionConfiguration::defaultSessionConfiguration());
+    // Made, never sent.
+    auto task = session->dataTaskWithRequest(platform::URLRequest(*platform::URL::parse("http://127.0.0.1:1/who")), nullptr);
+    platform::HTTPURLResponse response;
+    response.statusCode = 401;
+    bool answered = false;
+    wrapper.getTrelbyIDHeadersForResponse(session, task, response,
+                                          [&](bool, std::optional<HTTPHeaderFields>) { answered = true; });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(account->session, session.get());
+    EXPECT_EQ(account->task, task.get());
+    EXPECT_EQ(account->response, &response);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct Transfer {
     bool inHeaderBlock = false;
     std::shared_ptr<HTTPURLResponse> response;
     bool writeFailed = false;
+    bool bodyTooLarge = false;
 
     SteadyClock::time_point lastActivity = SteadyClock::now();
     curl_off_t lastProgress[4] = {-1, -1, -1, -1};
@@ -55,6 +56,14 @@ struct Transfer {
         if (download) std::fclose(download);
     }
     void touch() { lastActivity = SteadyClock::now(); }
+    bool keepsBodyInMemory() const { return !setup.downloadPath; }
+    // Stops a memory transfer whose body passes the limit, before any more of it is read: what a
+    // curl callback returns to abort.
+    size_t refuseBody() {
+        bodyTooLarge = true;
+        Data().swap(body);
+        return 0;
+    }
 };
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -63,6 +72,15 @@ bool isBadNameCharacter(char c) { return c == ':' || c == ' ' || c == '\t' || is
 bool isRedirect(const HTTPURLResponse& response) {
     int s = response.statusCode;
     return (s == 301 || s == 302 || s == 303 || s == 307 || s == 308) && response.valueForHTTPHeaderField("Location");
+}
+
+// A length the reply announces for its body as sent; with a content coding the decoded body
+// is what counts, so only its bytes are.
+bool announcesTooLargeBody(const Transfer& t, const HTTPURLResponse& response) {
+    if (!t.keepsBodyInMemory() || t.setup.request.httpMethod == "HEAD") return false;
+    auto coding = response.valueForHTTPHeaderField("Content-Encoding");
+    if (coding && !coding->empty() && *coding != "identity") return false;
+    return response.expectedContentLength() > t.setup.maximumBodySize;
 }
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
@@ -92,6 +110,7 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
         bool final = !isRedirect(t->pending);
         if (t->events.onHeaders) t->events.onHeaders(t->pending, final);
         if (final) {
+            if (announcesTooLargeBody(*t, t->pending)) return t->refuseBody();
             t->response = std::make_shared<HTTPURLResponse>(t->pending);
             // A resumed download that the server answers in full starts over.
             if (t->download && t->setup.resumeOffset > 0 && t->response->statusCode != 206) {
@@ -120,6 +139,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
             return 0;
         }
     } else {
+        if (static_cast<std::int64_t>(t->body.size() + length) > t->setup.maximumBodySize) return t->refuseBody();
         t->body.insert(t->body.end(), data, data + length);
     }
     return length;
@@ -231,7 +251,7 @@ struct NetworkThread::State {
     void handOver(std::vector<Finished> done);
 
     // On the caller's thread: the easy handle with every option; an error when it cannot start.
-    std::optional<Error> prepare(Transfer& t);
+    [[nodiscard]] std::optional<Error> prepare(Transfer& t);
     CURL* takeHandle();
     void returnHandle(CURL* easy);
     void finishLocked(TransferID id, std::optional<Error> error);
@@ -432,9 +452,12 @@ void NetworkThread::State::readMessagesLocked() {
         std::optional<Error> error;
         if (code != CURLE_OK || !t->response) {
             std::string text = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
-            URLError::Code mapped = t->writeFailed ? URLError::CannotWriteToFile
+            URLError::Code mapped = t->bodyTooLarge  ? URLError::DataLengthExceedsMaximum
+                                    : t->writeFailed ? URLError::CannotWriteToFile
                                     : code == CURLE_OK ? URLError::BadServerResponse
                                                        : codeFor(code);
+            if (t->bodyTooLarge)
+                text = "The reply is larger than the limit of " + std::to_string(t->setup.maximumBodySize) + " bytes.";
             error = URLError::make(mapped, text, t->url);
             error->userInfo.set("TransportCode", static_cast<int>(code));
         }

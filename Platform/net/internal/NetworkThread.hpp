@@ -29,6 +29,9 @@ struct TransferSetup {
     std::optional<std::string> bodyFile;      // upload body streamed from this file
     std::optional<std::string> downloadPath;  // body written here instead of memory
     std::int64_t resumeOffset = 0;            // bytes already in downloadPath
+    // Memory transfers: the most body bytes (decoded) kept; past it the transfer ends with
+    // URLError::DataLengthExceedsMaximum.
+    std::int64_t maximumBodySize = 8 * 1024 * 1024;
 };
 
 struct TransferResult {

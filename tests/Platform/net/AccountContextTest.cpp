@@ -18,11 +18,17 @@ class TestAccountContext : public URLSessionAccountContext {
 public:
     std::optional<HTTPHeaderFields> headers;
     std::atomic<int> asked{0};
+    // Who asked, last time.
+    std::atomic<const URLSession*> askingSession{nullptr};
+    std::atomic<const URLSessionTask*> askingTask{nullptr};
 
     std::set<int> relevantHTTPStatusCodes() const override { return {401}; }
-    void headersForResponse(const std::shared_ptr<URLSession>&, const std::shared_ptr<URLSessionTask>&,
-                            const HTTPURLResponse& response, HeadersCompletion completion) override {
+    void getTrelbyIDHeadersForResponse(const std::shared_ptr<URLSession>& session,
+                                       const std::shared_ptr<URLSessionTask>& task, const HTTPURLResponse& response,
+                                       HeadersCompletion completion) override {
         EXPECT_EQ(response.statusCode, 401);
+        askingSession = session.get();
+        askingTask = task.get();
         ++asked;
         completion(headers.has_value(), headers);
     }
@@ -68,6 +74,8 @@ TEST(AccountContextTest, RelevantRepliesAreRetriedOnceWithTheAccountHeaders) {
         ASSERT_TRUE(waitFor([&] { return completions > 0; }));
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(context->asked, 1);
+        EXPECT_EQ(context->askingSession, session.get());
+        EXPECT_EQ(context->askingTask, task.get());
         EXPECT_EQ(response->statusCode, c.status);
         auto received = server.requests();
         ASSERT_EQ(received.size(), c.requests);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/net/HTTPCookieStorage.hpp"
@@ -297,6 +301,118 @@ TEST_F(HTTPSessionManagerTest, CallbacksRunOnTheGivenCompletionQueue) {
     manager->GET("q", nullptr, [&](const auto&, const auto&) { onQueue = queue->isCurrent(); done = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return done.load(); }));
     EXPECT_TRUE(onQueue);
+}
+
+// A subclass on the one path: it sees every task start and finish, whatever type holds it, and
+// may change what the callback receives.
+struct Journal {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    void add(std::string event) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(event));
+    }
+    std::vector<std::string> all() {
+        std::lock_guard lock(mutex);
+        return events;
+    }
+};
+
+class JournalingManager : public HTTPSessionManager {
+public:
+    JournalingManager(std::optional<URL> baseURL, std::shared_ptr<Journal> journal)
+        : HTTPSessionManager(std::move(baseURL), std::nullopt), journal_(std::move(journal)) {}
+
+protected:
+    void taskWillStart(const TaskPointer& task) override {
+        journal_->add(std::string("start ") + (task->state() == URLSessionTask::State::Suspended ? "suspended" : "running"));
+    }
+    void taskDidFinish(FinishedTask finished, Delivery deliver) override {
+        const char* kinds[] = {"data", "head", "download"};
+        std::string event = std::string("finish ") + kinds[static_cast<int>(finished.kind)];
+        if (finished.request) event += " from " + finished.request->url.path();
+        if (finished.error) event += " error " + std::to_string(finished.error->code);
+        journal_->add(event);
+        // Replies of this path reach the callback as a failure.
+        if (finished.task && finished.task->originalRequest().url.path() == "/api/refused")
+            finished.error = Error("test.refused", 7);
+        deliver(finished);
+    }
+
+private:
+    std::shared_ptr<Journal> journal_;
+};
+
+TEST_F(HTTPSessionManagerTest, EveryTaskPassesTheSubclassHooksWhateverHoldsIt) {
+    auto journal = std::make_shared<Journal>();
+    std::shared_ptr<HTTPSessionManager> base =
+        std::make_shared<JournalingManager>(URL::parse(server.baseURL() + "/api"), journal);
+    server.setReply("GET", "/api/fine", BackendReply::json(R"({"a":1})"));
+    server.setReply("GET", "/api/refused", BackendReply::json("{}"));
+    server.setReply("GET", "/api/file", BackendReply::text("bytes", "application/octet-stream"));
+
+    Result fine, refused, head;
+    base->GET("fine", nullptr, success(fine), failure(fine));
+    await(fine);
+    base->GET("refused", nullptr, success(refused), failure(refused));
+    await(refused);
+    base->HEAD("fine", nullptr, [&](const auto& task) { head = Result{true, true, true, {}, {}, task}; }, failure(head));
+    await(head);
+    ASSERT_TRUE(fine.succeeded);
+    EXPECT_EQ(fine.reply, Value(Dictionary{{"a", 1}}));
+    ASSERT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.error->domain, "test.refused");
+    ASSERT_TRUE(head.succeeded);
+
+    bool downloaded = false, resumed = false;
+    auto download = base->downloadTaskWithRequest(*base->requestWithMethod("GET", "file", nullptr), nullptr, nullptr,
+                                                  [&](const auto&, const auto&, const auto&) { downloaded = true; });
+    auto fromResumeData = base->downloadTaskWithResumeData(bytes("not resume data"), nullptr, nullptr,
+                                                           [&](const auto&, const auto&, const auto&) { resumed = true; });
+    download->resume();
+    ASSERT_TRUE(waitFor([&] { return downloaded; }));
+    fromResumeData->resume();
+    ASSERT_TRUE(waitFor([&] { return resumed; }));
+
+    EXPECT_EQ(journal->all(), (std::vector<std::string>{
+                                  "start suspended", "finish data",                    //
+                                  "start suspended", "finish data",                    //
+                                  "start suspended", "finish head",                    //
+                                  "start suspended", "start suspended", "finish download from /api/file",  //
+                                  "finish download error " + std::to_string(URLError::CannotOpenFile)}));
+}
+
+TEST_F(HTTPSessionManagerTest, ATaskKeepsItsManagerUntilItHasFinished) {
+    auto journal = std::make_shared<Journal>();
+    BackendReply later = BackendReply::json("{}");
+    later.delaySeconds = 0.1;
+    server.setReply("GET", "/api/later", later);
+    Result r;
+    std::weak_ptr<HTTPSessionManager> released;
+    {
+        auto made = std::make_shared<JournalingManager>(URL::parse(server.baseURL() + "/api"), journal);
+        released = made;
+        made->GET("later", nullptr, success(r), failure(r));
+    }
+    EXPECT_FALSE(released.expired());
+    await(r);
+    EXPECT_TRUE(r.succeeded);
+    EXPECT_EQ(journal->all(), (std::vector<std::string>{"start suspended", "finish data"}));
+    EXPECT_TRUE(waitFor([&] { return released.expired(); }));
+}
+
+TEST_F(HTTPSessionManagerTest, ARequestThatCannotBeEncodedFailsWithTheEncodingError) {
+    manager->setRequestSerializer(JSONRequestSerializer::serializer());
+    Error error;
+    EXPECT_FALSE(manager->requestWithMethod("POST", "thing", Dictionary{{"photo", Data{1}}}, &error));
+    EXPECT_EQ(error.domain, JSON::ErrorDomain);
+    Result r;
+    EXPECT_FALSE(manager->POST("thing", Dictionary{{"photo", Data{1}}}, success(r), failure(r)));
+    await(r);
+    ASSERT_FALSE(r.succeeded);
+    EXPECT_EQ(r.error->domain, JSON::ErrorDomain);
+    EXPECT_EQ(r.error->code, JSON::UnsupportedValue);
+    EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

@@ -198,6 +198,60 @@ TEST_F(URLSessionTest, TransportFailuresEndWithTheirErrors) {
     }
 }
 
+// Replies kept in memory stop at the session's limit; a download to a file does not.
+TEST_F(URLSessionTest, RepliesInMemoryStopAtTheSizeLimit) {
+    constexpr std::size_t Limit = 64 * 1024;
+    configuration.maximumResponseBodySize = Limit;
+    const std::string atLimit(Limit, 'a');
+    const std::string pastLimit(Limit + 1, 'b');
+    BackendReply endless = BackendReply::text(std::string(Limit + Limit / 2, 'c'));
+    endless.ending = BackendReply::Ending::NeverEnds;  // without the limit: silence, then a time-out
+    BackendReply pieces = BackendReply::text(std::string(4 * Limit, 'd'));
+    pieces.pieceSize = Limit / 4;
+    pieces.pieceIntervalSeconds = 0.005;
+    struct Case {
+        const char* name;
+        std::string method;
+        BackendReply reply;
+        std::optional<std::int64_t> code;
+        std::size_t bytes;
+    } cases[] = {
+        {"at the limit", "GET", BackendReply::text(atLimit), std::nullopt, Limit},
+        {"announced past it", "GET", BackendReply::text(pastLimit), URLError::DataLengthExceedsMaximum, 0},
+        {"chunks past it", "GET", pieces, URLError::DataLengthExceedsMaximum, 0},
+        {"never ends, past it", "GET", endless, URLError::DataLengthExceedsMaximum, 0},
+        {"HEAD announcing more", "HEAD", BackendReply::text(pastLimit), std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setReply("GET", "/sized", c.reply);
+        URLRequest sized = request("/sized", server);
+        sized.httpMethod = c.method;
+        Outcome outcome;
+        run(session()->dataTaskWithRequest(sized, outcome.recorder()), outcome);
+        if (c.code) {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->domain, URLError::Domain);
+            EXPECT_EQ(outcome.error->code, *c.code) << outcome.error->localizedDescription();
+            EXPECT_NE(outcome.error->localizedDescription().find(std::to_string(Limit)), std::string::npos);
+        } else {
+            EXPECT_FALSE(outcome.error) << outcome.error->localizedDescription();
+        }
+        EXPECT_EQ(outcome.data.size(), c.bytes);
+    }
+
+    server.setReply("GET", "/sized", BackendReply::text(std::string(4 * Limit, 'e')));
+    std::atomic<bool> done{false};
+    std::int64_t fileSize = -1;
+    session()->downloadTaskWithRequest(request("/sized", server), [&](const auto& where, const auto&, const auto& error) {
+        EXPECT_FALSE(error);
+        if (where) fileSize = static_cast<std::int64_t>(readFile(*where).value_or(Data{}).size());
+        done = true;
+    })->resume();
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    EXPECT_EQ(fileSize, static_cast<std::int64_t>(4 * Limit));
+}
+
 TEST_F(URLSessionTest, InactivityTimeOutDoesNotCutALongTransferThatKeepsMoving) {
     // 6 pieces, 100 ms apart: 0.5 s in all, never 0.3 s silent.
     BackendReply trickle = BackendReply::text("abcdef");

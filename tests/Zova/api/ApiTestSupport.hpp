@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/Device.hpp"
+#include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
-#include "Zova/api/NUVConsole.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
-#include "Zova/api/NUVSessionBridge.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
@@ -46,31 +46,8 @@ inline World& world() {
     return instance;
 }
 
-// Console entries, captured while a test runs.
-class ConsoleCapture {
-public:
-    ConsoleCapture() {
-        zova::NUVConsole::setSink([this](zova::NUVConsole::Level, const std::string& entry) {
-            std::lock_guard lock(mutex_);
-            entries_.push_back(entry);
-        });
-    }
-    ~ConsoleCapture() { zova::NUVConsole::setSink(nullptr); }
-    std::vector<std::string> entries() const {
-        std::lock_guard lock(mutex_);
-        return entries_;
-    }
-    std::size_t countContaining(const std::string& text) const {
-        std::size_t count = 0;
-        for (const auto& entry : entries())
-            if (entry.find(text) != std::string::npos) ++count;
-        return count;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> entries_;
-};
+// The console's category of the log (what the request log prints).
+inline constexpr const char* ConsoleCategory = "console";
 
 inline void resetSession() {
     zova::NUVAppSession& session = zova::NUVAppSession::sharedSession();
@@ -79,7 +56,12 @@ inline void resetSession() {
     session.setUserSelectedAudiences(nullptr);
     session.setCorpUser(false);
     session.setPdToken(std::nullopt);
-    zova::NUVSessionBridge::Interim::shared().reset();
+    session.setTrackingSessionID(std::nullopt);
+    session.setShouldShowAnswers(false);
+    session.setUserLogOutInProgress(false);
+    session.setIsFirstTimeLogin(false);
+    platform::UserDefaults::standard().remove(zova::NUVAppSession::TrainingModeKey);
+    zova::NUVAppSession::productAnalyticsHook().reset();
 }
 
 inline std::shared_ptr<zova::NUVLearnerDetails> learner(std::int64_t learnerID, std::string authToken) {
@@ -107,6 +89,8 @@ protected:
         zova::NUVNetworkService::cancelAllRunningServices();
         waitFor([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
         resetSession();
+        // Every service answered its caller (an outcome dropped unanswered reports it).
+        EXPECT_EQ(console.countContaining("", "callback"), 0u);
     }
 
     LocalBackend& backend() { return world().backend; }
@@ -119,10 +103,11 @@ protected:
         return found;
     }
 
-    ConsoleCapture console;
+    platform::LogCapture console;
 };
 
-// Counts the calls of a callback, to show that every outcome arrives exactly once.
+// Counts the calls of a callback, to show that every outcome arrives exactly once. A call counts
+// itself after letting go of the lock: a reader that sees the count may drop the object.
 struct Outcome {
     std::atomic<int> successes{0};
     std::atomic<int> failures{0};
@@ -136,17 +121,21 @@ struct Outcome {
 
     zova::NUVNetworkService::Success success() {
         return [this](const zova::NUVNetworkService::TaskPointer& task, const std::optional<platform::Value>& value) {
-            std::lock_guard lock(mutex);
-            reply = value;
-            if (task) response = task->response();
+            {
+                std::lock_guard lock(mutex);
+                reply = value;
+                if (task) response = task->response();
+            }
             ++successes;
         };
     }
     zova::NUVNetworkService::Failure failure() {
         return [this](const zova::NUVNetworkService::TaskPointer& task, const platform::Error& value) {
-            std::lock_guard lock(mutex);
-            error = value;
-            if (task) response = task->response();
+            {
+                std::lock_guard lock(mutex);
+                error = value;
+                if (task) response = task->response();
+            }
             ++failures;
         };
     }

@@ -88,13 +88,15 @@ TEST(CURLLogTest, ErrorFormMasksTheReplyBodyInTheErrorDescription) {
     EXPECT_EQ(form.find("s3/z"), std::string::npos);
     EXPECT_NE(form.find("\\\"code\\\":7"), std::string::npos);
 
+    // Output type 0, the one a new logger has: nothing after the command line.
+    EXPECT_EQ(CURLLog::sharedInstance().outputType(), 0);
     std::string missing = CURLLog::errorForm(std::nullopt, nullptr, std::nullopt);
     EXPECT_NE(missing.find("HTTP ERROR 0"), std::string::npos);
     EXPECT_NE(missing.find("**** REQUEST ****\n(null) | \n**** ERROR ****\n(null)\n"), std::string::npos);
 }
 
 TEST(CURLLogTest, ConsoleLevelsFilterEntries) {
-    ConsoleCapture capture;
+    platform::LogCapture capture;
     auto previous = zova::NUVConsole::minimumLevel();
     zova::NUVConsole::setMinimumLevel(zova::NUVConsole::Level::Error);
     CURLLog::sharedInstance().logCURLForTask(nullptr, std::optional<platform::Value>(platform::Dictionary{}));
@@ -102,7 +104,9 @@ TEST(CURLLogTest, ConsoleLevelsFilterEntries) {
     zova::NUVConsole::setMinimumLevel(previous);
     auto entries = capture.entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_NE(entries[0].find("**** ERROR ****"), std::string::npos);
+    EXPECT_EQ(entries[0].category, ConsoleCategory);
+    EXPECT_EQ(entries[0].level, platform::Log::Level::Error);
+    EXPECT_NE(entries[0].text.find("**** ERROR ****"), std::string::npos);
 }
 
 }  // namespace

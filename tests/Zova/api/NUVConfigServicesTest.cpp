@@ -6,6 +6,8 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/PropertyList.hpp"
+#include "Platform/net/URLError.hpp"
+#include "Platform/net/URLSessionConfiguration.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Zova/api/NUVConfigNetworkService.hpp"
 #include "Zova/api/NUVMaintenanceNetworkService.hpp"
@@ -177,6 +179,43 @@ TEST_F(NUVConfigServicesTest, PushRegistrationNeedsAllThreeIdentifiers) {
         EXPECT_EQ((*body)["advertisingID"].textValue(), "AD-1");
         EXPECT_EQ((*body)["zovaUniqueDeviceID"].textValue(), zova::NUVCommon::zovaUniqueDeviceIndentifier());
     }
+}
+
+// Past the in-memory limit the reply fails as it arrives: the old file stays, nothing is written.
+TEST_F(NUVConfigServicesTest, OversizedConfigurationFailsAndKeepsTheOldFile) {
+    storeOldConfiguration();
+    std::string huge = R"({"PADDING":")" +
+                       std::string(platform::URLSessionConfiguration::DefaultMaximumResponseBodySize, 'x') + "\"}";
+    backend().setReply("GET", path("/configuration"), BackendReply::json(huge));
+    std::optional<platform::Error> error;
+    EXPECT_FALSE(fetchAndStore(error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, platform::URLError::Domain);
+    EXPECT_EQ(error->code, platform::URLError::DataLengthExceedsMaximum);
+    EXPECT_EQ(storedFile(), platform::Value(platform::Dictionary{{"OLD", true}}));
+}
+
+// The check goes over a service made for it alone and released at once; a logout's cancel-all
+// still ends it (the page never finishes), and its answer does not wait for the next session.
+TEST_F(NUVConfigServicesTest, CancelAllReachesTheMaintenanceCheck) {
+    BackendReply endless = BackendReply::text("<html>", "text/html", 200);
+    endless.ending = BackendReply::Ending::NeverEnds;
+    backend().setReply("GET", "/maintenance-endless", endless);
+    platform::PropertyList::writeFile(NUVConfiguration::configurationFilePath(),
+                                      platform::Dictionary{{"MAINTENANCE_CHECK_URL", backend().baseURL() + "/maintenance-endless"}},
+                                      platform::PropertyList::Format::XML);
+    NUVConfiguration::sharedConfiguration().clear();
+    std::atomic<int> calls{0};
+    std::atomic<bool> answer{true};
+    zova::NUVMaintenanceNetworkService::serverMaintananceCheckCompletion([&](bool inMaintenance) {
+        answer = inMaintenance;
+        ++calls;
+    });
+    ASSERT_TRUE(backend().waitForRequests(1));
+    zova::NUVNetworkService::cancelAllRunningServices();
+    ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(answer.load());
 }
 
 }  // namespace

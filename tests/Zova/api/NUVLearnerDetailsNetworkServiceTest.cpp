@@ -7,6 +7,7 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/maker/KlDevice.hpp"
 #include "Platform/maker/KlRequestAdditions.hpp"
+#include "Platform/net/URLError.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
@@ -19,10 +20,12 @@ namespace {
 using zova::NUVLearnerDetailsNetworkService;
 using Service = NUVLearnerDetailsNetworkService;
 
-constexpr const char* SignInReply = R"({"learnerID":1001,"authToken":"auth-1001","isFirstTimeLogin":false})";
+constexpr const char* SignInReply =
+    R"({"learnerID":1001,"authToken":"auth-1001","isFirstTimeLogin":false,"adobeAnalyticsEnabled":true})";
 constexpr const char* ProfileReply = R"({"profile":{"firstName":"Dana","preferredLocaleCode":"de_DE"}})";
 
-// One operation's outcome: how often each callback ran and with what.
+// One operation's outcome: how often each callback ran and with what. A call counts itself after
+// letting go of the lock: a reader that sees the count may drop the object.
 struct Result {
     std::atomic<int> successes{0};
     std::atomic<int> failures{0};
@@ -36,22 +39,28 @@ struct Result {
     }
     Service::DetailsSuccess detailsSuccess() {
         return [this](const std::shared_ptr<zova::NUVLearnerDetails>& made) {
-            std::lock_guard lock(mutex);
-            details = made;
+            {
+                std::lock_guard lock(mutex);
+                details = made;
+            }
             ++successes;
         };
     }
     Service::Failure failure() {
         return [this](const platform::Error& value) {
-            std::lock_guard lock(mutex);
-            error = value;
+            {
+                std::lock_guard lock(mutex);
+                error = value;
+            }
             ++failures;
         };
     }
     Service::OptionalFailure optionalFailure() {
         return [this](const std::optional<platform::Error>& value) {
-            std::lock_guard lock(mutex);
-            error = value;
+            {
+                std::lock_guard lock(mutex);
+                error = value;
+            }
             ++failures;
         };
     }
@@ -61,10 +70,25 @@ class NUVLearnerDetailsNetworkServiceTest : public ApiTest {
 protected:
     void SetUp() override {
         ApiTest::SetUp();
+        startSignedOut();
+    }
+    // Nobody signed in, nothing stored, the back end answering as it should.
+    void startSignedOut() {
+        resetSession();
+        backend().clearRequests();
         zova::NUVKeyChain::deleteObjectForKey(zova::NUVLearnerDetails::AuthDetailsKey);
+        platform::FileManager::defaultManager().removeItem(zova::NUVPersistentService::currentUserDataRootFolderPath());
         backend().setReply("POST", path("/authentication"), BackendReply::json(SignInReply));
         backend().setReply("GET", path("/learner"), BackendReply::json(ProfileReply));
+        zova::NUVAppSession::productAnalyticsHook().install([this] { ++analyticsStarts; });
     }
+    // Nothing of a refused sign-in or profile may be kept.
+    void expectNothingStored(const std::string& name) {
+        EXPECT_FALSE(zova::NUVKeyChain::objectForKey(zova::NUVLearnerDetails::AuthDetailsKey)) << name;
+        EXPECT_FALSE(zova::NUVLearnerDetailsPersistentService::learnerDetails()) << name;
+    }
+
+    std::atomic<int> analyticsStarts{0};
     bool settle(Result& result) {
         bool arrived = waitFor([&] { return result.total() > 0; });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -96,9 +120,8 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, DirectorySignInPostsTheTokenThenStor
     auto stored = zova::NUVLearnerDetailsPersistentService::learnerDetails();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->firstName, "Dana");
-    auto& interim = zova::NUVSessionBridge::Interim::shared();
-    EXPECT_TRUE(interim.productAnalyticsStarted);
-    EXPECT_EQ(interim.isFirstTimeLogin, false);
+    EXPECT_EQ(analyticsStarts, 1);
+    EXPECT_FALSE(zova::NUVAppSession::sharedSession().isFirstTimeLogin());
 }
 
 TEST_F(NUVLearnerDetailsNetworkServiceTest, AccountSignInSendsOnlyItsOwnHeadersInOrder) {
@@ -134,7 +157,7 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, AccountSignInSendsOnlyItsOwnHeadersI
                                 "showAnswers", "Service-Version", "Training-Mode", "useTrelbyConnect", "App-Type"})
         EXPECT_FALSE(request.header(dynamic)) << dynamic;
     // Outside the shared layer: nothing printed.
-    EXPECT_EQ(console.countContaining("/NUVService/authentication"), 0u);
+    EXPECT_EQ(console.countContaining("/NUVService/authentication", ConsoleCategory), 0u);
 }
 
 TEST_F(NUVLearnerDetailsNetworkServiceTest, AccountSignInIsNotReachedByCancelAll) {
@@ -158,6 +181,7 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, AccountSignInFailuresByStatus) {
         {"500", BackendReply::json(R"({"error":"down"})", 500), false},
         {"401", BackendReply::json("{}", 401), false},
         {"204 empty", BackendReply::json("", 204), true},
+        {"200 empty", BackendReply::json("", 200), true},
         {"200 not an object", BackendReply::json("[1,2]", 200), true},
     };
     for (auto& c : cases) {
@@ -167,6 +191,11 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, AccountSignInFailuresByStatus) {
         ASSERT_TRUE(settle(result)) << c.name;
         EXPECT_EQ(result.failures, 1) << c.name;
         EXPECT_EQ(result.error.has_value(), c.withError) << c.name;
+        // The decoding error: a reply that is not a JSON object.
+        if (c.withError) {
+            EXPECT_EQ(result.error->domain, platform::JSON::ErrorDomain) << c.name;
+        }
+        expectNothingStored(c.name);
     }
 }
 
@@ -186,12 +215,12 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, ProvisioningStagesDecideTheSignIn) {
         {R"({"learnerID":5,"authToken":"a","totalStages":3})", false, {}, true},
     };
     for (auto& c : cases) {
-        zova::NUVSessionBridge::Interim::shared().reset();
+        zova::NUVAppSession::sharedSession().setIsFirstTimeLogin(!c.firstTime);
         Result result;
         Service::handleAuthenticationResponse(platform::JSON::parse(std::string(c.reply)), "dana", result.detailsSuccess(),
                                               result.failure());
         EXPECT_EQ(result.total(), 1) << c.reply;
-        EXPECT_EQ(zova::NUVSessionBridge::Interim::shared().isFirstTimeLogin, c.firstTime) << c.reply;
+        EXPECT_EQ(zova::NUVAppSession::sharedSession().isFirstTimeLogin(), c.firstTime) << c.reply;
         if (c.staged) {
             ASSERT_TRUE(result.error) << c.reply;
             EXPECT_EQ(result.error->domain, "NUVDomain");
@@ -213,7 +242,75 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, FailedProfileFetchLeavesTheSessionSt
     ASSERT_TRUE(settle(result));
     EXPECT_EQ(result.failures, 1);
     EXPECT_EQ(zova::NUVAppSession::sharedSession().learnerID(), 1001);
-    EXPECT_FALSE(zova::NUVSessionBridge::Interim::shared().productAnalyticsStarted);
+    EXPECT_EQ(analyticsStarts, 0);
+}
+
+TEST_F(NUVLearnerDetailsNetworkServiceTest, ProductAnalyticsStartsOnlyWhenTheLearnerAllowsIt) {
+    for (bool allowed : {false, true}) {
+        analyticsStarts = 0;
+        std::string reply = std::string(R"({"learnerID":1001,"authToken":"auth-1001","adobeAnalyticsEnabled":)") +
+                            (allowed ? "true}" : "false}");
+        backend().setReply("POST", path("/authentication"), BackendReply::json(reply));
+        Result result;
+        Service::fetchLearnerDetails("sso", false, "dana", result.done(), result.optionalFailure());
+        ASSERT_TRUE(settle(result)) << allowed;
+        EXPECT_EQ(result.successes, 1) << allowed;
+        EXPECT_EQ(analyticsStarts, allowed ? 1 : 0);
+    }
+}
+
+// A reply that cannot be read as what it should be: before, a 200 sign-in reply with an empty
+// body or a list "signed in" a learner with no ID and no token, and a profile reply without a
+// profile stored a record with an empty one.
+TEST_F(NUVLearnerDetailsNetworkServiceTest, UnusableRepliesAreRefusedAndNothingIsStored) {
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* endpoint;
+        BackendReply reply;
+        std::size_t requests;
+    } cases[] = {
+        {"sign-in empty", "POST", "/authentication", BackendReply::json("", 200), 1},
+        {"sign-in list", "POST", "/authentication", BackendReply::json("[]", 200), 1},
+        {"profile empty", "GET", "/learner", BackendReply::json("", 200), 2},
+        {"profile list", "GET", "/learner", BackendReply::json("[1]", 200), 2},
+        {"profile without a profile", "GET", "/learner", BackendReply::json("{}", 200), 2},
+        {"profile not an object", "GET", "/learner", BackendReply::json(R"({"profile":[1]})", 200), 2},
+    };
+    for (auto& c : cases) {
+        startSignedOut();
+        backend().setReply(c.method, path(c.endpoint), c.reply);
+        Result result;
+        Service::fetchLearnerDetails("sso", false, "dana", result.done(), result.optionalFailure());
+        ASSERT_TRUE(settle(result)) << c.name;
+        ASSERT_EQ(result.failures, 1) << c.name;
+        ASSERT_TRUE(result.error) << c.name;
+        EXPECT_EQ(result.error->domain, "NUVDomain") << c.name;
+        EXPECT_EQ(result.error->code, 9000) << c.name;
+        EXPECT_EQ(result.error->localizedDescription(), "Invalid response object") << c.name;
+        EXPECT_EQ(backend().requests().size(), c.requests) << c.name;
+        EXPECT_FALSE(zova::NUVLearnerDetailsPersistentService::learnerDetails()) << c.name;
+        if (c.requests == 1) {
+            expectNothingStored(c.name);
+            EXPECT_FALSE(zova::NUVAppSession::sharedSession().learnerDetails()) << c.name;
+        }
+    }
+}
+
+// A reply past the in-memory limit fails before it is read whole, and nothing of it is stored.
+TEST_F(NUVLearnerDetailsNetworkServiceTest, OversizedSignInReplyFailsAndStoresNothing) {
+    std::string huge = R"({"learnerID":1001,"authToken":"auth-1001","padding":")" +
+                       std::string(platform::URLSessionConfiguration::DefaultMaximumResponseBodySize, 'x') + "\"}";
+    backend().setReply("POST", path("/authentication"), BackendReply::json(huge));
+    Result result;
+    Service::fetchLearnerDetails("sso", false, "dana", result.done(), result.optionalFailure());
+    ASSERT_TRUE(settle(result));
+    ASSERT_EQ(result.failures, 1);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->domain, platform::URLError::Domain);
+    EXPECT_EQ(result.error->code, platform::URLError::DataLengthExceedsMaximum);
+    expectNothingStored("oversized");
+    EXPECT_FALSE(zova::NUVAppSession::sharedSession().learnerDetails());
 }
 
 TEST_F(NUVLearnerDetailsNetworkServiceTest, SuppressedStepsStillEndTheSignInOnce) {
@@ -223,7 +320,7 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, SuppressedStepsStillEndTheSignInOnce
     Result result;
     Service::fetchLearnerDetails("sso", false, "dana", result.done(), result.optionalFailure());
     ASSERT_TRUE(waitFor([&] { return backend().requests().size() == 2; }));
-    zova::NUVSessionBridge::Interim::shared().userLogOutInProgress = true;
+    zova::NUVAppSession::sharedSession().setUserLogOutInProgress(true);
     ASSERT_TRUE(settle(result));
     EXPECT_EQ(result.failures, 1);
     EXPECT_TRUE(zova::NUVNetworkService::isCancellation(result.error));
@@ -300,6 +397,21 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, LogoutAndTelemetryTokenEndpoints) {
     EXPECT_EQ(backend().requests()[0].path, "/NUVService/telemetry/token");
     EXPECT_EQ(backend().requests()[0].query, "");
     EXPECT_EQ(backend().requests()[0].header("Learner-ID"), "1001");
+}
+
+// The telemetry token goes over a service made for it alone and released at once; a logout's
+// cancel-all still ends it, and its answer does not wait for the next session.
+TEST_F(NUVLearnerDetailsNetworkServiceTest, CancelAllReachesTheTelemetryTokenRequest) {
+    BackendReply endless = BackendReply::json(R"({"tarvishT9Token":)");
+    endless.ending = BackendReply::Ending::NeverEnds;
+    backend().setReply("GET", path("/telemetry/token"), endless);
+    Result result;
+    Service::fetchPdT9Token([&](const std::optional<platform::Value>&) { ++result.successes; }, result.failure());
+    ASSERT_TRUE(backend().waitForRequests(1));
+    zova::NUVNetworkService::cancelAllRunningServices();
+    ASSERT_TRUE(settle(result));
+    EXPECT_EQ(result.failures, 1);
+    EXPECT_TRUE(zova::NUVNetworkService::isCancellation(result.error));
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <latch>
 #include <thread>
+#include <vector>
 
 #include "ApiTestSupport.hpp"
 #include "Platform/foundation/JSON.hpp"
+#include "Platform/foundation/TimeZone.hpp"
 #include "Platform/net/HTTPCookieStorage.hpp"
 #include "Platform/net/HTTPResponseSerializer.hpp"
 #include "Platform/net/URLError.hpp"
 #include "Platform/net/MultipartFormData.hpp"
 #include "Platform/net/URLSession.hpp"
+#include "Platform/net/URLSessionTask.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/DispatchSemaphore.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Zova/api/NUVNetworking.hpp"
@@ -80,7 +87,7 @@ TEST_F(NUVNetworkServiceTest, SignedOutRequestCarriesStaticAndSessionFreeHeaders
 TEST_F(NUVNetworkServiceTest, SessionModesAddAndRemoveTheirHeaders) {
     auto& session = zova::NUVAppSession::sharedSession();
     session.setLearnerDetails(learner(77, "auth-77"));
-    zova::NUVSessionBridge::Interim::shared().shouldShowAnswers = true;
+    session.setShouldShowAnswers(true);
 
     auto plain = sharedRequest();
     EXPECT_EQ(plain.header("Learner-ID"), "77");
@@ -259,29 +266,32 @@ TEST_F(NUVNetworkServiceTest, CancelAllDeliversOneCancellationAndTheNextRequestC
     backend().setReply("GET", path("/slow"), slow);
     backend().setReply("GET", path("/quick"), BackendReply::json("{}"));
 
+    // Its reply is in, but its callback waits behind a held completion queue when cancel-all
+    // comes: it finished on its own, so nothing cancels it, and still its result is withheld.
+    auto held = NUVNetworkService::createNewService();
+    held->setCompletionQueue(platform::DispatchQueue::serial("test.held.completion"));
+    auto gate = std::make_shared<platform::DispatchSemaphore>(0);
+    held->completionQueue()->async([gate] { gate->wait(); });
+    Outcome finishedMeanwhile;
+    auto heldTask = held->GET(path("/quick"), platform::Value(), finishedMeanwhile.success(), finishedMeanwhile.failure());
+    ASSERT_TRUE(waitFor([&] { return heldTask->state() == platform::URLSessionTask::State::Completed; }));
+
     Outcome cancelled;
     NUVNetworkService::sharedService()->GET(path("/slow"), platform::Value(), cancelled.success(), cancelled.failure());
-    // A task of a released service: no longer in the registry, it finishes on its own.
-    Outcome orphan;
-    {
-        auto service = NUVNetworkService::createNewService();
-        BackendReply later = BackendReply::json("{}");
-        later.delaySeconds = 0.3;
-        backend().setReply("GET", path("/later"), later);
-        service->GET(path("/later"), platform::Value(), orphan.success(), orphan.failure());
-    }
     ASSERT_TRUE(backend().waitForRequests(2));
-    EXPECT_EQ(NUVNetworkService::runningServicesCount(), 1u);
+    EXPECT_EQ(NUVNetworkService::runningServicesCount(), 2u);
     NUVNetworkService::cancelAllRunningServices();
-    ASSERT_TRUE(waitFor([&] { return cancelled.arrived() && orphan.arrived(); }));
+    gate->signal();
+    ASSERT_TRUE(waitFor([&] { return cancelled.arrived() && finishedMeanwhile.arrived(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(cancelled.failures, 1);
     EXPECT_EQ(cancelled.successes, 0);
     EXPECT_TRUE(NUVNetworkService::isCancellation(cancelled.error));
-    // Finished by itself after the cancel-all: suppressed, but its caller still hears once.
-    EXPECT_EQ(orphan.failures, 1);
-    EXPECT_EQ(orphan.successes, 0);
-    EXPECT_TRUE(NUVNetworkService::isCancellation(orphan.error));
+    // Suppressed, but its caller still hears once.
+    EXPECT_EQ(finishedMeanwhile.failures, 1);
+    EXPECT_EQ(finishedMeanwhile.successes, 0);
+    EXPECT_TRUE(NUVNetworkService::isCancellation(finishedMeanwhile.error));
+    EXPECT_EQ(NUVNetworkService::runningServicesCount(), 0u);
 
     Outcome next;
     NUVNetworkService::sharedService()->GET(path("/quick"), platform::Value(), next.success(), next.failure());
@@ -289,41 +299,62 @@ TEST_F(NUVNetworkServiceTest, CancelAllDeliversOneCancellationAndTheNextRequestC
     EXPECT_EQ(next.successes, 1);
 }
 
-TEST_F(NUVNetworkServiceTest, ReleasingAServiceKeepsTheSharedServicesTasksCancellable) {
-    BackendReply slow = BackendReply::json("{}");
-    slow.delaySeconds = 3;
-    backend().setReply("GET", path("/slow"), slow);
-    BackendReply shortly = BackendReply::json("{}");
-    shortly.delaySeconds = 0.5;
-    backend().setReply("GET", path("/shortly"), shortly);
+// A service made for one request is released as soon as it is sent; its task stays registered
+// until it ends, so cancel-all reaches it. The replies never end: only a cancel ends them.
+TEST_F(NUVNetworkServiceTest, TasksOfReleasedServicesAreCancelledByCancelAll) {
+    BackendReply endless = BackendReply::json(R"({"a":)");
+    endless.ending = BackendReply::Ending::NeverEnds;
+    backend().setReply("GET", path("/endless"), endless);
     Outcome shared, own;
-    NUVNetworkService::sharedService()->GET(path("/slow"), platform::Value(), shared.success(), shared.failure());
+    NUVNetworkService::sharedService()->GET(path("/endless"), platform::Value(), shared.success(), shared.failure());
+    std::weak_ptr<NUVNetworkService> released;
     {
-        auto released = NUVNetworkService::createNewService();
-        released->GET(path("/shortly"), platform::Value(), own.success(), own.failure());
-        EXPECT_EQ(NUVNetworkService::runningServicesCount(), 2u);
+        auto service = NUVNetworkService::createNewService();
+        released = service;
+        service->GET(path("/endless"), platform::Value(), own.success(), own.failure());
     }
-    EXPECT_EQ(NUVNetworkService::runningServicesCount(), 1u);
-    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(backend().waitForRequests(2));
+    EXPECT_EQ(NUVNetworkService::runningServicesCount(), 2u);
     NUVNetworkService::cancelAllRunningServices();
-    ASSERT_TRUE(waitFor([&] { return shared.arrived(); }));
+    ASSERT_TRUE(waitFor([&] { return shared.arrived() && own.arrived(); }));
     EXPECT_TRUE(NUVNetworkService::isCancellation(shared.error));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    // The released service's task was out of reach: it ran on and ended once, suppressed.
-    ASSERT_TRUE(waitFor([&] { return own.arrived(); }));
+    EXPECT_TRUE(NUVNetworkService::isCancellation(own.error));
     EXPECT_EQ(own.total(), 1);
+    // Once its task has ended, nothing holds the released service any more.
+    EXPECT_TRUE(waitFor([&] { return released.expired(); }));
+}
+
+TEST_F(NUVNetworkServiceTest, CancelAllThenCancelsTheImageFetchersDownloads) {
+    BackendReply endless = BackendReply::json(R"({"a":)");
+    endless.ending = BackendReply::Ending::NeverEnds;
+    backend().setReply("GET", path("/endless"), endless);
+    Outcome outcome;
+    NUVNetworkService::sharedService()->GET(path("/endless"), platform::Value(), outcome.success(), outcome.failure());
+    ASSERT_TRUE(backend().waitForRequests(1));
+    std::atomic<int> calls{0};
+    std::atomic<std::size_t> registeredAtCall{99};
+    NUVNetworkService::imageFetcherCancelHook().install([&] {
+        registeredAtCall = NUVNetworkService::runningServicesCount();
+        ++calls;
+    });
+    NUVNetworkService::cancelAllRunningServices();
+    NUVNetworkService::imageFetcherCancelHook().reset();
+    EXPECT_EQ(calls, 1);
+    // After the registry's own tasks.
+    EXPECT_EQ(registeredAtCall, 0u);
+    ASSERT_TRUE(waitFor([&] { return outcome.arrived(); }));
 }
 
 TEST_F(NUVNetworkServiceTest, DuringLogoutResultsAreWithheldButRequestsArePrinted) {
     backend().setReply("GET", path("/during-logout"), BackendReply::json(R"({"ok":true})"));
-    zova::NUVSessionBridge::Interim::shared().userLogOutInProgress = true;
+    zova::NUVAppSession::sharedSession().setUserLogOutInProgress(true);
     Outcome outcome;
     NUVNetworkService::sharedService()->GET(path("/during-logout"), platform::Value(), outcome.success(),
                                             outcome.failure());
     ASSERT_TRUE(waitFor([&] { return outcome.arrived(); }));
     EXPECT_EQ(outcome.successes, 0);
     EXPECT_TRUE(NUVNetworkService::isCancellation(outcome.error));
-    EXPECT_EQ(console.countContaining("/NUVService/during-logout"), 1u);
+    EXPECT_EQ(console.countContaining("/NUVService/during-logout", ConsoleCategory), 1u);
 }
 
 TEST_F(NUVNetworkServiceTest, DownloadCompletesThenPrintsAndIsWithheldDuringLogout) {
@@ -331,7 +362,7 @@ TEST_F(NUVNetworkServiceTest, DownloadCompletesThenPrintsAndIsWithheldDuringLogo
     auto folder = platform::AppContainer::temporaryPath();
     platform::FileManager::defaultManager().createDirectory(folder, true);
     for (bool logout : {false, true}) {
-        zova::NUVSessionBridge::Interim::shared().userLogOutInProgress = logout;
+        zova::NUVAppSession::sharedSession().setUserLogOutInProgress(logout);
         std::string target = folder + "/download-" + std::to_string(logout);
         platform::FileManager::defaultManager().removeItem(target);
         auto service = NUVNetworkService::contentDownloadService();
@@ -343,7 +374,7 @@ TEST_F(NUVNetworkServiceTest, DownloadCompletesThenPrintsAndIsWithheldDuringLogo
         auto task = service->downloadTaskWithRequest(
             request, nullptr, [target](const std::string&, const auto&) { return target; },
             [&, printedBefore](const auto&, const std::optional<std::string>& path, const std::optional<platform::Error>& e) {
-                *printedBefore = console.countContaining("/files/a.bin");
+                *printedBefore = console.countContaining("/files/a.bin", ConsoleCategory);
                 file = path;
                 error = e;
                 ++calls;
@@ -354,12 +385,13 @@ TEST_F(NUVNetworkServiceTest, DownloadCompletesThenPrintsAndIsWithheldDuringLogo
         EXPECT_EQ(calls, 1);
         if (logout) {
             EXPECT_TRUE(NUVNetworkService::isCancellation(error));
-            EXPECT_EQ(console.countContaining("/files/a.bin"), 1u);  // only the first round's print
+            // Only the first round's print.
+            EXPECT_EQ(console.countContaining("/files/a.bin", ConsoleCategory), 1u);
         } else {
             EXPECT_FALSE(error);
             EXPECT_EQ(file, target);
             EXPECT_EQ(*printedBefore, 0u);
-            ASSERT_TRUE(waitFor([&] { return console.countContaining("/files/a.bin") == 1; }));
+            ASSERT_TRUE(waitFor([&] { return console.countContaining("/files/a.bin", ConsoleCategory) == 1; }));
             // Content downloads carry neither header set.
             auto downloads = requestsTo("/files/a.bin");
             ASSERT_EQ(downloads.size(), 1u);
@@ -376,7 +408,7 @@ TEST_F(NUVNetworkServiceTest, HeadPrintsNothingAndMultipartCarriesTheHeaderSet) 
     NUVNetworkService::sharedService()->HEAD(path("/head"), platform::Value(), [&](const auto&) { ++heads; },
                                              [&](const auto&, const auto&) { ADD_FAILURE(); });
     ASSERT_TRUE(waitFor([&] { return heads > 0; }));
-    EXPECT_EQ(console.countContaining("/NUVService/head"), 0u);
+    EXPECT_EQ(console.countContaining("/NUVService/head", ConsoleCategory), 0u);
 
     backend().setReply("POST", path("/upload"), BackendReply::json(R"({"stored":true})"));
     Outcome outcome;
@@ -435,6 +467,180 @@ TEST_F(NUVNetworkServiceTest, SignOnCookieIsSecureAndSessionOnly) {
     ASSERT_TRUE(waitFor([&] { return done.load(); }));
     ASSERT_EQ(secure.requests().size(), 1u);
     EXPECT_EQ(secure.requests()[0].header("Cookie"), *zova::NUVCommon::cookieName() + "=sso-secret");
+}
+
+TEST_F(NUVNetworkServiceTest, TrainingModeTimeZoneAndTrackingSessionHeaders) {
+    auto& session = zova::NUVAppSession::sharedSession();
+    platform::TimeZone::setDefault(platform::TimeZone::named("Europe/Berlin"));
+    auto first = sharedRequest();
+    auto second = sharedRequest();
+    platform::TimeZone::setDefault(std::nullopt);
+    EXPECT_EQ(first.header("TimeZone"), "Europe/Berlin");
+    EXPECT_EQ(first.header("Training-Mode"), "false");
+    // One tracking session for the whole session: an upper-case UUID text.
+    std::string tracking = first.header("Tracking-Session").value_or("");
+    EXPECT_EQ(second.header("Tracking-Session"), tracking);
+    EXPECT_EQ(tracking.size(), 36u);
+    EXPECT_EQ(tracking.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << tracking;
+
+    session.setTrainingMode(true);
+    auto training = sharedRequest();
+    EXPECT_EQ(training.header("Training-Mode"), "true");
+    // A change of mode and a new sign-in each start a new tracking session.
+    EXPECT_NE(training.header("Tracking-Session"), tracking);
+    session.initSession(learner(5, "auth-5"));
+    auto signedIn = sharedRequest();
+    EXPECT_NE(signedIn.header("Tracking-Session"), training.header("Tracking-Session"));
+    EXPECT_EQ(signedIn.header("Learner-ID"), "5");
+}
+
+TEST_F(NUVNetworkServiceTest, AServiceHeldAsTheSessionManagerStillRegistersAndPrints) {
+    BackendReply endless = BackendReply::json(R"({"a":)");
+    endless.ending = BackendReply::Ending::NeverEnds;
+    backend().setReply("GET", path("/through-base"), endless);
+    std::shared_ptr<platform::HTTPSessionManager> manager = NUVNetworkService::sharedService();
+    Outcome outcome;
+    manager->GET(path("/through-base"), platform::Value(), outcome.success(), outcome.failure());
+    ASSERT_TRUE(backend().waitForRequests(1));
+    EXPECT_EQ(NUVNetworkService::runningServicesCount(), 1u);
+    NUVNetworkService::cancelAllRunningServices();
+    ASSERT_TRUE(waitFor([&] { return outcome.arrived(); }));
+    EXPECT_TRUE(NUVNetworkService::isCancellation(outcome.error));
+    EXPECT_EQ(console.countContaining("/NUVService/through-base", ConsoleCategory), 1u);
+
+    // A download made through the base is registered as well.
+    auto request = manager->requestWithMethod("GET", path("/through-base"), platform::Value());
+    ASSERT_TRUE(request);
+    auto download = manager->downloadTaskWithRequest(*request, nullptr, nullptr, nullptr);
+    EXPECT_EQ(NUVNetworkService::runningServicesCount(), 1u);
+    download->cancel();
+    EXPECT_TRUE(waitFor([] { return NUVNetworkService::runningServicesCount() == 0; }));
+}
+
+TEST_F(NUVNetworkServiceTest, ARequestThatCannotBeEncodedFailsWithItsOwnError) {
+    struct Case {
+        const char* name;
+        std::string path;
+        platform::Value parameters;
+        std::string domain;
+        std::int64_t code;
+    } cases[] = {
+        {"data in a JSON body", path("/upload"), platform::Dictionary{{"photo", platform::Data{1, 2, 3}}},
+         platform::JSON::ErrorDomain, platform::JSON::UnsupportedValue},
+        {"no URL", "http://[::1", platform::Dictionary{{"a", 1}}, platform::URLError::Domain, platform::URLError::BadURL},
+    };
+    for (auto& c : cases) {
+        Outcome outcome;
+        auto task = NUVNetworkService::sharedService()->POST(c.path, c.parameters, outcome.success(), outcome.failure());
+        EXPECT_FALSE(task) << c.name;
+        ASSERT_TRUE(waitFor([&] { return outcome.arrived(); })) << c.name;
+        EXPECT_EQ(outcome.failures, 1) << c.name;
+        EXPECT_EQ(outcome.error->domain, c.domain) << c.name;
+        EXPECT_EQ(outcome.error->code, c.code) << c.name;
+    }
+    EXPECT_TRUE(backend().requests().empty());
+}
+
+// Hand-outs of the shared service on many threads at once, each refreshing the headers from the
+// session while others build requests with them.
+TEST_F(NUVNetworkServiceTest, SharedServiceHandedOutOnManyThreadsAtOnce) {
+    zova::NUVAppSession::sharedSession().setLearnerDetails(learner(31, "auth-31"));
+    backend().setReply("GET", path("/probe"), BackendReply::json("{}"));
+    constexpr int Threads = 8;
+    constexpr int Requests = 4;
+    std::latch start(Threads);
+    std::vector<std::shared_ptr<NUVNetworkService>> services(Threads);
+    std::vector<std::unique_ptr<Outcome>> outcomes;
+    for (int i = 0; i < Threads * Requests; ++i) outcomes.push_back(std::make_unique<Outcome>());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int r = 0; r < Requests; ++r) {
+                services[t] = NUVNetworkService::sharedService();
+                Outcome& outcome = *outcomes[t * Requests + r];
+                services[t]->GET(path("/probe"), platform::Value(), outcome.success(), outcome.failure());
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    for (const auto& service : services) EXPECT_EQ(service, services[0]);
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& outcome : outcomes)
+            if (!outcome->arrived()) return false;
+        return true;
+    }));
+    for (const auto& outcome : outcomes) EXPECT_EQ(outcome->successes, 1);
+    auto requests = backend().requests();
+    ASSERT_EQ(requests.size(), static_cast<std::size_t>(Threads * Requests));
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.header("Learner-ID"), "31");
+        EXPECT_EQ(request.header("Auth-Token"), "auth-31");
+        EXPECT_EQ(request.header("tenant"), "ZOVA");
+    }
+}
+
+// What is made once per process, tried in a process of its own: CTest runs each case alone with
+// FreshProcessSetting set (tests/Zova/api/CMakeLists.txt); the ordinary run skips them.
+constexpr const char* FreshProcessSetting = "ZOVA_API_FRESH_PROCESS";
+
+class NUVNetworkServiceFirstUseTest : public NUVNetworkServiceTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv(FreshProcessSetting)) GTEST_SKIP() << "runs in a process of its own (" << FreshProcessSetting << ")";
+        NUVNetworkServiceTest::SetUp();
+    }
+    // One GET through a service made now; the Host it went to.
+    std::string newServiceHost() {
+        backend().setReply("GET", path("/probe"), BackendReply::json("{}"));
+        backend().clearRequests();
+        Outcome outcome;
+        NUVNetworkService::createNewService()->GET(path("/probe"), platform::Value(), outcome.success(), outcome.failure());
+        EXPECT_TRUE(waitFor([&] { return outcome.arrived(); }));
+        auto requests = backend().requests();
+        return requests.empty() ? "" : requests.back().header("Host").value_or("");
+    }
+};
+
+TEST_F(NUVNetworkServiceFirstUseTest, StagingHostIsTheOneOfTheFirstStagingUse) {
+    auto& session = zova::NUVAppSession::sharedSession();
+    std::string port = std::to_string(backend().port());
+    auto staging = std::make_shared<zova::NUVProfileStagingAudienceSelection>();
+    staging->isStagingOn = true;
+    session.setUserSelectedAudiences(staging);
+    // First staging use by a corporate learner: "hostStaging-corp", from then on.
+    session.setCorpUser(true);
+    EXPECT_EQ(newServiceHost(), "127.0.0.1:" + port);
+    session.setCorpUser(false);
+    EXPECT_EQ(NUVNetworkService::baseStagingURL(), "http://127.0.0.1:" + port);
+    EXPECT_EQ(newServiceHost(), "127.0.0.1:" + port);
+    // The API host still follows the learner kind.
+    EXPECT_EQ(NUVNetworkService::baseURL(), "http://127.0.0.1:" + port);
+    session.setCorpUser(true);
+    EXPECT_EQ(NUVNetworkService::baseURL(), "http://localhost:" + port);
+}
+
+TEST_F(NUVNetworkServiceFirstUseTest, SharedServicesAreMadeOnceWhenFirstAskedOnManyThreads) {
+    auto& session = zova::NUVAppSession::sharedSession();
+    constexpr int Threads = 8;
+    std::shared_ptr<NUVNetworkService> kinds[2];
+    for (bool corp : {false, true}) {
+        session.setCorpUser(corp);
+        std::latch start(Threads);
+        std::vector<std::shared_ptr<NUVNetworkService>> services(Threads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t)
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                services[t] = NUVNetworkService::sharedService();
+            });
+        for (auto& thread : threads) thread.join();
+        for (const auto& service : services) EXPECT_EQ(service, services[0]) << corp;
+        kinds[corp] = services[0];
+    }
+    EXPECT_NE(kinds[0], kinds[1]);
+    std::string port = std::to_string(backend().port());
+    EXPECT_EQ(kinds[0]->HTTPSessionManager::baseURL()->absoluteString(), "http://127.0.0.1:" + port + "/");
+    EXPECT_EQ(kinds[1]->HTTPSessionManager::baseURL()->absoluteString(), "http://localhost:" + port + "/");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/DemoRun.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
-#include "Zova/api/NUVSessionBridge.hpp"
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
@@ -53,8 +52,8 @@ protected:
     void TearDown() override {
         zova::NUVNetworkService::cancelAllRunningServices();
         platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
-        zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
-        zova::NUVSessionBridge::Interim::shared().reset();
+        zova::NUVAppSession::sharedSession().initSession(nullptr);
+        zova::NUVAppSession::sharedSession().setUserLogOutInProgress(false);
         platform::KlSignOnProvider::shared().reset();
         zova::NUVConfiguration::sharedConfiguration().clear();
     }
