@@ -77,7 +77,7 @@ std::optional<Data> readFile(const std::string& path, Error* error) {
 }
 
 bool writeFileAtomically(const std::string& path, const Data& bytes, Error* error) {
-    return writeFileAtomically(path, bytes, 0644, error);
+    return writeFileAtomically(path, bytes, 0600, error);
 }
 
 bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned int mode, Error* error) {

@@ -147,15 +147,18 @@ Error FileManager::posixError(int code, const std::string& path) {
                             {FilePathKey, path}});
 }
 
+// What the app makes is its user's alone.
+constexpr mode_t PrivateFolderMode = 0700;
+
 bool FileManager::createDirectory(const std::string& path, bool withIntermediateDirectories, Error* error) const {
     if (path.empty()) return fail(error, ENOENT, path);
     if (withIntermediateDirectories) {
         for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
             std::string parent = path.substr(0, slash);
-            if (::mkdir(parent.c_str(), 0755) != 0 && errno != EEXIST) return fail(error, errno, parent);
+            if (::mkdir(parent.c_str(), PrivateFolderMode) != 0 && errno != EEXIST) return fail(error, errno, parent);
         }
     }
-    if (::mkdir(path.c_str(), 0755) == 0) return true;
+    if (::mkdir(path.c_str(), PrivateFolderMode) == 0) return true;
     int code = errno;
     if (code == EEXIST && withIntermediateDirectories && isDirectory(path)) return true;
     return fail(error, code, path);

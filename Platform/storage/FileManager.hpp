@@ -36,7 +36,8 @@ public:
 
     static FileManager& defaultManager();
 
-    // An existing folder counts as success; an existing file in the way does not.
+    // New folders (intermediate ones too) are the user's alone, mode 0700. An existing folder counts
+    // as success; an existing file in the way does not.
     bool createDirectory(const std::string& path, bool withIntermediateDirectories, Error* error = nullptr) const;
     // Follows symbolic links: a dangling link does not exist.
     bool fileExists(const std::string& path) const;

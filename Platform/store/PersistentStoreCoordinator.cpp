@@ -183,6 +183,7 @@ void PersistentStoreCoordinator::loadPersistentStores(const std::vector<Persiste
                 auto attach = state.connection.prepare("ATTACH DATABASE ? AS " + sqlite::quoted(schema), &error);
                 ok = attach.has_value();
                 if (ok) {
+                    sqlite::Connection::createPrivateFile(store.path);
                     attach->bindText(1, store.path);
                     ok = attach->step() == sqlite::Statement::Step::Done;
                     if (!ok) error = state.connection.lastError("attach " + store.path);

@@ -1,6 +1,7 @@
 #include "Platform/net/internal/NetworkThread.hpp"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -631,7 +632,11 @@ std::optional<Error> NetworkThread::State::prepare(Transfer& t) {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
 
     if (t.setup.downloadPath) {
-        t.download = std::fopen(t.setup.downloadPath->c_str(), t.setup.resumeOffset > 0 ? "ab" : "wb");
+        // The user's alone, as everything the app writes.
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (t.setup.resumeOffset > 0 ? O_APPEND : O_TRUNC);
+        int fd = ::open(t.setup.downloadPath->c_str(), flags, 0600);
+        t.download = fd >= 0 ? ::fdopen(fd, t.setup.resumeOffset > 0 ? "ab" : "wb") : nullptr;
+        if (fd >= 0 && !t.download) ::close(fd);
         if (!t.download) return URLError::make(URLError::CannotCreateFile, "cannot create " + *t.setup.downloadPath, t.url);
     }
     return std::nullopt;

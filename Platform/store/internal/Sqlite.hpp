@@ -24,6 +24,9 @@ public:
     Connection() = default;
     // Opens (creating when missing) the file; nothing on failure.
     [[nodiscard]] static std::optional<Connection> open(const std::string& path, Error* error);
+    // Makes a missing database file the user's alone (SQLite would make it 0644, less the umask);
+    // the journals SQLite writes beside it take its mode. Call before opening or attaching it.
+    static void createPrivateFile(const std::string& path);
 
     [[nodiscard]] bool execute(std::string_view sql, Error* error);
     [[nodiscard]] std::optional<Statement> prepare(std::string_view sql, Error* error);

@@ -217,13 +217,16 @@ TEST(PropertyList, FilesAreWrittenAtomically) {
 TEST(FileIO, AtomicWriteSetsModeAndLeavesNoTemporaryFile) {
     TempFolder folder;
     std::string path = folder.file("data.bin");
+    // Whatever the umask lets through, a file is the user's alone unless asked otherwise.
+    mode_t umask = ::umask(0);
     ASSERT_TRUE(writeFileAtomically(path, Data{1, 2, 3}));
+    ::umask(umask);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
-    ASSERT_TRUE(writeFileAtomically(path, Data{4}, 0600));
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_TRUE(writeFileAtomically(path, Data{4}, 0640));
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(readFile(path), Data{4});
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"data.bin"}));
 

@@ -1,6 +1,7 @@
 #include "Platform/net/URLSession.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -381,20 +382,27 @@ TEST_F(URLSessionTest, DownloadWritesATemporaryFileRemovedAfterTheCompletion) {
     server.setReply("GET", "/file", BackendReply::text("file content"));
     std::optional<std::string> location;
     std::string seenContent;
+    mode_t seenMode = 0;
     std::atomic<bool> done{false};
+    mode_t umask = ::umask(0);  // the file is the user's alone whatever the umask allows
     auto task = session()->downloadTaskWithRequest(request("/file", server),
                                                    [&](const auto& where, const auto& response, const auto& error) {
                                                        EXPECT_FALSE(error);
                                                        EXPECT_EQ(response->statusCode, 200);
                                                        location = where;
                                                        if (where) seenContent = text(readFile(*where).value_or(Data{}));
+                                                       struct stat info {};
+                                                       if (where && ::stat(where->c_str(), &info) == 0)
+                                                           seenMode = info.st_mode & 0777;
                                                        done = true;
                                                    });
     task->resume();
     ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    ::umask(umask);
     ASSERT_TRUE(location);
     EXPECT_EQ(location->rfind(AppContainer::temporaryPath(), 0), 0u);
     EXPECT_EQ(seenContent, "file content");
+    EXPECT_EQ(seenMode, 0600u);
     EXPECT_TRUE(waitFor([&] { return !FileManager::defaultManager().fileExists(*location); }, 2));
 }
 
@@ -488,7 +496,6 @@ TEST_F(URLSessionTest, CancelByProducingResumeDataAndUnusableResumeData) {
     EXPECT_EQ(error->code, URLError::CannotOpenFile);
 }
 
-}  // namespace
 
 // Callers on many threads start and cancel at once, while the network thread runs the others:
 // every task completes exactly once, with its own reply or with the cancellation.
@@ -579,3 +586,5 @@ TEST_F(URLSessionTest, RequestsEndWhileSocketsComeAndGoAroundThem) {
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
         }
 }
+
+}  // namespace

@@ -74,6 +74,18 @@ TEST_F(FileManagerTest, CreateDirectoryCases) {
     }
 }
 
+TEST_F(FileManagerTest, NewFoldersAreTheUsersAlone) {
+    mode_t umask = ::umask(0);  // nothing narrows what the manager asks for
+    bool made = files.createDirectory(at("a/b/c"), true);
+    ::umask(umask);
+    ASSERT_TRUE(made);
+    for (const char* folder : {"a", "a/b", "a/b/c"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(at(folder).c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+}
+
 TEST_F(FileManagerTest, ExistsAndIsDirectoryFollowLinks) {
     makeTree(at("t"));
     ASSERT_TRUE(files.createSymbolicLink(at("t/dangling"), "nowhere"));
