@@ -26,7 +26,7 @@ endfunction()
 
 # Targets whose sources are not unity-clean yet (file-local names that clash, using-directives that
 # leak into the next file); each leaves this list once mended.
-set(ZOVA_UNITY_PENDING zova_foundation test_zova)
+set(ZOVA_UNITY_PENDING)
 
 function(zova_unity target)
   if(ZOVA_UNITY_BATCH_SIZE GREATER 0 AND NOT target IN_LIST ZOVA_UNITY_PENDING)

@@ -17,7 +17,14 @@
 // decodeObjects() read a dictionary as an object; plain values are never reinterpreted.
 // Unarchiving never throws: missing, truncated or foreign data, an unregistered class or a
 // factory that gives nothing decodes as none.
+//
+// Classes are found by their archived name. A class with a static ArchiveClassName and a static
+// initWithCoder(const KeyedUnarchiver&) registers itself the first time it is read by type
+// (decodeObject<T>, decodeObjects<T>, unarchiveObjectOfClass<T> ...), so no static initialiser
+// has to survive the linker; a class read only through a base type registers by hand
+// (KeyedArchive::registerClass).
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +47,34 @@ struct Archivable {
     virtual std::string archiveClassName() const = 0;
     virtual void encodeWithCoder(KeyedArchiver& coder) const = 0;
 };
+
+// A class that reads itself from an archive under a name of its own.
+template <class T>
+concept SelfDecoding = std::derived_from<T, Archivable> && requires(const KeyedUnarchiver& coder) {
+    { T::ArchiveClassName } -> std::convertible_to<std::string_view>;
+    { T::initWithCoder(coder) } -> std::convertible_to<std::shared_ptr<Archivable>>;
+};
+
+namespace KeyedArchive {
+
+using Factory = std::function<std::shared_ptr<Archivable>(KeyedUnarchiver&)>;
+
+// Registering a name again replaces its factory. Thread-safe.
+void registerClass(std::string className, Factory factory);
+
+// Registers T's factory once per process; the typed reads call it.
+template <class T>
+void registerClassOf() {
+    if constexpr (SelfDecoding<T>) {
+        static const bool registered =
+            (registerClass(std::string(T::ArchiveClassName),
+                           [](KeyedUnarchiver& coder) -> std::shared_ptr<Archivable> { return T::initWithCoder(coder); }),
+             true);
+        (void)registered;
+    }
+}
+
+}  // namespace KeyedArchive
 
 class KeyedArchiver {
 public:
@@ -83,6 +118,7 @@ public:
     std::shared_ptr<Archivable> decodeObject(std::string_view key) const;
     template <class T>
     std::shared_ptr<T> decodeObject(std::string_view key) const {
+        KeyedArchive::registerClassOf<T>();
         return std::dynamic_pointer_cast<T>(decodeObject(key));
     }
     // Nothing when the key is missing or holds no array; elements that do not decode (or are
@@ -90,6 +126,7 @@ public:
     std::optional<std::vector<std::shared_ptr<Archivable>>> decodeObjects(std::string_view key) const;
     template <class T>
     std::optional<std::vector<std::shared_ptr<T>>> decodeObjects(std::string_view key) const {
+        KeyedArchive::registerClassOf<T>();
         auto objects = decodeObjects(key);
         if (!objects) return std::nullopt;
         std::vector<std::shared_ptr<T>> typed;
@@ -108,15 +145,11 @@ private:
 
 namespace KeyedArchive {
 
-using Factory = std::function<std::shared_ptr<Archivable>(KeyedUnarchiver&)>;
-
-// Registering a name again replaces its factory. Thread-safe.
-void registerClass(std::string className, Factory factory);
-
 Data archivedData(const Archivable& object);
 std::shared_ptr<Archivable> unarchiveObject(const Data& data);
 template <class T>
 std::shared_ptr<T> unarchiveObjectOfClass(const Data& data) {
+    registerClassOf<T>();
     return std::dynamic_pointer_cast<T>(unarchiveObject(data));
 }
 
@@ -125,6 +158,7 @@ bool archiveRootObject(const Archivable& object, const std::string& path, Error*
 std::shared_ptr<Archivable> unarchiveObjectWithFile(const std::string& path);
 template <class T>
 std::shared_ptr<T> unarchiveObjectOfClassWithFile(const std::string& path) {
+    registerClassOf<T>();
     return std::dynamic_pointer_cast<T>(unarchiveObjectWithFile(path));
 }
 

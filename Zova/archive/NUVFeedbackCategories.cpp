@@ -2,18 +2,6 @@
 
 namespace zova {
 
-namespace {
-
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVFeedbackCategories::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVFeedbackCategories::initWithCoder(coder);
-         }),
-     true);
-
-}  // namespace
-
 std::shared_ptr<NUVFeedbackCategories> NUVFeedbackCategories::initWithData(const platform::Dictionary& reply) {
     auto categories = std::make_shared<NUVFeedbackCategories>();
     for (const auto& [locale, list] : reply) {

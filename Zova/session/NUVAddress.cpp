@@ -9,14 +9,6 @@ namespace zova {
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVAddress::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVAddress::initWithCoder(coder);
-         }),
-     true);
-
 template <class Address, class Visit>
 void eachField(Address& address, Visit visit) {
     visit("fullAddress", address.fullAddress);

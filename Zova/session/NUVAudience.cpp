@@ -5,18 +5,6 @@
 
 namespace zova {
 
-namespace {
-
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVAudience::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVAudience::initWithCoder(coder);
-         }),
-     true);
-
-}  // namespace
-
 std::shared_ptr<NUVAudience> NUVAudience::initWithData(const platform::Dictionary& data,
                                                        std::optional<platform::Value> localeList) {
     auto audience = std::make_shared<NUVAudience>();

@@ -7,14 +7,6 @@ namespace zova {
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVCategory::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVCategory::initWithCoder(coder);
-         }),
-     true);
-
 std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> parts;
     std::size_t start = 0;

@@ -5,18 +5,6 @@
 
 namespace zova {
 
-namespace {
-
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVFeedbackCategory::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVFeedbackCategory::initWithCoder(coder);
-         }),
-     true);
-
-}  // namespace
-
 std::shared_ptr<NUVFeedbackCategory> NUVFeedbackCategory::initWithData(const platform::Dictionary& data) {
     auto category = std::make_shared<NUVFeedbackCategory>();
     NUVJSONFields in(data);

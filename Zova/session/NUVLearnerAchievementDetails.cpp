@@ -5,18 +5,6 @@
 
 namespace zova {
 
-namespace {
-
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVLearnerAchievementDetails::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVLearnerAchievementDetails::initWithCoder(coder);
-         }),
-     true);
-
-}  // namespace
-
 std::shared_ptr<NUVLearnerAchievementDetails> NUVLearnerAchievementDetails::initWithAchievementDetails(
     const platform::Dictionary& details) {
     auto record = std::make_shared<NUVLearnerAchievementDetails>();

@@ -13,14 +13,6 @@ namespace zova {
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVLearnerDetails::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVLearnerDetails::initWithCoder(coder);
-         }),
-     true);
-
 // Auth-detail reads that leave the field when the key is missing or null.
 void takeInteger(const NUVJSONFields& in, const char* key, std::optional<std::int64_t>& field) {
     if (in.value(key)) field = in.integer(key);

@@ -7,14 +7,6 @@ namespace zova {
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVLearnerProgram::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVLearnerProgram::initWithCoder(coder);
-         }),
-     true);
-
 [[nodiscard]] std::optional<platform::Value> valueOf(const platform::Dictionary& dictionary, const char* key) {
     const platform::Value* value = dictionary.find(key);
     if (!value) return std::nullopt;

@@ -7,18 +7,6 @@
 
 namespace zova {
 
-namespace {
-
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVLocation::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVLocation::initWithCoder(coder);
-         }),
-     true);
-
-}  // namespace
-
 std::shared_ptr<NUVLocation> NUVLocation::initWithData(const platform::Dictionary& data) {
     auto location = std::make_shared<NUVLocation>();
     NUVJSONFields in(data);

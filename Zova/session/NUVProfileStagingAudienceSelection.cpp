@@ -7,14 +7,6 @@ namespace zova {
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVProfileStagingAudienceSelection::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVProfileStagingAudienceSelection::initWithCoder(coder);
-         }),
-     true);
-
 bool hasID(const std::shared_ptr<const NUVAudience>& audience, std::int64_t audienceID) {
     return audience && audience->audienceID == audienceID;
 }

@@ -8,14 +8,6 @@ namespace zova {
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVProfileViewAsSelection::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVProfileViewAsSelection::initWithCoder(coder);
-         }),
-     true);
-
 auto fields(const NUVProfileViewAsSelection& s) {
     return std::tie(s.viewAsOn, s.learnerID, s.searchString, s.selectedAudienceID, s.selectedAudienceTitle,
                     s.selectedCountryCode, s.selectedCountryTitle, s.firstName, s.lastName, s.email);

@@ -5,18 +5,6 @@
 
 namespace zova {
 
-namespace {
-
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         NUVRole::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return NUVRole::initWithCoder(coder);
-         }),
-     true);
-
-}  // namespace
-
 std::shared_ptr<NUVRole> NUVRole::initWithData(const platform::Dictionary& data) {
     auto role = std::make_shared<NUVRole>();
     NUVJSONFields in(data);

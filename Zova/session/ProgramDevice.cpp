@@ -7,14 +7,6 @@ namespace zova {
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         ProgramDevice::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return ProgramDevice::initWithCoder(coder);
-         }),
-     true);
-
 [[nodiscard]] std::optional<platform::Array> arrayOf(const platform::Value* value) {
     if (!value || !value->array()) return std::nullopt;
     return *value->array();

@@ -5,18 +5,6 @@
 
 namespace zova {
 
-namespace {
-
-[[maybe_unused]] const bool registered =
-    (platform::KeyedArchive::registerClass(
-         SelfServiceStoreUpdateDetails::ArchiveClassName,
-         [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Archivable> {
-             return SelfServiceStoreUpdateDetails::initWithCoder(coder);
-         }),
-     true);
-
-}  // namespace
-
 std::shared_ptr<SelfServiceStoreUpdateDetails> SelfServiceStoreUpdateDetails::initWithDetails(
     const platform::Dictionary& details) {
     auto update = std::make_shared<SelfServiceStoreUpdateDetails>();

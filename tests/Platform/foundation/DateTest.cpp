@@ -2,6 +2,9 @@
 
 #include "Platform/foundation/DateFormatter.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace datetest {
+
 using namespace platform;
 
 namespace {
@@ -125,3 +128,5 @@ TEST_F(DateTest, LocaleCodes) {
 }
 
 }  // namespace
+
+}  // namespace datetest

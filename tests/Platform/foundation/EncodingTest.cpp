@@ -7,6 +7,9 @@
 #include "Platform/foundation/Encoding.hpp"
 #include "Platform/foundation/UUID.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace encodingtest {
+
 using namespace platform;
 
 TEST(Encoding, Base64Vectors) {
@@ -90,3 +93,5 @@ TEST(UUID, Parse) {
                             "E621E1F8-C36C-495A93FC-0C247A3E6E5F0"})
         EXPECT_FALSE(UUID::parse(bad)) << bad;
 }
+
+}  // namespace encodingtest

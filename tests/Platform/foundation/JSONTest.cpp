@@ -5,6 +5,9 @@
 
 #include "Platform/foundation/JSON.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace jsontest {
+
 using namespace platform;
 
 TEST(JSON, ReadsEachTypeDistinctly) {
@@ -123,3 +126,5 @@ TEST(JSON, ParsesBytes) {
     std::string text = R"({"k":[1]})";
     EXPECT_EQ(JSON::parse(Data(text.begin(), text.end())), Value(Dictionary{{"k", Array{Value(1)}}}));
 }
+
+}  // namespace jsontest

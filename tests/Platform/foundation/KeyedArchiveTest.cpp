@@ -4,6 +4,9 @@
 #include "Platform/foundation/PropertyList.hpp"
 #include "tests/Platform/foundation/BinaryPropertyListBuilder.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace keyedarchivetest {
+
 using namespace platform;
 
 namespace {
@@ -278,4 +281,46 @@ TEST_F(KeyedArchiveTest, Files) {
     EXPECT_EQ(error.domain, POSIXErrorDomain);
 }
 
+// Read by type, a class with its own name and initWithCoder needs no registration by hand; read
+// only through its name, an unregistered one decodes as none.
+struct Badge : Archivable {
+    static constexpr const char* ArchiveClassName = "TestSelfDecodingBadge";
+    std::string name;
+    std::vector<std::shared_ptr<Badge>> parts;
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithCoder(KeyedArchiver& coder) const override {
+        coder.encode("name", name);
+        coder.encodeObjects("parts", parts);
+    }
+    static std::shared_ptr<Badge> initWithCoder(const KeyedUnarchiver& coder) {
+        auto badge = std::make_shared<Badge>();
+        badge->name = coder.text("name").value_or("");
+        badge->parts = coder.decodeObjects<Badge>("parts").value_or(std::vector<std::shared_ptr<Badge>>{});
+        return badge;
+    }
+};
+
+struct Stamp : Archivable {
+    static constexpr const char* ArchiveClassName = "TestNeverReadByTypeStamp";
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithCoder(KeyedArchiver&) const override {}
+    static std::shared_ptr<Stamp> initWithCoder(const KeyedUnarchiver&) { return std::make_shared<Stamp>(); }
+};
+
+TEST(KeyedArchiveSelfDecoding, AClassReadByTypeRegistersItself) {
+    Badge badge;
+    badge.name = "gold";
+    badge.parts.push_back(std::make_shared<Badge>());
+    badge.parts.back()->name = "ribbon";
+    auto back = KeyedArchive::unarchiveObjectOfClass<Badge>(KeyedArchive::archivedData(badge));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, "gold");
+    ASSERT_EQ(back->parts.size(), 1u);
+    EXPECT_EQ(back->parts[0]->name, "ribbon");
+
+    EXPECT_FALSE(KeyedArchive::unarchiveObject(KeyedArchive::archivedData(Stamp())));
+}
+
 }  // namespace
+
+}  // namespace keyedarchivetest

@@ -10,6 +10,9 @@
 #include "Platform/foundation/PropertyList.hpp"
 #include "tests/Platform/foundation/BinaryPropertyListBuilder.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace propertylisttest {
+
 using namespace platform;
 
 namespace {
@@ -236,3 +239,5 @@ TEST(FileIO, AtomicWriteSetsModeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(error.code, ENOENT);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"data.bin"}));
 }
+
+}  // namespace propertylisttest

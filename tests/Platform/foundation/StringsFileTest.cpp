@@ -4,6 +4,9 @@
 #include "Platform/foundation/StringsFile.hpp"
 #include "Platform/foundation/Text.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace stringsfiletest {
+
 using namespace platform;
 
 namespace {
@@ -111,3 +114,5 @@ TEST(StringsFileTest, FilesAreWrittenWhole) {
 }
 
 }  // namespace
+
+}  // namespace stringsfiletest

@@ -3,6 +3,9 @@
 #include "Platform/foundation/Locale.hpp"
 #include "Platform/foundation/Text.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace texttest {
+
 using namespace platform;
 
 namespace {
@@ -114,3 +117,5 @@ TEST(Text, LocalizedCompareIgnoresCaseButNotAccents) {
     EXPECT_GT(Text::localizedCaseInsensitiveCompare("\xC3\xA4", "z", Locale("sv_SE")), 0);
     EXPECT_LT(Text::localizedCaseInsensitiveCompare("\xC3\xA4", "z", en), 0);
 }
+
+}  // namespace texttest

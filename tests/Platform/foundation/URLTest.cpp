@@ -4,6 +4,9 @@
 
 #include "Platform/foundation/URL.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace urltest {
+
 using namespace platform;
 
 TEST(URL, ParsesComponents) {
@@ -247,3 +250,5 @@ TEST(URLComponents, BuildsWithEncodedQueryItems) {
     colon.setPath("a:b");
     EXPECT_FALSE(colon.url());
 }
+
+}  // namespace urltest

@@ -8,6 +8,9 @@
 
 #include "Platform/foundation/Value.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace valuetest {
+
 using namespace platform;
 
 TEST(Value, BooleanIntegerAndRealStayApart) {
@@ -145,3 +148,5 @@ TEST(Value, DictionaryFindsEveryKeyThroughSetsErasesAndCopies) {
         expectSame(d, model, keySpace, std::to_string(keySpace) + " at the end");
     }
 }
+
+}  // namespace valuetest

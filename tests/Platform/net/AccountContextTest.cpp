@@ -6,7 +6,11 @@
 #include "tests/Platform/net/NetTestSupport.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace accountcontexttest {
+
 using namespace platform;
+
 using nettest::waitFor;
 using zova::backend::BackendReply;
 using zova::backend::LocalBackend;
@@ -90,3 +94,5 @@ TEST(AccountContextTest, RelevantRepliesAreRetriedOnceWithTheAccountHeaders) {
 }
 
 }  // namespace
+
+}  // namespace accountcontexttest

@@ -10,7 +10,11 @@
 #include "tests/Platform/net/NetTestSupport.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace httpcookietest {
+
 using namespace platform;
+
 using nettest::text;
 using nettest::waitFor;
 using zova::backend::BackendReply;
@@ -170,3 +174,5 @@ TEST_F(CookieLoadingTest, CookiesSetByRepliesAreKeptAndSentBack) {
 }
 
 }  // namespace
+
+}  // namespace httpcookietest

@@ -17,7 +17,11 @@
 #include "tests/Platform/net/NetTestSupport.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace httpsessionmanagertest {
+
 using namespace platform;
+
 using nettest::bytes;
 using nettest::text;
 using nettest::waitFor;
@@ -416,3 +420,5 @@ TEST_F(HTTPSessionManagerTest, ARequestThatCannotBeEncodedFailsWithTheEncodingEr
 }
 
 }  // namespace
+
+}  // namespace httpsessionmanagertest

@@ -5,7 +5,11 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "tests/Platform/net/NetTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace networkreachabilitymanagertest {
+
 using namespace platform;
+
 using Status = NetworkReachabilityManager::Status;
 using Interface = NetworkReachabilityManager::Interface;
 
@@ -76,3 +80,5 @@ TEST(NetworkReachabilityManagerTest, MonitoringReportsOnTheMainThreadAndTestsCan
 }
 
 }  // namespace
+
+}  // namespace networkreachabilitymanagertest

@@ -21,7 +21,11 @@
 #include "tests/Platform/net/NetTestSupport.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace urlsessiontest {
+
 using namespace platform;
+
 using nettest::bytes;
 using nettest::text;
 using nettest::waitFor;
@@ -588,3 +592,5 @@ TEST_F(URLSessionTest, RequestsEndWhileSocketsComeAndGoAroundThem) {
 }
 
 }  // namespace
+
+}  // namespace urlsessiontest

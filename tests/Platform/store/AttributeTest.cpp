@@ -3,7 +3,11 @@
 #include "Platform/store/ValueTransformer.hpp"
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace attributetest {
+
 using namespace storetest;
+
 using platform::Array;
 using platform::Dictionary;
 using platform::Key;
@@ -128,3 +132,5 @@ TEST_F(PlatformStoreTest, NamedTransformersAndAFailedSaveWritesNothing) {
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1]->payload(), Value("mended"));
 }
+
+}  // namespace attributetest

@@ -2,7 +2,11 @@
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace batchdeletetest {
+
 using namespace storetest;
+
 using platform::FetchRequest;
 using platform::Key;
 
@@ -55,3 +59,5 @@ TEST_F(PlatformStoreTest, BatchDeleteActsOnTheDatabaseOnly) {
         EXPECT_TRUE(records[3]->asset());
     });
 }
+
+}  // namespace batchdeletetest

@@ -8,7 +8,11 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace contexttest {
+
 using namespace storetest;
+
 using platform::Key;
 using platform::ManagedObjectContext;
 
@@ -213,3 +217,5 @@ TEST_F(PlatformStoreTest, PrivateContextsSaveSideBySide) {
     }
     EXPECT_EQ(keys.size(), assets.size());
 }
+
+}  // namespace contexttest

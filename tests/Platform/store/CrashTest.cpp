@@ -12,7 +12,11 @@
 #include "Platform/store/internal/MasterJournal.hpp"
 #include "tests/Platform/store/support/KillPoint.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace crashtest {
+
 using namespace storetest;
+
 using platform::ManagedObjectContext;
 
 namespace {
@@ -181,3 +185,5 @@ TEST_F(PlatformStoreTest, AFailedCommitCarriesSQLitesReason) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+}  // namespace crashtest

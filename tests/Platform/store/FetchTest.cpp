@@ -3,7 +3,11 @@
 #include "Platform/foundation/Locale.hpp"
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace fetchtest {
+
 using namespace storetest;
+
 using platform::Array;
 using platform::CaseInsensitive;
 using platform::DiacriticInsensitive;
@@ -255,3 +259,5 @@ TEST_F(PlatformStoreFetchTest, ToOnesCompareByTheirRecord) {
 }
 
 }  // namespace
+
+}  // namespace fetchtest

@@ -4,7 +4,11 @@
 #include "Platform/store/FetchedResultsController.hpp"
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace fetchedresultscontrollertest {
+
 using namespace storetest;
+
 using platform::FetchedResultsController;
 using platform::FetchedResultsControllerDelegate;
 using platform::IndexPath;
@@ -94,3 +98,5 @@ TEST_F(PlatformStoreTest, FetchedResultsListReportsChangesWithIndexPaths) {
     main->mergeChangesFromContextDidSave(*saved);
     EXPECT_EQ(recorder->take(), (std::vector<std::string>{"will", "section+ 0 a", "insert - 0.0", "did"}));
 }
+
+}  // namespace fetchedresultscontrollertest

@@ -2,7 +2,11 @@
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace modeltest {
+
 using namespace storetest;
+
 using platform::ManagedObjectModel;
 
 namespace broken {
@@ -79,3 +83,5 @@ TEST(PlatformStoreModel, RefusesInconsistentDeclarations) {
         EXPECT_NE(error.localizedDescription().find(c.message), std::string::npos) << c.what << ": " << error.localizedDescription();
     }
 }
+
+}  // namespace modeltest

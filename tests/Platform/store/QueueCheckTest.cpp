@@ -4,6 +4,9 @@
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace queuechecktest {
+
 using namespace storetest;
 
 namespace {
@@ -65,3 +68,5 @@ TEST_F(PlatformStoreQueueCheckTest, TheMainContextUsedOffTheMainThreadAborts) {
 }
 
 }  // namespace
+
+}  // namespace queuechecktest

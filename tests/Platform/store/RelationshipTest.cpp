@@ -2,7 +2,11 @@
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace relationshiptest {
+
 using namespace storetest;
+
 using platform::Key;
 
 TEST_F(PlatformStoreTest, InversesFollowEitherSide) {
@@ -141,3 +145,5 @@ TEST_F(PlatformStoreTest, RelationshipsReachAcrossFiles) {
     EXPECT_FALSE(all<Task>(main).at(0)->section());
     EXPECT_TRUE(all<Task>(main, Key("section.title") == "Week 1").empty());
 }
+
+}  // namespace relationshiptest

@@ -4,7 +4,11 @@
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace storefilestest {
+
 using namespace storetest;
+
 using platform::Key;
 
 namespace v1 {
@@ -102,3 +106,5 @@ TEST_F(PlatformStoreTest, AFileThatCannotBeOpenedIsLeftOut) {
     EXPECT_EQ(loadErrors, (std::vector<std::string>{"CommonConfig", "HistoryConfig"}));
     EXPECT_EQ(all<Section>(main).size(), 1u);
 }
+
+}  // namespace storefilestest

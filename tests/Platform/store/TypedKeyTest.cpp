@@ -3,7 +3,11 @@
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace typedkeytest {
+
 using namespace storetest;
+
 using platform::Fetch;
 using platform::Value;
 
@@ -215,3 +219,5 @@ TEST(PlatformStoreModelBuilder, CollectsEntitiesPerConfigurationAndRefusesMistak
 }
 
 }  // namespace
+
+}  // namespace typedkeytest

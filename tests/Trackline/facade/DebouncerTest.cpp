@@ -8,7 +8,7 @@
 namespace trackline {
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
 
 class DebouncerTest : public ::testing::Test {
 protected:

@@ -6,6 +6,9 @@
 #include "Trackline/zip/FileManagerHelpers.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace archivereadingtests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -243,3 +246,5 @@ TEST(ArchiveReadingTest, LinkTargetLongerThanTheArchiveIsRefused) {
         EXPECT_FALSE(FileManagerHelpers::isItemPresent(folder / "out/l")) << stated;
     }
 }
+
+}  // namespace archivereadingtests

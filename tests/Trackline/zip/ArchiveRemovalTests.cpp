@@ -5,6 +5,9 @@
 #include "Trackline/zip/Archive.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace archiveremovaltests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -215,3 +218,5 @@ TEST(ArchiveRemovalTest, FailedReplacementKeepsTheOriginalOpenAndIntact) {
     EXPECT_EQ(content(*archive, "one"), logText(300));
     EXPECT_EQ(content(*archive, "three"), bytesOf("3"));
 }
+
+}  // namespace archiveremovaltests

@@ -3,6 +3,9 @@
 #include "Trackline/zip/Archive.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace archivetests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -174,3 +177,5 @@ TEST(ArchiveIterationTest, ProgressTotals) {
     // Directory start (31 + 30 + 2) minus the local length of "f" (31).
     EXPECT_EQ(archive->totalUnitCountForRemoving(*(*archive)["f"]), 32);
 }
+
+}  // namespace archivetests

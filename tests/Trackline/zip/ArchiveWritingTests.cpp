@@ -10,6 +10,9 @@
 #include "Trackline/zip/DosDateTime.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace archivewritingtests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -312,3 +315,5 @@ TEST(ArchiveWritingTest, DirectorySizePastTheArchiveIsRefusedBeforeWriting) {
         EXPECT_EQ(inMemory ? *archive->data() : readFile(folder / "a.zip"), damaged) << inMemory;
     }
 }
+
+}  // namespace archivewritingtests

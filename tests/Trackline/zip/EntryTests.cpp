@@ -4,6 +4,9 @@
 #include "Trackline/zip/ZipError.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace entrytests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -272,3 +275,5 @@ TEST(EntryRecordsTest, CentralRecordsMadeFromAHeaderAndMoved) {
     // A reduction beyond the offset only comes from a damaged archive: refused, never wrapped.
     expectError<ArchiveError>([&] { CDS(made, 301); }, ArchiveError::invalidEntryOffset);
 }
+
+}  // namespace entrytests

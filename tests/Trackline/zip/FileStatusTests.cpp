@@ -8,6 +8,9 @@
 #include "Trackline/zip/FileManagerHelpers.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace filestatustests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -108,3 +111,5 @@ TEST(FileStatusTest, ItemsBeyondThirtyTwoBitsAreRefused) {
     std::filesystem::resize_file(big, (std::uintmax_t{1} << 32));  // sparse
     expectError<ArchiveError>([&] { FileManagerHelpers::itemSize(big); }, ArchiveError::invalidEntrySize);
 }
+
+}  // namespace filestatustests

@@ -9,6 +9,9 @@
 #include "Trackline/zip/FileManagerHelpers.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace interoptests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -210,3 +213,5 @@ TEST_F(InteropTest, HandMadeArchivesExtractByteIdentical) {
 }
 
 }  // namespace
+
+}  // namespace interoptests

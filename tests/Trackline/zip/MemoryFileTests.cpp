@@ -6,6 +6,9 @@
 #include "Trackline/zip/MemoryFile.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace memoryfiletests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -118,3 +121,5 @@ TEST(MemoryFileTest, ArchivesHeldInMemory) {
     EXPECT_TRUE((*again)["log.txt"]);
     EXPECT_TRUE((*again)["more"]);
 }
+
+}  // namespace memoryfiletests

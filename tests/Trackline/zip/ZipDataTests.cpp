@@ -7,6 +7,9 @@
 #include "Trackline/zip/ZipData.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace zipdatatests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -220,3 +223,5 @@ TEST(ZipDataBlockTest, ReadsToTheEndAndReportsStreamErrors) {
     std::fclose(out);
     EXPECT_EQ(readFile(path), bytesOf("abcdefgh"));
 }
+
+}  // namespace zipdatatests

@@ -7,6 +7,9 @@
 #include "Trackline/zip/FileManagerHelpers.hpp"
 #include "ZipTestSupport.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace zipunziptests {
+
 using namespace trackline;
 using namespace ziptest;
 
@@ -280,3 +283,5 @@ TEST(UnzipItemTest, ExistingItemStopsTheWalkAndEmptyArchives) {
     expectError<ArchiveError>([&] { FileManagerHelpers::unzipItem(folder / "junk.zip", folder / "o"); },
                               ArchiveError::unreadableArchive);
 }
+
+}  // namespace zipunziptests

@@ -16,7 +16,9 @@
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/session/NUVProfileViewAsSelection.hpp"
 
-namespace zova::testing {
+namespace archivetest {
+
+using namespace zova;
 
 class ArchiveTest : public ::testing::Test {
 protected:
@@ -62,4 +64,4 @@ protected:
     platform::TemporaryContainer container_;
 };
 
-}  // namespace zova::testing
+}  // namespace archivetest

@@ -20,7 +20,7 @@
 
 namespace {
 
-using ContainerPrivacyTest = zova::testing::ArchiveTest;
+using ContainerPrivacyTest = archivetest::ArchiveTest;
 
 // The app's usual writes: identifiers, user defaults, the learner's record and photo, the
 // configuration and the object store; then every folder and file in the container is the user's

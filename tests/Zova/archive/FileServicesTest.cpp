@@ -20,6 +20,9 @@
 #include "Zova/archive/NUVProfilePhotoPersistentService.hpp"
 #include "Zova/archive/NUVWelcomePersistentService.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace fileservicestest {
+
 using namespace zova;
 
 namespace {
@@ -33,7 +36,7 @@ std::shared_ptr<platform::Image> gradient(std::uint32_t width, std::uint32_t hei
     return platform::Image::withPixels(width, height, pixels);
 }
 
-class FileServicesTest : public zova::testing::ArchiveTest {};
+class FileServicesTest : public archivetest::ArchiveTest {};
 
 TEST_F(FileServicesTest, PhotoRoundTripsAsPNG) {
     signIn(3);
@@ -253,3 +256,5 @@ TEST_F(FileServicesTest, FeedbackCaseHoldsParamsAndHalfSizeAttachments) {
 }
 
 }  // namespace
+
+}  // namespace fileservicestest

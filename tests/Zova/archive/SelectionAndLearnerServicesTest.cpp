@@ -7,11 +7,14 @@
 #include "Zova/session/NUVAudience.hpp"
 #include "Zova/session/NUVKeyChain.hpp"
 
+// The using-directives stay in this file, also in a unity build.
+namespace selectionandlearnerservicestest {
+
 using namespace zova;
 
 namespace {
 
-class SelectionServicesTest : public zova::testing::ArchiveTest {
+class SelectionServicesTest : public archivetest::ArchiveTest {
 protected:
     static std::shared_ptr<NUVProfileStagingAudienceSelection> staging() {
         auto selection = std::make_shared<NUVProfileStagingAudienceSelection>();
@@ -119,7 +122,7 @@ TEST_F(SelectionServicesTest, ViewAsSelectionThatCannotBeWritten) {
     EXPECT_EQ(NUVAppSession::sharedSession().learnerID(), 42);
 }
 
-class LearnerDetailsServiceTest : public zova::testing::ArchiveTest {};
+class LearnerDetailsServiceTest : public archivetest::ArchiveTest {};
 
 TEST_F(LearnerDetailsServiceTest, SavedRecordReadsBackAndSetsTheCorporateFlag) {
     auto details = NUVLearnerDetails::initWithAuthDetails(
@@ -183,3 +186,5 @@ TEST_F(LearnerDetailsServiceTest, FailedWriteReportsThePath) {
 }
 
 }  // namespace
+
+}  // namespace selectionandlearnerservicestest

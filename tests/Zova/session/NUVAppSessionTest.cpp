@@ -16,7 +16,7 @@ using zova::NUVAppSession;
 
 namespace {
 
-class NUVAppSessionTest : public zova::testing::SessionTest {
+class NUVAppSessionTest : public sessiontest::SessionTest {
 protected:
     // The state the session keeps beyond the records, fresh for each test; the user defaults are
     // read again from this test's container.

@@ -15,7 +15,7 @@ using zova::NUVLearnerDetails;
 
 namespace {
 
-class NUVLearnerDetailsTest : public zova::testing::SessionTest {
+class NUVLearnerDetailsTest : public sessiontest::SessionTest {
 protected:
     // The launch's re-install check has run, as it does before any sign-in.
     void SetUp() override {
@@ -23,8 +23,8 @@ protected:
         NUVLearnerDetails::resetKeyChainDataIfAppReinstalled();
     }
 
-    platform::Dictionary authReply() { return zova::testing::jsonFixture("auth-reply.json"); }
-    platform::Dictionary profile() { return *zova::testing::jsonFixture("profile.json")["profile"].dictionary(); }
+    platform::Dictionary authReply() { return sessiontest::jsonFixture("auth-reply.json"); }
+    platform::Dictionary profile() { return *sessiontest::jsonFixture("profile.json")["profile"].dictionary(); }
 
     std::shared_ptr<NUVLearnerDetails> signedIn() {
         auto details = NUVLearnerDetails::initWithAuthDetails(authReply(), "jo@example.com");
@@ -53,7 +53,7 @@ TEST_F(NUVLearnerDetailsTest, SignInRecordSurvivesAnArchiveRoundTrip) {
     auto decoded = platform::KeyedArchive::unarchiveObjectOfClass<NUVLearnerDetails>(
         platform::KeyedArchive::archivedData(*details));
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(zova::testing::archivedFields(*decoded), zova::testing::archivedFields(*details));
+    EXPECT_EQ(sessiontest::archivedFields(*decoded), sessiontest::archivedFields(*details));
 
     // The auth details come back from the secure store alone.
     EXPECT_EQ(decoded->learnerID, 5120034);
@@ -103,7 +103,7 @@ TEST_F(NUVLearnerDetailsTest, ArchiveKeysInTheirStoredOrder) {
         "externalUser", "isSelfServiceEnabled", "accountName", "locations", "employeeId", "corpUser",
         "isKeyloomLogin", "selfServiceMode", "storeUpdateDetails", "eligibleForProgramDevice", "registeredDevices",
         "CurrentDeviceRegistered", "adobeAnalyticsEnabled"};
-    EXPECT_EQ(zova::testing::archivedFields(*details).keys(), keys);
+    EXPECT_EQ(sessiontest::archivedFields(*details).keys(), keys);
 }
 
 // An archive as an earlier build wrote it, key by key, reads into the fields those keys name.
@@ -157,7 +157,7 @@ TEST_F(NUVLearnerDetailsTest, HandBuiltArchiveDecodesByItsKeys) {
     EXPECT_EQ(decoded->principalLearnerID, 5120000);
     EXPECT_EQ(decoded->learnerID, std::nullopt);  // no auth details in the secure store
     // Written back, every key holds what it was read from.
-    EXPECT_EQ(zova::testing::archivedFields(*decoded), fields);
+    EXPECT_EQ(sessiontest::archivedFields(*decoded), fields);
 
     // Missing flags read as false, a missing mode as the default.
     platform::KeyedUnarchiver empty(platform::Dictionary{});
@@ -319,7 +319,7 @@ TEST_F(NUVLearnerDetailsTest, FreshInstallationResetsALeftoverItem) {
 }
 
 // A fresh container where nothing has read the auth details yet: no launch check has run.
-using NUVLearnerDetailsFreshInstallTest = zova::testing::SessionTest;
+using NUVLearnerDetailsFreshInstallTest = sessiontest::SessionTest;
 
 TEST_F(NUVLearnerDetailsFreshInstallTest, FirstSignInBeforeAnyReadKeepsItsItem) {
     NUVLearnerDetails::secureEncodeAuthDetails(platform::Dictionary{{"learnerID", 9}});
@@ -396,9 +396,9 @@ TEST_F(NUVLearnerDetailsTest, NamedSettersChangeTheirFieldAlone) {
             SCOPED_TRACE(std::string(c.archiveKey) + (on ? " on" : " off"));
             NUVLearnerDetails details = *original;
             c.set(details, !on);
-            platform::Dictionary before = zova::testing::archivedFields(details);
+            platform::Dictionary before = sessiontest::archivedFields(details);
             c.set(details, on);
-            platform::Dictionary after = zova::testing::archivedFields(details);
+            platform::Dictionary after = sessiontest::archivedFields(details);
             EXPECT_EQ(after[c.archiveKey], platform::Value(on));
             before.set(c.archiveKey, on);
             EXPECT_EQ(after, before);

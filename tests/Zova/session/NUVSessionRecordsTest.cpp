@@ -53,7 +53,7 @@ TEST(NUVLearnerProgramTest, ReadsTheFirstSublevelAndKeepsOldValues) {
     EXPECT_FALSE(program->isVisible());
 
     // The sublevel is stored under the key without the "t".
-    auto fields = zova::testing::archivedFields(*program);
+    auto fields = sessiontest::archivedFields(*program);
     EXPECT_TRUE(fields.contains("currenSublevelInfo"));
     EXPECT_FALSE(fields.contains("currentSublevelInfo"));
     auto decoded = roundTrip(*program);
@@ -72,7 +72,7 @@ TEST(ProgramDeviceTest, NullAndMissingListsAreEmpty) {
         R"({"deviceType": "TABLET", "serialNumber": "enc", "IMEIList": ["35"], "registeredDate": 1700000000000})"));
     auto decoded = roundTrip(*device);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(zova::testing::archivedFields(*decoded), zova::testing::archivedFields(*device));
+    EXPECT_EQ(sessiontest::archivedFields(*decoded), sessiontest::archivedFields(*device));
     EXPECT_EQ(decoded->registeredDate, 1700000000000);
 }
 
@@ -105,7 +105,7 @@ TEST(NUVLocationTest, PositionRolesAndAddress) {
     EXPECT_EQ(store->address->addressLine2, std::nullopt);
     auto decoded = roundTrip(*store);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(zova::testing::archivedFields(*decoded), zova::testing::archivedFields(*store));
+    EXPECT_EQ(sessiontest::archivedFields(*decoded), sessiontest::archivedFields(*store));
     EXPECT_TRUE((*decoded->roles)[0]->isVisible());
     EXPECT_EQ(decoded->address->city, "Berlin");
 }
@@ -116,7 +116,7 @@ TEST(NUVRoleTest, RolesAreEqualByTheirIDs) {
     auto none = zova::NUVRole::initWithData(parsed(R"({"roleDesc": "one"})"));
     EXPECT_EQ(*a, *b);
     EXPECT_FALSE(*none == *none);
-    EXPECT_TRUE(zova::testing::archivedFields(*a).contains("isVisible"));
+    EXPECT_TRUE(sessiontest::archivedFields(*a).contains("isVisible"));
 }
 
 TEST(SelfServiceStoreUpdateDetailsTest, StatusTypeAndTheMessageKey) {
@@ -136,7 +136,7 @@ TEST(SelfServiceStoreUpdateDetailsTest, StatusTypeAndTheMessageKey) {
         EXPECT_EQ(update->updateType, c.updateType) << c.json;
     }
     auto update = zova::SelfServiceStoreUpdateDetails::initWithDetails(parsed(R"({"message": "Queued"})"));
-    auto fields = zova::testing::archivedFields(*update);
+    auto fields = sessiontest::archivedFields(*update);
     EXPECT_EQ(fields["messsage"], platform::Value("Queued"));
     EXPECT_FALSE(fields.contains("message"));
     EXPECT_EQ(roundTrip(*update)->message, "Queued");
@@ -156,7 +156,7 @@ TEST(NUVLearnerAchievementDetailsTest, FirstDictionaryAndRaising) {
     EXPECT_EQ(details->allLevels, platform::Value(platform::Array{Dictionary{{"levelId", 1}}}));
     auto decoded = roundTrip(*details);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(zova::testing::archivedFields(*decoded), zova::testing::archivedFields(*details));
+    EXPECT_EQ(sessiontest::archivedFields(*decoded), sessiontest::archivedFields(*details));
 }
 
 TEST(NUVProfileStagingAudienceSelectionTest, RegionAndStagingSwitchesClearWhatDependsOnThem) {
@@ -183,11 +183,11 @@ TEST(NUVProfileStagingAudienceSelectionTest, RegionAndStagingSwitchesClearWhatDe
 
     auto decoded = roundTrip(selection);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(zova::testing::archivedFields(*decoded), zova::testing::archivedFields(selection));
+    EXPECT_EQ(sessiontest::archivedFields(*decoded), sessiontest::archivedFields(selection));
     EXPECT_EQ(decoded->allAudienceForGeo, std::nullopt);
     EXPECT_TRUE(decoded->isStagingOn);
     EXPECT_EQ(decoded->selectedAudiences[0]->locales, audience(12)->locales);
-    auto fields = zova::testing::archivedFields(selection);
+    auto fields = sessiontest::archivedFields(selection);
     for (const char* key : {"IsStagingON", "showSpotlightsAsPrimary", "Scope", "Geo", "Locale", "SelectedAudiences"})
         EXPECT_TRUE(fields.contains(key)) << key;
 
@@ -224,7 +224,7 @@ TEST(NUVProfileStagingAudienceSelectionTest, PlainSettersStoreTheirValueAlone) {
         {"ScopeTitle", [](auto& s) { s.setScopeTitle("Everything"); }, platform::Value("Everything")},
         {"showSpotlightsAsPrimary", [](auto& s) { s.setShowSpotlightsAsPrimary(true); }, platform::Value(true)},
         {"SelectedAudiences", [&](auto& s) { s.setSelectedAudiences({audience(9)}); },
-         zova::testing::archivedFields([&] {
+         sessiontest::archivedFields([&] {
              zova::NUVProfileStagingAudienceSelection only;
              only.addAudience(audience(9));
              return only;
@@ -240,9 +240,9 @@ TEST(NUVProfileStagingAudienceSelectionTest, PlainSettersStoreTheirValueAlone) {
         selection.scope = "Staged";
         selection.scopeTitle = "Staged only";
         selection.addAudiences({audience(12), audience(7)});
-        Dictionary before = zova::testing::archivedFields(selection);
+        Dictionary before = sessiontest::archivedFields(selection);
         c.set(selection);
-        Dictionary after = zova::testing::archivedFields(selection);
+        Dictionary after = sessiontest::archivedFields(selection);
         if (c.archiveKey) {
             EXPECT_EQ(after.find(c.archiveKey) ? std::optional(*after.find(c.archiveKey)) : std::nullopt, c.archived);
             before.erase(c.archiveKey);
@@ -264,7 +264,7 @@ TEST(NUVProfileViewAsSelectionTest, ArchiveKeysAreMixedCase) {
     selection.selectedCountryCode = "DE";
     selection.firstName = "Ann";
     selection.email = "ann@example.com";
-    auto fields = zova::testing::archivedFields(selection);
+    auto fields = sessiontest::archivedFields(selection);
     for (const char* key :
          {"viewAsOn", "learnerID", "searchString", "SelectedAudienceID", "SelectedCountryCode", "FirstName", "Email"})
         EXPECT_TRUE(fields.contains(key)) << key;

@@ -12,7 +12,9 @@
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
-namespace zova::testing {
+namespace sessiontest {
+
+using namespace zova;
 
 inline void resetSession() {
     NUVAppSession& session = NUVAppSession::sharedSession();
@@ -50,4 +52,4 @@ protected:
     platform::TemporaryContainer container_;
 };
 
-}  // namespace zova::testing
+}  // namespace sessiontest
