@@ -15,7 +15,7 @@ class OPKTrelbyConnect {
 public:
     // A new session on configuration whose account context is a new OPKTrelbyIDSession; no
     // delegate, the session's default queue.
-    static std::shared_ptr<platform::URLSession> createURLSessionWith(platform::URLSessionConfiguration configuration);
+    [[nodiscard]] static std::shared_ptr<platform::URLSession> createURLSessionWith(platform::URLSessionConfiguration configuration);
 };
 
 }  // namespace opmobile

@@ -24,7 +24,7 @@ public:
 
     const std::shared_ptr<platform::KlTrelbyIDSession>& session() const { return session_; }
     // A new object wrapping a copy of the account session.
-    std::shared_ptr<OPKTrelbyIDSession> copy() const;
+    [[nodiscard]] std::shared_ptr<OPKTrelbyIDSession> copy() const;
 
     std::set<int> relevantHTTPStatusCodes() const override;
     // Asks the wrapped account session with the same session, task and reply; headers it answers

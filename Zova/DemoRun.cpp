@@ -54,7 +54,7 @@ template <typename Result, typename Start>
 std::optional<Result> await(double seconds, Start start) {
     auto answer = std::make_shared<Answer<Result>>();
     start(std::function<void(Result)>([answer](Result value) { answer->set(std::move(value)); }));
-    platform::RunLoop::main().runUntil([&answer] { return answer->arrived(); }, seconds);
+    (void)platform::RunLoop::main().runUntil([&answer] { return answer->arrived(); }, seconds);
     return answer->result();
 }
 

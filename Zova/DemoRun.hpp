@@ -16,7 +16,7 @@ public:
 
     // On the main thread only. Stops at the first step that fails, after printing its error;
     // true when every step succeeded.
-    static bool run(std::ostream& out, double stepTimeoutSeconds = StepTimeoutSeconds);
+    [[nodiscard]] static bool run(std::ostream& out, double stepTimeoutSeconds = StepTimeoutSeconds);
 };
 
 }  // namespace zova

@@ -31,7 +31,7 @@ public:
 
     std::string string(Date date) const;
     // Nothing when the text does not match the whole pattern.
-    std::optional<Date> date(std::string_view text) const;
+    [[nodiscard]] std::optional<Date> date(std::string_view text) const;
 
 private:
     std::string dateFormat_;

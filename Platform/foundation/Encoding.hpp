@@ -11,14 +11,14 @@ namespace platform::Base64 {
 std::string encode(const Data& bytes);
 std::string encode(std::string_view bytes);
 // Nothing for characters outside the alphabet, missing padding or a bad length.
-std::optional<Data> decode(std::string_view text);
+[[nodiscard]] std::optional<Data> decode(std::string_view text);
 }  // namespace platform::Base64
 
 namespace platform::Hex {
 std::string encode(const Data& bytes);  // lower case
 std::string encode(std::string_view bytes);
 // Either case; nothing for an odd length or a non-hex character.
-std::optional<Data> decode(std::string_view text);
+[[nodiscard]] std::optional<Data> decode(std::string_view text);
 }  // namespace platform::Hex
 
 namespace platform::Digest {

@@ -10,12 +10,12 @@
 namespace platform {
 
 // Errors carry POSIXErrorDomain and the errno value as code.
-std::optional<Data> readFile(const std::string& path, Error* error = nullptr);
+[[nodiscard]] std::optional<Data> readFile(const std::string& path, Error* error = nullptr);
 
 // Writes a temporary file in the same folder, syncs it and renames it over path, so that readers
 // (and a crash) see the old contents or the new ones, never a part. The folder must exist.
 // The new file is the user's alone (mode 0600) unless a mode is given.
-bool writeFileAtomically(const std::string& path, const Data& bytes, Error* error = nullptr);
+[[nodiscard]] bool writeFileAtomically(const std::string& path, const Data& bytes, Error* error = nullptr);
 bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned int mode, Error* error = nullptr);
 
 }  // namespace platform

@@ -27,9 +27,9 @@ enum ErrorCode : std::int64_t {
 };
 
 // A top-level value that is neither an array nor an object is refused unless allowFragments.
-std::optional<Value> parse(std::string_view text, Error* error = nullptr, bool allowFragments = false);
+[[nodiscard]] std::optional<Value> parse(std::string_view text, Error* error = nullptr, bool allowFragments = false);
 std::optional<Value> parse(const Data& bytes, Error* error = nullptr, bool allowFragments = false);
 
-std::optional<std::string> write(const Value& value, bool pretty = false, Error* error = nullptr);
+[[nodiscard]] std::optional<std::string> write(const Value& value, bool pretty = false, Error* error = nullptr);
 
 }  // namespace platform::JSON

@@ -108,24 +108,24 @@ public:
     // The plain value under key; nullptr when missing.
     const Value* value(std::string_view key) const { return fields_->find(key); }
     // Strict typed getters: a value of another type gives nothing.
-    std::optional<std::string> text(std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> text(std::string_view key) const;
     std::optional<std::int64_t> integer(std::string_view key) const;
-    std::optional<double> real(std::string_view key) const;  // an integer reads as a real too
+    [[nodiscard]] std::optional<double> real(std::string_view key) const;  // an integer reads as a real too
     std::optional<bool> boolean(std::string_view key) const;
-    std::optional<Date> date(std::string_view key) const;
+    [[nodiscard]] std::optional<Date> date(std::string_view key) const;
     std::optional<Data> data(std::string_view key) const;
 
-    std::shared_ptr<Archivable> decodeObject(std::string_view key) const;
+    [[nodiscard]] std::shared_ptr<Archivable> decodeObject(std::string_view key) const;
     template <class T>
-    std::shared_ptr<T> decodeObject(std::string_view key) const {
+    [[nodiscard]] std::shared_ptr<T> decodeObject(std::string_view key) const {
         KeyedArchive::registerClassOf<T>();
         return std::dynamic_pointer_cast<T>(decodeObject(key));
     }
     // Nothing when the key is missing or holds no array; elements that do not decode (or are
     // not a T) are left out.
-    std::optional<std::vector<std::shared_ptr<Archivable>>> decodeObjects(std::string_view key) const;
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<Archivable>>> decodeObjects(std::string_view key) const;
     template <class T>
-    std::optional<std::vector<std::shared_ptr<T>>> decodeObjects(std::string_view key) const {
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<T>>> decodeObjects(std::string_view key) const {
         KeyedArchive::registerClassOf<T>();
         auto objects = decodeObjects(key);
         if (!objects) return std::nullopt;
@@ -138,7 +138,7 @@ public:
 private:
     // A nested object's fields, read where they lie in the parent's (which they keep alive).
     KeyedUnarchiver(const KeyedUnarchiver& parent, const Dictionary& fields) : fields_(parent.fields_, &fields) {}
-    std::shared_ptr<Archivable> decode(const Value& item) const;
+    [[nodiscard]] std::shared_ptr<Archivable> decode(const Value& item) const;
 
     std::shared_ptr<const Dictionary> fields_;
 };
@@ -146,25 +146,25 @@ private:
 namespace KeyedArchive {
 
 Data archivedData(const Archivable& object);
-std::shared_ptr<Archivable> unarchiveObject(const Data& data);
+[[nodiscard]] std::shared_ptr<Archivable> unarchiveObject(const Data& data);
 template <class T>
-std::shared_ptr<T> unarchiveObjectOfClass(const Data& data) {
+[[nodiscard]] std::shared_ptr<T> unarchiveObjectOfClass(const Data& data) {
     registerClassOf<T>();
     return std::dynamic_pointer_cast<T>(unarchiveObject(data));
 }
 
 // Files, written atomically; a missing or unreadable file unarchives as none.
-bool archiveRootObject(const Archivable& object, const std::string& path, Error* error = nullptr);
+[[nodiscard]] bool archiveRootObject(const Archivable& object, const std::string& path, Error* error = nullptr);
 std::shared_ptr<Archivable> unarchiveObjectWithFile(const std::string& path);
 template <class T>
-std::shared_ptr<T> unarchiveObjectOfClassWithFile(const std::string& path) {
+[[nodiscard]] std::shared_ptr<T> unarchiveObjectOfClassWithFile(const std::string& path) {
     registerClassOf<T>();
     return std::dynamic_pointer_cast<T>(unarchiveObjectWithFile(path));
 }
 
 // Plain values (any Value, nested, Nulls included).
 Data archivedData(const Value& value);
-std::optional<Value> unarchiveValue(const Data& data);
+[[nodiscard]] std::optional<Value> unarchiveValue(const Data& data);
 
 }  // namespace KeyedArchive
 

@@ -23,11 +23,11 @@ enum ErrorCode : std::int64_t {
 enum class Format { XML, Binary };
 
 // The format is detected from the bytes.
-std::optional<Value> parse(const Data& bytes, Error* error = nullptr);
+[[nodiscard]] std::optional<Value> parse(const Data& bytes, Error* error = nullptr);
 std::optional<Data> write(const Value& value, Format format, Error* error = nullptr);
 
-std::optional<Value> readFile(const std::string& path, Error* error = nullptr);
+[[nodiscard]] std::optional<Value> readFile(const std::string& path, Error* error = nullptr);
 // Atomic: readers see the old file or the new one, never a part.
-bool writeFile(const std::string& path, const Value& value, Format format, Error* error = nullptr);
+[[nodiscard]] bool writeFile(const std::string& path, const Value& value, Format format, Error* error = nullptr);
 
 }  // namespace platform::PropertyList

@@ -24,15 +24,15 @@ enum ErrorCode : std::int64_t {
 
 // Entries of texts and nested tables; numbers and booleans are written as their text, nulls
 // are left out.
-std::optional<std::string> entries(const Dictionary& table, Error* error = nullptr);
+[[nodiscard]] std::optional<std::string> entries(const Dictionary& table, Error* error = nullptr);
 // The braced root form.
-std::optional<std::string> write(const Dictionary& table, Error* error = nullptr);
+[[nodiscard]] std::optional<std::string> write(const Dictionary& table, Error* error = nullptr);
 
-std::optional<Dictionary> parse(std::string_view text, Error* error = nullptr);
+[[nodiscard]] std::optional<Dictionary> parse(std::string_view text, Error* error = nullptr);
 std::optional<Dictionary> parse(const Data& bytes, Error* error = nullptr);
 
-std::optional<Dictionary> readFile(const std::string& path, Error* error = nullptr);
+[[nodiscard]] std::optional<Dictionary> readFile(const std::string& path, Error* error = nullptr);
 // The braced root form as UTF-8, written atomically.
-bool writeFile(const std::string& path, const Dictionary& table, Error* error = nullptr);
+[[nodiscard]] bool writeFile(const std::string& path, const Dictionary& table, Error* error = nullptr);
 
 }  // namespace platform::StringsFile

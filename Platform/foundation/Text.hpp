@@ -19,7 +19,7 @@ namespace platform::Text {
 bool isValidUTF8(std::string_view text);
 // Bytes of text; and text of bytes, nothing when they are not UTF-8.
 Data data(std::string_view text);
-std::optional<std::string> fromData(const Data& bytes);
+[[nodiscard]] std::optional<std::string> fromData(const Data& bytes);
 
 std::u16string toUTF16(std::string_view text);  // invalid sequences become U+FFFD
 std::string fromUTF16(std::u16string_view text);  // lone surrogates become U+FFFD
@@ -27,11 +27,11 @@ std::string fromUTF16(std::u16string_view text);  // lone surrogates become U+FF
 // Length in UTF-16 code units (an emoji outside the BMP counts 2).
 std::size_t utf16Length(std::string_view text);
 // Byte offset of a UTF-16 index; nothing past the end or inside a surrogate pair.
-std::optional<std::size_t> utf8Offset(std::string_view text, std::size_t utf16Index);
+[[nodiscard]] std::optional<std::size_t> utf8Offset(std::string_view text, std::size_t utf16Index);
 // UTF-16 index of a byte offset; nothing past the end or inside a UTF-8 sequence.
-std::optional<std::size_t> utf16Index(std::string_view text, std::size_t utf8Offset);
+[[nodiscard]] std::optional<std::size_t> utf16Index(std::string_view text, std::size_t utf8Offset);
 // Nothing when the range runs past the end or splits a surrogate pair.
-std::optional<std::string> utf16Substring(std::string_view text, std::size_t location, std::size_t length);
+[[nodiscard]] std::optional<std::string> utf16Substring(std::string_view text, std::size_t location, std::size_t length);
 
 std::size_t graphemeCount(std::string_view text);
 // The clusters [start, start + length), clamped to the text.

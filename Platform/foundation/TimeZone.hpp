@@ -13,7 +13,7 @@ class TimeZone {
 public:
     // An IANA identifier ("Europe/Berlin"), "GMT"/"UTC", or "GMT+0200"/"GMT-05:30" style offsets;
     // nothing for an unknown name.
-    static std::optional<TimeZone> named(std::string_view identifier);
+    [[nodiscard]] static std::optional<TimeZone> named(std::string_view identifier);
     // A fixed offset, e.g. 7200 for two hours east of GMT (identifier "GMT+0200").
     static TimeZone forSecondsFromGMT(int seconds);
     static TimeZone gmt();

@@ -27,7 +27,7 @@ enum class URLCharacterSet {
 
 std::string percentEncode(std::string_view text, URLCharacterSet allowed);
 // Nothing when a "%" is not followed by two hex digits or the bytes are not UTF-8.
-std::optional<std::string> percentDecode(std::string_view text);
+[[nodiscard]] std::optional<std::string> percentDecode(std::string_view text);
 
 struct URLQueryItem {
     std::string name;
@@ -43,9 +43,9 @@ public:
     // NUL included), a bad "%" escape, a bad scheme, a non-numeric port, an IP literal that is
     // neither an IPv6 address nor an IPvFuture, or a host whose escapes stand for control bytes.
     // A reference without a scheme is a relative URL.
-    static std::optional<URL> parse(std::string_view text);
+    [[nodiscard]] static std::optional<URL> parse(std::string_view text);
     // The reference resolved against base (RFC 3986 section 5.2).
-    static std::optional<URL> parse(std::string_view text, const URL& base);
+    [[nodiscard]] static std::optional<URL> parse(std::string_view text, const URL& base);
     // A "file" URL for an absolute path (a relative one is taken from the working directory);
     // a directory URL ends with "/".
     static URL fileURL(std::string_view path, bool isDirectory = false);
@@ -55,19 +55,19 @@ public:
     std::string absoluteString() const;
 
     const std::optional<std::string>& scheme() const { return scheme_; }
-    std::optional<std::string> user() const;      // decoded
+    [[nodiscard]] std::optional<std::string> user() const;      // decoded
     std::optional<std::string> password() const;  // decoded
-    std::optional<std::string> host() const;      // decoded, without the brackets of an IP literal
+    [[nodiscard]] std::optional<std::string> host() const;      // decoded, without the brackets of an IP literal
     const std::optional<std::string>& percentEncodedHost() const { return host_; }
     // Nothing when the port is missing or empty ("http://h:/").
-    std::optional<int> port() const;
+    [[nodiscard]] std::optional<int> port() const;
     // Decoded, without a trailing "/" (the root stays "/"); "" when the path does not decode.
     std::string path() const;
     const std::string& percentEncodedPath() const { return path_; }
     const std::optional<std::string>& query() const { return query_; }        // percent-encoded
     const std::optional<std::string>& fragment() const { return fragment_; }  // percent-encoded
     // The query split at "&" and "=", names and values decoded ("+" stays "+").
-    std::optional<std::vector<URLQueryItem>> queryItems() const;
+    [[nodiscard]] std::optional<std::vector<URLQueryItem>> queryItems() const;
 
     bool isFileURL() const;
     bool hasDirectoryPath() const { return !path_.empty() && path_.back() == '/'; }
@@ -103,17 +103,17 @@ class URLComponents {
 public:
     URLComponents() = default;
     explicit URLComponents(const URL& url) : url_(url) {}
-    static std::optional<URLComponents> parse(std::string_view text);
+    [[nodiscard]] static std::optional<URLComponents> parse(std::string_view text);
 
-    std::optional<std::string> scheme() const { return url_.scheme_; }
+    [[nodiscard]] std::optional<std::string> scheme() const { return url_.scheme_; }
     void setScheme(std::optional<std::string> scheme) { url_.scheme_ = std::move(scheme); }
-    std::optional<std::string> user() const { return url_.user(); }
+    [[nodiscard]] std::optional<std::string> user() const { return url_.user(); }
     void setUser(const std::optional<std::string>& user);
-    std::optional<std::string> password() const { return url_.password(); }
+    [[nodiscard]] std::optional<std::string> password() const { return url_.password(); }
     void setPassword(const std::optional<std::string>& password);
-    std::optional<std::string> host() const { return url_.host(); }
+    [[nodiscard]] std::optional<std::string> host() const { return url_.host(); }
     void setHost(const std::optional<std::string>& host);
-    std::optional<int> port() const { return url_.port(); }
+    [[nodiscard]] std::optional<int> port() const { return url_.port(); }
     void setPort(std::optional<int> port) { url_.port_ = port ? std::optional(std::to_string(*port)) : std::nullopt; }
     std::string path() const { return url_.path(); }
     void setPath(std::string_view path);
@@ -121,7 +121,7 @@ public:
     void setPercentEncodedPath(std::string path) { url_.path_ = std::move(path); }
     const std::optional<std::string>& percentEncodedQuery() const { return url_.query_; }
     void setPercentEncodedQuery(std::optional<std::string> query) { url_.query_ = std::move(query); }
-    std::optional<std::vector<URLQueryItem>> queryItems() const { return url_.queryItems(); }
+    [[nodiscard]] std::optional<std::vector<URLQueryItem>> queryItems() const { return url_.queryItems(); }
     // Encodes each name and value with URLCharacterSet::QueryItem; nothing removes the query.
     void setQueryItems(const std::optional<std::vector<URLQueryItem>>& items);
     const std::optional<std::string>& percentEncodedFragment() const { return url_.fragment_; }
@@ -129,7 +129,7 @@ public:
 
     // Nothing when the parts do not make a URL (a path not starting with "/" after a host, a
     // relative path whose first segment has a ":", a host holding a control byte).
-    std::optional<URL> url() const;
+    [[nodiscard]] std::optional<URL> url() const;
     std::optional<std::string> string() const;
 
 private:

@@ -14,7 +14,7 @@ public:
     // A new random version-4 UUID.
     UUID();
     // Accepts either case; nothing for any other form.
-    static std::optional<UUID> parse(std::string_view text);
+    [[nodiscard]] static std::optional<UUID> parse(std::string_view text);
 
     // Canonical upper-case text.
     std::string uuidString() const;

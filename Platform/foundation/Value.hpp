@@ -118,16 +118,16 @@ public:
     bool isDictionary() const { return type() == Type::Dictionary; }
 
     // Strict accessors: a value of another type gives nothing.
-    std::optional<bool> boolValue() const;
+    [[nodiscard]] std::optional<bool> boolValue() const;
     std::optional<std::int64_t> integerValue() const;
-    std::optional<double> realValue() const;
+    [[nodiscard]] std::optional<double> realValue() const;
     // An integer or a real as a double (never a boolean).
-    std::optional<double> numberValue() const;
+    [[nodiscard]] std::optional<double> numberValue() const;
     // An integer, or a real without a fraction inside the 64-bit range (never a boolean): the one
     // rule by which a number counts as whole wherever an integer is wanted.
-    std::optional<std::int64_t> wholeNumberValue() const;
+    [[nodiscard]] std::optional<std::int64_t> wholeNumberValue() const;
     std::optional<std::string> textValue() const;
-    std::optional<platform::Date> dateValue() const;
+    [[nodiscard]] std::optional<platform::Date> dateValue() const;
 
     const std::string* text() const { return std::get_if<std::string>(&storage_); }
     const platform::Data* data() const { return std::get_if<platform::Data>(&storage_); }

@@ -13,9 +13,9 @@ public:
     static KlDevice& currentDevice();
 
     // The platform's per-vendor identifier unless set.
-    std::optional<std::string> uniqueDeviceIdentifier() const;
+    [[nodiscard]] std::optional<std::string> uniqueDeviceIdentifier() const;
     // "<model>; <system name> <system version>; <hardware identifier>" unless set.
-    std::optional<std::string> serverFriendlyDescription() const;
+    [[nodiscard]] std::optional<std::string> serverFriendlyDescription() const;
 
     // Outer nothing: back to the platform's fact; inner nothing: withheld.
     void setUniqueDeviceIdentifier(std::optional<std::optional<std::string>> identifier);

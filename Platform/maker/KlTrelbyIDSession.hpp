@@ -27,15 +27,15 @@ public:
 
     // Takes the signed-in account's headers at this moment; relevant status: 401.
     KlTrelbyIDSession();
-    std::shared_ptr<KlTrelbyIDSession> copy() const;
+    [[nodiscard]] std::shared_ptr<KlTrelbyIDSession> copy() const;
 
     // The account the sessions made from now on sign for; nothing signs none.
     static void setSignedInAccountToken(std::optional<std::string> token);
-    static std::optional<std::string> signedInAccountToken();
+    [[nodiscard]] static std::optional<std::string> signedInAccountToken();
 
     std::set<int> relevantHTTPStatusCodes() const;
     void setRelevantHTTPStatusCodes(std::set<int> codes);
-    std::optional<HTTPHeaderFields> accountHeaders() const;
+    [[nodiscard]] std::optional<HTTPHeaderFields> accountHeaders() const;
     void setAccountHeaders(std::optional<HTTPHeaderFields> headers);
 
     // Asked with the session, the task and the reply that want the account's headers. retry is
@@ -47,7 +47,7 @@ public:
 
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(KeyedArchiver& coder) const override;
-    static std::shared_ptr<Archivable> initWithCoder(KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<Archivable> initWithCoder(KeyedUnarchiver& coder);
     // Once per process, before archives holding the class are read.
     static void registerArchiveClass();
 

@@ -27,7 +27,7 @@ struct HTTPCookie {
     bool isExpired(Date now) const { return expiresDate && *expiresDate <= now; }
     bool matches(const URL& url) const;
     // Same cookie when name, domain and path agree (the domain in any case).
-    bool sameIdentity(const HTTPCookie& other) const;
+    [[nodiscard]] bool sameIdentity(const HTTPCookie& other) const;
 
     // The cookies that the "Set-Cookie" fields of a reply from url set. Fields that do not parse,
     // and those whose domain does not cover the url's host, are left out.

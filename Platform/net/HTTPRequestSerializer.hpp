@@ -26,12 +26,12 @@ namespace platform {
 
 class HTTPRequestSerializer {
 public:
-    static std::shared_ptr<HTTPRequestSerializer> serializer();
+    [[nodiscard]] static std::shared_ptr<HTTPRequestSerializer> serializer();
     virtual ~HTTPRequestSerializer() = default;
 
     // Header set put on every request built afterwards; nothing removes the field.
     void setValue(std::optional<std::string> value, const std::string& field);
-    std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const;
+    [[nodiscard]] std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const;
     HTTPHeaderFields HTTPRequestHeaders() const;
     // Runs changes under the serializer's lock (which setValue also takes), so a request built on
     // another thread meanwhile sees each header before or after, never half a change.
@@ -65,7 +65,7 @@ public:
 protected:
     HTTPRequestSerializer() = default;
     // Adds the query for methods in HTTPMethodsEncodingParametersInURI; true when it did.
-    bool encodeInURI(URLRequest& request, const Value& parameters) const;
+    [[nodiscard]] bool encodeInURI(URLRequest& request, const Value& parameters) const;
 
 private:
     URLRequest baseRequest(const std::string& method, const URL& url) const;
@@ -79,7 +79,7 @@ private:
 
 class JSONRequestSerializer : public HTTPRequestSerializer {
 public:
-    static std::shared_ptr<JSONRequestSerializer> serializer();
+    [[nodiscard]] static std::shared_ptr<JSONRequestSerializer> serializer();
     [[nodiscard]] std::optional<URLRequest> requestBySerializingRequest(URLRequest request, const Value& parameters,
                                                                         Error* error) const override;
 

@@ -34,7 +34,7 @@ public:
         CannotDecodeContentData = -1016,
     };
 
-    static std::shared_ptr<HTTPResponseSerializer> serializer();
+    [[nodiscard]] static std::shared_ptr<HTTPResponseSerializer> serializer();
     virtual ~HTTPResponseSerializer() = default;
 
     std::set<int> acceptableStatusCodes;
@@ -48,7 +48,7 @@ public:
                                                            Error* error) const;
 
     // The failing response, when the error carries one.
-    static std::shared_ptr<const HTTPURLResponse> failingResponse(const Error& error);
+    [[nodiscard]] static std::shared_ptr<const HTTPURLResponse> failingResponse(const Error& error);
 
 protected:
     HTTPResponseSerializer();
@@ -58,7 +58,7 @@ protected:
 
 class JSONResponseSerializer : public HTTPResponseSerializer {
 public:
-    static std::shared_ptr<JSONResponseSerializer> serializer();
+    [[nodiscard]] static std::shared_ptr<JSONResponseSerializer> serializer();
     // A bare value (a number, a text) at the top is accepted only with this set.
     bool readingAllowsFragments = false;
 

@@ -73,7 +73,7 @@ public:
     // Hands the (possibly changed) result to the task's callback.
     using Delivery = OnceCallback<void(const FinishedTask& finished)>;
 
-    static std::shared_ptr<HTTPSessionManager> manager();
+    [[nodiscard]] static std::shared_ptr<HTTPSessionManager> manager();
     static std::shared_ptr<HTTPSessionManager> initWithBaseURL(std::optional<URL> baseURL,
                                                                std::optional<URLSessionConfiguration> configuration = {});
     static std::shared_ptr<DispatchQueue> defaultCompletionQueue();
@@ -84,11 +84,11 @@ public:
     const std::optional<URL>& baseURL() const { return baseURL_; }
     const std::shared_ptr<URLSession>& session() const { return session_; }
 
-    std::shared_ptr<HTTPRequestSerializer> requestSerializer() const;
+    [[nodiscard]] std::shared_ptr<HTTPRequestSerializer> requestSerializer() const;
     void setRequestSerializer(std::shared_ptr<HTTPRequestSerializer> serializer);
-    std::shared_ptr<HTTPResponseSerializer> responseSerializer() const;
+    [[nodiscard]] std::shared_ptr<HTTPResponseSerializer> responseSerializer() const;
     void setResponseSerializer(std::shared_ptr<HTTPResponseSerializer> serializer);
-    std::shared_ptr<DispatchQueue> completionQueue() const;
+    [[nodiscard]] std::shared_ptr<DispatchQueue> completionQueue() const;
     // Empty: the default completion queue.
     void setCompletionQueue(std::shared_ptr<DispatchQueue> queue);
 
@@ -113,16 +113,16 @@ public:
     TaskPointer DELETE(const std::string& URLString, const Value& parameters, Success success, Failure failure);
 
     // Tasks returned suspended: the caller resumes them.
-    std::shared_ptr<URLSessionDataTask> dataTaskWithRequest(URLRequest request, Progress uploadProgress,
+    [[nodiscard]] std::shared_ptr<URLSessionDataTask> dataTaskWithRequest(URLRequest request, Progress uploadProgress,
                                                             Progress downloadProgress, DataCompletion completion);
-    std::shared_ptr<URLSessionUploadTask> uploadTaskWithRequest(URLRequest request, std::string fromFile,
+    [[nodiscard]] std::shared_ptr<URLSessionUploadTask> uploadTaskWithRequest(URLRequest request, std::string fromFile,
                                                                 Progress uploadProgress, DataCompletion completion);
     // The file is moved to the destination (an existing file there is an error); without a
     // destination it is removed and filePath is nothing.
-    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithRequest(URLRequest request, Progress progress,
+    [[nodiscard]] std::shared_ptr<URLSessionDownloadTask> downloadTaskWithRequest(URLRequest request, Progress progress,
                                                                     Destination destination,
                                                                     DownloadCompletion completion);
-    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithResumeData(const Data& resumeData, Progress progress,
+    [[nodiscard]] std::shared_ptr<URLSessionDownloadTask> downloadTaskWithResumeData(const Data& resumeData, Progress progress,
                                                                        Destination destination,
                                                                        DownloadCompletion completion);
 

@@ -18,11 +18,11 @@ struct HTTPURLResponse {
     // As received, in order; "Set-Cookie" may repeat.
     HTTPHeaderFields allHeaderFields;
 
-    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const {
+    [[nodiscard]] std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const {
         return headerValue(allHeaderFields, name);
     }
     // The Content-Type without parameters, in lower case; nothing without a Content-Type.
-    std::optional<std::string> mimeType() const;
+    [[nodiscard]] std::optional<std::string> mimeType() const;
     // Content-Length, or -1 when unknown.
     std::int64_t expectedContentLength() const;
 

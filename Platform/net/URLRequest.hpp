@@ -16,7 +16,7 @@ namespace platform {
 using HTTPHeaderFields = std::vector<std::pair<std::string, std::string>>;
 
 // First value of a field, any case of its name.
-std::optional<std::string> headerValue(const HTTPHeaderFields& fields, std::string_view name);
+[[nodiscard]] std::optional<std::string> headerValue(const HTTPHeaderFields& fields, std::string_view name);
 // Replaces the first field of that name in place (dropping later duplicates) or appends;
 // nothing removes every field of that name.
 void setHeaderValue(HTTPHeaderFields& fields, std::string_view name, std::optional<std::string> value);
@@ -42,7 +42,7 @@ struct URLRequest {
     URLRequest() = default;
     explicit URLRequest(URL url) : url(std::move(url)) {}
 
-    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const {
+    [[nodiscard]] std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const {
         return headerValue(allHTTPHeaderFields, name);
     }
     void setValue(std::optional<std::string> value, std::string_view field) {

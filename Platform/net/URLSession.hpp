@@ -16,7 +16,7 @@ class DispatchQueue;
 class URLSession : public std::enable_shared_from_this<URLSession> {
 public:
     // delegateQueue empty: a serial queue of the session's own ("platform.net.session").
-    static std::shared_ptr<URLSession> sessionWithConfiguration(URLSessionConfiguration configuration,
+    [[nodiscard]] static std::shared_ptr<URLSession> sessionWithConfiguration(URLSessionConfiguration configuration,
                                                                 std::shared_ptr<DispatchQueue> delegateQueue = {});
     // The default configuration, made once.
     static std::shared_ptr<URLSession> sharedSession();
@@ -24,20 +24,20 @@ public:
     const URLSessionConfiguration& configuration() const { return configuration_; }
     const std::shared_ptr<DispatchQueue>& delegateQueue() const { return delegateQueue_; }
     // The configuration's cookie storage, or the shared one.
-    std::shared_ptr<HTTPCookieStorage> cookieStorage() const;
+    [[nodiscard]] std::shared_ptr<HTTPCookieStorage> cookieStorage() const;
 
-    std::shared_ptr<URLSessionDataTask> dataTaskWithRequest(URLRequest request, URLSessionDataTask::Completion completion);
+    [[nodiscard]] std::shared_ptr<URLSessionDataTask> dataTaskWithRequest(URLRequest request, URLSessionDataTask::Completion completion);
     // The body is bodyData, in place of the request's.
-    std::shared_ptr<URLSessionUploadTask> uploadTaskWithRequest(URLRequest request, Data bodyData,
+    [[nodiscard]] std::shared_ptr<URLSessionUploadTask> uploadTaskWithRequest(URLRequest request, Data bodyData,
                                                                 URLSessionDataTask::Completion completion);
-    std::shared_ptr<URLSessionUploadTask> uploadTaskWithRequestFromFile(URLRequest request, std::string filePath,
+    [[nodiscard]] std::shared_ptr<URLSessionUploadTask> uploadTaskWithRequestFromFile(URLRequest request, std::string filePath,
                                                                         URLSessionDataTask::Completion completion);
     // The body goes to a new file in the app's temporary folder.
-    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithRequest(URLRequest request,
+    [[nodiscard]] std::shared_ptr<URLSessionDownloadTask> downloadTaskWithRequest(URLRequest request,
                                                                     URLSessionDownloadTask::Completion completion);
     // Resume data that cannot be used (malformed, its file gone) ends the task with
     // URLError::CannotOpenFile once it is resumed.
-    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithResumeData(const Data& resumeData,
+    [[nodiscard]] std::shared_ptr<URLSessionDownloadTask> downloadTaskWithResumeData(const Data& resumeData,
                                                                        URLSessionDownloadTask::Completion completion);
 
 private:

@@ -37,9 +37,9 @@ public:
     // The request as last sent (with the headers an account context added).
     URLRequest currentRequest() const;
     // Set once the final header block has arrived.
-    std::shared_ptr<const HTTPURLResponse> response() const;
+    [[nodiscard]] std::shared_ptr<const HTTPURLResponse> response() const;
     State state() const;
-    std::optional<Error> error() const;
+    [[nodiscard]] std::optional<Error> error() const;
     std::int64_t countOfBytesSent() const { return bytesSent_; }
     std::int64_t countOfBytesExpectedToSend() const { return bytesToSend_; }
     std::int64_t countOfBytesReceived() const { return bytesReceived_; }
@@ -58,10 +58,10 @@ protected:
     // Runs once on the delegate queue, with the result as it ends the task.
     virtual void deliver(net::TransferResult& result) = 0;
     // Where a download writes; nothing for tasks that keep the body in memory.
-    virtual std::optional<std::string> downloadPath() const { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<std::string> downloadPath() const { return std::nullopt; }
     virtual std::int64_t resumeOffset() const { return 0; }
     // A task that cannot start ends with this error when resumed.
-    virtual std::optional<Error> startError() const { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<Error> startError() const { return std::nullopt; }
     void setBodyFile(std::string path) { bodyFile_ = std::move(path); }
 
 private:
@@ -128,12 +128,12 @@ protected:
         : URLSessionTask(std::move(session), std::move(request)), completion_(std::move(completion)),
           path_(std::move(path)), offset_(offset) {}
     void deliver(net::TransferResult& result) override;
-    std::optional<std::string> downloadPath() const override { return path_; }
+    [[nodiscard]] std::optional<std::string> downloadPath() const override { return path_; }
     std::int64_t resumeOffset() const override { return offset_; }
-    std::optional<Error> startError() const override { return startError_; }
+    [[nodiscard]] std::optional<Error> startError() const override { return startError_; }
 
 private:
-    std::optional<Data> resumeData(const net::TransferResult& result) const;
+    [[nodiscard]] std::optional<Data> resumeData(const net::TransferResult& result) const;
 
     Completion completion_;
     std::string path_;

@@ -24,7 +24,7 @@ public:
     // An empty any when missing.
     std::any objectForKey(const std::string& key) const;
     template <class T>
-    std::optional<T> object(const std::string& key) const {
+    [[nodiscard]] std::optional<T> object(const std::string& key) const {
         std::any value = objectForKey(key);
         if (const T* typed = std::any_cast<T>(&value)) return *typed;
         return std::nullopt;

@@ -48,7 +48,7 @@ public:
     // Safe to call for a token that already fired.
     void cancel(Token token);
     // The deadline an entry fires at next; nothing once it fired (one-shot) or was cancelled.
-    std::optional<Date> deadline(Token token) const;
+    [[nodiscard]] std::optional<Date> deadline(Token token) const;
 
     ~Clock();
 

@@ -9,7 +9,7 @@ namespace platform {
 
 class DispatchGroup : public std::enable_shared_from_this<DispatchGroup> {
 public:
-    static std::shared_ptr<DispatchGroup> create();
+    [[nodiscard]] static std::shared_ptr<DispatchGroup> create();
 
     ~DispatchGroup();
 
@@ -24,7 +24,7 @@ public:
     // Blocks the calling thread until the group is empty.
     void wait();
     // Same, for at most `timeoutSeconds` of real time. Returns true when the group emptied.
-    bool wait(double timeoutSeconds);
+    [[nodiscard]] bool wait(double timeoutSeconds);
 
 private:
     struct PrivateTag {};

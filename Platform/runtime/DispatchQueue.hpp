@@ -22,13 +22,13 @@ public:
     enum class Kind { Serial, Concurrent };
     enum class QualityOfService { UserInteractive, UserInitiated, Default, Utility, Background };
 
-    static std::shared_ptr<DispatchQueue> serial(std::string label);
+    [[nodiscard]] static std::shared_ptr<DispatchQueue> serial(std::string label);
     static std::shared_ptr<DispatchQueue> concurrent(std::string label);
     // The queue of the main thread; its blocks run when the main run loop drains.
     static std::shared_ptr<DispatchQueue> main();
     // Concurrent queues on the process's shared thread pool; one per quality of service, labelled
     // "global.<qos>". Barriers on them are plain blocks (a barrier would stall the whole process).
-    static std::shared_ptr<DispatchQueue> global(QualityOfService qos = QualityOfService::Default);
+    [[nodiscard]] static std::shared_ptr<DispatchQueue> global(QualityOfService qos = QualityOfService::Default);
 
     virtual ~DispatchQueue();
 

@@ -16,7 +16,7 @@ public:
     void signal();
     void wait();
     // Returns true when the semaphore was taken, false when `timeoutSeconds` passed first.
-    bool wait(double timeoutSeconds);
+    [[nodiscard]] bool wait(double timeoutSeconds);
 
 private:
     struct State;

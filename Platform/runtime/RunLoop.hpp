@@ -23,7 +23,7 @@ public:
     // (a manual clock never moves by itself). Returns whether the predicate held. The predicate is
     // checked on the main thread between blocks and at least every few milliseconds, so it may
     // also wait for work done on other queues.
-    bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds);
+    [[nodiscard]] bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds);
     // Runs the main-queue blocks (and due timers) queued when called; blocks they queue wait for
     // the next drain. Returns how many blocks ran.
     std::size_t drainOnce();

@@ -20,7 +20,7 @@ public:
 
     // Schedules on the main run loop; callable from any thread. An interval <= 0 counts as
     // 0.1 ms.
-    static std::shared_ptr<Timer> scheduledTimerWithTimeInterval(double interval, bool repeats, Handler block);
+    [[nodiscard]] static std::shared_ptr<Timer> scheduledTimerWithTimeInterval(double interval, bool repeats, Handler block);
 
     ~Timer();
 

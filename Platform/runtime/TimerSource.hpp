@@ -17,7 +17,7 @@ namespace platform {
 
 class TimerSource : public std::enable_shared_from_this<TimerSource> {
 public:
-    static std::shared_ptr<TimerSource> create(std::shared_ptr<DispatchQueue> queue);
+    [[nodiscard]] static std::shared_ptr<TimerSource> create(std::shared_ptr<DispatchQueue> queue);
 
     ~TimerSource();
 

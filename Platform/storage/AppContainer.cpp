@@ -33,7 +33,7 @@ std::string environmentRoot() {
 std::string folder(const char* relative) {
     std::string path = AppContainer::root() + "/" + relative;
     // Creation failures surface at the caller's first write, with the caller's own error.
-    FileManager::defaultManager().createDirectory(path, true);
+    (void)FileManager::defaultManager().createDirectory(path, true);
     return path;
 }
 

@@ -27,27 +27,27 @@ public:
     // Makes main() the bundle at path (tests bring their own); an empty path finds it again.
     static void setMainPath(std::string path);
     // The bundle at path, or null when path is not a folder.
-    static std::shared_ptr<const Bundle> forPath(const std::string& path);
+    [[nodiscard]] static std::shared_ptr<const Bundle> forPath(const std::string& path);
 
     const std::string& bundlePath() const { return path_; }
     // Resources sit at the top of the bundle folder.
     const std::string& resourcePath() const { return path_; }
     // "<resourcePath>/<name>.<type>" when that file exists; an empty type means name is the whole
     // file name. Names with a "/" (or "." and "..") find nothing: a name never leaves the bundle.
-    std::optional<std::string> pathForResource(std::string_view name, std::string_view type) const;
+    [[nodiscard]] std::optional<std::string> pathForResource(std::string_view name, std::string_view type) const;
 
     // The information property list; empty when the bundle has none or it cannot be read.
     const Dictionary& infoDictionary() const { return info_; }
-    std::optional<std::string> shortVersionString() const;
+    [[nodiscard]] std::optional<std::string> shortVersionString() const;
     // The build number.
-    std::optional<std::string> buildVersion() const;
+    [[nodiscard]] std::optional<std::string> buildVersion() const;
     std::optional<std::string> bundleIdentifier() const;
-    std::optional<std::string> bundleName() const;
+    [[nodiscard]] std::optional<std::string> bundleName() const;
 
     explicit Bundle(std::string path);
 
 private:
-    std::optional<std::string> infoText(const char* key) const;
+    [[nodiscard]] std::optional<std::string> infoText(const char* key) const;
 
     std::string path_;
     Dictionary info_;

@@ -47,7 +47,7 @@ public:
     // readers that walk every byte of it.
     std::string machineField() const;
     // Upper-case UUID text, stable per installation; nothing when withheld or not storable.
-    std::optional<std::string> vendorIdentifier() const;
+    [[nodiscard]] std::optional<std::string> vendorIdentifier() const;
     std::optional<std::string> advertisingIdentifier() const;
 
     void setIdiom(Idiom idiom);

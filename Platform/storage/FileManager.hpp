@@ -38,30 +38,30 @@ public:
 
     // New folders (intermediate ones too) are the user's alone, mode 0700. An existing folder counts
     // as success; an existing file in the way does not.
-    bool createDirectory(const std::string& path, bool withIntermediateDirectories, Error* error = nullptr) const;
+    [[nodiscard]] bool createDirectory(const std::string& path, bool withIntermediateDirectories, Error* error = nullptr) const;
     // Follows symbolic links: a dangling link does not exist.
     bool fileExists(const std::string& path) const;
     bool isDirectory(const std::string& path) const;
     // Removes a file, a link (not its target) or a whole folder tree. A missing path is an error.
-    bool removeItem(const std::string& path, Error* error = nullptr) const;
+    [[nodiscard]] bool removeItem(const std::string& path, Error* error = nullptr) const;
     // Never replaces an existing destination; works across file systems.
-    bool moveItem(const std::string& from, const std::string& to, Error* error = nullptr) const;
+    [[nodiscard]] bool moveItem(const std::string& from, const std::string& to, Error* error = nullptr) const;
     // Copies a file, a link (as a link) or a whole folder tree; never replaces an existing
     // destination. A failed copy leaves nothing behind at the destination.
-    bool copyItem(const std::string& from, const std::string& to, Error* error = nullptr) const;
+    [[nodiscard]] bool copyItem(const std::string& from, const std::string& to, Error* error = nullptr) const;
     // The names in a folder, sorted, without "." and "..".
-    std::optional<std::vector<std::string>> contentsOfDirectory(const std::string& path, Error* error = nullptr) const;
+    [[nodiscard]] std::optional<std::vector<std::string>> contentsOfDirectory(const std::string& path, Error* error = nullptr) const;
     // Every entry below a folder as a path relative to it ("a", "a/b.txt", ...), depth first,
     // names sorted in each folder. Links to folders are listed but not entered; a subfolder that
     // cannot be read is listed without its contents.
-    std::optional<std::vector<std::string>> subpathsOfDirectory(const std::string& path, Error* error = nullptr) const;
+    [[nodiscard]] std::optional<std::vector<std::string>> subpathsOfDirectory(const std::string& path, Error* error = nullptr) const;
     // Attributes of the item itself (a link is described, not followed).
-    std::optional<FileAttributes> attributesOfItem(const std::string& path, Error* error = nullptr) const;
+    [[nodiscard]] std::optional<FileAttributes> attributesOfItem(const std::string& path, Error* error = nullptr) const;
     // Size and free space of the file system that holds path.
-    std::optional<FileSystemAttributes> attributesOfFileSystem(const std::string& path, Error* error = nullptr) const;
+    [[nodiscard]] std::optional<FileSystemAttributes> attributesOfFileSystem(const std::string& path, Error* error = nullptr) const;
     bool setModificationDate(const std::string& path, Date date, Error* error = nullptr) const;
     // Makes path a link that points at destination (stored as given, relative or absolute).
-    bool createSymbolicLink(const std::string& path, const std::string& destination, Error* error = nullptr) const;
+    [[nodiscard]] bool createSymbolicLink(const std::string& path, const std::string& destination, Error* error = nullptr) const;
     std::optional<std::string> destinationOfSymbolicLink(const std::string& path, Error* error = nullptr) const;
 
     // The error for an errno value about path, as every operation above reports it.

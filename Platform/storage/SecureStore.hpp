@@ -25,10 +25,10 @@ public:
     static SecureStore& shared();
 
     // Adds the item, replacing one with the same service and account.
-    bool add(const std::string& service, const std::string& account, const Data& data, Error* error = nullptr);
+    [[nodiscard]] bool add(const std::string& service, const std::string& account, const Data& data, Error* error = nullptr);
     std::optional<Data> read(const std::string& service, const std::string& account) const;
     // Removing a missing item succeeds.
-    bool remove(const std::string& service, const std::string& account, Error* error = nullptr);
+    [[nodiscard]] bool remove(const std::string& service, const std::string& account, Error* error = nullptr);
 
 private:
     SecureStore() = default;

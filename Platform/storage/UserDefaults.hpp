@@ -19,17 +19,17 @@ public:
 
     static UserDefaults& standard();
 
-    std::optional<Value> object(std::string_view key) const;
+    [[nodiscard]] std::optional<Value> object(std::string_view key) const;
     // Stores value under key and writes the store. A value a property list cannot hold (a null,
     // also inside an array or dictionary) is refused; a failed write leaves the store as it was.
-    bool set(std::string_view key, Value value);
+    [[nodiscard]] bool set(std::string_view key, Value value);
     // Removing a missing key succeeds.
-    bool remove(std::string_view key);
+    [[nodiscard]] bool remove(std::string_view key);
 
     // Typed reads convert the way callers of a defaults store expect: numbers read as text, text
     // and booleans as numbers ("YES", "true" and non-zero digits are true). A missing or
     // unconvertible value gives nothing / false / 0.
-    std::optional<std::string> string(std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> string(std::string_view key) const;
     bool boolean(std::string_view key) const;
     std::int64_t integer(std::string_view key) const;
     double real(std::string_view key) const;
@@ -38,14 +38,14 @@ public:
 
     // Writes the store again; false when it cannot be written. Every change is already on disk,
     // so this only matters after a failed write.
-    bool synchronize();
+    [[nodiscard]] bool synchronize();
     // Forgets what was read; the next access reads the file of the current container.
     void reload();
 
 private:
     UserDefaults() = default;
     const Dictionary& loaded() const;
-    bool write(const Dictionary& values) const;
+    [[nodiscard]] bool write(const Dictionary& values) const;
 
     mutable std::mutex mutex_;
     mutable std::optional<Dictionary> values_;

@@ -43,13 +43,13 @@ public:
 
 class FetchedResultsController : public std::enable_shared_from_this<FetchedResultsController> {
 public:
-    static std::shared_ptr<FetchedResultsController> make(FetchRequest request, std::shared_ptr<ManagedObjectContext> context,
+    [[nodiscard]] static std::shared_ptr<FetchedResultsController> make(FetchRequest request, std::shared_ptr<ManagedObjectContext> context,
                                                           std::optional<std::string> sectionNameKeyPath = std::nullopt);
     ~FetchedResultsController();
 
     [[nodiscard]] bool performFetch(Error* error = nullptr);
 
-    std::shared_ptr<FetchedResultsControllerDelegate> delegate() const { return delegate_.lock(); }
+    [[nodiscard]] std::shared_ptr<FetchedResultsControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<FetchedResultsControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
     const FetchRequest& fetchRequest() const { return request_; }
@@ -60,12 +60,12 @@ public:
     std::vector<std::shared_ptr<ManagedObject>> fetchedObjects() const;
     // Empty when the path lies outside the results.
     std::shared_ptr<ManagedObject> objectAtIndexPath(const IndexPath& indexPath) const;
-    std::optional<IndexPath> indexPathForObject(const std::shared_ptr<ManagedObject>& object) const;
+    [[nodiscard]] std::optional<IndexPath> indexPathForObject(const std::shared_ptr<ManagedObject>& object) const;
 
 private:
     FetchedResultsController(FetchRequest request, std::shared_ptr<ManagedObjectContext> context,
                              std::optional<std::string> sectionNameKeyPath);
-    std::optional<std::vector<FetchedResultsSectionInfo>> load(Error* error);
+    [[nodiscard]] std::optional<std::vector<FetchedResultsSectionInfo>> load(Error* error);
     void contextChanged(const std::vector<ObjectID>& updated);
 
     FetchRequest request_;

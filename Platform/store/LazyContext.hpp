@@ -16,7 +16,7 @@ public:
     explicit LazyContext(Maker maker) : maker_(std::move(maker)) {}
 
     // Any thread; concurrent first calls make one context.
-    std::shared_ptr<ManagedObjectContext> context() {
+    [[nodiscard]] std::shared_ptr<ManagedObjectContext> context() {
         std::lock_guard lock(mutex_);
         if (!context_ && maker_) context_ = maker_();
         return context_;

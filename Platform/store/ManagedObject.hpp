@@ -119,7 +119,7 @@ public:
     const EntityDescription& entity() const { return *entity_; }
     ObjectID objectID() const { return ObjectID{entity_, primaryKey_}; }
     // Empty once the object was rolled back out of its context or the context is gone.
-    std::shared_ptr<ManagedObjectContext> managedObjectContext() const { return context_.lock(); }
+    [[nodiscard]] std::shared_ptr<ManagedObjectContext> managedObjectContext() const { return context_.lock(); }
 
     bool isInserted() const { return state_ == State::Inserted; }
     bool isDeleted() const { return deleted_; }
@@ -131,36 +131,36 @@ public:
     std::vector<std::string> changedKeys() const;
 
     // Attributes and to-one relationships (as the related record's primary key) by name.
-    std::optional<Value> value(std::string_view key) const;
+    [[nodiscard]] std::optional<Value> value(std::string_view key) const;
     [[nodiscard]] bool setValue(std::string_view key, std::optional<Value> value);
     template <class T>
-    std::optional<T> attribute(std::string_view name) const;
+    [[nodiscard]] std::optional<T> attribute(std::string_view name) const;
     template <class T>
     [[nodiscard]] bool setAttribute(std::string_view name, std::optional<T> value) {
         return setValue(name, toValue(std::move(value)));
     }
 
-    std::shared_ptr<ManagedObject> toOne(std::string_view name) const;
+    [[nodiscard]] std::shared_ptr<ManagedObject> toOne(std::string_view name) const;
     [[nodiscard]] bool setToOne(std::string_view name, const std::shared_ptr<ManagedObject>& object);
     std::vector<std::shared_ptr<ManagedObject>> toMany(std::string_view name) const;
     [[nodiscard]] bool addToMany(std::string_view name, const std::shared_ptr<ManagedObject>& object);
     [[nodiscard]] bool removeFromMany(std::string_view name, const std::shared_ptr<ManagedObject>& object);
 
     template <class T>
-    static std::optional<Value> toValue(std::optional<T> value) {
+    [[nodiscard]] static std::optional<Value> toValue(std::optional<T> value) {
         if (!value) return std::nullopt;
         return Value(std::move(*value));
     }
 
 protected:
     // The slot-based accessors behind the declaration macros.
-    std::optional<Value> slotValue(std::size_t slot) const;
+    [[nodiscard]] std::optional<Value> slotValue(std::size_t slot) const;
     // The slot's current value itself (see Reading above).
     const std::optional<Value>& slotRef(std::size_t slot) const;
     void setSlot(std::size_t slot, std::optional<Value> value);
     template <AttributeType Type>
     decltype(auto) typedSlot(std::size_t slot) const;
-    std::shared_ptr<ManagedObject> toOneAt(std::size_t slot) const;
+    [[nodiscard]] std::shared_ptr<ManagedObject> toOneAt(std::size_t slot) const;
     void setToOneAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object);
     std::vector<std::shared_ptr<ManagedObject>> toManyAt(std::size_t slot) const;
     void addToManyAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object);
@@ -178,7 +178,7 @@ private:
     struct Slot {
         std::optional<Value> value;
         std::unique_ptr<std::optional<Value>> original;
-        bool changed() const { return original != nullptr; }
+        [[nodiscard]] bool changed() const { return original != nullptr; }
         const std::optional<Value>& stored() const { return original ? *original : value; }
         void discardChange() {
             if (!original) return;
@@ -318,7 +318,7 @@ private:                                                                        
 public:                                                                                                      \
     static constexpr ::platform::ToOneKey<StoreSelf, TARGET> NAME##Key{#NAME};                               \
     template <class StoreT = TARGET>                                                                         \
-    std::shared_ptr<StoreT> NAME() const {                                                                   \
+    [[nodiscard]] std::shared_ptr<StoreT> NAME() const {                                                                   \
         return std::dynamic_pointer_cast<StoreT>(this->toOneAt(storeSlot_##NAME()));                         \
     }                                                                                                        \
     template <class StoreT = TARGET>                                                                         \

@@ -79,7 +79,7 @@ public:
     // The IDs under one of those keys (IDs of entities this context's model lacks are skipped).
     std::vector<ObjectID> objectIDs(const Notification& notification, const char* key) const;
 
-    static std::shared_ptr<ManagedObjectContext> make(ConcurrencyType type,
+    [[nodiscard]] static std::shared_ptr<ManagedObjectContext> make(ConcurrencyType type,
                                                       std::shared_ptr<PersistentStoreCoordinator> coordinator);
     ~ManagedObjectContext();
 
@@ -197,7 +197,7 @@ private:
         if (!onQueue()) offQueue();
 #endif
     }
-    bool onQueue() const;
+    [[nodiscard]] bool onQueue() const;
     [[noreturn]] void offQueue() const;
 
     // Object plumbing for ManagedObject.
@@ -215,13 +215,13 @@ private:
     ManagedObject::ToMany& toManyState(ManagedObject& x, const PropertyDescription& property);
 
     // Fetch plumbing.
-    std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetchObjects(const FetchRequest& request, bool overlay,
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetchObjects(const FetchRequest& request, bool overlay,
                                                                            Error* error);
-    std::shared_ptr<ManagedObject> materialize(const EntityDescription& entity, std::int64_t key,
+    [[nodiscard]] std::shared_ptr<ManagedObject> materialize(const EntityDescription& entity, std::int64_t key,
                                                const sqlite::Statement& row, int firstColumn);
     void prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects, const EntityDescription& entity,
                   std::string_view keyPath);
-    std::optional<Value> valueAtKeyPath(ManagedObject& object, std::string_view keyPath);
+    [[nodiscard]] std::optional<Value> valueAtKeyPath(ManagedObject& object, std::string_view keyPath);
     bool evaluate(const Predicate& predicate, ManagedObject& object);
     void registerObject(const std::shared_ptr<ManagedObject>& object);
     void forget(const ObjectID& id);

@@ -69,7 +69,7 @@ void ManagedObjectContext::fulfill(ManagedObject& object) {
     statement->bindInteger(1, object.primaryKey_);
     if (statement->step() == Statement::Step::Row) {
         auto self = object.shared_from_this();
-        materialize(object.entity(), object.primaryKey_, *statement.get(), 2);
+        (void)materialize(object.entity(), object.primaryKey_, *statement.get(), 2);
     } else if (object.state_ == ManagedObject::State::Registered) {
         // The row is gone (deleted elsewhere or by a batch delete): from now on it counts as deleted.
         object.deleted_ = true;

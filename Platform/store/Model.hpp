@@ -117,7 +117,7 @@ struct PropertyDescription : PropertyDeclaration {
     bool isAttribute() const { return kind == Kind::Attribute; }
     bool isToOne() const { return kind == Kind::ToOne; }
     bool isToMany() const { return kind == Kind::ToMany; }
-    bool usesJoinTable() const { return !joinTable.empty(); }
+    [[nodiscard]] bool usesJoinTable() const { return !joinTable.empty(); }
 };
 
 class EntityDescription {
@@ -159,7 +159,7 @@ class ManagedObjectModel : public std::enable_shared_from_this<ManagedObjectMode
 public:
     using ConfigurationTable = std::vector<std::pair<std::string, std::vector<const EntityDeclaration*>>>;
 
-    static std::shared_ptr<const ManagedObjectModel> make(const ConfigurationTable& table, Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<const ManagedObjectModel> make(const ConfigurationTable& table, Error* error = nullptr);
 
     const EntityDescription* entity(std::string_view name) const;
     const std::vector<std::unique_ptr<EntityDescription>>& entities() const { return entities_; }
@@ -204,7 +204,7 @@ public:
     bool isSealed() const;
 
 private:
-    std::shared_ptr<const ManagedObjectModel> buildLocked(Error* error) const;
+    [[nodiscard]] std::shared_ptr<const ManagedObjectModel> buildLocked(Error* error) const;
 
     mutable std::mutex mutex_;
     ManagedObjectModel::ConfigurationTable table_;

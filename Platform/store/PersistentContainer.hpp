@@ -27,7 +27,7 @@ public:
     // The main-queue context, made on first use.
     const std::shared_ptr<ManagedObjectContext>& viewContext();
     // A new private-queue context on each call.
-    std::shared_ptr<ManagedObjectContext> newBackgroundContext() const;
+    [[nodiscard]] std::shared_ptr<ManagedObjectContext> newBackgroundContext() const;
 
 private:
     std::string name_;

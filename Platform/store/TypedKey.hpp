@@ -46,7 +46,7 @@ namespace detail {
 // Whether a value of V may stand for the key's value type T: integers (never booleans) for
 // Integer, numbers for Real, booleans for Boolean, text for Text, dates and bytes as they are.
 template <class T, class V>
-constexpr bool operandFits() {
+[[nodiscard]] constexpr bool operandFits() {
     using U = std::remove_cvref_t<V>;
     if constexpr (std::is_same_v<T, std::int64_t>) return std::is_integral_v<U> && !std::is_same_v<U, bool>;
     else if constexpr (std::is_same_v<T, double>) return std::is_arithmetic_v<U> && !std::is_same_v<U, bool>;

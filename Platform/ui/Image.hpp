@@ -18,23 +18,23 @@ public:
     static constexpr const char* ErrorDomain = "platform.Image";
 
     // Nothing when the size is not positive or the pixels do not fill it (width * height * 4).
-    static std::shared_ptr<Image> withPixels(std::uint32_t width, std::uint32_t height, Data rgba);
+    [[nodiscard]] static std::shared_ptr<Image> withPixels(std::uint32_t width, std::uint32_t height, Data rgba);
     // PNG or JPEG, told apart by their signatures; nothing for anything else or damaged data.
-    static std::shared_ptr<Image> imageWithData(const Data& bytes);
+    [[nodiscard]] static std::shared_ptr<Image> imageWithData(const Data& bytes);
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
 
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
     const Data& rgba() const { return rgba_; }
 
-    std::optional<Data> pngData(Error* error = nullptr) const;
+    [[nodiscard]] std::optional<Data> pngData(Error* error = nullptr) const;
     // Quality 0 (smallest) to 1 (best), clamped; the encoder's 1-100 scale is the quality
     // times 100, rounded (0.5 is 50).
-    std::optional<Data> jpegData(double compressionQuality, Error* error = nullptr) const;
+    [[nodiscard]] std::optional<Data> jpegData(double compressionQuality, Error* error = nullptr) const;
     static int jpegEncoderQuality(double compressionQuality);
 
     // Resampled by averaging the source area under each new pixel; nothing for an empty size.
-    std::shared_ptr<Image> scaledTo(std::uint32_t newWidth, std::uint32_t newHeight) const;
+    [[nodiscard]] std::shared_ptr<Image> scaledTo(std::uint32_t newWidth, std::uint32_t newHeight) const;
 
     Image(std::uint32_t width, std::uint32_t height, Data rgba)
         : width_(width), height_(height), rgba_(std::move(rgba)) {}

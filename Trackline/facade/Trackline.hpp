@@ -28,23 +28,23 @@ public:
     static bool isEnabled();
     static void setIsEnabled(bool enabled);
     // Gates every console line of the framework; consoleOutput is a second name for it.
-    static bool showOutput();
+    [[nodiscard]] static bool showOutput();
     static void setShowOutput(bool show);
-    static bool consoleOutput() { return showOutput(); }
+    [[nodiscard]] static bool consoleOutput() { return showOutput(); }
     static void setConsoleOutput(bool show) { setShowOutput(show); }
     // True once the capture hooks are installed.
     static bool isSwizzled();
     static void setIsSwizzled(bool swizzled);
     // Made on first use.
-    static std::shared_ptr<Environment> environment();
+    [[nodiscard]] static std::shared_ptr<Environment> environment();
     static void setEnvironment(std::shared_ptr<Environment> environment);
-    static std::shared_ptr<const ApplicationInfo> appInfo();
+    [[nodiscard]] static std::shared_ptr<const ApplicationInfo> appInfo();
     static void setAppInfo(std::shared_ptr<const ApplicationInfo> info);
     // The "pgPrnt" of every event; "Movos" when none.
-    static std::optional<std::string> pageParent();
+    [[nodiscard]] static std::optional<std::string> pageParent();
     static void setPageParent(std::optional<std::string> parent);
     // True: every written event triggers an upload.
-    static bool ignoreFileSizeThreshold();
+    [[nodiscard]] static bool ignoreFileSizeThreshold();
     static void setIgnoreFileSizeThreshold(bool ignore);
     // The network interface whose address is "userIpAddress"; "en0" unless set.
     static std::string interfaceName();
@@ -71,7 +71,7 @@ public:
     static void logJSONEvent(EventType type, const TextAttributes& attributes,
                              std::optional<std::string> customJSONAttributes = std::nullopt);
 
-    std::shared_ptr<UploadConfiguration> uploadConfiguration() const;
+    [[nodiscard]] std::shared_ptr<UploadConfiguration> uploadConfiguration() const;
     // Category titles whose events are dropped.
     std::set<std::string, std::less<>> ignoreClasses() const;
     void setIgnoreClasses(std::set<std::string, std::less<>> classes);

@@ -15,7 +15,7 @@ namespace trackline {
 enum class Endpoint { dev = 0, uat = 1, prod = 2 };
 
 // Nothing for a raw value other than 0, 1 or 2.
-std::optional<Endpoint> endpoint(std::int64_t rawValue);
+[[nodiscard]] std::optional<Endpoint> endpoint(std::int64_t rawValue);
 // The key under which the property list names the stage's host: "dev", "uat", "prod".
 std::string_view key(Endpoint endpoint);
 
@@ -29,7 +29,7 @@ public:
     Environment() = default;
     virtual ~Environment() = default;
 
-    virtual std::optional<Endpoint> endpoint() const;
+    [[nodiscard]] virtual std::optional<Endpoint> endpoint() const;
     // Every write, of a case or of none, reads the property list again and rebuilds the path.
     virtual void setEndpoint(std::optional<Endpoint> endpoint);
     virtual std::string uploadPath() const;
@@ -37,7 +37,7 @@ public:
     virtual void setUploadPath(std::string path);
 
     // The property list's contents as last read.
-    std::optional<platform::Dictionary> environmentDict() const;
+    [[nodiscard]] std::optional<platform::Dictionary> environmentDict() const;
 
     // The folder searched for "Environment.plist": by default the one holding the framework's
     // shared library; a path given here replaces it (nothing goes back to the default).

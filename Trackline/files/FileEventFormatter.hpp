@@ -27,7 +27,7 @@ struct FileEventFormatter {
     static constexpr std::string_view RecordSeparator = "jsonsplit";
 
     // The pretty-printed object; nothing when the attributes cannot be written as JSON.
-    std::optional<std::string> format(const Event& event) const;
+    [[nodiscard]] std::optional<std::string> format(const Event& event) const;
 
     // What the log-file writer appends for a formatted event: the custom data unwrapped, the
     // separator escaped wherever it occurs, and the separator after the record.

@@ -28,7 +28,7 @@ public:
     std::int64_t eventsCount() const { return eventsCount_; }
     Size storageSize() const { return storageSize_; }
     // None: use the environment's.
-    std::optional<std::string> uploadPath() const;
+    [[nodiscard]] std::optional<std::string> uploadPath() const;
     void setUploadPath(std::optional<std::string> path);
 
 private:

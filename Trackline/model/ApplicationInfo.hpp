@@ -19,7 +19,7 @@ public:
     ApplicationInfo(std::optional<std::string> appName, std::string appId, std::string bizArea, std::string bizAreaId);
 
     // Nothing when "appId", "bizArea" or "bizAreaId" is missing or not a text.
-    static std::shared_ptr<ApplicationInfo> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<ApplicationInfo> initWithCoder(const platform::KeyedUnarchiver& coder);
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     std::string archiveClassName() const override { return ArchiveClassName; }
     // Makes the class known to the keyed unarchiver; safe to call more than once.

@@ -11,8 +11,8 @@ enum class EventType { crash, screen, action, gesture, selection, swipe, scroll,
 
 std::string_view rawValue(EventType type);
 // Exact, case-sensitive match of a raw text.
-std::optional<EventType> eventType(std::string_view rawValue);
+[[nodiscard]] std::optional<EventType> eventType(std::string_view rawValue);
 // The case of number 0 (crash) to 8 (alert); nothing for any other number.
-std::optional<EventType> eventType(std::int64_t caseNumber);
+[[nodiscard]] std::optional<EventType> eventType(std::int64_t caseNumber);
 
 }  // namespace trackline

@@ -32,7 +32,7 @@ enum class LogAttribute {
 
 std::string_view rawValue(LogAttribute attribute);
 // Exact, case-sensitive match of a raw text.
-std::optional<LogAttribute> logAttribute(std::string_view rawValue);
+[[nodiscard]] std::optional<LogAttribute> logAttribute(std::string_view rawValue);
 
 // Attribute maps as they travel through the framework, and as hosts may give them.
 using Attributes = std::map<LogAttribute, std::string>;

@@ -16,26 +16,26 @@ public:
 
     virtual Container container() const { return Container::none; }
     // A navigation container's visible screen.
-    virtual std::shared_ptr<ScreenNode> visibleScreen() const { return nullptr; }
+    [[nodiscard]] virtual std::shared_ptr<ScreenNode> visibleScreen() const { return nullptr; }
     // A tab container's selected screen.
-    virtual std::shared_ptr<ScreenNode> selectedScreen() const { return nullptr; }
+    [[nodiscard]] virtual std::shared_ptr<ScreenNode> selectedScreen() const { return nullptr; }
     // The screen this one presents, if any.
-    virtual std::shared_ptr<ScreenNode> presentedScreen() const = 0;
+    [[nodiscard]] virtual std::shared_ptr<ScreenNode> presentedScreen() const = 0;
     virtual std::optional<std::string> title() const = 0;
-    virtual std::optional<std::string> navigationItemTitle() const = 0;
+    [[nodiscard]] virtual std::optional<std::string> navigationItemTitle() const = 0;
 };
 
 // The topmost screen: the one the user is looking at.
 struct ApplicationTracking {
-    static std::shared_ptr<ScreenNode> topViewController(std::shared_ptr<ScreenNode> from);
+    [[nodiscard]] static std::shared_ptr<ScreenNode> topViewController(std::shared_ptr<ScreenNode> from);
     // The root screen of the application's window. The platform has no application window yet,
     // so there is none.
-    static std::shared_ptr<ScreenNode> rootViewController();
+    [[nodiscard]] static std::shared_ptr<ScreenNode> rootViewController();
 };
 
 // The topmost screen's title (an empty one included), else its navigation item's title.
-std::optional<std::string> currentPageTitle();
+[[nodiscard]] std::optional<std::string> currentPageTitle();
 // The same, walking from the given root.
-std::optional<std::string> currentPageTitle(const std::shared_ptr<ScreenNode>& root);
+[[nodiscard]] std::optional<std::string> currentPageTitle(const std::shared_ptr<ScreenNode>& root);
 
 }  // namespace trackline

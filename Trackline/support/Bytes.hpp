@@ -15,6 +15,6 @@ std::string utf8String(std::string_view bytes);
 std::string utf8String(std::string&& bytes);
 void appendString(platform::Data& bytes, std::string_view text);
 // The UTF-8 bytes of the text.
-std::optional<platform::Data> make(std::string_view text);
+[[nodiscard]] std::optional<platform::Data> make(std::string_view text);
 
 }  // namespace trackline::Bytes

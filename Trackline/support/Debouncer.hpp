@@ -14,7 +14,7 @@ class Debouncer : public std::enable_shared_from_this<Debouncer> {
 public:
     using Callback = std::function<void()>;
 
-    static std::shared_ptr<Debouncer> init(Repeater::Interval delay, Callback callback = {});
+    [[nodiscard]] static std::shared_ptr<Debouncer> init(Repeater::Interval delay, Callback callback = {});
 
     Debouncer(const Debouncer&) = delete;
     Debouncer& operator=(const Debouncer&) = delete;

@@ -47,7 +47,7 @@ public:
         static constexpr Mode finite(std::int64_t n) { return {Kind::finite, n}; }
         static constexpr Mode infinite() { return {Kind::infinite, 0}; }
         static constexpr Mode once() { return {Kind::once, 0}; }
-        std::optional<std::int64_t> countIterations() const {
+        [[nodiscard]] std::optional<std::int64_t> countIterations() const {
             return kind == Kind::finite ? std::optional(count) : std::nullopt;
         }
         bool isInfinite() const { return kind == Kind::infinite; }
@@ -90,10 +90,10 @@ public:
 
     // Made paused, its first firing due one interval from now. Without a queue it gets a serial
     // queue of its own labelled "com.repeat.queue". The observer gets id 1.
-    static std::shared_ptr<Repeater> init(Interval interval, Mode mode, DispatchTimeInterval tolerance,
+    [[nodiscard]] static std::shared_ptr<Repeater> init(Interval interval, Mode mode, DispatchTimeInterval tolerance,
                                           std::shared_ptr<platform::DispatchQueue> queue, Observer observer);
     // Made and started, without tolerance.
-    static std::shared_ptr<Repeater> once(Interval after, std::shared_ptr<platform::DispatchQueue> queue, Observer observer);
+    [[nodiscard]] static std::shared_ptr<Repeater> once(Interval after, std::shared_ptr<platform::DispatchQueue> queue, Observer observer);
     static std::shared_ptr<Repeater> every(Interval interval, std::optional<std::int64_t> count,
                                            std::shared_ptr<platform::DispatchQueue> queue, Observer observer);
 
@@ -103,7 +103,7 @@ public:
 
     State state() const;
     Mode mode() const { return mode_; }
-    std::optional<std::int64_t> remainingIterations() const;
+    [[nodiscard]] std::optional<std::int64_t> remainingIterations() const;
     Interval interval() const;
     DispatchTimeInterval tolerance() const { return tolerance_; }
     // The serial queue the observers run on.

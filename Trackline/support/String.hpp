@@ -30,21 +30,21 @@ std::string prefer(std::string_view text, std::string_view other);
 // head + "-" + text when head holds anything besides white space, else the text.
 std::string prefix(std::string_view text, std::string_view head);
 // What follows the first occurrence of marker; nothing when it is empty or does not occur.
-std::optional<std::string> stringAfter(std::string_view text, std::string_view marker);
+[[nodiscard]] std::optional<std::string> stringAfter(std::string_view text, std::string_view marker);
 // What lies between the first `from` and the first `to` at or after its end.
-std::optional<std::string> slice(std::string_view text, std::string_view from, std::string_view to);
+[[nodiscard]] std::optional<std::string> slice(std::string_view text, std::string_view from, std::string_view to);
 // True when a non-empty element of the list occurs in the text.
 bool contains(std::string_view text, const std::vector<std::string>& list);
 // Removes suffix when the text ends with it; otherwise the text unchanged.
 std::string deletingSuffix(std::string_view text, std::string_view suffix);
 
 // Parsed with the pattern in the device's current locale and time zone.
-std::optional<platform::Date> date(std::string_view text, std::string_view format);
+[[nodiscard]] std::optional<platform::Date> date(std::string_view text, std::string_view format);
 
-std::optional<platform::Data> utf8Data(std::string_view text);
+[[nodiscard]] std::optional<platform::Data> utf8Data(std::string_view text);
 // The text as JSON: the top-level object, or the top-level array when all its elements are
 // objects. A parse error is printed to the console.
-std::optional<platform::Dictionary> dictionary(std::string_view text);
+[[nodiscard]] std::optional<platform::Dictionary> dictionary(std::string_view text);
 std::optional<std::vector<platform::Dictionary>> array(std::string_view text);
 
 // An event line whose "custom" member is the text of a JSON array of objects, re-written compact

@@ -22,7 +22,7 @@ namespace trackline {
 class MemoryFile;
 
 enum class CompressionMethod : std::uint16_t { none = 0, deflate = 8 };
-std::optional<CompressionMethod> compressionMethodFromRawValue(std::uint16_t rawValue);
+[[nodiscard]] std::optional<CompressionMethod> compressionMethodFromRawValue(std::uint16_t rawValue);
 
 class Archive : public std::enable_shared_from_this<Archive> {
 public:
@@ -30,7 +30,7 @@ public:
 
     enum class AccessMode : std::uint32_t { create = 0, read = 1, update = 2 };
     // None for a raw value above 2.
-    static std::optional<AccessMode> accessModeFromRawValue(std::uint32_t rawValue);
+    [[nodiscard]] static std::optional<AccessMode> accessModeFromRawValue(std::uint32_t rawValue);
 
     static constexpr std::uint32_t defaultWriteChunkSize = 16384;
     static constexpr std::uint32_t defaultReadChunkSize = 16384;
@@ -48,7 +48,7 @@ public:
         std::uint16_t zipFileCommentLength = 0;
         platform::Data zipFileCommentData;
 
-        static std::optional<EndOfCentralDirectoryRecord> read(std::span<const std::uint8_t> bytes,
+        [[nodiscard]] static std::optional<EndOfCentralDirectoryRecord> read(std::span<const std::uint8_t> bytes,
                                                                const TailProvider& tail);
         platform::Data data() const;
     };
@@ -57,7 +57,7 @@ public:
     // ends at the first record that cannot be read or an entry that is refused.
     class Iterator {
     public:
-        std::optional<Entry> next();
+        [[nodiscard]] std::optional<Entry> next();
 
     private:
         friend class Archive;
@@ -103,10 +103,10 @@ public:
 
     // A file-backed archive, or none (nothing already exists at the path in create mode, the
     // stream opens, an end record is found).
-    static std::shared_ptr<Archive> open(const std::filesystem::path& url, AccessMode accessMode,
+    [[nodiscard]] static std::shared_ptr<Archive> open(const std::filesystem::path& url, AccessMode accessMode,
                                          std::optional<TextEncoding> preferredEncoding = std::nullopt);
     // An archive held in memory, or none.
-    static std::shared_ptr<Archive> open(platform::Data data, AccessMode accessMode,
+    [[nodiscard]] static std::shared_ptr<Archive> open(platform::Data data, AccessMode accessMode,
                                          std::optional<TextEncoding> preferredEncoding = std::nullopt);
 
     ~Archive();
@@ -118,7 +118,7 @@ public:
     AccessMode accessMode() const { return accessMode_; }
     const EndOfCentralDirectoryRecord& endOfCentralDirectoryRecord() const { return endOfCentralDirectoryRecord_; }
     // The current bytes of an archive held in memory; none for a file-backed one.
-    std::optional<platform::Data> data() const;
+    [[nodiscard]] std::optional<platform::Data> data() const;
 
     Iterator makeIterator() const { return Iterator(shared_from_this(), endOfCentralDirectoryRecord_); }
     EntryRange entries() const { return EntryRange(makeIterator()); }
@@ -165,7 +165,7 @@ private:
     Archive(std::filesystem::path url, AccessMode accessMode, std::optional<TextEncoding> preferredEncoding,
             std::FILE* archiveFile, EndOfCentralDirectoryRecord record, std::shared_ptr<MemoryFile> memoryFile);
 
-    static std::optional<EndOfCentralDirectoryRecord> findEndOfCentralDirectoryRecord(std::FILE* file);
+    [[nodiscard]] static std::optional<EndOfCentralDirectoryRecord> findEndOfCentralDirectoryRecord(std::FILE* file);
     // The stream's length in bytes, what any size read from the archive must fit in; the
     // position is left at the end. Throws DataError::unreadableFile when it cannot be found.
     static std::int64_t lengthOf(std::FILE* file);

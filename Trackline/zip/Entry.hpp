@@ -37,7 +37,7 @@ class Entry {
 public:
     enum class EntryType : std::uint8_t { file = 0, directory = 1, symlink = 2 };
     // None for a raw value outside 0-2.
-    static std::optional<EntryType> entryTypeFromRawValue(std::int64_t rawValue);
+    [[nodiscard]] static std::optional<EntryType> entryTypeFromRawValue(std::int64_t rawValue);
 
     struct LocalFileHeader {
         static constexpr std::uint32_t localFileHeaderSignature = 0x04034b50;
@@ -56,7 +56,7 @@ public:
         platform::Data fileNameData;
         platform::Data extraFieldData;
 
-        static std::optional<LocalFileHeader> read(std::span<const std::uint8_t> bytes, const TailProvider& tail);
+        [[nodiscard]] static std::optional<LocalFileHeader> read(std::span<const std::uint8_t> bytes, const TailProvider& tail);
         platform::Data data() const;
     };
 
@@ -93,7 +93,7 @@ public:
         CentralDirectoryStructure(const CentralDirectoryStructure& centralDirectoryStructure,
                                   std::uint32_t offsetReduction);
 
-        static std::optional<CentralDirectoryStructure> read(std::span<const std::uint8_t> bytes,
+        [[nodiscard]] static std::optional<CentralDirectoryStructure> read(std::span<const std::uint8_t> bytes,
                                                              const TailProvider& tail);
         platform::Data data() const;
         // 46 plus name, extra field and comment.
@@ -109,12 +109,12 @@ public:
         std::uint32_t compressedSize = 0;
         std::uint32_t uncompressedSize = 0;
 
-        static std::optional<DataDescriptor> read(std::span<const std::uint8_t> bytes, const TailProvider& tail);
+        [[nodiscard]] static std::optional<DataDescriptor> read(std::span<const std::uint8_t> bytes, const TailProvider& tail);
         platform::Data data() const { return data_; }
     };
 
     // None for an entry that this code does not handle (ZIP64 level or encrypted).
-    static std::optional<Entry> make(CentralDirectoryStructure centralDirectoryStructure,
+    [[nodiscard]] static std::optional<Entry> make(CentralDirectoryStructure centralDirectoryStructure,
                                      LocalFileHeader localFileHeader,
                                      std::optional<DataDescriptor> dataDescriptor);
 

@@ -14,7 +14,7 @@ namespace trackline {
 
 class MemoryFile : public std::enable_shared_from_this<MemoryFile> {
 public:
-    static std::shared_ptr<MemoryFile> make(platform::Data data);
+    [[nodiscard]] static std::shared_ptr<MemoryFile> make(platform::Data data);
 
     platform::Data data;
     std::int64_t offset = 0;

@@ -12,7 +12,7 @@ namespace trackline {
 
 class TaskProgress : public std::enable_shared_from_this<TaskProgress> {
 public:
-    static std::shared_ptr<TaskProgress> make(std::int64_t totalUnitCount = 0);
+    [[nodiscard]] static std::shared_ptr<TaskProgress> make(std::int64_t totalUnitCount = 0);
 
     std::int64_t totalUnitCount() const { return total_.load(); }
     void setTotalUnitCount(std::int64_t count) { total_.store(count); }

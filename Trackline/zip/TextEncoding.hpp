@@ -12,7 +12,7 @@ enum class TextEncoding { utf8, codePage437 };
 
 // The bytes decoded to UTF-8 text, or none when they are not valid in that encoding (every byte
 // sequence is valid code page 437).
-std::optional<std::string> decodeText(std::span<const std::uint8_t> bytes, TextEncoding encoding);
+[[nodiscard]] std::optional<std::string> decodeText(std::span<const std::uint8_t> bytes, TextEncoding encoding);
 
 bool isValidUTF8(std::span<const std::uint8_t> bytes);
 

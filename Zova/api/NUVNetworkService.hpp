@@ -42,21 +42,21 @@ public:
 
     // Factories.
     static std::shared_ptr<NUVNetworkService> sharedService();
-    static std::shared_ptr<NUVNetworkService> serviceWithBaseURL(const std::optional<platform::URL>& url);
+    [[nodiscard]] static std::shared_ptr<NUVNetworkService> serviceWithBaseURL(const std::optional<platform::URL>& url);
     static std::shared_ptr<NUVNetworkService> createNewService();
-    static std::shared_ptr<NUVNetworkService> createNewBackgroundService();
+    [[nodiscard]] static std::shared_ptr<NUVNetworkService> createNewBackgroundService();
     static std::shared_ptr<NUVNetworkService> contentDownloadService();
-    static std::shared_ptr<NUVNetworkService> initWithBaseURL(const std::optional<platform::URL>& url,
+    [[nodiscard]] static std::shared_ptr<NUVNetworkService> initWithBaseURL(const std::optional<platform::URL>& url,
                                                               std::shared_ptr<platform::HTTPRequestSerializer> requestSerializer,
                                                               std::shared_ptr<platform::HTTPResponseSerializer> responseSerializer);
-    static std::shared_ptr<NUVNetworkService> initWithBaseURLBackgroundService(
+    [[nodiscard]] static std::shared_ptr<NUVNetworkService> initWithBaseURLBackgroundService(
         const std::optional<platform::URL>& url, std::shared_ptr<platform::HTTPRequestSerializer> requestSerializer,
         std::shared_ptr<platform::HTTPResponseSerializer> responseSerializer);
     void initSerializers(std::shared_ptr<platform::HTTPRequestSerializer> requestSerializer,
                          std::shared_ptr<platform::HTTPResponseSerializer> responseSerializer);
 
     // URLs.
-    static std::optional<platform::URL> serviceBaseURL();
+    [[nodiscard]] static std::optional<platform::URL> serviceBaseURL();
     static std::string baseURL();
     static std::string baseStagingURL();
     // The API host of the current learner kind: the cookie domain.
@@ -89,17 +89,17 @@ public:
 
     // The app and device facts of NUVSystem.
     std::string userAgent() const;
-    std::optional<std::string> appName() const;
+    [[nodiscard]] std::optional<std::string> appName() const;
     std::optional<std::string> version() const;
     std::string serviceVersion() const;
-    std::optional<std::string> buildVersion() const;
+    [[nodiscard]] std::optional<std::string> buildVersion() const;
     std::optional<std::string> buildNumber() const;
     std::string model() const;
     std::string machine() const;
     std::string systemVersion() const;
     std::string systemName() const;
     double scale() const;
-    std::optional<std::string> deviceIdentifier() const;
+    [[nodiscard]] std::optional<std::string> deviceIdentifier() const;
     std::optional<std::string> displayVersion() const;
 
 protected:
@@ -112,7 +112,7 @@ protected:
     void taskDidFinish(FinishedTask finished, Delivery deliver) override;
 
 private:
-    static bool callbacksSuppressed();
+    [[nodiscard]] static bool callbacksSuppressed();
 
     std::mutex serviceMutex_;
 };

@@ -23,13 +23,13 @@ struct NUVNetworking {
 // The library's JSON request serializer, unchanged.
 class NUVJSONRequestSerializer : public platform::JSONRequestSerializer {
 public:
-    static std::shared_ptr<NUVJSONRequestSerializer> serializer();
+    [[nodiscard]] static std::shared_ptr<NUVJSONRequestSerializer> serializer();
 };
 
 // The library's JSON response serializer, then the enrichment.
 class NUVJSONResponseSerializer : public platform::JSONResponseSerializer {
 public:
-    static std::shared_ptr<NUVJSONResponseSerializer> serializer();
+    [[nodiscard]] static std::shared_ptr<NUVJSONResponseSerializer> serializer();
     [[nodiscard]] std::optional<platform::Value> responseObjectForResponse(const platform::HTTPURLResponse& response,
                                                              const platform::Data& data,
                                                              platform::Error* error) const override;
@@ -38,7 +38,7 @@ public:
 // The library's raw-data response serializer, then the enrichment.
 class NUVHTTPResponseSerializer : public platform::HTTPResponseSerializer {
 public:
-    static std::shared_ptr<NUVHTTPResponseSerializer> serializer();
+    [[nodiscard]] static std::shared_ptr<NUVHTTPResponseSerializer> serializer();
     [[nodiscard]] std::optional<platform::Value> responseObjectForResponse(const platform::HTTPURLResponse& response,
                                                              const platform::Data& data,
                                                              platform::Error* error) const override;

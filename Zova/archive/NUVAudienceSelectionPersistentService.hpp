@@ -21,7 +21,7 @@ public:
     static void saveAudienceSelection(const std::shared_ptr<const NUVProfileStagingAudienceSelection>& selection,
                                       const Completion& completion);
     // Nothing for a missing or damaged file.
-    static std::shared_ptr<NUVProfileStagingAudienceSelection> audienceSelection();
+    [[nodiscard]] static std::shared_ptr<NUVProfileStagingAudienceSelection> audienceSelection();
     // Removes the file only while a learner is signed in; the completion is called in every case.
     static void deleteAudienceSelectionCompletionBlock(const CompletionBlock& completion);
 };

@@ -13,7 +13,7 @@ public:
     // Written as an XML property list, atomically. After a successful write the configuration's
     // in-memory copy is dropped and ConfigurationChangedNotification is posted on the calling
     // thread; a failed write keeps the old file and posts nothing.
-    static bool saveConfiguration(const platform::Dictionary& configuration);
+    [[nodiscard]] static bool saveConfiguration(const platform::Dictionary& configuration);
 };
 
 }  // namespace zova

@@ -13,7 +13,7 @@ namespace zova {
 class NUVFAQPersistentService : public NUVPersistentService {
 public:
     // The file URL of the folder, created when missing; nothing for a locale code that is not plain.
-    static std::optional<std::string> faqFilePathUrlForLocale(const std::string& localeCode);
+    [[nodiscard]] static std::optional<std::string> faqFilePathUrlForLocale(const std::string& localeCode);
     static bool deleteFAQForLocale(const std::string& localeCode, platform::Error* error);
     // The completion gets no error on success, else the unpack's error.
     static void unzipFAQ(const std::string& path, const detail::UnzipCompletion& completion);

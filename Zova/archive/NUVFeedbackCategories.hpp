@@ -23,18 +23,18 @@ struct NUVFeedbackCategories : platform::Archivable {
     std::map<std::string, CategoryList> feedbackCategories;
 
     // Every key of the reply whose value is a list; elements that are no objects are left out.
-    static std::shared_ptr<NUVFeedbackCategories> initWithData(const platform::Dictionary& reply);
+    [[nodiscard]] static std::shared_ptr<NUVFeedbackCategories> initWithData(const platform::Dictionary& reply);
 
-    std::optional<CategoryList> allFeedbackCategoriesForLocale(const std::string& locale) const;
+    [[nodiscard]] std::optional<CategoryList> allFeedbackCategoriesForLocale(const std::string& locale) const;
     std::size_t feedbackCategoriesCountForLocale(const std::string& locale) const;
     // Positions outside the locale's list give nothing.
-    std::optional<std::string> feedbackCategoryTitleAtIndex(std::size_t index, const std::string& locale) const;
+    [[nodiscard]] std::optional<std::string> feedbackCategoryTitleAtIndex(std::size_t index, const std::string& locale) const;
     std::optional<std::string> feedbackCategoryPlaceholderTextAtIndex(std::size_t index,
                                                                       const std::string& locale) const;
-    std::shared_ptr<const NUVFeedbackCategory> feedbackCategoryAtIndex(std::size_t index,
+    [[nodiscard]] std::shared_ptr<const NUVFeedbackCategory> feedbackCategoryAtIndex(std::size_t index,
                                                                        const std::string& locale) const;
 
-    static std::shared_ptr<NUVFeedbackCategories> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVFeedbackCategories> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

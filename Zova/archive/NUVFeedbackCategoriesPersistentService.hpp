@@ -12,9 +12,9 @@ struct NUVFeedbackCategories;
 
 class NUVFeedbackCategoriesPersistentService : public NUVPersistentService {
 public:
-    static bool saveFeedbackCategories(const NUVFeedbackCategories& categories);
+    [[nodiscard]] static bool saveFeedbackCategories(const NUVFeedbackCategories& categories);
     // Nothing for a missing or damaged file.
-    static std::shared_ptr<NUVFeedbackCategories> feedbackCategories();
+    [[nodiscard]] static std::shared_ptr<NUVFeedbackCategories> feedbackCategories();
     static bool deleteFeedbackCategoriesError(platform::Error* error);
 };
 

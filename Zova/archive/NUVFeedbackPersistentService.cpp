@@ -4,6 +4,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/PropertyList.hpp"
+#include "Platform/runtime/Log.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/ui/Image.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
@@ -27,7 +28,7 @@ NUVPersistentService::Path NUVFeedbackPersistentService::feedbackCaseFolderPath(
     auto root = feedbackSubmitionsFolderPath();
     if (!root) return std::nullopt;
     std::string folder = *root + "/" + caseID;
-    platform::FileManager::defaultManager().createDirectory(folder, true);
+    (void)platform::FileManager::defaultManager().createDirectory(folder, true);
     return folder;
 }
 
@@ -55,15 +56,18 @@ void NUVFeedbackPersistentService::saveFeedbackParams(const platform::Dictionary
                                                       const Attachments& attachments) {
     auto caseID = parameters[CaseIDKey].textValue();
     if (!caseID) return;
-    if (auto path = paramsFilePathForCase(*caseID))
-        platform::PropertyList::writeFile(*path, parameters, platform::PropertyList::Format::XML);
+    platform::Error error;
+    if (auto path = paramsFilePathForCase(*caseID);
+        path && !platform::PropertyList::writeFile(*path, parameters, platform::PropertyList::Format::XML, &error))
+        platform::Log::error("feedback", "the case's parameters were not kept: " + error.localizedDescription());
     for (const auto& [key, image] : attachments) {
         if (!image) continue;
         auto half = NUVImageAdditions::resizeImage(*image, image->width() / 2.0, image->height() / 2.0);
         if (!half) continue;
         auto jpeg = half->jpegData(AttachmentJPEGQuality);
         auto path = imageFilePathForCase(*caseID, attachmentFileName(key));
-        if (jpeg && path) platform::writeFileAtomically(*path, *jpeg);
+        if (jpeg && path && !platform::writeFileAtomically(*path, *jpeg, &error))
+            platform::Log::error("feedback", "an attachment was not kept: " + error.localizedDescription());
     }
 }
 

@@ -11,7 +11,7 @@ namespace zova {
 
 struct NUVImageAdditions {
     // The image resampled to the size, rounded to whole pixels; nothing when that leaves no pixel.
-    static std::shared_ptr<platform::Image> resizeImage(const platform::Image& image, double width, double height);
+    [[nodiscard]] static std::shared_ptr<platform::Image> resizeImage(const platform::Image& image, double width, double height);
 };
 
 }  // namespace zova

@@ -21,7 +21,7 @@ public:
     static void saveLearnerDetails(const NUVLearnerDetails& details, const Success& success, const Failure& failure);
     // Nothing for a missing or damaged file. Sets the session's corporate-user flag from the
     // record (false without one).
-    static std::shared_ptr<NUVLearnerDetails> learnerDetails();
+    [[nodiscard]] static std::shared_ptr<NUVLearnerDetails> learnerDetails();
     // Removes the file only while a learner is signed in; the completion is called in every case.
     static void deleteLearnerDetailsWithCompletionBlock(const CompletionBlock& completion);
 };

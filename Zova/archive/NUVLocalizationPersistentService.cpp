@@ -27,7 +27,7 @@ NUVPersistentService::Path NUVLocalizationPersistentService::localizationBundleP
     if (!detail::isPlainLocaleCode(localeCode)) return std::nullopt;
     std::string folder =
         NUVApplicationAdditions::applicationDocumentsDirectoryPath() + "/Localization/" + localeCode + ".lproj";
-    platform::FileManager::defaultManager().createDirectory(folder, true);
+    (void)platform::FileManager::defaultManager().createDirectory(folder, true);
     return folder;
 }
 

@@ -23,11 +23,11 @@ public:
     static Path localizationFilePathForLocale(const std::string& localeCode);
     // Locale code -> table set. Written one after another; the first failure stops and reports
     // its error, the files written before it stay.
-    static bool saveLocalization(const platform::Dictionary& localizations, platform::Error* error);
+    [[nodiscard]] static bool saveLocalization(const platform::Dictionary& localizations, platform::Error* error);
     static bool savePreloginLocalization(const platform::Dictionary& tableSet, const std::string& localeCode,
                                          platform::Error* error);
     // Each call reads the file again; nothing when it is missing, damaged or lacks the table.
-    static std::optional<platform::Dictionary> zovaLocalicationsForLocale(const std::string& localeCode);
+    [[nodiscard]] static std::optional<platform::Dictionary> zovaLocalicationsForLocale(const std::string& localeCode);
     static std::optional<platform::Dictionary> contentLocalicationsForLocale(const std::string& localeCode);
 };
 

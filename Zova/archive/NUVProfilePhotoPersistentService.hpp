@@ -15,9 +15,9 @@ namespace zova {
 class NUVProfilePhotoPersistentService : public NUVPersistentService {
 public:
     // Written atomically.
-    static bool savePhoto(const platform::Image& image, platform::Error* error);
+    [[nodiscard]] static bool savePhoto(const platform::Image& image, platform::Error* error);
     static std::shared_ptr<platform::Image> learnerPhoto();
-    static bool deletePhotoError(platform::Error* error);
+    [[nodiscard]] static bool deletePhotoError(platform::Error* error);
 };
 
 }  // namespace zova

@@ -21,7 +21,7 @@ public:
     static void saveSelection(const std::shared_ptr<const NUVProfileViewAsSelection>& selection,
                               const Completion& completion);
     // Nothing for a missing or damaged file.
-    static std::shared_ptr<NUVProfileViewAsSelection> selection();
+    [[nodiscard]] static std::shared_ptr<NUVProfileViewAsSelection> selection();
     // While a learner is signed in: the session's selection becomes none, then the file is
     // removed. The completion is called in every case.
     static void deleteSelectionCompletionBlock(const CompletionBlock& completion);

@@ -12,7 +12,7 @@ namespace zova {
 class NUVWelcomePersistentService : public NUVPersistentService {
 public:
     // The file URL of the folder, created when missing; nothing for a locale code that is not plain.
-    static std::optional<std::string> welcomeFilePathUrl(const std::string& localeCode);
+    [[nodiscard]] static std::optional<std::string> welcomeFilePathUrl(const std::string& localeCode);
     static bool deleteWelcomePackage(const std::string& localeCode);
     // The completion gets no error on success, else the unpack's error.
     static void unzipWelcome(const std::string& path, const detail::UnzipCompletion& completion);

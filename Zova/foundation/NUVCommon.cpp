@@ -249,13 +249,13 @@ void NUVCommon::generateZovaUniqueDeviceIndentifier() {
     auto identifier = zovaUniqueDeviceIndentifier();
     if (identifier && !identifier->empty()) {
         // Restores the user-defaults copy from the secure store after a re-install.
-        defaults.set(UniqueDeviceIdentifierKey, *identifier);
+        (void)defaults.set(UniqueDeviceIdentifierKey, *identifier);
     } else {
         std::string created = platform::UUID().uuidString();
         NUVKeyChain::saveObject(platform::Value(created), UniqueDeviceIdentifierKey);
-        defaults.set(UniqueDeviceIdentifierKey, created);
+        (void)defaults.set(UniqueDeviceIdentifierKey, created);
     }
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 bool NUVCommon::isUsingCellularNetwork() {

@@ -114,7 +114,7 @@ void NUVConfiguration::clear() {
 
 std::string NUVConfiguration::configurationFilePath() {
     std::string folder = NUVApplicationAdditions::applicationDocumentsDirectoryPath() + "/Common/Configuration";
-    NUVFileManagerAdditions::createPath(platform::FileManager::defaultManager(), folder);
+    (void)NUVFileManagerAdditions::createPath(platform::FileManager::defaultManager(), folder);
     return folder + "/" + ConfigurationFileName;
 }
 

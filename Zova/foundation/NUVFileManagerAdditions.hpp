@@ -11,7 +11,7 @@ namespace zova {
 struct NUVFileManagerAdditions {
     // Creates the folder and its missing parents; an existing folder counts as success. Calls on
     // one file manager create their folders one at a time.
-    static bool createPath(const platform::FileManager& fileManager, const std::string& path);
+    [[nodiscard]] static bool createPath(const platform::FileManager& fileManager, const std::string& path);
 };
 
 }  // namespace zova

@@ -16,7 +16,7 @@ struct NUVCommonLocalization {
     // the shipped package locale; else "en_US".
     static std::string userPrincipalLocale();
     // Whether the help package of the shipped package locale is on the device.
-    static bool helpPackageExists();
+    [[nodiscard]] static bool helpPackageExists();
     static std::string stringByReplacingHTMLEntities(std::string_view text);
 };
 

@@ -20,9 +20,9 @@ struct NUVAddress : platform::Archivable {
     std::optional<std::string> postalCode;
     std::optional<std::string> countryCode;
 
-    static std::shared_ptr<NUVAddress> initWithData(const platform::Dictionary& data);
+    [[nodiscard]] static std::shared_ptr<NUVAddress> initWithData(const platform::Dictionary& data);
 
-    static std::shared_ptr<NUVAddress> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVAddress> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

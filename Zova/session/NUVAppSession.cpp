@@ -146,7 +146,7 @@ void NUVAppSession::setTrainingMode(bool trainingMode) {
         // Two changes at once must not both see the old mode.
         std::lock_guard changing(changeMutex_);
         if (trainingMode == isTrainingMode()) return;
-        platform::UserDefaults::standard().set(TrainingModeKey, trainingMode);
+        (void)platform::UserDefaults::standard().set(TrainingModeKey, trainingMode);
     }
     platform::DispatchQueue::main()->async([trainingMode] {
         platform::NotificationCenter::defaultCenter().post(TrainingModeChangeNotification, nullptr,
@@ -202,9 +202,9 @@ std::optional<std::string> NUVAppSession::userName() const {
 void NUVAppSession::setUserName(const std::optional<std::string>& name) {
     auto& defaults = platform::UserDefaults::standard();
     if (name)
-        defaults.set(UserNameKey, *name);
+        (void)defaults.set(UserNameKey, *name);
     else
-        defaults.remove(UserNameKey);
+        (void)defaults.remove(UserNameKey);
 }
 
 }  // namespace zova

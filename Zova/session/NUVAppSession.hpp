@@ -41,14 +41,14 @@ public:
     void initSession(std::shared_ptr<const NUVLearnerDetails> details);
 
     // Nothing while nobody is signed in.
-    std::shared_ptr<const NUVLearnerDetails> learnerDetails() const;
+    [[nodiscard]] std::shared_ptr<const NUVLearnerDetails> learnerDetails() const;
     void setLearnerDetails(std::shared_ptr<const NUVLearnerDetails> details);
     // Applies the change to a copy of the current record and makes the copy current; false (and
     // nothing called) without learner details. Changes run one at a time; the change must not
     // call updateLearnerDetails or setViewAsSelection itself.
     [[nodiscard]] bool updateLearnerDetails(const std::function<void(NUVLearnerDetails&)>& change);
     // The learner ID of the learner details; nothing while nobody is signed in.
-    std::optional<std::int64_t> learnerID() const;
+    [[nodiscard]] std::optional<std::int64_t> learnerID() const;
 
     // Whether the learner signed in through the corporate sign-on (memory only).
     bool isCorpUser() const;
@@ -57,14 +57,14 @@ public:
     bool isKeyloomLogin() const;
     void setIsKeyloomLogin(bool keyloomLogin);
     // The sign-on token of the sign-in in progress; memory only.
-    std::optional<std::string> pdToken() const;
+    [[nodiscard]] std::optional<std::string> pdToken() const;
     void setPdToken(std::optional<std::string> token);
 
-    std::shared_ptr<const NUVProfileStagingAudienceSelection> userSelectedAudiences() const;
+    [[nodiscard]] std::shared_ptr<const NUVProfileStagingAudienceSelection> userSelectedAudiences() const;
     void setUserSelectedAudiences(std::shared_ptr<const NUVProfileStagingAudienceSelection> selection);
     // Switches view-as on or off in the learner details first (dropping their achievement details
     // whenever it touches them), then keeps the selection.
-    std::shared_ptr<const NUVProfileViewAsSelection> viewAsSelection() const;
+    [[nodiscard]] std::shared_ptr<const NUVProfileViewAsSelection> viewAsSelection() const;
     void setViewAsSelection(std::shared_ptr<const NUVProfileViewAsSelection> selection);
 
     bool isStagingOn() const;
@@ -100,7 +100,7 @@ public:
     static platform::Hook<void()>& productAnalyticsHook();
 
     // The last signed-in user name; setting nothing removes it.
-    std::optional<std::string> userName() const;
+    [[nodiscard]] std::optional<std::string> userName() const;
     void setUserName(const std::optional<std::string>& name);
 
 private:

@@ -21,10 +21,10 @@ struct NUVAudience : platform::Archivable {
     // The locale dictionaries of the audience's region, as the server sent them.
     std::optional<platform::Value> locales;
 
-    static std::shared_ptr<NUVAudience> initWithData(const platform::Dictionary& data,
+    [[nodiscard]] static std::shared_ptr<NUVAudience> initWithData(const platform::Dictionary& data,
                                                      std::optional<platform::Value> localeList);
 
-    static std::shared_ptr<NUVAudience> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVAudience> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

@@ -21,12 +21,12 @@ struct NUVCategory : platform::Archivable {
     std::optional<std::vector<std::string>> acceptedFileFormats;
     std::optional<std::string> translationKey;
 
-    static std::shared_ptr<NUVCategory> initWithDetails(const platform::Dictionary& details);
+    [[nodiscard]] static std::shared_ptr<NUVCategory> initWithDetails(const platform::Dictionary& details);
     // Present values of the field's type replace the fields (null, missing or another type leave
     // them); "acceptedFileFormats" is a text split at ",".
     void setCategoryDetails(const platform::Dictionary& details);
 
-    static std::shared_ptr<NUVCategory> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVCategory> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

@@ -19,9 +19,9 @@ struct NUVFeedbackCategory : platform::Archivable {
     // JSON and archive key "supportCategoryID": a number or a text, passed on as the server sent it.
     std::optional<platform::Value> feedbackCategoryID;
 
-    static std::shared_ptr<NUVFeedbackCategory> initWithData(const platform::Dictionary& data);
+    [[nodiscard]] static std::shared_ptr<NUVFeedbackCategory> initWithData(const platform::Dictionary& data);
 
-    static std::shared_ptr<NUVFeedbackCategory> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVFeedbackCategory> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

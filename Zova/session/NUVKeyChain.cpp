@@ -1,6 +1,7 @@
 #include "Zova/session/NUVKeyChain.hpp"
 
 #include "Platform/foundation/KeyedArchive.hpp"
+#include "Platform/runtime/Log.hpp"
 #include "Platform/storage/SecureStore.hpp"
 
 namespace zova {
@@ -32,8 +33,10 @@ platform::Dictionary NUVKeyChain::getKeychainQuery(const std::string& key) {
 void NUVKeyChain::saveObject(const platform::Value& value, const std::string& key) {
     auto [service, account] = itemName(key);
     auto& store = platform::SecureStore::shared();
-    store.remove(service, account);
-    store.add(service, account, platform::KeyedArchive::archivedData(value));
+    (void)store.remove(service, account);
+    platform::Error error;
+    if (!store.add(service, account, platform::KeyedArchive::archivedData(value), &error))
+        platform::Log::error("keychain", "could not keep the item \"" + key + "\": " + error.localizedDescription());
 }
 
 std::optional<platform::Value> NUVKeyChain::objectForKey(const std::string& key) {
@@ -45,7 +48,7 @@ std::optional<platform::Value> NUVKeyChain::objectForKey(const std::string& key)
 
 void NUVKeyChain::deleteObjectForKey(const std::string& key) {
     auto [service, account] = itemName(key);
-    platform::SecureStore::shared().remove(service, account);
+    (void)platform::SecureStore::shared().remove(service, account);
 }
 
 }  // namespace zova

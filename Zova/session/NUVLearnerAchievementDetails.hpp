@@ -20,14 +20,14 @@ struct NUVLearnerAchievementDetails : platform::Archivable {
     // The level dictionaries, in the back end's order.
     std::optional<platform::Value> allLevels;
 
-    static std::shared_ptr<NUVLearnerAchievementDetails> initWithAchievementDetails(
+    [[nodiscard]] static std::shared_ptr<NUVLearnerAchievementDetails> initWithAchievementDetails(
         const platform::Dictionary& details);
     // Takes the values the dictionary has (a null is no value); no points means level 1.
     void leanerAchievementsDetails(const platform::Dictionary& details);
     // Raises points and level from a newer dictionary; never lowers them, keeps the level table.
     void updateCurrentExperiencePointsAndLevel(const platform::Dictionary& details);
 
-    static std::shared_ptr<NUVLearnerAchievementDetails> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVLearnerAchievementDetails> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

@@ -216,8 +216,8 @@ std::string NUVLearnerDetails::learnerCurrentProgramIdKey() {
 
 void NUVLearnerDetails::setCurrentProgram(const NUVLearnerProgram& program) {
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    defaults.set(learnerCurrentProgramIdKey(), platform::KeyedArchive::archivedData(program));
-    defaults.synchronize();
+    (void)defaults.set(learnerCurrentProgramIdKey(), platform::KeyedArchive::archivedData(program));
+    (void)defaults.synchronize();
 }
 
 std::shared_ptr<NUVLearnerProgram> NUVLearnerDetails::currentProgram() {
@@ -278,8 +278,8 @@ void NUVLearnerDetails::resetKeyChainDataIfAppReinstalled() {
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     if (defaults.object(AppInstalledKey)) return;
     NUVKeyChain::deleteObjectForKey(AuthDetailsKey);
-    defaults.set(AppInstalledKey, "YES");
-    defaults.synchronize();
+    (void)defaults.set(AppInstalledKey, "YES");
+    (void)defaults.synchronize();
 }
 
 bool NUVLearnerDetails::isAuthTokenValid() {

@@ -93,7 +93,7 @@ struct NUVLearnerDetails : platform::Archivable {
 
     // Creation and imports. They never fail: a missing key leaves a field, a null empties it, and
     // a value of another type than the field's counts as a null.
-    static std::shared_ptr<NUVLearnerDetails> initWithAuthDetails(const platform::Dictionary& authDetails,
+    [[nodiscard]] static std::shared_ptr<NUVLearnerDetails> initWithAuthDetails(const platform::Dictionary& authDetails,
                                                                   std::optional<std::string> user);
     // Stores the whole reply in the secure store, then takes its values (a null counts as missing).
     void updateAuthDetails(const platform::Dictionary& authDetails);
@@ -141,7 +141,7 @@ struct NUVLearnerDetails : platform::Archivable {
     static bool isAuthTokenValid();
     [[nodiscard]] static std::optional<std::int64_t> lastLoggedInLearnerID();
 
-    static std::shared_ptr<NUVLearnerDetails> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVLearnerDetails> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

@@ -20,7 +20,7 @@ struct NUVLearnerProgram : platform::Archivable {
     platform::Dictionary currentSublevelInfo;
     platform::Dictionary currentLevelInfo;
 
-    static std::shared_ptr<NUVLearnerProgram> initWithProgramDetails(const platform::Dictionary& details);
+    [[nodiscard]] static std::shared_ptr<NUVLearnerProgram> initWithProgramDetails(const platform::Dictionary& details);
     // Overwrites the keys the dictionary carries and keeps the others; a null keeps the old value.
     void setLearnerProgramDetails(const platform::Dictionary& details);
 
@@ -41,7 +41,7 @@ struct NUVLearnerProgram : platform::Archivable {
     bool isVisible() const;
     void setVisible(bool visible);
 
-    static std::shared_ptr<NUVLearnerProgram> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVLearnerProgram> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

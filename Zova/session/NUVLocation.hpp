@@ -33,14 +33,14 @@ struct NUVLocation : platform::Archivable {
     bool mapEnabled = false;
     std::optional<Coordinate> coordinate;
 
-    static std::shared_ptr<NUVLocation> initWithData(const platform::Dictionary& data);
+    [[nodiscard]] static std::shared_ptr<NUVLocation> initWithData(const platform::Dictionary& data);
     // One role per element; an empty list leaves the roles as they are.
     void initRoles(const platform::Array& roleList);
     void updateRoles(std::vector<std::shared_ptr<const NUVRole>> newRoles) { roles = std::move(newRoles); }
     // One entry per role, empty for a role without an id.
     std::vector<std::string> roleIDs() const;
 
-    static std::shared_ptr<NUVLocation> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVLocation> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

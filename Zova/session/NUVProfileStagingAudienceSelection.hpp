@@ -61,7 +61,7 @@ struct NUVProfileStagingAudienceSelection : platform::Archivable {
     // In list order; an audience without an ID is left out.
     std::vector<std::int64_t> allSelectedAudienceIDs() const;
 
-    static std::shared_ptr<NUVProfileStagingAudienceSelection> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVProfileStagingAudienceSelection> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

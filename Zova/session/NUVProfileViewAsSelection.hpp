@@ -32,7 +32,7 @@ struct NUVProfileViewAsSelection : platform::Archivable {
 
     bool operator==(const NUVProfileViewAsSelection& other) const;
 
-    static std::shared_ptr<NUVProfileViewAsSelection> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVProfileViewAsSelection> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

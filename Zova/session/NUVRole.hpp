@@ -21,12 +21,12 @@ struct NUVRole : platform::Archivable {
 
     bool isVisible() const { return visible; }
 
-    static std::shared_ptr<NUVRole> initWithData(const platform::Dictionary& data);
+    [[nodiscard]] static std::shared_ptr<NUVRole> initWithData(const platform::Dictionary& data);
 
     // Equal roles have equal ids; a role without an id equals no role.
     bool operator==(const NUVRole& other) const { return roleId && other.roleId && *roleId == *other.roleId; }
 
-    static std::shared_ptr<NUVRole> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<NUVRole> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

@@ -20,9 +20,9 @@ struct ProgramDevice : platform::Archivable {
     std::optional<std::int64_t> registeredDate;
 
     // A missing key leaves a field empty; a null or a value of another type clears it.
-    static std::shared_ptr<ProgramDevice> initWithDetails(const platform::Dictionary& details);
+    [[nodiscard]] static std::shared_ptr<ProgramDevice> initWithDetails(const platform::Dictionary& details);
 
-    static std::shared_ptr<ProgramDevice> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<ProgramDevice> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

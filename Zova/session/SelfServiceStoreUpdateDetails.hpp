@@ -27,9 +27,9 @@ struct SelfServiceStoreUpdateDetails : platform::Archivable {
     std::optional<std::string> message;
     bool processingStoreUpdate = false;
 
-    static std::shared_ptr<SelfServiceStoreUpdateDetails> initWithDetails(const platform::Dictionary& details);
+    [[nodiscard]] static std::shared_ptr<SelfServiceStoreUpdateDetails> initWithDetails(const platform::Dictionary& details);
 
-    static std::shared_ptr<SelfServiceStoreUpdateDetails> initWithCoder(const platform::KeyedUnarchiver& coder);
+    [[nodiscard]] static std::shared_ptr<SelfServiceStoreUpdateDetails> initWithCoder(const platform::KeyedUnarchiver& coder);
     std::string archiveClassName() const override { return ArchiveClassName; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 };

@@ -16,9 +16,9 @@ public:
     static std::vector<platform::Value::Type> allowedTopLevelClasses();
     static bool allowsReverseTransformation() { return true; }
 
-    std::optional<platform::Data> transformedValue(const platform::Value& value) const override;
+    [[nodiscard]] std::optional<platform::Data> transformedValue(const platform::Value& value) const override;
     // Nothing (logged) when the bytes are no keyed archive.
-    std::optional<platform::Value> reverseTransformedValue(const platform::Data& data) const override;
+    [[nodiscard]] std::optional<platform::Value> reverseTransformedValue(const platform::Data& data) const override;
 };
 
 }  // namespace zova

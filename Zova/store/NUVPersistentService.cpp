@@ -50,7 +50,7 @@ Path component(const std::string& name, const char* what) {
 }
 
 std::string created(std::string folder) {
-    NUVFileManagerAdditions::createPath(fileManager(), folder);
+    (void)NUVFileManagerAdditions::createPath(fileManager(), folder);
     return folder;
 }
 
@@ -214,7 +214,7 @@ Path relativeImagePath(const std::string& D, NUVAssetImageType type, std::int64_
 }
 
 void removeIgnoringFailure(const Path& path) {
-    if (path) fileManager().removeItem(*path);
+    if (path) (void)fileManager().removeItem(*path);
 }
 
 // Whether the folder lists an entry named exactly the ID's decimal text.
@@ -585,7 +585,7 @@ bool NUVPersistentService::unzipContent(const std::string& path, platform::Error
         if (error) *error = NUVErrorAdditions::errorWithCode(9000, message);
         return false;
     }
-    fileManager().removeItem(path);
+    (void)fileManager().removeItem(path);
     return true;
 }
 

@@ -149,10 +149,10 @@ public:
     static std::string abslutePathForRelativePath(const std::string& relativePath);
 
     // Package manifests ("manifest.json" of the package folder).
-    static std::optional<platform::Dictionary> learnAssetPackageManifest(std::int64_t assetID);
+    [[nodiscard]] static std::optional<platform::Dictionary> learnAssetPackageManifest(std::int64_t assetID);
     static std::optional<platform::Value> learnAssetDepencies(std::int64_t assetID);
     // The manifest's "dependencies" value, not the whole manifest.
-    static std::optional<platform::Value> communicationAssetPackageManifest(std::int64_t communicationID);
+    [[nodiscard]] static std::optional<platform::Value> communicationAssetPackageManifest(std::int64_t communicationID);
 
     // The local folder of the shared web content ("sharedContentURL" of the environment), read
     // once per process.
@@ -165,7 +165,7 @@ public:
     // damaged. New files are 0600 and new folders 0700. false always comes with an error
     // (NUVDomain 9000); a refused or failed archive is left in place, and what a failed unpack
     // wrote is removed again.
-    static bool unzipContent(const std::string& path, platform::Error* error);
+    [[nodiscard]] static bool unzipContent(const std::string& path, platform::Error* error);
     // The most that one archive may declare, far above any real package.
     static constexpr std::uint64_t DefaultUnzipLimit = std::uint64_t{2} << 30;
     // Replaces the limit for the process; DefaultUnzipLimit restores it.

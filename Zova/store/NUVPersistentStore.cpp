@@ -49,7 +49,7 @@ std::shared_ptr<const platform::ManagedObjectModel> sealedModel(platform::Manage
 std::string databasePath(const char* name) {
     std::string folder = NUVApplicationAdditions::applicationDocumentsDirectoryPath() + "/Database/" + name;
     const platform::FileManager& fileManager = platform::FileManager::defaultManager();
-    if (!fileManager.isDirectory(folder)) NUVFileManagerAdditions::createPath(fileManager, folder);
+    if (!fileManager.isDirectory(folder)) (void)NUVFileManagerAdditions::createPath(fileManager, folder);
     return folder + "/" + name + ".sqlite";
 }
 
@@ -255,7 +255,7 @@ void NUVPersistentStore::resetStoreWithConfiguration(const std::string& configur
         return;
     }
     const platform::FileManager& fileManager = platform::FileManager::defaultManager();
-    for (const char* suffix : {"", "-shm", "-wal", "-journal"}) fileManager.removeItem(path + suffix);
+    for (const char* suffix : {"", "-shm", "-wal", "-journal"}) (void)fileManager.removeItem(path + suffix);
 }
 
 }  // namespace zova

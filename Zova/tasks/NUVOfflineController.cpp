@@ -37,8 +37,8 @@ void NUVOfflineController::attemptFlush() {
     std::int64_t now = platform::Clock::shared().now().millisecondsSince1970();
     if (!shouldFlushOfflineData(now)) return;
     auto& defaults = platform::UserDefaults::standard();
-    defaults.set(LastFlushExecutionTimestampKey, now);
-    defaults.synchronize();
+    (void)defaults.set(LastFlushExecutionTimestampKey, now);
+    (void)defaults.synchronize();
     queue_->async([this] {
         if (!NUVAppSession::sharedSession().learnerID()) return;
         flushPendingEvents();

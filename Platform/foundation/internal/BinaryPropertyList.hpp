@@ -11,7 +11,7 @@ namespace platform::internal {
 
 // withNulls: a Null is written as the UID 0 and read back from it (the keyed archive's form);
 // otherwise a Null cannot be written and a UID n reads as the dictionary {"CF$UID": n}.
-std::optional<Data> writeBinaryPropertyList(const Value& value, bool withNulls, std::string& why);
+[[nodiscard]] std::optional<Data> writeBinaryPropertyList(const Value& value, bool withNulls, std::string& why);
 std::optional<Value> readBinaryPropertyList(const Data& bytes, bool withNulls, std::string& why);
 
 bool isBinaryPropertyList(const Data& bytes);

@@ -9,6 +9,6 @@
 
 namespace platform::internal {
 
-std::unique_ptr<icu::TimeZone> icuTimeZone(const TimeZone& zone);
+[[nodiscard]] std::unique_ptr<icu::TimeZone> icuTimeZone(const TimeZone& zone);
 
 }  // namespace platform::internal

@@ -24,7 +24,7 @@ public:
     }
     ~TemporaryContainer() {
         AppContainer::setRoot(previous_);
-        FileManager::defaultManager().removeItem(path_);
+        (void)FileManager::defaultManager().removeItem(path_);
     }
     TemporaryContainer(const TemporaryContainer&) = delete;
     TemporaryContainer& operator=(const TemporaryContainer&) = delete;

@@ -26,9 +26,9 @@ struct CoordinatorState {
     // A prepared statement for the text, made once; reset and unbound. Call under `mutex`.
     [[nodiscard]] sqlite::Statement* statement(const std::string& sql, Error* error);
     // "schema"."Table" of the entity's rows; nothing when its file was left out.
-    std::optional<std::string> table(const EntityDescription& entity) const;
+    [[nodiscard]] std::optional<std::string> table(const EntityDescription& entity) const;
     // The join table of a to-many kept in one (either side of the pair).
-    std::optional<std::string> joinTable(const PropertyDescription& toMany) const;
+    [[nodiscard]] std::optional<std::string> joinTable(const PropertyDescription& toMany) const;
     std::int64_t allocateKey(const EntityDescription& entity);
 };
 

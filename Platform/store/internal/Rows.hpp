@@ -11,14 +11,14 @@
 
 namespace platform::detail {
 
-std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property);
+[[nodiscard]] std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property);
 // False when a transformable value cannot be turned into bytes.
 [[nodiscard]] bool bindSlot(sqlite::Statement& statement, int index, const std::optional<Value>& value,
               const PropertyDescription& property, Error* error);
 // Predicate operands: booleans as 0/1, dates as seconds, the rest as they are.
 void bindOperand(sqlite::Statement& statement, int index, const Value& value);
 
-bool sameValue(const Value& a, const Value& b);
+[[nodiscard]] bool sameValue(const Value& a, const Value& b);
 int compareValues(const Value& a, const Value& b);
 
 }  // namespace platform::detail

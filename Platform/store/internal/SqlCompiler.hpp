@@ -53,7 +53,7 @@ private:
 };
 
 // Whether the value may be compared with the property (see Predicate.hpp).
-bool operandSuits(const PropertyDescription& property, const Value& value);
+[[nodiscard]] bool operandSuits(const PropertyDescription& property, const Value& value);
 
 // ---- Writes ------------------------------------------------------------------------------------
 // `table` and `joinTable` as CoordinatorState gives them ("schema"."Table").

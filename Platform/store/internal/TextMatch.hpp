@@ -11,7 +11,7 @@ struct sqlite3;
 namespace platform::detail {
 
 // op: Equal, NotEqual, BeginsWith, Contains or EndsWith.
-bool textMatches(Predicate::Op op, std::string_view text, std::string_view pattern, unsigned options);
+[[nodiscard]] bool textMatches(Predicate::Op op, std::string_view text, std::string_view pattern, unsigned options);
 int localizedCompare(std::string_view a, std::string_view b);
 
 // store_text(op, text, pattern, options) and the collation STORE_LOCALIZED.

@@ -28,7 +28,7 @@ bool isLearnerSignedIn() {
 
 void removeIfPresent(const std::optional<std::string>& path) {
     auto& files = platform::FileManager::defaultManager();
-    if (path && files.fileExists(*path)) files.removeItem(*path);
+    if (path && files.fileExists(*path)) (void)files.removeItem(*path);
 }
 
 void unzipPackage(const std::string& path, const UnzipCompletion& completion) {

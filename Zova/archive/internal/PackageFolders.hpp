@@ -12,8 +12,8 @@ namespace zova::detail {
 using FolderOfLocale = std::function<std::optional<std::string>(const std::string&)>;
 
 // The locale code must be plain before the folder is asked for (which creates it).
-std::optional<std::string> packageFolder(const FolderOfLocale& folder, const std::string& localeCode);
+[[nodiscard]] std::optional<std::string> packageFolder(const FolderOfLocale& folder, const std::string& localeCode);
 std::optional<std::string> packageFolderURL(const FolderOfLocale& folder, const std::string& localeCode);
-bool deletePackageFolder(const FolderOfLocale& folder, const std::string& localeCode, platform::Error* error);
+[[nodiscard]] bool deletePackageFolder(const FolderOfLocale& folder, const std::string& localeCode, platform::Error* error);
 
 }  // namespace zova::detail

@@ -14,7 +14,7 @@ namespace zova::detail {
 // is damaged. Files are written aside and put in place only once every entry is out, so a failure
 // leaves the folder as it was: what was written and the folders made are removed, files of an
 // earlier unpack stay. New files are 0600, new folders 0700. false with the reason in failure.
-bool extractZipArchive(const std::string& archivePath, const std::string& folder, std::uint64_t freeBytes,
+[[nodiscard]] bool extractZipArchive(const std::string& archivePath, const std::string& folder, std::uint64_t freeBytes,
                        std::uint64_t limitBytes, std::string& failure);
 
 }  // namespace zova::detail

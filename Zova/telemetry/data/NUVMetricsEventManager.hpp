@@ -20,7 +20,7 @@ public:
     static NUVMetricsEventManager& sharedInstance();
 
     // Made on first use from the shared store and kept for the process (property-object-trump).
-    std::shared_ptr<platform::ManagedObjectContext> metricsEventObjectContext();
+    [[nodiscard]] std::shared_ptr<platform::ManagedObjectContext> metricsEventObjectContext();
     // Replaces the context (a test gives one of its own store); none makes the next use make one.
     void setMetricsEventObjectContext(std::shared_ptr<platform::ManagedObjectContext> context);
 

@@ -325,7 +325,7 @@ TEST(DispatchQueueTest, ContinuationNeverWaitsBehindTheRestOfTheThreadsWork) {
          [&](const platform::Block& continuation, DispatchSemaphore& ran, DispatchSemaphore& done) {
              serial->async([&, continuation] {
                  target->asyncAsContinuation(continuation);
-                 ran.wait(patience);
+                 (void)ran.wait(patience);
                  done.signal();
              });
          }},

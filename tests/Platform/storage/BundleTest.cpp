@@ -56,7 +56,7 @@ TEST_F(BundleTest, MissingOrUnusableInformationGivesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FileManager::defaultManager().removeItem(folder + "/Info.plist");
+        (void)FileManager::defaultManager().removeItem(folder + "/Info.plist");
         if (c.infoText) storagetest::writeText(folder + "/Info.plist", *c.infoText);
         auto bundle = Bundle::forPath(folder);
         ASSERT_TRUE(bundle);

@@ -19,7 +19,7 @@ protected:
     // What a re-install removes.
     void reinstall() {
         auto& files = FileManager::defaultManager();
-        for (const char* folder : {"/Documents", "/Library", "/tmp"}) files.removeItem(container.path() + folder);
+        for (const char* folder : {"/Documents", "/Library", "/tmp"}) (void)files.removeItem(container.path() + folder);
     }
 
     TemporaryContainer container;

@@ -138,7 +138,7 @@ TEST_F(FileManagerTest, MoveAcrossFileSystemsCopiesTheTree) {
     EXPECT_FALSE(files.fileExists(at("t")));
     EXPECT_EQ(readText(target + "/dir/inner.txt"), "inner");
     EXPECT_EQ(files.destinationOfSymbolicLink(target + "/link"), "dir");
-    files.removeItem(target);
+    (void)files.removeItem(target);
 }
 
 TEST_F(FileManagerTest, CopyReproducesTreeLinksAndModes) {

@@ -159,7 +159,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
         writers.emplace_back([&defaults = defaults, t] {
             for (int i = 0; i < PerThread; ++i) {
                 std::string key = std::to_string(t) + "-" + std::to_string(i);
-                defaults.set(key, i);
+                EXPECT_TRUE(defaults.set(key, i));
                 defaults.integer(key);
             }
         });

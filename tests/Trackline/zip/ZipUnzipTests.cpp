@@ -271,7 +271,7 @@ TEST(UnzipItemTest, ExistingItemStopsTheWalkAndEmptyArchives) {
     EXPECT_EQ(readFile(folder / "out/taken"), bytesOf("mine"));
     EXPECT_FALSE(fs::exists(folder / "out/third"));
 
-    Archive::open(folder / "empty.zip", Mode::create);
+    (void)Archive::open(folder / "empty.zip", Mode::create);
     auto progress = TaskProgress::make(7);
     FileManagerHelpers::unzipItem(folder / "empty.zip", folder / "nothing", false, progress);
     EXPECT_EQ(progress->totalUnitCount(), 0);

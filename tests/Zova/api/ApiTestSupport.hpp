@@ -60,7 +60,7 @@ inline void resetSession() {
     session.setShouldShowAnswers(false);
     session.setUserLogOutInProgress(false);
     session.setIsFirstTimeLogin(false);
-    platform::UserDefaults::standard().remove(zova::NUVAppSession::TrainingModeKey);
+    (void)platform::UserDefaults::standard().remove(zova::NUVAppSession::TrainingModeKey);
     zova::NUVAppSession::productAnalyticsHook().reset();
 }
 

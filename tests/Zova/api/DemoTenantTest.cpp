@@ -23,7 +23,7 @@ protected:
         tenant_.install(backend());
     }
     void TearDown() override {
-        platform::FileManager::defaultManager().removeItem(zova::NUVConfiguration::configurationFilePath());
+        (void)platform::FileManager::defaultManager().removeItem(zova::NUVConfiguration::configurationFilePath());
         zova::NUVConfiguration::sharedConfiguration().clear();
         ApiTest::TearDown();
     }

@@ -24,11 +24,11 @@ class NUVConfigServicesTest : public ApiTest {
 protected:
     void SetUp() override {
         ApiTest::SetUp();
-        platform::FileManager::defaultManager().removeItem(NUVConfiguration::configurationFilePath());
+        (void)platform::FileManager::defaultManager().removeItem(NUVConfiguration::configurationFilePath());
         NUVConfiguration::sharedConfiguration().clear();
     }
     void TearDown() override {
-        platform::FileManager::defaultManager().removeItem(NUVConfiguration::configurationFilePath());
+        (void)platform::FileManager::defaultManager().removeItem(NUVConfiguration::configurationFilePath());
         NUVConfiguration::sharedConfiguration().clear();
         ApiTest::TearDown();
     }
@@ -46,8 +46,9 @@ protected:
         return successes == 1;
     }
     void storeOldConfiguration() {
-        platform::PropertyList::writeFile(NUVConfiguration::configurationFilePath(),
-                                          platform::Dictionary{{"OLD", true}}, platform::PropertyList::Format::XML);
+        EXPECT_TRUE(platform::PropertyList::writeFile(NUVConfiguration::configurationFilePath(),
+                                                      platform::Dictionary{{"OLD", true}},
+                                                      platform::PropertyList::Format::XML));
     }
     std::optional<platform::Value> storedFile() {
         return platform::PropertyList::readFile(NUVConfiguration::configurationFilePath());
@@ -124,11 +125,11 @@ TEST_F(NUVConfigServicesTest, MaintenanceMeansStatus200) {
         std::string url = backend().baseURL() + "/maintenance";
         if (c.reply) {
             backend().setReply("GET", "/maintenance", *c.reply);
-            platform::PropertyList::writeFile(NUVConfiguration::configurationFilePath(),
-                                              platform::Dictionary{{"MAINTENANCE_CHECK_URL", url}},
-                                              platform::PropertyList::Format::XML);
+            EXPECT_TRUE(platform::PropertyList::writeFile(NUVConfiguration::configurationFilePath(),
+                                                          platform::Dictionary{{"MAINTENANCE_CHECK_URL", url}},
+                                                          platform::PropertyList::Format::XML));
         } else {
-            platform::FileManager::defaultManager().removeItem(NUVConfiguration::configurationFilePath());
+            (void)platform::FileManager::defaultManager().removeItem(NUVConfiguration::configurationFilePath());
         }
         NUVConfiguration::sharedConfiguration().clear();
         backend().clearRequests();
@@ -201,9 +202,10 @@ TEST_F(NUVConfigServicesTest, CancelAllReachesTheMaintenanceCheck) {
     BackendReply endless = BackendReply::text("<html>", "text/html", 200);
     endless.ending = BackendReply::Ending::NeverEnds;
     backend().setReply("GET", "/maintenance-endless", endless);
-    platform::PropertyList::writeFile(NUVConfiguration::configurationFilePath(),
-                                      platform::Dictionary{{"MAINTENANCE_CHECK_URL", backend().baseURL() + "/maintenance-endless"}},
-                                      platform::PropertyList::Format::XML);
+    EXPECT_TRUE(platform::PropertyList::writeFile(
+        NUVConfiguration::configurationFilePath(),
+        platform::Dictionary{{"MAINTENANCE_CHECK_URL", backend().baseURL() + "/maintenance-endless"}},
+        platform::PropertyList::Format::XML));
     NUVConfiguration::sharedConfiguration().clear();
     std::atomic<int> calls{0};
     std::atomic<bool> answer{true};

@@ -77,7 +77,7 @@ protected:
         resetSession();
         backend().clearRequests();
         zova::NUVKeyChain::deleteObjectForKey(zova::NUVLearnerDetails::AuthDetailsKey);
-        platform::FileManager::defaultManager().removeItem(zova::NUVPersistentService::currentUserDataRootFolderPath());
+        (void)platform::FileManager::defaultManager().removeItem(zova::NUVPersistentService::currentUserDataRootFolderPath());
         backend().setReply("POST", path("/authentication"), BackendReply::json(SignInReply));
         backend().setReply("GET", path("/learner"), BackendReply::json(ProfileReply));
         zova::NUVAppSession::productAnalyticsHook().install([this] { ++analyticsStarts; });
@@ -343,11 +343,11 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, PreferredLocaleSavesFirstAndSendsThe
     // A folder where the record goes: the save fails.
     auto file = *zova::NUVPersistentService::learnerDetailsFilePath();
     auto& files = platform::FileManager::defaultManager();
-    files.removeItem(file);
-    files.createDirectory(file + "/blocked", true);
+    (void)files.removeItem(file);
+    EXPECT_TRUE(files.createDirectory(file + "/blocked", true));
     Result refused;
     Service::setPreferredLocale("de_DE", refused.done(), refused.failure());
-    files.removeItem(file);
+    (void)files.removeItem(file);
     EXPECT_EQ(refused.failures, 1);
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, 9000);

@@ -360,11 +360,11 @@ TEST_F(NUVNetworkServiceTest, DuringLogoutResultsAreWithheldButRequestsArePrinte
 TEST_F(NUVNetworkServiceTest, DownloadCompletesThenPrintsAndIsWithheldDuringLogout) {
     backend().setReply("GET", "/files/a.bin", BackendReply::text("payload", "application/octet-stream"));
     auto folder = platform::AppContainer::temporaryPath();
-    platform::FileManager::defaultManager().createDirectory(folder, true);
+    EXPECT_TRUE(platform::FileManager::defaultManager().createDirectory(folder, true));
     for (bool logout : {false, true}) {
         zova::NUVAppSession::sharedSession().setUserLogOutInProgress(logout);
         std::string target = folder + "/download-" + std::to_string(logout);
-        platform::FileManager::defaultManager().removeItem(target);
+        (void)platform::FileManager::defaultManager().removeItem(target);
         auto service = NUVNetworkService::contentDownloadService();
         auto printedBefore = std::make_shared<std::atomic<std::size_t>>(0);
         std::atomic<int> calls{0};

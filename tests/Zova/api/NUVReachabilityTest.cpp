@@ -40,7 +40,7 @@ protected:
         platform::Clock::shared().useSystemTime();
         ApiTest::TearDown();
     }
-    static void drain() { platform::RunLoop::main().runUntil([] { return false; }, 0.05); }
+    static void drain() { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.05); }
 
     std::vector<platform::Value> posted_;
     platform::NotificationCenter::Token token_ = 0;

@@ -48,7 +48,7 @@ protected:
     static bool exists(const std::string& path) { return platform::FileManager::defaultManager().fileExists(path); }
     // A folder where the file should go makes every write of it fail.
     static void blockWrites(const std::string& path) {
-        platform::FileManager::defaultManager().createDirectory(path + "/blocked", true);
+        EXPECT_TRUE(platform::FileManager::defaultManager().createDirectory(path + "/blocked", true));
     }
     static std::string text(const std::string& path) {
         auto bytes = platform::readFile(path);

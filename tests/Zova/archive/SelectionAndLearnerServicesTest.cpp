@@ -163,7 +163,7 @@ TEST_F(LearnerDetailsServiceTest, ADamagedArchiveReadsAsNone) {
     signIn(5);
     NUVAppSession::sharedSession().setCorpUser(true);
     std::string path = documents() + "/Users/User5/UserDetails/UserDetails.archive";
-    platform::FileManager::defaultManager().createDirectory(documents() + "/Users/User5/UserDetails", true);
+    EXPECT_TRUE(platform::FileManager::defaultManager().createDirectory(documents() + "/Users/User5/UserDetails", true));
     auto good = platform::KeyedArchive::archivedData(NUVLearnerDetails());
     platform::Data cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     for (const platform::Data& bytes : {cut, platform::Data{'b', 'p', 'l', 'i', 's', 't'}, platform::Data{}}) {

@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override {
         zova::NUVNetworkService::cancelAllRunningServices();
-        platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
+        (void)platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
         zova::NUVAppSession::sharedSession().initSession(nullptr);
         zova::NUVAppSession::sharedSession().setUserLogOutInProgress(false);
         platform::KlSignOnProvider::shared().reset();

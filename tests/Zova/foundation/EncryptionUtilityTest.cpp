@@ -113,7 +113,7 @@ TEST_F(EncryptionUtilityTest, EncryptsWithTheKeyOfTheEnvironmentFamily) {
 }
 
 TEST_F(EncryptionUtilityTest, NoEnvironmentUsesTheTestKey) {
-    platform::FileManager::defaultManager().removeItem(bundlePath() + "/NUV-Environments.plist");
+    (void)platform::FileManager::defaultManager().removeItem(bundlePath() + "/NUV-Environments.plist");
     auto cipher = EncryptionUtility::encrypt("x");
     ASSERT_TRUE(cipher);
     EXPECT_EQ(privateDecrypt(testKey_.get(), *cipher), "x");
@@ -149,7 +149,7 @@ TEST_F(EncryptionUtilityTest, UnusableKeysGiveNothing) {
         EXPECT_EQ(EncryptionUtility::encrypt("x"), std::nullopt);
         EXPECT_EQ(EncryptionUtility::decrypt(platform::Base64::encode(privateSign(testKey_.get(), "x"))), std::nullopt);
     }
-    platform::FileManager::defaultManager().removeItem(bundlePath() + "/public.pem");
+    (void)platform::FileManager::defaultManager().removeItem(bundlePath() + "/public.pem");
     EXPECT_EQ(EncryptionUtility::encrypt("x"), std::nullopt);
     EXPECT_EQ(EncryptionUtility::decrypt(platform::Base64::encode(privateSign(testKey_.get(), "x"))), std::nullopt);
 }

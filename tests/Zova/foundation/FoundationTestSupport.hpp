@@ -21,7 +21,7 @@ class FoundationTest : public testing::Test {
 protected:
     void SetUp() override {
         bundlePath_ = container_.path() + "/TestBundle";
-        platform::FileManager::defaultManager().createDirectory(bundlePath_, true);
+        EXPECT_TRUE(platform::FileManager::defaultManager().createDirectory(bundlePath_, true));
         platform::Bundle::setMainPath(bundlePath_);
         ::unsetenv("ZOVA_LOCAL_BACKEND_PORT");
     }

@@ -18,7 +18,7 @@ class NUVCommonIdentityTest : public zovatest::FoundationTest {
 protected:
     // What a re-install leaves: the secure store, not the preferences.
     void wipePreferences() {
-        platform::FileManager::defaultManager().removeItem(containerPath() + "/Library");
+        (void)platform::FileManager::defaultManager().removeItem(containerPath() + "/Library");
         platform::UserDefaults::standard().reload();
     }
     std::optional<std::string> defaultsValue() { return platform::UserDefaults::standard().string(IdentifierKey); }
@@ -58,7 +58,7 @@ TEST_F(NUVCommonIdentityTest, ReinstallRestoresTheIdentifierFromTheSecureStore) 
 
 TEST_F(NUVCommonIdentityTest, EmptyPreferenceFallsBackToTheSecureStore) {
     zova::NUVKeyChain::saveObject(platform::Value("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), IdentifierKey);
-    platform::UserDefaults::standard().set(IdentifierKey, "");
+    EXPECT_TRUE(platform::UserDefaults::standard().set(IdentifierKey, ""));
     EXPECT_EQ(NUVCommon::zovaUniqueDeviceIndentifier(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
     NUVCommon::generateZovaUniqueDeviceIndentifier();
     EXPECT_EQ(defaultsValue(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");

@@ -46,7 +46,7 @@ protected:
 
     void writeShipped(const std::string& language, const Dictionary& table) {
         std::string folder = bundle_ + "/" + language + ".lproj";
-        platform::FileManager::defaultManager().createDirectory(folder, true);
+        EXPECT_TRUE(platform::FileManager::defaultManager().createDirectory(folder, true));
         auto entries = platform::StringsFile::entries(table);
         ASSERT_TRUE(platform::writeFileAtomically(folder + "/Localizable.strings", platform::Text::data(*entries)));
     }

@@ -307,7 +307,7 @@ TEST_F(NUVLearnerDetailsTest, TokenValidityAtTheExpiry) {
 TEST_F(NUVLearnerDetailsTest, FreshInstallationResetsALeftoverItem) {
     NUVLearnerDetails::secureEncodeAuthDetails(platform::Dictionary{{"learnerID", 7}});
     // A re-install removes the user defaults and keeps the secure store.
-    platform::UserDefaults::standard().remove(NUVLearnerDetails::AppInstalledKey);
+    (void)platform::UserDefaults::standard().remove(NUVLearnerDetails::AppInstalledKey);
     EXPECT_EQ(NUVLearnerDetails::lastLoggedInLearnerID(), std::nullopt);
     EXPECT_EQ(platform::UserDefaults::standard().string(NUVLearnerDetails::AppInstalledKey), "YES");
     EXPECT_EQ(zova::NUVKeyChain::objectForKey(NUVLearnerDetails::AuthDetailsKey), std::nullopt);

@@ -231,7 +231,7 @@ TEST_F(NUVPersistentServiceTest, StagingMovesMediaButNotTheCommonLocaleFolders) 
 }
 
 TEST_F(NUVPersistentServiceTest, SignedOutTheLearnerFolderIsTheLastLearnersAfterTheReinstallCheck) {
-    platform::UserDefaults::standard().set(zova::NUVLearnerDetails::AppInstalledKey, "YES");
+    EXPECT_TRUE(platform::UserDefaults::standard().set(zova::NUVLearnerDetails::AppInstalledKey, "YES"));
     zova::NUVKeyChain::saveObject(platform::Value(platform::Dictionary{{"learnerID", 77}}), "authDetails");
     EXPECT_EQ(NUVPersistentService::currentUserDataFolderPath(), documents() + "/Users/User77");
     EXPECT_EQ(NUVPersistentService::learnerDetailsFilePath(), documents() + "/Users/User77/UserDetails/UserDetails.archive");

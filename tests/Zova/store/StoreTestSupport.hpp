@@ -53,7 +53,7 @@ class StoreTest : public testing::Test {
 protected:
     void SetUp() override {
         bundlePath_ = container_.path() + "/TestBundle";
-        platform::FileManager::defaultManager().createDirectory(bundlePath_, true);
+        EXPECT_TRUE(platform::FileManager::defaultManager().createDirectory(bundlePath_, true));
         platform::Bundle::setMainPath(bundlePath_);
         zova::NUVConfiguration::sharedConfiguration().clear();
     }

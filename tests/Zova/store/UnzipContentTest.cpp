@@ -263,7 +263,7 @@ TEST_F(UnzipContentTest, ZeroBytesInNamesReachNothingOutsideThePackageFolder) {
         SCOPED_TRACE(marked);
         writeZip(archive_, {{marked, marked.back() == '/' ? "" : "escaped"}});
         patchArchive(archive_, "#", std::string_view("\0", 1));
-        NUVPersistentService::unzipContent(archive_, nullptr);
+        (void)NUVPersistentService::unzipContent(archive_, nullptr);
         struct stat status {};
         ::stat(outside_.c_str(), &status);
         EXPECT_EQ(status.st_mode & 07777, 0750u);

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         NUVReachabilityController::sharedController();
         platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(StartMilliseconds));
-        platform::UserDefaults::standard().remove(NUVOfflineController::LastFlushExecutionTimestampKey);
+        (void)platform::UserDefaults::standard().remove(NUVOfflineController::LastFlushExecutionTimestampKey);
         NetworkReachabilityManager::sharedManager().setStatusForTesting(Status::ReachableViaWiFi);
         drain();
         NUVOfflineController::installReachabilityHook();
@@ -48,7 +48,7 @@ protected:
         NUVReachabilityController::offlineUploadHook().reset();
         zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
     }
-    static void drain() { platform::RunLoop::main().runUntil([] { return false; }, 0.05); }
+    static void drain() { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.05); }
     static std::int64_t lastFlush() {
         return platform::UserDefaults::standard().integer(NUVOfflineController::LastFlushExecutionTimestampKey);
     }
@@ -85,7 +85,7 @@ TEST_F(NUVOfflineControllerTest, WithoutTheHookAChangeStartsNothing) {
 TEST_F(NUVOfflineControllerTest, FlushSpacingIsMoreThanFifteenSeconds) {
     auto& controller = NUVOfflineController::sharedController();
     EXPECT_TRUE(controller.shouldFlushOfflineData(StartMilliseconds));
-    platform::UserDefaults::standard().set(NUVOfflineController::LastFlushExecutionTimestampKey, StartMilliseconds);
+    EXPECT_TRUE(platform::UserDefaults::standard().set(NUVOfflineController::LastFlushExecutionTimestampKey, StartMilliseconds));
     EXPECT_FALSE(controller.shouldFlushOfflineData(StartMilliseconds + 15000));
     EXPECT_TRUE(controller.shouldFlushOfflineData(StartMilliseconds + 15001));
     // A clock set back before the last flush waits until it is passed by the interval.
