@@ -15,7 +15,7 @@ struct Cache::State {
     // Most recently used first.
     mutable std::list<std::pair<std::string, std::any>> entries;
     std::unordered_map<std::string, std::list<std::pair<std::string, std::any>>::iterator> index;
-    NotificationCenter::Token observer = 0;
+    NotificationCenter::Observation observer;
 
     void trim() {
         while (limit && entries.size() > limit) {
@@ -33,13 +33,13 @@ struct Cache::State {
 Cache::Cache(std::size_t countLimit) : state_(std::make_shared<State>()) {
     state_->limit = countLimit;
     std::weak_ptr<State> weak = state_;
-    state_->observer = NotificationCenter::defaultCenter().addObserver(
+    state_->observer = NotificationCenter::defaultCenter().observe(
         ApplicationDidReceiveMemoryWarningNotification, nullptr, nullptr, [weak](const Notification&) {
             if (auto state = weak.lock()) state->clear();
         });
 }
 
-Cache::~Cache() { NotificationCenter::defaultCenter().removeObserver(state_->observer); }
+Cache::~Cache() { state_->observer.reset(); }
 
 std::size_t Cache::countLimit() const {
     std::lock_guard lock(state_->mutex);

@@ -64,17 +64,16 @@ public:
     // `name` empty: every name. `object` nullptr: any sender. `queue` empty: the posting thread.
     [[nodiscard]] Observation observe(std::string name, const void* object, std::shared_ptr<DispatchQueue> queue,
                                       Handler block);
-    // The same with a token to remove by hand; prefer observe().
-    [[nodiscard]] Token addObserver(std::string name, const void* object, std::shared_ptr<DispatchQueue> queue,
-                                    Handler block);
-    // Safe for a token already removed.
-    void removeObserver(Token token);
     void post(std::string name, const void* object = nullptr, Value userInfo = {});
     // Whether a post of this name and sender would reach an observer now; lets a poster skip
     // building user info that nobody reads.
     bool isObserved(std::string_view name, const void* object = nullptr) const;
 
 private:
+    Token addObserver(std::string name, const void* object, std::shared_ptr<DispatchQueue> queue, Handler block);
+    // Safe for a token already removed.
+    void removeObserver(Token token);
+
     struct State;
     std::unique_ptr<State> state_;
     // What an Observation reaches back through; gone with the centre.

@@ -5,14 +5,14 @@
 namespace zova {
 
 NUVFetchedResultsController::NUVFetchedResultsController() {
-    // Removed in the destructor; delivered on the posting thread, the main thread.
-    logoutObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+    // Gone with this object; delivered on the posting thread, the main thread.
+    logoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
         ApplicationWillLogoutNotification, nullptr, nullptr,
         [this](const platform::Notification& notification) { applicationWillLogout(notification); });
 }
 
 NUVFetchedResultsController::~NUVFetchedResultsController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(logoutObserver_);
+    logoutObserver_.reset();
     if (fetchedResultsController_) fetchedResultsController_->setDelegate({});
 }
 

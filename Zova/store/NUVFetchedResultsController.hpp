@@ -38,7 +38,7 @@ public:
 
 private:
     std::shared_ptr<platform::FetchedResultsController> fetchedResultsController_;
-    platform::NotificationCenter::Token logoutObserver_ = 0;
+    platform::NotificationCenter::Observation logoutObserver_;
 };
 
 }  // namespace zova

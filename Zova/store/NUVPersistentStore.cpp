@@ -99,12 +99,12 @@ NUVPersistentStore::NUVPersistentStore(platform::ManagedObjectModelBuilder& buil
     addSaveObserver();
 }
 
-NUVPersistentStore::~NUVPersistentStore() { platform::NotificationCenter::defaultCenter().removeObserver(saveObserver_); }
+NUVPersistentStore::~NUVPersistentStore() = default;
 
 void NUVPersistentStore::addSaveObserver() {
     std::weak_ptr<platform::ManagedObjectContext> main = mainObjectContext_;
     auto coordinator = persistentContainer_->persistentStoreCoordinator();
-    saveObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+    saveObserver_ = platform::NotificationCenter::defaultCenter().observe(
         platform::ManagedObjectContext::DidSaveNotification, nullptr, nullptr,
         [main, coordinator = coordinator.get()](const platform::Notification& notification) {
             // Runs on the saving thread while the saving context is inside save(), so it is alive.

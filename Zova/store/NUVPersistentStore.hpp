@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/store/PersistentStoreCoordinator.hpp"
 
 namespace platform {
@@ -122,7 +123,7 @@ private:
     std::shared_ptr<platform::PersistentContainer> persistentContainer_;
     Context mainObjectContext_;
     Context privateObjectContext_;
-    std::uint64_t saveObserver_ = 0;
+    platform::NotificationCenter::Observation saveObserver_;
     bool modelValid_ = true;
 };
 

@@ -190,7 +190,7 @@ TEST_F(HTTPSessionManagerTest, RawDataSerializerAndBuildFailures) {
 
 TEST_F(HTTPSessionManagerTest, CompletionBroadcastCarriesTheErrorAndTheFailingResponse) {
     std::vector<Notification> seen;
-    auto token = NotificationCenter::defaultCenter().addObserver(
+    auto observation = NotificationCenter::defaultCenter().observe(
         HTTPSessionManager::TaskDidCompleteNotification, nullptr, DispatchQueue::main(),
         [&](const Notification& n) { seen.push_back(n); });
     server.setReply("GET", "/api/secret", BackendReply::json(R"({"reason":"expired"})", 401));
@@ -199,7 +199,7 @@ TEST_F(HTTPSessionManagerTest, CompletionBroadcastCarriesTheErrorAndTheFailingRe
     manager->GET("secret", nullptr, success(failed), failure(failed));
     manager->GET("fine", nullptr, success(fine), failure(fine));
     ASSERT_TRUE(waitFor([&] { return failed.done && fine.done && seen.size() == 2; }));
-    NotificationCenter::defaultCenter().removeObserver(token);
+    observation.reset();
 
     const Notification* unauthorized = nullptr;
     for (const auto& n : seen)

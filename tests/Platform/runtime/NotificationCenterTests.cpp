@@ -64,14 +64,14 @@ TEST(NotificationCenterTest, NameAndSenderFilters) {
     for (const auto& c : cases) {
         NotificationCenter center;
         std::vector<Notification> got;
-        auto token =
-            center.addObserver(c.observedName, c.observedObject, nullptr, [&](const Notification& n) { got.push_back(n); });
+        auto observation =
+            center.observe(c.observedName, c.observedObject, nullptr, [&](const Notification& n) { got.push_back(n); });
         SCOPED_TRACE(std::string(c.observedName) + " -> " + c.postedName);
         // What a poster may ask before it builds its user info agrees with the delivery.
         EXPECT_EQ(center.isObserved(c.postedName, c.postedObject), c.delivered);
         center.post(c.postedName, c.postedObject);
         ASSERT_EQ(got.size(), c.delivered ? 1u : 0u);
-        center.removeObserver(token);
+        observation.reset();
         EXPECT_FALSE(center.isObserved(c.postedName, c.postedObject));
         if (c.delivered) {
             EXPECT_EQ(got[0].name, c.postedName);
@@ -83,19 +83,19 @@ TEST(NotificationCenterTest, NameAndSenderFilters) {
 TEST(NotificationCenterTest, ObserversRemovedDuringAPostAreNotCalled) {
     NotificationCenter center;
     std::vector<std::string> calls;
-    NotificationCenter::Token self = 0, other = 0;
-    self = center.addObserver("Tick", nullptr, nullptr, [&](const Notification&) {
+    NotificationCenter::Observation self, other;
+    self = center.observe("Tick", nullptr, nullptr, [&](const Notification&) {
         calls.push_back("self");
-        center.removeObserver(self);
-        center.removeObserver(other);
-        center.removeObserver(other);  // removing twice is harmless
+        self.reset();
+        other.reset();
+        other.reset();  // removing twice is harmless
     });
-    other = center.addObserver("Tick", nullptr, nullptr, [&](const Notification&) { calls.push_back("other"); });
-    auto kept = center.addObserver("Tick", nullptr, nullptr, [&](const Notification&) { calls.push_back("kept"); });
+    other = center.observe("Tick", nullptr, nullptr, [&](const Notification&) { calls.push_back("other"); });
+    auto kept = center.observe("Tick", nullptr, nullptr, [&](const Notification&) { calls.push_back("kept"); });
     center.post("Tick");
     center.post("Tick");
     EXPECT_EQ(calls, (std::vector<std::string>{"self", "kept", "kept"}));
-    center.removeObserver(kept);
+    kept.reset();
     center.post("Tick");
     EXPECT_EQ(calls.size(), 3u);
 }
@@ -106,9 +106,9 @@ TEST(NotificationCenterTest, RemovedObserverIsNotCalledByADeliveryAlreadyQueued)
     DispatchSemaphore gate;
     queue->async([&] { gate.wait(); });
     std::atomic<int> calls = 0;
-    auto token = center.addObserver("Late", nullptr, queue, [&](const Notification&) { ++calls; });
+    auto observation = center.observe("Late", nullptr, queue, [&](const Notification&) { ++calls; });
     center.post("Late");  // handed to the blocked queue
-    center.removeObserver(token);
+    observation.reset();
     gate.signal();
     queue->sync([] {});
     EXPECT_EQ(calls, 0);
@@ -117,10 +117,10 @@ TEST(NotificationCenterTest, RemovedObserverIsNotCalledByADeliveryAlreadyQueued)
 TEST(NotificationCenterTest, DefaultCenterIsOneInstance) {
     EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
     int calls = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver("com.test.default", nullptr, nullptr,
-                                                                  [&](const Notification&) { ++calls; });
+    auto observation = NotificationCenter::defaultCenter().observe("com.test.default", nullptr, nullptr,
+                                                                   [&](const Notification&) { ++calls; });
     NotificationCenter::defaultCenter().post("com.test.default");
-    NotificationCenter::defaultCenter().removeObserver(token);
+    observation.reset();
     NotificationCenter::defaultCenter().post("com.test.default");
     EXPECT_EQ(calls, 1);
 }

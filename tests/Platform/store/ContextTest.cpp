@@ -28,7 +28,7 @@ TEST_F(PlatformStoreTest, OneObjectPerRowInAContext) {
 
 TEST_F(PlatformStoreTest, SaveWithoutChangesDoesNothing) {
     int saves = 0;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
         ManagedObjectContext::DidSaveNotification, main.get(), nullptr, [&](const platform::Notification&) { ++saves; });
     EXPECT_TRUE(main->save());
     EXPECT_EQ(saves, 0);
@@ -41,7 +41,7 @@ TEST_F(PlatformStoreTest, SaveWithoutChangesDoesNothing) {
     asset->setTitle("y");
     asset->setTitle(std::nullopt);
     EXPECT_FALSE(main->hasChanges());
-    platform::NotificationCenter::defaultCenter().removeObserver(token);
+    observation.reset();
 }
 
 TEST_F(PlatformStoreTest, RollbackDiscardsInsertsChangesAndDeletions) {
@@ -94,7 +94,7 @@ TEST_F(PlatformStoreTest, ContextsSeeOtherSavesOnlyWhenAsked) {
     ASSERT_TRUE(main->save());
     std::optional<platform::Notification> saved;
     auto worker = privateContext();
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
         ManagedObjectContext::DidSaveNotification, worker.get(), nullptr,
         [&](const platform::Notification& n) { saved = n; });
     std::optional<platform::ObjectID> insertedID;
@@ -105,7 +105,7 @@ TEST_F(PlatformStoreTest, ContextsSeeOtherSavesOnlyWhenAsked) {
         insertedID = added->objectID();
         ASSERT_TRUE(worker->save());
     });
-    platform::NotificationCenter::defaultCenter().removeObserver(token);
+    observation.reset();
     ASSERT_TRUE(saved);
     auto updatedIDs = main->objectIDs(*saved, ManagedObjectContext::UpdatedObjectsKey);
     ASSERT_EQ(updatedIDs.size(), 1u);

@@ -84,7 +84,7 @@ TEST_F(PlatformStoreTest, FetchedResultsListReportsChangesWithIndexPaths) {
     // Saves of other contexts arrive when merged.
     auto worker = privateContext();
     std::optional<platform::Notification> saved;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
         platform::ManagedObjectContext::DidSaveNotification, worker.get(), nullptr,
         [&](const platform::Notification& n) { saved = n; });
     worker->performAndWait([&] {
@@ -93,7 +93,7 @@ TEST_F(PlatformStoreTest, FetchedResultsListReportsChangesWithIndexPaths) {
         fresh->setAssetID(0);
         ASSERT_TRUE(worker->save());
     });
-    platform::NotificationCenter::defaultCenter().removeObserver(token);
+    observation.reset();
     ASSERT_TRUE(saved);
     main->mergeChangesFromContextDidSave(*saved);
     EXPECT_EQ(recorder->take(), (std::vector<std::string>{"will", "section+ 0 a", "insert - 0.0", "did"}));

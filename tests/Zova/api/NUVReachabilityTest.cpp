@@ -28,12 +28,12 @@ protected:
         drain();
         NUVApplicationState::setApplicationState(NUVApplicationState::State::Active);
         zova::NUVAppSession::sharedSession().setLearnerDetails(learner(1001, "auth"));
-        token_ = platform::NotificationCenter::defaultCenter().addObserver(
+        observation_ = platform::NotificationCenter::defaultCenter().observe(
             NUVReachabilityController::NetworkReachabilityChangedNotification, nullptr, nullptr,
             [this](const platform::Notification& notification) { posted_.push_back(notification.userInfo); });
     }
     void TearDown() override {
-        platform::NotificationCenter::defaultCenter().removeObserver(token_);
+        observation_.reset();
         NUVApplicationState::setApplicationState(NUVApplicationState::State::Active);
         platform::Clock::shared().advance(10);
         drain();
@@ -43,7 +43,7 @@ protected:
     static void drain() { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.05); }
 
     std::vector<platform::Value> posted_;
-    platform::NotificationCenter::Token token_ = 0;
+    platform::NotificationCenter::Observation observation_;
 };
 
 TEST_F(NUVReachabilityTest, OnlyNotReachableCountsAsUnavailable) {

@@ -86,9 +86,8 @@ TEST_F(FileServicesTest, FeedbackCategoriesPerLocale) {
 TEST_F(FileServicesTest, ConfigurationWriteDropsTheCopyAndPostsOnTheCallingThread) {
     std::vector<std::thread::id> posts;
     auto& center = platform::NotificationCenter::defaultCenter();
-    auto token =
-        center.addObserver("ConfigurationChangedNotification", nullptr, nullptr,
-                           [&](const platform::Notification&) { posts.push_back(std::this_thread::get_id()); });
+    auto observation = center.observe("ConfigurationChangedNotification", nullptr, nullptr,
+                                      [&](const platform::Notification&) { posts.push_back(std::this_thread::get_id()); });
     ASSERT_TRUE(NUVConfigPersistentService::saveConfiguration(platform::Dictionary{{"MAX_VIEWAS_RECENTS", 5}}));
     EXPECT_EQ(NUVConfiguration::sharedConfiguration().valueForKey("MAX_VIEWAS_RECENTS"), platform::Value(5));
     std::string path = documents() + "/Common/Configuration/Configuration.plist";
@@ -102,7 +101,7 @@ TEST_F(FileServicesTest, ConfigurationWriteDropsTheCopyAndPostsOnTheCallingThrea
     EXPECT_FALSE(NUVConfigPersistentService::saveConfiguration(platform::Dictionary{{"broken", nullptr}}));
     EXPECT_EQ(posts.size(), 2u);
     EXPECT_EQ((*platform::PropertyList::readFile(path))["MAX_VIEWAS_RECENTS"], platform::Value(9));
-    center.removeObserver(token);
+    observation.reset();
 }
 
 TEST_F(FileServicesTest, LocalizationTablesAreWrittenPerLocale) {

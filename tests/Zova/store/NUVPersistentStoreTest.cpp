@@ -77,7 +77,7 @@ TEST_F(NUVPersistentStoreTest, MainAndPrivateContextsSaveAndASaveWithoutChangesD
     ASSERT_TRUE(background);
 
     std::atomic<int> saves = 0;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
         platform::ManagedObjectContext::DidSaveNotification, nullptr, nullptr, [&](const platform::Notification&) { ++saves; });
 
     store_->saveContext(main());
@@ -89,7 +89,7 @@ TEST_F(NUVPersistentStoreTest, MainAndPrivateContextsSaveAndASaveWithoutChangesD
     onQueue(background, [&] { background->insert<NUVLearnAssetMetaData>()->setAssetID(42); });
     store_->saveContext(background);
     EXPECT_EQ(saves, 2);
-    platform::NotificationCenter::defaultCenter().removeObserver(token);
+    observation.reset();
 
     EXPECT_EQ(storedCount("TestEvent"), 1u);
     EXPECT_EQ(storedCount("NUVLearnAssetMetaData"), 1u);
