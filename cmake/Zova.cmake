@@ -24,14 +24,34 @@ function(zova_drop_nested_targets list_var root)
   set(${list_var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# Targets whose sources are not unity-clean yet (file-local names that clash, using-directives that
-# leak into the next file); each leaves this list once mended.
-set(ZOVA_UNITY_PENDING)
-
+# Unity files: the sources of one folder are compiled together, ZOVA_UNITY_BATCH_SIZE at a time,
+# never with another folder's. So the file-local names of a file only meet those of its own
+# folder, and a new file elsewhere cannot move a clash into a folder nobody touched.
 function(zova_unity target)
-  if(ZOVA_UNITY_BATCH_SIZE GREATER 0 AND NOT target IN_LIST ZOVA_UNITY_PENDING)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZOVA_UNITY_BATCH_SIZE})
+  if(NOT ZOVA_UNITY_BATCH_SIZE GREATER 0)
+    return()
   endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  list(SORT sources)
+  set(folder "")
+  set(count 0)
+  set(group 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    get_filename_component(dir ${path} DIRECTORY)
+    if(NOT dir STREQUAL folder OR count EQUAL ZOVA_UNITY_BATCH_SIZE)
+      math(EXPR group "${group} + 1")
+      set(folder ${dir})
+      set(count 0)
+    endif()
+    math(EXPR count "${count} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${target}_${group}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # zova_library(<name> [SHARED|STATIC] [DEPS targets...] [PRIVATE_DEPS targets...]
