@@ -270,11 +270,7 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
             if (error) *error = sql.error;
             return std::nullopt;
         }
-        std::string text = "SELECT " + selectColumns(*entity, "t0") + " FROM " + sql.from + " WHERE " + sql.where + sql.order;
-        if (!overlay && (request.fetchLimit || request.fetchOffset)) {
-            text += " LIMIT " + sql.bind(Value(request.fetchLimit ? static_cast<std::int64_t>(request.fetchLimit) : -1));
-            text += " OFFSET " + sql.bind(Value(static_cast<std::int64_t>(request.fetchOffset)));
-        }
+        std::string text = sql.select(selectColumns(*entity, "t0"), request, !overlay);
         Error failure;
         auto statement = prepare(state, text, &failure);
         if (!statement) {
@@ -478,11 +474,7 @@ std::optional<std::vector<ObjectID>> ManagedObjectContext::fetchObjectIDs(const 
         if (error) *error = sql.error;
         return std::nullopt;
     }
-    std::string text = "SELECT t0.Z_PK, t0.Z_ENT FROM " + sql.from + " WHERE " + sql.where + sql.order;
-    if (request.fetchLimit || request.fetchOffset) {
-        text += " LIMIT " + sql.bind(Value(request.fetchLimit ? static_cast<std::int64_t>(request.fetchLimit) : -1));
-        text += " OFFSET " + sql.bind(Value(static_cast<std::int64_t>(request.fetchOffset)));
-    }
+    std::string text = sql.select("t0.Z_PK, t0.Z_ENT", request);
     auto statement = prepare(state, text, error);
     if (!statement) return std::nullopt;
     bindAll(*statement.get(), sql.binds);
@@ -537,11 +529,7 @@ std::optional<std::vector<Dictionary>> ManagedObjectContext::fetchDictionaries(c
     std::string columns;
     for (const PropertyDescription* property : properties)
         columns += (columns.empty() ? "t0." : ", t0.") + sqlite::quoted(property->name);
-    std::string text = "SELECT " + columns + " FROM " + sql.from + " WHERE " + sql.where + sql.order;
-    if (request.fetchLimit || request.fetchOffset) {
-        text += " LIMIT " + sql.bind(Value(request.fetchLimit ? static_cast<std::int64_t>(request.fetchLimit) : -1));
-        text += " OFFSET " + sql.bind(Value(static_cast<std::int64_t>(request.fetchOffset)));
-    }
+    std::string text = sql.select(columns, request);
     auto statement = prepare(state, text, error);
     if (!statement) return std::nullopt;
     bindAll(*statement.get(), sql.binds);

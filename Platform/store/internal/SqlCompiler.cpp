@@ -45,6 +45,15 @@ std::string SqlCompiler::bind(Value value) {
     return std::string("?").append(std::to_string(binds.size()));
 }
 
+std::string SqlCompiler::select(const std::string& columns, const FetchRequest& request, bool windowed) {
+    std::string text = "SELECT " + columns + " FROM " + from + " WHERE " + where + order;
+    if (windowed && (request.fetchLimit || request.fetchOffset)) {
+        text += " LIMIT " + bind(Value(request.fetchLimit ? static_cast<std::int64_t>(request.fetchLimit) : -1));
+        text += " OFFSET " + bind(Value(static_cast<std::int64_t>(request.fetchOffset)));
+    }
+    return text;
+}
+
 std::string SqlCompiler::table(const EntityDescription& entity) {
     auto t = state_.table(entity);
     if (!t) {

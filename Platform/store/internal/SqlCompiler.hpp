@@ -28,6 +28,9 @@ public:
 
     // "?N" for a new parameter.
     std::string bind(Value value);
+    // "SELECT columns FROM ... WHERE ... ORDER BY ...", with the request's limit and offset
+    // unless windowed is false (a window applied in memory after the overlay).
+    std::string select(const std::string& columns, const FetchRequest& request, bool windowed = true);
     // "" for a root entity, else " AND alias.Z_ENT IN (...)".
     std::string kindFilter(const std::string& alias, const EntityDescription& entity);
     std::string table(const EntityDescription& entity);
