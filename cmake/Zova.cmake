@@ -5,12 +5,6 @@ set(ZOVA_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 # Sources per unity file: measured on two cores (docs/BUILD-TIME.md); a larger batch saves front-end
 # work, a smaller one keeps both cores busy and a one-file change cheap.
 set(ZOVA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity file (0: unity builds off)")
-# The headers every test file parses: the test framework, the standard library set and Value.
-set(ZOVA_TEST_PRECOMPILED_HEADERS
-  <gtest/gtest.h> <gmock/gmock.h>
-  <algorithm> <atomic> <chrono> <cstdint> <functional> <map> <memory> <mutex> <optional> <set> <string>
-  <string_view> <thread> <unordered_map> <utility> <vector>
-  "${CMAKE_SOURCE_DIR}/Platform/foundation/Value.hpp")
 
 # Removes from the list the files of subfolders that declare targets of their own (a folder with
 # its own CMakeLists.txt below `root`).
@@ -148,7 +142,6 @@ function(zova_add_test_programs)
     target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${program} PRIVATE
       ZOVA_SOURCE_RESOURCES="${ZOVA_RESOURCES_DIR}" ZOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    target_precompile_headers(${program} PRIVATE ${ZOVA_TEST_PRECOMPILED_HEADERS})
     zova_unity(${program})
 
     # The cases are listed when CTest starts, so the list always matches the program.
