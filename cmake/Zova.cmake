@@ -51,9 +51,9 @@ endfunction()
 # zova_library(<name> [SHARED|STATIC] [DEPS targets...] [PRIVATE_DEPS targets...]
 #              [ALSO_DIRS dirs...])
 # Builds every .cpp under the folder (recursively, but not into subfolders with a CMakeLists.txt of
-# their own), and under ALSO_DIRS, into one library. Libraries under Zova/ and tools/ are static
-# and built as unity files; the platform layer and the two frameworks are shared, so the process
-# has one copy of their state (one run loop, one clock, one notification centre ...).
+# their own), and under ALSO_DIRS, into one library, built as unity files. Libraries under Zova/
+# and tools/ are static; the platform layer and the two frameworks are shared, so the process has
+# one copy of their state (one run loop, one clock, one notification centre ...).
 function(zova_library name)
   cmake_parse_arguments(A "SHARED;STATIC" "" "DEPS;PRIVATE_DEPS;ALSO_DIRS" ${ARGN})
   set(patterns)
@@ -83,9 +83,7 @@ function(zova_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ZOVA_SOURCE_RESOURCES="${ZOVA_RESOURCES_DIR}")
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
-  if(app_code)
-    zova_unity(${name})
-  endif()
+  zova_unity(${name})
 endfunction()
 
 # zova_test(DEPS targets... [OWN_PROCESS cases...])

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Platform/foundation/ASCIIText.hpp"
 #include "Platform/foundation/internal/ICUTimeZone.hpp"
 #include "Platform/foundation/internal/ICUText.hpp"
 
@@ -20,7 +21,7 @@ using internal::utf8;
 std::mutex defaultMutex;
 std::optional<TimeZone> defaultZone;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using ASCIIText::isDigit;
 
 // Seconds east of GMT of "GMT", "UTC", "GMT+2", "GMT+0200", "GMT-05:30", "UTC+1"; nothing for
 // any other text.

@@ -7,13 +7,14 @@
 #include <climits>
 #include <cstring>
 
+#include "Platform/foundation/ASCIIText.hpp"
 #include "Platform/foundation/Text.hpp"
 
 namespace platform {
 namespace {
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using ASCIIText::isDigit;
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 // strchr() would also find the terminator: a NUL must never count as a member of a set.
 bool isOneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }

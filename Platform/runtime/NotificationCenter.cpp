@@ -10,9 +10,8 @@
 
 namespace platform {
 
-namespace {
-
-struct Observer {
+// A field of NotificationCenter::State, so not file-local.
+struct NotificationObserver {
     NotificationCenter::Token token;
     std::string name;
     const void* object;
@@ -26,11 +25,9 @@ struct Observer {
     }
 };
 
-}  // namespace
-
 struct NotificationCenter::State {
     std::mutex mutex;
-    std::vector<std::shared_ptr<Observer>> observers;
+    std::vector<std::shared_ptr<NotificationObserver>> observers;
     Token nextToken = 1;
 };
 
@@ -77,7 +74,7 @@ NotificationCenter::Observation NotificationCenter::observe(std::string name, co
 
 NotificationCenter::Token NotificationCenter::addObserver(std::string name, const void* object,
                                                           std::shared_ptr<DispatchQueue> queue, Handler block) {
-    auto observer = std::make_shared<Observer>();
+    auto observer = std::make_shared<NotificationObserver>();
     observer->name = std::move(name);
     observer->object = object;
     observer->queue = std::move(queue);
@@ -89,7 +86,7 @@ NotificationCenter::Token NotificationCenter::addObserver(std::string name, cons
 }
 
 void NotificationCenter::removeObserver(Token token) {
-    std::shared_ptr<Observer> removed;
+    std::shared_ptr<NotificationObserver> removed;
     {
         std::lock_guard lock(state_->mutex);
         auto& list = state_->observers;
@@ -110,7 +107,7 @@ bool NotificationCenter::isObserved(std::string_view name, const void* object) c
 
 void NotificationCenter::post(std::string name, const void* object, Value userInfo) {
     Notification note{std::move(name), object, std::move(userInfo)};
-    std::vector<std::shared_ptr<Observer>> matching;
+    std::vector<std::shared_ptr<NotificationObserver>> matching;
     {
         std::lock_guard lock(state_->mutex);
         for (const auto& observer : state_->observers)

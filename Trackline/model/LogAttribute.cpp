@@ -5,18 +5,18 @@
 namespace trackline {
 
 namespace {
-constexpr std::array<std::string_view, 18> rawValues{
+constexpr std::array<std::string_view, 18> attributeRawValues{
     "appName", "crashreason", "custom",  "deviceScrnDim", "evtAction",     "evtCategory",
     "evtId",   "evtLabel",    "evtLclTimestamp", "evtType", "pgName",      "tmspent",
     "userAgent", "userId",    "userIpAddress", "userLogonTimestamp", "pgPrnt", "browserViewDim",
 };
 }
 
-std::string_view rawValue(LogAttribute attribute) { return rawValues[static_cast<std::size_t>(attribute)]; }
+std::string_view rawValue(LogAttribute attribute) { return attributeRawValues[static_cast<std::size_t>(attribute)]; }
 
 std::optional<LogAttribute> logAttribute(std::string_view text) {
-    for (std::size_t i = 0; i < rawValues.size(); ++i)
-        if (rawValues[i] == text) return static_cast<LogAttribute>(i);
+    for (std::size_t i = 0; i < attributeRawValues.size(); ++i)
+        if (attributeRawValues[i] == text) return static_cast<LogAttribute>(i);
     return std::nullopt;
 }
 

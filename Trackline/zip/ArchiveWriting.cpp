@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint16_t kUTF8NameFlag = 0x0800;
-
 std::uint32_t fileTypeBits(Entry::EntryType type) {
     switch (type) {
         case Entry::EntryType::file: return kRegularFileType;

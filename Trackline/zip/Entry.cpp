@@ -11,10 +11,7 @@ namespace {
 
 constexpr std::uint16_t kEncryptedFlag = 0x0001;
 constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
-constexpr std::uint16_t kUTF8NameFlag = 0x0800;
 constexpr std::uint8_t kHostMSDOS = 0;
-constexpr std::uint8_t kHostUNIX = 3;
-constexpr std::uint8_t kHostOSX = 19;
 
 // The tail, exactly as long as asked, or none.
 std::optional<platform::Data> readTail(const TailProvider& tail, std::size_t length) {

@@ -153,6 +153,11 @@ static_assert(DataSerializable<Entry::DataDescriptor>);
 // The POSIX file-type bits that external attributes carry.
 inline constexpr std::uint32_t kFileTypeMask = 0170000;
 inline constexpr std::uint32_t kRegularFileType = 0100000;
+// General-purpose flag: the name (and comment) are UTF-8.
+inline constexpr std::uint16_t kUTF8NameFlag = 0x0800;
+// "Version made by" hosts whose external attributes hold Unix permissions.
+inline constexpr std::uint8_t kHostUNIX = 3;
+inline constexpr std::uint8_t kHostOSX = 19;
 inline constexpr std::uint32_t kDirectoryType = 0040000;
 inline constexpr std::uint32_t kSymbolicLinkType = 0120000;
 

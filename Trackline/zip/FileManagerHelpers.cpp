@@ -16,9 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint8_t kHostUNIX = 3;
-constexpr std::uint8_t kHostOSX = 19;
-
 struct stat statusOrThrow(const fs::path& url) {
     struct stat status {};
     if (::lstat(url.c_str(), &status) != 0) {

@@ -28,6 +28,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+}  // namespace
+
+// The transfers below are fields of NetworkThread::State, so they are not file-local.
 struct Transfer {
     NetworkThread::TransferID id = 0;
     TransferSetup setup;
@@ -66,6 +69,15 @@ struct Transfer {
         return 0;
     }
 };
+
+// A transfer taken off the multi handle, with what its owner is told; handed over once the
+// multi handle is let go.
+struct Finished {
+    std::unique_ptr<Transfer> transfer;
+    TransferResult result;
+};
+
+namespace {
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 bool isBadNameCharacter(char c) { return c == ':' || c == ' ' || c == '\t' || isLineBreak(c); }
@@ -191,13 +203,6 @@ URLError::Code codeFor(CURLcode code) {
     default: return URLError::Unknown;
     }
 }
-
-// A transfer taken off the multi handle, with what its owner is told; handed over once the
-// multi handle is let go.
-struct Finished {
-    std::unique_ptr<Transfer> transfer;
-    TransferResult result;
-};
 
 // Set while this thread drives the multi handle: a transfer's event that starts or cancels
 // another transfer must not try to take the multi handle again.
