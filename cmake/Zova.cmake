@@ -81,7 +81,6 @@ function(zova_library name)
     add_library(${name} SHARED ${srcs})
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE ZOVA_SOURCE_RESOURCES="${ZOVA_RESOURCES_DIR}")
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   zova_unity(${name})
 endfunction()
@@ -138,8 +137,6 @@ function(zova_add_test_programs)
     endif()
     target_link_libraries(${program} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR})
-    target_compile_definitions(${program} PRIVATE
-      ZOVA_SOURCE_RESOURCES="${ZOVA_RESOURCES_DIR}" ZOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     zova_unity(${program})
 
     # The cases are listed when CTest starts, so the list always matches the program.
@@ -148,6 +145,7 @@ function(zova_add_test_programs)
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake)
     file(GENERATE OUTPUT ${include_file} CONTENT
       "set(ZOVA_TEST_PROGRAM \"$<TARGET_FILE:${program}>\")\n\
+set(ZOVA_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\n\
 set(ZOVA_TEST_OWN_PROCESS_FILE \"${own_file}\")\n\
 include(\"${CMAKE_SOURCE_DIR}/cmake/ZovaTestSuites.cmake\")\n")
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

@@ -1,6 +1,7 @@
 # Read by CTest when it starts (a TEST_INCLUDE_FILES entry per test program): lists the program's
 # cases and registers one test per suite, plus one per case that must run in a process of its own.
-# Expects ZOVA_TEST_PROGRAM and ZOVA_TEST_OWN_PROCESS_FILE.
+# Expects ZOVA_TEST_PROGRAM, ZOVA_SOURCE_DIR (handed to every test: where the checkout is) and
+# ZOVA_TEST_OWN_PROCESS_FILE.
 
 get_filename_component(zova_program_name "${ZOVA_TEST_PROGRAM}" NAME)
 if(NOT EXISTS "${ZOVA_TEST_PROGRAM}")
@@ -58,7 +59,7 @@ foreach(suite IN LISTS zova_suites)
     string(APPEND filter ":-${negative}")
   endif()
   add_test("${suite}" "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${filter}")
-  set_tests_properties("${suite}" PROPERTIES TIMEOUT 600)
+  set_tests_properties("${suite}" PROPERTIES TIMEOUT 600 ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR}")
 endforeach()
 
 foreach(name IN LISTS zova_own_names)
@@ -69,8 +70,6 @@ foreach(name IN LISTS zova_own_names)
     endif()
   endif()
   add_test("${name}" "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${name}")
-  set_tests_properties("${name}" PROPERTIES TIMEOUT 600)
-  if(NOT "${zova_own_env_${name}}" STREQUAL "")
-    set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${zova_own_env_${name}}")
-  endif()
+  set_tests_properties("${name}" PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR};${zova_own_env_${name}}")
 endforeach()

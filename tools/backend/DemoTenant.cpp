@@ -46,6 +46,8 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
+std::string DemoTenant::defaultDataDirectory() { return ZOVA_BACKEND_DATA_DIR; }
+
 DemoTenant::DemoTenant(const std::string& dataDirectory)
     : tenant_(readObject(dataDirectory + "/tenant.json")),
       learner_(readObject(dataDirectory + "/learner.json")),

@@ -15,14 +15,16 @@ class LocalBackend;
 
 class DemoTenant {
 public:
-    static constexpr const char* DefaultDataDirectory = ZOVA_BACKEND_DATA_DIR;
+    // The source tree's tools/backend/data.
+    static std::string defaultDataDirectory();
     static constexpr const char* BasePath = "/NUVService";
     // Text in configuration.json replaced by the server's base URL.
     static constexpr const char* BaseURLPlaceholder = "{{BASE_URL}}";
 
     // Reads tenant.json, learner.json, configuration.json and localizations.json; throws
     // std::runtime_error naming the file that is missing or not a JSON object.
-    explicit DemoTenant(const std::string& dataDirectory = DefaultDataDirectory);
+    DemoTenant() : DemoTenant(defaultDataDirectory()) {}
+    explicit DemoTenant(const std::string& dataDirectory);
 
     void install(LocalBackend& backend) const;
 

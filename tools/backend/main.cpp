@@ -19,7 +19,7 @@
 #include "tools/backend/DemoTenant.hpp"
 
 int main(int argc, char** argv) {
-    std::string dataDirectory = zova::backend::DemoTenant::DefaultDataDirectory;
+    std::string dataDirectory = zova::backend::DemoTenant::defaultDataDirectory();
     std::string portFile;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];

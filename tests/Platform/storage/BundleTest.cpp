@@ -8,6 +8,7 @@
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "StorageTestSupport.hpp"
+#include "tests/support/SourceTree.hpp"
 
 namespace platform {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(BundleTest, MainBundleIsFoundThroughTheSettingThenTheSourceTree) {
     // No setting and no resources beside the test program: the source tree's resources.
     ::unsetenv("ZOVA_RESOURCES");
     Bundle::setMainPath("");
-    EXPECT_EQ(Bundle::main()->bundlePath(), ZOVA_SOURCE_RESOURCES);
+    EXPECT_EQ(Bundle::main()->bundlePath(), zovatest::sourcePath("resources"));
 
     if (saved) ::setenv("ZOVA_RESOURCES", saved->c_str(), 1);
 }

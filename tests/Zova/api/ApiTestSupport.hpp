@@ -25,6 +25,7 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
+#include "tests/support/SourceTree.hpp"
 
 namespace apitest {
 
@@ -36,7 +37,7 @@ struct World {
     platform::TemporaryContainer container;
     LocalBackend backend;
     World() {
-        platform::Bundle::setMainPath(std::string(ZOVA_SOURCE_DIR) + "/tests/Zova/api/data/bundle");
+        platform::Bundle::setMainPath(zovatest::sourcePath("tests/Zova/api/data/bundle"));
         ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(backend.port()).c_str(), 1);
     }
 };

@@ -14,6 +14,7 @@
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/session/NUVAppSession.hpp"
+#include "tests/support/SourceTree.hpp"
 
 namespace zovatest {
 
@@ -34,7 +35,7 @@ protected:
         zova::NUVAppSession::sharedSession().setCorpUser(false);
     }
 
-    void useBundledResources() { platform::Bundle::setMainPath(ZOVA_SOURCE_RESOURCES); }
+    void useBundledResources() { platform::Bundle::setMainPath(zovatest::sourcePath("resources")); }
 
     // Writes the environments resource and points the bundle at it again.
     void writeEnvironments(const std::string& current, platform::Dictionary environments) {

@@ -6,6 +6,7 @@
 #include "FoundationTestSupport.hpp"
 #include "Platform/foundation/PropertyList.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
+#include "tests/support/SourceTree.hpp"
 
 using testing::UnorderedElementsAre;
 using zova::NUVCommon;
@@ -31,7 +32,7 @@ TEST_F(NUVCommonEnvironmentTest, BundledResourceDefaultsToTheLocalBackEnd) {
     EXPECT_TRUE((*details)["configuration"].isDictionary());
 
     // The content address list takes both keys from every environment.
-    auto resource = platform::PropertyList::readFile(std::string(ZOVA_SOURCE_RESOURCES) + "/NUV-Environments.plist");
+    auto resource = platform::PropertyList::readFile(zovatest::sourcePath("resources/NUV-Environments.plist"));
     ASSERT_TRUE(resource);
     const platform::Dictionary* environments = (*resource)["Environments"].dictionary();
     ASSERT_TRUE(environments);

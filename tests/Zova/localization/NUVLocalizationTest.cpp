@@ -16,6 +16,7 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
+#include "tests/support/SourceTree.hpp"
 
 using platform::Dictionary;
 using zova::NUVLocalization;
@@ -211,7 +212,7 @@ TEST_F(NUVLocalizationTest, PrincipalLocaleAndHelpPackage) {
 }
 
 TEST_F(NUVLocalizationTest, TheShippedTableHoldsTheTextsOfTheSignInScreens) {
-    platform::Bundle::setMainPath(ZOVA_SOURCE_RESOURCES);
+    platform::Bundle::setMainPath(zovatest::sourcePath("resources"));
     for (const char* key :
          {"NUV.PACKAGE.LOCALECODE", "NUV.MAINTENANCE.TITLE", "NUV.SIGNIN.ERROR.ALERT.OK.BUTTON.TITLE",
           "NUV.SIGNIN.FAILED.ERROR", "NUV.SIGNIN.FAILED.ERROR.DESCRIPTION", "NUV.SIGNIN.UNAUTHORIZED.ERROR.DESCRIPTION",

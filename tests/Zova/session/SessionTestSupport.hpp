@@ -11,6 +11,7 @@
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/session/NUVAppSession.hpp"
+#include "tests/support/SourceTree.hpp"
 
 namespace sessiontest {
 
@@ -27,7 +28,7 @@ inline void resetSession() {
 }
 
 inline platform::Dictionary jsonFixture(const std::string& name) {
-    auto bytes = platform::readFile(std::string(ZOVA_SOURCE_DIR) + "/tests/Zova/session/data/" + name);
+    auto bytes = platform::readFile(zovatest::sourcePath("tests/Zova/session/data/" + name));
     if (!bytes) throw std::runtime_error("missing fixture " + name);
     auto value = platform::JSON::parse(*bytes);
     if (!value || !value->dictionary()) throw std::runtime_error("bad fixture " + name);
