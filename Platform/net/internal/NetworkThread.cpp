@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -230,14 +231,21 @@ struct NetworkThread::State {
     int epoll = -1;
     int wakeup = -1;  // eventfd in the epoll set: queued commands, or a deadline moved earlier
     std::unordered_map<TransferID, std::unique_ptr<Transfer>> running;
-    // Sockets in the epoll set. One curl stops watching stays in the set, parked, until curl
-    // watches it again or it wakes the loop: a kept-alive connection costs one epoll call
-    // between its transfers, not two. (Closing a socket takes it out of the set by itself.)
+    // Sockets in the epoll set. A connection curl stops watching stays in the set, parked, until
+    // curl watches it again or it wakes the loop: a kept-alive connection costs one epoll call
+    // between its transfers, not two. Each entry has a generation, which its epoll events carry:
+    // an event read before a drive that closed the socket (and the process reused its number)
+    // names a generation no longer watched and is dropped without touching the number.
     struct Watch {
         std::uint32_t events;
         bool parked;
+        std::uint32_t generation;
     };
     std::unordered_map<curl_socket_t, Watch> watched;
+    std::uint32_t lastGeneration = 0;  // 0 is the wake-up descriptor's
+    // Connection sockets, which curl closes through onCloseSocket. Any other socket (the
+    // resolver's) is closed without a word after curl stops watching it, so it is never parked.
+    std::unordered_set<curl_socket_t> connections;
     std::atomic<std::size_t> runningCount{0};  // running.size(), read without the lock
     std::optional<SteadyClock::time_point> curlDeadline;  // curl's timer
     SteadyClock::time_point loopWakesAt = SteadyClock::time_point::max();  // while the loop sleeps
@@ -265,7 +273,19 @@ struct NetworkThread::State {
 
     static int onSocket(CURL*, curl_socket_t socket, int what, void* state, void* assigned);
     static int onTimer(CURLM*, long milliseconds, void* state);
+    static int onSocketOptions(void* state, curl_socket_t socket, curlsocktype purpose);
+    static int onCloseSocket(void* state, curl_socket_t socket);
+    // Watches a socket curl has not handed over before, under a new generation.
+    void watchLocked(curl_socket_t socket, std::uint32_t events);
 };
+
+namespace {
+
+std::uint64_t eventTag(int socket, std::uint32_t generation) {
+    return (static_cast<std::uint64_t>(generation) << 32) | static_cast<std::uint32_t>(socket);
+}
+
+}  // namespace
 
 NetworkThread::State::State() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -283,7 +303,7 @@ NetworkThread::State::State() {
     }
     epoll_event event{};
     event.events = EPOLLIN;
-    event.data.fd = wakeup;
+    event.data.u64 = eventTag(wakeup, 0);
     epoll_ctl(epoll, EPOLL_CTL_ADD, wakeup, &event);
 }
 
@@ -378,13 +398,17 @@ void NetworkThread::State::run() {
 std::vector<Finished> NetworkThread::State::driveLocked(const epoll_event* ready, int count) {
     int stillRunning = 0;
     for (int i = 0; i < count; ++i) {
-        if (ready[i].data.fd == wakeup) {
+        auto socket = static_cast<int>(ready[i].data.u64 & 0xffffffffU);
+        auto generation = static_cast<std::uint32_t>(ready[i].data.u64 >> 32);
+        if (generation == 0) {
             std::uint64_t counter;
             [[maybe_unused]] auto drained = ::read(wakeup, &counter, sizeof counter);
             continue;
         }
-        int socket = ready[i].data.fd;
-        if (auto found = watched.find(socket); found != watched.end() && found->second.parked) {
+        auto found = watched.find(socket);
+        // Stale: the set is level-triggered, so a live socket that is still ready comes round again.
+        if (found == watched.end() || found->second.generation != generation) continue;
+        if (found->second.parked) {
             // An idle connection that stirs (the server closed it, say) is curl's to find out
             // when it next looks at it; until then it leaves the set.
             epoll_ctl(epoll, EPOLL_CTL_DEL, socket, nullptr);
@@ -526,31 +550,61 @@ int NetworkThread::State::onSocket(CURL*, curl_socket_t socket, int what, void* 
     auto* s = static_cast<State*>(user);
     auto found = s->watched.find(socket);
     if (what == CURL_POLL_REMOVE) {
-        // Parked, not taken out: a kept-alive connection is usually watched again soon.
-        if (found != s->watched.end()) found->second.parked = true;
+        if (found == s->watched.end()) return 0;
+        if (s->connections.count(socket)) {
+            // Parked, not taken out: a kept-alive connection is usually watched again soon.
+            found->second.parked = true;
+        } else {
+            epoll_ctl(s->epoll, EPOLL_CTL_DEL, socket, nullptr);
+            s->watched.erase(found);
+        }
         return 0;
     }
     std::uint32_t events = 0;
     if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= EPOLLIN;
     if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= EPOLLOUT;
-    epoll_event event{};
-    event.events = events;
-    event.data.fd = socket;
     if (found == s->watched.end()) {
-        epoll_ctl(s->epoll, EPOLL_CTL_ADD, socket, &event);
-        s->watched.emplace(socket, Watch{events, false});
+        s->watchLocked(socket, events);
         return 0;
     }
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = eventTag(socket, found->second.generation);
     if (found->second.parked) {
-        // The same connection back, or a new socket under a closed one's number (closing took the
-        // old one out of the set): then the change finds nothing and it is added.
         found->second.parked = false;
-        if (epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event) != 0) epoll_ctl(s->epoll, EPOLL_CTL_ADD, socket, &event);
+        // Should curl ever close a parked connection past onCloseSocket, its number is new here.
+        if (epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event) != 0) {
+            s->watched.erase(found);
+            s->watchLocked(socket, events);
+            return 0;
+        }
     } else if (found->second.events != events) {
         epoll_ctl(s->epoll, EPOLL_CTL_MOD, socket, &event);
     }
     found->second.events = events;
     return 0;
+}
+
+void NetworkThread::State::watchLocked(curl_socket_t socket, std::uint32_t events) {
+    if (++lastGeneration == 0) lastGeneration = 1;
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = eventTag(socket, lastGeneration);
+    epoll_ctl(epoll, EPOLL_CTL_ADD, socket, &event);
+    watched.insert_or_assign(socket, Watch{events, false, lastGeneration});
+}
+
+int NetworkThread::State::onSocketOptions(void* user, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) static_cast<State*>(user)->connections.insert(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int NetworkThread::State::onCloseSocket(void* user, curl_socket_t socket) {
+    // curl closes connections only inside multi calls, so with multiMutex held.
+    auto* s = static_cast<State*>(user);
+    s->connections.erase(socket);
+    s->watched.erase(socket);  // closing takes it out of the epoll set
+    return ::close(socket);
 }
 
 int NetworkThread::State::onTimer(CURLM*, long milliseconds, void* user) {
@@ -574,6 +628,10 @@ std::optional<Error> NetworkThread::State::prepare(Transfer& t) {
     curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, onSocketOptions);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
