@@ -1,6 +1,7 @@
 #include "Zova/DemoRun.hpp"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,17 +11,40 @@
 #include <vector>
 
 #include "Platform/foundation/JSON.hpp"
+#include "OpMobileExternal/OpMobileExternal.hpp"
 #include "Platform/maker/KlSignOnProvider.hpp"
 #include "Platform/net/HTTPResponseSerializer.hpp"
+#include "Platform/net/URLError.hpp"
+#include "Platform/presentation/AlertPresenter.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/storage/Bundle.hpp"
 #include "Zova/api/NUVConfigNetworkService.hpp"
+#include "Zova/api/NUVLocalizationNetworkService.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
 #include "Zova/api/NUVMaintenanceNetworkService.hpp"
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
+#include "Zova/archive/NUVLocalizationPersistentService.hpp"
+#include "Zova/communications/data/NUVCommunicationAssetMetaData.hpp"
+#include "Zova/communications/data/NUVCommunicationNetworkService.hpp"
+#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/learn/data/NUVLearnAssetCategory.hpp"
+#include "Zova/learn/data/NUVLearnAssetCategorySection.hpp"
+#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/data/NUVLearnNetworkService.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/signin/NUVTrelbyConnectLogin.hpp"
+#include "Zova/telemetry/data/NUVEventUserData.hpp"
+#include "Zova/telemetry/data/NUVMetricsEvent.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 
 namespace zova {
 namespace {
@@ -97,9 +121,132 @@ std::string fullName(const NUVLearnerDetails& details) {
     return name.empty() ? "(no name)" : name;
 }
 
+// The sign-on step's answer.
+struct SignOn {
+    std::optional<platform::Error> error;
+    std::string token;
+    std::string userName;
+    bool isKeyloomLogin = false;
+};
+
+// The app's registration at the sign-on service, a setting of the build.
+std::int64_t signOnAppID() {
+    return platform::Bundle::main()->infoDictionary()[DemoRun::SignOnAppIDSetting].integerValue().value_or(0);
+}
+
+// Whether error, or the error under it, is the sign-on stand-in's "no account configured".
+bool isNoAccount(const platform::Error& error) {
+    if (error.code == platform::KlSignOnProvider::NoAccountErrorCode) return true;
+    const platform::Value* under = error.userInfo.find(platform::Error::UnderlyingErrorKey);
+    auto underlying = under ? platform::URLError::fromValue(*under) : std::nullopt;
+    return underlying && underlying->code == platform::KlSignOnProvider::NoAccountErrorCode;
+}
+
+// While it lives, the demo's learner answers the account chooser with the corporate sign-on, a
+// moment after it appears, as a tap would.
+class ChooserAnswer {
+public:
+    ChooserAnswer() {
+        platform::AlertPresenter::shared().install(
+            [](const platform::AlertPointer& alert, const platform::ViewControllerPointer&, bool) {
+                platform::DispatchQueue::main()->async([alert] {
+                    (void)platform::AlertPresenter::tap(*alert, DemoRun::ChosenSignOn);
+                });
+            },
+            [](const platform::AlertPointer&, bool) {});
+    }
+    ~ChooserAnswer() { platform::AlertPresenter::shared().reset(); }
+    ChooserAnswer(const ChooserAnswer&) = delete;
+    ChooserAnswer& operator=(const ChooserAnswer&) = delete;
+};
+
+// The learner's events still stored; nothing while the events' store is not open.
+std::optional<std::int64_t> storedEventCount(std::int64_t learnerID) {
+    auto context = NUVMetricsEventManager::sharedInstance().metricsEventObjectContext();
+    if (!context) return std::nullopt;
+    std::optional<std::int64_t> count;
+    context->performAndWait([&] {
+        if (auto counted = context->count(platform::Fetch<NUVEventUserData>(NUVEventUserData::learnerIDKey == learnerID)))
+            count = static_cast<std::int64_t>(*counted);
+    });
+    return count;
+}
+
+// What the assets fetch stored, as the main context sees it.
+void printStoredAssets(std::ostream& out, std::int64_t learnerID) {
+    const auto& context = NUVLearnPersistentService::store().mainObjectContext();
+    auto assets = context->fetch<NUVLearnAssetMetaData>(platform::Fetch<NUVLearnAssetMetaData>());
+    auto categories = context->count(platform::FetchRequest::of<NUVLearnAssetCategory>());
+    auto sections = context->count(platform::FetchRequest::of<NUVLearnAssetCategorySection>());
+    auto records = context->count(platform::Fetch<NUVLearnAssetUserData>(NUVLearnAssetUserData::learnerIDKey == learnerID));
+    if (!assets || !categories || !sections || !records) {
+        out << "Assets: the store could not be read\n";
+        return;
+    }
+    std::map<std::string, int> byType;
+    for (const auto& asset : *assets) ++byType[asset->assetContentType().value_or("(none)")];
+    std::string types;
+    for (const auto& [type, count] : byType) types += (types.empty() ? "" : ", ") + type + " " + std::to_string(count);
+    out << "Assets: " << assets->size() << " stored (" << types << "), " << *categories << " categories in " << *sections
+        << " sections, " << *records << " learner records\n";
+}
+
 bool failed(std::ostream& out, const char* step, const std::string& why) {
     out << step << " failed: " << why << "\n";
     return false;
+}
+
+// The learner's communications, stored, with the unread count the fetch wrote.
+StepError fetchCommunications(std::ostream& out, double timeout) {
+    StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+        NUVCommunicationNetworkService::fetchCommunicationsOlderThan(
+            0, DemoRun::CommunicationBatchSize, [done] { done(std::nullopt); },
+            [done](const platform::Error& failure) { done(describe(failure)); });
+    });
+    if (error) return error;
+    const auto& context = NUVCommunicationPersistentService::store().mainObjectContext();
+    auto count = context->count(platform::FetchRequest::of<NUVCommunicationAssetMetaData>());
+    if (!count) return "the store could not be read";
+    auto details = NUVCommunicationPersistentService::communicationConfiguration();
+    out << "Communications: " << *count << " stored, unread "
+        << shown(details ? (*details)[NUVCommunicationNetworkService::UnreadCountKey].integerValue() : std::nullopt)
+        << "\n";
+    return std::nullopt;
+}
+
+// The texts of the sign-in screen, stored for the device's locale.
+StepError fetchPreloginTexts(std::ostream& out, double timeout) {
+    StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+        NUVLocalizationNetworkService::fetchLocalizationForPrelogin(
+            DemoRun::PreloginLocaleCode, [done] { done(std::nullopt); },
+            [done](const platform::Error& failure) { done(describe(failure)); });
+    });
+    if (error) return error;
+    auto table = NUVLocalizationPersistentService::zovaLocalicationsForLocale(DemoRun::PreloginLocaleCode);
+    out << "Prelogin texts: " << (table ? table->size() : 0) << " stored for " << DemoRun::PreloginLocaleCode << "\n";
+    return std::nullopt;
+}
+
+// The learner's display texts of every available locale, stored, then one looked up in the
+// preferred locale's tables.
+StepError fetchDisplayTexts(std::ostream& out, double timeout, const std::vector<std::string>& localeCodes) {
+    using Reply = std::pair<std::optional<platform::Dictionary>, StepError>;
+    auto reply = await<Reply>(timeout, [&localeCodes](std::function<void(Reply)> done) {
+        NUVLocalizationNetworkService::fetchLocalizationForLocales(
+            localeCodes, [done](const platform::Dictionary& tables) { done({tables, std::nullopt}); },
+            [done](const platform::Error& failure) { done({std::nullopt, describe(failure)}); });
+    });
+    if (!reply) return "no answer in time";
+    if (reply->second) return reply->second;
+    platform::Error error;
+    if (!NUVLocalizationPersistentService::saveLocalization(*reply->first, &error)) return describe(error);
+    auto& localization = NUVLocalization::sharedLocalizer();
+    localization.clear();
+    // The lookup loads the tables, and with them the locale they are of.
+    const std::string text = localization.localizedStringForKey(DemoRun::ShownTextKey);
+    out << "Display texts: " << reply->first->size() << " locales stored; " << DemoRun::ShownTextKey << " in "
+        << shown(localization.selectedLocaleCode()) << ": \"" << text << "\"\n";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -124,24 +271,35 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     out << "Maintenance: the server is available ("
         << (checkURL ? "checked " + shown(checkURL) : std::string("no check address configured yet")) << ")\n";
 
-    using SignOn = platform::KlSignOnProvider::Answer;
-    auto signOn = await<SignOn>(timeout, [](std::function<void(SignOn)> done) {
-        platform::KlSignOnProvider::shared().signIn(std::nullopt, [done](const SignOn& answer) { done(answer); });
-    });
-    if (!signOn) return failed(out, "Sign-on", "no answer in time");
-    if (!signOn->token) {
-        bool noAccount = signOn->errorCode == platform::KlSignOnProvider::NoAccountErrorCode;
-        return failed(out, "Sign-on",
-                      noAccount ? std::string("no demo account is configured (") +
-                                      platform::KlSignOnProvider::DemoAccountTokenSetting + ")"
-                                : "the provider answered error " + shown(signOn->errorCode));
+    if (StepError texts = fetchPreloginTexts(out, timeout)) return failed(out, "Prelogin texts", *texts);
+
+    // The sign-on step, as the sign-in screen runs it, in the production realm.
+    std::optional<SignOn> signOn;
+    {
+        ChooserAnswer chooser;
+        signOn = await<SignOn>(timeout, [](std::function<void(SignOn)> done) {
+            NUVTrelbyConnectLogin::sharedInstance()->authenticateWithTrelbyConnect(
+                opmobile::kOPKProductionRealm().value_or(""), signOnAppID(), std::nullopt, nullptr,
+                [done](const std::optional<platform::Error>& error, const std::string& token, const std::string& userName,
+                       bool isKeyloomLogin) { done(SignOn{error, token, userName, isKeyloomLogin}); });
+        });
     }
-    out << "Sign-on: a token for " << shown(signOn->userName) << "\n";
+    if (!signOn) return failed(out, "Sign-on", "no answer in time");
+    if (signOn->error) {
+        return failed(out, "Sign-on",
+                      isNoAccount(*signOn->error) ? std::string("no demo account is configured (") +
+                                                        platform::KlSignOnProvider::DemoAccountTokenSetting + ")"
+                                                  : describe(*signOn->error));
+    }
+    out << "Sign-on: " << (signOn->isKeyloomLogin ? "an account token" : "a token") << " for "
+        << (signOn->userName.empty() ? std::string("(none)") : signOn->userName) << "\n";
 
     // The directory sign-in sets up the session, fetches the profile and stores the record.
     StepError error = awaitStep(timeout, [&signOn](std::function<void(StepError)> done) {
         NUVLearnerDetailsNetworkService::fetchLearnerDetails(
-            *signOn->token, false, signOn->userName, [done] { done(std::nullopt); },
+            signOn->token, signOn->isKeyloomLogin,
+            signOn->userName.empty() ? std::nullopt : std::optional<std::string>(signOn->userName),
+            [done] { done(std::nullopt); },
             [done](const std::optional<platform::Error>& failure) {
                 done(failure ? describe(*failure) : "the back end refused the sign-in");
             });
@@ -160,6 +318,16 @@ bool DemoRun::run(std::ostream& out, double timeout) {
         return failed(out, "Storing the learner record", "the stored record does not read back as this learner");
     out << "Learner record: stored, reads back learner " << shown(stored->learnerID) << ", " << fullName(*stored)
         << "\n";
+
+    if (StepError texts = fetchDisplayTexts(out, timeout, details->availableLocaleCodes()))
+        return failed(out, "Display texts", *texts);
+
+    // The services the app starts after sign-in: the launch event, then watching, so that every
+    // new record starts an upload run.
+    auto& metrics = NUVMetricsEventManager::sharedInstance();
+    NUVMetricsEvent::captureEvent(NUVMetricsEvent::AppLaunchedEvent, std::nullopt);
+    metrics.startMonitoringEventCreation();
+    out << "Metrics: AppLaunchedEvent recorded; each new event starts an upload\n";
 
     error = awaitStep(timeout, [](std::function<void(StepError)> done) {
         NUVConfigNetworkService::fetchConfigurationSuccess(
@@ -185,6 +353,28 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     out << "Audience last refreshed: "
         << NUVDateAdditions::epochDateStringFromTimestamp(static_cast<double>(*refreshTime), "yMMMdHHmmss")
         << " UTC\n";
+
+    error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+        NUVLearnNetworkService::fetchAssetsSuccess([done] { done(std::nullopt); },
+                                                   [done](const platform::Error& failure) { done(describe(failure)); });
+    });
+    if (error) return failed(out, "Assets", *error);
+    printStoredAssets(out, details->learnerID.value_or(0));
+
+    if (StepError communications = fetchCommunications(out, timeout)) return failed(out, "Communications", *communications);
+
+    // The logout sends what is stored, its own event last, before the server drops the token.
+    metrics.stopMonitoringEventCreation();
+    error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+        NUVMetricsEvent::captureEvent(NUVMetricsEvent::LoggedOutEvent, std::nullopt, [done] { done(std::nullopt); });
+    });
+    if (error) return failed(out, "Recording the logout", *error);
+    error = awaitStep(timeout, [&metrics](std::function<void(StepError)> done) {
+        metrics.dispatchAllEventsWithCompletionBlock([done] { done(std::nullopt); });
+    });
+    if (error) return failed(out, "Sending the events", *error);
+    out << "Metrics: LoggedOutEvent recorded, upload run ended; events of this learner still stored: "
+        << shown(details->learnerID ? storedEventCount(*details->learnerID) : std::nullopt) << "\n";
 
     error = awaitStep(timeout, [](std::function<void(StepError)> done) {
         NUVLearnerDetailsNetworkService::logoutCompletion([done](const std::optional<platform::Error>& failure) {

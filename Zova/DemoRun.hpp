@@ -1,10 +1,13 @@
 #pragma once
 // The app's main road as far as it is built, against the back end of the current environment:
-// the launch's look at the last sign-in, the maintenance check, the directory sign-in with the
-// sign-on provider's token (which sets up the session, fetches the learner's profile and stores
-// the learner record), the server configuration and the audience's last refresh time, then the
-// server logout. Each step waits for its answer on the main run loop and prints one summary.
+// the launch's look at the last sign-in, the maintenance check, the sign-on through the sign-on
+// login and the wrapper (the demo's learner picks the corporate sign-on in the chooser), the
+// back-end sign-in with its token (which sets up the session, fetches the learner's profile and
+// stores the learner record), the launch's metrics event and the watching that uploads new events,
+// the server configuration and the audience's last refresh time, then the logout: its metrics
+// event and the upload of what is stored, then the server logout. Each step waits for its answer on the main run loop and prints one summary.
 
+#include <cstdint>
 #include <iosfwd>
 
 namespace zova {
@@ -13,6 +16,14 @@ class DemoRun {
 public:
     // Real seconds one step may take before the run gives up on it.
     static constexpr double StepTimeoutSeconds = 30;
+    // Information key of the app's registration at the sign-on service.
+    static constexpr const char* SignOnAppIDSetting = "NUVSignOnAppID";
+    // The chooser's action the demo's learner taps.
+    static constexpr const char* ChosenSignOn = "TrelbyConnect";
+    // The device locale whose texts the sign-in screen shows, and the display text the run prints.
+    static constexpr const char* PreloginLocaleCode = "en_US";
+    static constexpr const char* ShownTextKey = "NUV.HOME.TITLE";
+    static constexpr std::int64_t CommunicationBatchSize = 20;
 
     // On the main thread only. Stops at the first step that fails, after printing its error;
     // true when every step succeeded.

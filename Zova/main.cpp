@@ -11,6 +11,7 @@
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVSystem.hpp"
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/telemetry/crash/NUVCrashReportGenerator.hpp"
 
 namespace {
 
@@ -25,6 +26,8 @@ void line(const char* label, const std::optional<std::string>& value) {
 }  // namespace
 
 int main() {
+    // First, so that a crash anywhere after this is recorded (until the shell's launch step does it).
+    zova::NUVCrashReportGenerator::shared().enableCrashReporting();
     zova::AppWiring::install();
     using zova::NUVCommon;
     auto details = NUVCommon::environmentDetails();

@@ -25,6 +25,11 @@ struct HTTPURLResponse {
     [[nodiscard]] std::optional<std::string> mimeType() const;
     // Content-Length, or -1 when unknown.
     std::int64_t expectedContentLength() const;
+    // The file name a download suggests: the "filename*" (RFC 5987, UTF-8) or "filename" parameter
+    // of Content-Disposition, else the URL's last path component, decoded. Only ever one plain
+    // name: what stands after the last "/" or "\\"; nothing when that is empty, "." or "..", holds
+    // a control character, or when neither source gives a name.
+    [[nodiscard]] std::optional<std::string> suggestedFilename() const;
 
     // The dictionary form carried in errors and notifications:
     // {"URL": text, "statusCode": integer, "headerFields": [[name, value], ...]}.

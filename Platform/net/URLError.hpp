@@ -24,6 +24,8 @@ enum Code : std::int64_t {
     CannotFindHost = -1003,
     CannotConnectToHost = -1004,
     NetworkConnectionLost = -1005,
+    // No network interface is up; libcurl does not tell this apart, so nothing maps to it yet.
+    NotConnectedToInternet = -1009,
     HTTPTooManyRedirects = -1007,
     BadServerResponse = -1011,
     // A reply kept in memory passed its session's maximumResponseBodySize.

@@ -25,6 +25,34 @@ std::shared_ptr<URLSession> URLSession::sharedSession() {
     return shared;
 }
 
+bool URLSession::admit(const std::shared_ptr<URLSessionTask>& task, const std::string& host) {
+    std::lock_guard lock(slots_.mutex);
+    int& running = slots_.running[host];
+    if (running < configuration_.httpMaximumConnectionsPerHost) {
+        ++running;
+        return true;
+    }
+    slots_.waiting[host].push_back(task);
+    return false;
+}
+
+void URLSession::leave(const std::string& host) {
+    std::shared_ptr<URLSessionTask> next;
+    {
+        std::lock_guard lock(slots_.mutex);
+        auto& waiting = slots_.waiting[host];
+        // A waiting task cancelled meanwhile has ended without a slot: passed over.
+        while (!waiting.empty() && !next) {
+            auto task = waiting.front().lock();
+            waiting.pop_front();
+            if (task && task->state() == URLSessionTask::State::Running) next = std::move(task);
+        }
+        if (!next) --slots_.running[host];
+    }
+    // The slot passes to the next task.
+    if (next) next->startAdmitted();
+}
+
 std::shared_ptr<HTTPCookieStorage> URLSession::cookieStorage() const {
     return configuration_.httpCookieStorage ? configuration_.httpCookieStorage
                                             : HTTPCookieStorage::sharedHTTPCookieStorage();

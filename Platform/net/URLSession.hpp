@@ -2,7 +2,10 @@
 // A URL session: a configuration and a delegate queue shared by the tasks it makes. All sessions
 // run their transfers on one network thread.
 
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -42,6 +45,17 @@ public:
 
 private:
     URLSession(URLSessionConfiguration configuration, std::shared_ptr<DispatchQueue> delegateQueue);
+    // The per-host limit: admit says whether a resumed task may start now (else it waits);
+    // leave frees the slot of an admitted task that ended and starts the next waiting one.
+    bool admit(const std::shared_ptr<URLSessionTask>& task, const std::string& host);
+    void leave(const std::string& host);
+    struct HostSlots {
+        std::mutex mutex;
+        std::map<std::string, int> running;
+        std::map<std::string, std::deque<std::weak_ptr<URLSessionTask>>> waiting;
+    };
+    HostSlots slots_;
+    friend class URLSessionTask;
 
     URLSessionConfiguration configuration_;
     std::shared_ptr<DispatchQueue> delegateQueue_;

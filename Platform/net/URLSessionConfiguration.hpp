@@ -40,6 +40,10 @@ struct URLSessionConfiguration {
     std::int64_t maximumResponseBodySize = DefaultMaximumResponseBodySize;
     // A PEM file of the only authorities trusted for TLS; nothing: the system's certificates.
     std::optional<std::string> certificateAuthorityFile;
+    // Transfers of this session that run at once to one host (scheme, host and port); resumed
+    // tasks beyond it wait in the session, in the order resumed, until one of that host's ends.
+    // 0: no limit. Other sessions' transfers do not count.
+    int httpMaximumConnectionsPerHost = 0;
 
     static URLSessionConfiguration defaultSessionConfiguration() { return {}; }
     static URLSessionConfiguration backgroundSessionConfiguration(std::string identifier) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/net/HTTPCookieStorage.hpp"
 #include "Platform/net/URLError.hpp"
@@ -48,7 +50,26 @@ void URLSessionTask::resume() {
         if (state_ != State::Suspended) return;
         state_ = State::Running;
     }
+    if (session_->configuration().httpMaximumConnectionsPerHost > 0 && !session_->admit(shared_from_this(), hostSlot()))
+        return;  // started by the session when a slot of its host frees
+    startAdmitted();
+}
+
+void URLSessionTask::startAdmitted() {
+    {
+        std::lock_guard lock(mutex_);
+        admitted_ = session_->configuration().httpMaximumConnectionsPerHost > 0;
+    }
     start();
+}
+
+std::string URLSessionTask::hostSlot() const {
+    const URL& url = originalRequest_.url;
+    return url.scheme().value_or("") + "://" + url.host().value_or("") + ":" + std::to_string(url.port().value_or(0));
+}
+
+void URLSessionTask::setPriority(float priority) {
+    priority_ = priority < 0 ? 0.0f : (priority > 1 ? 1.0f : priority);
 }
 
 void URLSessionTask::cancel() {
@@ -99,6 +120,7 @@ void URLSessionTask::start() {
     setup.downloadPath = downloadPath();
     setup.resumeOffset = resumeOffset();
     setup.maximumBodySize = configuration.maximumResponseBodySize;
+    setup.streamWeight = 1 + static_cast<long>(priority_.load() * 255 + 0.5f);
     if (setup.request.httpBody) bytesToSend_ = static_cast<std::int64_t>(setup.request.httpBody->size());
 
     net::TransferEvents events;
@@ -170,9 +192,11 @@ void URLSessionTask::finished(net::TransferResult result) {
 
 // On the delegate queue; the only place a task completes.
 void URLSessionTask::complete(net::TransferResult result) {
+    bool freeSlot = false;
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::Completed) return;
+        freeSlot = std::exchange(admitted_, false);
         if (state_ == State::Canceling) {
             result.error = URLError::make(URLError::Cancelled, "cancelled", originalRequest_.url.absoluteString());
         }
@@ -180,6 +204,7 @@ void URLSessionTask::complete(net::TransferResult result) {
         error_ = result.error;
         if (result.response) response_ = result.response;
     }
+    if (freeSlot) session_->leave(hostSlot());
     deliver(result);
 }
 

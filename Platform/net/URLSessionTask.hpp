@@ -52,6 +52,11 @@ public:
     void resume();
     void cancel();
 
+    // How urgently the transfer is wanted, 0 (least) to 1 (most), 0.5 by default; clamped. Sent
+    // as the HTTP/2 stream weight, so it orders transfers sharing one connection. Set before resume().
+    void setPriority(float priority);
+    float priority() const { return priority_; }
+
 protected:
     URLSessionTask(std::shared_ptr<URLSession> session, URLRequest request);
 
@@ -66,6 +71,8 @@ protected:
 
 private:
     void start();
+    void startAdmitted();
+    std::string hostSlot() const;
     void finished(net::TransferResult result);
     void complete(net::TransferResult result);
 
@@ -84,6 +91,8 @@ private:
     State state_ = State::Suspended;
     std::uint64_t transfer_ = 0;
     bool retried_ = false;
+    bool admitted_ = false;  // holds one of the session's per-host slots
+    std::atomic<float> priority_{0.5f};
     std::atomic<std::int64_t> bytesSent_{0}, bytesToSend_{0}, bytesReceived_{0}, bytesToReceive_{-1};
 
     friend class URLSession;

@@ -1,7 +1,10 @@
 #pragma once
-// A counting semaphore. Waits block the calling thread (time-outs are real time, in seconds).
+// A counting semaphore. Waits block the calling thread (time-outs are real time, in seconds;
+// waitUntil's deadline is on the Clock, so a manual clock moves it).
 
 #include <memory>
+
+#include "Platform/foundation/Value.hpp"
 
 namespace platform {
 
@@ -17,10 +20,14 @@ public:
     void wait();
     // Returns true when the semaphore was taken, false when `timeoutSeconds` passed first.
     [[nodiscard]] bool wait(double timeoutSeconds);
+    // Returns true when the semaphore was taken, false once Clock::shared().now() reached the
+    // deadline first (at once when it already has).
+    [[nodiscard]] bool waitUntil(Date deadline);
 
 private:
     struct State;
-    std::unique_ptr<State> state_;
+    // Shared with the clock entry of a waitUntil, which may fire while the wait returns.
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace platform

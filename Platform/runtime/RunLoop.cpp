@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Fatal.hpp"
@@ -20,6 +23,69 @@ constexpr double predicatePoll = 0.002;
 
 }  // namespace
 
+struct RunLoop::TurnObservers {
+    struct Entry {
+        std::uint64_t token;
+        std::function<void()> observer;
+        bool removed = false;
+    };
+    std::mutex mutex;
+    std::uint64_t nextToken = 1;
+    std::vector<std::shared_ptr<Entry>> entries;
+};
+
+RunLoop::RunLoop() : observers_(std::make_unique<TurnObservers>()) {}
+
+RunLoop::TurnObservation::TurnObservation(TurnObservation&& other) noexcept
+    : token_(std::exchange(other.token_, 0)) {}
+
+RunLoop::TurnObservation& RunLoop::TurnObservation::operator=(TurnObservation&& other) noexcept {
+    if (this != &other) {
+        reset();
+        token_ = std::exchange(other.token_, 0);
+    }
+    return *this;
+}
+
+void RunLoop::TurnObservation::reset() {
+    if (auto token = std::exchange(token_, 0)) RunLoop::main().removeTurnObserver(token);
+}
+
+RunLoop::TurnObservation RunLoop::observeTurns(std::function<void()> observer) {
+    std::lock_guard lock(observers_->mutex);
+    auto token = observers_->nextToken++;
+    observers_->entries.push_back(std::make_shared<TurnObservers::Entry>(TurnObservers::Entry{token, std::move(observer)}));
+    return TurnObservation(token);
+}
+
+void RunLoop::removeTurnObserver(std::uint64_t token) {
+    std::lock_guard lock(observers_->mutex);
+    auto& entries = observers_->entries;
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if ((*it)->token == token) {
+            (*it)->removed = true;
+            entries.erase(it);
+            return;
+        }
+}
+
+// Outside the lock, so an observer may add or remove observers.
+void RunLoop::endTurn() {
+    std::vector<std::shared_ptr<TurnObservers::Entry>> entries;
+    {
+        std::lock_guard lock(observers_->mutex);
+        if (observers_->entries.empty()) return;
+        entries = observers_->entries;
+    }
+    for (auto& entry : entries) {
+        {
+            std::lock_guard lock(observers_->mutex);
+            if (entry->removed) continue;
+        }
+        entry->observer();
+    }
+}
+
 RunLoop& RunLoop::main() {
     static RunLoop* loop = new RunLoop();
     return *loop;
@@ -31,6 +97,7 @@ void RunLoop::run() {
     for (;;) {
         if (stopRequested_.exchange(false)) return;
         queue->drainMain();
+        endTurn();
         if (stopRequested_.exchange(false)) return;
         queue->waitForMainWork(1.0);
     }
@@ -44,6 +111,7 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSec
     for (;;) {
         if (predicate()) return true;
         queue->drainMain();
+        endTurn();
         if (predicate()) return true;
         double left = std::chrono::duration<double>(deadline - Steady::now()).count();
         if (left <= 0) return false;
@@ -53,7 +121,9 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSec
 
 std::size_t RunLoop::drainOnce() {
     requireMainThread("drainOnce()");
-    return DispatchQueue::main()->drainMain();
+    auto ran = DispatchQueue::main()->drainMain();
+    endTurn();
+    return ran;
 }
 
 void RunLoop::stop() {

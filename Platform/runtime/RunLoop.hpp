@@ -5,10 +5,15 @@
 // the thread running the test bodies. It is fixed for the whole process, whichever library asks.
 // run, runUntil and drainOnce must be called on the main thread (they abort otherwise); stop may
 // be called from any thread.
+//
+// Turn observers run on the main thread after each drain of run, runUntil and drainOnce, in the
+// order they were added; the UI toolkit commits its animations and runs its layout pass there.
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -29,9 +34,33 @@ public:
     std::size_t drainOnce();
     void stop();
 
+    // Move-only; removes its observer when it goes away or is reset. An observer removed while the
+    // observers run is not called again, also later in the same turn.
+    class TurnObservation {
+    public:
+        TurnObservation() = default;
+        TurnObservation(TurnObservation&& other) noexcept;
+        TurnObservation& operator=(TurnObservation&& other) noexcept;
+        ~TurnObservation() { reset(); }
+        void reset();
+        bool isActive() const { return token_ != 0; }
+
+    private:
+        friend class RunLoop;
+        explicit TurnObservation(std::uint64_t token) : token_(token) {}
+        std::uint64_t token_ = 0;
+    };
+    // May be called from any thread; the observer itself always runs on the main thread.
+    [[nodiscard]] TurnObservation observeTurns(std::function<void()> observer);
+
 private:
-    RunLoop() = default;
+    RunLoop();
+    void endTurn();
+    void removeTurnObserver(std::uint64_t token);
+
+    struct TurnObservers;
     std::atomic<bool> stopRequested_ = false;
+    std::unique_ptr<TurnObservers> observers_;
 };
 
 }  // namespace platform

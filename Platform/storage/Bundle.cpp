@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
+#include "Platform/foundation/Locale.hpp"
 #include "Platform/foundation/PropertyList.hpp"
+#include "Platform/foundation/StringsFile.hpp"
 #include "Platform/storage/FileManager.hpp"
 
 #ifndef ZOVA_SOURCE_RESOURCES
@@ -36,6 +40,15 @@ std::string findMainPath() {
         }
     }
     return ZOVA_SOURCE_RESOURCES;
+}
+
+// Letters, digits, "_" and "-" only: a locale or table name never leaves the bundle.
+bool isPlainName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -78,6 +91,30 @@ std::optional<std::string> Bundle::pathForResource(std::string_view name, std::s
 std::optional<std::string> Bundle::infoText(const char* key) const {
     if (const Value* value = info_.find(key)) return value->textValue();
     return std::nullopt;
+}
+
+std::string Bundle::localizedString(const std::string& key, const std::string& value, const std::string& table) const {
+    std::string fallback = value.empty() ? key : value;
+    if (!isPlainName(table)) return fallback;
+    Locale device = Locale::current();
+    std::vector<std::string> languages;
+    for (const std::string& language : {device.identifier(), device.languageCode(), std::string(DevelopmentLanguage)})
+        if (isPlainName(language) && std::find(languages.begin(), languages.end(), language) == languages.end())
+            languages.push_back(language);
+    std::lock_guard lock(tables_->mutex);
+    for (const std::string& language : languages) {
+        std::string path = path_ + "/" + language + ".lproj/" + table + ".strings";
+        auto found = tables_->byPath.find(path);
+        if (found == tables_->byPath.end()) {
+            std::optional<Dictionary> read;
+            if (FileManager::defaultManager().fileExists(path)) read = StringsFile::readFile(path);
+            found = tables_->byPath.emplace(path, std::move(read)).first;
+        }
+        if (!found->second) continue;
+        if (const Value* text = found->second->find(key); text && text->text()) return *text->text();
+        return fallback;
+    }
+    return fallback;
 }
 
 std::optional<std::string> Bundle::shortVersionString() const { return infoText(ShortVersionStringKey); }

@@ -2,7 +2,9 @@
 // A folder of resources with an information property list "Info.plist" at its top. The app's own
 // is Bundle::main(); a framework finds its own with Bundle::forPath beside its shared library.
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,10 @@ public:
     static constexpr const char* IdentifierKey = "BundleIdentifier";
     static constexpr const char* NameKey = "BundleName";
     static constexpr const char* InfoFileName = "Info.plist";
+    // The string table localizedString reads unless told another, and the language whose table
+    // answers when the device's language has none.
+    static constexpr const char* DefaultStringsTable = "Localizable";
+    static constexpr const char* DevelopmentLanguage = "en";
 
     // The app's resources: the folder named by the environment setting ZOVA_RESOURCES, else
     // "resources" beside the running executable, else "../share/zova/resources" from it, else the
@@ -44,13 +50,26 @@ public:
     std::optional<std::string> bundleIdentifier() const;
     [[nodiscard]] std::optional<std::string> bundleName() const;
 
+    // The text for key in "<language>.lproj/<table>.strings": the first of the device locale's
+    // identifier, its language and DevelopmentLanguage that has the table. When that table has no
+    // text for key: value, or key itself when value is empty. Tables are read once.
+    [[nodiscard]] std::string localizedString(const std::string& key, const std::string& value = {},
+                                              const std::string& table = DefaultStringsTable) const;
+
     explicit Bundle(std::string path);
 
 private:
     [[nodiscard]] std::optional<std::string> infoText(const char* key) const;
 
+    struct StringTables {
+        std::mutex mutex;
+        // By file path; none for a file that is missing or unreadable.
+        std::map<std::string, std::optional<Dictionary>> byPath;
+    };
+
     std::string path_;
     Dictionary info_;
+    std::shared_ptr<StringTables> tables_ = std::make_shared<StringTables>();
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "Platform/store/PersistentStoreCoordinator.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 #include "Platform/store/internal/CoordinatorState.hpp"
@@ -74,6 +75,20 @@ bool run(detail::CoordinatorState& state, const std::string& sql, Error* error) 
     }
 }
 
+// The highest key each table ever held, kept in the file beside the tables: a deleted row's key
+// may still stand in another row's to-one column (or another file's), so it must never be handed
+// out again, also after the table was emptied and the store reopened.
+constexpr const char* KeyMarkTable = "Z_KEYMARK";
+
+std::string sqlText(std::string_view text) {
+    std::string literal = "'";
+    for (char c : text) {
+        literal += c;
+        if (c == '\'') literal += '\'';
+    }
+    return literal + "'";
+}
+
 // Tables, columns, indexes and join tables of one configuration, added where missing.
 bool migrate(detail::CoordinatorState& state, const ManagedObjectModel& model, const std::string& configuration,
              const std::string& schema, Error* error) {
@@ -84,6 +99,10 @@ bool migrate(detail::CoordinatorState& state, const ManagedObjectModel& model, c
         (void)state.connection.execute("ROLLBACK", nullptr);
         return false;
     };
+    const std::string marks = sqlite::quoted(KeyMarkTable);
+    if (!run(state, "CREATE TABLE IF NOT EXISTS " + s + marks + " (Z_NAME TEXT PRIMARY KEY, Z_MAX INTEGER NOT NULL)",
+             error))
+        return fail();
     for (const auto& entity : model.entities()) {
         if (entity->root() != entity.get() || entity->configuration() != configuration) continue;
         const std::string table = sqlite::quoted(entity->name());
@@ -110,7 +129,19 @@ bool migrate(detail::CoordinatorState& state, const ManagedObjectModel& model, c
                             table + " (Z_ENT)",
                  error))
             return fail();
-        auto max = state.connection.prepare("SELECT max(Z_PK) FROM " + s + table, error);
+        // Rows deleted one by one, by a batch or by a cascade all pass the trigger; rows still there
+        // are counted by max(Z_PK) below. A file from before the mark starts from its rows.
+        const std::string name = sqlText(entity->name());
+        if (!run(state, "INSERT OR IGNORE INTO " + s + marks + " (Z_NAME, Z_MAX) VALUES (" + name + ", 0)", error) ||
+            !run(state, "CREATE TRIGGER IF NOT EXISTS " + s + sqlite::quoted("Z_" + entity->name() + "_KEYMARK") +
+                            " AFTER DELETE ON " + table + " BEGIN UPDATE " + marks +
+                            " SET Z_MAX = OLD.Z_PK WHERE Z_NAME = " + name + " AND Z_MAX < OLD.Z_PK; END",
+                 error))
+            return fail();
+        auto max = state.connection.prepare("SELECT max(coalesce((SELECT max(Z_PK) FROM " + s + table +
+                                                "), 0), (SELECT Z_MAX FROM " + s + marks + " WHERE Z_NAME = " + name +
+                                                "))",
+                                            error);
         if (!max || max->step() != sqlite::Statement::Step::Row) return fail();
         state.nextKey[entity->index()] = max->integer(0) + 1;
     }

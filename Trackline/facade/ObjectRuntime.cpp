@@ -131,6 +131,22 @@ const Table& tracklineClass() {
              }
              return std::nullopt;
          }},
+        {"configure:ignoreClasses:authenticationClosure:",
+         [](const Arguments& a) -> Answer {
+             auto configuration = required<std::shared_ptr<UploadConfiguration>>(a, 0);
+             auto ignore = required<std::vector<std::string>>(a, 1);
+             auto handler = required<Trackline::AuthenticationHandler>(a, 2);
+             if (!configuration || !*configuration || !ignore || !handler || !*handler) return std::nullopt;
+             Trackline::configure(std::move(*configuration), *ignore, std::move(*handler));
+             return answered();
+         }},
+        {"categoryCustomTitles:",
+         [](const Arguments& a) -> Answer {
+             auto titles = required<TextAttributes>(a, 0);
+             if (!titles) return std::nullopt;
+             Trackline::categoryCustomTitles(*titles);
+             return answered();
+         }},
         {"pageParent", getter([] { return orEmpty(Trackline::pageParent()); })},
         {"setPageParent:",
          [](const Arguments& a) -> Answer {

@@ -5,7 +5,9 @@
 // Arguments and results travel as std::any: texts as std::string, attribute maps as
 // TextAttributes, custom data as platform::Dictionary, numbers as std::int64_t (an int is taken
 // too), truth values as bool, objects as std::shared_ptr of their class, coders as pointers to the
-// platform's keyed archiver and unarchiver. An absent optional value is an empty std::any.
+// platform's keyed archiver and unarchiver, lists of texts as std::vector<std::string>, the
+// authentication block as Trackline::AuthenticationHandler. An absent optional value is an empty
+// std::any.
 //
 // Classes: "Trackline", "ApplicationInfo", "Authentication", "UploadConfiguration", "Environment".
 // An event-type number outside 0 to 8 drops the event (the message is still answered).

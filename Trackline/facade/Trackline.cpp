@@ -7,8 +7,11 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/UUID.hpp"
 #include "Platform/runtime/Clock.hpp"
-#include "Trackline/model/ApplicationInfo.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Trackline/capture/ITLClass.hpp"
+#include "Trackline/files/AppFolder.hpp"
 #include "Trackline/model/Device.hpp"
+#include "Trackline/recorder/EventRecorder.hpp"
 #include "Trackline/files/Environment.hpp"
 #include "Trackline/files/FileEventFormatter.hpp"
 #include "Trackline/model/ScreenNode.hpp"
@@ -35,6 +38,7 @@ struct Settings {
     std::shared_ptr<const ApplicationInfo> appInfo;
     std::optional<std::string> pageParent;
     std::string interfaceName = "en0";
+    std::map<ITLClass, std::string> categoryCustomTitles;
 };
 
 Settings& settings() {
@@ -56,9 +60,14 @@ void write(T& field, T value) {
 }  // namespace
 
 struct Trackline::State {
-    std::shared_ptr<UploadConfiguration> uploadConfiguration = UploadConfiguration::defaultConfiguration();
     mutable std::shared_mutex mutex;
+    std::shared_ptr<UploadConfiguration> uploadConfiguration = UploadConfiguration::defaultConfiguration();
     std::set<std::string, std::less<>> ignoreClasses;
+    AuthenticationHandler authenticationHandler;
+    std::shared_ptr<EventRecorder> recorder;
+    // One recorder is made or switched at a time; held while the host's handler runs, so never
+    // taken by a logging call.
+    std::mutex updating;
 };
 
 Trackline::Trackline() : state_(std::make_unique<State>()) {}
@@ -90,13 +99,76 @@ std::shared_ptr<Environment> Trackline::environment() {
 
 void Trackline::setEnvironment(std::shared_ptr<Environment> environment) { write(settings().environment, std::move(environment)); }
 std::shared_ptr<const ApplicationInfo> Trackline::appInfo() { return read(settings().appInfo); }
-void Trackline::setAppInfo(std::shared_ptr<const ApplicationInfo> info) { write(settings().appInfo, std::move(info)); }
+void Trackline::setAppInfo(std::shared_ptr<const ApplicationInfo> info) {
+    write(settings().appInfo, std::move(info));
+    shared().updateRecorder();
+}
 std::optional<std::string> Trackline::pageParent() { return read(settings().pageParent); }
 void Trackline::setPageParent(std::optional<std::string> parent) { write(settings().pageParent, std::move(parent)); }
 std::string Trackline::interfaceName() { return read(settings().interfaceName); }
 void Trackline::setInterfaceName(std::string name) { write(settings().interfaceName, std::move(name)); }
 
-std::shared_ptr<UploadConfiguration> Trackline::uploadConfiguration() const { return state_->uploadConfiguration; }
+std::map<ITLClass, std::string> Trackline::categoryCustomTitles() { return read(settings().categoryCustomTitles); }
+void Trackline::setCategoryCustomTitles(std::map<ITLClass, std::string> titles) {
+    write(settings().categoryCustomTitles, std::move(titles));
+}
+void Trackline::categoryCustomTitles(const TextAttributes& titles) { setCategoryCustomTitles(customTitles(titles)); }
+
+std::shared_ptr<UploadConfiguration> Trackline::uploadConfiguration() const {
+    std::shared_lock lock(state_->mutex);
+    return state_->uploadConfiguration;
+}
+
+std::shared_ptr<EventRecorder> Trackline::recorder() const {
+    std::shared_lock lock(state_->mutex);
+    return state_->recorder;
+}
+
+void Trackline::configure(std::shared_ptr<UploadConfiguration> configuration,
+                          const std::vector<std::string>& ignoreClasses, AuthenticationHandler authenticationClosure) {
+    std::vector<ITLClass> kinds;
+    for (const auto& text : ignoreClasses)
+        if (const auto kind = itlClass(text)) kinds.push_back(*kind);
+    auto& self = shared();
+    {
+        std::unique_lock lock(self.state_->mutex);
+        self.state_->authenticationHandler = std::move(authenticationClosure);
+        if (configuration) self.state_->uploadConfiguration = std::move(configuration);
+    }
+    self.updateRecorder();
+    // The titles as they are now: custom titles set later do not change what is ignored.
+    std::set<std::string, std::less<>> titles;
+    for (const auto kind : kinds) titles.insert(categoryTitle(kind));
+    self.setIgnoreClasses(std::move(titles));
+}
+
+void Trackline::updateRecorder() {
+    std::lock_guard updating(state_->updating);
+    const auto info = appInfo();
+    if (!info) return;
+    AuthenticationHandler handler;
+    std::shared_ptr<UploadConfiguration> configuration;
+    std::shared_ptr<EventRecorder> existing;
+    {
+        std::shared_lock lock(state_->mutex);
+        handler = state_->authenticationHandler;
+        configuration = state_->uploadConfiguration;
+        existing = state_->recorder;
+    }
+    if (!handler) return;  // configure makes it
+    if (!AppFolder::isSafeName(info->appName())) {
+        Console::print("No recording for an application whose name is no folder name: " + info->appName());
+        return;
+    }
+    if (!existing) {
+        auto made = EventRecorder::make(std::move(configuration), info, std::move(handler));
+        std::unique_lock lock(state_->mutex);
+        state_->recorder = std::move(made);
+        return;
+    }
+    const auto current = EventRecorder::currentApplication();
+    if (!current || current->appName() != info->appName()) existing->applicationChanged(info);
+}
 
 std::set<std::string, std::less<>> Trackline::ignoreClasses() const {
     std::shared_lock lock(state_->mutex);
@@ -108,7 +180,10 @@ void Trackline::setIgnoreClasses(std::set<std::string, std::less<>> classes) {
     state_->ignoreClasses = std::move(classes);
 }
 
-std::string Trackline::authenticationToken() const { return {}; }
+std::string Trackline::authenticationToken() const {
+    const auto current = recorder();
+    return current ? current->authenticationInfo()->authenticationToken() : std::string();
+}
 
 bool Trackline::isIgnored(const Attributes& attributes) {
     const auto category = attributes.find(LogAttribute::evtCategory);
@@ -193,7 +268,13 @@ void Trackline::recordEvent(const Event& event) const {
     if (!isEnabled()) return;
     const auto line = FileEventFormatter().format(event);
     if (!line) return;
-    // No recorder exists yet (the host has not configured one): the event ends here.
+    const auto current = recorder();
+    if (!current) return;  // not configured: the event ends here
+    const auto& queue = current->queue();
+    if (queue->isCurrent())
+        current->record(*line);
+    else
+        queue->sync([&] { current->record(*line); });
 }
 
 Attributes defaultEventAttributes() {

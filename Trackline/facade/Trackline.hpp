@@ -1,24 +1,31 @@
 #pragma once
 // The framework's facade: class-level settings and logging operations, and the shared instance
-// that holds the configuration. Logging works unconfigured: without a recorder every event is
-// completed, printed while console output is on, turned into its record and dropped.
+// that holds the configuration and the recorder. Logging works unconfigured: without a recorder
+// every event is completed, printed while console output is on, turned into its record and
+// dropped. Once the host has set appInfo and called configure, in either order, a recorder
+// exists for the rest of the process, and a logging call returns when its record is written.
 //
 // Settings may be changed while other threads log. Logging calls run on the caller's thread.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/foundation/Value.hpp"
+#include "Trackline/model/ApplicationInfo.hpp"
 #include "Trackline/model/Event.hpp"
 
 namespace trackline {
 
-class ApplicationInfo;
 class Environment;
+class EventRecorder;
 class UploadConfiguration;
+enum class ITLClass;
 
 class Trackline {
 public:
@@ -39,6 +46,8 @@ public:
     [[nodiscard]] static std::shared_ptr<Environment> environment();
     static void setEnvironment(std::shared_ptr<Environment> environment);
     [[nodiscard]] static std::shared_ptr<const ApplicationInfo> appInfo();
+    // Makes the recorder once configure has been called too; a later application of another
+    // appName switches it. An appName that cannot name a folder gets neither.
     static void setAppInfo(std::shared_ptr<const ApplicationInfo> info);
     // The "pgPrnt" of every event; "Movos" when none.
     [[nodiscard]] static std::optional<std::string> pageParent();
@@ -49,6 +58,19 @@ public:
     // The network interface whose address is "userIpAddress"; "en0" unless set.
     static std::string interfaceName();
     static void setInterfaceName(std::string name);
+
+    using AuthenticationHandler = std::function<Authentication()>;
+    // The upload configuration, the raw texts of the control kinds whose events are dropped
+    // (texts that name no kind are dropped) and the function that gives the signed-in user's
+    // credentials. An existing recorder keeps the configuration and handler it was made with.
+    static void configure(std::shared_ptr<UploadConfiguration> configuration,
+                          const std::vector<std::string>& ignoreClasses, AuthenticationHandler authenticationClosure);
+
+    // The host's titles of control kinds; set them before configure to ignore by them.
+    static std::map<ITLClass, std::string> categoryCustomTitles();
+    static void setCategoryCustomTitles(std::map<ITLClass, std::string> titles);
+    // Keys that are not a kind's raw text are dropped.
+    static void categoryCustomTitles(const TextAttributes& titles);
 
     // Custom data is sent as one JSON object; data JSON cannot hold drops it, not the event.
     static void log(EventType type, Attributes attributes,
@@ -77,6 +99,8 @@ public:
     void setIgnoreClasses(std::set<std::string, std::less<>> classes);
     // The current credentials' token; empty text until there are credentials.
     std::string authenticationToken() const;
+    // None until appInfo and configure have both been given.
+    std::shared_ptr<EventRecorder> recorder() const;
 
     Trackline(const Trackline&) = delete;
     Trackline& operator=(const Trackline&) = delete;
@@ -86,6 +110,7 @@ private:
     static bool isIgnored(const Attributes& attributes);
     static void printEvent(const Attributes& event, const platform::Dictionary& custom);
     void recordEvent(const Event& event) const;
+    void updateRecorder();
 
     struct State;
     std::unique_ptr<State> state_;

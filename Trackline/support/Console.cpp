@@ -49,6 +49,8 @@ void printPlain(std::string_view text) {
     if (isOn()) writeLine(std::string(text));
 }
 
+void dump(std::string_view text) { writeLine(std::string(text)); }
+
 std::string debugForm(std::string_view text) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string result;

@@ -19,6 +19,8 @@ void setSink(Sink sink);
 
 void print(std::string_view text);
 void printPlain(std::string_view text);
+// The upload client's structured dumps: written as they are, also while console output is off.
+void dump(std::string_view text);
 
 std::string debugForm(std::string_view text);
 

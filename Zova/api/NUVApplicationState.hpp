@@ -1,24 +1,21 @@
 #pragma once
-// Whether the application is in the active state, as the request-side controllers ask it. The app
-// shell sets it on its lifecycle changes; active from the start.
+// Whether the application is in the active state, as the request-side controllers ask it. Reads the
+// platform's one application state, which the application object writes on its lifecycle changes;
+// active while no application object drives it.
 
-#include <atomic>
+#include "Platform/runtime/ApplicationState.hpp"
 
 namespace zova {
 
 class NUVApplicationState {
 public:
-    enum class State { Active, Inactive, Background };
+    using State = platform::ApplicationState::State;
+    static constexpr const char* DidBecomeActiveNotification = platform::ApplicationState::DidBecomeActiveNotification;
 
-    static State applicationState() { return state().load(); }
-    static bool isActive() { return applicationState() == State::Active; }
-    static void setApplicationState(State newState) { state().store(newState); }
-
-private:
-    static std::atomic<State>& state() {
-        static std::atomic<State> current{State::Active};
-        return current;
-    }
+    static State applicationState() { return platform::ApplicationState::current(); }
+    static bool isActive() { return platform::ApplicationState::isActive(); }
+    // Writes the platform's state: for tests and runs without an application object.
+    static void setApplicationState(State newState) { platform::ApplicationState::set(newState); }
 };
 
 }  // namespace zova

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/ui/Image.hpp"
+#include "Zova/store/NUVCache.hpp"
 
 namespace zova {
 
@@ -11,6 +12,10 @@ std::shared_ptr<platform::Image> NUVImageAdditions::resizeImage(const platform::
     double w = std::round(width), h = std::round(height);
     if (!(w >= 1 && h >= 1 && w <= 1e5 && h <= 1e5)) return nullptr;
     return image.scaledTo(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
+}
+
+void NUVImageAdditions::invalidateImageAtPath(const std::string& path, std::size_t cache) {
+    NUVCache::sharedCache().removeObjectForKey(path, cache);
 }
 
 }  // namespace zova

@@ -1,7 +1,9 @@
 #pragma once
 // Operations added to images.
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 namespace platform {
 class Image;
@@ -10,6 +12,14 @@ class Image;
 namespace zova {
 
 struct NUVImageAdditions {
+    // The cache of the images that content lists show (resources, collections), one of
+    // NUVCache's numbered caches (count limit 40).
+    static constexpr std::size_t ContentImageCache = 1;
+
+    // Drops the image of that file from the in-memory cache numbered cache, so that the next
+    // display reads the file again.
+    static void invalidateImageAtPath(const std::string& path, std::size_t cache);
+
     // The image resampled to the size, rounded to whole pixels; nothing when that leaves no pixel.
     [[nodiscard]] static std::shared_ptr<platform::Image> resizeImage(const platform::Image& image, double width, double height);
 };

@@ -35,6 +35,25 @@ struct NUVDateAdditions {
                                                                                std::string_view dateTemplate);
     // Formatted in the default zone with the locale's pattern for the template.
     static std::string toStringWithTemplate(platform::Date date, std::string_view dateTemplate);
+
+    // Calendar operations on a date (NUVDateAdditionsCalendar.cpp). "Current" is the user's
+    // calendar (Calendar::current()); "Gregorian" one made from its identifier alone: Sunday weeks,
+    // one day enough for the first week. All in the default zone. A first or last day is that day
+    // at 00:00:00; an end is 23:59:59. Where the calendar cannot make the date, the date itself.
+    static std::string stringFromTemplate(platform::Date date, std::string_view dateTemplate);
+    static int dayOfYear(platform::Date date);  // Gregorian, 1 ... 366; 0 when none
+    static bool isInCurrentYear(platform::Date date);
+    static platform::Date startOfMonth(platform::Date date);
+    static platform::Date lastDayOfMonth(platform::Date date);
+    static platform::Date firstDayOfPreviousMonth(platform::Date date);
+    static platform::Date startOfWeek(platform::Date date);  // Gregorian: the Sunday
+    static platform::Date endOfWeek(platform::Date date);    // the Saturday, 23:59:59
+    static platform::Date endOfDay(platform::Date date);
+    // The quarter is the number the current locale formats with "Q" (0 when that is no number).
+    static platform::Date firstDayOfQuarter(platform::Date date);
+    static platform::Date firstDayOfPreviousQuarter(platform::Date date);
+    static platform::Date lastDayOfQuarter(platform::Date date);
+    static std::string shortMonthName(platform::Date date);
 };
 
 }  // namespace zova

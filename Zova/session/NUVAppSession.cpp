@@ -207,4 +207,14 @@ void NUVAppSession::setUserName(const std::optional<std::string>& name) {
         (void)defaults.remove(UserNameKey);
 }
 
+bool NUVAppSession::enteredBackgroundViewingContent() const {
+    std::lock_guard guard(mutex_);
+    return enteredBackgroundViewingContent_;
+}
+
+void NUVAppSession::setEnteredBackgroundViewingContent(bool entered) {
+    std::lock_guard guard(mutex_);
+    enteredBackgroundViewingContent_ = entered;
+}
+
 }  // namespace zova

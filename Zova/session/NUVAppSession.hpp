@@ -79,6 +79,7 @@ public:
 
     // Read from the user defaults on every call, so a value written there from outside counts.
     bool isTrainingMode() const;
+    bool isTrainingOrAdminMode() const { return isTrainingMode() || isInAdminMode(); }
     // A change is written through, announced (TrainingModeChangeNotification) and starts a new
     // tracking session; the current mode again changes nothing.
     void setTrainingMode(bool trainingMode);
@@ -102,6 +103,10 @@ public:
     // The last signed-in user name; setting nothing removes it.
     [[nodiscard]] std::optional<std::string> userName() const;
     void setUserName(const std::optional<std::string>& name);
+    // Whether the time on a shown content item was paused (the app went to the background) and is
+    // not yet recorded; the players then record it when the app terminates. Memory only.
+    bool enteredBackgroundViewingContent() const;
+    void setEnteredBackgroundViewingContent(bool entered);
 
 private:
     NUVAppSession() = default;
@@ -119,6 +124,7 @@ private:
     bool shouldShowAnswers_ = false;
     bool userLogOutInProgress_ = false;
     bool isFirstTimeLogin_ = false;
+    bool enteredBackgroundViewingContent_ = false;
 };
 
 }  // namespace zova

@@ -13,8 +13,6 @@
 #include "Zova/foundation/NUVFileManagerAdditions.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVArrayTransformer.hpp"
-#include "Zova/store/NUVCommunicationAssetMetaData.hpp"
-#include "Zova/store/NUVLearnAssetMetaData.hpp"
 #include "Zova/store/internal/StoreLog.hpp"
 
 namespace zova {
@@ -84,7 +82,7 @@ bool NUVPersistentStore::registerEntities(platform::ManagedObjectModelBuilder& b
 bool registerStoreEntities(platform::ManagedObjectModelBuilder& builder) {
     return NUVPersistentStore::registerEntities(
         builder, NUVPersistentStore::CommonConfig,
-        {platform::entity<NUVLearnAssetMetaData>(), platform::entity<NUVCommunicationAssetMetaData>()});
+        {});
 }
 
 NUVPersistentStore::NUVPersistentStore(platform::ManagedObjectModelBuilder& builder) {
@@ -188,24 +186,36 @@ void NUVPersistentStore::saveContext(const Context& context, bool shouldRollback
     });
 }
 
-void NUVPersistentStore::deleteAllObjectsOfEntity(const char* entityName, const CompletionBlock& completion) {
+platform::Hook<std::string()>& NUVPersistentStore::learnAssetSweepHook() {
+    static auto* hook = new platform::Hook<std::string()>();  // lives for the process
+    return *hook;
+}
+
+void NUVPersistentStore::deleteAllObjectsOfEntity(const std::string& entityName, const CompletionBlock& completion) {
     Context context = privateObjectContext_;
     context->perform([this, context, entityName, completion] {
         // A failed batch delete leaves the records for the next sweep.
         platform::Error error;
-        if (!context->executeBatchDelete(platform::FetchRequest(entityName), &error))
-            detail::storeLog("The sweep could not delete " + std::string(entityName) + ": " + error.localizedDescription());
+        if (!entityName.empty() && !context->executeBatchDelete(platform::FetchRequest(entityName), &error))
+            detail::storeLog("The sweep could not delete " + entityName + ": " + error.localizedDescription());
         saveContext(context, true);
         if (completion) completion();
     });
 }
 
+platform::Hook<std::string()>& NUVPersistentStore::communicationMetaDataSweepHook() {
+    static auto* hook = new platform::Hook<std::string()>();  // lives for the process
+    return *hook;
+}
+
 void NUVPersistentStore::deleteCorruptedCommunicationMetaDataCompletionHander(const CompletionBlock& completion) {
-    deleteAllObjectsOfEntity(NUVCommunicationAssetMetaData::entityName(), completion);
+    // Without the communications library nothing of its is swept; the completion still comes.
+    deleteAllObjectsOfEntity(communicationMetaDataSweepHook()().value_or(std::string()), completion);
 }
 
 void NUVPersistentStore::deleteCorruptedLearnAssetMetaDataCompletionHander(const CompletionBlock& completion) {
-    deleteAllObjectsOfEntity(NUVLearnAssetMetaData::entityName(), completion);
+    // Without the learn library nothing of its is swept; the completion still comes.
+    deleteAllObjectsOfEntity(learnAssetSweepHook()().value_or(std::string()), completion);
 }
 
 void NUVPersistentStore::checkForCorruptedDataCompletionHander(const CompletionBlock& completion) {

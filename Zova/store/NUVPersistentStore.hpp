@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
+#include "Platform/runtime/Hook.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/store/PersistentStoreCoordinator.hpp"
 
@@ -96,9 +97,12 @@ public:
     void saveContext(const Context& context, bool shouldRollbackOnFailure);
 
     // The sign-in sweep: batch-deletes every communication and learn asset metadata record on the
-    // private context, then calls the completion on that context's queue.
+    // private context, then calls the completion on that context's queue. Both entities live above
+    // this library, which names them through the two sweep hooks their libraries install at
+    // launch; an entity whose hook is not installed is not swept.
     void checkForCorruptedDataCompletionHander(const CompletionBlock& completion);
     void deleteCorruptedCommunicationMetaDataCompletionHander(const CompletionBlock& completion);
+    static platform::Hook<std::string()>& communicationMetaDataSweepHook();
     void deleteCorruptedLearnAssetMetaDataCompletionHander(const CompletionBlock& completion);
 
     // Deletes every object of the named entities in the context (unsaved), in list order on the
@@ -115,8 +119,11 @@ public:
     void resetStoreWithConfiguration(const std::string& configuration, const std::string& path,
                                      const platform::Dictionary& options);
 
+    // Installed by the learn library at launch: the name of its asset metadata entity.
+    static platform::Hook<std::string()>& learnAssetSweepHook();
+
 private:
-    void deleteAllObjectsOfEntity(const char* entityName, const CompletionBlock& completion);
+    void deleteAllObjectsOfEntity(const std::string& entityName, const CompletionBlock& completion);
     void addSaveObserver();
 
     std::shared_ptr<const platform::ManagedObjectModel> managedObjectModel_;
@@ -127,7 +134,7 @@ private:
     bool modelValid_ = true;
 };
 
-// The entities of this library (the learn and communication metadata), in CommonConfig.
+// The entities of this library in CommonConfig (none since the metadata moved to the features).
 [[nodiscard]] bool registerStoreEntities(platform::ManagedObjectModelBuilder& builder);
 
 }  // namespace zova

@@ -6,6 +6,7 @@
 #include "Zova/api/NUVApplicationState.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
 #include "Zova/session/NUVAppSession.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 
 namespace zova {
 
@@ -18,7 +19,32 @@ void NUVOfflineController::installReachabilityHook() {
     NUVReachabilityController::offlineUploadHook().install([] { sharedController().uploadOfflineData(); });
 }
 
-NUVOfflineController::NUVOfflineController() : queue_(platform::DispatchQueue::serial(QueueLabel)) {}
+platform::Hook<void()>& NUVOfflineController::learnAssetsFlushHook() {
+    static auto* hook = new platform::Hook<void()>();
+    return *hook;
+}
+
+platform::Hook<void()>& NUVOfflineController::communicationsFlushHook() {
+    static auto* hook = new platform::Hook<void()>();
+    return *hook;
+}
+
+platform::Hook<void()>& NUVOfflineController::feedbackFlushHook() {
+    static auto* hook = new platform::Hook<void()>();
+    return *hook;
+}
+
+platform::Hook<void()>& NUVOfflineController::gameResultsFlushHook() {
+    static auto* hook = new platform::Hook<void()>();
+    return *hook;
+}
+
+// The controller lives for the process, so its observer never outlives it.
+NUVOfflineController::NUVOfflineController() : queue_(platform::DispatchQueue::serial(QueueLabel)) {
+    becameActive_ = platform::NotificationCenter::defaultCenter().observe(
+        NUVApplicationState::DidBecomeActiveNotification, nullptr, nullptr,
+        [this](const platform::Notification&) { uploadOfflineData(); });
+}
 
 void NUVOfflineController::uploadOfflineData() {
     platform::DispatchQueue::main()->asyncAfter(FlushDelaySeconds, [this] { attemptFlush(); });
@@ -49,11 +75,13 @@ void NUVOfflineController::attemptFlush() {
     });
 }
 
-// The services these flushes hand their records to come with later issues.
-void NUVOfflineController::flushPendingEvents() {}
-void NUVOfflineController::flushPendingLearnAssetsData() {}
-void NUVOfflineController::flushPendingCommunicationAssetsData() {}
-void NUVOfflineController::flushPendingFeedbacks() {}
-void NUVOfflineController::flushPendingGameSore() {}
+void NUVOfflineController::flushPendingEvents() {
+    NUVMetricsEventManager::sharedInstance().dispatchAllEventsWithCompletionBlock([] {});
+}
+
+void NUVOfflineController::flushPendingLearnAssetsData() { learnAssetsFlushHook()(); }
+void NUVOfflineController::flushPendingCommunicationAssetsData() { communicationsFlushHook()(); }
+void NUVOfflineController::flushPendingFeedbacks() { feedbackFlushHook()(); }
+void NUVOfflineController::flushPendingGameSore() { gameResultsFlushHook()(); }
 
 }  // namespace zova

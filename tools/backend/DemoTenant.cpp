@@ -1,6 +1,9 @@
 #include "tools/backend/DemoTenant.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
@@ -52,7 +55,19 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
     : tenant_(readObject(dataDirectory + "/tenant.json")),
       learner_(readObject(dataDirectory + "/learner.json")),
       configuration_(readText(dataDirectory + "/configuration.json")),
-      localizations_(readObject(dataDirectory + "/localizations.json")) {
+      localizations_(readObject(dataDirectory + "/localizations.json")),
+      metrics_(MetricsEndpoint::bundleSalt(), readText(dataDirectory + "/metrics.json")),
+      assets_(readObject(dataDirectory + "/assets.json")) {
+    if (const platform::Dictionary* packages = assets_["downloadablePackages"].dictionary()) {
+        for (const auto& [assetID, file] : *packages) {
+            const std::string* relative = file.text();
+            if (!relative || relative->find("..") != std::string::npos || relative->front() == '/')
+                throw std::runtime_error("demo tenant: assets.json names a package outside the data folder");
+            packages_.set(assetID, readText(dataDirectory + "/" + *relative));
+        }
+    }
+    communications_ = readObject(dataDirectory + "/communications.json");
+    roles_ = readObject(dataDirectory + "/roles.json");
     if (!platform::JSON::parse(configuration_))
         throw std::runtime_error("demo tenant: configuration.json is not JSON");
 }
@@ -112,10 +127,16 @@ void DemoTenant::install(LocalBackend& backend) const {
             return signedIn(request) ? empty() : unauthorized("Sign in first.");
         });
     }
-    // "/localizations/en_US,de_DE" (or "prelogin?locale=en_US"): the string tables of those locales.
+    // "/localizations/en_US,de_DE": the table sets of those locales by code; "prelogin?locale=en_US":
+    // that locale's table set itself.
     backend.setHandler("GET", route("/localizations/*"), [localizations = localizations_](const RecordedRequest& request) {
         std::string list = request.path.substr(request.path.rfind('/') + 1);
-        if (list == "prelogin") list = request.query.substr(request.query.find('=') + 1);
+        if (list == "prelogin") {
+            const std::string prefix = "locale=";
+            const platform::Value* set =
+                request.query.rfind(prefix, 0) == 0 ? localizations.find(request.query.substr(prefix.size())) : nullptr;
+            return BackendReply::json(set ? json(*set) : "{}");
+        }
         platform::Dictionary reply;
         for (std::size_t start = 0; start <= list.size();) {
             std::size_t end = list.find(',', start);
@@ -126,9 +147,94 @@ void DemoTenant::install(LocalBackend& backend) const {
         }
         return BackendReply::json(json(reply));
     });
+    metrics_.install(backend, auth);
+    installAssets(backend);
+    appState_.install(backend, auth);
+    installCommunications(backend);
+    installRoles(backend);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);
+    });
+}
+
+void DemoTenant::installAssets(LocalBackend& backend) const {
+    const std::string auth = authToken();
+    auto signedIn = [auth](const RecordedRequest& request) { return request.header("Auth-Token") == auth; };
+    const platform::Value reply = assets_["reply"];
+    // The asset IDs the list holds, for the routes that name one.
+    auto known = std::make_shared<std::vector<std::string>>();
+    if (const platform::Array* list = reply["assets"].array())
+        for (const platform::Value& asset : *list)
+            if (auto ID = asset["assetID"].integerValue()) known->push_back(std::to_string(*ID));
+    auto isKnown = [known](const std::string& ID) { return std::find(known->begin(), known->end(), ID) != known->end(); };
+    auto lastComponent = [](const RecordedRequest& request) { return request.path.substr(request.path.rfind('/') + 1); };
+
+    backend.setHandler("GET", route("/assets"), [signedIn, body = json(reply)](const RecordedRequest& request) {
+        return signedIn(request) ? BackendReply::json(body) : unauthorized("Sign in first.");
+    });
+    backend.setHandler("GET", route("/assets/download/*"),
+                       [signedIn, lastComponent, packages = packages_](const RecordedRequest& request) {
+                           if (!signedIn(request)) return unauthorized("Sign in first.");
+                           const platform::Value* package = packages.find(lastComponent(request));
+                           if (!package || !package->text())
+                               return BackendReply::json(json(platform::Dictionary{{"errorCode", "NOT_FOUND"}}), 404);
+                           return BackendReply::text(*package->text(), "application/zip");
+                       });
+    backend.setHandler("GET", route("/assets/asset/url/*"),
+                       [signedIn, isKnown, lastComponent, base = backend.baseURL()](const RecordedRequest& request) {
+                           if (!signedIn(request)) return unauthorized("Sign in first.");
+                           std::string ID = lastComponent(request);
+                           if (!isKnown(ID))
+                               return BackendReply::json(json(platform::Dictionary{{"errorCode", "NOT_FOUND"}}), 404);
+                           auto answer = BackendReply::json(
+                               json(platform::Dictionary{{"assetURL", base + "/media/stream/" + ID + ".m3u8"}}));
+                           answer.headers.emplace_back("Set-Cookie", "ZovaStream=" + ID + "-demo; Path=/; HttpOnly");
+                           return answer;
+                       });
+    // "favorite" and the ratings of "/assets/<ID>" share the prefix.
+    backend.setHandler("PUT", route("/assets/*"), [signedIn, isKnown, lastComponent](const RecordedRequest& request) {
+        if (!signedIn(request)) return unauthorized("Sign in first.");
+        auto body = platform::JSON::parse(request.body);
+        std::string ID = lastComponent(request);
+        if (request.path == route("/assets/favorite"))
+            return body && body->dictionary() ? BackendReply::json("{}")
+                                               : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
+        auto rating = body ? (*body)["userRating"].numberValue() : std::nullopt;
+        if (!isKnown(ID) || !rating || *rating < 1 || *rating > 5)
+            return BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
+        return BackendReply::json(json(platform::Dictionary{{"totalRating", 1}, {"newRating", *rating}}));
+    });
+}
+
+void DemoTenant::installCommunications(LocalBackend& backend) const {
+    const std::string auth = authToken();
+    auto signedIn = [auth](const RecordedRequest& request) { return request.header("Auth-Token") == auth; };
+    // One page: a request for older ones gets none.
+    backend.setHandler("GET", route("/communication"),
+                       [signedIn, body = json(communications_["reply"])](const RecordedRequest& request) {
+                           if (!signedIn(request)) return unauthorized("Sign in first.");
+                           return BackendReply::json(request.query.empty() ? body : R"({"communications":[]})");
+                       });
+    backend.setHandler(
+        "GET", route("/communication/unreadcount"),
+        [signedIn, count = communications_["unreadCount"].integerValue().value_or(0)](const RecordedRequest& request) {
+            if (!signedIn(request)) return unauthorized("Sign in first.");
+            return BackendReply::json(json(platform::Dictionary{{"communicationUnreadCount", count}}));
+        });
+}
+
+void DemoTenant::installRoles(LocalBackend& backend) const {
+    const std::string auth = authToken();
+    auto signedIn = [auth](const RecordedRequest& request) { return request.header("Auth-Token") == auth; };
+    // "countryCode=DE": that country's roles; a country without any gets an empty list.
+    backend.setHandler("GET", route("/selfservice/roles"), [signedIn, roles = roles_](const RecordedRequest& request) {
+        if (!signedIn(request)) return unauthorized("Sign in first.");
+        const std::string prefix = "countryCode=";
+        std::string country = request.query.rfind(prefix, 0) == 0 ? request.query.substr(prefix.size())
+                                                                   : roles["defaultCountryCode"].textValue().value_or("");
+        const platform::Value list = roles["byCountry"][country];
+        return BackendReply::json(json(platform::Dictionary{{"response", list.array() ? list : platform::Value(platform::Array{})}}));
     });
 }
 

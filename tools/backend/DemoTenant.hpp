@@ -3,11 +3,16 @@
 // telemetry token, push registration and display texts under "/NUVService", answered from the
 // JSON files of a data folder. Sign-in accepts the demo account's token in both forms ("pdAuthToken"
 // in the body, or "X-Trelby-Vx-Token" with "validateVxToken" "true"); the learner's endpoints
-// want the tenant's "Auth-Token". Anything else gets 401.
+// want the tenant's "Auth-Token". Anything else gets 401. Metrics batches of the signed-in learner
+// are checked against the app's salt and answered with data/metrics.json. The learning content of
+// data/assets.json: the asset list with its categories, one downloadable package, stream URLs with
+// a cookie, ratings and favourites.
 
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
+#include "tools/backend/AppStateEndpoints.hpp"
+#include "tools/backend/MetricsEndpoint.hpp"
 
 namespace zova::backend {
 
@@ -21,7 +26,8 @@ public:
     // Text in configuration.json replaced by the server's base URL.
     static constexpr const char* BaseURLPlaceholder = "{{BASE_URL}}";
 
-    // Reads tenant.json, learner.json, configuration.json and localizations.json; throws
+    // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
+    // assets.json (with the packages it names), communications.json, roles.json; throws
     // std::runtime_error naming the file that is missing or not a JSON object.
     DemoTenant() : DemoTenant(defaultDataDirectory()) {}
     explicit DemoTenant(const std::string& dataDirectory);
@@ -31,12 +37,28 @@ public:
     std::string accountToken() const;
     std::string userName() const;
     std::string authToken() const;
+    // The batches the metrics route received.
+    const MetricsEndpoint& metrics() const { return metrics_; }
+    // The crash reports, alert states and content images.
+    const AppStateEndpoints& appState() const { return appState_; }
 
 private:
     platform::Dictionary tenant_;
     platform::Dictionary learner_;
     std::string configuration_;
     platform::Dictionary localizations_;
+    MetricsEndpoint metrics_;
+    // assets.json: the "/assets" reply and the packages the download route serves, by asset ID.
+    platform::Dictionary assets_;
+    platform::Dictionary packages_;  // asset ID text -> the package's bytes (as text)
+    void installAssets(LocalBackend& backend) const;
+    AppStateEndpoints appState_;
+    // communications.json: the "/communication" reply and the server's unread count.
+    platform::Dictionary communications_;
+    void installCommunications(LocalBackend& backend) const;
+    // roles.json: the store roles by country, and the country of a request that names none.
+    platform::Dictionary roles_;
+    void installRoles(LocalBackend& backend) const;
 };
 
 }  // namespace zova::backend

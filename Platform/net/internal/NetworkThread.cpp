@@ -626,6 +626,7 @@ std::optional<Error> NetworkThread::State::prepare(Transfer& t) {
     CURL* easy = t.easy = takeHandle();
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_STREAM_WEIGHT, t.setup.streamWeight);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, onSocketOptions);

@@ -32,6 +32,8 @@ struct TransferSetup {
     // Memory transfers: the most body bytes (decoded) kept; past it the transfer ends with
     // URLError::DataLengthExceedsMaximum.
     std::int64_t maximumBodySize = 8 * 1024 * 1024;
+    // The HTTP/2 stream weight, 1 to 256 (16 is curl's and the protocol's default).
+    long streamWeight = 16;
 };
 
 struct TransferResult {

@@ -429,7 +429,8 @@ TEST_F(URLSessionTest, DownloadResumesFromResumeDataWithARangeRequest) {
     std::string content;
     for (int i = 0; i < 5000; ++i) content += std::to_string(i) + ",";
     const size_t half = content.size() / 2;
-    server.setHandler("GET", "/big", [&](const zova::backend::RecordedRequest& r) {
+    // The handler keeps its own copy: the server outlives this test's locals.
+    server.setHandler("GET", "/big", [content, half](const zova::backend::RecordedRequest& r) {
         BackendReply reply = rangedReply(content, r);
         if (!r.header("Range")) {  // the first try breaks off half-way
             reply.body = content.substr(0, half);

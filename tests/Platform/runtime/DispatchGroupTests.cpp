@@ -7,6 +7,7 @@
 #include "Platform/runtime/DispatchGroup.hpp"
 #include "Platform/runtime/DispatchSemaphore.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "tests/Platform/runtime/ManualClockTest.hpp"
 #include "tests/Platform/runtime/Patience.hpp"
 
 using platform::DispatchGroup;
@@ -95,6 +96,48 @@ TEST(DispatchSemaphoreTest, WaitTakesSignalsAndTimesOut) {
     semaphore.wait();
     signaller.join();
 }
+
+namespace {
+
+using DispatchSemaphoreDeadlineTest = ManualClockTest;
+
+// The deadline is on the clock: only moving the manual clock ends the wait, whatever real time
+// passes, and a signal before it wins.
+TEST_F(DispatchSemaphoreDeadlineTest, WaitUntilEndsWhenTheClockReachesTheDeadline) {
+    DispatchSemaphore semaphore;
+    auto deadline = platform::Clock::shared().now().addingTimeInterval(60);
+    std::atomic<int> result = -1;
+    std::thread waiter([&] { result = semaphore.waitUntil(deadline) ? 1 : 0; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(result, -1) << "real time does not end it";
+    advance(59);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(result, -1);
+    advance(1);
+    waiter.join();
+    EXPECT_EQ(result, 0);
+
+    // A passed deadline ends the wait at once; a pending signal is taken first.
+    EXPECT_FALSE(semaphore.waitUntil(deadline));
+    semaphore.signal();
+    EXPECT_TRUE(semaphore.waitUntil(deadline));
+
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        semaphore.signal();
+    });
+    EXPECT_TRUE(semaphore.waitUntil(deadline.addingTimeInterval(60)));
+    signaller.join();
+    // The cancelled entry of that wait does not end a later one early.
+    std::thread late([&] { result = semaphore.waitUntil(deadline.addingTimeInterval(120)) ? 1 : 0; });
+    advance(61);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    semaphore.signal();
+    late.join();
+    EXPECT_EQ(result, 1);
+}
+
+}  // namespace
 
 TEST(DispatchSemaphoreDeathTest, NegativeStartAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -147,3 +147,55 @@ TEST_F(TimerTest, InvalidatedTimerNeverFires) {
     EXPECT_FALSE(fired);
     EXPECT_FALSE(timer->isValid());
 }
+
+TEST(RunLoopTurnTest, ObserversRunAfterEachDrainOfEveryEntryPoint) {
+    std::vector<std::string> seen;
+    auto first = RunLoop::main().observeTurns([&] { seen.push_back("first"); });
+    auto second = RunLoop::main().observeTurns([&] { seen.push_back("second"); });
+
+    DispatchQueue::main()->async([&] { seen.push_back("block"); });
+    RunLoop::main().drainOnce();
+    EXPECT_EQ(seen, (std::vector<std::string>{"block", "first", "second"})) << "after the drain, in order added";
+
+    seen.clear();
+    bool done = false;
+    DispatchQueue::main()->async([&] { done = true; });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, patience));
+    ASSERT_GE(seen.size(), 2u) << "runUntil ends its turn before looking at the predicate";
+    EXPECT_EQ(seen[0], "first");
+
+    seen.clear();
+    DispatchQueue::main()->async([] { RunLoop::main().stop(); });
+    RunLoop::main().run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(RunLoopTurnTest, ObservationEndsTheObserverAlsoMidTurn) {
+    int firstRuns = 0;
+    int secondRuns = 0;
+    RunLoop::TurnObservation second;
+    auto first = RunLoop::main().observeTurns([&] {
+        ++firstRuns;
+        second.reset();  // removed before its turn comes in this same pass
+    });
+    second = RunLoop::main().observeTurns([&] { ++secondRuns; });
+    RunLoop::main().drainOnce();
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(secondRuns, 0);
+
+    {
+        auto moved = std::move(first);
+        EXPECT_FALSE(first.isActive());
+        RunLoop::main().drainOnce();
+    }
+    RunLoop::main().drainOnce();
+    EXPECT_EQ(firstRuns, 2) << "the moved-to handle removes it when it goes";
+}
+
+TEST(RunLoopTurnTest, ObserverAddedFromAnotherThreadRunsOnTheMainThread) {
+    std::atomic<bool> onMain = false;
+    RunLoop::TurnObservation observation;
+    std::thread([&] { observation = RunLoop::main().observeTurns([&] { onMain = platform::isMainThread(); }); }).join();
+    RunLoop::main().drainOnce();
+    EXPECT_TRUE(onMain.load());
+}

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "Platform/foundation/Locale.hpp"
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
@@ -118,6 +119,42 @@ TEST_F(BundleTest, MainBundleIsFoundThroughTheSettingThenTheSourceTree) {
     EXPECT_EQ(Bundle::main()->bundlePath(), zovatest::sourcePath("resources"));
 
     if (saved) ::setenv("ZOVA_RESOURCES", saved->c_str(), 1);
+}
+
+// The device's locale picks the table; a missing text falls back to the given value, then the key.
+TEST_F(BundleTest, LocalizedStringsComeFromTheDeviceLanguagesTable) {
+    for (const char* language : {"de", "de_AT", "en"})
+        ASSERT_TRUE(FileManager::defaultManager().createDirectory(folder + "/" + language + ".lproj", false));
+    storagetest::writeText(folder + "/de.lproj/Localizable.strings", "\"Cancel\" = \"Abbrechen\";\n");
+    storagetest::writeText(folder + "/de_AT.lproj/Localizable.strings", "\"Cancel\" = \"Abbruch\";\n");
+    storagetest::writeText(folder + "/en.lproj/Localizable.strings",
+                           "\"Cancel\" = \"Cancel now\";\n\"Only English\" = \"Yes\";\n");
+    storagetest::writeText(folder + "/en.lproj/Other.strings", "\"Cancel\" = \"Other table\";\n");
+    struct Case {
+        const char* locale;
+        const char* key;
+        const char* value;
+        const char* table;
+        const char* expected;
+    };
+    for (Case c : {Case{"de_DE", "Cancel", "", "Localizable", "Abbrechen"},
+                   Case{"de_AT", "Cancel", "", "Localizable", "Abbruch"},
+                   Case{"fr_FR", "Cancel", "", "Localizable", "Cancel now"},
+                   // The device language's table answers alone, even without the key.
+                   Case{"de_DE", "Only English", "", "Localizable", "Only English"},
+                   Case{"en_US", "Only English", "", "Localizable", "Yes"},
+                   Case{"en_US", "Missing", "", "Localizable", "Missing"},
+                   Case{"en_US", "Missing", "Given", "Localizable", "Given"},
+                   Case{"en_US", "Cancel", "", "Other", "Other table"},
+                   Case{"en_US", "Cancel", "", "Absent", "Cancel"},
+                   // A table name never leads out of the bundle.
+                   Case{"en_US", "Cancel", "", "../en.lproj/Other", "Cancel"}}) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.key + " " + c.table);
+        Locale::setCurrent(c.locale);
+        Bundle bundle(folder);
+        EXPECT_EQ(bundle.localizedString(c.key, c.value, c.table), c.expected);
+    }
+    Locale::resetCurrent();
 }
 
 }  // namespace

@@ -14,11 +14,17 @@
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/archive/NUVProfilePhotoPersistentService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
-#include "Zova/store/NUVLearnAssetMetaData.hpp"
+#include "Platform/store/ManagedObject.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "tests/Zova/archive/ArchiveTestSupport.hpp"
 
 namespace {
+
+// Any record of the common file: the store writes its database files and journals for it.
+class PrivacyTestRecord : public platform::ManagedObject {
+    STORE_ENTITY(PrivacyTestRecord, platform::ManagedObject)
+    STORE_ATTRIBUTE(Integer, assetID, setAssetID)
+};
 
 using ContainerPrivacyTest = archivetest::ArchiveTest;
 
@@ -43,10 +49,11 @@ TEST_F(ContainerPrivacyTest, EverythingTheAppWritesIsTheUsersAlone) {
     EXPECT_TRUE(zova::NUVConfigPersistentService::saveConfiguration({{"AUTO_REFRESH_INTERVAL_IN_SECONDS", 300}}));
     {
         auto builder = zova::NUVPersistentStore::newModelBuilder();
-        ASSERT_TRUE(zova::registerStoreEntities(builder));
+        ASSERT_TRUE(zova::NUVPersistentStore::registerEntities(builder, zova::NUVPersistentStore::CommonConfig,
+                                                               {platform::entity<PrivacyTestRecord>()}));
         zova::NUVPersistentStore store(builder);
         auto context = store.mainObjectContext();
-        auto asset = context->insert<zova::NUVLearnAssetMetaData>();
+        auto asset = context->insert<PrivacyTestRecord>();
         ASSERT_TRUE(asset);
         asset->setAssetID(7);
         ASSERT_TRUE(context->save(&error)) << error.localizedDescription();

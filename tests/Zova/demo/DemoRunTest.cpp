@@ -1,22 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/foundation/JSON.hpp"
 #include "Platform/maker/KlSignOnProvider.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/store/PersistentContainer.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/DemoRun.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
+#include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
+#include "Zova/profile/data/NUVRolesNetworkService.hpp"
+#include "Zova/session/NUVRole.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/telemetry/data/NUVEventUserData.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
+#include "Zova/shell/AppWiring.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
@@ -25,13 +42,19 @@ namespace {
 using zova::backend::BackendReply;
 using zova::backend::DemoTenant;
 using zova::backend::LocalBackend;
+using zova::backend::MetricsBatch;
+using zova::backend::MetricsEndpoint;
 using zova::backend::RecordedRequest;
 
 // The demo tenant on one server for the whole process: the app reads its hosts' port once.
 struct World {
     LocalBackend backend;
     DemoTenant tenant;
-    World() { ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(backend.port()).c_str(), 1); }
+    World() {
+        ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(backend.port()).c_str(), 1);
+        // The launch step of the program: the entities of the store and the hooks.
+        zova::AppWiring::install();
+    }
 };
 
 World& world() {
@@ -46,13 +69,31 @@ protected:
         platform::UserDefaults::standard().reload();
         world().tenant.install(backend());
         backend().clearRequests();
+        tenant().metrics().reset();
         platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
         zova::NUVConfiguration::sharedConfiguration().clear();
+        // The events' store in this test's container, as the app's store would hold it.
+        auto builder = zova::NUVPersistentStore::newModelBuilder();
+        ASSERT_TRUE(zova::registerStoreEntities(builder));
+        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
+        store_ = std::make_unique<zova::NUVPersistentStore>(builder);
+        events_ = store_->persistentContainer()->newBackgroundContext();
+        metricsManager().setMetricsEventObjectContext(events_);
     }
     void TearDown() override {
+        metricsManager().stopMonitoringEventCreation();
         zova::NUVNetworkService::cancelAllRunningServices();
         (void)platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
         zova::NUVAppSession::sharedSession().initSession(nullptr);
+        // Signed out, a run still going ends at its next step.
+        std::atomic<bool> ended{false};  // set on the events' queue
+        metricsManager().dispatchAllEventsWithCompletionBlock([&ended] { ended = true; });
+        (void)platform::RunLoop::main().runUntil([&ended] { return ended.load(); }, 5);
+        metricsManager().stopMonitoringEventCreation();
+        events_->performAndWait([] {});
+        metricsManager().setMetricsEventObjectContext(nullptr);
+        events_.reset();
+        store_.reset();
         zova::NUVAppSession::sharedSession().setUserLogOutInProgress(false);
         platform::KlSignOnProvider::shared().reset();
         zova::NUVConfiguration::sharedConfiguration().clear();
@@ -60,17 +101,31 @@ protected:
 
     LocalBackend& backend() { return world().backend; }
     const DemoTenant& tenant() { return world().tenant; }
+    static zova::NUVMetricsEventManager& metricsManager() { return zova::NUVMetricsEventManager::sharedInstance(); }
+    std::size_t storedEvents() {
+        std::size_t count = 0;
+        events_->performAndWait(
+            [&] { count = events_->count(platform::Fetch<zova::NUVEventUserData>()).value_or(0); });
+        return count;
+    }
 
     bool run() {
         output_.str("");
         return zova::DemoRun::run(output_, 10);
     }
     std::string output() const { return output_.str(); }
-    // "METHOD path" of every request, in arrival order.
+    // "METHOD path" of every request but the metrics uploads (which go beside the road's steps),
+    // in arrival order.
     std::vector<std::string> received() {
         std::vector<std::string> lines;
-        for (const auto& request : backend().requests()) lines.push_back(request.method + " " + request.path);
+        for (const auto& request : backend().requests())
+            if (request.path != MetricsEndpoint::Path) lines.push_back(request.method + " " + request.path);
         return lines;
+    }
+    static platform::Value tenantFile(const std::string& name) {
+        auto bytes = platform::readFile(DemoTenant::defaultDataDirectory() + "/" + name);
+        auto value = bytes ? platform::JSON::parse(std::string(bytes->begin(), bytes->end())) : std::nullopt;
+        return value.value_or(platform::Value());
     }
     const RecordedRequest* find(const std::string& method, const std::string& requestPath) {
         requests_ = backend().requests();
@@ -80,6 +135,8 @@ protected:
     }
 
     platform::TemporaryContainer container_;
+    std::unique_ptr<zova::NUVPersistentStore> store_;
+    std::shared_ptr<platform::ManagedObjectContext> events_;
     std::ostringstream output_;
     std::vector<RecordedRequest> requests_;
 };
@@ -88,15 +145,21 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     ASSERT_TRUE(run()) << output();
 
     // A fresh container has no maintenance address yet, so the check asks nothing.
-    EXPECT_EQ(received(), (std::vector<std::string>{"POST /NUVService/authentication", "GET /NUVService/learner",
+    EXPECT_EQ(received(), (std::vector<std::string>{"GET /NUVService/localizations/prelogin",
+                                                     "POST /NUVService/authentication", "GET /NUVService/learner",
+                                                     "GET /NUVService/localizations/en_US,de_DE",
                                                      "GET /NUVService/configuration",
                                                      "GET /NUVService/configuration/audienceLastRefreshTime",
+                                                     "GET /NUVService/assets", "GET /NUVService/communication",
+                                                     "GET /NUVService/communication/unreadcount",
                                                      "DELETE /NUVService/authentication/authtoken"}));
     const RecordedRequest* signIn = find("POST", "/NUVService/authentication");
     ASSERT_TRUE(signIn);
     EXPECT_NE(signIn->body.find("\"pdAuthToken\":\"" + tenant().accountToken() + "\""), std::string::npos)
         << signIn->body;
     for (auto [method, requestPath] : {std::pair{"GET", "/NUVService/learner"},
+                                       std::pair{"GET", "/NUVService/communication"},
+                                       std::pair{"GET", "/NUVService/communication/unreadcount"},
                                        std::pair{"DELETE", "/NUVService/authentication/authtoken"}}) {
         const RecordedRequest* request = find(method, requestPath);
         ASSERT_TRUE(request) << requestPath;
@@ -116,8 +179,56 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
               platform::Value(backend().baseURL() + "/maintenance"));
 
     for (const char* line : {"Signed in: learner 1001, Dana Demo\n", "preferred locale: en_US (English (US))",
-                             "Learner record: stored, reads back learner 1001", "Logged out:"})
+                             "Learner record: stored, reads back learner 1001",
+                             "Assets: 32 stored (AUDIO 8, CERTIFICATION 2, HTML 3, PDF 4, TRAININGSHELL 3, VIDEO 12), ",
+                             " sections, 32 learner records\n", "Communications: 3 stored, unread 2\n",
+                             "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
+}
+
+// The launch's event goes out as it is stored, the logout's before the server drops the token:
+// every batch the learner's, taken with valid checksums, each event once, nothing left stored.
+// A second road in the same process signs in again while the manager already watches (the
+// logout's run ended watching): still one run per new record, so no event goes twice.
+TEST_F(DemoRunTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
+    for (int road = 1; road <= 2; ++road) {
+        SCOPED_TRACE(road);
+        world().tenant.install(backend());
+        backend().clearRequests();
+        ASSERT_TRUE(run()) << output();
+        EXPECT_NE(output().find("events of this learner still stored: 0\n"), std::string::npos) << output();
+        EXPECT_EQ(storedEvents(), 0u);
+        EXPECT_TRUE(metricsManager().isMonitoringEventCreation());
+
+        // The last upload arrives before the logout.
+        auto requests = backend().requests();
+        std::size_t lastUpload = requests.size(), logout = requests.size();
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (requests[i].path == MetricsEndpoint::Path) lastUpload = i;
+            if (requests[i].method == "DELETE") logout = i;
+        }
+        ASSERT_LT(lastUpload, requests.size());
+        EXPECT_LT(lastUpload, logout);
+        for (const auto& request : requests) {
+            if (request.path == MetricsEndpoint::Path) {
+                EXPECT_EQ(request.header("Auth-Token"), tenant().authToken());
+            }
+        }
+    }
+
+    std::multiset<std::string> names;
+    for (const MetricsBatch& batch : tenant().metrics().batches()) {
+        EXPECT_TRUE(batch.accepted);
+        EXPECT_TRUE(batch.checksumsValid);
+        for (const auto& event : batch.events) {
+            names.insert(event["eventName"].textValue().value_or("(none)"));
+        }
+    }
+    EXPECT_EQ(names, (std::multiset<std::string>{"AppLaunchedEvent", "AppLaunchedEvent", "LoggedOutEvent",
+                                                  "LoggedOutEvent"}));
+    auto accepted = tenant().metrics().acceptedUUIDs();
+    EXPECT_EQ(accepted.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 4u);
 }
 
 // The second run finds the maintenance address the first one stored and asks it first.
@@ -142,7 +253,7 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
             EXPECT_NE(output().find("Maintenance check failed: the server is in maintenance"), std::string::npos)
                 << output();
         } else {
-            EXPECT_EQ(requests.size(), 6u);
+            EXPECT_EQ(requests.size(), 11u);
         }
     }
 }
@@ -176,19 +287,191 @@ INSTANTIATE_TEST_SUITE_P(
                         platform::KlSignOnProvider::shared().configureDemoAccount(std::nullopt, std::nullopt);
                     },
                     {"Sign-on failed: no demo account is configured"},
-                    {}},
+                    {"GET /NUVService/localizations/prelogin"}},
+        FailureCase{"PreloginTextsDown",
+                    [](LocalBackend& server) {
+                        server.setReply("GET", "/NUVService/localizations/*",
+                                        BackendReply::text("<html>down</html>", "text/html", 500));
+                    },
+                    {"Prelogin texts failed: ", "HTTP status 500)"},
+                    {"GET /NUVService/localizations/prelogin"}},
+        FailureCase{"DisplayTextsEmpty",
+                    [](LocalBackend& server) {
+                        // The tenant's install replaces this route again for the next test.
+                        server.setHandler("GET", "/NUVService/localizations/*", [](const RecordedRequest& request) {
+                            return BackendReply::json(request.path == "/NUVService/localizations/prelogin"
+                                                          ? R"({"ZOVA":{"NUV.HOME.TITLE":"Learn"}})"
+                                                          : "{}");
+                        });
+                    },
+                    {"Display texts failed: Empty localization downloaded!"},
+                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
+                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE"}},
         FailureCase{"RefusedToken",
                     [](LocalBackend&) {
                         platform::KlSignOnProvider::shared().configureDemoAccount("someone", "not-the-token");
                     },
                     {"Sign-in failed: ", "HTTP status 401)"},
-                    {"POST /NUVService/authentication"}},
+                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication"}},
         FailureCase{"ConfigurationDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/configuration", BackendReply::json("{}", 500));
                     },
                     {"Configuration failed: ", "HTTP status 500)"},
-                    {"POST /NUVService/authentication", "GET /NUVService/learner", "GET /NUVService/configuration"}}),
+                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
+                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
+                     "GET /NUVService/configuration"}},
+        FailureCase{"AssetsDown",
+                    [](LocalBackend& server) {
+                        server.setReply("GET", "/NUVService/assets", BackendReply::text("<html>down</html>", "text/html", 500));
+                    },
+                    {"Assets failed: ", "HTTP status 500)"},
+                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
+                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
+                     "GET /NUVService/configuration",
+                     "GET /NUVService/configuration/audienceLastRefreshTime", "GET /NUVService/assets"}},
+        FailureCase{"CommunicationsNotAList",
+                    [](LocalBackend& server) {
+                        server.setReply("GET", "/NUVService/communication",
+                                        BackendReply::json(R"({"communications":{"assetID":1}})"));
+                    },
+                    {"Communications failed: Invalid response object"},
+                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
+                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
+                     "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
+                     "GET /NUVService/assets", "GET /NUVService/communication"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A sign-on that fails ends in the wrapper's error or the sign-on login's own: the back end is
+// never asked and nothing is stored.
+TEST_F(DemoRunTest, AFailedSignOnAsksTheBackEndNothingAndStoresNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"client error", [] { platform::KlSignOnProvider::shared().scriptError(-5); },
+         "(TrelbyConnectMobileErrorDomain -400000)"},
+        {"client cancel", [] { platform::KlSignOnProvider::shared().scriptError(-100); },
+         "(TrelbyConnectMobileErrorDomain -200050)"},
+        {"account without a service token",
+         [] {
+             platform::KlSignOnProvider::shared().setSignOnClientInstalled(false);
+             platform::KlSignOnProvider::shared().scriptAccount("dana", "0001", std::nullopt);
+         },
+         "Unknown error (NUVDomain -1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::KlSignOnProvider::shared().reset();
+        platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
+        c.arrange();
+        backend().clearRequests();
+        EXPECT_FALSE(run());
+        EXPECT_NE(output().find("Sign-on failed: "), std::string::npos) << output();
+        EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        EXPECT_EQ(received(), std::vector<std::string>{"GET /NUVService/localizations/prelogin"});
+        EXPECT_FALSE(zova::NUVLearnerDetailsPersistentService::learnerDetails());
+        EXPECT_FALSE(zova::NUVAppSession::sharedSession().learnerDetails());
+        EXPECT_EQ(output().find(tenant().accountToken()), std::string::npos) << output();
+    }
+}
+
+// The sign-in screen's texts are stored before the sign-in, the learner's after it; the run prints
+// a text from the tables of the learner's preferred locale, as downloaded.
+TEST_F(DemoRunTest, TheRoadStoresTheDisplayTextsAndShowsOneOfThePreferredLocale) {
+    struct Case {
+        const char* locale;
+        const char* shown;
+    };
+    const std::string learner = platform::JSON::write(tenantFile("learner.json")).value_or("");
+    for (Case c : {Case{"en_US", "\"Learn\""}, Case{"de_DE", "\"Lernen\""}}) {
+        SCOPED_TRACE(c.locale);
+        world().tenant.install(backend());
+        std::string reply = learner;
+        const std::string preferred = "\"preferredLocaleCode\":\"en_US\"";
+        ASSERT_NE(reply.find(preferred), std::string::npos) << reply;
+        reply.replace(reply.find(preferred), preferred.size(), "\"preferredLocaleCode\":\"" + std::string(c.locale) + "\"");
+        backend().setReply("GET", "/NUVService/learner", BackendReply::json(reply));
+        backend().clearRequests();
+        ASSERT_TRUE(run()) << output();
+
+        const RecordedRequest* prelogin = find("GET", "/NUVService/localizations/prelogin");
+        ASSERT_TRUE(prelogin);
+        EXPECT_EQ(prelogin->query, "locale=en_US");
+        const RecordedRequest* texts = find("GET", "/NUVService/localizations/en_US,de_DE");
+        ASSERT_TRUE(texts);
+        EXPECT_EQ(texts->header("Auth-Token"), tenant().authToken());
+        EXPECT_NE(output().find("Prelogin texts: 5 stored for en_US\n"), std::string::npos) << output();
+        EXPECT_NE(output().find("Display texts: 2 locales stored; NUV.HOME.TITLE in " + std::string(c.locale) + ": " +
+                                c.shown + "\n"),
+                  std::string::npos)
+            << output();
+        for (const char* code : {"en_US", "de_DE"}) {
+            EXPECT_EQ(zova::NUVLocalizationPersistentService::contentLocalicationsForLocale(code),
+                      *tenantFile("localizations.json")[code]["CONTENT"].dictionary())
+                << code;
+        }
+    }
+}
+
+// The tenant's store roles, by the country asked (the learner's when none), for its learner only.
+TEST_F(DemoRunTest, TheTenantAnswersTheRolesOfTheCountryAskedForItsLearner) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> country;
+        std::string token;
+        std::vector<std::string> roleIDs;
+        bool fails;
+    };
+    const std::vector<Case> cases{
+        {"US", "US", tenant().authToken(), {"1", "3", "4"}, false},
+        {"DE", "DE", tenant().authToken(), {"11", "12"}, false},
+        {"no country: the learner's", std::nullopt, tenant().authToken(), {"1", "3", "4"}, false},
+        {"a country without roles", "FR", tenant().authToken(), {}, false},
+        {"another token", "US", "not-the-token", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto details = std::make_shared<zova::NUVLearnerDetails>();
+        details->learnerID = 1001;
+        details->authToken = c.token;
+        zova::NUVAppSession::sharedSession().initSession(details);
+        std::mutex mutex;
+        int calls = 0;
+        std::vector<std::string> roleIDs;
+        std::optional<platform::Error> error;
+        zova::NUVRolesNetworkService::fetchRolesFor(
+            c.country, [&](const zova::NUVRolesNetworkService::Roles& roles, const std::optional<platform::Error>& failure) {
+                std::lock_guard lock(mutex);
+                ++calls;
+                for (const auto& role : roles) roleIDs.push_back(role->roleId.value_or("(none)"));
+                error = failure;
+            });
+        ASSERT_TRUE(platform::RunLoop::main().runUntil(
+            [&] {
+                std::lock_guard lock(mutex);
+                return calls > 0;
+            },
+            10));
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(roleIDs, c.roleIDs);
+        EXPECT_EQ(error.has_value(), c.fails);
+    }
+}
+
+// The demo's learner answers the chooser with the corporate sign-on, whose ticket the back end
+// gets as the directory token.
+TEST_F(DemoRunTest, TheSignOnGoesThroughTheChooserToTheCorporateClient) {
+    ASSERT_TRUE(run()) << output();
+    auto request = platform::KlSignOnProvider::shared().lastClientRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->appID, platform::Value(163367));
+    EXPECT_FALSE(platform::KlSignOnProvider::shared().lastAccountContext());
+    EXPECT_NE(output().find("Sign-on: a token for " + tenant().userName()), std::string::npos) << output();
+    EXPECT_TRUE(zova::NUVAppSession::sharedSession().isCorpUser());
+}
 
 }  // namespace

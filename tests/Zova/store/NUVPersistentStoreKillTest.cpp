@@ -12,14 +12,13 @@
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "StoreTestSupport.hpp"
-#include "Zova/store/NUVLearnAssetMetaData.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "tests/Platform/store/support/KillPoint.hpp"
 
 extern char** environ;
 
 using storetest::KillPoint;
-using zova::NUVLearnAssetMetaData;
+using zovatest::TestLearnAsset;
 using zova::NUVPersistentStore;
 using zovatest::TestEvent;
 
@@ -56,7 +55,7 @@ TEST(NUVPersistentStoreKillWriter, DISABLED_SavesUntilKilled) {
     for (int saves = 0; saves <= WholeSaves; ++saves, ++next) {
         if (saves == WholeSaves) storetest::armKillPoint(static_cast<KillPoint>(std::atoi(point)));
         context->insert<TestEvent>()->setTimestamp(next);
-        context->insert<NUVLearnAssetMetaData>()->setAssetID(next);
+        context->insert<TestLearnAsset>()->setAssetID(next);
         store->saveContext(context);
     }
     std::_Exit(5);  // the kill point was never reached
@@ -108,7 +107,7 @@ TEST_F(NUVPersistentStoreKillTest, AKilledSaveAcrossTwoFilesLeavesBothAsBeforeOr
 
         auto reopened = zovatest::openStore();
         auto events = storedKeys(*reopened, "TestEvent", "timestamp");
-        auto assets = storedKeys(*reopened, "NUVLearnAssetMetaData", "assetID");
+        auto assets = storedKeys(*reopened, "TestLearnAsset", "assetID");
         EXPECT_EQ(events.size(), expected);
         EXPECT_EQ(events, assets);
         if (!events.empty()) {

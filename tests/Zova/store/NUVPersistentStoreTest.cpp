@@ -14,13 +14,11 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "StoreTestSupport.hpp"
-#include "Zova/store/NUVCommunicationAssetMetaData.hpp"
-#include "Zova/store/NUVLearnAssetMetaData.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
-using zova::NUVCommunicationAssetMetaData;
+using zovatest::NUVProgramTask;
 using zovatest::TestEvent;
-using zova::NUVLearnAssetMetaData;
+using zovatest::TestLearnAsset;
 using zova::NUVPersistentStore;
 using Context = NUVPersistentStore::Context;
 
@@ -86,13 +84,13 @@ TEST_F(NUVPersistentStoreTest, MainAndPrivateContextsSaveAndASaveWithoutChangesD
 
     main()->insert<TestEvent>()->setName("AppLaunchedEvent");
     store_->saveContext(main());
-    onQueue(background, [&] { background->insert<NUVLearnAssetMetaData>()->setAssetID(42); });
+    onQueue(background, [&] { background->insert<TestLearnAsset>()->setAssetID(42); });
     store_->saveContext(background);
     EXPECT_EQ(saves, 2);
     observation.reset();
 
     EXPECT_EQ(storedCount("TestEvent"), 1u);
-    EXPECT_EQ(storedCount("NUVLearnAssetMetaData"), 1u);
+    EXPECT_EQ(storedCount("TestLearnAsset"), 1u);
     EXPECT_EQ(store_->privateObjectContext()->concurrencyType(), platform::ManagedObjectContext::ConcurrencyType::PrivateQueue);
     EXPECT_EQ(main()->concurrencyType(), platform::ManagedObjectContext::ConcurrencyType::MainQueue);
 }
@@ -163,8 +161,8 @@ TEST_F(NUVPersistentStoreTest, BackgroundContextsNeedALearner) {
 
 TEST_F(NUVPersistentStoreTest, RemoveAllObjectsCompletesOnceAfterTheLastOfTheList) {
     for (int i = 0; i < 3; ++i) main()->insert<TestEvent>()->setTimestamp(i);
-    main()->insert<NUVLearnAssetMetaData>()->setAssetID(1);
-    main()->insert<NUVCommunicationAssetMetaData>()->setAssetID(2);
+    main()->insert<TestLearnAsset>()->setAssetID(1);
+    main()->insert<NUVProgramTask>()->setUlmarTaskID(2);
     store_->saveContext(main());
 
     int emptyCompletions = 0;
@@ -174,7 +172,7 @@ TEST_F(NUVPersistentStoreTest, RemoveAllObjectsCompletesOnceAfterTheLastOfTheLis
     // The last name stands twice: completing on the name would report after the first entity.
     int completions = 0;
     bool allDeletedAtCompletion = false;
-    NUVPersistentStore::removeAllObjects({"TestEvent", "NUVLearnAssetMetaData", "TestEvent"}, main(), [&] {
+    NUVPersistentStore::removeAllObjects({"TestEvent", "TestLearnAsset", "TestEvent"}, main(), [&] {
         ++completions;
         allDeletedAtCompletion = main()->deletedObjects().size() == 4;
     });
@@ -186,16 +184,16 @@ TEST_F(NUVPersistentStoreTest, RemoveAllObjectsCompletesOnceAfterTheLastOfTheLis
     EXPECT_EQ(storedCount("TestEvent"), 3u);
     store_->saveContext(main());
     EXPECT_EQ(storedCount("TestEvent"), 0u);
-    EXPECT_EQ(storedCount("NUVLearnAssetMetaData"), 0u);
-    EXPECT_EQ(storedCount("NUVCommunicationAssetMetaData"), 1u);
+    EXPECT_EQ(storedCount("TestLearnAsset"), 0u);
+    EXPECT_EQ(storedCount("NUVProgramTask"), 1u);
 }
 
 TEST_F(NUVPersistentStoreTest, DeleteObjectsCompletesWithTheEntityNameAlsoWhenThereIsNothingToDelete) {
     std::vector<std::string> completed;
-    NUVPersistentStore::deleteObjects("NUVLearnAssetMetaData", main(), [&](const std::string& name) { completed.push_back(name); });
+    NUVPersistentStore::deleteObjects("TestLearnAsset", main(), [&](const std::string& name) { completed.push_back(name); });
     NUVPersistentStore::deleteObjects("NoSuchEntity", main(), [&](const std::string& name) { completed.push_back(name); });
     EXPECT_TRUE(runMainUntil([&] { return completed.size() == 2; }));
-    EXPECT_EQ(completed, (std::vector<std::string>{"NUVLearnAssetMetaData", "NoSuchEntity"}));
+    EXPECT_EQ(completed, (std::vector<std::string>{"TestLearnAsset", "NoSuchEntity"}));
     int removed = 0;
     NUVPersistentStore::removeAllObjects({"TestEvent"}, nullptr, [&] { ++removed; });
     EXPECT_EQ(removed, 1);
@@ -203,11 +201,15 @@ TEST_F(NUVPersistentStoreTest, DeleteObjectsCompletesWithTheEntityNameAlsoWhenTh
 }
 
 TEST_F(NUVPersistentStoreTest, TheSweepRemovesAllAssetAndCommunicationMetadataAndNothingElse) {
-    for (int i = 0; i < 5; ++i) main()->insert<NUVLearnAssetMetaData>()->setAssetID(i);
-    for (int i = 0; i < 3; ++i) main()->insert<NUVCommunicationAssetMetaData>()->setAssetID(i);
+    // The communication records live above the store: the entity the hook names stands for them.
+    NUVPersistentStore::communicationMetaDataSweepHook().install([] { return std::string(NUVProgramTask::entityName()); });
+    for (int i = 0; i < 5; ++i) main()->insert<TestLearnAsset>()->setAssetID(i);
+    for (int i = 0; i < 3; ++i) main()->insert<NUVProgramTask>()->setUlmarTaskID(i);
     for (int i = 0; i < 2; ++i) main()->insert<TestEvent>()->setLearnerID(i);
     store_->saveContext(main());
 
+    // The learn asset entity is named by the library above that owns it.
+    NUVPersistentStore::learnAssetSweepHook().install([] { return std::string(TestLearnAsset::entityName()); });
     std::atomic<int> completions = 0;
     std::atomic<bool> onPrivateQueue = false;
     store_->checkForCorruptedDataCompletionHander([&] {
@@ -216,14 +218,30 @@ TEST_F(NUVPersistentStoreTest, TheSweepRemovesAllAssetAndCommunicationMetadataAn
     });
     EXPECT_TRUE(runMainUntil([&] { return completions > 0; }));
     EXPECT_TRUE(onPrivateQueue);
-    EXPECT_EQ(storedCount("NUVLearnAssetMetaData"), 0u);
-    EXPECT_EQ(storedCount("NUVCommunicationAssetMetaData"), 0u);
+    EXPECT_EQ(storedCount("TestLearnAsset"), 0u);
+    EXPECT_EQ(storedCount("NUVProgramTask"), 0u);
     EXPECT_EQ(storedCount("TestEvent"), 2u);
 
     // Also with nothing to delete it completes.
     store_->checkForCorruptedDataCompletionHander(nullptr);
     store_->checkForCorruptedDataCompletionHander([&] { ++completions; });
     EXPECT_TRUE(runMainUntil([&] { return completions == 2; }));
+
+    // Without the hooks the sweep still completes, on the private queue, and leaves those records.
+    NUVPersistentStore::learnAssetSweepHook().reset();
+    NUVPersistentStore::communicationMetaDataSweepHook().reset();
+    main()->insert<TestLearnAsset>()->setAssetID(9);
+    main()->insert<NUVProgramTask>()->setUlmarTaskID(7);
+    store_->saveContext(main());
+    onPrivateQueue = false;
+    store_->checkForCorruptedDataCompletionHander([&] {
+        onPrivateQueue = store_->privateObjectContext()->queue()->isCurrent();
+        ++completions;
+    });
+    EXPECT_TRUE(runMainUntil([&] { return completions == 3; }));
+    EXPECT_TRUE(onPrivateQueue);
+    EXPECT_EQ(storedCount("TestLearnAsset"), 1u);
+    EXPECT_EQ(storedCount("NUVProgramTask"), 1u);
 }
 
 TEST_F(NUVPersistentStoreTest, AFileThatCannotBeOpenedLeavesTheOtherTwoUsable) {
@@ -237,8 +255,8 @@ TEST_F(NUVPersistentStoreTest, AFileThatCannotBeOpenedLeavesTheOtherTwoUsable) {
     EXPECT_NE(log.find("Persistent store loaded successfully"), std::string::npos) << log;
 
     Context context = damaged->mainObjectContext();
-    EXPECT_EQ(context->insert<NUVLearnAssetMetaData>(), nullptr);
-    EXPECT_FALSE(context->count(platform::FetchRequest::of<NUVLearnAssetMetaData>()));
+    EXPECT_EQ(context->insert<TestLearnAsset>(), nullptr);
+    EXPECT_FALSE(context->count(platform::FetchRequest::of<TestLearnAsset>()));
     auto event = context->insert<TestEvent>();
     ASSERT_TRUE(event);
     event->setName("AppLaunchedEvent");

@@ -4,16 +4,19 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "StoreTestSupport.hpp"
-#include "Zova/store/NUVCommunicationAssetMetaData.hpp"
-#include "Zova/store/NUVLearnAssetMetaData.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
-using zova::NUVLearnAssetMetaData;
+using zovatest::TestLearnAsset;
 using zova::NUVPersistentStore;
 using zovatest::NUVProgramTask;
 using zovatest::TestEvent;
 
 namespace {
+
+class LateEntity : public platform::ManagedObject {
+    STORE_ENTITY(LateEntity, platform::ManagedObject)
+    STORE_ATTRIBUTE(Integer, number, setNumber)
+};
 
 class NUVStoreModelTest : public zovatest::StoreTest {};
 
@@ -24,8 +27,7 @@ TEST_F(NUVStoreModelTest, EachFeatureRegistersItsEntitiesInItsConfiguration) {
         const char* entity;
         const char* configuration;
     };
-    const Case cases[] = {{"NUVLearnAssetMetaData", "CommonConfig"},
-                          {"NUVCommunicationAssetMetaData", "CommonConfig"},
+    const Case cases[] = {{"TestLearnAsset", "CommonConfig"},
                           {"NUVProgramTask", "HistoryConfig"},
                           {"TestEvent", "EventConfig"}};
     for (const Case& c : cases) {
@@ -41,25 +43,28 @@ TEST_F(NUVStoreModelTest, EachFeatureRegistersItsEntitiesInItsConfiguration) {
 TEST_F(NUVStoreModelTest, MistakenRegistrationsAreLoggedAndNeverOpenAHalfModel) {
     auto builder = zovatest::testModelBuilder();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(zova::registerStoreEntities(builder));
+    EXPECT_FALSE(NUVPersistentStore::registerEntities(builder, NUVPersistentStore::CommonConfig,
+                                                      {platform::entity<TestLearnAsset>()}));
     NUVPersistentStore broken(builder);
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("Failed to register an entity: entity NUVLearnAssetMetaData is registered twice"), std::string::npos)
+    EXPECT_NE(log.find("Failed to register an entity: entity TestLearnAsset is registered twice"), std::string::npos)
         << log;
     EXPECT_NE(log.find("The object model is invalid"), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to load persistent store: the object model is invalid"), std::string::npos) << log;
     EXPECT_TRUE(broken.managedObjectModel()->entities().empty());
     platform::Error error;
-    EXPECT_FALSE(broken.mainObjectContext()->insert<NUVLearnAssetMetaData>(&error));
+    EXPECT_FALSE(broken.mainObjectContext()->insert<TestLearnAsset>(&error));
     EXPECT_EQ(error.code, platform::StoreInvalidRequest);
 
     auto good = zovatest::testModelBuilder();
     NUVPersistentStore store(good);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(zova::registerStoreEntities(good));
+    EXPECT_FALSE(NUVPersistentStore::registerEntities(good, NUVPersistentStore::CommonConfig,
+                                                      {platform::entity<LateEntity>()}));
     log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("was added after the store opened"), std::string::npos) << log;
-    EXPECT_TRUE(store.mainObjectContext()->insert<NUVLearnAssetMetaData>());
+    EXPECT_TRUE(store.mainObjectContext()->insert<TestLearnAsset>());
+    EXPECT_FALSE(store.mainObjectContext()->insert<LateEntity>());
 }
 
 // Saves of other contexts reach the main context's objects on the main queue; the saves of a

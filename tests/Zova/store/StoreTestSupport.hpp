@@ -34,11 +34,20 @@ class TestEvent : public platform::ManagedObject {
     STORE_ATTRIBUTE(Text, checksum, setChecksum)
 };
 
+// A record of the common file that the sign-in sweep reaches through its hook, as the learn
+// library's asset metadata does.
+class TestLearnAsset : public platform::ManagedObject {
+    STORE_ENTITY(TestLearnAsset, platform::ManagedObject)
+    STORE_ATTRIBUTE(Integer, assetID, setAssetID)
+};
+
 inline platform::ManagedObjectModelBuilder testModelBuilder() {
     auto builder = zova::NUVPersistentStore::newModelBuilder();
     EXPECT_TRUE(zova::registerStoreEntities(builder));
     EXPECT_TRUE(zova::NUVPersistentStore::registerEntities(builder, zova::NUVPersistentStore::EventConfig,
                                                            {platform::entity<TestEvent>()}));
+    EXPECT_TRUE(zova::NUVPersistentStore::registerEntities(builder, zova::NUVPersistentStore::CommonConfig,
+                                                           {platform::entity<TestLearnAsset>()}));
     EXPECT_TRUE(registerProgramEntities(builder));
     return builder;
 }

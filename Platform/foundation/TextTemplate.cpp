@@ -1,0 +1,51 @@
+#include "Platform/foundation/TextTemplate.hpp"
+
+#include <cstddef>
+
+namespace platform::TextTemplate {
+
+std::string fill(std::string_view format, const std::vector<std::string>& texts) {
+    std::string out;
+    out.reserve(format.size());
+    std::size_t next = 0;  // the text "%@" takes
+    auto textAt = [&](std::size_t index) -> std::string_view {
+        return index < texts.size() ? std::string_view(texts[index]) : std::string_view();
+    };
+    std::size_t i = 0;
+    while (i < format.size()) {
+        char c = format[i];
+        if (c != '%' || i + 1 == format.size()) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        char after = format[i + 1];
+        if (after == '%') {
+            out.push_back('%');
+            i += 2;
+            continue;
+        }
+        if (after == '@') {
+            out.append(textAt(next++));
+            i += 2;
+            continue;
+        }
+        // "%n$@": digits, then "$@"; the position saturates, so a huge one is just missing.
+        std::size_t j = i + 1;
+        std::size_t position = 0;
+        while (j < format.size() && format[j] >= '0' && format[j] <= '9') {
+            if (position < texts.size() + 1) position = position * 10 + static_cast<std::size_t>(format[j] - '0');
+            ++j;
+        }
+        if (j > i + 1 && position > 0 && j + 1 < format.size() && format[j] == '$' && format[j + 1] == '@') {
+            out.append(textAt(position - 1));
+            i = j + 2;
+            continue;
+        }
+        out.push_back('%');
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace platform::TextTemplate

@@ -1,0 +1,40 @@
+#pragma once
+// An image view: its image (and highlighted image), content mode and highlighted flag, as data.
+// Main thread only.
+
+#include <memory>
+
+#include "Platform/ui/View.hpp"
+
+namespace platform {
+
+class Image;
+
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right };
+
+class ImageView : public View {
+public:
+    ImageView() { setUserInteractionEnabled(false); }
+    explicit ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) { setUserInteractionEnabled(false); }
+    std::string_view className() const override { return "ImageView"; }
+
+    std::shared_ptr<Image> image() const { return image_; }
+    void setImage(std::shared_ptr<Image> image);
+    std::shared_ptr<Image> highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode) { contentMode_ = mode; }
+    // The image's size in points; nothing intrinsic without one.
+    Size intrinsicContentSize() const override;
+    void describeInto(DescribeNode& node) const override;
+
+private:
+    std::shared_ptr<Image> image_;
+    std::shared_ptr<Image> highlightedImage_;
+    bool highlighted_ = false;
+    ContentMode contentMode_ = ContentMode::ScaleToFill;
+};
+
+}  // namespace platform

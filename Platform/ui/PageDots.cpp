@@ -1,0 +1,51 @@
+#include "Platform/ui/PageDots.hpp"
+
+#include <algorithm>
+
+#include "Platform/ui/AccessibilityCustomAction.hpp"
+#include "Platform/ui/DescribeNode.hpp"
+#include "Platform/ui/Touch.hpp"
+#include "Platform/ui/internal/MainThread.hpp"
+
+namespace platform {
+
+void PageDots::setNumberOfPages(int pages) {
+    ui_detail::requireMainThread("PageDots::setNumberOfPages");
+    pages_ = std::max(0, pages);
+    setCurrentPage(current_);
+}
+
+void PageDots::setCurrentPage(int page) {
+    ui_detail::requireMainThread("PageDots::setCurrentPage");
+    current_ = std::clamp(page, 0, std::max(0, pages_ - 1));
+}
+
+void PageDots::move(int delta, const Event* event) {
+    int before = current_;
+    setCurrentPage(current_ + delta);
+    if (current_ != before) sendActions(ControlEvent::ValueChanged, event);
+}
+
+void PageDots::touchEndedInside(const Touch* touch, const Event* event) {
+    if (touch) move(touch->locationInView(this).x >= bounds().midX() ? 1 : -1, event);
+}
+
+void PageDots::accessibilityIncrement() { move(1, nullptr); }
+
+void PageDots::accessibilityDecrement() { move(-1, nullptr); }
+
+std::optional<std::string> PageDots::accessibilityValue() const {
+    if (auto set = Control::accessibilityValue()) return set;
+    return "page " + std::to_string(current_ + 1) + " of " + std::to_string(pages_);
+}
+
+std::uint64_t PageDots::accessibilityTraits() const { return Control::accessibilityTraits() | AccessibilityTrait::Adjustable; }
+
+void PageDots::describeInto(DescribeNode& node) const {
+    node.impliedTraits = AccessibilityTrait::Adjustable;
+    node.coversSubviews = true;
+    node.valueInWords = true;
+    node.addWord("page=" + std::to_string(current_ + 1) + "/" + std::to_string(pages_));
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#include "Platform/ui/Scene.hpp"
+
+#include "Platform/ui/Application.hpp"
+#include "Platform/ui/Window.hpp"
+
+namespace platform {
+
+std::vector<std::shared_ptr<Window>> Scene::windows() const { return Window::windows(); }
+
+InterfaceOrientation Scene::interfaceOrientation() const {
+    auto app = application_.lock();
+    return app ? app->interfaceOrientation() : InterfaceOrientation::Unknown;
+}
+
+Rect Scene::screenBounds() const {
+    auto app = application_.lock();
+    return app ? app->screenBounds() : Rect{};
+}
+
+std::shared_ptr<Responder> Scene::nextResponder() const { return application_.lock(); }
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The application's one scene: its windows, the screen it shows on and its interface orientation,
+// read from the application. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "Platform/ui/InterfaceOrientation.hpp"
+#include "Platform/ui/Rect.hpp"
+#include "Platform/ui/Responder.hpp"
+
+namespace platform {
+
+class Application;
+class Window;
+
+class Scene : public Responder {
+public:
+    explicit Scene(const std::shared_ptr<Application>& application) : application_(application) {}
+    std::string_view className() const override { return "Scene"; }
+
+    std::vector<std::shared_ptr<Window>> windows() const;
+    InterfaceOrientation interfaceOrientation() const;
+    Rect screenBounds() const;
+    std::shared_ptr<Responder> nextResponder() const override;
+
+private:
+    std::weak_ptr<Application> application_;
+};
+
+}  // namespace platform

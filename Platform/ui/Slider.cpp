@@ -1,0 +1,83 @@
+#include "Platform/ui/Slider.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/ui/AccessibilityCustomAction.hpp"
+#include "Platform/ui/DescribeNode.hpp"
+#include "Platform/ui/Touch.hpp"
+#include "Platform/ui/internal/MainThread.hpp"
+
+namespace platform {
+
+void Slider::setValue(float value, bool) {
+    ui_detail::requireMainThread("Slider::setValue");
+    value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_));
+}
+
+void Slider::setMinimumValue(float minimum) {
+    minimum_ = minimum;
+    if (maximum_ < minimum_) maximum_ = minimum_;
+    setValue(value_);
+}
+
+void Slider::setMaximumValue(float maximum) {
+    maximum_ = maximum;
+    if (minimum_ > maximum_) minimum_ = maximum_;
+    setValue(value_);
+}
+
+float Slider::valueAt(const Touch& touch) const {
+    double width = bounds().width();
+    double fraction = width > 0 ? (touch.locationInView(this).x - bounds().minX()) / width : 0;
+    return minimum_ + float(std::clamp(fraction, 0.0, 1.0)) * (maximum_ - minimum_);
+}
+
+void Slider::userSet(float value, const Event* event, bool send) {
+    float before = value_;
+    setValue(value);
+    if (value_ != before) changedDuringTouch_ = true;
+    if (send && value_ != before) sendActions(ControlEvent::ValueChanged, event);
+}
+
+bool Slider::beginTracking(const Touch& touch, const Event& event) {
+    changedDuringTouch_ = false;
+    userSet(valueAt(touch), &event, continuous_);
+    return true;
+}
+
+bool Slider::continueTracking(const Touch& touch, const Event& event) {
+    dragging_ = true;
+    userSet(valueAt(touch), &event, continuous_);
+    return true;
+}
+
+void Slider::endTracking(const Touch*, const Event* event) {
+    if (!continuous_ && changedDuringTouch_) sendActions(ControlEvent::ValueChanged, event);
+    dragging_ = false;
+}
+
+void Slider::cancelTracking(const Event*) { dragging_ = false; }
+
+void Slider::accessibilityIncrement() { userSet(value_ + (maximum_ - minimum_) / 10, nullptr, true); }
+
+void Slider::accessibilityDecrement() { userSet(value_ - (maximum_ - minimum_) / 10, nullptr, true); }
+
+std::optional<std::string> Slider::accessibilityValue() const {
+    if (auto set = Control::accessibilityValue()) return set;
+    double range = maximum_ - minimum_;
+    double percent = range > 0 ? (value_ - minimum_) / range * 100 : 0;
+    return std::to_string(int(std::lround(percent))) + "%";
+}
+
+std::uint64_t Slider::accessibilityTraits() const { return Control::accessibilityTraits() | AccessibilityTrait::Adjustable; }
+
+void Slider::describeInto(DescribeNode& node) const {
+    node.impliedTraits = AccessibilityTrait::Adjustable;
+    node.coversSubviews = true;
+    node.valueInWords = true;
+    node.addWord("value=" + DescribeNode::number(value_));
+    if (!isEnabled()) node.addWord("disabled");
+}
+
+}  // namespace platform

@@ -1,0 +1,306 @@
+#include "Platform/ui/TestDriver.hpp"
+
+#include <cmath>
+
+#include "Platform/runtime/Clock.hpp"
+#include "Platform/runtime/RunLoop.hpp"
+#include "Platform/ui/Accessibility.hpp"
+#include "Platform/ui/Application.hpp"
+#include "Platform/ui/Describe.hpp"
+#include "Platform/ui/DescribeNode.hpp"
+#include "Platform/ui/Event.hpp"
+#include "Platform/ui/Window.hpp"
+#include "Platform/ui/internal/MainThread.hpp"
+
+namespace platform {
+
+namespace {
+
+// Beyond this many drains in one go the app keeps queueing work for ever.
+constexpr int idleDrainLimit = 100000;
+
+bool matchesIdentifier(const View& v, const std::string& wanted) { return v.accessibilityIdentifier() == wanted; }
+bool matchesLabel(const View& v, const std::string& wanted) { return v.accessibilityLabel() == wanted; }
+bool matchesText(const View& v, const std::string& wanted) {
+    DescribeNode node;
+    v.describeInto(node);
+    return node.text == wanted;
+}
+bool matchesClass(const View& v, const std::string& wanted) { return v.className() == wanted || v.isKindOf(wanted); }
+
+std::shared_ptr<View> depthFirst(const std::shared_ptr<View>& root, bool (*matches)(const View&, const std::string&),
+                                 const std::string& wanted) {
+    if (root->isHidden() || root->alpha() < 0.01f) return nullptr;
+    if (matches(*root, wanted)) return root;
+    for (auto& subview : root->subviews())
+        if (auto found = depthFirst(subview, matches, wanted)) return found;
+    return nullptr;
+}
+
+Event touchEvent(const TouchSet& touches) {
+    Event event;
+    event.type = EventType::Touches;
+    event.timestamp = Clock::shared().now().timeIntervalSince1970;
+    event.allTouches = touches;
+    return event;
+}
+
+}  // namespace
+
+TestDriver::TestDriver(std::shared_ptr<Application> application) : application_(std::move(application)) {}
+
+std::shared_ptr<Window> TestDriver::window() const { return Window::keyWindow(); }
+
+std::shared_ptr<View> TestDriver::find(const std::string& what, bool (*matches)(const View&, const std::string&),
+                                       const std::string& wanted) {
+    ui_detail::requireMainThread("TestDriver::find");
+    auto key = window();
+    if (key)
+        if (auto found = depthFirst(key, matches, wanted)) return found;
+    // Then the application's other windows, in order.
+    for (auto& other : Window::windows())
+        if (other != key)
+            if (auto found = depthFirst(other, matches, wanted)) return found;
+    lastFailure_ = "no view with " + what + " " + DescribeNode::quoted(wanted) + " in:\n" +
+                   (key ? describe(*key) : std::string("(no key window)\n"));
+    return nullptr;
+}
+
+std::shared_ptr<View> TestDriver::findByIdentifier(const std::string& id) { return find("identifier", matchesIdentifier, id); }
+std::shared_ptr<View> TestDriver::findByLabel(const std::string& label) { return find("label", matchesLabel, label); }
+std::shared_ptr<View> TestDriver::findByText(const std::string& text) { return find("text", matchesText, text); }
+std::shared_ptr<View> TestDriver::findByClass(const std::string& name) { return find("class", matchesClass, name); }
+
+std::optional<Point> TestDriver::centreOf(const std::shared_ptr<View>& view) {
+    if (!view || !view->window()) {
+        lastFailure_ = "not in a window: " + (view ? describePath(*view) : std::string("(no view)"));
+        return std::nullopt;
+    }
+    Rect b = view->bounds();
+    return view->convertPointToWindow(b.center());
+}
+
+void TestDriver::frame() {
+    runUntilIdle();
+    if (Clock::shared().isManual()) {
+        Clock::shared().advance(FrameInterval);
+        runUntilIdle();
+    }
+}
+
+bool TestDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
+    auto centre = centreOf(view);
+    if (!centre) return false;
+    tapAt(*centre, tapCount);
+    return true;
+}
+
+void TestDriver::tapAt(Point p, int tapCount) {
+    ui_detail::requireMainThread("TestDriver::tap");
+    auto touch = std::make_shared<Touch>();
+    touch->setWindow(window());
+    touch->setLocationInWindow(p);
+    touch->setLocationInWindow(p);
+    touch->setTapCount(tapCount);
+    double now = Clock::shared().now().timeIntervalSince1970;
+    touch->setPhase(TouchPhase::Began, now);
+    application_->sendEvent(touchEvent({touch}));
+    frame();
+    touch->setPhase(TouchPhase::Ended, Clock::shared().now().timeIntervalSince1970);
+    application_->sendEvent(touchEvent({touch}));
+    runUntilIdle();
+}
+
+bool TestDriver::longPress(const std::shared_ptr<View>& view, double seconds) {
+    auto centre = centreOf(view);
+    if (!centre) return false;
+    auto touch = std::make_shared<Touch>();
+    touch->setWindow(window());
+    touch->setLocationInWindow(*centre);
+    touch->setLocationInWindow(*centre);
+    touch->setPhase(TouchPhase::Began, Clock::shared().now().timeIntervalSince1970);
+    application_->sendEvent(touchEvent({touch}));
+    runUntilIdle();
+    advance(seconds);
+    touch->setPhase(TouchPhase::Ended, Clock::shared().now().timeIntervalSince1970);
+    application_->sendEvent(touchEvent({touch}));
+    runUntilIdle();
+    return true;
+}
+
+void TestDriver::pan(Point from, Point to, int steps) {
+    ui_detail::requireMainThread("TestDriver::pan");
+    if (steps < 1) steps = 1;
+    auto touch = std::make_shared<Touch>();
+    touch->setWindow(window());
+    touch->setLocationInWindow(from);
+    touch->setLocationInWindow(from);
+    touch->setPhase(TouchPhase::Began, Clock::shared().now().timeIntervalSince1970);
+    application_->sendEvent(touchEvent({touch}));
+    for (int i = 1; i <= steps; ++i) {
+        frame();
+        double f = double(i) / steps;
+        touch->setLocationInWindow({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        touch->setPhase(TouchPhase::Moved, Clock::shared().now().timeIntervalSince1970);
+        application_->sendEvent(touchEvent({touch}));
+    }
+    frame();
+    touch->setPhase(TouchPhase::Ended, Clock::shared().now().timeIntervalSince1970);
+    application_->sendEvent(touchEvent({touch}));
+    runUntilIdle();
+}
+
+bool TestDriver::swipe(const std::shared_ptr<View>& view, SwipeDirection direction) {
+    auto centre = centreOf(view);
+    if (!centre) return false;
+    Point to = *centre;
+    switch (direction) {
+        case SwipeDirection::Right: to.x += 100; break;
+        case SwipeDirection::Left: to.x -= 100; break;
+        case SwipeDirection::Up: to.y -= 100; break;
+        case SwipeDirection::Down: to.y += 100; break;
+    }
+    pan(*centre, to, 10);
+    return true;
+}
+
+bool TestDriver::pinch(const std::shared_ptr<View>& view, double scale, int steps) {
+    auto centre = centreOf(view);
+    if (!centre) return false;
+    if (steps < 1) steps = 1;
+    constexpr double startHalfDistance = 50;
+    auto a = std::make_shared<Touch>();
+    auto b = std::make_shared<Touch>();
+    auto place = [&](double half) {
+        a->setLocationInWindow({centre->x - half, centre->y});
+        b->setLocationInWindow({centre->x + half, centre->y});
+    };
+    for (auto& t : {a, b}) t->setWindow(window());
+    place(startHalfDistance);
+    place(startHalfDistance);
+    double now = Clock::shared().now().timeIntervalSince1970;
+    a->setPhase(TouchPhase::Began, now);
+    b->setPhase(TouchPhase::Began, now);
+    application_->sendEvent(touchEvent({a, b}));
+    for (int i = 1; i <= steps; ++i) {
+        frame();
+        place(startHalfDistance * (1 + (scale - 1) * double(i) / steps));
+        now = Clock::shared().now().timeIntervalSince1970;
+        a->setPhase(TouchPhase::Moved, now);
+        b->setPhase(TouchPhase::Moved, now);
+        application_->sendEvent(touchEvent({a, b}));
+    }
+    frame();
+    now = Clock::shared().now().timeIntervalSince1970;
+    a->setPhase(TouchPhase::Ended, now);
+    b->setPhase(TouchPhase::Ended, now);
+    application_->sendEvent(touchEvent({a, b}));
+    runUntilIdle();
+    return true;
+}
+
+void TestDriver::shake() {
+    Event event;
+    event.type = EventType::Motion;
+    event.subtype = EventSubtype::MotionShake;
+    event.timestamp = Clock::shared().now().timeIntervalSince1970;
+    application_->sendEvent(event);
+    runUntilIdle();
+}
+
+bool TestDriver::activate(const std::shared_ptr<View>& view) {
+    if (!view) return false;
+    Accessibility::shared().setFocusedElement(view);
+    bool handled = view->accessibilityActivate();
+    // An element that does not handle activation is tapped at its centre.
+    if (!handled) handled = tap(view);
+    runUntilIdle();
+    return handled;
+}
+
+void TestDriver::increment(const std::shared_ptr<View>& view) {
+    if (!view) return;
+    view->accessibilityIncrement();
+    runUntilIdle();
+}
+
+void TestDriver::decrement(const std::shared_ptr<View>& view) {
+    if (!view) return;
+    view->accessibilityDecrement();
+    runUntilIdle();
+}
+
+bool TestDriver::performCustomAction(const std::shared_ptr<View>& view, const std::string& name) {
+    if (!view) return false;
+    for (auto& action : view->accessibilityCustomActions())
+        if (action.name == name) {
+            bool ok = action.handler && action.handler();
+            runUntilIdle();
+            return ok;
+        }
+    lastFailure_ = "no custom action " + DescribeNode::quoted(name) + " on " + describePath(*view);
+    return false;
+}
+
+bool TestDriver::escape() {
+    bool handled = Accessibility::shared().performEscape();
+    runUntilIdle();
+    return handled;
+}
+
+bool TestDriver::rotate(InterfaceOrientation orientation) {
+    if (auto key = window(); key && !(application_->supportedInterfaceOrientations(*key) & maskOf(orientation))) {
+        lastFailure_ = "the application does not support orientation " + std::to_string(int(orientation));
+        return false;
+    }
+    application_->setInterfaceOrientation(orientation);
+    runUntilIdle();
+    return true;
+}
+
+void TestDriver::resizeWindow(Size size) {
+    if (auto key = window()) {
+        Rect f = key->frame();
+        key->setFrame({f.origin, size});
+    }
+    runUntilIdle();
+}
+
+void TestDriver::applyProfile(const DeviceProfile& profile) {
+    application_->applyProfile(profile);
+    runUntilIdle();
+}
+
+void TestDriver::setContentSizeCategory(ContentSizeCategory category) {
+    application_->setPreferredContentSizeCategory(category);
+    runUntilIdle();
+}
+
+void TestDriver::setAppearance(UserInterfaceStyle style) {
+    application_->setAppearance(style);
+    runUntilIdle();
+}
+
+void TestDriver::setBoldText(bool bold) {
+    auto settings = Accessibility::shared().settings();
+    settings.boldText = bold;
+    Accessibility::shared().setSettings(settings);
+    runUntilIdle();
+}
+
+void TestDriver::runUntilIdle() {
+    ui_detail::requireMainThread("TestDriver::runUntilIdle");
+    for (int i = 0; i < idleDrainLimit; ++i)
+        if (RunLoop::main().drainOnce() == 0) return;
+}
+
+void TestDriver::advance(double seconds) {
+    if (Clock::shared().isManual()) {
+        Clock::shared().advance(seconds);
+        runUntilIdle();
+    } else {
+        (void)RunLoop::main().runUntil([] { return false; }, seconds);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// A window: the root of a view tree on the screen. It hit-tests a touch when it begins, sends the
+// touch's later phases to the same view, and lets the recognisers of that view, its ancestors and
+// the window see the touches first. Views added straight to the window sit above its root view.
+// Its traits follow the application's device profile and its own size. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "Platform/ui/View.hpp"
+
+namespace platform {
+
+class Window : public View {
+public:
+    // The screen's bounds.
+    Window();
+    explicit Window(Rect frame);
+    ~Window() override;
+    std::string_view className() const override { return "Window"; }
+
+    // Shows the window, adds it to the application's windows and makes it the key window.
+    void makeKeyAndVisible();
+    void makeKey();
+    bool isKeyWindow() const;
+    static std::shared_ptr<Window> keyWindow();
+    // The windows made visible, in the order they first were; those still alive.
+    static std::vector<std::shared_ptr<Window>> windows();
+
+    // The content below every other subview, sized with the window.
+    std::shared_ptr<View> rootView() const { return rootView_; }
+    void setRootView(const std::shared_ptr<View>& view);
+
+    virtual void sendEvent(const Event& event);
+
+    EdgeInsets safeAreaInsets() const override { return safeAreaInsets_; }
+    void setSafeAreaInsets(EdgeInsets insets);
+    // Recomputes the traits from the application's profile and this window's size.
+    void refreshTraits();
+
+    std::shared_ptr<Responder> nextResponder() const override;
+
+private:
+    TraitCollection inheritedTraits() const override;
+    void deliver(const TouchSet& touches, TouchPhase phase, const Event& event);
+
+    std::shared_ptr<View> rootView_;
+    EdgeInsets safeAreaInsets_;
+    TraitCollection baseTraits_;
+};
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// The shared alerts data source: one object, made on first use (shared() and makeShared() give the
+// same one), with its serial generator queue "ZOVA-AlertsGenerator" on which the alert generators
+// run. So far it keeps the three lists of the ad-hoc alert state: a change of any one sends all
+// three to the server (NUVAlertsNetworkService::updateAlerts, in the order of the changes), and
+// fetchAlertsState reads them back from the server into the data source.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/Error.hpp"
+#include "Platform/foundation/Value.hpp"
+
+namespace platform {
+class DispatchQueue;
+}
+
+namespace zova {
+
+class AlertsDataSource {
+public:
+    static constexpr const char* GeneratorQueueLabel = "ZOVA-AlertsGenerator";
+
+    using AlertIDs = std::vector<std::string>;
+    // Runs on the generator queue, after the lists have taken the server's values.
+    using FetchCompletion = std::function<void(const std::optional<platform::Error>& error)>;
+
+    static std::shared_ptr<AlertsDataSource> shared();
+    static std::shared_ptr<AlertsDataSource> makeShared() { return shared(); }
+
+    std::shared_ptr<platform::DispatchQueue> generatorQueue() const { return generatorQueue_; }
+
+    AlertIDs dismissedAlertIDs() const;
+    platform::Array earnedBadgesList() const;
+    AlertIDs createdAlertIDs() const;
+
+    // A value equal to the one kept changes nothing and sends nothing.
+    void setDismissedAlertIDs(AlertIDs ids);
+    void setEarnedBadgesList(platform::Array badges);
+    void setCreatedAlertIDs(AlertIDs ids);
+
+    // Reads the server's state. A list the server does not give (missing, or of the wrong type)
+    // becomes empty; on a failure the lists stay as they are and the completion gets the error.
+    // Nothing is sent back.
+    void fetchAlertsState(FetchCompletion completion = nullptr);
+
+    AlertsDataSource(const AlertsDataSource&) = delete;
+    AlertsDataSource& operator=(const AlertsDataSource&) = delete;
+
+private:
+    AlertsDataSource();
+    // Under mutex_, so that writes leave in the order of the changes.
+    void sendStateLocked();
+
+    std::shared_ptr<platform::DispatchQueue> generatorQueue_;
+    mutable std::mutex mutex_;
+    AlertIDs dismissedAlertIDs_;
+    platform::Array earnedBadgesList_;
+    AlertIDs createdAlertIDs_;
+};
+
+}  // namespace zova

@@ -1,0 +1,158 @@
+#pragma once
+// The persistent service of learn content: its private context (the learn context, where the
+// imports run), the assets import with its expiry purge, the download state and package removal
+// with reference counts per learner, the stale-asset deletion and the learner's rating. Class
+// operations only.
+//
+// Everything but the imports works on the store's main context: asynchronously on the main queue,
+// callbacks on the main thread. Callbacks may be empty unless said otherwise.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/Error.hpp"
+#include "Platform/foundation/Value.hpp"
+#include "Zova/store/NUVPersistentService.hpp"
+
+namespace platform {
+class ManagedObjectContext;
+}
+
+namespace zova {
+
+class NUVGuidedLearningMetaData;
+class NUVLearnAssetUserData;
+class NUVPersistentStore;
+
+class NUVLearnPersistentService : public NUVPersistentService {
+public:
+    using Context = std::shared_ptr<platform::ManagedObjectContext>;
+    using Errors = std::vector<platform::Error>;
+    using FailureBlock = std::function<void(const platform::Error&)>;
+    using ReleaseCompletion = std::function<void(bool wasDownloaded, const std::optional<platform::Error>& error)>;
+
+    static constexpr const char* LearnAssetsMetaDataChangedNotification = "LearnAssetsMetaDataChangedNotification";
+    static constexpr const char* StartFetchingLearnAssetsImagesNotification = "StartFetchingLearnAssetsImagesNotification";
+
+    // The learn context: a private context of the store, made on the first call that finds a
+    // learner signed in and kept for the process. None before that.
+    static Context learnAssetsObjectContext();
+
+    // The assets import on the learn context; the caller returns at once. categories: principal
+    // category ID (decimal text) -> category dictionary. The completion comes on the main thread
+    // after the save, the expiry purge, the category purge and the broadcasts, with the errors
+    // the import met. Without a learner (so no learn context) it comes at once with error 9000.
+    static void saveAssetData(platform::Dictionary categories, platform::Array assets,
+                              std::optional<platform::Dictionary> newAssets,
+                              std::optional<platform::Dictionary> recentlyViewedAssets,
+                              std::function<void(const Errors&)> completion);
+    // Removes the expired asset records (all of them without onlyExpired) and their packages,
+    // then the empty categories and sections; the completion comes once.
+    static void purgeLearnAssetsOnlyExpired(bool onlyExpired, std::function<void()> completion);
+    // In the given context, on its queue: categories without members (never the favourites one;
+    // the collections category judged by its collections) and sections without categories.
+    static void purgeCategoriesAndSectionsIfNeeded(const Context& context);
+
+    // Download state. Success gets whether the learner held the download before and the new count.
+    using ChangeSuccess = std::function<void(bool wasDownloaded, std::int32_t referenceCount)>;
+    static void changeAssetDownloadStatusAndReferenceCount(std::int64_t assetID,
+                                                           const std::optional<std::string>& contentType,
+                                                           bool increase, ChangeSuccess success, FailureBlock failure);
+    static void changeAssetDownloadStatusAndReferenceCountForLearner(std::int64_t assetID,
+                                                                     std::optional<std::int64_t> learnerID,
+                                                                     const std::optional<std::string>& contentType,
+                                                                     bool increase, ChangeSuccess success,
+                                                                     FailureBlock failure);
+    // "HTML", "SIMULATION", "VIDEO", "PDF", "AUDIO" or "INVALID_CONTENT_TYPE".
+    static std::string assetContentType(const std::string& path);
+    // Unpacks a ZIP, checks the content type and renames a single file to "<asset ID>.<ext>";
+    // on the caller's thread up to its callbacks. A failure without an error object is possible.
+    static void performPostLearnAssetDownloadSuccessTasks(
+        const std::string& path, const std::shared_ptr<NUVLearnAssetUserData>& userData, std::function<void()> success,
+        std::function<void(const std::optional<platform::Error>&)> failure);
+    [[nodiscard]] static bool moveFileAtPath(const std::string& path, const std::string& assetID, platform::Error* error);
+    static void updateDownloadStatusForAsset(const std::shared_ptr<NUVLearnAssetUserData>& userData,
+                                             const std::optional<std::string>& contentType,
+                                             std::function<void()> success, FailureBlock failure);
+    // After a silent download: the post-download tasks for the signed-in learner's record, then
+    // the download recorded with the content type of the file. The completion gets the error (a
+    // failure without one gets error 9000), on the main thread.
+    static void completeSilentDownload(std::int64_t assetID, const std::string& path,
+                                       std::function<void(const std::optional<platform::Error>&)> completion);
+    // Releases the learner's download; the package goes when the count reaches 0, or with force.
+    static void deleteAssetAtPath(std::int64_t assetID, const std::optional<std::string>& relativePackagePath,
+                                  bool force, ReleaseCompletion completion);
+    static void deleteAssetAtPathForLearner(std::int64_t assetID, std::optional<std::int64_t> learnerID,
+                                            const std::optional<std::string>& relativePackagePath, bool force,
+                                            ReleaseCompletion completion);
+    // Synchronously: the reading positions of every learner, the package folder, then the
+    // stored assessments (only when the folder went).
+    static void deleteAssetPackage(std::int64_t assetID, const std::optional<std::string>& relativePackagePath,
+                                   std::function<void(const std::optional<platform::Error>&)> completion);
+
+    // The signed-in learner's assets (not courses or recommendations, positive IDs) that the
+    // latest reply no longer lists: their downloads released, their records deleted.
+    static void deleteStaleAssets(const std::vector<std::int64_t>& assetIDs, std::function<void()> completion);
+    // The asset records of these IDs that no learner holds any more, with a forced release.
+    static void deleteAssetMetaDataIfNeeded(const std::vector<std::int64_t>& assetIDs, std::function<void()> completion);
+
+    // Stores the learner's rating (offline: to be sent later) and saves.
+    static void updateUserAssetRating(std::int64_t assetID, double rating, bool offline, std::function<void()> success,
+                                      FailureBlock failure);
+
+    // The store the service works on (the app's by default); tests give their own. The learn
+    // context is made anew from it.
+    static void useStore(NUVPersistentStore* store);
+    static NUVPersistentStore& store();
+
+    // Completion, on the main context (NUVLearnPersistentServiceCompletion.cpp).
+    static constexpr const char* LearnAssetCompletedNotification = "LearnAssetCompletedNotification";
+    static constexpr const char* RecommedationSectionCompletedNotification = "RecommedationSectionCompletedNotification";
+    static constexpr const char* RecommedationCompletedNotification = "kRecommedationCompletedNotification";
+    // Queued: the learner's records of the asset completed (and out of the new-assets category),
+    // then the communication and the collection checks, in that order. Nothing in training or
+    // admin mode.
+    static void markAssetCompleted(std::int64_t assetID);
+    static void checkForCommunicationCompletion(std::int64_t assetID);
+    // At once on the main context (waiting for it from another thread): every record the
+    // learner has of the listed assets is completed; false when the learner has none of them.
+    static bool assetsCompleted(const std::vector<std::int64_t>& assetIDs);
+    // The learner's records of the listed assets whose completion equals the flag, counted by
+    // the store.
+    static std::int64_t getCompletionStatusCount(const std::vector<std::int64_t>& assetIDs, bool completed);
+    static void checkAndUpdateGuidedLearningCompletion();
+    // In the given context on its queue. A collection already on the current path of nested
+    // collections (a cycle) counts as not complete.
+    static bool checkAndUpdateGuidedLearningCompletionForID(std::int64_t collectionID,
+                                                            const std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>& collections,
+                                                            const Context& context);
+    static bool checkGuidedLearningSectionCompletion(const platform::Dictionary& section,
+                                                     const std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>& collections,
+                                                     const Context& context);
+    static std::int64_t guidedLearningSectionAvailableEntityCount(
+        const platform::Dictionary& section, const std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>& collections,
+        const Context& context);
+    static std::int64_t guidedLearningSectionEntityCompletionCount(
+        const platform::Dictionary& section, const std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>& collections,
+        const Context& context);
+    // Queued: what the back end awarded.
+    static void markGuidedLearningCompleted(const std::vector<std::int64_t>& collectionIDs);
+    static void markCoursesCompleted(const std::vector<std::int64_t>& courseIDs);
+    // On the learn context's queue: each of the learner's collections of those principal IDs
+    // keeps the first entry of the list with its "principalID" (or none); saved. The completion
+    // comes on that queue, also without a learner (then nothing changes).
+    static void setTruePositions(const platform::Array& truePositions, const std::vector<std::int64_t>& principalIDs,
+                                 std::function<void()> completion);
+    // On the learn context's queue: the recommended markers move to the collections of the
+    // entities' "entityPrincipalId", with their "entityDisplayPosition"; saved. Without a learner
+    // nothing happens and the completion is not called.
+    static void markCollectionsRecommended(const platform::Array& entities, std::function<void()> completion);
+    // Lets the communications library ask assetsCompleted; installed at launch.
+    static void installCompletionHooks();
+};
+
+}  // namespace zova

@@ -1,0 +1,16 @@
+#include "Zova/programs/data/NUVProgramEntities.hpp"
+
+#include "Platform/store/Model.hpp"
+#include "Zova/programs/data/NUVProgramCollection.hpp"
+#include "Zova/programs/data/NUVProgramTask.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+
+namespace zova {
+
+bool registerProgramEntities(platform::ManagedObjectModelBuilder& builder) {
+    return NUVPersistentStore::registerEntities(
+        builder, NUVPersistentStore::CommonConfig,
+        {platform::entity<NUVProgramCollection>(), platform::entity<NUVProgramTask>()});
+}
+
+}  // namespace zova

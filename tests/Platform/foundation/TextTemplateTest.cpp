@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "Platform/foundation/TextTemplate.hpp"
+
+namespace texttemplatetest {
+namespace {
+
+using platform::TextTemplate::fill;
+
+TEST(TextTemplateTest, FillsOnlyTextPlaceholdersFromTheGivenTexts) {
+    struct Case {
+        const char* format;
+        std::vector<std::string> texts;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Level %@ of %@", {"Gold", "Retail"}, "Level Gold of Retail"},
+        {"%2$@ – %1$@", {"July", "September"}, "September – July"},
+        {"%1$@ and %1$@", {"A"}, "A and A"},
+        {"100%% of %@", {"you"}, "100% of you"},
+        // Missing texts fill nothing.
+        {"%@ / %@", {"one"}, "one / "},
+        {"[%3$@]", {"a", "b"}, "[]"},
+        {"[%99999999999999999999999$@]", {"a"}, "[]"},
+        {"%@", {}, ""},
+        // Everything else stays as written: no conversions, no writes, no stray reads.
+        {"%d %s %n %x %ld", {"a"}, "%d %s %n %x %ld"},
+        {"%1$s %2$d", {"a", "b"}, "%1$s %2$d"},
+        {"%0$@ %$@ %1$", {"a"}, "%0$@ %$@ %1$"},
+        {"ends with %", {}, "ends with %"},
+        {"%%@", {"a"}, "%@"},
+        {"", {"a"}, ""},
+        // The texts are inserted, never read as formats themselves.
+        {"%@ and %@", {"%@", "%2$@ %%"}, "%@ and %2$@ %%"},
+        {"Ünïcödé %@ ✓", {"日本"}, "Ünïcödé 日本 ✓"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fill(c.format, c.texts), c.expected) << c.format;
+}
+
+}  // namespace
+}  // namespace texttemplatetest

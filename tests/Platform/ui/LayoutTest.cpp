@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/runtime/Cache.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/ui/Label.hpp"
+#include "Platform/ui/Layer.hpp"
+#include "Platform/ui/Scene.hpp"
+#include "UITestFixture.hpp"
+
+namespace ui_layouttest {
+
+using namespace platform;
+
+class CountingView : public View {
+public:
+    int layouts = 0;
+    void layoutSubviews() override { ++layouts; }
+};
+
+// Grows once to fit: the next round sees it settled (a label that reshapes once).
+class ReshapingView : public View {
+public:
+    int layouts = 0;
+    void layoutSubviews() override {
+        ++layouts;
+        if (bounds().size.height < 60) setBounds({0, 0, bounds().size.width, 60});
+    }
+};
+
+class EndlessView : public View {
+public:
+    void layoutSubviews() override { setNeedsLayout(); }
+};
+
+using LayoutTest = UITest;
+
+TEST_F(LayoutTest, LayoutRunsOncePerTurnAndSettlesAResizeInTheSamePass) {
+    auto view = add<CountingView>(window, {0, 0, 100, 100});
+    driver->runUntilIdle();
+    view->layouts = 0;
+    view->setNeedsLayout();
+    view->setNeedsLayout();
+    view->setNeedsLayout();
+    EXPECT_EQ(view->layouts, 0) << "nothing until the turn ends";
+    RunLoop::main().drainOnce();
+    EXPECT_EQ(view->layouts, 1);
+    RunLoop::main().drainOnce();
+    EXPECT_EQ(view->layouts, 1);
+
+    auto reshaping = add<ReshapingView>(window, {0, 0, 100, 20});
+    RunLoop::main().drainOnce();
+    EXPECT_EQ(reshaping->layouts, 2) << "laid out again in the same pass after it resized itself";
+    EXPECT_EQ(reshaping->bounds().size.height, 60);
+
+    auto detached = std::make_shared<CountingView>();
+    detached->layoutIfNeeded();
+    EXPECT_EQ(detached->layouts, 1) << "layoutIfNeeded runs at once, also outside a window";
+}
+
+using LayoutDeathTest = UITest;
+
+TEST_F(LayoutDeathTest, EndlessInvalidationAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto view = add<EndlessView>(window, {0, 0, 10, 10});
+    EXPECT_DEATH(view->layoutIfNeeded(), "layout did not settle after 100 rounds: a View keeps asking");
+    view->removeFromSuperview();
+}
+
+TEST_F(LayoutTest, AutoresizingFollowsTheSuperviewsNewSize) {
+    struct Case {
+        unsigned mask;
+        Rect expected;
+    };
+    using namespace AutoresizingMask;
+    const std::vector<Case> cases = {
+        {None, {10, 20, 100, 50}},
+        {FlexibleWidth | FlexibleHeight, {10, 20, 200, 150}},
+        {FlexibleLeftMargin, {110, 20, 100, 50}},
+        {FlexibleTopMargin | FlexibleBottomMargin, {10, 20 + 100 * 20.0 / 150, 100, 50}},
+    };
+    for (auto& c : cases) {
+        auto parent = add<View>(window, {0, 0, 200, 200});
+        auto child = add<View>(parent, {10, 20, 100, 50});
+        child->setAutoresizingMask(c.mask);
+        parent->setFrame({0, 0, 300, 300});
+        EXPECT_EQ(child->frame(), c.expected) << "mask " << c.mask;
+        parent->removeFromSuperview();
+    }
+}
+
+TEST_F(LayoutTest, SafeAreaIsThePartOfTheWindowsInsetsAViewOverlaps) {
+    auto top = add<View>(window, {0, 0, 375, 100});
+    auto middle = add<View>(window, {0, 300, 375, 100});
+    auto bottom = add<View>(window, {0, 700, 375, 112});
+    EXPECT_EQ(window->safeAreaInsets(), (EdgeInsets{44, 0, 34, 0}));
+    EXPECT_EQ(top->safeAreaInsets(), (EdgeInsets{44, 0, 0, 0}));
+    EXPECT_EQ(middle->safeAreaInsets(), (EdgeInsets{}));
+    EXPECT_EQ(bottom->safeAreaInsets(), (EdgeInsets{0, 0, 34, 0}));
+}
+
+class TraitRecorder : public View {
+public:
+    std::vector<TraitCollection> previous;
+    void traitCollectionDidChange(const TraitCollection& before) override { previous.push_back(before); }
+};
+
+TEST_F(LayoutTest, RotatingThePhoneDeliversLandscapeTraitsOnceToEachView) {
+    auto outer = add<TraitRecorder>(window, {0, 0, 100, 100});
+    auto inner = add<TraitRecorder>(outer, {0, 0, 50, 50});
+    outer->previous.clear();
+    inner->previous.clear();
+    auto portrait = inner->traitCollection();
+    EXPECT_EQ(portrait.verticalSizeClass, SizeClass::Regular);
+
+    driver->rotate(InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(window->frame(), (Rect{0, 0, 812, 375}));
+    EXPECT_EQ(window->safeAreaInsets(), (EdgeInsets{0, 44, 21, 44}));
+    EXPECT_EQ(inner->traitCollection().verticalSizeClass, SizeClass::Compact);
+    EXPECT_EQ(inner->traitCollection().horizontalSizeClass, SizeClass::Compact);
+    ASSERT_EQ(outer->previous.size(), 1u);
+    ASSERT_EQ(inner->previous.size(), 1u);
+    EXPECT_EQ(inner->previous[0], portrait) << "called with the traits from before";
+    EXPECT_EQ(Device::current().orientation(), Device::Orientation::LandscapeLeft);
+    auto scene = app->connectedScene();
+    EXPECT_EQ(scene->interfaceOrientation(), InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(scene->screenBounds(), (Rect{0, 0, 812, 375}));
+    EXPECT_EQ(scene->windows(), (std::vector<std::shared_ptr<Window>>{window}));
+}
+
+TEST_F(LayoutTest, AnOverriddenAppearanceIgnoresTheUsersChange) {
+    auto plain = add<TraitRecorder>(window, {0, 0, 100, 100});
+    auto overridden = add<TraitRecorder>(window, {0, 100, 100, 100});
+    overridden->setOverrideUserInterfaceStyle(UserInterfaceStyle::Light);
+    plain->previous.clear();
+    overridden->previous.clear();
+
+    driver->setAppearance(UserInterfaceStyle::Dark);
+    EXPECT_EQ(plain->traitCollection().userInterfaceStyle, UserInterfaceStyle::Dark);
+    EXPECT_EQ(plain->previous.size(), 1u);
+    EXPECT_EQ(overridden->previous.size(), 0u);
+    EXPECT_EQ(overridden->traitCollection().userInterfaceStyle, UserInterfaceStyle::Light);
+}
+
+TEST_F(LayoutTest, TextSizeAndBoldTextReachTheTraitsAndTheCategoryChangeIsBroadcast) {
+    auto view = add<TraitRecorder>(window, {0, 0, 100, 100});
+    int posts = 0;
+    auto observation = NotificationCenter::defaultCenter().observe(
+        Application::ContentSizeCategoryDidChangeNotification, nullptr, nullptr, [&](const Notification&) { ++posts; });
+    driver->setContentSizeCategory(ContentSizeCategory::AccessibilityLarge);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(view->traitCollection().preferredContentSizeCategory, ContentSizeCategory::AccessibilityLarge);
+    EXPECT_TRUE(isAccessibilityCategory(view->traitCollection().preferredContentSizeCategory));
+    EXPECT_FALSE(isAccessibilityCategory(ContentSizeCategory::ExtraExtraExtraLarge));
+
+    driver->setBoldText(true);
+    EXPECT_EQ(view->traitCollection().legibilityWeight, LegibilityWeight::Bold);
+    EXPECT_EQ(posts, 1) << "bold text has no broadcast of its own";
+}
+
+TEST_F(LayoutTest, ProfilesWriteTheDeviceFactsAndSizeClassesFollowTheWindowWidth) {
+    driver->applyProfile(DeviceProfile::tablet12_9());
+    EXPECT_EQ(Device::current().mainScreenSize(), (Device::ScreenSize{1024, 1366}));
+    EXPECT_EQ(Device::current().mainScreenScale(), 2);
+    EXPECT_EQ(Device::current().idiom(), Device::Idiom::Tablet);
+    EXPECT_EQ(window->traitCollection().horizontalSizeClass, SizeClass::Regular);
+
+    struct Case {
+        double width;
+        SizeClass expected;
+    };
+    for (auto c : {Case{678, SizeClass::Regular}, Case{677.5, SizeClass::Compact}, Case{375, SizeClass::Compact}}) {
+        driver->resizeWindow({c.width, 1366});
+        EXPECT_EQ(window->traitCollection().horizontalSizeClass, c.expected) << c.width;
+        EXPECT_EQ(window->bounds().size.width, c.width) << "exact points, narrower than the screen";
+    }
+    EXPECT_EQ(app->screenBounds().width(), 1024);
+}
+
+TEST_F(LayoutTest, TintIsInheritedDimmedAndAnnouncedWhereItChanges) {
+    struct TintRecorder : View {
+        int changes = 0;
+        void tintColorDidChange() override { ++changes; }
+    };
+    auto parent = add<TintRecorder>(window, {0, 0, 100, 100});
+    auto child = add<TintRecorder>(parent, {0, 0, 10, 10});
+    auto ownTint = add<TintRecorder>(parent, {0, 0, 10, 10});
+    ownTint->setTintColor(Color::red());
+    ownTint->changes = 0;
+
+    parent->setTintColor(Color::green());
+    EXPECT_EQ(child->tintColor(), Color::green());
+    EXPECT_EQ(child->changes, 1);
+    EXPECT_EQ(ownTint->changes, 0) << "its own tint did not change";
+
+    parent->setTintAdjustmentMode(TintAdjustmentMode::Dimmed);
+    EXPECT_EQ(child->tintAdjustmentMode(), TintAdjustmentMode::Dimmed);
+    EXPECT_EQ(child->tintColor().r, child->tintColor().g) << "dimmed is grey";
+    EXPECT_EQ(ownTint->changes, 1);
+}
+
+using LifecycleTest = UITest;
+
+TEST_F(LifecycleTest, SuspendPostsResignThenBackgroundAndAMemoryWarningEmptiesCaches) {
+    ASSERT_TRUE(app->launch());
+    ASSERT_EQ(app->applicationState(), Application::State::Active);
+    std::vector<std::string> posts;
+    auto observation = NotificationCenter::defaultCenter().observe("", app.get(), nullptr,
+                                                                   [&](const Notification& n) { posts.push_back(n.name); });
+    app->suspend();
+    EXPECT_EQ(posts, (std::vector<std::string>{Application::WillResignActiveNotification,
+                                               Application::DidEnterBackgroundNotification}));
+    EXPECT_EQ(app->applicationState(), Application::State::Background);
+
+    posts.clear();
+    app->becomeActive();
+    EXPECT_EQ(posts, (std::vector<std::string>{Application::WillEnterForegroundNotification,
+                                               Application::WillBecomeActiveNotification,
+                                               Application::DidBecomeActiveNotification}));
+
+    Cache cache;
+    cache.setObject(1, "a");
+    app->receiveMemoryWarning();
+    EXPECT_EQ(cache.count(), 0u) << "the existing low-memory broadcast";
+}
+
+// The process has one application state: the installed application writes it, another object
+// does not, and with none installed the process counts as active again.
+TEST_F(LifecycleTest, TheInstalledApplicationOwnsTheProcessState) {
+    using platform::ApplicationState;
+    EXPECT_EQ(ApplicationState::current(), ApplicationState::State::Inactive) << "installed before launch";
+    ASSERT_TRUE(app->launch());
+    EXPECT_EQ(ApplicationState::current(), ApplicationState::State::Active);
+    app->suspend();
+    EXPECT_EQ(ApplicationState::current(), ApplicationState::State::Background);
+
+    auto other = std::make_shared<Application>();
+    (void)other->launch();
+    EXPECT_EQ(ApplicationState::current(), ApplicationState::State::Background) << "not the installed one";
+    app->enterForeground();
+    EXPECT_EQ(ApplicationState::current(), ApplicationState::State::Inactive);
+
+    Application::setShared(nullptr);
+    EXPECT_EQ(ApplicationState::current(), ApplicationState::State::Active);
+    app->becomeActive();
+    app->suspend();
+    EXPECT_EQ(ApplicationState::current(), ApplicationState::State::Active) << "no longer installed";
+}
+
+TEST_F(LifecycleTest, OrientationNumbersMasksAndTheBadge) {
+    EXPECT_EQ(static_cast<int>(InterfaceOrientation::Unknown), 0);
+    EXPECT_EQ(maskOf(InterfaceOrientation::Portrait), 2u);
+    EXPECT_EQ(app->supportedInterfaceOrientations(*window), 30u);
+    EXPECT_EQ(InterfaceOrientationMask::All, 30u);
+    EXPECT_EQ(Application::screenCount(), 1);
+    app->setApplicationIconBadgeNumber(5);
+    EXPECT_EQ(app->applicationIconBadgeNumber(), 5);
+    app->setApplicationIconBadgeNumber(-1);
+    EXPECT_EQ(app->applicationIconBadgeNumber(), 0);
+    EXPECT_FALSE(app->canOpenURL("https://example.com")) << "nothing installed to open addresses";
+    Application::externalCanOpenHook().install([](const std::string& url) { return url.starts_with("https:"); });
+    EXPECT_TRUE(app->canOpenURL("https://example.com"));
+    Application::externalCanOpenHook().reset();
+}
+
+class URLApplication : public Application {
+public:
+    std::vector<std::string> opened;
+    bool openURLInApp(const std::string& url, const Value& options) override {
+        auto* info = options.find("sourceApplication");
+        opened.push_back(url + (info ? " from " + info->textValue().value_or("") : std::string()));
+        return true;
+    }
+};
+
+class PortraitOnly : public Application {
+public:
+    unsigned supportedInterfaceOrientations(const Window&) const override { return InterfaceOrientationMask::Portrait; }
+};
+
+TEST_F(LifecycleTest, RotationAsksTheApplicationWhichOrientationsItSupports) {
+    install(std::make_shared<PortraitOnly>());
+    EXPECT_FALSE(driver->rotate(InterfaceOrientation::LandscapeLeft));
+    EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_TRUE(driver->rotate(InterfaceOrientation::Portrait));
+}
+
+TEST_F(LifecycleTest, URLsComeInThroughTheDelegateAndGoOutThroughTheOpener) {
+    auto urlApp = std::make_shared<URLApplication>();
+    install(urlApp);
+    ASSERT_TRUE(urlApp->launch({.url = "zova://learn/42", .remoteNotification = std::nullopt, .sourceApplication = "com.example.mail"}));
+    EXPECT_EQ(urlApp->opened, (std::vector<std::string>{"zova://learn/42 from com.example.mail"}));
+
+    std::vector<std::string> handed;
+    Application::externalOpenerHook().install([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
+    std::optional<bool> success;
+    urlApp->openURL("https://example.com/help", [&](bool ok) { success = ok; });
+    EXPECT_FALSE(success) << "the completion comes on the main queue";
+    driver->runUntilIdle();
+    EXPECT_EQ(success, true);
+    EXPECT_EQ(handed, (std::vector<std::string>{"https://example.com/help"}));
+    Application::externalOpenerHook().reset();
+    urlApp->openURL("https://example.com/help", [&](bool ok) { success = ok; });
+    driver->runUntilIdle();
+    EXPECT_EQ(success, false) << "nothing to open it with";
+}
+
+}  // namespace ui_layouttest

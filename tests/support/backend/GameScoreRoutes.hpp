@@ -1,0 +1,40 @@
+#pragma once
+// The in-process back end's game-score route: POST "/NUVService/game/score", answered with an
+// award reply (in the form of a metrics reply), or refusing the results of one asset.
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/foundation/JSON.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
+
+namespace zovatest {
+
+class GameScoreRoutes {
+public:
+    static constexpr const char* Path = "/NUVService/game/score";
+    static constexpr const char* AwardReply = R"({"awardLogs":[{"awardType":"BADGE","awardID":7}]})";
+
+    explicit GameScoreRoutes(zova::backend::LocalBackend& backend) : backend_(backend) {}
+
+    void accept(double delaySeconds = 0) {
+        auto reply = zova::backend::BackendReply::json(AwardReply);
+        reply.delaySeconds = delaySeconds;
+        backend_.setReply("POST", Path, std::move(reply));
+    }
+    void reply(zova::backend::BackendReply reply) { backend_.setReply("POST", Path, std::move(reply)); }
+    // 500 for the results of the asset, the award reply for the others.
+    void refuseAsset(std::int64_t assetID) {
+        backend_.setHandler("POST", Path, [assetID](const zova::backend::RecordedRequest& request) {
+            auto body = platform::JSON::parse(request.body);
+            if (body && (*body)["assetID"].integerValue() == assetID)
+                return zova::backend::BackendReply::json("{\"errorCode\":\"REFUSED\"}", 500);
+            return zova::backend::BackendReply::json(AwardReply);
+        });
+    }
+
+private:
+    zova::backend::LocalBackend& backend_;
+};
+
+}  // namespace zovatest

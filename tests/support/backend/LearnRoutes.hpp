@@ -1,0 +1,87 @@
+#pragma once
+// The learning-content routes of the in-process back end, answered from fixtures a test chooses:
+// the asset list, an asset's package (one real ZIP of HTML content), its stream URL with a
+// cookie, the recommendation list, ratings (accepted or refused) and favourites. Every route is
+// under "/NUVService"; each setter replaces that route's earlier answer.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/foundation/JSON.hpp"
+#include "tests/support/SourceTree.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
+
+namespace zovatest {
+
+class LearnRoutes {
+public:
+    // The demo tenant's package: index.html, css/, js/ and manifest.json.
+    static constexpr const char* PackageFixture = "tools/backend/data/packages/html-package.zip";
+    static constexpr const char* FixtureFolder = "tests/support/backend/data";
+
+    explicit LearnRoutes(zova::backend::LocalBackend& backend) : backend_(backend) {}
+
+    // A fixture file of FixtureFolder, or of the checkout when the name holds a "/".
+    static std::string fixture(const std::string& name) {
+        std::string path = name.find('/') == std::string::npos ? sourcePath(std::string(FixtureFolder) + "/" + name)
+                                                               : sourcePath(name);
+        auto bytes = platform::readFile(path);
+        if (!bytes) throw std::runtime_error("no fixture " + path);
+        return std::string(bytes->begin(), bytes->end());
+    }
+    static std::string packageBytes() { return fixture(PackageFixture); }
+    // The demo tenant's "/assets" reply (32 assets of every content type, six categories in three
+    // sections, new and recently viewed assets) as JSON text.
+    static std::string demoAssetsReply() {
+        auto data = platform::JSON::parse(fixture("tools/backend/data/assets.json"));
+        if (!data || !(*data)["reply"].dictionary()) throw std::runtime_error("no demo assets reply");
+        return platform::JSON::write((*data)["reply"]).value_or("{}");
+    }
+
+    void assets(zova::backend::BackendReply reply) { backend_.setReply("GET", "/NUVService/assets", std::move(reply)); }
+    void assetsJSON(const std::string& json) { assets(zova::backend::BackendReply::json(json)); }
+
+    void package(std::int64_t assetID, zova::backend::BackendReply reply) {
+        backend_.setReply("GET", "/NUVService/assets/download/" + std::to_string(assetID), std::move(reply));
+    }
+    void package(std::int64_t assetID) {
+        package(assetID, zova::backend::BackendReply::text(packageBytes(), "application/zip"));
+    }
+
+    // {"assetURL": url}, setting the cookie given (a whole "Set-Cookie" value).
+    void streamURL(std::int64_t assetID, const std::string& url, const std::string& setCookie) {
+        auto reply = zova::backend::BackendReply::json("{\"assetURL\":\"" + url + "\"}");
+        if (!setCookie.empty()) reply.headers.emplace_back("Set-Cookie", setCookie);
+        streamURL(assetID, std::move(reply));
+    }
+    void streamURL(std::int64_t assetID, zova::backend::BackendReply reply) {
+        backend_.setReply("GET", "/NUVService/assets/asset/url/" + std::to_string(assetID), std::move(reply));
+    }
+
+    void recommendations(zova::backend::BackendReply reply) {
+        backend_.setReply("GET", "/NUVService/recommendation/list", std::move(reply));
+    }
+
+    // 200 with the back end's rating reply, or the status given with an error body.
+    void rating(std::int64_t assetID, int status = 200) {
+        auto reply = status == 200 ? zova::backend::BackendReply::json("{\"totalRating\":12,\"newRating\":4.25}")
+                                   : zova::backend::BackendReply::json("{\"errorCode\":\"RATING_FAILED\"}", status);
+        rating(assetID, std::move(reply));
+    }
+    void rating(std::int64_t assetID, zova::backend::BackendReply reply) {
+        backend_.setReply("PUT", "/NUVService/assets/" + std::to_string(assetID), std::move(reply));
+    }
+
+    void favorite(int status = 200) {
+        backend_.setReply("PUT", "/NUVService/assets/favorite",
+                          status == 200 ? zova::backend::BackendReply::json("{}")
+                                        : zova::backend::BackendReply::json("{\"errorCode\":\"FAILED\"}", status));
+    }
+
+private:
+    zova::backend::LocalBackend& backend_;
+};
+
+}  // namespace zovatest
