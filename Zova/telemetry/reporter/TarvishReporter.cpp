@@ -107,6 +107,11 @@ std::shared_ptr<TarvishReporterDelegate> TarvishReporter::delegate() const {
     return delegate_.lock();
 }
 
+void TarvishReporter::setDelegate(const std::shared_ptr<TarvishReporterDelegate>& delegate) {
+    std::lock_guard lock(lock_);
+    delegate_ = delegate;
+}
+
 std::optional<std::string> TarvishReporter::tarvishID() const {
     std::lock_guard lock(lock_);
     return tarvishID_;

@@ -99,6 +99,8 @@ public:
     std::optional<std::string> sessionID() const;
     std::shared_ptr<TarvishReporterConfig> config() const;
     std::shared_ptr<TarvishReporterDelegate> delegate() const;
+    // Held weakly.
+    void setDelegate(const std::shared_ptr<TarvishReporterDelegate>& delegate);
     std::uint64_t appID() const { return appID_; }
     std::uint64_t moduleID() const { return moduleID_; }
     std::optional<std::string> tarvishID() const;

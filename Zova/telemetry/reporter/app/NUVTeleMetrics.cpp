@@ -15,11 +15,15 @@ std::shared_ptr<NUVTeleMetrics> NUVTeleMetrics::sharedInstance() {
     return shared;
 }
 
+std::uint64_t NUVTeleMetrics::tarvishEnvironmentFor(const std::optional<std::string>& environment) {
+    return environment == "PROD" ? 1 : 0;
+}
+
 std::shared_ptr<TarvishReporterConfig> NUVTeleMetrics::reporterConfig() {
     auto config = std::make_shared<TarvishReporterConfig>();
     config->setNumberOfEntriesThresholdForUpload(EntriesThreshold);
     config->setSecondsThresholdForUploadingEntries(SecondsThreshold);
-    config->setTarvishEnvironment(NUVCommon::environment() == "PROD" ? 1 : 0);
+    config->setTarvishEnvironment(tarvishEnvironmentFor(NUVCommon::environment()));
     if (auto details = NUVCommon::environmentDetails()) {
         if (const platform::Value* host = details->find(TarvishHostKey); host && host->text() && !host->text()->empty())
             config->setCustomVIP(*host->text());

@@ -27,7 +27,9 @@ public:
 
     static std::shared_ptr<NUVTeleMetrics> sharedInstance();
 
-    // The configuration enabling passes: 20 entries, 300 seconds, environment 1 for "PROD" only.
+    // 1 (production) for "PROD" exactly, else 0 (acceptance).
+    static std::uint64_t tarvishEnvironmentFor(const std::optional<std::string>& environment);
+    // The configuration enabling passes: 20 entries, 300 seconds, the environment's.
     static std::shared_ptr<TarvishReporterConfig> reporterConfig();
     // Main thread.
     void enable();
