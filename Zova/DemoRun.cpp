@@ -45,6 +45,8 @@
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
+#include "Zova/telemetry/reporter/TarvishEventService.hpp"
+#include "Zova/telemetry/reporter/TarvishReporter.hpp"
 
 namespace zova {
 namespace {
@@ -270,6 +272,14 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     if (*inMaintenance) return failed(out, "Maintenance check", "the server is in maintenance");
     out << "Maintenance: the server is available ("
         << (checkURL ? "checked " + shown(checkURL) : std::string("no check address configured yet")) << ")\n";
+
+    // The program enabled the telemetry reporter at its start: it is on once the service took the
+    // session's metadata.
+    auto& reporter = TarvishReporter::sharedInstance();
+    if (!platform::RunLoop::main().runUntil([&reporter] { return reporter.enabled(); }, timeout))
+        return failed(out, "Telemetry reporter", "not enabled in time");
+    out << "Telemetry reporter: enabled at " << reporter.eventService()->eventVIP() << ", session "
+        << shown(reporter.sessionID()) << "\n";
 
     if (StepError texts = fetchPreloginTexts(out, timeout)) return failed(out, "Prelogin texts", *texts);
 

@@ -12,6 +12,7 @@
 #include "Zova/foundation/NUVSystem.hpp"
 #include "Zova/shell/AppWiring.hpp"
 #include "Zova/telemetry/crash/NUVCrashReportGenerator.hpp"
+#include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
 
 namespace {
 
@@ -82,5 +83,7 @@ int main() {
     std::cout << "  IMEI: " << (zova::NUVDeviceAdditions::IMEI() ? "known" : "(none)") << "\n";
     std::cout.flush();
 
+    // Until the shell's launch step does it.
+    zova::NUVTeleMetrics::sharedInstance()->enable();
     return zova::DemoRun::run(std::cout) ? 0 : 1;
 }

@@ -6,6 +6,9 @@
 #include <mutex>
 #include <optional>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace platform {
 namespace {
 
@@ -61,6 +64,22 @@ std::string Locale::regionCode() const {
         start = end;
     }
     return {};
+}
+
+std::string Locale::localizedStringForRegionCode(std::string_view regionCode) const {
+    if (regionCode.empty()) return {};
+    for (char c : regionCode) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+    }
+    const icu::Locale region(("und_" + std::string(regionCode)).c_str());
+    const icu::Locale display(identifier_.c_str());
+    icu::UnicodeString name;
+    region.getDisplayCountry(display, name);
+    std::string text;
+    name.toUTF8String(text);
+    // ICU echoes a code it has no name for.
+    if (text == regionCode) return {};
+    return text;
 }
 
 }  // namespace platform

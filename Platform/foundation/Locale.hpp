@@ -20,6 +20,9 @@ public:
     const std::string& identifier() const { return identifier_; }
     std::string languageCode() const;  // "en" for "en_US"
     std::string regionCode() const;    // "US" for "en_US", "" when none
+    // The display name of a region code in this locale ("New Zealand" for "NZ" in "en_US"); empty
+    // for a code the locale data does not know.
+    std::string localizedStringForRegionCode(std::string_view regionCode) const;
 
     bool operator==(const Locale&) const = default;
 

@@ -25,7 +25,8 @@ namespace {
 
 constexpr const char* SharedContentKey = "sharedContentURL";
 constexpr const char* HostKeys[] = {"host", "host-corp", "hostStaging", "hostStaging-corp"};
-constexpr const char* URLKeys[] = {"contentHost", "contentHostSecure", "welcomeFallbackHost", "telemetricsHost"};
+constexpr const char* URLKeys[] = {"contentHost", "contentHostSecure", "welcomeFallbackHost", "telemetricsHost",
+                                "tarvishHost"};
 
 [[nodiscard]] std::optional<int> localBackendPort() {
     const char* setting = std::getenv(NUVCommon::LocalBackendPortSetting);

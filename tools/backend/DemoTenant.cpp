@@ -112,6 +112,7 @@ void DemoTenant::install(LocalBackend& backend) const {
                            return signedIn(request) ? BackendReply::json(json(telemetry))
                                                     : unauthorized("Sign in first.");
                        });
+    tarvish_.install(backend);
     std::string configuration = configuration_;
     replaceAll(configuration, BaseURLPlaceholder, backend.baseURL());
     backend.setHandler("GET", route("/configuration"), [configuration](const RecordedRequest&) {

@@ -13,6 +13,7 @@
 #include "Platform/foundation/Value.hpp"
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
+#include "tools/backend/TarvishEndpoint.hpp"
 
 namespace zova::backend {
 
@@ -39,6 +40,10 @@ public:
     std::string authToken() const;
     // The batches the metrics route received.
     const MetricsEndpoint& metrics() const { return metrics_; }
+    // The telemetry reporter's service under TarvishBasePath: allows events, records sessions and
+    // batches.
+    static constexpr const char* TarvishBasePath = "/tarvish";
+    const TarvishEndpoint& tarvish() const { return tarvish_; }
     // The crash reports, alert states and content images.
     const AppStateEndpoints& appState() const { return appState_; }
 
@@ -48,6 +53,7 @@ private:
     std::string configuration_;
     platform::Dictionary localizations_;
     MetricsEndpoint metrics_;
+    TarvishEndpoint tarvish_{TarvishBasePath};
     // assets.json: the "/assets" reply and the packages the download route serves, by asset ID.
     platform::Dictionary assets_;
     platform::Dictionary packages_;  // asset ID text -> the package's bytes (as text)

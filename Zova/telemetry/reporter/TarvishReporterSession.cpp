@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Platform/runtime/Clock.hpp"
+#include "Platform/services/CaptiveNetwork.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterDevice.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterEvent.hpp"
@@ -23,14 +24,34 @@ std::vector<std::string> corporateWiFiNames() {
     return names;
 }
 
+// The first supported interface's network name, as the captive-network information gives it.
+std::optional<std::string> platformWiFiName() {
+    for (const std::string& interfaceName : platform::CaptiveNetwork::supportedInterfaces()) {
+        auto name = platform::CaptiveNetwork::currentNetworkName(interfaceName);
+        if (name && !name->empty()) return name;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TarvishReporterSession::TarvishReporterSession(std::string sessionId, const TarvishReporterDevice& device)
     : device_(device),
       appVersion_(appVersion()),
-      sessionId_(std::move(sessionId)),
       deviceId_(device.deviceID()),
-      dateTimeText_(TarvishReporterEvent::stringFromDate(platform::Clock::shared().now())) {}
+      dateTimeText_(TarvishReporterEvent::stringFromDate(platform::Clock::shared().now())),
+      sessionId_(std::move(sessionId)),
+      wifiNameSource_(platformWiFiName) {}
+
+std::string TarvishReporterSession::sessionId() const {
+    std::lock_guard lock(mutex_);
+    return sessionId_;
+}
+
+void TarvishReporterSession::setSessionId(std::string value) {
+    std::lock_guard lock(mutex_);
+    sessionId_ = std::move(value);
+}
 
 std::string TarvishReporterSession::appVersion() {
     static const std::string version = [] {
@@ -53,12 +74,12 @@ void TarvishReporterSession::setPersonPDID(std::optional<std::string> value) {
     personPDID_ = std::move(value);
 }
 
-std::optional<platform::Dictionary> TarvishReporterSession::location() const {
+std::optional<TarvishReporterLocation> TarvishReporterSession::location() const {
     std::lock_guard lock(mutex_);
     return location_;
 }
 
-void TarvishReporterSession::setLocation(std::optional<platform::Dictionary> value) {
+void TarvishReporterSession::setLocation(std::optional<TarvishReporterLocation> value) {
     std::lock_guard lock(mutex_);
     location_ = std::move(value);
 }
@@ -82,12 +103,14 @@ void TarvishReporterSession::removeAllEvents() {
 
 platform::Dictionary TarvishReporterSession::takeEvents() {
     platform::Array events;
+    std::string sessionId;
     {
         std::lock_guard lock(mutex_);
         events.swap(events_);
+        sessionId = sessionId_;
     }
     if (events.empty()) return {};
-    return platform::Dictionary{{"sessionId", sessionId_}, {"movosEvents", std::move(events)}};
+    return platform::Dictionary{{"sessionId", std::move(sessionId)}, {"movosEvents", std::move(events)}};
 }
 
 std::size_t TarvishReporterSession::eventCount() const {
@@ -97,7 +120,7 @@ std::size_t TarvishReporterSession::eventCount() const {
 
 platform::Dictionary TarvishReporterSession::jsonValue() const {
     std::optional<std::string> person;
-    std::optional<platform::Dictionary> location;
+    std::optional<TarvishReporterLocation> location;
     std::function<std::optional<std::string>()> wifiName;
     {
         std::lock_guard lock(mutex_);
@@ -110,7 +133,7 @@ platform::Dictionary TarvishReporterSession::jsonValue() const {
     platform::Dictionary json;
     json.set("deviceDetails", device_.deviceInfo());
     json.set("connectivity", network.empty() ? std::string("Unknown") : network);
-    if (location) json.set("location", std::move(*location));
+    if (location) json.set("location", location->jsonValue());
     json.set("appVersion", appVersion_);
     json.set("deviceId", deviceId_);
     json.set("crashed", false);
@@ -124,12 +147,14 @@ platform::Dictionary TarvishReporterSession::jsonValue() const {
 
 platform::Dictionary TarvishReporterSession::eventsJsonValue() const {
     platform::Array events;
+    std::string sessionId;
     {
         std::lock_guard lock(mutex_);
         events = events_;
+        sessionId = sessionId_;
     }
     if (events.empty()) return {};
-    return platform::Dictionary{{"sessionId", sessionId_}, {"movosEvents", std::move(events)}};
+    return platform::Dictionary{{"sessionId", std::move(sessionId)}, {"movosEvents", std::move(events)}};
 }
 
 }  // namespace zova

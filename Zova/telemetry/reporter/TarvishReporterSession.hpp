@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
+#include "Zova/telemetry/reporter/TarvishReporterLocation.hpp"
 
 namespace zova {
 
@@ -26,16 +27,16 @@ public:
     // Worked out once per process: short version, else build version, else "unknown".
     static std::string appVersion();
 
-    const std::string& sessionId() const { return sessionId_; }
+    std::string sessionId() const;
+    void setSessionId(std::string value);
     const std::string& deviceId() const { return deviceId_; }
     const std::string& dateTimeText() const { return dateTimeText_; }
     std::optional<std::string> personPDID() const;
     void setPersonPDID(std::optional<std::string> value);
-    // The location record's JSON object, or none.
-    std::optional<platform::Dictionary> location() const;
-    void setLocation(std::optional<platform::Dictionary> value);
-    // Where the current Wi-Fi network's name comes from (none: no Wi-Fi); without a source
-    // the platform knows no name and the network text is "Cellular".
+    std::optional<TarvishReporterLocation> location() const;
+    void setLocation(std::optional<TarvishReporterLocation> value);
+    // Where the current Wi-Fi network's name comes from (none: no Wi-Fi); the platform's
+    // captive-network information unless set.
     void setWiFiNameSource(std::function<std::optional<std::string>()> source);
 
     void addEvent(const TarvishReporterEvent& event);
@@ -52,13 +53,13 @@ public:
 private:
     const TarvishReporterDevice& device_;
     std::string appVersion_;
-    std::string sessionId_;
     std::string deviceId_;
     std::string dateTimeText_;
 
     mutable std::mutex mutex_;
+    std::string sessionId_;
     std::optional<std::string> personPDID_;
-    std::optional<platform::Dictionary> location_;
+    std::optional<TarvishReporterLocation> location_;
     std::function<std::optional<std::string>()> wifiNameSource_;
     platform::Array events_;
 };

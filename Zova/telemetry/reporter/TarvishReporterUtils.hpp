@@ -1,15 +1,21 @@
 #pragma once
-// Class-level helpers of the reporter that need no interface elements: the opt-out flag, error
-// objects of the reporter's domain, the move to the main thread, the network-failure test and
-// the reporter's folders.
+// Class-level helpers of the reporter: the opt-out flag, error objects of the reporter's domain,
+// the move to the main thread, the network-failure test, the reporter's folders, and the
+// telemetry identifier and value of an interface element and the top screen (main thread).
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Platform/foundation/Error.hpp"
+#include "Platform/runtime/Hook.hpp"
+
+namespace platform {
+class Object;
+}
 
 namespace zova {
 
@@ -18,6 +24,10 @@ public:
     static constexpr const char* ErrorDomain = "com.trelby.qum.TarvishReporter";
     static constexpr const char* DisableSwizzleKey = "Tarvish_Disable_Swizzle";
     static constexpr const char* TelemetryFolderName = "Tarvish";
+    // Attached values of interface elements: an explicit identifier (text) and a label whose text
+    // is the explicit value.
+    static constexpr const char* TeleMetricsIDKey = "_tarvishReporter_teleMetricsID";
+    static constexpr const char* TeleMetricsValueKey = "_tarvishReporter_teleMetricsValue";
 
     // The app information's opt-out of method wrapping, read once per process.
     static bool disableSwizzle();
@@ -34,6 +44,18 @@ public:
     static std::string applicationSupportPath();
     // The telemetry folder inside it; its creation is tried on every call.
     static std::string applicationSupportTelemetryPath();
+
+    // Main thread. The explicit identifier, else the accessibility identifier with everything a
+    // URL path may not hold removed, else one derived from the kind of element, else
+    // "Unknown_<class>"; never empty.
+    static std::string teleMetricsIDFor(platform::Object& element);
+    // Main thread. The explicit value's text, else what the kind of element shows (a segment's
+    // title, "ON"/"OFF", a slider's or stepper's value to two decimals), else none.
+    static std::optional<std::string> telemetricsValueFor(platform::Object& element);
+    // The screen at the top of the key window. The toolkit's screens install the walk here;
+    // without it there is none.
+    static platform::Hook<std::shared_ptr<platform::Object>()>& topMostViewControllerHook();
+    static std::shared_ptr<platform::Object> topMostViewController();
 };
 
 }  // namespace zova

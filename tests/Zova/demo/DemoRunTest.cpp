@@ -34,6 +34,7 @@
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
@@ -68,6 +69,9 @@ protected:
     void SetUp() override {
         platform::UserDefaults::standard().reload();
         world().tenant.install(backend());
+        // As the program does at its start, once per process.
+        static const bool reporterEnabled = (zova::NUVTeleMetrics::sharedInstance()->enable(), true);
+        (void)reporterEnabled;
         backend().clearRequests();
         tenant().metrics().reset();
         platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
@@ -114,12 +118,13 @@ protected:
         return zova::DemoRun::run(output_, 10);
     }
     std::string output() const { return output_.str(); }
-    // "METHOD path" of every request but the metrics uploads (which go beside the road's steps),
-    // in arrival order.
+    // "METHOD path" of every request but the metrics uploads and the telemetry reporter's (which go
+    // beside the road's steps), in arrival order.
     std::vector<std::string> received() {
         std::vector<std::string> lines;
         for (const auto& request : backend().requests())
-            if (request.path != MetricsEndpoint::Path) lines.push_back(request.method + " " + request.path);
+            if (request.path != MetricsEndpoint::Path && !request.path.starts_with(DemoTenant::TarvishBasePath))
+                lines.push_back(request.method + " " + request.path);
         return lines;
     }
     static platform::Value tenantFile(const std::string& name) {
@@ -184,6 +189,27 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              " sections, 32 learner records\n", "Communications: 3 stored, unread 2\n",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
+}
+
+// The program's enabling reaches the tenant's telemetry service: throttle check and configuration
+// in identifier mode, then the session's metadata with the bearer token the service handed out.
+TEST_F(DemoRunTest, TheReporterOpensItsSessionAtTheTenantsTelemetryService) {
+    ASSERT_TRUE(run()) << output();
+    using Kind = zova::backend::TarvishEndpoint::Kind;
+    const auto& service = tenant().tarvish();
+    ASSERT_FALSE(service.requests(Kind::Throttle).empty());
+    EXPECT_EQ(service.requests(Kind::Throttle)[0].path, "/tarvish/api/v2/cid/service/throttleCheck");
+    EXPECT_EQ(service.requests(Kind::Throttle)[0].header("X-Trelby-Tarvish-ID")->size(), 64u);
+    const auto sessions = service.requests(Kind::Session);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].header("Authorization"), "demo.jwt.token");
+    auto metadata = platform::JSON::parse(sessions[0].body);
+    ASSERT_TRUE(metadata && metadata->dictionary()) << sessions[0].body;
+    EXPECT_EQ((*metadata)["tarvishReporterVersion"], platform::Value("1.1"));
+    EXPECT_EQ((*metadata)["deviceDetails"]["osType"], platform::Value("Movos"));
+    EXPECT_NE(output().find("Telemetry reporter: enabled at " + backend().baseURL() + "/tarvish/api/v2/cid/service, session "),
+              std::string::npos)
+        << output();
 }
 
 // The launch's event goes out as it is stored, the logout's before the server drops the token:

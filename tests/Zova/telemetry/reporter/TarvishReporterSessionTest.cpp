@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Platform/runtime/Clock.hpp"
+#include "Platform/services/CaptiveNetwork.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterDevice.hpp"
@@ -24,6 +25,7 @@ class TarvishReporterSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::UserDefaults::standard().reload();
+        platform::CaptiveNetwork::setCurrentNetworkName(std::nullopt);
         platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(1772409599999));
         TarvishReporterDevice::Sources sources;
         sources.vendorIdentifier = DeviceID;
@@ -33,6 +35,7 @@ protected:
         device_.emplace(sources);
     }
     void TearDown() override {
+        platform::CaptiveNetwork::reset();
         platform::Clock::shared().useSystemTime();
         platform::UserDefaults::standard().reload();
     }
@@ -63,7 +66,9 @@ TEST_F(TarvishReporterSessionTest, MetadataFallsBackToTheDeviceAndLeavesOutAMiss
     session.setPersonPDID("");
     EXPECT_EQ(session.jsonValue()["pdPersonId"], platform::Value(DeviceID)) << "an empty person counts as none";
     session.setPersonPDID("P-77");
-    session.setLocation(platform::Dictionary{{"city", "Auckland"}});
+    platform::Placemark place;
+    place.locality = "Auckland";
+    session.setLocation(zova::TarvishReporterLocation(place, std::nullopt, std::nullopt));
     session.setWiFiNameSource([] { return std::optional<std::string>("CoffeeShop"); });
     json = session.jsonValue();
     EXPECT_EQ(json["pdPersonId"], platform::Value("P-77"));

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/runtime/ApplicationState.hpp"
+#include "Platform/runtime/MemoryWarning.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/runtime/Timer.hpp"
+#include "Platform/ui/Application.hpp"
+#include "Platform/ui/ClassRegistry.hpp"
+#include "Zova/telemetry/reporter/TarvishReporterEvent.hpp"
+#include "Zova/telemetry/reporter/TarvishReporterSession.hpp"
+#include "Zova/telemetry/reporter/TarvishReporterUtils.hpp"
+#include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
+#include "tests/Zova/telemetry/reporter/ReporterTestSupport.hpp"
+
+namespace reportercoretest {
+namespace {
+
+using namespace reportertest;
+
+class TarvishReporterTest : public ReporterTest {
+protected:
+    void TearDown() override {
+        zova::TarvishReporterUtils::topMostViewControllerHook().reset();
+        platform::ApplicationState::set(platform::ApplicationState::State::Active);
+        ReporterTest::TearDown();
+    }
+    static void post(const char* name, platform::ApplicationState::State state) {
+        platform::ApplicationState::set(state);
+        platform::NotificationCenter::defaultCenter().post(name);
+        (void)waitFor([] { return false; }, 0.02);
+    }
+    std::size_t buffered(const zova::TarvishReporter& reporter) {
+        auto record = reporter.currentData();
+        return record ? record->eventCount() : 0;
+    }
+    // Waits until the callback queue has taken every recorded event.
+    void settle(zova::TarvishReporter& reporter, std::size_t events) {
+        ASSERT_TRUE(waitFor([&] { return buffered(reporter) == events; })) << buffered(reporter);
+    }
+};
+
+TEST_F(TarvishReporterTest, EnablingChecksConfiguresOpensTheSessionAndSetsTheMarker) {
+    auto reporter = enabledReporter();
+    const auto all = endpoint().allRequests();
+    ASSERT_EQ(all.size(), 3u) << joinedLines();
+    EXPECT_EQ(all[0].first, Kind::Throttle);
+    EXPECT_EQ(all[1].first, Kind::Config);
+    EXPECT_EQ(all[2].first, Kind::Session);
+    EXPECT_EQ(all[1].second.header("Authorization"), "jwt-1") << "the throttle check's JWT is held";
+    const auto session = *reporter->sessionID();
+    EXPECT_EQ(session.size(), 32u);
+    EXPECT_EQ(session.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(all[2].second.path, "/api/v2/cid/service/Session/" + session);
+    EXPECT_EQ(all[2].second.header("Authorization"), "jwt-1");
+    ASSERT_TRUE(waitFor([&] { return reporter->uploadTimer() != nullptr; }));
+    EXPECT_EQ(reporter->uploadTimer()->timeInterval(), 300);
+    ASSERT_TRUE(waitFor([&] {
+        return platform::UserDefaults::standard().object("TarvishCrashedSessionIDKey_UAT") == platform::Value(session);
+    }));
+    for (const char* line : {"TarvishReporter Info: Upload Frequency: 20 events or 300 seconds",
+                             "TarvishReporter Info: Event VIP: " , "TarvishReporter Info: Session metadata uploaded."})
+        EXPECT_TRUE(delegate_->logged(line)) << line << "\n" << joinedLines();
+}
+
+TEST_F(TarvishReporterTest, AThrottleThatRefusesKeepsItOffAndSendsNothingMore) {
+    for (std::optional<bool> allow : {std::optional<bool>(false), std::optional<bool>()}) {
+        endpoint().clear();
+        endpoint().setAllowEvents(allow);
+        auto reporter = makeReporter();
+        reporter->enableTarvishReporterWithTarvishID("tid-1", config(), delegate_);
+        ASSERT_TRUE(waitFor([&] { return !endpoint().requests(Kind::Throttle).empty(); }));
+        (void)waitFor([] { return false; }, 0.2);
+        EXPECT_FALSE(reporter->enabled());
+        EXPECT_EQ(endpoint().allRequests().size(), 1u);
+        EXPECT_TRUE(delegate_->logged("auto-disabled because of throttling by Tarvish Server."));
+    }
+}
+
+TEST_F(TarvishReporterTest, TheEnvironmentIsProductionOnlyForPROD) {
+    struct Case {
+        std::optional<std::string> name;
+        std::uint64_t environment;
+    };
+    for (const Case& c : {Case{"PROD", 1}, Case{"PROD-ETE", 0}, Case{"LOCAL", 0}, Case{std::nullopt, 0}})
+        EXPECT_EQ(zova::NUVTeleMetrics::tarvishEnvironmentFor(c.name), c.environment) << c.name.value_or("(none)");
+    auto made = zova::NUVTeleMetrics::reporterConfig();
+    EXPECT_EQ(made->numberOfEntriesThresholdForUpload(), 20u);
+    EXPECT_EQ(made->secondsThresholdForUploadingEntries(), 300);
+}
+
+TEST_F(TarvishReporterTest, TheTwentiethEventSendsOneBatchAndEmptiesTheRecord) {
+    auto reporter = enabledReporter();
+    for (int i = 1; i <= 19; ++i) reporter->recordEventWithTelemetricsID("E" + std::to_string(i), "NUVHome", std::nullopt);
+    settle(*reporter, 19);
+    EXPECT_TRUE(endpoint().requests(Kind::Events).empty());
+    reporter->recordEventWithTelemetricsID("E20", "NUVHome", std::string("v"));
+    ASSERT_TRUE(waitFor([&] { return endpoint().requests(Kind::Events).size() == 1; }));
+    EXPECT_EQ(buffered(*reporter), 0u);
+    auto batch = platform::JSON::parse(endpoint().requests(Kind::Events)[0].body);
+    ASSERT_TRUE(batch);
+    EXPECT_EQ((*batch)["sessionId"], platform::Value(*reporter->sessionID()));
+    const platform::Array& events = *(*batch)["movosEvents"].array();
+    ASSERT_EQ(events.size(), 20u);
+    EXPECT_EQ(events[19]["telemetricsValue"], platform::Value("v"));
+    EXPECT_EQ(events[0]["controlType"], platform::Value("NUVHome"));
+    ASSERT_TRUE(waitFor([&] { return delegate_->uploadedBatches == 1; }));
+}
+
+TEST_F(TarvishReporterTest, PausedOnlyManualEventsStay) {
+    auto reporter = enabledReporter();
+    zova::TarvishReporterUtils::topMostViewControllerHook().install(
+        [] { return std::static_pointer_cast<platform::Object>(platform::Application::shared()); });
+    reporter->pause();
+    reporter->recordEvent(zova::TarvishReporterEvent::element("Button_X", std::nullopt, "Button", "Portrait"));
+    post(platform::ApplicationDidReceiveMemoryWarningNotification, platform::ApplicationState::State::Active);
+    reporter->recordEventWithTelemetricsID("Manual", "NUVHome", std::nullopt);
+    settle(*reporter, 1);
+    reporter->resume();
+    reporter->recordEvent(zova::TarvishReporterEvent::element("Button_X", std::nullopt, "Button", "Portrait"));
+    settle(*reporter, 2);
+    EXPECT_TRUE(delegate_->logged("TarvishReporter Info: TarvishReporter Paused."));
+}
+
+TEST_F(TarvishReporterTest, ApplicationEventsNeedATopScreen) {
+    auto application = std::make_shared<platform::Application>();
+    platform::Application::setShared(application);
+    ASSERT_TRUE(application->launch());
+    auto reporter = enabledReporter();
+    post(platform::Application::UserDidTakeScreenshotNotification, platform::ApplicationState::State::Active);
+    (void)waitFor([] { return false; }, 0.1);
+    EXPECT_EQ(buffered(*reporter), 0u) << "no top screen, no event";
+    zova::TarvishReporterUtils::topMostViewControllerHook().install(
+        [application] { return std::static_pointer_cast<platform::Object>(application); });
+    post(platform::Application::UserDidTakeScreenshotNotification, platform::ApplicationState::State::Active);
+    post(platform::ApplicationDidReceiveMemoryWarningNotification, platform::ApplicationState::State::Active);
+    post(platform::ApplicationDidReceiveMemoryWarningNotification, platform::ApplicationState::State::Background);
+    settle(*reporter, 2);
+    auto envelope = reporter->currentData()->eventsJsonValue();
+    const auto& events = *envelope["movosEvents"].array();
+    EXPECT_EQ(events[0]["telemetricsId"], platform::Value("Application_ScreenGrab"));
+    EXPECT_EQ(events[0]["telemetricsValue"], platform::Value("Application"));
+    EXPECT_EQ(events[0]["className"], platform::Value("Application"));
+    EXPECT_EQ(events[0]["controlType"], platform::Value("Application"));
+    EXPECT_EQ(events[0]["eventType"], platform::Value("User"));
+    EXPECT_EQ(events[1]["action"], platform::Value("Low Memory"));
+    EXPECT_EQ(events[1]["eventType"], platform::Value("System"));
+    platform::Application::setShared(nullptr);
+}
+
+// The timer keeps what was left of its period across a stay in the background.
+TEST_F(TarvishReporterTest, TheTimerResumesWithWhatWasLeft) {
+    platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(1765000000000));
+    auto reporter = enabledReporter();
+    ASSERT_TRUE(waitFor([&] { return reporter->uploadTimer() != nullptr; }));
+    auto& clock = platform::Clock::shared();
+    auto untilFiring = [&] { return reporter->uploadTimer()->fireDate().timeIntervalSince(clock.now()); };
+    EXPECT_EQ(untilFiring(), 300);
+
+    clock.advance(100);
+    post(platform::Application::DidEnterBackgroundNotification, platform::ApplicationState::State::Background);
+    EXPECT_FALSE(reporter->uploadTimer());
+    EXPECT_EQ(reporter->timerRemainingTime(), 200);
+    clock.advance(1000);
+    post(platform::ApplicationState::DidBecomeActiveNotification, platform::ApplicationState::State::Active);
+    ASSERT_TRUE(reporter->uploadTimer());
+    EXPECT_EQ(untilFiring(), 200);
+    reporter->recordEventWithTelemetricsID("E", "NUVHome", std::nullopt);
+    settle(*reporter, 1);
+    clock.advance(200);
+    ASSERT_TRUE(waitFor([&] { return endpoint().requests(Kind::Events).size() == 1; })) << "the timer's batch";
+    ASSERT_TRUE(waitFor([&] { return reporter->uploadTimer() && untilFiring() == 300; }));
+
+    clock.advance(296);
+    post(platform::Application::DidEnterBackgroundNotification, platform::ApplicationState::State::Background);
+    EXPECT_EQ(reporter->timerRemainingTime(), 4);
+    post(platform::ApplicationState::DidBecomeActiveNotification, platform::ApplicationState::State::Active);
+    EXPECT_EQ(untilFiring(), 300) << "4 s left is too little to keep";
+
+    reporter->config()->setSecondsThresholdForUploadingEntries(60);
+    EXPECT_EQ(reporter->uploadTimer()->timeInterval(), 60) << "a new period restarts the timer";
+}
+
+TEST_F(TarvishReporterTest, ExhaustedRetriesAutoDisableUntilAReset) {
+    auto reporter = enabledReporter();
+    endpoint().script(Kind::Events, BackendReply::json("{}", 500), 3);
+    reporter->recordEventWithTelemetricsID("E", "NUVHome", std::nullopt);
+    settle(*reporter, 1);
+    reporter->flushMetricsData();
+    ASSERT_TRUE(waitFor([&] { return reporter->autoDisabled() && !reporter->sessionID(); })) << joinedLines();
+    EXPECT_FALSE(reporter->enabled());
+    EXPECT_EQ(endpoint().requests(Kind::Events).size(), 3u);
+    EXPECT_TRUE(waitFor([] { return !platform::UserDefaults::standard().object("TarvishCrashedSessionIDKey_UAT"); }));
+    reporter->recordEventWithTelemetricsID("E", "NUVHome", std::nullopt);
+    EXPECT_EQ(buffered(*reporter), 0u);
+
+    reporter->resetSession();
+    ASSERT_TRUE(waitFor([&] { return reporter->enabled(); })) << joinedLines();
+    EXPECT_FALSE(reporter->autoDisabled());
+    EXPECT_EQ(endpoint().requests(Kind::Session).size(), 2u);
+}
+
+TEST_F(TarvishReporterTest, AForcedDisableDropsTheSessionWithoutAFinalUploadAndAutoEnablingOpensANewOne) {
+    auto reporter = enabledReporter();
+    const auto first = *reporter->sessionID();
+    reporter->recordEventWithTelemetricsID("E", "NUVHome", std::nullopt);
+    settle(*reporter, 1);
+    endpoint().setConfiguration(R"({"forceDisableTelemetry":true})");
+    post(platform::ApplicationState::DidBecomeActiveNotification, platform::ApplicationState::State::Active);
+    ASSERT_TRUE(waitFor([&] { return reporter->autoDisabled(); }));
+    ASSERT_TRUE(waitFor([&] { return reporter->uploadTimer() == nullptr; }));
+    EXPECT_TRUE(endpoint().requests(Kind::Events).empty());
+
+    endpoint().setConfiguration("{}");
+    post(platform::ApplicationState::DidBecomeActiveNotification, platform::ApplicationState::State::Active);
+    ASSERT_TRUE(waitFor([&] { return endpoint().requests(Kind::Session).size() == 2; }));
+    EXPECT_TRUE(reporter->enabled());
+    ASSERT_TRUE(reporter->sessionID());
+    EXPECT_NE(*reporter->sessionID(), first);
+    reporter->recordEventWithTelemetricsID("E", "NUVHome", std::nullopt);
+    settle(*reporter, 1);
+}
+
+TEST_F(TarvishReporterTest, ADelegateSeesEventsAndMayUploadBatchesItself) {
+    delegate_->watchesEvents = true;
+    delegate_->uploadsItself = true;
+    auto configuration = config();
+    configuration->setNumberOfEntriesThresholdForUpload(5);
+    auto reporter = enabledReporter(configuration);
+    for (int i = 0; i < 5; ++i) reporter->recordEventWithTelemetricsID("E", "NUVHome", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return delegate_->delegatedBatches == 1; }));
+    EXPECT_EQ(delegate_->recordedEvents, 5);
+    EXPECT_TRUE(endpoint().requests(Kind::Events).empty());
+    EXPECT_TRUE(delegate_->logged("Delegate is going to upload logs."));
+}
+
+TEST_F(TarvishReporterTest, PersonAndLocationChangesReachTheSessionMetadata) {
+    auto reporter = enabledReporter();
+    reporter->setPersonPDID(std::string("P-9"));
+    reporter->setLocation(std::string("Store 12"));
+    ASSERT_TRUE(waitFor([&] { return endpoint().requests(Kind::Session).size() == 2; }));
+    auto metadata = platform::JSON::parse(endpoint().requests(Kind::Session)[1].body);
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ((*metadata)["pdPersonId"], platform::Value("P-9"));
+    EXPECT_EQ((*metadata)["location"]["appContext"], platform::Value("Store 12"));
+    reporter->setLocation(std::string("Store 12"));
+    (void)waitFor([] { return false; }, 0.2);
+    EXPECT_EQ(endpoint().requests(Kind::Session).size(), 2u) << "the same text changes nothing";
+}
+
+TEST_F(TarvishReporterTest, DisablingUploadsWhatIsBufferedAndBecomingActiveOpensANewSession) {
+    auto reporter = enabledReporter();
+    reporter->recordEventWithTelemetricsID("E", "NUVHome", std::nullopt);
+    settle(*reporter, 1);
+    reporter->disableTarvishReporter();
+    ASSERT_TRUE(waitFor([&] { return endpoint().requests(Kind::Events).size() == 1; }));
+    EXPECT_FALSE(reporter->enabled());
+    post(platform::ApplicationState::DidBecomeActiveNotification, platform::ApplicationState::State::Active);
+    ASSERT_TRUE(waitFor([&] { return reporter->enabled(); }));
+    EXPECT_EQ(endpoint().requests(Kind::Session).size(), 2u);
+}
+
+}  // namespace
+}  // namespace reportercoretest
