@@ -20,6 +20,7 @@
 #include "Zova/archive/NUVWelcomePersistentService.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/PackageRoutes.hpp"
 
 namespace apitest {
@@ -212,7 +213,7 @@ TEST_F(NUVPackageServicesTest, AFailedTransferReachesFailureAndKeepsTheFolderAsI
              return reply;
          }()},
         {"refused connection", std::nullopt},
-        {"cancelled", PackageRoutes::delayed(PackageRoutes::zip("WELCOME.zip")), true},
+        {"cancelled", PackageRoutes::zip("WELCOME.zip"), true},
     };
     auto folder = welcomeFolder("fr_FR");
     ASSERT_TRUE(folder);
@@ -220,18 +221,24 @@ TEST_F(NUVPackageServicesTest, AFailedTransferReachesFailureAndKeepsTheFolderAsI
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string url = "http://127.0.0.1:1/WELCOME.zip";
+        zovatest::HoldGate gate;
         if (c.reply) {
-            routes.content("/public/welcome/failing.zip", *c.reply);
-            url = backend().baseURL() + "/public/welcome/failing.zip";
+            const std::string path = "/public/welcome/failing.zip";
+            if (c.cancel)
+                backend().setHandler("GET", path, gate.holding([reply = *c.reply](const RecordedRequest&) { return reply; }));
+            else
+                routes.content(path, *c.reply);
+            url = backend().baseURL() + path;
         }
         backend().clearRequests();
         ServiceAnswer answer;
         fetchWelcome(answer, "fr_FR", url);
         if (c.cancel) {
-            ASSERT_TRUE(backend().waitForRequests(1));
+            ASSERT_TRUE(gate.waitForArrivals(1));
             zova::NUVNetworkService::cancelAllRunningServices();
         }
         ASSERT_TRUE(answer.waitForOne());
+        gate.releaseAll();
         ASSERT_EQ(answer.failures, 1);
         if (c.cancel) {
             EXPECT_TRUE(zova::NUVNetworkService::isCancellation(answer.takeError()));
