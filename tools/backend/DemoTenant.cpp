@@ -200,7 +200,10 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
     auto isKnown = [known](const std::string& ID) { return std::find(known->begin(), known->end(), ID) != known->end(); };
     auto lastComponent = [](const RecordedRequest& request) { return request.path.substr(request.path.rfind('/') + 1); };
 
-    backend.setHandler("GET", route("/assets"), [signedIn, body = json(reply)](const RecordedRequest& request) {
+    // The images the data names on its content-delivery host come from this server's "/images/".
+    std::string body = json(reply);
+    replaceAll(body, ImagesHost, backend.baseURL() + "/images/");
+    backend.setHandler("GET", route("/assets"), [signedIn, body](const RecordedRequest& request) {
         return signedIn(request) ? BackendReply::json(body) : unauthorized("Sign in first.");
     });
     backend.setHandler("GET", route("/assets/download/*"),

@@ -26,6 +26,9 @@ public:
     static constexpr const char* BasePath = "/NUVService";
     // Text in configuration.json replaced by the server's base URL.
     static constexpr const char* BaseURLPlaceholder = "{{BASE_URL}}";
+    // The image host of assets.json: the "/assets" reply names those images on this server's
+    // "/images/" route instead, which answers each with a PNG of its own.
+    static constexpr const char* ImagesHost = "https://cdn.zova.example/";
 
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
     // assets.json (with the packages it names), communications.json, roles.json, pages.json (and
