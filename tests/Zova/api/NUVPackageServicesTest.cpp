@@ -197,6 +197,34 @@ TEST_F(NUVPackageServicesTest, FAQFillsThePreferredLocaleFolderAndNeedsOne) {
     }
 }
 
+// The folder of a locale code that is no plain name is refused before any request.
+TEST_F(NUVPackageServicesTest, ALocaleCodeThatIsNoPlainNameIsRefusedBeforeAnyRequest) {
+    routes.content("/public/welcome/pack.zip", PackageRoutes::zip("WELCOME.zip"));
+    routes.content(PackageRoutes::helpPath("en_GB"), PackageRoutes::zip("HELP.zip"));
+    auto welcomeRoot = welcomeFolder("fr_FR");
+    auto helpRoot = helpFolder("fr_FR");
+    ASSERT_TRUE(welcomeRoot && helpRoot);
+    const std::vector<std::string> roots{welcomeRoot->substr(0, welcomeRoot->rfind('/')),
+                                         helpRoot->substr(0, helpRoot->rfind('/'))};
+    const auto before = entriesOf(roots[0]);
+    const auto helpBefore = entriesOf(roots[1]);
+    for (const char* code : {"../x", "a/b", ""}) {
+        SCOPED_TRACE(code);
+        backend().clearRequests();
+        ServiceAnswer welcome, help;
+        fetchWelcome(welcome, code, backend().baseURL() + "/public/welcome/pack.zip");
+        fetchHelp(help, code, false);
+        for (ServiceAnswer* answer : {&welcome, &help}) {
+            ASSERT_TRUE(answer->waitForOne());
+            ASSERT_EQ(answer->failures, 1);
+            EXPECT_EQ(answer->takeError()->code, 9000);
+        }
+        EXPECT_TRUE(backend().requests().empty());
+        EXPECT_EQ(entriesOf(roots[0]), before);
+        EXPECT_EQ(entriesOf(roots[1]), helpBefore);
+    }
+}
+
 // Nothing of a failed transfer is written, unpacked or removed.
 TEST_F(NUVPackageServicesTest, AFailedTransferReachesFailureAndKeepsTheFolderAsItWas) {
     struct Case {
