@@ -5,7 +5,9 @@
 // back-end sign-in with its token (which sets up the session, fetches the learner's profile and
 // stores the learner record), the launch's metrics event and the watching that uploads new events,
 // the server configuration and the audience's last refresh time, then the logout: its metrics
-// event and the upload of what is stored, then the server logout. Each step waits for its answer on the main run loop and prints one summary.
+// event and the upload of what is stored, then the server logout. Display texts are fetched and
+// stored before the sign-on (the sign-in screen's) and after the sign-in (the learner's); the
+// assets and then the communications are fetched and stored before the logout. Each step waits for its answer on the main run loop and prints one summary.
 
 #include <cstdint>
 #include <iosfwd>

@@ -72,7 +72,8 @@ public:
 
     // The registry: every task a service made until it finishes or is cancelled, whichever
     // service made it and whether or not that service is still held. cancelAllRunningServices
-    // cancels them in the order they were registered, then calls imageFetcherCancelHook.
+    // cancels them in the order they were registered, then calls imageFetcherCancelHook; with the
+    // image fetcher's hook installed it runs on the main thread (that cancel-all runs the main loop).
     static void cancelAllRunningServices();
     static void addToRunningServices(const TaskPointer& task);
     static void removeFromRunningServices(const TaskPointer& task);

@@ -42,6 +42,32 @@ BackendReply empty(int status = 200) {
 
 std::string route(const std::string& path) { return std::string(DemoTenant::BasePath) + path; }
 
+// A package file the data names, relative to the data folder and inside it.
+std::string readPackage(const std::string& dataDirectory, const platform::Value& file, const char* namedIn) {
+    const std::string* relative = file.text();
+    if (!relative || relative->empty() || relative->find("..") != std::string::npos || relative->front() == '/')
+        throw std::runtime_error(std::string("demo tenant: ") + namedIn + " names a package outside the data folder");
+    return readText(dataDirectory + "/" + *relative);
+}
+
+// The content host's public pages: the address prefixes of each kind (as the app builds them,
+// followed by "<locale>/...") and the file name the download suggests.
+struct PublicPage {
+    const char* kind;
+    std::vector<const char*> prefixes;
+    const char* suggestedName;
+};
+
+const std::vector<PublicPage>& publicPages() {
+    static const std::vector<PublicPage> pages{
+        {"welcome", {"/public/zova_about/1.0/", "/zova_welcome/1.0/"}, "WELCOME.zip"},
+        {"help", {"/public/zova_help/1.0/"}, "HELP.zip"},
+        {"faq", {"/public/zova_faq/1.0/"}, "FAQ.zip"},
+        {"tos", {"/public/zova_tos/1.0/"}, "TOS.zip"},
+    };
+    return pages;
+}
+
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -59,12 +85,15 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       metrics_(MetricsEndpoint::bundleSalt(), readText(dataDirectory + "/metrics.json")),
       assets_(readObject(dataDirectory + "/assets.json")) {
     if (const platform::Dictionary* packages = assets_["downloadablePackages"].dictionary()) {
-        for (const auto& [assetID, file] : *packages) {
-            const std::string* relative = file.text();
-            if (!relative || relative->find("..") != std::string::npos || relative->front() == '/')
-                throw std::runtime_error("demo tenant: assets.json names a package outside the data folder");
-            packages_.set(assetID, readText(dataDirectory + "/" + *relative));
-        }
+        for (const auto& [assetID, file] : *packages)
+            packages_.set(assetID, readPackage(dataDirectory, file, "assets.json"));
+    }
+    for (const auto& [kind, locales] : readObject(dataDirectory + "/pages.json")) {
+        platform::Dictionary byLocale;
+        if (const platform::Dictionary* files = locales.dictionary())
+            for (const auto& [code, file] : *files)
+                byLocale.set(code, readPackage(dataDirectory, file, "pages.json"));
+        pages_.set(kind, std::move(byLocale));
     }
     communications_ = readObject(dataDirectory + "/communications.json");
     roles_ = readObject(dataDirectory + "/roles.json");
@@ -153,6 +182,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     appState_.install(backend, auth);
     installCommunications(backend);
     installRoles(backend);
+    installPublicPages(backend);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);
@@ -171,7 +201,10 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
     auto isKnown = [known](const std::string& ID) { return std::find(known->begin(), known->end(), ID) != known->end(); };
     auto lastComponent = [](const RecordedRequest& request) { return request.path.substr(request.path.rfind('/') + 1); };
 
-    backend.setHandler("GET", route("/assets"), [signedIn, body = json(reply)](const RecordedRequest& request) {
+    // The images the data names on its content-delivery host come from this server's "/images/".
+    std::string body = json(reply);
+    replaceAll(body, ImagesHost, backend.baseURL() + "/images/");
+    backend.setHandler("GET", route("/assets"), [signedIn, body](const RecordedRequest& request) {
         return signedIn(request) ? BackendReply::json(body) : unauthorized("Sign in first.");
     });
     backend.setHandler("GET", route("/assets/download/*"),
@@ -237,6 +270,26 @@ void DemoTenant::installRoles(LocalBackend& backend) const {
         const platform::Value list = roles["byCountry"][country];
         return BackendReply::json(json(platform::Dictionary{{"response", list.array() ? list : platform::Value(platform::Array{})}}));
     });
+}
+
+void DemoTenant::installPublicPages(LocalBackend& backend) const {
+    // No sign-in: the content host serves these to anyone. "<prefix><locale>/...": that locale's
+    // package, or 404 for a locale the tenant has none of.
+    for (const PublicPage& page : publicPages()) {
+        const platform::Value files = pages_[page.kind];
+        const std::string name = page.suggestedName;
+        for (const std::string prefix : page.prefixes) {
+            backend.setHandler("GET", prefix + "*", [files, prefix, name](const RecordedRequest& request) {
+                std::string rest = request.path.substr(prefix.size());
+                const platform::Value* package = files.find(rest.substr(0, rest.find('/')));
+                if (!package || !package->text())
+                    return BackendReply::text("<html><body>Not found</body></html>", "text/html", 404);
+                auto reply = BackendReply::text(*package->text(), "application/zip");
+                reply.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + name + "\"");
+                return reply;
+            });
+        }
+    }
 }
 
 }  // namespace zova::backend

@@ -6,7 +6,8 @@
 // want the tenant's "Auth-Token". Anything else gets 401. Metrics batches of the signed-in learner
 // are checked against the app's salt and answered with data/metrics.json. The learning content of
 // data/assets.json: the asset list with its categories, one downloadable package, stream URLs with
-// a cookie, ratings and favourites.
+// a cookie, ratings and favourites. The content host's welcome, help, FAQ and terms packages of
+// data/pages.json, as ZIP bodies with a suggested file name.
 
 #include <string>
 
@@ -26,10 +27,13 @@ public:
     static constexpr const char* BasePath = "/NUVService";
     // Text in configuration.json replaced by the server's base URL.
     static constexpr const char* BaseURLPlaceholder = "{{BASE_URL}}";
+    // The image host of assets.json: the "/assets" reply names those images on this server's
+    // "/images/" route instead, which answers each with a PNG of its own.
+    static constexpr const char* ImagesHost = "https://cdn.zova.example/";
 
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
-    // assets.json (with the packages it names), communications.json, roles.json; throws
-    // std::runtime_error naming the file that is missing or not a JSON object.
+    // assets.json (with the packages it names), communications.json, roles.json, pages.json (and
+    // its packages); throws std::runtime_error naming the file that is missing or not a JSON object.
     DemoTenant() : DemoTenant(defaultDataDirectory()) {}
     explicit DemoTenant(const std::string& dataDirectory);
 
@@ -65,6 +69,10 @@ private:
     // roles.json: the store roles by country, and the country of a request that names none.
     platform::Dictionary roles_;
     void installRoles(LocalBackend& backend) const;
+    // pages.json: the welcome, help, FAQ and terms packages of each locale on the content host
+    // (the same server), kind -> locale -> the package's bytes (as text).
+    platform::Dictionary pages_;
+    void installPublicPages(LocalBackend& backend) const;
 };
 
 }  // namespace zova::backend

@@ -1,13 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "ApiTestSupport.hpp"
+#include "Platform/foundation/FileIO.hpp"
 #include "Platform/storage/FileManager.hpp"
+#include "ServiceAnswer.hpp"
 #include "Zova/api/NUVConfigNetworkService.hpp"
+#include "Zova/api/NUVFAQNetworkService.hpp"
+#include "Zova/api/NUVHelpNetworkService.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
+#include "Zova/api/NUVLocalizationNetworkService.hpp"
 #include "Zova/api/NUVMaintenanceNetworkService.hpp"
+#include "Zova/api/NUVTOSNetworkService.hpp"
+#include "Zova/api/NUVWelcomeNetworkService.hpp"
+#include "Zova/api/internal/PackageDownload.hpp"
+#include "Zova/archive/NUVFAQPersistentService.hpp"
+#include "Zova/archive/NUVHelpPersistentService.hpp"
+#include "Zova/archive/NUVLocalizationPersistentService.hpp"
+#include "Zova/archive/NUVTOSPersistentService.hpp"
+#include "Zova/archive/NUVWelcomePersistentService.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
 namespace apitest {
@@ -100,6 +115,85 @@ TEST_F(DemoTenantTest, LearnerEndpointsWantTheTenantsAuthToken) {
     });
     ASSERT_TRUE(waitFor([&] { return calls > 0; }));
     EXPECT_FALSE(error);
+}
+
+// The page a package unpacked into a folder shows.
+std::string pageIn(const std::optional<std::string>& folderURL) {
+    auto folder = zova::detail::folderOfFileURL(folderURL);
+    if (!folder) return {};
+    auto bytes = platform::readFile(*folder + "/index.html");
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// The welcome, help, FAQ and terms packages of both locales, found where the app looks for them
+// (the help and FAQ addresses take their locale codes from the tenant's display texts), arrive as
+// packages and unpack into the locale's folders; a locale the tenant has no terms of falls back
+// to "en_US".
+TEST_F(DemoTenantTest, ThePackagesOfBothLocalesAreServedWhereTheAppAsks) {
+    ASSERT_FALSE(signIn(tenant_.accountToken(), false));
+    auto signedIn = zova::NUVAppSession::sharedSession().learnerDetails();
+    ASSERT_TRUE(signedIn);
+    ServiceAnswer texts;
+    auto stored = texts.success();
+    zova::NUVLocalizationNetworkService::fetchLocalizationForLocales(
+        {"en_US", "de_DE"},
+        [stored](const platform::Dictionary& tables) {
+            platform::Error error;
+            if (zova::NUVLocalizationPersistentService::saveLocalization(tables, &error)) stored();
+        },
+        texts.failure());
+    ASSERT_TRUE(texts.waitForOne());
+    ASSERT_EQ(texts.successes, 1) << texts.message();
+
+    struct Case {
+        const char* locale;
+        const char* welcome;
+        const char* terms;
+    };
+    for (const Case c : {Case{"en_US", "Welcome to Zova", "Terms of service"},
+                         Case{"de_DE", "Willkommen bei Zova", "Nutzungsbedingungen"}}) {
+        SCOPED_TRACE(c.locale);
+        auto details = std::make_shared<zova::NUVLearnerDetails>(*signedIn);
+        details->preferredLocaleCode = c.locale;
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        zova::NUVLocalization::sharedLocalizer().clear();
+        backend().clearRequests();
+
+        ServiceAnswer welcome, help, faq, terms;
+        zova::NUVWelcomeNetworkService::fetchWelcomeContentForCurrentUserForLocale(
+            c.locale, zova::NUVCommon::welcomeURLStringForLocale(c.locale), welcome.success(), welcome.failure());
+        zova::NUVHelpNetworkService::fetchHelpForCurrentUserForLocale(c.locale, true, help.success(), help.failure());
+        zova::NUVFAQNetworkService::fetchFAQForCurrentUserSuccess(faq.success(), faq.failure());
+        zova::NUVTOSNetworkService::fetchTOSForLocaleWithLocaleCode(c.locale, false, terms.success(), terms.failure());
+        for (ServiceAnswer* answer : {&welcome, &help, &faq, &terms}) {
+            ASSERT_TRUE(answer->waitForOne());
+            EXPECT_EQ(answer->successes, 1) << answer->message();
+        }
+        std::set<std::string> paths;
+        for (const auto& request : backend().requests()) paths.insert(request.path);
+        const std::string code = c.locale;
+        EXPECT_EQ(paths, (std::set<std::string>{"/public/zova_about/1.0/" + code + "/index.html",
+                                                 "/public/zova_help/1.0/" + code + "/index.html",
+                                                 "/public/zova_faq/1.0/" + code + "/FAQ/index.html",
+                                                 "/public/zova_tos/1.0/" + code + "/index.html"}));
+        EXPECT_NE(pageIn(zova::NUVWelcomePersistentService::welcomeFilePathUrl(code)).find(c.welcome), std::string::npos);
+        EXPECT_NE(pageIn(zova::NUVHelpPersistentService::helpFilePathUrl(code)).find("<h1>"), std::string::npos);
+        EXPECT_NE(pageIn(zova::NUVFAQPersistentService::faqFilePathUrlForLocale(code)).find("<h1>"), std::string::npos);
+        EXPECT_NE(pageIn(zova::NUVTOSPersistentService::tosFilePathUrlForLocaleWithLocaleCode(code)).find(c.terms),
+                  std::string::npos);
+    }
+
+    zova::NUVTOSPersistentService::deleteTOSForLocaleWithLocaleCode("en_US", nullptr);
+    backend().clearRequests();
+    ServiceAnswer french;
+    zova::NUVTOSNetworkService::fetchTOSForLocaleWithLocaleCode("fr_FR", false, french.success(), french.failure());
+    ASSERT_TRUE(french.waitForOne());
+    EXPECT_EQ(french.successes, 1) << french.message();
+    ASSERT_EQ(backend().requests().size(), 2u);
+    EXPECT_EQ(backend().requests()[1].path, "/public/zova_tos/1.0/en_US/index.html");
+    EXPECT_NE(pageIn(zova::NUVTOSPersistentService::tosFilePathUrlForLocaleWithLocaleCode("en_US")).find("Terms of service"),
+              std::string::npos);
+    zova::NUVLocalization::sharedLocalizer().clear();
 }
 
 }  // namespace

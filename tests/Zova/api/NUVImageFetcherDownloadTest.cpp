@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
@@ -271,6 +274,57 @@ TEST_F(ImageFetcherTest, AtMostTwentyRunAndEachEndStartsTheNextInQueueOrder) {
     EXPECT_EQ(filesInCache(), 25u);
 }
 
+// Callers on several threads while downloads finish on the delegate queue: a request leaves the
+// queue once, so each image is downloaded once, each completion runs once, and the back end never
+// sees more than twenty at a time.
+TEST_F(ImageFetcherTest, RequestsFromManyThreadsStartOnceAndNeverMoreThanTwentyRun) {
+    struct Load {
+        std::atomic<int> now{0};
+        std::atomic<int> most{0};
+    };
+    auto load = std::make_shared<Load>();
+    backend().setHandler("GET", "/img/*", [load](const RecordedRequest& request) {
+        int running = ++load->now;
+        for (int most = load->most; running > most && !load->most.compare_exchange_weak(most, running);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --load->now;
+        return png(static_cast<std::uint8_t>(request.path.size()));
+    });
+    constexpr int Threads = 4;
+    constexpr int PerThread = 50;
+    std::mutex mutex;
+    std::map<std::int64_t, int> calls;
+    std::atomic<int> total{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < Threads; ++t) {
+        callers.emplace_back([&, t] {
+            for (int i = 0; i < PerThread; ++i) {
+                std::int64_t id = t * PerThread + i + 1;
+                fetcher().fetchImageURL(url("/img/" + std::to_string(id)), zova::NUVImageTypeResources, id,
+                                        [&](const std::optional<std::int64_t>& itemID,
+                                            const std::shared_ptr<platform::Image>&) {
+                                            {
+                                                std::lock_guard lock(mutex);
+                                                ++calls[itemID.value_or(-1)];
+                                            }
+                                            ++total;
+                                        });
+            }
+        });
+    }
+    for (auto& caller : callers) caller.join();
+    ASSERT_TRUE(apitest::waitFor([&] { return total == Threads * PerThread; }));
+    (void)apitest::waitFor([] { return false; }, 0.05);
+    EXPECT_EQ(total, Threads * PerThread);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(calls.size(), static_cast<std::size_t>(Threads * PerThread));
+    for (const auto& [id, count] : calls) EXPECT_EQ(count, 1) << id;
+    EXPECT_EQ(imageRequests().size(), static_cast<std::size_t>(Threads * PerThread));
+    EXPECT_LE(load->most, 20);
+    EXPECT_EQ(fetcher().runningTaskCount(), 0u);
+}
+
 TEST_F(ImageFetcherTest, AWaitingDuplicateIsReplacedAndARunningOneIsNot) {
     zovatest::HoldGate held;
     backend().setHandler("GET", "/img/*", held.holding([](const RecordedRequest& request) {
@@ -499,16 +553,33 @@ TEST(NUVImageTransformerTest, AnImageAttributeReadsBackWithTheSamePixels) {
 namespace imagefetchertest {
 namespace {
 
-TEST_F(ImageFetcherTest, TheDemoTenantServesContentImages) {
+// The image addresses of the tenant's assets name its own content host, which serves them.
+TEST_F(ImageFetcherTest, TheDemoTenantServesTheImagesItsAssetsName) {
     zova::backend::DemoTenant tenant;
     tenant.install(backend());
+    auto details = apitest::learner(1001, tenant.authToken());
+    details->preferredLocaleCode = "en_US";
+    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    apitest::Outcome assets;
+    zova::NUVNetworkService::sharedService()->GET(zova::NUVNetworkService::appendBaseName("/assets"), platform::Value(),
+                                                  assets.success(), assets.failure());
+    ASSERT_TRUE(apitest::waitFor([&] { return assets.arrived(); }));
+    ASSERT_EQ(assets.successes, 1);
+    const platform::Array* list = (*assets.reply)["assets"].array();
+    ASSERT_TRUE(list && !list->empty());
+    const platform::Value& first = list->front();
+    auto imageURL = first["densalImageURL"].textValue();
+    auto assetID = first["assetID"].integerValue();
+    ASSERT_TRUE(imageURL && assetID);
+    EXPECT_EQ(imageURL->rfind(url("/images/"), 0), 0u) << *imageURL;
+
     Completions done;
-    fetcher().fetchImageURL(url("/images/collections/12.png"), zova::NUVImageTypeCollection, 12, done.completion());
+    fetcher().fetchImageURL(imageURL, zova::NUVImageTypeResources, *assetID, done.completion());
     ASSERT_TRUE(apitest::waitFor([&] { return done.count > 0; }));
-    EXPECT_EQ(done.all()[0].itemID, 12);
+    EXPECT_EQ(done.all()[0].itemID, *assetID);
     ASSERT_TRUE(done.all()[0].image);
     EXPECT_EQ(done.all()[0].image->width(), 8u);
-    EXPECT_TRUE(fileExists(fetcher().imagePathForType(zova::NUVImageTypeCollection, 12)));
+    EXPECT_TRUE(fileExists(fetcher().imagePathForType(zova::NUVImageTypeResources, *assetID)));
 }
 
 }  // namespace

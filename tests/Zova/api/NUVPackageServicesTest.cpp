@@ -20,6 +20,7 @@
 #include "Zova/archive/NUVWelcomePersistentService.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/PackageRoutes.hpp"
 
 namespace apitest {
@@ -196,6 +197,34 @@ TEST_F(NUVPackageServicesTest, FAQFillsThePreferredLocaleFolderAndNeedsOne) {
     }
 }
 
+// The folder of a locale code that is no plain name is refused before any request.
+TEST_F(NUVPackageServicesTest, ALocaleCodeThatIsNoPlainNameIsRefusedBeforeAnyRequest) {
+    routes.content("/public/welcome/pack.zip", PackageRoutes::zip("WELCOME.zip"));
+    routes.content(PackageRoutes::helpPath("en_GB"), PackageRoutes::zip("HELP.zip"));
+    auto welcomeRoot = welcomeFolder("fr_FR");
+    auto helpRoot = helpFolder("fr_FR");
+    ASSERT_TRUE(welcomeRoot && helpRoot);
+    const std::vector<std::string> roots{welcomeRoot->substr(0, welcomeRoot->rfind('/')),
+                                         helpRoot->substr(0, helpRoot->rfind('/'))};
+    const auto before = entriesOf(roots[0]);
+    const auto helpBefore = entriesOf(roots[1]);
+    for (const char* code : {"../x", "a/b", ""}) {
+        SCOPED_TRACE(code);
+        backend().clearRequests();
+        ServiceAnswer welcome, help;
+        fetchWelcome(welcome, code, backend().baseURL() + "/public/welcome/pack.zip");
+        fetchHelp(help, code, false);
+        for (ServiceAnswer* answer : {&welcome, &help}) {
+            ASSERT_TRUE(answer->waitForOne());
+            ASSERT_EQ(answer->failures, 1);
+            EXPECT_EQ(answer->takeError()->code, 9000);
+        }
+        EXPECT_TRUE(backend().requests().empty());
+        EXPECT_EQ(entriesOf(roots[0]), before);
+        EXPECT_EQ(entriesOf(roots[1]), helpBefore);
+    }
+}
+
 // Nothing of a failed transfer is written, unpacked or removed.
 TEST_F(NUVPackageServicesTest, AFailedTransferReachesFailureAndKeepsTheFolderAsItWas) {
     struct Case {
@@ -212,7 +241,7 @@ TEST_F(NUVPackageServicesTest, AFailedTransferReachesFailureAndKeepsTheFolderAsI
              return reply;
          }()},
         {"refused connection", std::nullopt},
-        {"cancelled", PackageRoutes::delayed(PackageRoutes::zip("WELCOME.zip")), true},
+        {"cancelled", PackageRoutes::zip("WELCOME.zip"), true},
     };
     auto folder = welcomeFolder("fr_FR");
     ASSERT_TRUE(folder);
@@ -220,18 +249,24 @@ TEST_F(NUVPackageServicesTest, AFailedTransferReachesFailureAndKeepsTheFolderAsI
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string url = "http://127.0.0.1:1/WELCOME.zip";
+        zovatest::HoldGate gate;
         if (c.reply) {
-            routes.content("/public/welcome/failing.zip", *c.reply);
-            url = backend().baseURL() + "/public/welcome/failing.zip";
+            const std::string path = "/public/welcome/failing.zip";
+            if (c.cancel)
+                backend().setHandler("GET", path, gate.holding([reply = *c.reply](const RecordedRequest&) { return reply; }));
+            else
+                routes.content(path, *c.reply);
+            url = backend().baseURL() + path;
         }
         backend().clearRequests();
         ServiceAnswer answer;
         fetchWelcome(answer, "fr_FR", url);
         if (c.cancel) {
-            ASSERT_TRUE(backend().waitForRequests(1));
+            ASSERT_TRUE(gate.waitForArrivals(1));
             zova::NUVNetworkService::cancelAllRunningServices();
         }
         ASSERT_TRUE(answer.waitForOne());
+        gate.releaseAll();
         ASSERT_EQ(answer.failures, 1);
         if (c.cancel) {
             EXPECT_TRUE(zova::NUVNetworkService::isCancellation(answer.takeError()));

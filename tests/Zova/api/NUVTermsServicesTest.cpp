@@ -11,10 +11,13 @@
 #include "Platform/storage/FileManager.hpp"
 #include "ServiceAnswer.hpp"
 #include "Zova/api/NUVContentLogNetworkService.hpp"
+#include "Zova/api/NUVLocalizationNetworkService.hpp"
 #include "Zova/api/NUVRewardCodeNetworkService.hpp"
 #include "Zova/api/NUVTOSNetworkService.hpp"
 #include "Zova/api/internal/PackageDownload.hpp"
+#include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/archive/NUVTOSPersistentService.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/PackageRoutes.hpp"
 
 namespace apitest {
@@ -114,12 +117,15 @@ TEST_F(NUVTermsServicesTest, NoRetryAfterAnUnpackFailureOrACancellation) {
     EXPECT_EQ(termsEntries("fr_FR"), std::vector<std::string>{"index.html"});
 
     backend().clearRequests();
-    routes.content(PackageRoutes::tosPath("fr_FR"), PackageRoutes::delayed(PackageRoutes::zip("TOS.zip")));
+    zovatest::HoldGate gate;
+    backend().setHandler("GET", PackageRoutes::tosPath("fr_FR"),
+                         gate.holding([](const RecordedRequest&) { return PackageRoutes::zip("TOS.zip"); }));
     ServiceAnswer cancelled;
     fetchTerms(cancelled, "fr_FR", false);
-    ASSERT_TRUE(backend().waitForRequests(1));
+    ASSERT_TRUE(gate.waitForArrivals(1));
     zova::NUVNetworkService::cancelAllRunningServices();
     ASSERT_TRUE(cancelled.waitForOne());
+    gate.releaseAll();
     ASSERT_EQ(cancelled.failures, 1);
     EXPECT_TRUE(zova::NUVNetworkService::isCancellation(cancelled.takeError()));
     EXPECT_EQ(requestedPaths(), std::vector<std::string>{PackageRoutes::tosPath("fr_FR")});
@@ -347,6 +353,84 @@ TEST_F(NUVTermsServicesTest, ContentLogSendsTheMessageAsJSONAndWritesTheOutcomeT
     // One channel for the process.
     EXPECT_EQ(&zova::NUVContentLogNetworkService::contentLogChannel(),
               &zova::NUVContentLogNetworkService::contentLogChannel());
+}
+
+// A cancel-all while each request waits for its answer: every service calls its one callback with
+// the cancellation outcome, and a late answer changes nothing.
+TEST_F(NUVTermsServicesTest, EveryServiceAnswersACancelAllOnceWithTheCancellation) {
+    zovatest::HoldGate gate;
+    auto held = gate.holding([](const RecordedRequest&) { return BackendReply::json(R"({"ZOVA":{"A":"a"}})"); });
+    for (auto [method, route] : {std::pair{"GET", "/NUVService/localizations/it_IT"},
+                                 std::pair{"GET", "/NUVService/localizations/prelogin"},
+                                 std::pair{"POST", "/NUVService/learner/tos"},
+                                 std::pair{"POST", "/NUVService/learner/privacy"},
+                                 std::pair{"GET", "/NUVService/trelby-services/code"},
+                                 std::pair{"GET", "/NUVService/trelby-services/code/redemption-status"},
+                                 std::pair{"POST", "/NUVService/log/info"}})
+        backend().setHandler(method, route, held);
+    // (Exact routes: an exact one of an earlier case would win over a prefix.)
+    auto prelogin = zova::NUVLocalizationPersistentService::localizationFilePathForLocale("it_IT");
+    ASSERT_TRUE(prelogin);
+    (void)platform::FileManager::defaultManager().removeItem(*prelogin);
+
+    struct Call {
+        const char* name;
+        std::function<void(ServiceAnswer&)> start;
+    };
+    auto rewardCompletion = [](ServiceAnswer& answer) {
+        return [&answer](const std::optional<platform::Dictionary>&, const std::optional<platform::Error>& error) {
+            answer.answer(error);
+        };
+    };
+    const std::vector<Call> calls{
+        {"display texts",
+         [](ServiceAnswer& a) {
+             zova::NUVLocalizationNetworkService::fetchLocalizationForLocales(
+                 {"it_IT"}, [success = a.success()](const platform::Dictionary&) { success(); }, a.failure());
+         }},
+        {"prelogin texts",
+         [](ServiceAnswer& a) {
+             zova::NUVLocalizationNetworkService::fetchLocalizationForPrelogin("it_IT", a.success(), a.failure());
+         }},
+        {"terms acceptance",
+         [](ServiceAnswer& a) { NUVTOSNetworkService::updateTOSAcceptedStatusWithIsAccepted(true, a.success(), a.failure()); }},
+        {"privacy acceptance",
+         [](ServiceAnswer& a) {
+             NUVTOSNetworkService::updatePrivacyAcceptedStatusWithIsPrivacyAccepted(true, a.success(), a.failure());
+         }},
+        {"reward code",
+         [rewardCompletion](ServiceAnswer& a) {
+             zova::NUVRewardCodeNetworkService::fetchTrelbyServicesCodeWithAssetId(4, "g", rewardCompletion(a));
+         }},
+        {"redemption status",
+         [rewardCompletion](ServiceAnswer& a) {
+             zova::NUVRewardCodeNetworkService::fetchTrelbyServicesCodeAllocationStatusWithCampaignGroupUUID(
+                 "g", rewardCompletion(a));
+         }},
+        {"content log",
+         [](ServiceAnswer& a) {
+             zova::NUVContentLogNetworkService::sendContentLogMessageWithMessage(
+                 "m", [&a](const std::optional<platform::Error>& error) { a.answer(error); });
+         }},
+    };
+    std::vector<std::unique_ptr<ServiceAnswer>> answers;
+    for (const auto& call : calls) {
+        answers.push_back(std::make_unique<ServiceAnswer>());
+        call.start(*answers.back());
+    }
+    // Cancelled also when some did not arrive, so that no answer outlives the test.
+    EXPECT_TRUE(gate.waitForArrivals(calls.size()));
+    zova::NUVNetworkService::cancelAllRunningServices();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i].name);
+        ASSERT_TRUE(answers[i]->waitForOne());
+        EXPECT_EQ(answers[i]->failures, 1);
+        EXPECT_TRUE(zova::NUVNetworkService::isCancellation(answers[i]->takeError()));
+    }
+    gate.releaseAll();
+    (void)waitFor([] { return false; }, 0.05);
+    for (const auto& answer : answers) EXPECT_EQ(answer->successes + answer->failures, 1);
+    EXPECT_FALSE(platform::FileManager::defaultManager().fileExists(*prelogin));
 }
 
 }  // namespace

@@ -429,7 +429,10 @@ TEST_F(DemoRunTest, TheRoadStoresTheDisplayTextsAndShowsOneOfThePreferredLocale)
         const RecordedRequest* texts = find("GET", "/NUVService/localizations/en_US,de_DE");
         ASSERT_TRUE(texts);
         EXPECT_EQ(texts->header("Auth-Token"), tenant().authToken());
-        EXPECT_NE(output().find("Prelogin texts: 5 stored for en_US\n"), std::string::npos) << output();
+        const std::size_t preloginTexts = tenantFile("localizations.json")["en_US"]["ZOVA"].dictionary()->size();
+        EXPECT_NE(output().find("Prelogin texts: " + std::to_string(preloginTexts) + " stored for en_US\n"),
+                  std::string::npos)
+            << output();
         EXPECT_NE(output().find("Display texts: 2 locales stored; NUV.HOME.TITLE in " + std::string(c.locale) + ": " +
                                 c.shown + "\n"),
                   std::string::npos)

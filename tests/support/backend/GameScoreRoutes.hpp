@@ -1,11 +1,13 @@
 #pragma once
 // The in-process back end's game-score route: POST "/NUVService/game/score", answered with an
-// award reply (in the form of a metrics reply), or refusing the results of one asset.
+// award reply (in the form of a metrics reply), held for a test, or refusing the results of one
+// asset.
 
 #include <cstdint>
 #include <string>
 
 #include "Platform/foundation/JSON.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
 namespace zovatest {
@@ -17,10 +19,12 @@ public:
 
     explicit GameScoreRoutes(zova::backend::LocalBackend& backend) : backend_(backend) {}
 
-    void accept(double delaySeconds = 0) {
-        auto reply = zova::backend::BackendReply::json(AwardReply);
-        reply.delaySeconds = delaySeconds;
-        backend_.setReply("POST", Path, std::move(reply));
+    void accept() { backend_.setReply("POST", Path, zova::backend::BackendReply::json(AwardReply)); }
+    // The award reply, each held until the test releases it.
+    void hold(const HoldGate& gate) {
+        backend_.setHandler("POST", Path, gate.holding([](const zova::backend::RecordedRequest&) {
+            return zova::backend::BackendReply::json(AwardReply);
+        }));
     }
     void reply(zova::backend::BackendReply reply) { backend_.setReply("POST", Path, std::move(reply)); }
     // 500 for the results of the asset, the award reply for the others.

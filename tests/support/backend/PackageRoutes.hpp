@@ -73,11 +73,6 @@ public:
         reply.ending = BackendReply::Ending::Drop;
         return reply;
     }
-    // Answers after a pause, so that a test can cancel the request first.
-    static BackendReply delayed(BackendReply reply, double seconds = 2) {
-        reply.delaySeconds = seconds;
-        return reply;
-    }
 
 private:
     static BackendReply statusReply(int status) {

@@ -17,6 +17,7 @@
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/CommunicationRoutes.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 
 namespace communicationnetworktest {
 
@@ -288,15 +289,17 @@ TEST_F(NUVCommunicationNetworkServiceTest, AFailingUnreadCountIsZeroWithItsError
 
 // A cancel-all while the count is asked ends the fetch with the cancellation outcome.
 TEST_F(NUVCommunicationNetworkServiceTest, CancellationDuringTheUnreadCountEndsTheFetch) {
-    auto slow = zova::backend::BackendReply::json(R"({"communicationUnreadCount":1})");
-    slow.delaySeconds = 2;
-    routes_.unreadCount(slow);
+    zovatest::HoldGate gate;
+    backend().setHandler("GET", CommunicationRoutes::UnreadCountPath, gate.holding([](const auto&) {
+        return zova::backend::BackendReply::json(R"({"communicationUnreadCount":1})");
+    }));
     routes_.list(R"({"communications":[{"assetID":8,"modifiedTimestamp":1000}]})");
     FetchAnswer answer;
     NUVCommunicationNetworkService::fetchCommunicationsOlderThan(0, 25, answer.success(), answer.failure());
-    ASSERT_TRUE(backend().waitForRequests(2));
+    ASSERT_TRUE(gate.waitForArrivals(1));
     zova::NUVNetworkService::cancelAllRunningServices();
     ASSERT_TRUE(apitest::waitFor([&] { return answer.successes + answer.failures > 0; }));
+    gate.releaseAll();
     settle();
     ASSERT_EQ(answer.failures, 1);
     {

@@ -16,6 +16,7 @@
 #include "Zova/telemetry/data/NUVMetricsNetworkService.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/GameScoreRoutes.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 
 namespace assetscoretest {
 
@@ -255,13 +256,15 @@ TEST_F(NUVAssetScoreTest, AStoredResultWithoutScoreSendsNoRawScore) {
 TEST_F(NUVAssetScoreTest, ASecondFlushWhileOneRunsSendsNothing) {
     signIn(LearnerA);
     store({1, 11, 0, LearnerA, 10, 10});
-    routes_.accept(0.3);
+    zovatest::HoldGate gate;
+    routes_.hold(gate);
     NUVAssetScoreNetworkService::flushPendingGameResult();
     drain();
-    ASSERT_TRUE(backend().waitForRequests(1));
+    ASSERT_TRUE(gate.waitForArrivals(1));
     EXPECT_TRUE(NUVAssetScoreNetworkService::isFlushingPendingGameResult());
     NUVAssetScoreNetworkService::flushPendingGameResult();
     drain();
+    gate.releaseAll();
     ASSERT_TRUE(waitUntilFlushEnded());
     drain();
     EXPECT_EQ(sentBodies().size(), 1u);
@@ -274,12 +277,14 @@ TEST_F(NUVAssetScoreTest, CancellationEndsTheFlushAndKeepsTheResults) {
     signIn(LearnerA);
     store({1, 11, 0, LearnerA, 10, 10});
     store({2, 12, 0, LearnerA, 20, 20});
-    routes_.accept(2);
+    zovatest::HoldGate gate;
+    routes_.hold(gate);
     NUVAssetScoreNetworkService::flushPendingGameResult();
     drain();
-    ASSERT_TRUE(backend().waitForRequests(1));
+    ASSERT_TRUE(gate.waitForArrivals(1));
     zova::NUVNetworkService::cancelAllRunningServices();
     ASSERT_TRUE(waitUntilFlushEnded());
+    gate.releaseAll();
     EXPECT_EQ(storedAssets(LearnerA), (std::vector<std::int64_t>{11, 12}));
     routes_.accept();
     backend().clearRequests();

@@ -9,6 +9,7 @@
 #include "Zova/session/NUVRole.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/SourceTree.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/RolesRoutes.hpp"
 
 namespace rolestest {
@@ -102,6 +103,25 @@ TEST_F(NUVRolesNetworkServiceTest, BadRepliesGiveNoRolesAndTheErrorOnce) {
             EXPECT_NE(answer.error->localizedDescription(), "Invalid response object");
         }
     }
+}
+
+// A cancel-all while the reply is held: one answer, the cancellation and no roles.
+TEST_F(NUVRolesNetworkServiceTest, ACancelAllAnswersOnceWithTheCancellation) {
+    zovatest::HoldGate gate;
+    backend().setHandler("GET", RolesRoutes::Path, gate.holding([](const zova::backend::RecordedRequest&) {
+        return zova::backend::BackendReply::json(RolesRoutes::TwoRoles);
+    }));
+    RolesAnswer answer;
+    NUVRolesNetworkService::fetchRolesFor("DE", answer.completion());
+    ASSERT_TRUE(gate.waitForArrivals(1));
+    zova::NUVNetworkService::cancelAllRunningServices();
+    ASSERT_TRUE(answer.waitForOne());
+    gate.releaseAll();
+    (void)apitest::waitFor([] { return false; }, 0.05);
+    EXPECT_EQ(answer.calls, 1);
+    std::lock_guard lock(answer.mutex);
+    EXPECT_TRUE(answer.roles.empty());
+    EXPECT_TRUE(zova::NUVNetworkService::isCancellation(answer.error));
 }
 
 TEST_F(NUVRolesNetworkServiceTest, TheShippedRolesAreInTheFormOfTheReply) {
