@@ -77,6 +77,11 @@ std::shared_ptr<OPKTrelbyConnectDelegate> OPKTrelbyConnect::delegate() const {
 
 std::shared_ptr<platform::URLSession> OPKTrelbyConnect::createURLSessionWith(
     platform::URLSessionConfiguration configuration) {
+    return sharedInstance().makeURLSession(std::move(configuration));
+}
+
+std::shared_ptr<platform::URLSession> OPKTrelbyConnect::makeURLSession(
+    platform::URLSessionConfiguration configuration) const {
     configuration.accountContext = std::make_shared<OPKTrelbyIDSession>();
     return platform::URLSession::sessionWithConfiguration(std::move(configuration));
 }

@@ -75,8 +75,8 @@ public:
     void authenticate(const std::shared_ptr<OPKMessage>& request);
 
     // A new session on configuration whose account context is a new OPKTrelbyIDSession; no
-    // delegate, the session's default queue. It reads no state of the facade, so it is callable
-    // both on sharedInstance() and on the class.
+    // delegate, the session's default queue. The shared facade's operation: callers may name it on
+    // sharedInstance() or on the class, which goes through sharedInstance().
     [[nodiscard]] static std::shared_ptr<platform::URLSession> createURLSessionWith(
         platform::URLSessionConfiguration configuration);
 
@@ -118,6 +118,7 @@ private:
     OPKTrelbyConnect() = default;
 
     void clearTrelbyConnectContext();
+    std::shared_ptr<platform::URLSession> makeURLSession(platform::URLSessionConfiguration configuration) const;
     void deliver(const std::shared_ptr<OPKMessage>& response);
     // Calls the inline sign-in's completion once with response and forgets the sign-in's request.
     void finishWidget(const std::shared_ptr<OPKMessage>& response);

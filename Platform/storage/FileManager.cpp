@@ -216,20 +216,24 @@ std::optional<std::vector<std::string>> FileManager::subpathsOfDirectory(const s
 }
 
 std::optional<FileAttributes> FileManager::attributesOfItem(const std::string& path, Error* error) const {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
+    // statx for the birth time, which lstat does not give.
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
         fail(error, errno, path);
         return std::nullopt;
     }
+    const auto date = [](const struct statx_timestamp& stamp) {
+        return Date{static_cast<double>(stamp.tv_sec) + static_cast<double>(stamp.tv_nsec) / 1e9};
+    };
     FileAttributes attributes;
-    if (S_ISREG(info.st_mode)) attributes.type = FileAttributes::Type::Regular;
-    else if (S_ISDIR(info.st_mode)) attributes.type = FileAttributes::Type::Directory;
-    else if (S_ISLNK(info.st_mode)) attributes.type = FileAttributes::Type::SymbolicLink;
+    if (S_ISREG(info.stx_mode)) attributes.type = FileAttributes::Type::Regular;
+    else if (S_ISDIR(info.stx_mode)) attributes.type = FileAttributes::Type::Directory;
+    else if (S_ISLNK(info.stx_mode)) attributes.type = FileAttributes::Type::SymbolicLink;
     else attributes.type = FileAttributes::Type::Other;
-    attributes.size = static_cast<std::uint64_t>(info.st_size);
-    attributes.modificationDate =
-        Date{static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9};
-    attributes.permissions = info.st_mode & 07777;
+    attributes.size = static_cast<std::uint64_t>(info.stx_size);
+    attributes.modificationDate = date(info.stx_mtime);
+    if (info.stx_mask & STATX_BTIME) attributes.creationDate = date(info.stx_btime);
+    attributes.permissions = info.stx_mode & 07777;
     return attributes;
 }
 

@@ -19,6 +19,8 @@ struct FileAttributes {
     Type type = Type::Regular;
     std::uint64_t size = 0;
     Date modificationDate;
+    // The birth time, where the file system keeps one; nothing elsewhere.
+    std::optional<Date> creationDate;
     // Permission bits (e.g. 0600).
     unsigned permissions = 0;
 };

@@ -266,10 +266,12 @@ void Trackline::printEvent(const Attributes& event, const platform::Dictionary& 
 
 void Trackline::recordEvent(const Event& event) const {
     if (!isEnabled()) return;
+    // Not configured: the event ends here, before the record that nothing would take is made
+    // (making it changes nothing else).
+    const auto current = recorder();
+    if (!current) return;
     const auto line = FileEventFormatter().format(event);
     if (!line) return;
-    const auto current = recorder();
-    if (!current) return;  // not configured: the event ends here
     const auto& queue = current->queue();
     if (queue->isCurrent())
         current->record(*line);

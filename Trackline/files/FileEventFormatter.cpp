@@ -16,7 +16,12 @@ std::optional<std::string> FileEventFormatter::format(const Event& event) const 
 }
 
 std::string FileEventFormatter::record(std::string_view formatted) {
-    const auto unwrapped = String::deEscapedCustomData(formatted);
+    // format() writes every member name plainly, so a text without the quoted name has no
+    // "custom" member and is not parsed again (the parse would cost more than the rest of the
+    // record).
+    const auto unwrapped = formatted.find("\"custom\"") == std::string_view::npos
+                               ? std::string(formatted)
+                               : String::deEscapedCustomData(formatted);
     std::string result;
     result.reserve(unwrapped.size() + RecordSeparator.size() + 8);
     // Outside JSON strings the separator cannot occur, so every occurrence is string content.

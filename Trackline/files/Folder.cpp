@@ -1,6 +1,5 @@
 #include "Trackline/files/Folder.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,14 +14,11 @@ namespace trackline::Folder {
 namespace {
 
 // The birth time where the file system keeps it, else the modification time; the lowest value
-// when neither can be read.
+// when the attributes cannot be read.
 double creationDate(const std::string& path) {
-    struct statx status {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &status) != 0)
-        return std::numeric_limits<double>::lowest();
-    if (!(status.stx_mask & (STATX_BTIME | STATX_MTIME))) return std::numeric_limits<double>::lowest();
-    const auto& stamp = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
-    return static_cast<double>(stamp.tv_sec) + static_cast<double>(stamp.tv_nsec) / 1e9;
+    const auto attributes = platform::FileManager::defaultManager().attributesOfItem(path);
+    if (!attributes) return std::numeric_limits<double>::lowest();
+    return attributes->creationDate.value_or(attributes->modificationDate).timeIntervalSince1970;
 }
 
 std::string lastComponent(const std::string& path) {

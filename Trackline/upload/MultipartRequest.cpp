@@ -31,8 +31,9 @@ std::optional<platform::URLRequest> make(std::string_view path, const Parameters
     if (path.empty()) return std::nullopt;
     auto url = platform::URL::parse(path);
     if (!url) return std::nullopt;
-    // Laid out by hand, nothing escaped. The closing boundary keeps its line break: servers that
-    // read multipart bodies strictly refuse one without it.
+    // Laid out by hand, nothing escaped. The closing boundary keeps a line break after it (an
+    // empty epilogue, which multipart readers must accept): servers that read multipart bodies
+    // strictly refuse a body without it (cpp-httplib's answers 400 and hands on nothing).
     platform::Data body;
     const auto append = [&body](std::string_view text) { body.insert(body.end(), text.begin(), text.end()); };
     const std::string opening = "--" + boundary + "\r\n";

@@ -1,23 +1,28 @@
 // A configured recorder, console off: 10,000 logging calls until the last record is in its log
-// file, beside the same completed attribute maps written as pretty JSON and appended with
-// buffered writes to one file (counter ratio_x: recorder time / JSON-and-append time). And one
-// upload pass of 5 MiB of finished log files against the local back end: packing, sending over
-// loopback and the accepted answer's deletion.
+// file, beside the raw JSON library writing the same completed attribute maps (made before the
+// clock starts) as pretty JSON appended with buffered writes to one file (counter ratio_x:
+// recorder time / library-and-append time). And one upload pass of 5 MiB of finished log files
+// against the local back end: packing, sending over loopback and the accepted answer's deletion.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
+#include <vector>
 
-#include "Platform/foundation/JSON.hpp"
+#include <nlohmann/json.hpp>
+
 #include "Platform/foundation/UUID.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Trackline/facade/Trackline.hpp"
 #include "Trackline/files/AppFolder.hpp"
+#include "Trackline/files/Environment.hpp"
 #include "Trackline/files/UploadConfiguration.hpp"
 #include "Trackline/recorder/EventRecorder.hpp"
 #include "Trackline/support/AttributeMaps.hpp"
@@ -42,10 +47,11 @@ struct Setting {
     zova::backend::LocalBackend server;
     Setting() {
         platform::UserDefaults::standard().reload();
-        server.setReply("POST", "/collect", zova::backend::BackendReply::json(acceptedAnswer));
+        server.setReply("POST", trackline::Environment::UploadFilesPath,
+                        zova::backend::BackendReply::json(acceptedAnswer));
         trackline::Trackline::setShowOutput(false);
     }
-    std::string url() const { return server.baseURL() + "/collect"; }
+    std::string url() const { return server.baseURL() + trackline::Environment::UploadFilesPath; }
 };
 
 Setting& setting() {
@@ -55,41 +61,63 @@ Setting& setting() {
 
 double seconds(Clock::duration elapsed) { return std::chrono::duration<double>(elapsed).count(); }
 
+// The rounds' fastest times of both sides: on these shared machines a round is slowed now and
+// then by work beside it, and the fastest is the one least disturbed.
 void BM_TenThousandConfiguredLogsBesideJSONAppend(benchmark::State& state) {
     auto& here = setting();
-    // No count or timer trigger within the run; 10,000 records stay below the file-size limit.
+    // No count or timer trigger within a round.
     auto configuration = std::make_shared<trackline::UploadConfiguration>(86400, 100000000);
     configuration->setUploadPath(here.url());
-    trackline::Trackline::setAppInfo(std::make_shared<trackline::ApplicationInfo>("BenchLog", "b", "area", "1"));
-    trackline::Trackline::configure(configuration, {}, [] { return trackline::Authentication("u", "t", std::nullopt); });
     const auto baseline = here.container.path() + "/baseline.log";
+    int round = 0;
+    double fastestLog = 1e9, fastestJSON = 1e9;
     for (auto _ : state) {
+        // Each round writes a fresh application's log file, so that 10,000 records stay below the
+        // file-size limit; the last round's file is sent meanwhile, off the clock.
+        const std::string previous = "BenchLog" + std::to_string(round);
+        trackline::Trackline::setAppInfo(
+            std::make_shared<trackline::ApplicationInfo>("BenchLog" + std::to_string(++round), "b", "area", "1"));
+        if (round == 1)
+            trackline::Trackline::configure(configuration, {},
+                                            [] { return trackline::Authentication("u", "t", std::nullopt); });
+        const auto folder = trackline::AppFolder::rootFolder() + "/" + previous;
+        while (std::filesystem::exists(folder + "/Upload") &&
+               !(std::filesystem::is_empty(folder + "/Upload") && std::filesystem::is_empty(folder + "/Backup")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
         const auto logStart = Clock::now();
         for (int i = 0; i < Events; ++i) trackline::Trackline::log(trackline::EventType::action, callerAttributes);
         const double logSeconds = seconds(Clock::now() - logStart);
 
+        // The maps the logging calls made, each with its own identifier and time stamp.
+        std::vector<std::map<std::string, std::string>> maps;
+        maps.reserve(Events);
+        for (int i = 0; i < Events; ++i) {
+            auto completed = trackline::defaultEventAttributes();
+            for (const auto& [key, value] : callerAttributes) completed.insert_or_assign(key, value);
+            completed.insert_or_assign(trackline::LogAttribute::evtType, "action");
+            std::map<std::string, std::string> map;
+            for (const auto& [key, value] : trackline::textKeyed(completed)) map.emplace(key, value);
+            maps.push_back(std::move(map));
+        }
         const auto jsonStart = Clock::now();
         {
-            std::ofstream out(baseline, std::ios::binary | std::ios::app);
-            for (int i = 0; i < Events; ++i) {
-                auto completed = trackline::defaultEventAttributes();
-                for (const auto& [key, value] : callerAttributes) completed.insert_or_assign(key, value);
-                completed.insert_or_assign(trackline::LogAttribute::evtType, "action");
-                platform::Dictionary object;
-                for (const auto& [key, value] : trackline::textKeyed(completed)) object.set(key, value);
-                const auto text = platform::JSON::write(platform::Value(std::move(object)), true);
-                if (text) out.write(reinterpret_cast<const char*>(text->data()), static_cast<std::streamsize>(text->size()));
+            std::ofstream out(baseline, std::ios::binary | std::ios::trunc);
+            for (const auto& map : maps) {
+                out << nlohmann::json(map).dump(2);
                 out << "jsonsplit";
             }
         }
         const double jsonSeconds = seconds(Clock::now() - jsonStart);
         state.SetIterationTime(logSeconds);
-        state.counters["log_ms"] = logSeconds * 1000;
-        state.counters["json_append_ms"] = jsonSeconds * 1000;
-        state.counters["ratio_x"] = logSeconds / jsonSeconds;
+        fastestLog = std::min(fastestLog, logSeconds);
+        fastestJSON = std::min(fastestJSON, jsonSeconds);
     }
+    state.counters["log_ms"] = fastestLog * 1000;
+    state.counters["json_append_ms"] = fastestJSON * 1000;
+    state.counters["ratio_x"] = fastestLog / fastestJSON;
 }
-BENCHMARK(BM_TenThousandConfiguredLogsBesideJSONAppend)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenThousandConfiguredLogsBesideJSONAppend)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_UploadPassOfFiveMiB(benchmark::State& state) {
     auto& here = setting();

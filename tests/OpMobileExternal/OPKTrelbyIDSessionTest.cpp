@@ -108,7 +108,7 @@ TEST_F(OPKTrelbyIDSessionTest, SessionsItMakesAnswerRefusalsWithTheAccountHeader
     });
     platform::KlTrelbyIDSession::setSignedInAccountToken("account-token");
     KlDevice::currentDevice().setUniqueDeviceIdentifier(std::optional<std::string>("DEV-9"));
-    auto session = opmobile::OPKTrelbyConnect::createURLSessionWith(
+    auto session = opmobile::OPKTrelbyConnect::sharedInstance().createURLSessionWith(
         platform::URLSessionConfiguration::defaultSessionConfiguration());
     ASSERT_TRUE(std::dynamic_pointer_cast<OPKTrelbyIDSession>(session->configuration().accountContext));
 

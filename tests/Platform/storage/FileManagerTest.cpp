@@ -222,6 +222,17 @@ TEST_F(FileManagerTest, ModificationDateRoundTrips) {
     expectPosixError(error, ENOENT, at("missing"));
 }
 
+TEST_F(FileManagerTest, TheCreationDateIsTheBirthTimeNotTheLastChange) {
+    writeText(at("f"), "x");
+    const auto made = files.attributesOfItem(at("f"))->creationDate;
+    if (!made) GTEST_SKIP() << "this file system keeps no birth times";
+    ASSERT_TRUE(files.setModificationDate(at("f"), Date{0}));
+    writeText(at("f"), "changed");
+    const auto later = files.attributesOfItem(at("f"));
+    EXPECT_EQ(later->creationDate, made);
+    EXPECT_GT(made->timeIntervalSince1970, 0);
+}
+
 TEST_F(FileManagerTest, FileSystemSpace) {
     auto space = files.attributesOfFileSystem(AppContainer::documentsPath());
     ASSERT_TRUE(space);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Platform/storage/UserDefaults.hpp"
 #include "Trackline/facade/Trackline.hpp"
 #include "Trackline/recorder/EventCountMonitor.hpp"
@@ -118,6 +120,8 @@ TEST_F(EventRecorderTest, TheTimerContinuesThePeriodOfTheLastRun) {
         {"600 s ago: what is left", 600, 1200},
         {"ahead of now: longer than a period", -600, 2400},
         {"a moment no timer can wait for counts as none", -1e300, 1800},
+        {"an infinite moment counts as none", -std::numeric_limits<double>::infinity(), 1800},
+        {"a moment that is no number counts as none", std::numeric_limits<double>::quiet_NaN(), 1800},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +145,28 @@ TEST_F(EventRecorderTest, TheTimerContinuesThePeriodOfTheLastRun) {
         recorder_.reset();
         platform::UserDefaults::standard().reload();
     }
+}
+
+// A trigger, 600 s, a new recorder (the process started again): its first check comes when the
+// period the trigger began runs out, 1200 s on.
+TEST_F(EventRecorderTest, ARestartKeepsThePeriodATriggerBegan) {
+    make();
+    record(11);
+    ASSERT_TRUE(settled(1));
+    clock_.advance(600);
+    drain(recorder_->queue());
+    recorder_.reset();
+
+    make();
+    record(1);
+    clock_.advance(1199);
+    drain(recorder_->queue());
+    drain(recorder_->queue());
+    EXPECT_EQ(endpoint_.server().requests().size(), 1u);
+    clock_.advance(1);
+    ASSERT_TRUE(settled(2));
+    ASSERT_EQ(endpoint_.uploads().size(), 2u);
+    EXPECT_EQ(endpoint_.uploads()[1].entries.at(0).bytes, records(12, 12));
 }
 
 TEST_F(EventRecorderTest, APeriodWithoutEventsOnlyStartsAnother) {

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <map>
 
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/storage/AppContainer.hpp"
@@ -340,6 +342,35 @@ TEST_F(FacadeScenarioTest, AnAppNameThatIsNoFolderNameGetsNoRecorder) {
     ASSERT_TRUE(child->finish());
     EXPECT_EQ(namesIn(AppFolder::rootFolder()), std::vector<std::string>{"Shop"});
     EXPECT_EQ(labelsIn(folder("Shop", "Events")), std::vector<std::string>{"safe"});
+}
+
+// Killed while its archive waits for the answer: the next run sends those events again with its
+// own, and nothing is left behind.
+TEST_F(FacadeScenarioTest, AKillWhileAnArchiveIsUnderWayLosesNothing) {
+    std::promise<void> release;
+    endpoint_.holdAnswers(release.get_future().share());
+    auto child = start("count", "11");
+    ASSERT_EQ(child->next(), "done");
+    ASSERT_TRUE(endpoint_.server().waitForRequests(1, 10));
+    child->kill();
+    release.set_value();  // the answer reaches nobody
+    endpoint_.holdAnswers({});
+
+    auto rest = start("send-rest");
+    ASSERT_EQ(rest->next(), "done");
+    ASSERT_TRUE(rest->finish());
+    const auto uploads = endpoint_.uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    std::map<std::string, int> taken;
+    for (const auto& upload : uploads) {
+        ASSERT_TRUE(upload.readable);
+        for (const auto& entry : upload.entries)
+            for (const auto& record : recordsOf(entry.bytes)) ++taken[labelOf(record)];
+    }
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(taken["C" + std::to_string(i)], 2) << i;
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(taken["R" + std::to_string(i)], 1) << i;
+    EXPECT_EQ(namesIn(folder("Shop", "Backup")), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(folder("Shop", "Upload")), std::vector<std::string>{});
 }
 
 // Killed at any moment of writing, triggering, packing, sending or restoring, then started

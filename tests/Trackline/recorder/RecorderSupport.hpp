@@ -1,6 +1,7 @@
 #pragma once
 // A recorder of its own per test: a private container, the manual clock, and a collection
-// endpoint on the local back end that keeps every upload and answers as scripted.
+// endpoint on the local back end, at the service's upload path, that keeps every upload and
+// answers as scripted.
 
 #include <chrono>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Trackline/files/Environment.hpp"
 #include "Trackline/files/UploadConfiguration.hpp"
 #include "Trackline/recorder/EventRecorder.hpp"
 #include "Trackline/upload/UploadManager.hpp"
@@ -39,7 +41,7 @@ struct Upload {
 class CollectionEndpoint {
 public:
     CollectionEndpoint() {
-        server_.setHandler("POST", "/collect", [this](const zova::backend::RecordedRequest& request) {
+        server_.setHandler("POST", Environment::UploadFilesPath, [this](const zova::backend::RecordedRequest& request) {
             std::unique_lock lock(mutex_);
             auto [reply, accepting] = script_.empty() ? std::pair(accepted(), true) : script_.front();
             if (!script_.empty()) script_.pop_front();
@@ -56,7 +58,7 @@ public:
         std::lock_guard lock(mutex_);
         hold_ = std::move(until);
     }
-    std::string url() const { return server_.baseURL() + "/collect"; }
+    std::string url() const { return server_.baseURL() + Environment::UploadFilesPath; }
     // The next unscripted answers take the archive.
     void script(BackendReply reply, bool accepting = false) {
         std::lock_guard lock(mutex_);

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "Platform/foundation/JSON.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "RecorderSupport.hpp"
 
@@ -103,6 +104,41 @@ TEST_F(UploadPassTest, EachAnswerDeletesOrKeepsTheArchivesFiles) {
         current_ = namesIn(events()).at(0);
         currentText_ = readText(events() + "/" + current_);
     }
+}
+
+// The console lines of a pass, in debug form, read back as their texts.
+TEST_F(UploadPassTest, ThePassSaysWhatItSendsButNeverTheToken) {
+    console_.clear();
+    sendPass();
+    ASSERT_TRUE(settled(1));
+    std::vector<std::string> texts;
+    for (const auto& line : console_.lines()) {
+        EXPECT_EQ(line.find("token-u1"), std::string::npos) << line;
+        EXPECT_EQ(line.find("cookie"), std::string::npos) << line;
+        const auto text = platform::JSON::parse(std::string_view(line).substr(0, line.size() - 1), nullptr, true);
+        if (text && text->isText()) texts.push_back(*text->text());
+    }
+    const auto at = [&](const std::string& start) {
+        return std::find_if(texts.begin(), texts.end(), [&](const std::string& text) { return text.starts_with(start); });
+    };
+    const auto uploading = at("Uploading logs for applicaton TestApp");
+    const auto begin = at("************************************Request Info Begin");
+    const auto url = at("url is: ");
+    const auto fields = at("Body parameters: ");
+    const auto end = at("************************************Request Info End *");
+    const auto code = at("Reponse Code is: ");
+    ASSERT_NE(code, texts.end());
+    EXPECT_TRUE(uploading < begin && begin < url && url < fields && fields < end && end < code);
+    EXPECT_EQ(*url, "url is: " + endpoint_.url());
+    EXPECT_EQ(*code, "Reponse Code is: 10000000");
+    const auto shown = platform::JSON::parse(fields->substr(17));
+    ASSERT_TRUE(shown && shown->isDictionary());
+    EXPECT_FALSE(shown->dictionary()->contains("authtoken"));
+    EXPECT_EQ((*shown)["userId"], platform::Value("u1"));
+    EXPECT_EQ((*shown)["appName"], platform::Value("TestApp"));
+    EXPECT_EQ((*shown)["delimeter"], platform::Value("jsonsplit"));
+    // The field itself still goes out.
+    EXPECT_EQ(endpoint_.uploads().at(0).fields.at("authtoken"), "token-u1");
 }
 
 TEST_F(UploadPassTest, RefusedCredentialsKeepTheFilesAndAskAgain) {
