@@ -30,6 +30,7 @@ class Layer;
 class Window;
 class GestureRecognizer;
 class DescribeNode;
+class GraphicsContext;
 
 enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
 enum class SemanticContentAttribute { Unspecified, ForceLeftToRight, ForceRightToLeft };
@@ -181,6 +182,11 @@ public:
     // The elements inside this view in reading order, in place of the tree's order (held weakly).
     const std::vector<std::weak_ptr<View>>& accessibilityElements() const { return accessibilityOrder_; }
     void setAccessibilityElements(std::vector<std::weak_ptr<View>> elements) { accessibilityOrder_ = std::move(elements); }
+
+    // Draws this view's own content into its bounds (`rect`), below its subviews; the context's
+    // appearance is this view's. Nothing by default: backgrounds, borders and the rest are the
+    // layer's.
+    virtual void draw(GraphicsContext& /*context*/, const Rect& /*rect*/) {}
 
     // The text description: the words this view adds to its line (describe()).
     virtual void describeInto(DescribeNode&) const {}
