@@ -11,6 +11,11 @@
 
 namespace platform {
 
+ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
+    setUserInteractionEnabled(false);
+    shownSince_ = Clock::shared().now().timeIntervalSince1970;  // an animated image starts now
+}
+
 void ImageView::setImage(std::shared_ptr<Image> image) {
     ui_detail::requireMainThread("ImageView::setImage");
     if (image_ == image) return;

@@ -16,7 +16,7 @@ enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, C
 class ImageView : public View {
 public:
     ImageView() { setUserInteractionEnabled(false); }
-    explicit ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) { setUserInteractionEnabled(false); }
+    explicit ImageView(std::shared_ptr<Image> image);
     std::string_view className() const override { return "ImageView"; }
 
     std::shared_ptr<Image> image() const { return image_; }

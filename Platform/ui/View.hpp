@@ -104,7 +104,8 @@ public:
 
     // The tree.
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    // Empty while the superview is still being made (a view may add subviews in its constructor).
+    std::shared_ptr<View> superview() const;
     std::shared_ptr<Window> window() const;
     bool isInWindow() const { return window() != nullptr; }
     void addSubview(const std::shared_ptr<View>& view);
@@ -230,13 +231,16 @@ private:
     std::shared_ptr<Layer> layer_;
     std::shared_ptr<View> maskView_;
     std::vector<std::shared_ptr<View>> subviews_;
-    std::weak_ptr<View> superview_;
+    // The superview owns this view; it clears this pointer when it lets go or goes away.
+    View* superview_ = nullptr;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::vector<std::vector<MotionEffect>> motionEffects_;
     std::vector<std::weak_ptr<View>> accessibilityOrder_;
     TraitCollection traits_;
     std::optional<UserInterfaceStyle> overrideStyle_;
     std::optional<Color> tintColor_;
+    // As set (it may follow the appearance); the layer holds it resolved.
+    std::optional<Color> backgroundColor_;
     TintAdjustmentMode tintMode_ = TintAdjustmentMode::Automatic;
     std::optional<Color> lastTint_;
     SemanticContentAttribute semantic_ = SemanticContentAttribute::Unspecified;

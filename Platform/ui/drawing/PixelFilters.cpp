@@ -39,7 +39,10 @@ bool boxConvolve(const Buffer& src, const Buffer& dst, int k) {
             for (int c = 0; c < 4; ++c) out[x * 4 + c] = std::uint8_t((sums[c] + area / 2) / area);
             int leaving = std::clamp(x - r, 0, w - 1), entering = std::clamp(x + r + 1, 0, w - 1);
             for (int c = 0; c < 4; ++c)
-                sums[c] += columns[std::size_t(entering) * 4 + std::size_t(c)] - columns[std::size_t(leaving) * 4 + std::size_t(c)];
+            {
+                sums[c] += columns[std::size_t(entering) * 4 + std::size_t(c)];
+                sums[c] -= columns[std::size_t(leaving) * 4 + std::size_t(c)];
+            }
         }
         if (y + 1 == h) break;
         const std::uint8_t* leaving = row(y - r);

@@ -14,6 +14,7 @@
 #include "Platform/foundation/Text.hpp"
 #include "Platform/ui/Image.hpp"
 #include "Platform/ui/drawing/internal/CairoContext.hpp"
+#include "Platform/ui/drawing/internal/PangoMeasure.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
 #include "Platform/ui/text/internal/FontFace.hpp"
 
@@ -182,6 +183,27 @@ void drawTextLines(GraphicsContext::Impl& impl, const TextLayout& layout, Point 
         }
     }
     cairo_new_path(cr);
+}
+
+Size pangoMeasure(const std::string& utf8, const Font& font, double width) {
+    auto& text = textMap();
+    std::lock_guard lock(text.lock);
+    auto& face = FontFace::get(font.face());
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, face.family().c_str());
+    pango_font_description_set_weight(description, weightOf(face.cssWeight()));
+    pango_font_description_set_style(description, face.isOblique() ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+    PangoLayout* pl = pango_layout_new(text.context);
+    pango_layout_set_font_description(pl, description);
+    pango_font_description_free(description);
+    pango_layout_set_width(pl, int(width * PANGO_SCALE));
+    pango_layout_set_wrap(pl, PANGO_WRAP_WORD);
+    pango_layout_set_text(pl, utf8.data(), int(utf8.size()));
+    int w = 0, h = 0;
+    pango_layout_get_size(pl, &w, &h);
+    g_object_unref(pl);
+    return {double(w) / PANGO_SCALE, double(h) / PANGO_SCALE};
 }
 
 }  // namespace ui_detail

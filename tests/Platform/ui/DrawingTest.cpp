@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/ui/GradientLayer.hpp"
@@ -180,6 +182,34 @@ TEST_F(DrawingTest, AnInitialsImageIsARealBitmapWithTransparentCorners) {
     keep(*knocked, "knocked");
     EXPECT_TRUE(near(at(*knocked, 10, 4), {0, 0, 255, 255}, 30)) << "painted where the mask is black";
     EXPECT_EQ(at(*knocked, 30, 20).a, 0) << "knocked out where it is white";
+}
+
+// Pictures with text, a blur and a gradient, drawn on several threads at once (a queue of its own
+// blurs pictures), come out as drawn alone.
+TEST(DrawingThreadsTest, PicturesDrawnOnSeveralThreadsAtOnceEqualOnesDrawnAlone) {
+    auto draw = [](int n) {
+        auto picture = ImageRenderer({60, 30}, 2).image([n](GraphicsContext& g) {
+            g.drawLinearGradient({Color::red(), Color::blue()}, {0, 1}, {0, 0}, {60, 0});
+            TextAttributes a;
+            a.font = Font::systemFont(12 + n % 3);
+            a.foregroundColor = Color::white();
+            g.drawText(AttributedString("Zova " + std::to_string(n), a), Rect{2, 2, 56, 26});
+        });
+        return ImageEffects::gaussianBlur(*picture, 2);
+    };
+    std::vector<std::shared_ptr<Image>> alone;
+    for (int n = 0; n < 4; ++n) alone.push_back(draw(n));
+    std::vector<std::shared_ptr<Image>> together(16);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 4; ++i) together[std::size_t(t * 4 + i)] = draw(i);
+        });
+    for (auto& thread : threads) thread.join();
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        ASSERT_TRUE(together[i]);
+        EXPECT_EQ(together[i]->rgba(), alone[i % 4]->rgba()) << i;
+    }
 }
 
 }  // namespace ui_drawingtest
