@@ -58,10 +58,12 @@ void orient(cairo_t* cr, ImageOrientation o) {
         case ImageOrientation::Right: cairo_translate(cr, 1, 0), cairo_rotate(cr, M_PI / 2); break;
         case ImageOrientation::UpMirrored: cairo_translate(cr, 1, 0), cairo_scale(cr, -1, 1); break;
         case ImageOrientation::DownMirrored: cairo_translate(cr, 0, 1), cairo_scale(cr, 1, -1); break;
-        case ImageOrientation::LeftMirrored:
-            cairo_translate(cr, 1, 1), cairo_rotate(cr, -M_PI / 2), cairo_scale(cr, -1, 1);
+        // Transposed: (u, v) to (v, u).
+        case ImageOrientation::LeftMirrored: cairo_rotate(cr, -M_PI / 2), cairo_scale(cr, -1, 1); break;
+        // Transversed: (u, v) to (1 - v, 1 - u).
+        case ImageOrientation::RightMirrored:
+            cairo_translate(cr, 1, 1), cairo_rotate(cr, M_PI / 2), cairo_scale(cr, -1, 1);
             break;
-        case ImageOrientation::RightMirrored: cairo_rotate(cr, M_PI / 2), cairo_scale(cr, 1, -1); break;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Platform/ui/Layer.hpp"
 #include "Platform/ui/Snapshot.hpp"
 #include "Platform/ui/SystemColor.hpp"
+#include "Platform/ui/TextView.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
@@ -302,6 +303,33 @@ TEST_F(TextViewTest, ButtonShapesUnderlineAPlainTitleButNotAnExplicitZero) {
         button->removeFromSuperview();
         Accessibility::shared().reset();
     }
+}
+
+TEST_F(TextViewTest, ATextViewMeasuresAndDrawsItsTextInsideItsInsets) {
+    window->setBackgroundColor(Color::white());
+    auto view = add<TextView>(window, {20, 100, 200, 300});
+    view->setFont(Font::systemFont(15));
+    view->setTextColor(Color::black());
+    view->setTextContainerInset({10, 12, 10, 12});
+    const std::string text = "A text view shows its text on as many lines as it needs inside the insets";
+    view->setText(text);
+    TextLayoutOptions options;
+    options.width = 200 - 24;
+    TextLayout layout(AttributedString(text, withFont(Font::systemFont(15))), options);
+    ASSERT_GE(layout.lines().size(), 3u);
+    EXPECT_EQ(view->sizeThatFits({200, 0}), ceilToPixels(Size{200, layout.size().height + 20}, 3));
+    EXPECT_NE(describe(*window).find("TextView \"" + text + "\""), std::string::npos);
+    // Ink only inside the insets.
+    auto image = snapshot(*window, 1);
+    int inside = 0, outside = 0;
+    for (std::uint32_t y = 100; y < 400; ++y)
+        for (std::uint32_t x = 20; x < 220; ++x) {
+            if (image->rgba()[(y * image->width() + x) * 4] > 128) continue;
+            bool in = x >= 32 && x < 208 && y >= 110 && y <= 110 + layout.size().height + 1;
+            ++(in ? inside : outside);
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace ui_textviewtest
