@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/storage/Device.hpp"
+#include "Platform/ui/ScreenRecorder.hpp"
 #include "Zova/DemoRun.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
@@ -30,6 +31,8 @@ int main() {
     // First, so that a crash anywhere after this is recorded (until the shell's launch step does it).
     zova::NUVCrashReportGenerator::shared().enableCrashReporting();
     zova::AppWiring::install();
+    // ZOVA_SCREENS_OUT=folder: the picture and the text of each screen the run passes.
+    platform::ScreenRecorder::shared().startFromEnvironment();
     using zova::NUVCommon;
     auto details = NUVCommon::environmentDetails();
     auto text = [&](const char* key) -> std::optional<std::string> {

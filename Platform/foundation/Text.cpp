@@ -211,6 +211,72 @@ std::optional<std::string> utf16Substring(std::string_view text, std::size_t loc
 
 std::size_t graphemeCount(std::string_view text) { return graphemeBoundaries(text).size() - 1; }
 
+namespace {
+
+enum class BreakKind { Character, Line };
+
+// Runs `each(index, status)` for each boundary an ICU break iterator of that kind finds in text
+// after 0; false when ICU has no data for it. Each thread keeps one iterator of each kind: making
+// one costs far more than a short text's breaks.
+template <class Each>
+bool forEachBreak16(std::u16string_view text, BreakKind kind, Each each) {
+    thread_local std::unique_ptr<icu::BreakIterator> iterators[2];
+    auto& breaks = iterators[static_cast<int>(kind)];
+    UErrorCode status = U_ZERO_ERROR;
+    if (!breaks) {
+        breaks.reset(kind == BreakKind::Line ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status)
+                                             : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) breaks.reset();
+        if (!breaks) return false;
+    }
+    std::unique_ptr<UText, UTextCloser> utext(
+        utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+    breaks->setText(utext.get(), status);
+    if (U_FAILURE(status)) return false;
+    for (int32_t b = breaks->next(); b != icu::BreakIterator::DONE; b = breaks->next())
+        each(static_cast<std::size_t>(b), breaks->getRuleStatus());
+    // Let go of the text before the UText goes.
+    breaks->setText(icu::UnicodeString());
+    return true;
+}
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
+
+std::vector<std::size_t> graphemeBoundaries16(std::u16string_view text) {
+    std::vector<std::size_t> boundaries{0};
+    if (text.empty()) return boundaries;
+    bool ok = forEachBreak16(text, BreakKind::Character, [&](std::size_t b, int32_t) { boundaries.push_back(b); });
+    if (!ok) {
+        boundaries.assign({0});
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!(isHighSurrogate(text[i]) && i + 1 < text.size())) boundaries.push_back(i + 1);
+    }
+    if (boundaries.back() != text.size()) boundaries.push_back(text.size());
+    return boundaries;
+}
+
+std::vector<LineBreak> lineBreaks(std::u16string_view text) {
+    std::vector<LineBreak> breaks;
+    if (text.empty()) return breaks;
+    bool ok = forEachBreak16(text, BreakKind::Line, [&](std::size_t b, int32_t rule) {
+            bool hard = rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT;
+            breaks.push_back({b, hard && b < text.size()});
+        });
+    if (!ok) {
+        // Without ICU's data: after spaces and after hard breaks.
+        breaks.clear();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char16_t c = text[i];
+            bool hard = c == u'\n' || c == 0x2028 || c == 0x2029 || (c == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'));
+            if (hard || c == u' ') breaks.push_back({i + 1, hard && i + 1 < text.size()});
+        }
+    }
+    if (breaks.empty() || breaks.back().index != text.size()) breaks.push_back({text.size(), false});
+    return breaks;
+}
+
 std::string graphemeSubstring(std::string_view text, std::size_t start, std::size_t length) {
     auto boundaries = graphemeBoundaries(text);
     std::size_t clusters = boundaries.size() - 1;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/foundation/Value.hpp"
 
@@ -34,6 +35,17 @@ std::size_t utf16Length(std::string_view text);
 [[nodiscard]] std::optional<std::string> utf16Substring(std::string_view text, std::size_t location, std::size_t length);
 
 std::size_t graphemeCount(std::string_view text);
+// UTF-16 indexes of the grapheme cluster boundaries of text, 0 and text.size() included.
+std::vector<std::size_t> graphemeBoundaries16(std::u16string_view text);
+
+// Where a line may end in text (UTF-16 indexes after the break, in order, text.size() last), each
+// with whether the line must end there (after a hard line break).
+struct LineBreak {
+    std::size_t index;
+    bool mandatory;
+    bool operator==(const LineBreak&) const = default;
+};
+std::vector<LineBreak> lineBreaks(std::u16string_view text);
 // The clusters [start, start + length), clamped to the text.
 std::string graphemeSubstring(std::string_view text, std::size_t start, std::size_t length);
 

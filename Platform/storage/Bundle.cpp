@@ -71,6 +71,8 @@ void Bundle::setMainPath(std::string path) {
     mainBundle = path.empty() ? nullptr : std::make_shared<const Bundle>(std::move(path));
 }
 
+std::string Bundle::defaultMainPath() { return findMainPath(); }
+
 std::shared_ptr<const Bundle> Bundle::forPath(const std::string& path) {
     if (!FileManager::defaultManager().isDirectory(path)) return nullptr;
     return std::make_shared<const Bundle>(path);

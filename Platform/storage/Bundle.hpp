@@ -32,6 +32,8 @@ public:
     static std::shared_ptr<const Bundle> main();
     // Makes main() the bundle at path (tests bring their own); an empty path finds it again.
     static void setMainPath(std::string path);
+    // The folder main() finds when no path was set (a test's own main bundle aside).
+    static std::string defaultMainPath();
     // The bundle at path, or null when path is not a folder.
     [[nodiscard]] static std::shared_ptr<const Bundle> forPath(const std::string& path);
 

@@ -5,6 +5,7 @@
 #include "Platform/ui/View.hpp"
 #include "Platform/ui/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/text/Font.hpp"
 
 namespace platform {
 
@@ -40,8 +41,10 @@ void Accessibility::setSettings(const AccessibilitySettings& settings) {
     if (old.buttonShapes != settings.buttonShapes) center.post(ButtonShapesEnabledStatusDidChangeNotification);
     if (old.preferCrossFadeTransitions != settings.preferCrossFadeTransitions)
         center.post(PrefersCrossFadeTransitionsStatusDidChangeNotification);
-    if (old.boldText != settings.boldText)
+    if (old.boldText != settings.boldText) {
+        Font::setBoldTextEnabled(settings.boldText);
         for (auto& window : Window::windows()) window->refreshTraits();
+    }
 }
 
 void Accessibility::announce(std::string text) {
@@ -79,6 +82,7 @@ std::vector<std::shared_ptr<View>> Accessibility::elements(const View& root) {
 
 void Accessibility::reset() {
     settings_ = {};
+    Font::setBoldTextEnabled(false);
     posts_.clear();
     focused_.reset();
 }

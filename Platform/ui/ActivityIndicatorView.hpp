@@ -25,6 +25,9 @@ public:
 
     // 20 points square when medium, 37 when large.
     Size intrinsicContentSize() const override;
+    static constexpr int Spokes = 8;
+    // Turns once a second while animating, one spoke at a time.
+    void draw(GraphicsContext& context, const Rect& rect) override;
     void describeInto(DescribeNode& node) const override;
 
 private:

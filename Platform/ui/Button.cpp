@@ -1,10 +1,16 @@
 #include "Platform/ui/Button.hpp"
 
+#include <algorithm>
+
+#include "Platform/ui/Accessibility.hpp"
 #include "Platform/ui/AccessibilityCustomAction.hpp"
 #include "Platform/ui/DescribeNode.hpp"
+#include "Platform/ui/Image.hpp"
 #include "Platform/ui/ImageView.hpp"
 #include "Platform/ui/Label.hpp"
+#include "Platform/ui/SystemColor.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/text/TextLayout.hpp"
 
 namespace platform {
 
@@ -23,9 +29,15 @@ auto lookupForState(const Map& values, unsigned state) -> const typename Map::ma
 
 }  // namespace
 
-Button::Button(Type type) : type_(type) {}
+Button::Button(Type type) : type_(type) {
+    buttonShapes_ = NotificationCenter::defaultCenter().observe(
+        Accessibility::ButtonShapesEnabledStatusDidChangeNotification, nullptr, nullptr, [this](const Notification&) {
+            refreshContent();
+            invalidateIntrinsicContentSize();
+        });
+}
 
-Button::Button(Type type, Rect frame) : Control(frame), type_(type) {}
+Button::Button(Type type, Rect frame) : Button(type) { setFrame(frame); }
 
 Button::~Button() = default;
 
@@ -41,6 +53,23 @@ std::optional<std::string> Button::titleForState(unsigned state) const {
     return title ? std::optional<std::string>(*title) : std::nullopt;
 }
 
+void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
+    ui_detail::requireMainThread("Button::setAttributedTitle");
+    if (title) attributedTitles_[state] = std::move(*title);
+    else attributedTitles_.erase(state);
+    refreshContent();
+}
+
+std::optional<AttributedString> Button::attributedTitleForState(unsigned state) const {
+    auto* title = lookupForState(attributedTitles_, state);
+    return title ? std::optional<AttributedString>(*title) : std::nullopt;
+}
+
+std::optional<std::string> Button::currentTitle() const {
+    if (auto attributed = attributedTitleForState(state())) return attributed->string();
+    return titleForState(state());
+}
+
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
     ui_detail::requireMainThread("Button::setTitleColor");
     if (color) titleColors_[state] = *color;
@@ -51,7 +80,8 @@ void Button::setTitleColor(std::optional<Color> color, unsigned state) {
 std::optional<Color> Button::titleColorForState(unsigned state) const {
     auto* color = lookupForState(titleColors_, state);
     if (color) return *color;
-    if (type_ == Type::System) return tintColor();
+    if (type_ == Type::System) return state & ControlState::Disabled ? SystemColor::systemGray() : tintColor();
+    if (type_ == Type::Custom) return Color::white();
     return std::nullopt;
 }
 
@@ -70,6 +100,8 @@ std::shared_ptr<Image> Button::imageForState(unsigned state) const {
 std::shared_ptr<Label> Button::titleLabel() {
     if (!titleLabel_) {
         titleLabel_ = std::make_shared<Label>();
+        titleLabel_->setFont(Font::systemFont(DefaultFontSize));
+        titleLabel_->setTextAlignment(TextAlignment::Center);
         addSubview(titleLabel_);
         refreshContent();
     }
@@ -85,13 +117,95 @@ std::shared_ptr<ImageView> Button::imageView() {
     return imageView_;
 }
 
-void Button::refreshContent() {
-    if (titleLabel_) {
-        titleLabel_->setText(currentTitle());
-        if (auto color = titleColorForState(state())) titleLabel_->setTextColor(*color);
-        titleLabel_->setFrame(bounds());
+void Button::setContentEdgeInsets(EdgeInsets insets) {
+    contentInsets_ = insets;
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+}
+
+bool Button::isTitleUnderlined() const {
+    auto shown = shownTitle();
+    if (!shown || shown->empty()) return false;
+    bool underlined = false;
+    shown->enumerate(TextAttribute::UnderlineStyle, {0, shown->length()}, false, [&](const TextAttributes& a, TextRange, bool&) {
+        underlined = underlined || (a.underlineStyle && *a.underlineStyle != UnderlineStyle::None);
+    });
+    return underlined;
+}
+
+std::optional<AttributedString> Button::shownTitle() const {
+    bool shapes = Accessibility::shared().settings().buttonShapes;
+    if (auto attributed = attributedTitleForState(state())) {
+        if (!shapes) return attributed;
+        // Where the title says nothing of underlining, button shapes underline it.
+        AttributedString shown = *attributed;
+        std::size_t at = 0;
+        for (auto& run : attributed->runs()) {
+            if (!run.attributes.underlineStyle) {
+                TextAttributes underline;
+                underline.underlineStyle = UnderlineStyle::Single;
+                shown.addAttributes(underline, {at, run.length});
+            }
+            at += run.length;
+        }
+        return shown;
     }
-    if (imageView_) imageView_->setImage(currentImage());
+    auto title = titleForState(state());
+    if (!title) return std::nullopt;
+    TextAttributes attributes;
+    if (shapes) attributes.underlineStyle = UnderlineStyle::Single;
+    return AttributedString(*title, attributes);
+}
+
+void Button::refreshContent() {
+    if (titleLabel_ || titleForState(state()) || attributedTitleForState(state())) {
+        if (!titleLabel_) {
+            (void)titleLabel();
+            return;
+        }
+        titleLabel_->setAttributedText(shownTitle());
+        if (auto color = titleColorForState(state())) titleLabel_->setTextColor(*color);
+    }
+    if (imageView_ || currentImage()) {
+        if (!imageView_) {
+            (void)imageView();
+            return;
+        }
+        imageView_->setImage(currentImage());
+        imageView_->setTintColor(titleColorForState(state()));
+    }
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+}
+
+Size Button::titleSize() const {
+    if (!titleLabel_ || !titleLabel_->text() || titleLabel_->text()->empty()) return {};
+    return titleLabel_->intrinsicContentSize();
+}
+
+Size Button::imageSize() const {
+    auto image = currentImage();
+    return image ? image->size() : Size{};
+}
+
+Size Button::intrinsicContentSize() const {
+    Size title = titleSize(), image = imageSize();
+    double width = title.width + image.width + contentInsets_.left + contentInsets_.right;
+    double height = std::max(title.height, image.height) + contentInsets_.top + contentInsets_.bottom;
+    return {width, height};
+}
+
+Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
+
+void Button::layoutSubviews() {
+    Control::layoutSubviews();
+    Rect content = bounds().insetBy(contentInsets_);
+    Size image = imageSize();
+    Size title = titleSize();
+    title.width = std::min(title.width, std::max(0.0, content.width() - image.width));
+    double x = content.minX() + (content.width() - image.width - title.width) / 2;
+    if (imageView_) imageView_->setFrame({x, content.minY() + (content.height() - image.height) / 2, image.width, image.height});
+    if (titleLabel_) titleLabel_->setFrame({x + image.width, content.minY() + (content.height() - title.height) / 2, title.width, title.height});
 }
 
 std::optional<std::string> Button::largeContentTitle() const {
@@ -114,6 +228,16 @@ void Button::setEnabled(bool enabled) {
     refreshContent();
 }
 
+void Button::tintColorDidChange() {
+    Control::tintColorDidChange();
+    if (type_ == Type::System) refreshContent();
+}
+
+void Button::traitCollectionDidChange(const TraitCollection& previous) {
+    Control::traitCollectionDidChange(previous);
+    invalidateIntrinsicContentSize();
+}
+
 std::optional<std::string> Button::accessibilityLabel() const {
     if (auto set = Control::accessibilityLabel()) return set;
     return currentTitle();
@@ -125,6 +249,9 @@ void Button::describeInto(DescribeNode& node) const {
     node.text = currentTitle();
     node.impliedTraits = AccessibilityTrait::Button;
     node.coversSubviews = true;
+    if (!node.text)
+        if (auto image = currentImage(); image && !image->name().empty()) node.addWord("image=" + DescribeNode::quoted(image->name()));
+    if (isTitleUnderlined()) node.addWord("underlined");
     if (isSelected()) node.addWord("selected");
     if (!isEnabled()) node.addWord("disabled");
     if (isHighlighted()) node.addWord("highlighted");

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "Platform/foundation/FileIO.hpp"
+#include "Platform/ui/ImageSource.hpp"
 
 namespace platform {
 
@@ -144,6 +145,10 @@ std::shared_ptr<Image> Image::imageWithData(const Data& bytes) {
         if (!decodeJPEGInto(bytes, pixels, width, height)) return nullptr;
         return std::make_shared<Image>(width, height, std::move(pixels));
     }
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0) {
+        auto source = ImageSource::withData(bytes);
+        return source ? source->imageAtIndex(0) : nullptr;
+    }
     return nullptr;
 }
 
@@ -160,12 +165,12 @@ std::optional<Data> Image::pngData(Error* error) const {
     image.height = height_;
     image.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba_.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba_->data(), 0, nullptr)) {
         fail(error, image.message);
         return std::nullopt;
     }
     Data bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba_.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba_->data(), 0, nullptr)) {
         fail(error, image.message);
         return std::nullopt;
     }
@@ -180,10 +185,10 @@ int Image::jpegEncoderQuality(double compressionQuality) {
 
 std::optional<Data> Image::jpegData(double compressionQuality, Error* error) const {
     Data rgb(static_cast<std::size_t>(width_) * height_ * 3);
-    for (std::size_t i = 0, o = 0; i < rgba_.size(); i += 4, o += 3) {
-        unsigned alpha = rgba_[i + 3];
+    for (std::size_t i = 0, o = 0; i < rgba_->size(); i += 4, o += 3) {
+        unsigned alpha = (*rgba_)[i + 3];
         for (int c = 0; c < 3; ++c)
-            rgb[o + c] = static_cast<std::uint8_t>((rgba_[i + c] * alpha + 255 * (255 - alpha) + 127) / 255);
+            rgb[o + c] = static_cast<std::uint8_t>(((*rgba_)[i + c] * alpha + 255 * (255 - alpha) + 127) / 255);
     }
     unsigned char* out = nullptr;
     unsigned long size = 0;
@@ -213,7 +218,7 @@ std::shared_ptr<Image> Image::scaledTo(std::uint32_t newWidth, std::uint32_t new
                 const double h = std::min<double>(py + 1, y1) - std::max<double>(py, y0);
                 for (auto px = static_cast<std::uint32_t>(x0); px < width_ && px < x1; ++px) {
                     const double w = (std::min<double>(px + 1, x1) - std::max<double>(px, x0)) * h;
-                    const std::uint8_t* p = &rgba_[(static_cast<std::size_t>(py) * width_ + px) * 4];
+                    const std::uint8_t* p = &(*rgba_)[(static_cast<std::size_t>(py) * width_ + px) * 4];
                     // Colours weighted by alpha, so transparent pixels lend no colour.
                     const double a = p[3] * w;
                     for (int c = 0; c < 3; ++c) sum[c] += p[c] * a;

@@ -5,6 +5,8 @@
 #include "Platform/ui/AccessibilityCustomAction.hpp"
 #include "Platform/ui/DescribeNode.hpp"
 #include "Platform/ui/Touch.hpp"
+#include "Platform/ui/SystemColor.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -46,6 +48,24 @@ void PageDots::describeInto(DescribeNode& node) const {
     node.coversSubviews = true;
     node.valueInWords = true;
     node.addWord("page=" + std::to_string(current_ + 1) + "/" + std::to_string(pages_));
+}
+
+
+Size PageDots::intrinsicContentSize() const {
+    double width = pages_ > 0 ? pages_ * DotSize + (pages_ - 1) * DotSpacing + 2 * DotSpacing : 0;
+    return {width, Height};
+}
+
+void PageDots::draw(GraphicsContext& g, const Rect& rect) {
+    if (pages_ <= 0) return;
+    double width = pages_ * DotSize + (pages_ - 1) * DotSpacing;
+    double x = rect.midX() - width / 2;
+    for (int i = 0; i < pages_; ++i, x += DotSize + DotSpacing) {
+        Color colour = i == current_ ? currentTint_.value_or(SystemColor::label())
+                                     : pageTint_.value_or(SystemColor::label().withAlphaComponent(0.3));
+        g.setFillColor(colour);
+        g.fillEllipse({x, rect.midY() - DotSize / 2, DotSize, DotSize});
+    }
 }
 
 }  // namespace platform

@@ -17,6 +17,13 @@ public:
     // Clamped to the pages; sends nothing.
     void setCurrentPage(int page);
 
+    static constexpr double DotSize = 7, DotSpacing = 9, Height = 26;
+    Size intrinsicContentSize() const override;
+    std::optional<Color> pageIndicatorTintColor() const { return pageTint_; }
+    void setPageIndicatorTintColor(std::optional<Color> color) { pageTint_ = color; }
+    std::optional<Color> currentPageIndicatorTintColor() const { return currentTint_; }
+    void setCurrentPageIndicatorTintColor(std::optional<Color> color) { currentTint_ = color; }
+    void draw(GraphicsContext& context, const Rect& rect) override;
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;
     bool accessibilityActivate() override { return false; }
@@ -30,6 +37,8 @@ protected:
 private:
     void move(int delta, const Event* event);
     int pages_ = 0;
+    std::optional<Color> pageTint_;
+    std::optional<Color> currentTint_;
     int current_ = 0;
 };
 

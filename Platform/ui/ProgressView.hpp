@@ -16,7 +16,7 @@ public:
     enum class Style { Default, Bar };
     static constexpr double NaturalHeight = 4;
 
-    explicit ProgressView(Style style = Style::Default) : style_(style) {}
+    explicit ProgressView(Style style = Style::Default);
     std::string_view className() const override { return "ProgressView"; }
 
     float progress() const { return progress_; }
@@ -35,6 +35,9 @@ public:
     Size intrinsicContentSize() const override { return {NoIntrinsicMetric, NaturalHeight}; }
     Size sizeThatFits(Size size) const override { return {size.width, NaturalHeight}; }
 
+    // The fill shown now: the running animation's value while the progress is animated.
+    double presentedProgress() const;
+    void draw(GraphicsContext& context, const Rect& rect) override;
     bool isAccessibilityElement() const override { return true; }
     std::optional<std::string> accessibilityValue() const override;
     std::uint64_t accessibilityTraits() const override;

@@ -40,6 +40,7 @@ struct Rect {
     Rect insetBy(const EdgeInsets& i) const {
         return {minX() + i.left, minY() + i.top, width() - i.left - i.right, height() - i.top - i.bottom};
     }
+    Rect insetBy(double dx, double dy) const { return {minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy}; }
     // Empty at the origin when they do not overlap.
     Rect intersection(const Rect& r) const;
     Rect unionWith(const Rect& r) const;

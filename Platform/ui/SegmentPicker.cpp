@@ -4,6 +4,10 @@
 
 #include "Platform/ui/DescribeNode.hpp"
 #include "Platform/ui/Event.hpp"
+#include "Platform/ui/SystemColor.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
+#include "Platform/ui/Image.hpp"
+#include "Platform/ui/text/TextLayout.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -123,6 +127,71 @@ void SegmentPicker::describeInto(DescribeNode& node) const {
     node.addWord("segment=" + std::to_string(selected_));
     node.addWord(titles + "]");
     if (!isEnabled()) node.addWord("disabled");
+}
+
+
+Rect SegmentPicker::segmentRect(std::size_t index) const {
+    double fixed = 0;
+    int automatic = 0;
+    for (auto& s : segments_) {
+        if (s.width > 0) fixed += s.width;
+        else ++automatic;
+    }
+    double share = automatic ? std::max(0.0, bounds().width() - fixed) / automatic : 0;
+    double x = bounds().minX();
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        double w = segments_[i].width > 0 ? segments_[i].width : share;
+        if (i == index) return {x, bounds().minY(), w, bounds().height()};
+        x += w;
+    }
+    return {};
+}
+
+Size SegmentPicker::intrinsicContentSize() const {
+    double widest = 0;
+    Font font = Font::systemFont(TitleSize);
+    for (auto& s : segments_) {
+        double w = s.title ? boundingRect(*s.title, font, {TextLayoutOptions::Unlimited, TextLayoutOptions::Unlimited}).width()
+                   : s.image ? s.image->size().width
+                             : 0;
+        widest = std::max(widest, s.width > 0 ? s.width : w + 24);
+    }
+    return ceilToPixels({widest * double(segments_.size()), Height}, traitCollection().displayScale);
+}
+
+void SegmentPicker::draw(GraphicsContext& g, const Rect& rect) {
+    g.setFillColor(SystemColor::systemGray5());
+    g.fillRoundedRect(rect, 8);
+    Font font = Font::systemFont(TitleSize);
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        Rect r = segmentRect(i);
+        bool selected = int(i) == selected_;
+        if (selected) {
+            g.setFillColor(Color::dynamic(Color::white(), Color::fromHex(0x636366)));
+            g.fillRoundedRect({r.minX() + 2, r.minY() + 2, r.width() - 4, r.height() - 4}, 7);
+        } else if (i > 0 && int(i) != selected_ + 1) {
+            g.setFillColor(SystemColor::systemGray3());
+            g.fillRect({r.minX() - 0.5, r.minY() + 8, 1, r.height() - 16});
+        }
+        const auto& s = segments_[i];
+        Color colour = s.enabled && isEnabled() ? SystemColor::label() : SystemColor::tertiaryLabel();
+        if (s.title) {
+            TextAttributes attributes;
+            attributes.font = selected ? Font::systemFont(TitleSize, FontWeight::Semibold) : font;
+            attributes.foregroundColor = colour;
+            TextLayoutOptions options;
+            options.width = std::max(1.0, r.width() - 8);
+            options.maximumLines = 1;
+            options.lineBreakMode = LineBreakMode::TruncateTail;
+            options.alignment = TextAlignment::Center;
+            TextLayout layout(AttributedString(*s.title, attributes), options);
+            g.drawTextLayout(layout, {r.minX() + 4, r.midY() - layout.size().height / 2});
+        } else if (s.image) {
+            Size size = s.image->size();
+            g.setFillColor(colour);
+            g.drawImage(*s.image, {r.midX() - size.width / 2, r.midY() - size.height / 2, size.width, size.height});
+        }
+    }
 }
 
 }  // namespace platform

@@ -49,6 +49,12 @@ public:
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     static CapturePoint<const Touch&>& touchEndedCapture();
 
+    static constexpr double Height = 32;
+    static constexpr double TitleSize = 13;
+    Size intrinsicContentSize() const override;
+    void draw(GraphicsContext& context, const Rect& rect) override;
+    // Each segment's rectangle in the bounds.
+    Rect segmentRect(std::size_t index) const;
     std::optional<std::string> accessibilityValue() const override;
     void describeInto(DescribeNode& node) const override;
 

@@ -6,6 +6,8 @@
 #include "Platform/ui/AccessibilityCustomAction.hpp"
 #include "Platform/ui/DescribeNode.hpp"
 #include "Platform/ui/Touch.hpp"
+#include "Platform/ui/SystemColor.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -78,6 +80,26 @@ void Slider::describeInto(DescribeNode& node) const {
     node.valueInWords = true;
     node.addWord("value=" + DescribeNode::number(value_));
     if (!isEnabled()) node.addWord("disabled");
+}
+
+
+void Slider::draw(GraphicsContext& g, const Rect& rect) {
+    double span = maximum_ - minimum_;
+    double f = span > 0 ? (value_ - minimum_) / span : 0;
+    double left = rect.minX() + ThumbSize / 2, right = rect.maxX() - ThumbSize / 2;
+    double x = left + (right - left) * f, y = rect.midY();
+    g.setFillColor(SystemColor::systemGray4());
+    g.fillRoundedRect({left, y - 2, right - left, 4}, 2);
+    g.setFillColor(tintColor());
+    g.fillRoundedRect({left, y - 2, x - left, 4}, 2);
+    g.setFillColor(Color(0, 0, 0, 0.12));
+    g.fillEllipse({x - ThumbSize / 2, y - ThumbSize / 2 + 1, ThumbSize, ThumbSize});
+    g.setFillColor(Color::white());
+    Rect thumb{x - ThumbSize / 2, y - ThumbSize / 2, ThumbSize, ThumbSize};
+    g.fillEllipse(thumb);
+    g.setStrokeColor(Color(0, 0, 0, 0.1));
+    g.setLineWidth(0.5);
+    g.strokeEllipse(thumb.insetBy(0.25, 0.25));
 }
 
 }  // namespace platform

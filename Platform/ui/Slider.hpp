@@ -29,6 +29,10 @@ public:
     void endTracking(const Touch* touch, const Event* event) override;
     void cancelTracking(const Event* event) override;
 
+    static constexpr double Height = 31;
+    static constexpr double ThumbSize = 28;
+    Size intrinsicContentSize() const override { return {NoIntrinsicMetric, Height}; }
+    void draw(GraphicsContext& context, const Rect& rect) override;
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;
     bool accessibilityActivate() override { return false; }

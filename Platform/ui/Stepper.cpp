@@ -5,6 +5,8 @@
 #include "Platform/ui/AccessibilityCustomAction.hpp"
 #include "Platform/ui/DescribeNode.hpp"
 #include "Platform/ui/Touch.hpp"
+#include "Platform/ui/SystemColor.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -58,6 +60,21 @@ void Stepper::describeInto(DescribeNode& node) const {
     node.valueInWords = true;
     node.addWord("value=" + DescribeNode::number(value_));
     if (!isEnabled()) node.addWord("disabled");
+}
+
+
+void Stepper::draw(GraphicsContext& g, const Rect& rect) {
+    g.setFillColor(SystemColor::systemGray5());
+    g.fillRoundedRect(rect, 8);
+    g.setFillColor(SystemColor::systemGray3());
+    g.fillRect({rect.midX() - 0.5, rect.minY() + 8, 1, rect.height() - 16});
+    auto glyph = [&](double cx, bool plus, bool enabled) {
+        g.setFillColor(enabled && isEnabled() ? SystemColor::label() : SystemColor::tertiaryLabel());
+        g.fillRect({cx - 7, rect.midY() - 1, 14, 2});
+        if (plus) g.fillRect({cx - 1, rect.midY() - 7, 2, 14});
+    };
+    glyph(rect.minX() + rect.width() / 4, false, wraps_ || value_ > minimum_);
+    glyph(rect.minX() + rect.width() * 3 / 4, true, wraps_ || value_ < maximum_);
 }
 
 }  // namespace platform

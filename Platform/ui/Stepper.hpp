@@ -22,6 +22,10 @@ public:
     bool wraps() const { return wraps_; }
     void setWraps(bool wraps) { wraps_ = wraps; }
 
+    static constexpr double Width = 94, Height = 32;
+    Size intrinsicContentSize() const override { return {Width, Height}; }
+    Size sizeThatFits(Size) const override { return {Width, Height}; }
+    void draw(GraphicsContext& context, const Rect& rect) override;
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;
     bool accessibilityActivate() override { return false; }

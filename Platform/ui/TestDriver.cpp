@@ -9,6 +9,10 @@
 #include "Platform/ui/Describe.hpp"
 #include "Platform/ui/DescribeNode.hpp"
 #include "Platform/ui/Event.hpp"
+#include "Platform/foundation/Text.hpp"
+#include "Platform/ui/Button.hpp"
+#include "Platform/ui/SearchField.hpp"
+#include "Platform/ui/TextField.hpp"
 #include "Platform/ui/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
@@ -76,6 +80,7 @@ std::optional<Point> TestDriver::centreOf(const std::shared_ptr<View>& view) {
         lastFailure_ = "not in a window: " + (view ? describePath(*view) : std::string("(no view)"));
         return std::nullopt;
     }
+    view->window()->layoutIfNeeded();  // where the user sees it
     Rect b = view->bounds();
     return view->convertPointToWindow(b.center());
 }
@@ -246,6 +251,67 @@ bool TestDriver::escape() {
     bool handled = Accessibility::shared().performEscape();
     runUntilIdle();
     return handled;
+}
+
+std::shared_ptr<TextField> TestDriver::editedField() {
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+    if (!field) lastFailure_ = "no text field is being edited";
+    return field;
+}
+
+bool TestDriver::type(const std::string& text) {
+    auto field = editedField();
+    if (!field) return false;
+    auto units = Text::toUTF16(text);
+    auto clusters = Text::graphemeBoundaries16(units);
+    for (std::size_t i = 0; i + 1 < clusters.size(); ++i) {
+        std::size_t end = Text::utf16Length(field->text());
+        (void)field->replace({end, 0}, Text::fromUTF16(units.substr(clusters[i], clusters[i + 1] - clusters[i])));
+        runUntilIdle();
+    }
+    return true;
+}
+
+bool TestDriver::clearText() {
+    auto field = editedField();
+    if (!field) return false;
+    bool cleared = field->replace({0, Text::utf16Length(field->text())}, "");
+    runUntilIdle();
+    return cleared;
+}
+
+bool TestDriver::pressReturn() {
+    auto field = editedField();
+    if (!field) return false;
+    bool pressed = field->pressReturn();
+    runUntilIdle();
+    return pressed;
+}
+
+std::shared_ptr<SearchField> TestDriver::searchBar() {
+    if (auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder()))
+        for (auto v = field->superview(); v; v = v->superview())
+            if (auto bar = std::dynamic_pointer_cast<SearchField>(v)) return bar;
+    auto found = std::dynamic_pointer_cast<SearchField>(findByClass("SearchField"));
+    return found;
+}
+
+bool TestDriver::tapSearchButton() {
+    auto bar = searchBar();
+    if (!bar) return false;
+    bar->clickSearchButton();
+    runUntilIdle();
+    return true;
+}
+
+bool TestDriver::tapCancel() {
+    auto bar = searchBar();
+    if (!bar) return false;
+    if (!bar->showsCancelButton()) {
+        lastFailure_ = "the search bar shows no cancel button";
+        return false;
+    }
+    return tap(bar->cancelButton());
 }
 
 bool TestDriver::rotate(InterfaceOrientation orientation) {

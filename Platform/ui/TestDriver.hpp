@@ -61,6 +61,16 @@ public:
     bool performCustomAction(const std::shared_ptr<View>& view, const std::string& name);
     bool escape();
 
+    // Text input, into the first responder's text field (a search bar's included): each character
+    // (grapheme) as a range change asked of the delegate. False without a field being edited.
+    bool type(const std::string& text);
+    bool clearText();
+    bool pressReturn();
+    // The search bar being edited (else the first one on screen): its search key, and a tap on
+    // its cancel button.
+    bool tapSearchButton();
+    bool tapCancel();
+
     // Device and settings, through the real trait delivery and broadcasts.
     // False (and nothing turns) when the application does not support the orientation for the
     // key window.
@@ -80,6 +90,8 @@ private:
     std::shared_ptr<View> find(const std::string& what, bool (*matches)(const View&, const std::string&),
                                const std::string& wanted);
     std::optional<Point> centreOf(const std::shared_ptr<View>& view);
+    std::shared_ptr<class TextField> editedField();
+    std::shared_ptr<class SearchField> searchBar();
     void frame();
 
     std::shared_ptr<Application> application_;

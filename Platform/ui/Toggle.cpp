@@ -2,6 +2,8 @@
 
 #include "Platform/ui/AccessibilityCustomAction.hpp"
 #include "Platform/ui/DescribeNode.hpp"
+#include "Platform/ui/SystemColor.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -29,6 +31,20 @@ void Toggle::describeInto(DescribeNode& node) const {
     node.valueInWords = true;
     node.addWord(on_ ? "on" : "off");
     if (!isEnabled()) node.addWord("disabled");
+}
+
+
+void Toggle::draw(GraphicsContext& g, const Rect&) {
+    Rect track{0, 0, Width, Height};
+    g.setFillColor(on_ ? onTint_.value_or(SystemColor::systemGreen()) : SystemColor::systemGray5());
+    g.fillRoundedRect(track, Height / 2);
+    double thumb = Height - 4;
+    double x = on_ ? Width - 2 - thumb : 2;
+    g.setFillColor(Color::white());
+    g.fillEllipse({x, 2, thumb, thumb});
+    g.setStrokeColor(Color(0, 0, 0, 0.08));
+    g.setLineWidth(0.5);
+    g.strokeEllipse({x, 2, thumb, thumb});
 }
 
 }  // namespace platform

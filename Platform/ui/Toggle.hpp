@@ -14,6 +14,12 @@ public:
     // Sends nothing: only the user's change is an action.
     void setOn(bool on, bool animated = false);
 
+    static constexpr double Width = 51, Height = 31;
+    Size intrinsicContentSize() const override { return {Width, Height}; }
+    Size sizeThatFits(Size) const override { return {Width, Height}; }
+    std::optional<Color> onTintColor() const { return onTint_; }
+    void setOnTintColor(std::optional<Color> color) { onTint_ = color; }
+    void draw(GraphicsContext& context, const Rect& rect) override;
     std::optional<std::string> accessibilityValue() const override;
     std::uint64_t accessibilityTraits() const override;
     void describeInto(DescribeNode& node) const override;
@@ -23,6 +29,7 @@ protected:
 
 private:
     bool on_ = false;
+    std::optional<Color> onTint_;
 };
 
 }  // namespace platform

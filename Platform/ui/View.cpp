@@ -58,7 +58,7 @@ View::View(std::shared_ptr<Layer> layer) : layer_(layer ? std::move(layer) : std
 
 View::~View() {
     if (layer_->view_ == this) layer_->view_ = nullptr;
-    for (auto& subview : subviews_) subview->superview_.reset();
+    for (auto& subview : subviews_) subview->superview_ = nullptr;
 }
 
 // Geometry ---------------------------------------------------------------------------------------
@@ -122,12 +122,14 @@ void View::setHidden(bool hidden) {
     layer_->hidden_ = hidden;
 }
 
-std::optional<Color> View::backgroundColor() const { return layer_->backgroundColor_; }
+std::optional<Color> View::backgroundColor() const { return backgroundColor_; }
 
 void View::setBackgroundColor(std::optional<Color> color) {
     ui_detail::requireMainThread("View::setBackgroundColor");
     auto from = ui_detail::animationStart(*layer_, "backgroundColor");
-    layer_->backgroundColor_ = color;
+    backgroundColor_ = color;
+    // The layer holds the colour resolved for this view's appearance.
+    layer_->backgroundColor_ = color ? std::optional<Color>(color->resolved(traits_)) : std::nullopt;
     if (color) ui_detail::addViewAnimation(*layer_, "backgroundColor", from);
 }
 
@@ -177,7 +179,7 @@ void View::resizeSubviews(Size old) {
 Color View::tintColor() const {
     if (tintAdjustmentMode() == TintAdjustmentMode::Dimmed) {
         const View* v = this;
-        while (v && !v->tintColor_) v = v->superview_.lock().get();
+        while (v && !v->tintColor_) v = v->superview_;
         return dimmed(v ? *v->tintColor_ : defaultTint);
     }
     if (tintColor_) return *tintColor_;
@@ -222,12 +224,17 @@ TraitLayoutDirection View::effectiveLayoutDirection() const {
 
 // The tree ---------------------------------------------------------------------------------------
 
+std::shared_ptr<View> View::superview() const {
+    if (!superview_) return nullptr;
+    return std::static_pointer_cast<View>(superview_->weak_from_this().lock());
+}
+
 std::shared_ptr<Window> View::window() const {
     const View* v = this;
     while (v) {
         if (auto* window = dynamic_cast<const Window*>(v))
             return std::static_pointer_cast<Window>(const_cast<Window*>(window)->shared_from_this());
-        v = v->superview_.lock().get();
+        v = v->superview_;
     }
     return nullptr;
 }
@@ -258,7 +265,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
         }
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + std::ptrdiff_t(index), view);
-        view->superview_ = std::static_pointer_cast<View>(shared_from_this());
+        view->superview_ = this;
         view->didMoveToSuperview();
         if (oldWindow != newWindow) view->didMoveToWindow();
         didAddSubview(view.get());
@@ -296,7 +303,7 @@ void View::removeFromSuperview() {
     parent->willRemoveSubview(this);
     auto& siblings = parent->subviews_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
-    superview_.reset();
+    superview_ = nullptr;
     layer_->removeFromSuperlayer();
     didMoveToSuperview();
     if (oldWindow) didMoveToWindow();
@@ -305,7 +312,7 @@ void View::removeFromSuperview() {
 }
 
 bool View::isDescendantOf(const View& view) const {
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v == &view) return true;
     return false;
 }
@@ -314,19 +321,19 @@ bool View::isDescendantOf(const View& view) const {
 
 Point View::toRoot(Point p) const {
     for (const View* v = this;;) {
-        auto parent = v->superview_.lock();
+        const View* parent = v->superview_;
         if (!parent) return p;
         Rect b = v->layer_->bounds_;
         Point local{p.x - (b.origin.x + b.size.width / 2), p.y - (b.origin.y + b.size.height / 2)};
         Point moved = v->layer_->transform_.affine().apply(local);
         p = {v->layer_->position_.x + moved.x, v->layer_->position_.y + moved.y};
-        v = parent.get();
+        v = parent;
     }
 }
 
 Point View::fromRoot(Point p) const {
     std::vector<const View*> chain;
-    for (const View* v = this; v->superview_.lock(); v = v->superview_.lock().get()) chain.push_back(v);
+    for (const View* v = this; v->superview_; v = v->superview_) chain.push_back(v);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const View* v = *it;
         Rect b = v->layer_->bounds_;
@@ -418,7 +425,7 @@ void View::layoutSubtree() {
     }
     auto subviews = subviews_;
     for (auto& subview : subviews)
-        if (subview->superview_.lock().get() == this) subview->layoutSubtree();
+        if (subview->superview_ == this) subview->layoutSubtree();
 }
 
 void View::layoutIfNeeded() {
@@ -502,6 +509,8 @@ void View::updateTraits() {
     if (now == traits_) return;
     TraitCollection previous = traits_;
     traits_ = now;
+    if (backgroundColor_ && backgroundColor_->isDynamic() && previous.userInterfaceStyle != now.userInterfaceStyle)
+        layer_->backgroundColor_ = backgroundColor_->resolved(now);
     traitCollectionDidChange(previous);
     auto subviews = subviews_;
     for (auto& subview : subviews) subview->updateTraits();

@@ -30,6 +30,7 @@ class Layer;
 class Window;
 class GestureRecognizer;
 class DescribeNode;
+class GraphicsContext;
 
 enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
 enum class SemanticContentAttribute { Unspecified, ForceLeftToRight, ForceRightToLeft };
@@ -103,7 +104,8 @@ public:
 
     // The tree.
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    // Empty while the superview is still being made (a view may add subviews in its constructor).
+    std::shared_ptr<View> superview() const;
     std::shared_ptr<Window> window() const;
     bool isInWindow() const { return window() != nullptr; }
     void addSubview(const std::shared_ptr<View>& view);
@@ -182,6 +184,11 @@ public:
     const std::vector<std::weak_ptr<View>>& accessibilityElements() const { return accessibilityOrder_; }
     void setAccessibilityElements(std::vector<std::weak_ptr<View>> elements) { accessibilityOrder_ = std::move(elements); }
 
+    // Draws this view's own content into its bounds (`rect`), below its subviews; the context's
+    // appearance is this view's. Nothing by default: backgrounds, borders and the rest are the
+    // layer's.
+    virtual void draw(GraphicsContext& /*context*/, const Rect& /*rect*/) {}
+
     // The text description: the words this view adds to its line (describe()).
     virtual void describeInto(DescribeNode&) const {}
 
@@ -224,13 +231,16 @@ private:
     std::shared_ptr<Layer> layer_;
     std::shared_ptr<View> maskView_;
     std::vector<std::shared_ptr<View>> subviews_;
-    std::weak_ptr<View> superview_;
+    // The superview owns this view; it clears this pointer when it lets go or goes away.
+    View* superview_ = nullptr;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::vector<std::vector<MotionEffect>> motionEffects_;
     std::vector<std::weak_ptr<View>> accessibilityOrder_;
     TraitCollection traits_;
     std::optional<UserInterfaceStyle> overrideStyle_;
     std::optional<Color> tintColor_;
+    // As set (it may follow the appearance); the layer holds it resolved.
+    std::optional<Color> backgroundColor_;
     TintAdjustmentMode tintMode_ = TintAdjustmentMode::Automatic;
     std::optional<Color> lastTint_;
     SemanticContentAttribute semantic_ = SemanticContentAttribute::Unspecified;

@@ -22,6 +22,12 @@ public:
     // Sized with this view; add subviews here.
     std::shared_ptr<View> contentView();
 
+    // The blur's radius in points and the material's tint over the blur, for the appearance.
+    static double blurRadius(BlurStyle style);
+    static Color tint(BlurStyle style);
+    // Blurs what was drawn behind it, then lays the material's tint over it.
+    void draw(GraphicsContext& context, const Rect& rect) override;
+
 private:
     std::optional<BlurStyle> effect_;
     std::shared_ptr<View> contentView_;

@@ -9,6 +9,7 @@
 #include "Platform/ui/GestureRecognizer.hpp"
 #include "Platform/ui/GestureRecognizerDelegate.hpp"
 #include "Platform/ui/Layer.hpp"
+#include "Platform/ui/ScreenRecorder.hpp"
 #include "Platform/ui/Transaction.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/TransactionRecord.hpp"
@@ -109,6 +110,7 @@ void Window::setRootView(const std::shared_ptr<View>& view) {
     view->setFrame(bounds());
     view->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
     insertSubview(view, 0);
+    ScreenRecorder::shared().screenPassed(std::static_pointer_cast<Window>(shared_from_this()), std::string(view->className()));
 }
 
 void Window::setSafeAreaInsets(EdgeInsets insets) {

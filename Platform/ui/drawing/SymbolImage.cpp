@@ -1,0 +1,71 @@
+#include "Platform/ui/drawing/SymbolImage.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "Platform/foundation/Text.hpp"
+#include "Platform/ui/Image.hpp"
+#include "Platform/ui/drawing/BitmapContext.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
+#include "Platform/ui/text/TextLayout.hpp"
+
+namespace platform {
+
+namespace {
+
+// The names the app asks for, and the icon face's pictograms for them.
+constexpr std::pair<std::string_view, char32_t> symbols[] = {
+    {"sidebar.left", 0xF0DB},            {"person.crop.circle.fill", 0xF2BD}, {"bookmark.fill", 0xF02E},
+    {"hand.thumbsup.fill", 0xF164},      {"hand.thumbsdown.fill", 0xF165},    {"compass", 0xF14E},
+    {"heart.text.square", 0xF004},       {"star.circle", 0xF005},             {"magnifyingglass", 0xF002},
+};
+
+std::optional<char32_t> pictogram(std::string_view name) {
+    for (auto& [symbol, c] : symbols)
+        if (symbol == name) return c;
+    return std::nullopt;
+}
+
+}  // namespace
+
+SymbolConfiguration SymbolConfiguration::withPointSize(double size, FontWeight weight, Scale scale) {
+    SymbolConfiguration c;
+    c.pointSize = size;
+    c.weight = weight;
+    c.scale = scale;
+    return c;
+}
+
+SymbolConfiguration SymbolConfiguration::withTextStyle(TextStyle style, Scale scale, ContentSizeCategory category) {
+    SymbolConfiguration c;
+    c.textStyle = style;
+    c.scale = scale;
+    c.category = category;
+    return c;
+}
+
+double SymbolConfiguration::drawnSize() const {
+    double size = textStyle ? textSize(*textStyle, category) : pointSize;
+    return size * (scale == Scale::Small ? 0.8 : scale == Scale::Large ? 1.3 : 1.0);
+}
+
+bool hasSystemImage(std::string_view name) { return pictogram(name).has_value(); }
+
+std::shared_ptr<Image> systemImageNamed(std::string_view name, const SymbolConfiguration& configuration, double screenScale) {
+    auto c = pictogram(name);
+    if (!c) return nullptr;
+    Font font = Font::symbolFont(configuration.drawnSize());
+    TextAttributes attributes;
+    attributes.font = font;
+    AttributedString text(Text::fromUTF16(std::u16string(1, char16_t(*c))), attributes);
+    TextLayoutOptions options;
+    options.singleLine = true;
+    TextLayout layout(text, options);
+    Size size = ceilToPixels({font.advance(*c), font.ascender() - font.descender()}, screenScale);
+    ImageRenderer renderer(size, screenScale);
+    auto image = renderer.image([&](GraphicsContext& g) { g.drawTextLayout(layout, {0, 0}); });
+    if (!image) return nullptr;
+    return image->withRenderingMode(ImageRenderingMode::AlwaysTemplate)->withName(std::string(name), true);
+}
+
+}  // namespace platform

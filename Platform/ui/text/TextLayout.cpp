@@ -1,0 +1,370 @@
+#include "Platform/ui/text/TextLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/foundation/Text.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr char16_t Ellipsis = 0x2026;
+// Widths within this of the box still fit (sums of advances carry rounding).
+constexpr double FitSlack = 1e-9;
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+bool isLineEnd(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029 || c == 0x0B || c == 0x0C || c == 0x85; }
+
+bool isWhiteSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x205F || c == 0x3000 ||
+           isLineEnd(c);
+}
+
+// What measuring needs of the text: the advance of each UTF-16 unit (a surrogate pair's on its
+// first unit) as running sums, and the font that measures each run.
+struct Measured {
+    const AttributedString& text;
+    const std::u16string& units;
+    std::vector<double> sums;  // sums[i]: the advances of units before i
+    std::vector<std::size_t> runStarts;
+    std::vector<Font> runFonts;
+    mutable std::vector<std::size_t> graphemes;
+
+    explicit Measured(const AttributedString& source) : text(source), units(source.utf16()) {
+        Font fallback;
+        sums.resize(units.size() + 1, 0);
+        std::size_t start = 0;
+        for (auto& run : source.runs()) {
+            runStarts.push_back(start);
+            const Font& font = run.attributes.font ? *run.attributes.font : fallback;
+            runFonts.push_back(font);
+            for (std::size_t i = start; i < start + run.length; ++i) {
+                char16_t c = units[i];
+                double advance = 0;
+                if (c == AttributedString::AttachmentCharacter && run.attributes.attachment) {
+                    advance = run.attributes.attachment->bounds.width();
+                } else if (isHighSurrogate(c) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+                    char32_t scalar = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+                    advance = font.advance(scalar);
+                } else if (isLowSurrogate(c) && i > 0 && isHighSurrogate(units[i - 1])) {
+                    advance = 0;
+                } else if (c == u'\t') {
+                    advance = 4 * font.advance(U' ');
+                } else if (c < 0x20 || isLineEnd(c) || c == 0x200B || c == 0xFEFF) {
+                    advance = 0;
+                } else {
+                    advance = font.advance(c);
+                }
+                sums[i + 1] = sums[i] + advance;
+            }
+            start += run.length;
+        }
+    }
+
+    double width(std::size_t a, std::size_t b) const { return sums[b] - sums[a]; }
+    // Without the white space at its end.
+    double contentWidth(std::size_t a, std::size_t b) const { return width(a, trimmedEnd(a, b)); }
+    std::size_t trimmedEnd(std::size_t a, std::size_t b) const {
+        while (b > a && isWhiteSpace(units[b - 1])) --b;
+        return b;
+    }
+    std::size_t runAt(std::size_t index) const {
+        auto it = std::upper_bound(runStarts.begin(), runStarts.end(), index);
+        return it == runStarts.begin() ? 0 : std::size_t(it - runStarts.begin()) - 1;
+    }
+    const Font& fontAt(std::size_t index) const {
+        static const Font fallback;
+        if (runFonts.empty()) return fallback;
+        return runFonts[runAt(std::min(index, units.size() ? units.size() - 1 : 0))];
+    }
+    const std::vector<std::size_t>& graphemeBoundaries() const {
+        if (graphemes.empty()) graphemes = Text::graphemeBoundaries16(units);
+        return graphemes;
+    }
+    // The grapheme boundaries strictly inside (a, b), then b.
+    std::vector<std::size_t> boundariesIn(std::size_t a, std::size_t b) const {
+        auto& all = graphemeBoundaries();
+        std::vector<std::size_t> inside;
+        for (auto it = std::upper_bound(all.begin(), all.end(), a); it != all.end() && *it < b; ++it) inside.push_back(*it);
+        inside.push_back(b);
+        return inside;
+    }
+};
+
+struct LineSpan {
+    std::size_t start, end;  // end without the line break
+};
+
+// Greedy fitting of one paragraph [start, end) into lines at most `width` wide.
+void fitParagraph(const Measured& m, std::size_t start, std::size_t end, double width, bool byCharacter,
+                  const std::vector<Text::LineBreak>& breaks, std::vector<LineSpan>& out) {
+    if (start == end) {
+        out.push_back({start, end});
+        return;
+    }
+    std::vector<std::size_t> stops;
+    if (byCharacter) {
+        stops = m.boundariesIn(start, end);
+    } else {
+        auto it = std::upper_bound(breaks.begin(), breaks.end(), start, [](std::size_t v, const Text::LineBreak& b) { return v < b.index; });
+        for (; it != breaks.end() && it->index < end; ++it) stops.push_back(it->index);
+        stops.push_back(end);
+    }
+    std::size_t lineStart = start;
+    std::size_t segmentStart = start;
+    for (std::size_t stop : stops) {
+        // The line so far with this segment, its trailing white space not counted.
+        if (segmentStart > lineStart && m.contentWidth(lineStart, stop) > width + FitSlack) {
+            out.push_back({lineStart, segmentStart});
+            lineStart = segmentStart;
+        }
+        if (lineStart == segmentStart && m.contentWidth(segmentStart, stop) > width + FitSlack) {
+            // Too wide alone: break it between clusters, at least one cluster a line.
+            std::size_t pieceStart = segmentStart;
+            std::size_t last = pieceStart;
+            for (std::size_t boundary : m.boundariesIn(segmentStart, stop)) {
+                if (last > pieceStart && m.contentWidth(pieceStart, boundary) > width + FitSlack) {
+                    out.push_back({pieceStart, last});
+                    pieceStart = last;
+                }
+                last = boundary;
+            }
+            lineStart = pieceStart;
+        }
+        segmentStart = stop;
+    }
+    out.push_back({lineStart, end});
+}
+
+LineBreakMode modeAt(const Measured& m, const TextLayoutOptions& o, std::size_t index) {
+    if (o.lineBreakMode) return *o.lineBreakMode;
+    auto& attributes = m.text.attributesAt(index);
+    return attributes.paragraphStyle ? attributes.paragraphStyle->lineBreakMode : LineBreakMode::WordWrap;
+}
+
+TextAlignment alignmentAt(const Measured& m, const TextLayoutOptions& o, std::size_t index) {
+    if (o.alignment) return *o.alignment;
+    auto& attributes = m.text.attributesAt(index);
+    return attributes.paragraphStyle ? attributes.paragraphStyle->alignment : TextAlignment::Natural;
+}
+
+void measureHeights(const Measured& m, const TextLayoutOptions& o, TextLine& line) {
+    auto take = [&](const TextAttributes& attributes, const Font& font) {
+        if (attributes.attachment) {
+            line.ascent = std::max(line.ascent, attributes.attachment->bounds.maxY());
+            line.descent = std::max(line.descent, -attributes.attachment->bounds.minY());
+        }
+        line.ascent = std::max(line.ascent, font.ascender());
+        line.descent = std::max(line.descent, -font.descender());
+        if (o.usesFontLeading) line.leading = std::max(line.leading, font.leading());
+    };
+    static const Font fallback;
+    if (line.text.empty()) {
+        auto& attributes = m.text.attributesAt(line.range.location);
+        take(attributes, attributes.font ? *attributes.font : fallback);
+        return;
+    }
+    for (auto& run : line.text.runs()) take(run.attributes, run.attributes.font ? *run.attributes.font : fallback);
+}
+
+// The ellipsis with the attributes of the character at `index`.
+AttributedString ellipsisLike(const AttributedString& text, std::size_t index) {
+    TextAttributes attributes = text.attributesAt(index);
+    attributes.attachment.reset();
+    return AttributedString(Text::fromUTF16(std::u16string(1, Ellipsis)), attributes);
+}
+
+double ellipsisWidth(const Measured& m, std::size_t index) {
+    auto& font = m.fontAt(index);
+    return font.advance(char32_t(Ellipsis));
+}
+
+// Fits [start, end) into `width` with "…" at the mode's place; returns what the line shows.
+TextLine truncate(const Measured& m, std::size_t start, std::size_t end, double width, LineBreakMode mode) {
+    TextLine line;
+    line.range = {start, end - start};
+    line.truncated = true;
+    auto cuts = m.boundariesIn(start, end);
+    cuts.insert(cuts.begin(), start);  // every cluster boundary from start to end
+    if (mode == LineBreakMode::TruncateHead) {
+        double room = width - ellipsisWidth(m, start);
+        std::size_t keep = end;
+        for (auto it = cuts.rbegin(); it != cuts.rend(); ++it)
+            if (m.contentWidth(*it, end) <= room + FitSlack) keep = *it;
+            else break;
+        line.text = ellipsisLike(m.text, keep < end ? keep : start);
+        line.text.append(m.text.substring({keep, end - keep}));
+        line.width = ellipsisWidth(m, keep < end ? keep : start) + m.contentWidth(keep, end);
+        return line;
+    }
+    if (mode == LineBreakMode::TruncateMiddle) {
+        double room = width - ellipsisWidth(m, start);
+        std::size_t front = 0, back = cuts.size() - 1;  // keep cuts[0..front] and cuts[back..]
+        bool fromFront = true;
+        while (front < back) {
+            std::size_t nextFront = fromFront ? front + 1 : front, nextBack = fromFront ? back : back - 1;
+            if (nextFront > nextBack) break;
+            double w = m.width(start, cuts[nextFront]) + m.contentWidth(cuts[nextBack], end);
+            if (w > room + FitSlack) break;
+            front = nextFront, back = nextBack;
+            fromFront = !fromFront;
+        }
+        std::size_t a = cuts[front], b = cuts[back];
+        line.text = m.text.substring({start, a - start});
+        line.text.append(ellipsisLike(m.text, a > start ? a - 1 : start));
+        line.text.append(m.text.substring({b, end - b}));
+        line.width = m.width(start, a) + ellipsisWidth(m, a > start ? a - 1 : start) + m.contentWidth(b, end);
+        return line;
+    }
+    // Tail: the longest start that fits with the ellipsis after it (its trailing space dropped).
+    std::size_t keep = start;
+    for (std::size_t cut : cuts) {
+        std::size_t trimmed = m.trimmedEnd(start, cut);
+        double w = m.width(start, trimmed) + ellipsisWidth(m, trimmed > start ? trimmed - 1 : start);
+        if (w <= width + FitSlack) keep = trimmed;
+        else if (cut > start) break;
+    }
+    std::size_t font = keep > start ? keep - 1 : start;
+    line.text = m.text.substring({start, keep - start});
+    line.text.append(ellipsisLike(m.text, font));
+    line.width = m.width(start, keep) + ellipsisWidth(m, font);
+    return line;
+}
+
+}  // namespace
+
+TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o) {
+    if (text.empty()) return;
+    Measured m(text);
+    const auto& units = text.utf16();
+    double width = o.singleLine || !(o.width > 0) ? TextLayoutOptions::Unlimited : o.width;
+    auto breaks = Text::lineBreaks(units);
+
+    // Paragraphs end at the hard breaks; "\r\n" is one break.
+    std::vector<LineSpan> spans;
+    std::vector<std::size_t> paragraphEnds;  // the end of each span's paragraph
+    auto addParagraph = [&](std::size_t start, std::size_t end) {
+        fitParagraph(m, start, end, width, modeAt(m, o, start) == LineBreakMode::CharWrap, breaks, spans);
+        paragraphEnds.resize(spans.size(), end);
+    };
+    // A paragraph ends before its line break ("\r\n" is one).
+    auto withoutBreak = [&](std::size_t start, std::size_t end) {
+        if (end > start && isLineEnd(units[end - 1])) {
+            --end;
+            if (units[end] == u'\n' && end > start && units[end - 1] == u'\r') --end;
+        }
+        return end;
+    };
+    if (o.singleLine) {
+        spans.push_back({0, units.size()});
+        paragraphEnds.push_back(units.size());
+    } else {
+        std::size_t paragraphStart = 0;
+        for (auto& b : breaks) {
+            if (!b.mandatory) continue;
+            addParagraph(paragraphStart, withoutBreak(paragraphStart, b.index));
+            paragraphStart = b.index;
+        }
+        if (paragraphStart < units.size()) addParagraph(paragraphStart, withoutBreak(paragraphStart, units.size()));
+    }
+
+    // How many lines fit: the line limit, then the box's height (at least one line).
+    std::size_t allowed = spans.size();
+    if (o.maximumLines > 0) allowed = std::min(allowed, std::size_t(o.maximumLines));
+    std::vector<TextLine> lines;
+    lines.reserve(allowed);
+    for (std::size_t i = 0; i < allowed; ++i) {
+        TextLine line;
+        line.range = {spans[i].start, spans[i].end - spans[i].start};
+        line.text = text.substring(line.range);
+        line.width = m.contentWidth(spans[i].start, spans[i].end);
+        measureHeights(m, o, line);
+        lines.push_back(std::move(line));
+    }
+    if (std::isfinite(o.height)) {
+        double total = 0;
+        std::size_t fit = 0;
+        for (auto& line : lines) {
+            if (fit > 0 && total + line.height() > o.height + FitSlack) break;
+            total += line.height();
+            ++fit;
+        }
+        allowed = std::min(allowed, fit);
+        lines.resize(allowed);
+    }
+    cut_ = allowed < spans.size();
+
+    // The last line shown stands for everything after it.
+    if (cut_ && !lines.empty()) {
+        auto& last = lines.back();
+        std::size_t start = last.range.location;
+        std::size_t paragraphEnd = paragraphEnds[allowed - 1];
+        auto mode = modeAt(m, o, start);
+        if (mode == LineBreakMode::Clip) {
+            last.range = {start, paragraphEnd - start};
+            last.text = text.substring(last.range);
+            last.width = std::min(m.contentWidth(start, paragraphEnd), width);
+        } else if (mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle ||
+                   mode == LineBreakMode::TruncateTail) {
+            auto truncated = truncate(m, start, paragraphEnd, width, mode);
+            truncated.ascent = last.ascent, truncated.descent = last.descent, truncated.leading = last.leading;
+            last = std::move(truncated);
+            measureHeights(m, o, last);
+            truncated_ = true;
+        }
+    }
+
+    double top = 0, widest = 0;
+    for (auto& line : lines) {
+        line.top = top;
+        top += line.height();
+        widest = std::max(widest, line.width);
+    }
+    size_ = {widest, top};
+    double box = std::isfinite(width) ? width : widest;
+    for (auto& line : lines) {
+        auto alignment = alignmentAt(m, o, line.range.location);
+        if (alignment == TextAlignment::Natural || alignment == TextAlignment::Justified)
+            alignment = o.direction == TraitLayoutDirection::RightToLeft ? TextAlignment::Right : TextAlignment::Left;
+        if (alignment == TextAlignment::Center) line.x = (box - line.width) / 2;
+        else if (alignment == TextAlignment::Right) line.x = box - line.width;
+    }
+    lines_ = std::move(lines);
+}
+
+Rect boundingRect(const AttributedString& text, Size box, bool usesLineFragmentOrigin, bool usesFontLeading) {
+    TextLayoutOptions options;
+    options.usesFontLeading = usesFontLeading;
+    if (usesLineFragmentOrigin) {
+        options.width = box.width > 0 ? box.width : TextLayoutOptions::Unlimited;
+        options.height = box.height > 0 ? box.height : TextLayoutOptions::Unlimited;
+        TextLayout layout(text, options);
+        return {0, 0, layout.size().width, layout.size().height};
+    }
+    options.singleLine = true;
+    TextLayout layout(text, options);
+    if (layout.lines().empty()) return {};
+    auto& line = layout.lines().front();
+    return {0, -line.ascent, layout.size().width, layout.size().height};
+}
+
+Rect boundingRect(std::string_view text, const Font& font, Size box, bool usesLineFragmentOrigin, bool usesFontLeading) {
+    TextAttributes attributes;
+    attributes.font = font;
+    return boundingRect(AttributedString(text, attributes), box, usesLineFragmentOrigin, usesFontLeading);
+}
+
+double ceilToPixels(double value, double scale) {
+    if (!(scale > 0)) scale = 1;
+    // A value a hair above a pixel edge (sums of advances) stays on it.
+    double pixels = value * scale;
+    double rounded = std::round(pixels);
+    return (std::abs(pixels - rounded) < 1e-6 ? rounded : std::ceil(pixels)) / scale;
+}
+
+Size ceilToPixels(Size size, double scale) { return {ceilToPixels(size.width, scale), ceilToPixels(size.height, scale)}; }
+
+}  // namespace platform

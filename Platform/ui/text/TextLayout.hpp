@@ -1,0 +1,93 @@
+#pragma once
+// The one text layout engine: what measures every label, button and text field and what the
+// drawing draws, so measured and drawn text never disagree on where a line breaks.
+//
+// Lines break where ICU's line iterator allows, fitted greedily on plain advances; trailing white
+// space does not count toward a line's width; a piece wider than the line breaks between grapheme
+// clusters; hard line breaks end lines. Past the last line that fits (the line limit, or the
+// box's height), the clipping and truncating modes clip that line or truncate it with "…" (in its
+// run's font) at its head, middle or tail. A line is as high as its largest ascender and descender
+// (attachments by their bounds), plus the font's leading only when asked. Sizes are not rounded:
+// views round them to their pixel grid. A plain value, usable on any thread.
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "Platform/ui/Rect.hpp"
+#include "Platform/ui/TraitCollection.hpp"
+#include "Platform/ui/text/AttributedString.hpp"
+
+namespace platform {
+
+struct TextLayoutOptions {
+    static constexpr double Unlimited = std::numeric_limits<double>::infinity();
+
+    // The box the text lays out in.
+    double width = Unlimited;
+    double height = Unlimited;
+    // 0: as many as the text needs.
+    int maximumLines = 0;
+    // In place of the paragraph style's.
+    std::optional<LineBreakMode> lineBreakMode;
+    std::optional<TextAlignment> alignment;
+    // Where natural alignment puts lines.
+    TraitLayoutDirection direction = TraitLayoutDirection::LeftToRight;
+    bool usesFontLeading = false;
+    // One line from the baseline: no wrapping, hard breaks measure nothing.
+    bool singleLine = false;
+};
+
+struct TextLine {
+    // The part of the text the line shows, without its line break.
+    TextRange range;
+    // What it shows: that part, or what was left of it with "…" once truncated.
+    AttributedString text;
+    bool truncated = false;
+    // Without trailing white space.
+    double width = 0;
+    // Distances above and below the baseline, and the leading below the line (when asked).
+    double ascent = 0;
+    double descent = 0;
+    double leading = 0;
+    // From the layout's top, and from its left edge for the line's alignment in the box.
+    double top = 0;
+    double x = 0;
+
+    double height() const { return ascent + descent + leading; }
+    double baseline() const { return top + ascent; }
+};
+
+class TextLayout {
+public:
+    TextLayout() = default;
+    TextLayout(const AttributedString& text, const TextLayoutOptions& options);
+
+    const std::vector<TextLine>& lines() const { return lines_; }
+    // The widest line by the lines' heights.
+    Size size() const { return size_; }
+    bool isTruncated() const { return truncated_; }
+    // Text that did not fit in the lines or the box.
+    bool didCut() const { return cut_; }
+    // From the top to the first line's baseline; from the bottom up to the last line's.
+    double firstBaseline() const { return lines_.empty() ? 0 : lines_.front().baseline(); }
+    double lastBaselineFromBottom() const { return lines_.empty() ? 0 : size_.height - lines_.back().baseline(); }
+
+private:
+    std::vector<TextLine> lines_;
+    Size size_;
+    bool truncated_ = false;
+    bool cut_ = false;
+};
+
+// The rectangle a text takes. In a box (lines from the top): origin 0, the layout's size; as one
+// line from its baseline: origin (0, -ascent), its width and height.
+Rect boundingRect(const AttributedString& text, Size box, bool usesLineFragmentOrigin = true, bool usesFontLeading = false);
+Rect boundingRect(std::string_view text, const Font& font, Size box, bool usesLineFragmentOrigin = true,
+                  bool usesFontLeading = false);
+
+// Each side rounded up to the pixel grid of `scale` (1 when not positive).
+Size ceilToPixels(Size size, double scale);
+double ceilToPixels(double value, double scale);
+
+}  // namespace platform

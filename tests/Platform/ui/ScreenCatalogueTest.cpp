@@ -1,0 +1,130 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/ui/Describe.hpp"
+#include "Platform/ui/Image.hpp"
+#include "Platform/ui/Label.hpp"
+#include "Platform/ui/ScreenCatalogue.hpp"
+#include "Platform/ui/ScreenRecorder.hpp"
+#include "UITestFixture.hpp"
+
+namespace ui_screencataloguetest {
+
+using namespace platform;
+
+class ScreenCatalogueTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("zova-screens-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        registerToolkitGallery(ScreenCatalogue::shared());
+    }
+    void TearDown() override {
+        ScreenRecorder::shared().setFolder("");
+        std::filesystem::remove_all(folder);
+        UITest::TearDown();
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(ScreenCatalogueTest, AScreenIsWrittenAtTheProfilesPixelSizeWithItsDescriptionBeside) {
+    auto& catalogue = ScreenCatalogue::shared();
+    for (const char* name : {"gallery.text", "gallery.buttons", "gallery.buttons.shapes", "gallery.controls", "gallery.images"})
+        EXPECT_TRUE(catalogue.contains(name)) << name;
+
+    struct Case {
+        const char* name;
+        DeviceProfile profile;
+        InterfaceOrientation orientation;
+        std::uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"gallery.controls", DeviceProfile::phone(), InterfaceOrientation::Portrait, 1125, 2436},
+        {"gallery.text", DeviceProfile::tablet(), InterfaceOrientation::LandscapeLeft, 2048, 1536},
+    };
+    for (const auto& c : cases) {
+        std::string png = (folder / (std::string(c.name) + ".png")).string();
+        ScreenCatalogue::Options options;
+        options.profile = c.profile;
+        options.orientation = c.orientation;
+        Error error;
+        auto text = catalogue.write(c.name, options, png, &error);
+        ASSERT_TRUE(text) << c.name << ": " << error.localizedDescription();
+        auto bytes = readFile(png);
+        ASSERT_TRUE(bytes) << png;
+        auto image = Image::imageWithData(*bytes);
+        ASSERT_TRUE(image) << "the PNG decodes";
+        EXPECT_EQ(image->width(), c.width) << c.name;
+        EXPECT_EQ(image->height(), c.height) << c.name;
+        auto written = readFile(ScreenCatalogue::textPathFor(png));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(std::string(written->begin(), written->end()), *text);
+
+        // The same screen built in a window of the same profile describes the same.
+        app->setInterfaceOrientation(c.orientation);
+        app->applyProfile(c.profile);
+        auto again = std::make_shared<Window>();
+        again->makeKeyAndVisible();
+        ASSERT_TRUE(catalogue.build(c.name, *again));
+        driver->runUntilIdle();
+        again->layoutIfNeeded();
+        EXPECT_EQ(describe(*again), *text) << c.name;
+        again->setHidden(true);
+        Accessibility::shared().reset();
+    }
+    EXPECT_EQ(ScreenCatalogue::textPathFor("/a/b.png"), "/a/b.txt");
+
+    Error error;
+    EXPECT_FALSE(catalogue.write("no.such.screen", {}, (folder / "x.png").string(), &error));
+    EXPECT_FALSE(std::filesystem::exists(folder / "x.png"));
+    EXPECT_FALSE(catalogue.build("no.such.screen", *window));
+}
+
+TEST_F(ScreenCatalogueTest, TheRecorderWritesEachScreenPassedOnceLaidOut) {
+    auto& recorder = ScreenRecorder::shared();
+    std::string out = (folder / "passed").string();
+    recorder.setFolder(out);
+    ASSERT_TRUE(std::filesystem::is_directory(out));
+    // Filled after it was passed: what is written is the screen as the next turn shows it.
+    auto first = std::make_shared<View>();
+    window->setRootView(first);
+    auto label = std::make_shared<Label>();
+    label->setText("First screen");
+    label->setFrame({20, 100, 200, 30});
+    first->addSubview(label);
+    EXPECT_EQ(recorder.written(), 0) << "written on the next turn";
+    driver->runUntilIdle();
+    EXPECT_EQ(recorder.written(), 1);
+    window->setRootView(std::make_shared<Label>());
+    driver->runUntilIdle();
+    EXPECT_EQ(recorder.written(), 2);
+    auto text = readFile(out + "/001-View.txt");
+    ASSERT_TRUE(text);
+    EXPECT_NE(std::string(text->begin(), text->end()).find("Label \"First screen\""), std::string::npos);
+    auto png = readFile(out + "/002-Label.png");
+    ASSERT_TRUE(png);
+    auto image = Image::imageWithData(*png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 1125u) << "at the window's scale";
+    recorder.setFolder("");
+    window->setRootView(std::make_shared<View>());
+    driver->runUntilIdle();
+    EXPECT_FALSE(std::filesystem::exists(out + "/003-View.png")) << "off";
+}
+
+TEST_F(ScreenCatalogueTest, OptionNamesGiveProfilesAndCategories) {
+    EXPECT_EQ(ScreenCatalogue::profileNamed("tablet")->screenSize, DeviceProfile::tablet().screenSize);
+    EXPECT_FALSE(ScreenCatalogue::profileNamed("watch"));
+    EXPECT_EQ(ScreenCatalogue::categoryNamed("axxxL"), ContentSizeCategory::AccessibilityExtraExtraExtraLarge);
+    EXPECT_EQ(ScreenCatalogue::categoryNamed("accessibility-medium"), ContentSizeCategory::AccessibilityMedium);
+    EXPECT_EQ(ScreenCatalogue::categoryNamed("large"), ContentSizeCategory::Large);
+    EXPECT_FALSE(ScreenCatalogue::categoryNamed("huge"));
+}
+
+}  // namespace ui_screencataloguetest

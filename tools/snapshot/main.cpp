@@ -1,0 +1,73 @@
+// snapshot --list
+// snapshot NAME [--profile phone|tablet|tablet-12.9] [--orientation portrait|landscape]
+//               [--appearance light|dark] [--category large|...] --out FILE.png
+// Writes the screen's picture at the profile's pixel size and its description beside it
+// (FILE.txt).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Platform/ui/ScreenCatalogue.hpp"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: snapshot --list\n"
+                 "       snapshot NAME [--profile phone|tablet|tablet-12.9] [--orientation portrait|landscape]\n"
+                 "                     [--appearance light|dark] [--category large|...] --out FILE.png\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace platform;
+    auto& catalogue = ScreenCatalogue::shared();
+    registerToolkitGallery(catalogue);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--list") {
+        for (auto& name : catalogue.names()) std::printf("%s\n", name.c_str());
+        return 0;
+    }
+    if (args.empty() || args[0].starts_with("--")) return usage();
+    std::string name = args[0], out;
+    ScreenCatalogue::Options options;
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return usage();
+        const std::string& key = args[i];
+        const std::string& value = args[i + 1];
+        if (key == "--profile") {
+            auto profile = ScreenCatalogue::profileNamed(value);
+            if (!profile) return usage();
+            auto category = options.profile.contentSizeCategory;
+            auto appearance = options.profile.appearance;
+            options.profile = *profile;
+            options.profile.contentSizeCategory = category;
+            options.profile.appearance = appearance;
+        } else if (key == "--orientation") {
+            if (value == "portrait") options.orientation = InterfaceOrientation::Portrait;
+            else if (value == "landscape") options.orientation = InterfaceOrientation::LandscapeLeft;
+            else return usage();
+        } else if (key == "--appearance") {
+            if (value == "light") options.profile.appearance = UserInterfaceStyle::Light;
+            else if (value == "dark") options.profile.appearance = UserInterfaceStyle::Dark;
+            else return usage();
+        } else if (key == "--category") {
+            auto category = ScreenCatalogue::categoryNamed(value);
+            if (!category) return usage();
+            options.profile.contentSizeCategory = *category;
+        } else if (key == "--out") {
+            out = value;
+        } else {
+            return usage();
+        }
+    }
+    if (out.empty()) return usage();
+    Error error;
+    if (!catalogue.write(name, options, out, &error)) {
+        std::fprintf(stderr, "snapshot: %s\n", error.localizedDescription().c_str());
+        return 1;
+    }
+    return 0;
+}
