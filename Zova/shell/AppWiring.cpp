@@ -1,10 +1,14 @@
 #include "Zova/shell/AppWiring.hpp"
 
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
+#include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
+#include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
@@ -47,6 +51,12 @@ void install() {
         (void)registerEventEntities(entities);
         (void)registerProgramEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
+        // The achievements engine's completion marks of the learn store, and its badge alerts.
+        NUVAchievementHooks::collectionsCompletedHook().install(
+            [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markGuidedLearningCompleted(ids); });
+        NUVAchievementHooks::coursesCompletedHook().install(
+            [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markCoursesCompleted(ids); });
+        AlertsDataSource::installBadgeAlertsHook();
     });
 }
 
