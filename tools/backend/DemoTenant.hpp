@@ -6,11 +6,13 @@
 // want the tenant's "Auth-Token". Anything else gets 401. Metrics batches of the signed-in learner
 // are checked against the app's salt and answered with data/metrics.json. The learning content of
 // data/assets.json: the asset list with its categories, one downloadable package, stream URLs with
-// a cookie, ratings and favourites.
+// a cookie, ratings and favourites. The points, badges, history and leaderboards of
+// data/achievements.json (AchievementEndpoints).
 
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
+#include "tools/backend/AchievementEndpoints.hpp"
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
 
@@ -27,7 +29,7 @@ public:
     static constexpr const char* BaseURLPlaceholder = "{{BASE_URL}}";
 
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
-    // assets.json (with the packages it names), communications.json, roles.json; throws
+    // assets.json (with the packages it names), communications.json, roles.json, achievements.json; throws
     // std::runtime_error naming the file that is missing or not a JSON object.
     DemoTenant() : DemoTenant(defaultDataDirectory()) {}
     explicit DemoTenant(const std::string& dataDirectory);
@@ -59,6 +61,7 @@ private:
     // roles.json: the store roles by country, and the country of a request that names none.
     platform::Dictionary roles_;
     void installRoles(LocalBackend& backend) const;
+    AchievementEndpoints achievements_;
 };
 
 }  // namespace zova::backend
