@@ -257,10 +257,12 @@ void NUVAchievementController::processReply(const platform::Dictionary& reply, C
     Completion goOn = [this, completion = std::move(completion)] {
         backgroundAsync([this, completion] { processAllMetricsResponseCompletion(completion); });
     };
+    // Shared, so that the completions handed from award to award stay small.
+    auto shared = std::make_shared<const std::vector<Award>>(std::move(recorded));
     auto userAchievements = NUVJSONFields(reply).dictionary("userAchievements");
-    updateLearnerAchievements(userAchievements, [this, recorded = std::move(recorded), goOn = std::move(goOn)] {
-        auto pending = std::make_shared<std::deque<Award>>(recorded.begin(), recorded.end());
-        recursiveAchievementUpdate(pending, [this, recorded, goOn] { updateBadgesIfFound(recorded, goOn); });
+    updateLearnerAchievements(userAchievements, [this, shared, goOn = std::move(goOn)] {
+        auto pending = std::make_shared<std::deque<Award>>(shared->begin(), shared->end());
+        recursiveAchievementUpdate(pending, [this, shared, goOn] { updateBadgesIfFound(*shared, goOn); });
     });
 }
 
@@ -287,38 +289,38 @@ void NUVAchievementController::recursiveAchievementUpdate(std::shared_ptr<std::d
         }
         Award award = std::move(awards->front());
         awards->pop_front();
+        const platform::Value* asset = award.find("assetID");
+        std::optional<Award> improved;
+        if (asset && !asset->isNull()) improved = award;
         // 1: finished before the call below returned; 2: the call returned first.
         auto state = std::make_shared<std::atomic<int>>(0);
-        updateAchievement(award, [this, awards, completion, state] {
+        updateAchievement(std::move(award), [this, awards, completion, state] {
             if (state->exchange(1) == 2) recursiveAchievementUpdate(awards, completion);
         });
-        const platform::Value* asset = award.find("assetID");
-        if (asset && !asset->isNull()) NUVLeaderboardPersistentService::processAccessCompletionForImproveMyRanking(award, nullptr);
+        if (improved) NUVLeaderboardPersistentService::processAccessCompletionForImproveMyRanking(std::move(*improved), nullptr);
         if (state->exchange(2) == 1) continue;
         return;
     }
 }
 
-void NUVAchievementController::updateAchievement(const Award& award, Completion completion) {
+// The history store works on the main context itself, so the award goes to it at once (no lookup
+// first only to reach the main thread).
+void NUVAchievementController::updateAchievement(Award award, Completion completion) {
     if (!engineLearner()) {
         completion();
         return;
     }
-    std::string key = NUVJSONFields(award).text("key").value_or("");
-    NUVAchievementPersistentService::achievementHistoryForKey(
-        std::move(key), [this, award, completion = std::move(completion)](const auto&) {
-            const platform::Value* show = NUVJSONFields(award).value("showBanner");
-            bool showBanner = !show || NUVJSONFields::flagOf(*show);
-            bool badge = hasText(award, "awardType", BadgeAward);
-            NUVAchievementPersistentService::updateAchievementHistory(
-                award, [this, showBanner, badge, completion](const Record& record, bool created,
-                                                              const std::optional<platform::Error>&) {
-                    if (showBanner && record) {
-                        if (badge) fetchImageAndEnqueueBadgeTypeAchievement(record, created);
-                        else NUVAchievementQueue::sharedQueue().enqueueAchievement(record);
-                    }
-                    completion();
-                });
+    const platform::Value* show = NUVJSONFields(award).value("showBanner");
+    bool showBanner = !show || NUVJSONFields::flagOf(*show);
+    bool badge = hasText(award, "awardType", BadgeAward);
+    NUVAchievementPersistentService::updateAchievementHistory(
+        std::move(award), [this, showBanner, badge, completion = std::move(completion)](const Record& record, bool created,
+                                                                             const std::optional<platform::Error>&) {
+            if (showBanner && record) {
+                if (badge) fetchImageAndEnqueueBadgeTypeAchievement(record, created);
+                else NUVAchievementQueue::sharedQueue().enqueueAchievement(record);
+            }
+            completion();
         });
 }
 

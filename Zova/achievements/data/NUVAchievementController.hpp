@@ -71,7 +71,7 @@ private:
     void processReply(const platform::Dictionary& reply, Completion completion);
     void updateLearnerAchievements(const platform::Dictionary* userAchievements, Completion completion);
     void recursiveAchievementUpdate(std::shared_ptr<std::deque<Award>> awards, Completion completion);
-    void updateAchievement(const Award& award, Completion completion);
+    void updateAchievement(Award award, Completion completion);
     void updateBadgesIfFound(const std::vector<Award>& awards, Completion completion);
     void checkForLevelUp(const Award& award);
     void awardLevelUP();

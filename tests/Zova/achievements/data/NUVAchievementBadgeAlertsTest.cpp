@@ -23,10 +23,10 @@ protected:
 // server once), a badge-earned alert carries the definition's texts, and the count is announced.
 TEST_F(NUVAchievementBadgeAlertsTest, ABadgeAwardBecomesAnEarnedBadgeAndAnAlertWithTheDefinitionsTexts) {
     auto lists = platform::JSON::parse(*platform::readFile(zovatest::sourcePath("tests/Zova/achievements/data/data/badges.json")));
-    bool stored = false;
+    std::atomic<bool> stored{false};  // set on the achievement context's queue
     Service::updateAchievementsBadges(*(*lists)["badges"].array(), *(*lists)["learnerBadges"].array(),
                                       [&](auto&) { stored = true; });
-    ASSERT_TRUE(apitest::waitFor([&] { return stored; }));
+    ASSERT_TRUE(apitest::waitFor([&] { return stored.load(); }));
     settle();
     routes_.badges(BackendReply::json(json((*lists)["badges"])));
     routes_.learnerBadges(BackendReply::json(R"({"badges": []})"));

@@ -232,9 +232,9 @@ TEST_F(NUVAchievementControllerTest, AnAwardTheStoreRefusesShowsNoBannerAndTheCh
 // high-scale one on this scale-3 screen) before its banner is queued.
 TEST_F(NUVAchievementControllerTest, ABadgeAwardIsMarkedRaisedAsAlertRefreshedAndQueuedAfterItsImage) {
     auto lists = badgeLists();
-    bool stored = false;
+    std::atomic<bool> stored{false};  // set on the achievement context's queue
     Service::updateAchievementsBadges(*lists["badges"].array(), *lists["learnerBadges"].array(), [&](auto&) { stored = true; });
-    ASSERT_TRUE(apitest::waitFor([&] { return stored; }));
+    ASSERT_TRUE(apitest::waitFor([&] { return stored.load(); }));
     settle();
     routes_.badges(BackendReply::json(json(lists["badges"])));
     routes_.learnerBadges(BackendReply::json(json(platform::Value(platform::Dictionary{{"badges", lists["learnerBadges"]}}))));
