@@ -15,6 +15,7 @@
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnOfflineFlush.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -51,11 +52,15 @@ void install() {
         (void)registerEventEntities(entities);
         (void)registerProgramEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
-        // The achievements engine's completion marks of the learn store, and its badge alerts.
+        // The achievements engine's completion marks of the learn store, the improve-my-rank lists
+        // and its badge alerts.
         NUVAchievementHooks::collectionsCompletedHook().install(
             [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markGuidedLearningCompleted(ids); });
         NUVAchievementHooks::coursesCompletedHook().install(
             [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markCoursesCompleted(ids); });
+        NUVAchievementHooks::improveMyRankHook().install([](const platform::Dictionary& award) {
+            NUVLeaderboardPersistentService::processAccessCompletionForImproveMyRanking(award, nullptr);
+        });
         AlertsDataSource::installBadgeAlertsHook();
     });
 }

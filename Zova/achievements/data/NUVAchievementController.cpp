@@ -21,7 +21,6 @@
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
-#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerAchievementDetails.hpp"
@@ -297,7 +296,7 @@ void NUVAchievementController::recursiveAchievementUpdate(std::shared_ptr<std::d
         updateAchievement(std::move(award), [this, awards, completion, state] {
             if (state->exchange(1) == 2) recursiveAchievementUpdate(awards, completion);
         });
-        if (improved) NUVLeaderboardPersistentService::processAccessCompletionForImproveMyRanking(std::move(*improved), nullptr);
+        if (improved) NUVAchievementHooks::improveMyRankHook()(*improved);
         if (state->exchange(2) == 1) continue;
         return;
     }

@@ -2,10 +2,11 @@
 // The achievements engine: where the awards the back end reports (in the replies of the metrics
 // upload, the game-score submission and the assessment submission) become the learner's state and
 // banners. Replies are taken one at a time, oldest first; each pass marks the awarded content
-// completed (through NUVAchievementHooks), asks for the streak refreshes, raises the learner's
-// points and level, stores each award in the history and queues its banner
-// (NUVAchievementQueue), removes the awarded content from the improve-my-rank lists, marks the
-// earned badges, raises the badge alerts and refreshes the badge list after a badge award.
+// completed, asks for the streak refreshes, raises the learner's points and level, stores each
+// award in the history and queues its banner (NUVAchievementQueue), removes the awarded content
+// from the improve-my-rank lists, marks the earned badges, raises the badge alerts and refreshes
+// the badge list after a badge award. What belongs to other features goes through
+// NUVAchievementHooks.
 //
 // Threads: replies come from any thread; the chain runs where its last step completed (the
 // background queue, the main thread after a history save, the HTTP or the store's queue after a

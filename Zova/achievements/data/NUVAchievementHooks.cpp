@@ -37,6 +37,11 @@ platform::Hook<void(NUVAchievementHooks::Done)>& NUVAchievementHooks::boostTopic
     return hook;
 }
 
+platform::Hook<void(const platform::Dictionary&)>& NUVAchievementHooks::improveMyRankHook() {
+    static platform::Hook<void(const platform::Dictionary&)> hook;
+    return hook;
+}
+
 platform::Hook<void(const platform::Array&)>& NUVAchievementHooks::badgeAlertsHook() {
     static platform::Hook<void(const platform::Array&)> hook;
     return hook;

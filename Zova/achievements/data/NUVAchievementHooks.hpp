@@ -1,7 +1,7 @@
 #pragma once
 // What the achievements engine asks of the features above it or beside it, none of which it may
 // include: the completion marks of the learn store, the programs and the learner's events, the
-// streak refreshes and the badge alerts. Each is installed at launch by its owner (listed in
+// streak refreshes, the improve-my-rank lists of the leaderboards and the badge alerts. Each is installed at launch by its owner (listed in
 // docs/ARCHITECTURE.md); without it the engine's call does nothing.
 
 #include <cstdint>
@@ -32,6 +32,10 @@ struct NUVAchievementHooks {
     using Done = std::function<void()>;
     static platform::Hook<void(Done done)>& weeklyStreakHook();
     static platform::Hook<void(Done done)>& boostTopicHook();
+
+    // An award for content: the content leaves the learner's improve-my-rank lists (the award
+    // dictionary as the reply gave it).
+    static platform::Hook<void(const platform::Dictionary& award)>& improveMyRankHook();
 
     // The badge-earned infos of a reply (each with "badgeId", "timestamp", "addedTimestamp" and
     // "key" where the award had them), for the recently-earned-badge alerts; also an empty list.

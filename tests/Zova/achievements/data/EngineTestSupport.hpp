@@ -92,6 +92,7 @@ protected:
         NUVAchievementHooks::weeklyStreakHook().reset();
         NUVAchievementHooks::boostTopicHook().reset();
         NUVAchievementHooks::badgeAlertsHook().reset();
+        NUVAchievementHooks::improveMyRankHook().reset();
         NUVAchievementQueue::sharedQueue().unregisterObserver();
         NUVAchievementQueue::sharedQueue().clearQueue();
         NUVAchievementQueue::sharedQueue().rearm();
@@ -136,6 +137,9 @@ protected:
         NUVAchievementHooks::boostTopicHook().install([this](NUVAchievementHooks::Done done) {
             note("boost topic");
             done();
+        });
+        NUVAchievementHooks::improveMyRankHook().install([](const platform::Dictionary& award) {
+            Boards::processAccessCompletionForImproveMyRanking(award, nullptr);
         });
         NUVAchievementHooks::badgeAlertsHook().install(
             [this](const platform::Array& infos) { note("badge alerts " + json(platform::Value(infos)), false); });
