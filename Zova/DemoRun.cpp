@@ -1,5 +1,6 @@
 #include "Zova/DemoRun.hpp"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,9 +18,13 @@
 #include "Platform/net/URLError.hpp"
 #include "Platform/presentation/AlertPresenter.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/storage/Bundle.hpp"
+#include "Zova/achievements/data/NUVAchievementController.hpp"
+#include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/achievements/data/NUVAchievementsNetworkService.hpp"
 #include "Zova/api/NUVConfigNetworkService.hpp"
 #include "Zova/api/NUVLocalizationNetworkService.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
@@ -36,6 +41,8 @@
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnNetworkService.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardNetworkService.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
@@ -216,6 +223,59 @@ StepError fetchCommunications(std::ostream& out, double timeout) {
     return std::nullopt;
 }
 
+// The learner's points, award history and leaderboards; then, once the achievements engine has
+// taken the awards of the launch's upload (its points reached), what they earned.
+StepError fetchAchievements(std::ostream& out, double timeout, std::int64_t metricsPoints) {
+    auto failed = [](std::function<void(StepError)> done) {
+        return [done](const platform::Error& failure) { done(describe(failure)); };
+    };
+    StepError error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
+        NUVAchievementsNetworkService::fetchAchievementsSuccess([done] { done(std::nullopt); }, failed(done));
+    });
+    // The first page, then the older one that follows behind the success.
+    auto pages = std::make_shared<std::atomic<int>>(0);
+    auto paged = platform::NotificationCenter::defaultCenter().observe(
+        NUVAchievementPersistentService::StartFetchingAchievementImagesNotification, nullptr, nullptr,
+        [pages](const platform::Notification&) { ++*pages; });
+    if (!error)
+        error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
+            NUVAchievementsNetworkService::fetchAchievementsHistoryLogSuccess([done] { done(std::nullopt); }, failed(done));
+        });
+    if (!error && !platform::RunLoop::main().runUntil([&] { return *pages >= 2; }, timeout))
+        error = "the older history page was not stored in time";
+    for (auto fetch : {&NUVLeaderboardNetworkService::fetchLeaderboards, &NUVLeaderboardNetworkService::fetchUnreadLeaderboardCount})
+        if (!error)
+            error = awaitStep(timeout, [fetch](std::function<void(StepError)> done) {
+                fetch([done](const std::optional<NUVLeaderboardNetworkService::Errors>& errors) {
+                    done(errors && !errors->empty() ? StepError(describe(errors->front())) : std::nullopt);
+                });
+            });
+    if (error) return error;
+    auto& engine = NUVAchievementController::sharedController();
+    auto points = [] {
+        auto details = NUVAppSession::sharedSession().learnerDetails();
+        return details && details->achievementDetails ? details->achievementDetails->experiencePoints.value_or(0) : 0;
+    };
+    if (!platform::RunLoop::main().runUntil(
+            [&] { return points() >= metricsPoints && !engine.metricsResponseProcessingInPrgoress() && engine.metricsResponse().empty(); },
+            timeout))
+        return "the awards of the launch's upload were not taken in time";
+    auto history = await<std::size_t>(timeout, [](std::function<void(std::size_t)> done) {
+        NUVAchievementPersistentService::achievementsHistorySuccess(
+            [done](const auto& records) { done(records ? records->size() : 0); });
+    });
+    std::vector<std::string> earned;
+    if (auto badges = NUVAchievementPersistentService::allAchievementsBadgesWithIDs({7, 8}))
+        for (const auto& badge : *badges)
+            if (badge->earnedBadge().value_or(false) && badge->metaData()) earned.push_back(badge->metaData()->title().value_or(""));
+    auto details = NUVAppSession::sharedSession().learnerDetails()->achievementDetails;
+    out << "Achievements: " << points() << " points, level " << shown(details->currentLevel) << "; history: "
+        << history.value_or(0) << " awards; badges earned: " << joined(earned) << "\n";
+    out << "Leaderboards: " << NUVLeaderboardPersistentService::getLeaderBoardCount() << " stored, unread "
+        << NUVLeaderboardPersistentService::getUnreadLeaderBoardCount() << "\n";
+    return std::nullopt;
+}
+
 // The texts of the sign-in screen, stored for the device's locale.
 StepError fetchPreloginTexts(std::ostream& out, double timeout) {
     StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
@@ -372,6 +432,8 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     printStoredAssets(out, details->learnerID.value_or(0));
 
     if (StepError communications = fetchCommunications(out, timeout)) return failed(out, "Communications", *communications);
+    if (StepError achievements = fetchAchievements(out, timeout, DemoRun::MetricsReplyPoints))
+        return failed(out, "Achievements", *achievements);
 
     // The logout sends what is stored, its own event last, before the server drops the token.
     metrics.stopMonitoringEventCreation();

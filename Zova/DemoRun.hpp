@@ -4,10 +4,12 @@
 // login and the wrapper (the demo's learner picks the corporate sign-on in the chooser), the
 // back-end sign-in with its token (which sets up the session, fetches the learner's profile and
 // stores the learner record), the launch's metrics event and the watching that uploads new events,
-// the server configuration and the audience's last refresh time, then the logout: its metrics
+// the server configuration and the audience's last refresh time, the learner's points, award
+// history and leaderboards with what the launch upload's awards earned, then the logout: its metrics
 // event and the upload of what is stored, then the server logout. Display texts are fetched and
 // stored before the sign-on (the sign-in screen's) and after the sign-in (the learner's); the
-// assets and then the communications are fetched and stored before the logout. Each step waits for its answer on the main run loop and prints one summary.
+// assets and then the communications are fetched and stored before the logout. Each step waits for
+// its answer on the main run loop and prints one summary.
 
 #include <cstdint>
 #include <iosfwd>
@@ -26,6 +28,8 @@ public:
     static constexpr const char* PreloginLocaleCode = "en_US";
     static constexpr const char* ShownTextKey = "NUV.HOME.TITLE";
     static constexpr std::int64_t CommunicationBatchSize = 20;
+    // The learner's points after the awards of the demo tenant's metrics reply.
+    static constexpr std::int64_t MetricsReplyPoints = 110;
 
     // On the main thread only. Stops at the first step that fails, after printing its error;
     // true when every step succeeded.

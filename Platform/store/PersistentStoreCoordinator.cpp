@@ -202,6 +202,9 @@ void PersistentStoreCoordinator::loadPersistentStores(const std::vector<Persiste
                 ok = connection.has_value();
                 if (ok) {
                     state.connection = std::move(*connection);
+                    // Another connection to the file (a second store over it) may be saving: the
+                    // load waits for its lock; saves later fail at once as before.
+                    state.connection.setBusyTimeout(LoadBusyTimeoutMilliseconds);
                     ok = run(state, "SELECT count(*) FROM sqlite_master", &error);
                     if (ok && !detail::registerTextFunctions(state.connection.handle())) {
                         error = state.connection.lastError("register functions");
@@ -233,6 +236,7 @@ void PersistentStoreCoordinator::loadPersistentStores(const std::vector<Persiste
             if (ok) state.schemas[store.configuration] = schema;
             results.push_back(ok ? std::nullopt : std::optional<Error>(error));
         }
+        if (state.connection) state.connection.setBusyTimeout(0);
     }
     for (std::size_t i = 0; i < stores.size(); ++i)
         if (handler) handler(stores[i], results[i]);

@@ -40,6 +40,9 @@ class PersistentStoreCoordinator {
 public:
     using LoadHandler = std::function<void(const PersistentStoreDescription&, const std::optional<Error>&)>;
 
+    // How long loading a store waits for another connection's lock on its file.
+    static constexpr int LoadBusyTimeoutMilliseconds = 5000;
+
     explicit PersistentStoreCoordinator(std::shared_ptr<const ManagedObjectModel> model);
     ~PersistentStoreCoordinator();
     PersistentStoreCoordinator(const PersistentStoreCoordinator&) = delete;

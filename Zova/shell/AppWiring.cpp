@@ -1,16 +1,21 @@
 #include "Zova/shell/AppWiring.hpp"
 
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
+#include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
+#include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnOfflineFlush.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -47,6 +52,16 @@ void install() {
         (void)registerEventEntities(entities);
         (void)registerProgramEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
+        // The achievements engine's completion marks of the learn store, the improve-my-rank lists
+        // and its badge alerts.
+        NUVAchievementHooks::collectionsCompletedHook().install(
+            [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markGuidedLearningCompleted(ids); });
+        NUVAchievementHooks::coursesCompletedHook().install(
+            [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markCoursesCompleted(ids); });
+        NUVAchievementHooks::improveMyRankHook().install([](const platform::Dictionary& award) {
+            NUVLeaderboardPersistentService::processAccessCompletionForImproveMyRanking(award, nullptr);
+        });
+        AlertsDataSource::installBadgeAlertsHook();
     });
 }
 

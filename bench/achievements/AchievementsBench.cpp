@@ -2,6 +2,11 @@
 // same run: 1 000 badge definitions with 1 000 learner badges into an empty store and again
 // unchanged, and one leaderboard's 2 000 peer rows replaced. The raw side deletes and inserts the
 // same rows in one transaction each time.
+//
+// The achievements engine: 50 award replies of 20 experience-points awards each, from the first
+// reply handed over until the last history record is saved, beside the same 1 000 history
+// upserts in raw SQLite (a lookup by learner and key, then an insert or an update of the row, one
+// commit per award) and straight through the achievement store one award at a time.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -18,9 +23,14 @@
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
+#include "Zova/achievements/data/NUVAchievementController.hpp"
+#include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/achievements/data/NUVAchievementQueue.hpp"
 #include "Zova/achievements/data/NUVLearnBadgeIDs.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPeer.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
+#include "Zova/session/NUVLearnerAchievementDetails.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/store/NUVImageFiles.hpp"
@@ -227,6 +237,194 @@ void rawPeers(sqlite3* db) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// ---- the achievements engine ----------------------------------------------------------------------
+
+constexpr int Replies = 50;
+constexpr int AwardsPerReply = 20;
+
+Dictionary pointsAward(int reply, int award) {
+    std::string key = "AL_XP_" + std::to_string(reply) + "_" + std::to_string(award);
+    return Dictionary{{"key", key},
+                      {"type", "AwardLog"},
+                      {"awardType", "QUIZ_PASSED"},
+                      {"awardMetaType", "EXPERIENCE_POINTS"},
+                      {"experiencePoints", 10},
+                      {"title", "Quiz passed"},
+                      {"description", "You earned 10 points."},
+                      {"timestamp", 1765000000000 + reply * AwardsPerReply + award},
+                      {"principalAssetID", 7000 + award},
+                      {"assetTitle", "Safety quiz " + std::to_string(award)},
+                      {"assetType", "QUIZ"},
+                      {"isQuizPassed", true},
+                      {"showInHistory", true}};
+}
+
+std::vector<Dictionary> awardReplies() {
+    std::vector<Dictionary> replies;
+    for (int r = 0; r < Replies; ++r) {
+        Array awards;
+        for (int a = 0; a < AwardsPerReply; ++a) awards.emplace_back(pointsAward(r, a));
+        replies.push_back(Dictionary{
+            {"awardLogs", std::move(awards)},
+            {"userAchievements", Dictionary{{"totalExperiencePoints", 100 + (r + 1) * AwardsPerReply * 10}, {"currentLevel", 2}}}});
+    }
+    return replies;
+}
+
+// The app's store for both services, the learner signed in with a level table.
+struct EngineStore : AppStore {
+    EngineStore() {
+        auto details = std::make_shared<zova::NUVLearnerDetails>(*zova::NUVAppSession::sharedSession().learnerDetails());
+        details->achievementDetails = zova::NUVLearnerAchievementDetails::initWithAchievementDetails(Dictionary{
+            {"totalExperiencePoints", 100},
+            {"currentLevel", 2},
+            {"allLevels", Array{Dictionary{{"levelId", 1}, {"fromPoints", 0}, {"toPoints", 99}},
+                                Dictionary{{"levelId", 2}, {"fromPoints", 100}}}}});
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        zova::NUVAchievementPersistentService::setStore(store.get());
+        zova::NUVLeaderboardPersistentService::setStore(store.get());
+    }
+    ~EngineStore() {
+        // What the last pass handed to the main queue, and the banners it queued.
+        while (platform::RunLoop::main().drainOnce() > 0) {
+        }
+        if (auto context = zova::NUVAchievementPersistentService::achievementObjectContext(*store)) context->performAndWait([] {});
+        zova::NUVAchievementQueue::sharedQueue().clearQueue();
+        zova::NUVAchievementQueue::sharedQueue().rearm();
+        (void)zova::NUVAchievementQueue::sharedQueue().count();
+        zova::NUVAchievementPersistentService::setStore(nullptr);
+        zova::NUVLeaderboardPersistentService::setStore(nullptr);
+    }
+    std::size_t historyCount() {
+        return store->mainObjectContext()->count(platform::FetchRequest("NUVAchievementHistoryUserData")).value_or(0);
+    }
+};
+
+sqlite3* openRawHistory(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE History (pk INTEGER PRIMARY KEY, key TEXT, learnerID INTEGER, desc TEXT, "
+                 "experiencePoints INTEGER, repeatable INTEGER, timestamp INTEGER, title TEXT, totalTimesEarned INTEGER, "
+                 "type TEXT, awardType TEXT, awardMetaType TEXT, eventID TEXT, myEventID INTEGER, assetID INTEGER, "
+                 "principalAssetID INTEGER, principalIds BLOB, recommedationID INTEGER, badgeType TEXT, badgeID INTEGER, "
+                 "xDistinctItemsNum INTEGER, currentLevel INTEGER, previousLevel INTEGER, imageURL TEXT, "
+                 "densalImageURL TEXT, assetTitle TEXT, assetTitleLocale TEXT, assetType TEXT, isQuizPassed INTEGER, "
+                 "showInHistory INTEGER, needSync INTEGER)",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+// The same columns as the store sets, from the same award dictionaries.
+void rawHistoryUpserts(sqlite3* db, const std::vector<Dictionary>& replies) {
+    sqlite3_stmt* find = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* update = nullptr;
+    const char* columns = "desc = ?3, experiencePoints = ?4, repeatable = NULL, timestamp = ?5, title = ?6, "
+                          "totalTimesEarned = NULL, type = ?7, awardType = ?8, awardMetaType = ?9, eventID = NULL, "
+                          "myEventID = NULL, assetID = NULL, principalAssetID = ?10, principalIds = NULL, "
+                          "recommedationID = NULL, badgeType = NULL, badgeID = NULL, xDistinctItemsNum = NULL, "
+                          "currentLevel = NULL, previousLevel = NULL, imageURL = NULL, densalImageURL = NULL, "
+                          "assetTitle = ?11, assetTitleLocale = NULL, assetType = ?12, isQuizPassed = ?13, "
+                          "showInHistory = ?14, needSync = 0";
+    sqlite3_prepare_v2(db, "SELECT pk FROM History WHERE learnerID = ?1 AND key = ?2", -1, &find, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO History (key, learnerID, desc, experiencePoints, timestamp, title, type, awardType, "
+                       "awardMetaType, principalAssetID, assetTitle, assetType, isQuizPassed, showInHistory, needSync) "
+                       "VALUES (?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, 0)",
+                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, (std::string("UPDATE History SET ") + columns + " WHERE pk = ?15").c_str(), -1, &update, nullptr);
+    for (const Dictionary& reply : replies)
+        for (const Value& element : *reply["awardLogs"].array()) {
+            const Dictionary& award = *element.dictionary();
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_bind_int64(find, 1, Learner);
+            bindText(find, 2, *award["key"].text());
+            bool found = sqlite3_step(find) == SQLITE_ROW;
+            std::int64_t pk = found ? sqlite3_column_int64(find, 0) : 0;
+            sqlite3_reset(find);
+            sqlite3_stmt* s = found ? update : insert;
+            sqlite3_bind_int64(s, 1, Learner);
+            bindText(s, 2, *award["key"].text());
+            bindText(s, 3, *award["description"].text());
+            sqlite3_bind_int64(s, 4, *award["experiencePoints"].integerValue());
+            sqlite3_bind_int64(s, 5, *award["timestamp"].integerValue());
+            bindText(s, 6, *award["title"].text());
+            bindText(s, 7, *award["type"].text());
+            bindText(s, 8, *award["awardType"].text());
+            bindText(s, 9, *award["awardMetaType"].text());
+            sqlite3_bind_int64(s, 10, *award["principalAssetID"].integerValue());
+            bindText(s, 11, *award["assetTitle"].text());
+            bindText(s, 12, *award["assetType"].text());
+            sqlite3_bind_int(s, 13, 1);
+            sqlite3_bind_int(s, 14, 1);
+            if (found) sqlite3_bind_int64(s, 15, pk);
+            if (sqlite3_step(s) != SQLITE_DONE) std::abort();
+            sqlite3_reset(s);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    sqlite3_finalize(find);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(update);
+}
+
+void BM_EngineReplies(benchmark::State& state) {
+    auto replies = awardReplies();
+    auto& engine = zova::NUVAchievementController::sharedController();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<EngineStore>();
+        state.ResumeTiming();
+        for (const Dictionary& reply : replies) engine.processMetricsEventsResponse(reply);
+        if (!platform::RunLoop::main().runUntil(
+                [&] { return !engine.metricsResponseProcessingInPrgoress() && engine.metricsResponse().empty(); }, 300.0))
+            std::abort();
+        state.PauseTiming();
+        if (app->historyCount() != Replies * AwardsPerReply) std::abort();
+        app.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Replies * AwardsPerReply);
+}
+
+void BM_HistoryUpsertsThroughTheStore(benchmark::State& state) {
+    auto replies = awardReplies();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<EngineStore>();
+        state.ResumeTiming();
+        for (const Dictionary& reply : replies)
+            for (const Value& award : *reply["awardLogs"].array()) {
+                bool saved = false;
+                zova::NUVAchievementPersistentService::updateAchievementHistory(
+                    *award.dictionary(), [&](const auto& record, bool, const auto&) { saved = record != nullptr; });
+                if (!platform::RunLoop::main().runUntil([&] { return saved; }, 60.0)) std::abort();
+            }
+        state.PauseTiming();
+        if (app->historyCount() != Replies * AwardsPerReply) std::abort();
+        app.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Replies * AwardsPerReply);
+}
+
+void BM_HistoryUpsertsRawSQLite(benchmark::State& state) {
+    auto replies = awardReplies();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto container = std::make_unique<platform::TemporaryContainer>();
+        sqlite3* db = openRawHistory(container->path() + "/Raw.sqlite");
+        state.ResumeTiming();
+        rawHistoryUpserts(db, replies);
+        state.PauseTiming();
+        sqlite3_close(db);
+        container.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Replies * AwardsPerReply);
+}
+
 // ---- benchmarks ---------------------------------------------------------------------------------
 
 void BM_BadgeImportIntoEmptyStore(benchmark::State& state) {
@@ -300,6 +498,11 @@ BENCHMARK(BM_BadgeImportUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BadgeRawSQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeersReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeersRawSQLite)->Unit(benchmark::kMillisecond);
+// Wall time and the process's CPU time: the engine's chain runs on other threads and the main one in
+// turn; each commit waits for the disk, so on a busy disk the wall times follow its load.
+BENCHMARK(BM_EngineReplies)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_HistoryUpsertsThroughTheStore)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_HistoryUpsertsRawSQLite)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

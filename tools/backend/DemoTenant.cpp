@@ -83,7 +83,8 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       configuration_(readText(dataDirectory + "/configuration.json")),
       localizations_(readObject(dataDirectory + "/localizations.json")),
       metrics_(MetricsEndpoint::bundleSalt(), readText(dataDirectory + "/metrics.json")),
-      assets_(readObject(dataDirectory + "/assets.json")) {
+      assets_(readObject(dataDirectory + "/assets.json")),
+      achievements_(readText(dataDirectory + "/achievements.json")) {
     if (const platform::Dictionary* packages = assets_["downloadablePackages"].dictionary()) {
         for (const auto& [assetID, file] : *packages)
             packages_.set(assetID, readPackage(dataDirectory, file, "assets.json"));
@@ -183,6 +184,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     installCommunications(backend);
     installRoles(backend);
     installPublicPages(backend);
+    achievements_.install(backend, auth);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);

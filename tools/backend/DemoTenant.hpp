@@ -7,11 +7,13 @@
 // are checked against the app's salt and answered with data/metrics.json. The learning content of
 // data/assets.json: the asset list with its categories, one downloadable package, stream URLs with
 // a cookie, ratings and favourites. The content host's welcome, help, FAQ and terms packages of
-// data/pages.json, as ZIP bodies with a suggested file name.
+// data/pages.json, as ZIP bodies with a suggested file name. The points, badges, history and
+// leaderboards of data/achievements.json (AchievementEndpoints).
 
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
+#include "tools/backend/AchievementEndpoints.hpp"
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
 #include "tools/backend/TarvishEndpoint.hpp"
@@ -33,7 +35,8 @@ public:
 
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
     // assets.json (with the packages it names), communications.json, roles.json, pages.json (and
-    // its packages); throws std::runtime_error naming the file that is missing or not a JSON object.
+    // its packages), achievements.json; throws std::runtime_error naming the file that is missing
+    // or not a JSON object.
     DemoTenant() : DemoTenant(defaultDataDirectory()) {}
     explicit DemoTenant(const std::string& dataDirectory);
 
@@ -73,6 +76,7 @@ private:
     // (the same server), kind -> locale -> the package's bytes (as text).
     platform::Dictionary pages_;
     void installPublicPages(LocalBackend& backend) const;
+    AchievementEndpoints achievements_;
 };
 
 }  // namespace zova::backend

@@ -35,6 +35,10 @@ Error Connection::lastError(std::string_view context) const {
                  Dictionary{{Error::LocalizedDescriptionKey, Value(message)}});
 }
 
+void Connection::setBusyTimeout(int milliseconds) {
+    if (db_) sqlite3_busy_timeout(db_.get(), milliseconds);
+}
+
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_.get()); }
 
 bool Connection::execute(std::string_view sql, Error* error) {

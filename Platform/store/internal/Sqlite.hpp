@@ -28,6 +28,9 @@ public:
     // the journals SQLite writes beside it take its mode. Call before opening or attaching it.
     static void createPrivateFile(const std::string& path);
 
+    // How long a statement waits for another connection's lock on the file before it fails
+    // (0: not at all, SQLite's default).
+    void setBusyTimeout(int milliseconds);
     [[nodiscard]] bool execute(std::string_view sql, Error* error);
     [[nodiscard]] std::optional<Statement> prepare(std::string_view sql, Error* error);
     Error lastError(std::string_view context) const;

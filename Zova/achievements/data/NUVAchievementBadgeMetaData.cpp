@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <system_error>
 
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -29,6 +30,8 @@ using LearnerBadge = NUVAchievementBadgeUserData;
 std::optional<std::string> encodedURL(const NUVJSONFields& in, std::string_view key) {
     auto text = in.text(key);
     if (!text) return std::nullopt;
+    // Most image URLs arrive encoded already; the encoder would give them back as they are.
+    if (achievements_detail::isUnchangedByURLEncoding(*text)) return text;
     return NUVStringAdditions::urlEncodedString(*text);
 }
 
@@ -51,26 +54,45 @@ void refreshDefinition(Definition& badge, const NUVJSONFields& in) {
     badge.setTextColor(in.text("textColor"));
 }
 
-// The badge's downloaded images under the images folder (found once per import, since asking
-// for it makes its folders), so they are fetched again; failures do not matter.
-void dropBadgeImages(const std::optional<std::string>& imagesFolder, std::int64_t badgeID) {
-    if (!imagesFolder) return;
-    auto remove = [](const std::string& path) {
-        // One unlink, whether or not the file is there.
-        std::error_code ignored;
-        (void)std::filesystem::remove(path, ignored);
-    };
-    auto pathOf = [&](NUVImageType type) -> std::optional<std::string> {
-        auto name = NUVImageFiles::identifierForImageType(type, std::to_string(badgeID));
-        if (!name) return std::nullopt;
-        return *imagesFolder + "/" + *name;
-    };
-    if (auto path = pathOf(NUVImageTypeAchievementBadge)) {
-        remove(*path);
-        NUVImageAdditions::invalidateImageAtPath(*path, NUVPersistentService::BadgeImageCache);
+// The images folder's files, listed once per import when a badge's images must go: most imports
+// refresh badges whose files were never downloaded, and asking the file system about each would
+// cost two calls per badge. A file the fetcher writes after the listing is the next refresh's.
+class BadgeImageFiles {
+public:
+    // Deletes the badge's downloaded images so that they are fetched again, and drops the
+    // achievement badge's image from the memory cache; failures do not matter.
+    void drop(std::int64_t badgeID) {
+        if (!listed_) list();
+        if (!folder_) return;
+        auto dropFile = [&](NUVImageType type, bool cached) {
+            auto name = NUVImageFiles::identifierForImageType(type, std::to_string(badgeID));
+            if (!name) return;
+            std::string path = *folder_ + "/" + *name;
+            if (cached) NUVImageAdditions::invalidateImageAtPath(path, NUVPersistentService::BadgeImageCache);
+            if (!names_.count(*name)) return;
+            std::error_code ignored;
+            (void)std::filesystem::remove(path, ignored);
+        };
+        dropFile(NUVImageTypeAchievementBadge, true);
+        dropFile(NUVImageTypeProgramBadge, false);
     }
-    if (auto path = pathOf(NUVImageTypeProgramBadge)) remove(*path);
-}
+
+private:
+    void list() {
+        listed_ = true;
+        // Asking for the folder makes it, so it is asked only here.
+        folder_ = NUVPersistentService::imagesRootPath();
+        if (!folder_) return;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(*folder_, error), end; !error && entry != end;
+             entry.increment(error))
+            names_.insert(entry->path().filename().string());
+    }
+
+    bool listed_ = false;
+    std::optional<std::string> folder_;
+    std::unordered_set<std::string> names_;
+};
 
 template <class T>
 std::map<std::int64_t, std::vector<std::shared_ptr<T>>> byBadgeID(const std::vector<std::shared_ptr<T>>& records) {
@@ -88,24 +110,19 @@ void importBadges(const platform::Array& definitions, const platform::Array& lea
     auto applicableIDs = NUVLearnBadgeIDs::ask(NUVLearnBadgeIDs::Question::ApplicableToLearner, context);
     std::set<std::int64_t> applicable(applicableIDs.begin(), applicableIDs.end());
     auto earned = LearnerBadge::earnedBadgesFromList(learnerBadges);
-    std::optional<std::optional<std::string>> imagesFolder;
+    BadgeImageFiles images;
 
-    // The definitions and the learner's records of every listed badge, in two fetches rather than
-    // two per badge.
-    std::vector<std::int64_t> listed;
-    for (const platform::Value& element : definitions)
-        if (const platform::Dictionary* data = element.dictionary())
-            if (auto badgeID = NUVJSONFields(*data).integer("badgeId")) listed.push_back(*badgeID);
+    // Every definition and every record of the learner, in two fetches rather than two per badge.
+    // Both hold about as many rows as the list names (definitions are never deleted, and the back
+    // end lists every badge), and a fetch by an IN of a thousand IDs costs more to parse than
+    // reading the few rows it leaves out.
     auto learner = NUVAppSession::sharedSession().learnerID();
     platform::Error definitionError, recordError;
-    auto storedDefinitions = context->fetch<Definition>(platform::Fetch<Definition>(platform::in(Definition::badgeIDKey, listed)),
-                                                        &definitionError);
+    auto storedDefinitions = context->fetch<Definition>(platform::Fetch<Definition>(), &definitionError);
     std::optional<std::vector<std::shared_ptr<LearnerBadge>>> storedRecords;
     if (learner)
-        storedRecords = context->fetch<LearnerBadge>(
-            platform::Fetch<LearnerBadge>(LearnerBadge::learnerIDKey == *learner &&
-                                          platform::in(LearnerBadge::badgeIDKey, listed)),
-            &recordError);
+        storedRecords =
+            context->fetch<LearnerBadge>(platform::Fetch<LearnerBadge>(LearnerBadge::learnerIDKey == *learner), &recordError);
     auto definitionsByID = storedDefinitions ? byBadgeID(*storedDefinitions) : decltype(byBadgeID(*storedDefinitions)){};
     auto recordsByID = storedRecords ? byBadgeID(*storedRecords) : decltype(byBadgeID(*storedRecords)){};
 
@@ -163,10 +180,7 @@ void importBadges(const platform::Array& definitions, const platform::Array& lea
                                                            if (created) recordsByID[*badgeID].push_back(record);
                                                        },
                                                        fail);
-        if (refresh || titleChanged) {
-            if (!imagesFolder) imagesFolder = NUVPersistentService::imagesRootPath();
-            dropBadgeImages(*imagesFolder, *badgeID);
-        }
+        if (refresh || titleChanged) images.drop(*badgeID);
     }
     if (changed) store.saveContext(context);
     if (completion) completion(errors);

@@ -34,7 +34,9 @@ void fillHistory(History& record, const platform::Dictionary& award) {
     record.setCurrentLevel(in.integer("newLevel"));
     record.setPreviousLevel(in.integer("oldLevel"));
     record.setImageURL(in.text("imageURL"));
-    record.setDensalImageURL(in.text("densalImageURL"));
+    // The award logs of the metrics replies name it "highScaleImageURL".
+    auto densal = in.text("densalImageURL");
+    record.setDensalImageURL(densal ? densal : in.text("highScaleImageURL"));
     record.setAssetTitle(in.text("assetTitle"));
     record.setAssetTitleLocale(in.text("assetTitleLocale"));
     record.setAssetType(in.text("assetType"));

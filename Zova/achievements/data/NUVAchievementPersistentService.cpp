@@ -1,5 +1,6 @@
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -29,11 +30,15 @@ std::shared_ptr<platform::LazyContext> lazyContextFor(NUVPersistentStore& store)
         std::weak_ptr<platform::PersistentContainer> container;
         std::shared_ptr<platform::LazyContext> lazy;
     };
-    static std::mutex mutex;
-    static std::map<const NUVPersistentStore*, Entry> entries;
+    struct Entries {
+        std::mutex mutex;
+        std::map<const NUVPersistentStore*, Entry> byStore;
+    };
+    // Lives for the process: an import may still be on its way when the process ends.
+    static Entries* entries = new Entries();
     auto container = store.persistentContainer();
-    std::lock_guard lock(mutex);
-    Entry& entry = entries[&store];
+    std::lock_guard lock(entries->mutex);
+    Entry& entry = entries->byStore[&store];
     if (!entry.lazy || entry.container.lock() != container) {
         entry.container = container;
         entry.lazy = std::make_shared<platform::LazyContext>([&store] { return store.newBackgroundContext(); });
@@ -79,7 +84,16 @@ std::shared_ptr<const platform::Image> placeholder(const char* name) {
     return image;
 }
 
+std::atomic<NUVPersistentStore*> givenStore{nullptr};
+
 }  // namespace
+
+NUVPersistentStore& NUVAchievementPersistentService::currentStore() {
+    NUVPersistentStore* given = givenStore.load();
+    return given ? *given : NUVPersistentStore::sharedStore();
+}
+
+void NUVAchievementPersistentService::setStore(NUVPersistentStore* store) { givenStore.store(store); }
 
 NUVPersistentStore::Context NUVAchievementPersistentService::achievementObjectContext(Store& store) {
     return lazyContextFor(store)->context();

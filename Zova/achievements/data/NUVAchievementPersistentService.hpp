@@ -35,61 +35,65 @@ public:
     static constexpr const char* StartFetchingBadgesImagesNotification = "StartFetchingBadgesImagesNotification";
 
     using Store = NUVPersistentStore;
+
+    // The store the service works on: the app's, unless a test gives its own (none goes back).
+    static Store& currentStore();
+    static void setStore(Store* store);
     using Errors = std::vector<platform::Error>;
     using ErrorsCompletion = std::function<void(const Errors& errors)>;
     using HistoryRecords = NUVAchievementHistoryUserData::Records;
     using BadgeRecords = NUVAchievementBadgeUserData::Records;
 
     // The store's achievement context, or none (see above). Any thread.
-    static NUVPersistentStore::Context achievementObjectContext(Store& store = Store::sharedStore());
+    static NUVPersistentStore::Context achievementObjectContext(Store& store = currentStore());
 
     // A history page: import, save, post StartFetchingAchievementImagesNotification, call back.
     static void updateAchievementsHistory(platform::Array awards, ErrorsCompletion completion,
-                                          Store& store = Store::sharedStore());
+                                          Store& store = currentStore());
     // One award on the main context: import, save, call back (created tells a first import).
     static void updateAchievementHistory(
         platform::Dictionary award,
         std::function<void(const NUVAchievementHistoryUserData::Record&, bool created, const std::optional<platform::Error>&)>
             completion,
-        Store& store = Store::sharedStore());
+        Store& store = currentStore());
     // The learner's records with the key; none without a learner or on a failed fetch.
     static void achievementHistoryForKey(std::string key, std::function<void(const std::optional<HistoryRecords>&)> completion,
-                                         Store& store = Store::sharedStore());
+                                         Store& store = currentStore());
     // The learner's whole history, newest first.
     static void achievementsHistorySuccess(std::function<void(const std::optional<HistoryRecords>&)> completion,
-                                           Store& store = Store::sharedStore());
+                                           Store& store = currentStore());
     // The learner's badge list: visible badges that are not program badges, and the badges of
     // active task collections (NUVLearnBadgeIDs); newest earned first, then by title.
     static void achievementsBadgesCompletion(std::function<void(const std::optional<BadgeRecords>&)> completion,
-                                             Store& store = Store::sharedStore());
+                                             Store& store = currentStore());
 
     // Synchronous lookups by badge ID: earned first, newest first, then by title.
     // Visible and not program badges; titles localized, ignoring case.
     [[nodiscard]] static std::optional<BadgeRecords> achievementsBadgesWithIDs(const std::vector<std::int64_t>& badgeIDs,
-                                                                              Store& store = Store::sharedStore());
+                                                                              Store& store = currentStore());
     // Visible.
     [[nodiscard]] static std::optional<BadgeRecords> allAchievementsBadgesWithIDs(const std::vector<std::int64_t>& badgeIDs,
-                                                                                 Store& store = Store::sharedStore());
+                                                                                 Store& store = currentStore());
     // Every record.
     [[nodiscard]] static std::optional<BadgeRecords> achievementsBadgesMetadataWithIDs(
-        const std::vector<std::int64_t>& badgeIDs, Store& store = Store::sharedStore());
+        const std::vector<std::int64_t>& badgeIDs, Store& store = currentStore());
     // Program badges, visible or not.
     [[nodiscard]] static std::optional<BadgeRecords> programBadgesWithIDs(const std::vector<std::int64_t>& badgeIDs,
-                                                                         Store& store = Store::sharedStore());
+                                                                         Store& store = currentStore());
 
     // The badge list with the learner's badges: import, save, post StartFetchingBadgesImagesNotification, call back.
     static void updateAchievementsBadges(platform::Array definitions, platform::Array learnerBadges,
-                                         ErrorsCompletion completion, Store& store = Store::sharedStore());
+                                         ErrorsCompletion completion, Store& store = currentStore());
     // Badge awards of a metrics reply: each of the learner's records of an awarded badge becomes
     // earned at the first such award's "timestamp"; saved; calls back with none.
     static void markBadgesEarned(platform::Array awards, std::function<void(const std::optional<Errors>&)> completion,
-                                 Store& store = Store::sharedStore());
+                                 Store& store = currentStore());
     // The records of the learners, on the main context, saved; definitions stay.
     static void deleteAllHistoryLogForLearners(std::vector<std::int64_t> learnerIDs, std::function<void()> completion,
-                                               Store& store = Store::sharedStore());
+                                               Store& store = currentStore());
     static void deleteAllAchievementsBadgesForLearners(std::vector<std::int64_t> learnerIDs,
                                                        std::function<void()> completion,
-                                                       Store& store = Store::sharedStore());
+                                                       Store& store = currentStore());
 
     // The app's placeholder images, loaded on first use and kept (none while the bundle lacks them).
     static std::shared_ptr<const platform::Image> badgeSmallPlaceholder();

@@ -1,10 +1,15 @@
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Log.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Zova/achievements/data/NUVAchievementHooks.hpp"
+#include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/alerts/data/NUVAlertsNetworkService.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
 
 namespace zova {
 
@@ -80,6 +85,71 @@ void AlertsDataSource::fetchAlertsState(FetchCompletion completion) {
                 if (completion) completion(error);
             });
         });
+}
+
+void AlertsDataSource::updateRecentlyEanedBadgeAlertsWithBadgesInfo(const platform::Array& badgesInfo) {
+    std::lock_guard lock(mutex_);
+    platform::Array badges = earnedBadgesList_;
+    for (const platform::Value& info : badgesInfo)
+        if (info.dictionary() && std::find(badges.begin(), badges.end(), info) == badges.end()) badges.push_back(info);
+    if (badges == earnedBadgesList_) return;
+    earnedBadgesList_ = std::move(badges);
+    sendStateLocked();
+}
+
+void AlertsDataSource::generateRecentBadgesEarnedAlertsWithBadgesInfo(const platform::Array& badgesInfo) {
+    std::weak_ptr<AlertsDataSource> weak = shared();
+    platform::DispatchQueue::main()->async([weak, badgesInfo] {
+        std::vector<std::int64_t> badgeIDs;
+        for (const platform::Value& info : badgesInfo)
+            if (const platform::Dictionary* fields = info.dictionary())
+                if (auto badgeID = NUVJSONFields(*fields).integer("badgeId")) badgeIDs.push_back(*badgeID);
+        // The definitions' texts, read here on the main context.
+        std::vector<std::pair<std::int64_t, platform::Dictionary>> texts;
+        if (!badgeIDs.empty())
+            if (auto records = NUVAchievementPersistentService::achievementsBadgesMetadataWithIDs(badgeIDs))
+                for (const auto& record : *records)
+                    if (auto definition = record->metaData(); definition && record->badgeID())
+                        texts.emplace_back(*record->badgeID(),
+                                           platform::Dictionary{{"title", definition->title() ? platform::Value(*definition->title()) : platform::Value()},
+                                                                {"description", definition->desc() ? platform::Value(*definition->desc()) : platform::Value()}});
+        platform::Array alerts;
+        for (const platform::Value& info : badgesInfo) {
+            const platform::Dictionary* fields = info.dictionary();
+            if (!fields) continue;
+            auto badgeID = NUVJSONFields(*fields).integer("badgeId");
+            auto found = std::find_if(texts.begin(), texts.end(), [&](const auto& entry) { return badgeID == entry.first; });
+            if (found == texts.end()) continue;
+            alerts.emplace_back(platform::Dictionary{{"alertType", BadgeEarnedAlertType},
+                                                     {"badgeId", *badgeID},
+                                                     {"title", found->second["title"]},
+                                                     {"description", found->second["description"]},
+                                                     {"timestamp", (*fields)["timestamp"]},
+                                                     {"key", (*fields)["key"]}});
+        }
+        auto self = weak.lock();
+        if (!self) return;
+        self->generatorQueue_->async([self, alerts = std::move(alerts)] {
+            {
+                std::lock_guard lock(self->mutex_);
+                self->recentBadgeAlerts_.insert(self->recentBadgeAlerts_.end(), alerts.begin(), alerts.end());
+            }
+            platform::NotificationCenter::defaultCenter().post(AlertCountUpdatedNotification);
+        });
+    });
+}
+
+platform::Array AlertsDataSource::recentBadgeAlerts() const {
+    std::lock_guard lock(mutex_);
+    return recentBadgeAlerts_;
+}
+
+void AlertsDataSource::installBadgeAlertsHook() {
+    NUVAchievementHooks::badgeAlertsHook().install([](const platform::Array& badgesInfo) {
+        auto alerts = shared();
+        alerts->updateRecentlyEanedBadgeAlertsWithBadgesInfo(badgesInfo);
+        alerts->generateRecentBadgesEarnedAlertsWithBadgesInfo(badgesInfo);
+    });
 }
 
 }  // namespace zova

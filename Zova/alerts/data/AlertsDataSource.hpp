@@ -3,7 +3,9 @@
 // same one), with its serial generator queue "ZOVA-AlertsGenerator" on which the alert generators
 // run. So far it keeps the three lists of the ad-hoc alert state: a change of any one sends all
 // three to the server (NUVAlertsNetworkService::updateAlerts, in the order of the changes), and
-// fetchAlertsState reads them back from the server into the data source.
+// fetchAlertsState reads them back from the server into the data source. The badges a metrics reply
+// awards join the earned-badge list and become badge-earned alerts (the achievements engine hands
+// them over through NUVAchievementHooks::badgeAlertsHook, installed by installBadgeAlertsHook).
 
 #include <functional>
 #include <memory>
@@ -24,6 +26,8 @@ namespace zova {
 class AlertsDataSource {
 public:
     static constexpr const char* GeneratorQueueLabel = "ZOVA-AlertsGenerator";
+    static constexpr const char* AlertCountUpdatedNotification = "AlertCountUpdatedNotification";
+    static constexpr const char* BadgeEarnedAlertType = "BADGE_EARNED";
 
     using AlertIDs = std::vector<std::string>;
     // Runs on the generator queue, after the lists have taken the server's values.
@@ -48,6 +52,18 @@ public:
     // Nothing is sent back.
     void fetchAlertsState(FetchCompletion completion = nullptr);
 
+    // Badge-earned infos ("badgeId", "timestamp", "addedTimestamp", "key"): those not in the
+    // earned-badge list yet are appended, and the change is sent like any other.
+    void updateRecentlyEanedBadgeAlertsWithBadgesInfo(const platform::Array& badgesInfo);
+    // One badge-earned alert per info whose badge has a definition in the achievement store, with
+    // the definition's title and description ("alertType" BADGE_EARNED, "badgeId", "title",
+    // "description", "timestamp", "key"); then AlertCountUpdatedNotification, from the generator
+    // queue. The store is read on the main thread.
+    void generateRecentBadgesEarnedAlertsWithBadgesInfo(const platform::Array& badgesInfo);
+    // The badge-earned alerts made so far, oldest first.
+    platform::Array recentBadgeAlerts() const;
+    static void installBadgeAlertsHook();
+
     AlertsDataSource(const AlertsDataSource&) = delete;
     AlertsDataSource& operator=(const AlertsDataSource&) = delete;
 
@@ -61,6 +77,7 @@ private:
     AlertIDs dismissedAlertIDs_;
     platform::Array earnedBadgesList_;
     AlertIDs createdAlertIDs_;
+    platform::Array recentBadgeAlerts_;
 };
 
 }  // namespace zova

@@ -38,10 +38,10 @@ void fillCategory(Category& category, const NUVJSONFields& in) {
     category.setImproveMyRankDescription(in.text("description"));
     category.setNavigationTitle(in.text("navigationTitle"));
     category.setPointsAvailable(in.integer("points"));
-    // Read under an older spelling of the keys where the usual one is missing.
-    category.setImageURL(in.containsKey("imageUrl") ? encodedText(in, "imageUrl") : encodedText(in, "vistelImageUrl"));
-    category.setDensalImageURL(in.containsKey("densalImageUrl") ? encodedText(in, "densalImageUrl")
-                                                                : encodedText(in, "vistelImageURL"));
+    category.setImageURL(encodedText(in, "imageUrl"));
+    // The high-resolution image also comes under another name; the usual one wins.
+    category.setDensalImageURL(in.value("densalImageUrl") ? encodedText(in, "densalImageUrl")
+                                                          : encodedText(in, "vistelImageUrl"));
     category.setSortOrder(in.integer("sortOrder"));
     category.setResetPointsToZero(leaderboards_detail::storedFlag(in, "resetPointsToZero"));
 }
@@ -58,7 +58,7 @@ void fillDetail(Detail& detail, const NUVJSONFields& in, const std::optional<pla
     detail.setAssetType(assetType);
     detail.setIsCommunication(assetType == "COMMUNICATION");
     detail.setTimeOnTask(in.integer("timeOnTask"));
-    detail.setImageURL(in.text("densalImageURL"));
+    detail.setImageURL(in.value("densalImageURL") ? in.text("densalImageURL") : in.text("vistelImageURL"));
     detail.setPartNumber(in.text("partNumber"));
 }
 

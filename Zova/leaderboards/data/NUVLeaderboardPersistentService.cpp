@@ -1,5 +1,7 @@
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 
+#include <atomic>
+
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
@@ -25,7 +27,16 @@ std::optional<std::string> configurationPath() {
     return NUVPersistentService::leaderboardDetailsFilePath(NUVAppSession::sharedSession().learnerID().value_or(0));
 }
 
+std::atomic<NUVPersistentStore*> givenStore{nullptr};
+
 }  // namespace
+
+NUVPersistentStore& NUVLeaderboardPersistentService::currentStore() {
+    NUVPersistentStore* given = givenStore.load();
+    return given ? *given : NUVPersistentStore::sharedStore();
+}
+
+void NUVLeaderboardPersistentService::setStore(NUVPersistentStore* store) { givenStore.store(store); }
 
 std::int64_t NUVLeaderboardPersistentService::getUnreadLeaderBoardCount(Store& store) {
     std::int64_t result = 0;

@@ -41,54 +41,58 @@ public:
     using ErrorsCompletion = std::function<void(const Errors& errors)>;
     using Store = NUVPersistentStore;
 
-    // The counts; 0 when the query fails or nobody is signed in (for the unread count).
-    static std::int64_t getUnreadLeaderBoardCount(Store& store = Store::sharedStore());
-    static std::int64_t getLeaderBoardCount(Store& store = Store::sharedStore());
+    // The store the service works on: the app's, unless a test gives its own (none goes back).
+    static Store& currentStore();
+    static void setStore(Store* store);
 
-    static void getLeaderBoardsWithCompletion(NUVLeaderboard::ListCompletion completion, Store& store = Store::sharedStore());
+    // The counts; 0 when the query fails or nobody is signed in (for the unread count).
+    static std::int64_t getUnreadLeaderBoardCount(Store& store = currentStore());
+    static std::int64_t getLeaderBoardCount(Store& store = currentStore());
+
+    static void getLeaderBoardsWithCompletion(NUVLeaderboard::ListCompletion completion, Store& store = currentStore());
     static void getLeaderBoardWithID(std::int64_t leaderBoardID, std::int64_t audienceID,
-                                     NUVLeaderboard::RecordCompletion completion, Store& store = Store::sharedStore());
+                                     NUVLeaderboard::RecordCompletion completion, Store& store = currentStore());
     static void getLeaderBoardForPartNumber(std::string partNumber, std::int64_t audienceID,
-                                            NUVLeaderboard::RecordCompletion completion, Store& store = Store::sharedStore());
+                                            NUVLeaderboard::RecordCompletion completion, Store& store = currentStore());
     static void getLeaderBoardDetailForLeaderBoardID(
         std::int64_t leaderBoardID, std::int64_t audienceID, std::optional<std::string> seasonKey,
         std::function<void(const std::optional<NUVLeaderboardPeer::Records>&, const std::optional<platform::Error>&)> completion,
-        Store& store = Store::sharedStore());
+        Store& store = currentStore());
     static void getImproveMyRankDataForLeaderBoardID(
         std::int64_t leaderBoardID, std::int64_t audienceID,
         std::function<void(const std::optional<NUVLeaderboardImproveMyRankData::Records>&,
                            const std::optional<platform::Error>&)>
             completion,
-        Store& store = Store::sharedStore());
+        Store& store = currentStore());
     // Synchronous.
     static void getImproveMyRankDetailForRankKey(
         const std::string& key, std::int64_t leaderBoardID, std::int64_t audienceID,
         const std::function<void(const std::optional<NUVLeaderboardImproveMyRankDetail::Records>&,
                                  const std::optional<platform::Error>&)>& completion,
-        Store& store = Store::sharedStore());
+        Store& store = currentStore());
     // Synchronous: the keys with a non-empty detail list; failed keys are left out.
     static void getImproveMyRankDetailForKeys(
         const std::vector<std::string>& keys, std::int64_t leaderBoardID, std::int64_t audienceID,
         const std::function<void(const std::map<std::string, NUVLeaderboardImproveMyRankDetail::Records>&,
                                  const std::optional<platform::Error>&)>& completion,
-        Store& store = Store::sharedStore());
+        Store& store = currentStore());
 
     // Import, save, call back, then post LeaderboardListChangedNotification when a board was stored.
-    static void saveLeaderboardData(platform::Array list, ErrorsCompletion completion, Store& store = Store::sharedStore());
+    static void saveLeaderboardData(platform::Array list, ErrorsCompletion completion, Store& store = currentStore());
     // Import, save, call back, then post LeaderboardPeerListChangedNotification (always).
     static void saveLeaderboardPeerList(platform::Dictionary reply, std::int64_t leaderBoardID, std::int64_t audienceID,
                                         std::optional<std::string> seasonKey, ErrorsCompletion completion,
-                                        Store& store = Store::sharedStore());
+                                        Store& store = currentStore());
     // Import, save, call back, then post the data and then the detail notification (always).
     static void saveImproveMyRankData(platform::Array list, std::int64_t leaderBoardID, std::int64_t audienceID,
-                                      ErrorsCompletion completion, Store& store = Store::sharedStore());
+                                      ErrorsCompletion completion, Store& store = currentStore());
     // Lowers the points of the award's content, saves, and when points changed posts
     // LeaderboardImproveMyRankDetailChangedNotification with the asset ID.
     static void processAccessCompletionForImproveMyRanking(platform::Dictionary award, ErrorsCompletion completion,
-                                                           Store& store = Store::sharedStore());
+                                                           Store& store = currentStore());
     // Marks read, saves, calls back; no notification.
     static void markReadForLeaderboard(std::int64_t leaderBoardID, std::int64_t audienceID, ErrorsCompletion completion,
-                                       Store& store = Store::sharedStore());
+                                       Store& store = currentStore());
 
     // The configuration file, written whole and atomically (0600) as a binary property list, on
     // the caller's thread.

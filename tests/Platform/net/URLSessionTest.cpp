@@ -121,6 +121,27 @@ TEST_F(URLSessionTest, RedirectsAreFollowedAndTheFinalReplyIsTheResponse) {
     EXPECT_EQ(configuration.httpCookieStorage->cookies().size(), 1u);
 }
 
+TEST_F(URLSessionTest, OnlyHTTPAndHTTPSAreSpokenRedirectsIncluded) {
+    auto port = std::to_string(server.port());
+    const std::string targets[] = {"ftp://127.0.0.1:" + port + "/file", "file:///etc/hostname",
+                                   "gopher://127.0.0.1:" + port + "/", "dict://127.0.0.1:" + port + "/d"};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        server.setReply("GET", "/away", BackendReply{302, {{"Location", target}}, "moved"});
+        Outcome redirected;
+        run(session()->dataTaskWithRequest(request("/away", server), redirected.recorder()), redirected);
+        ASSERT_TRUE(redirected.error);
+        EXPECT_EQ(redirected.error->code, URLError::UnsupportedURL);
+        EXPECT_TRUE(redirected.data.empty());
+
+        Outcome direct;
+        run(session()->dataTaskWithRequest(URLRequest(*URL::parse(target)), direct.recorder()), direct);
+        ASSERT_TRUE(direct.error);
+        EXPECT_EQ(direct.error->code, URLError::UnsupportedURL);
+    }
+    EXPECT_EQ(server.requests().size(), 4u) << "only the redirecting requests reached a server";
+}
+
 TEST_F(URLSessionTest, LineBreaksInHeaderFieldsCannotAddHeaders) {
     server.setReply("GET", "/h", BackendReply::text("ok"));
     URLRequest get = request("/h", server);

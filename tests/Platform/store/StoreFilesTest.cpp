@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
@@ -64,6 +68,42 @@ TEST(PlatformStoreFiles, LightweightMigrationAddsTablesAndColumns) {
     EXPECT_GT(w2->objectID().primaryKey, w->objectID().primaryKey);
     platform::Error error;
     ASSERT_TRUE(context->save(&error)) << error.localizedDescription();
+    std::filesystem::remove_all(folder);
+}
+
+// A second store over a file another connection is writing waits for the lock to load; once
+// loaded, a save that meets a lock fails at once as before.
+TEST(PlatformStoreFiles, LoadingWaitsForAnotherConnectionsLockSavesDoNot) {
+    auto folder = freshFolder();
+    std::string path = (folder / "W.sqlite").string();
+    auto model = platform::ManagedObjectModel::make({{"Main", {platform::entity<v1::Widget>()}}});
+    {
+        platform::PersistentContainer first("W", model);
+        first.persistentStoreDescriptions = {{"Main", path}};
+        first.loadPersistentStores({});
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    platform::PersistentContainer second("W", model);
+    second.persistentStoreDescriptions = {{"Main", path}};
+    std::optional<platform::Error> failure;
+    second.loadPersistentStores([&](auto&, const std::optional<platform::Error>& e) { failure = e; });
+    release.join();
+    ASSERT_FALSE(failure) << failure->localizedDescription();
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    second.viewContext()->insert<v1::Widget>()->setSize(1);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(second.viewContext()->save());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(second.viewContext()->save());
     std::filesystem::remove_all(folder);
 }
 

@@ -118,12 +118,16 @@ protected:
         return zova::DemoRun::run(output_, 10);
     }
     std::string output() const { return output_.str(); }
-    // "METHOD path" of every request but the metrics uploads and the telemetry reporter's (which go
-    // beside the road's steps), in arrival order.
+    // "METHOD path" of every request but the metrics uploads, the telemetry reporter's, and the
+    // badge list and alert state the achievements engine refreshes and sends after their awards
+    // (all beside the road's steps), in arrival order.
     std::vector<std::string> received() {
         std::vector<std::string> lines;
         for (const auto& request : backend().requests())
-            if (request.path != MetricsEndpoint::Path && !request.path.starts_with(DemoTenant::TarvishBasePath))
+            if (request.path != MetricsEndpoint::Path && !request.path.starts_with(DemoTenant::TarvishBasePath) &&
+                request.path != "/NUVService/achievements/badges" &&
+                request.path != "/NUVService/achievements/learnerachievements" &&
+                request.path != "/NUVService/assets/state/alerts/adhoc")
                 lines.push_back(request.method + " " + request.path);
         return lines;
     }
@@ -157,6 +161,10 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                                                      "GET /NUVService/configuration/audienceLastRefreshTime",
                                                      "GET /NUVService/assets", "GET /NUVService/communication",
                                                      "GET /NUVService/communication/unreadcount",
+                                                     "GET /NUVService/achievements", "GET /NUVService/achievements/history",
+                                                     "GET /NUVService/achievements/history",
+                                                     "GET /NUVService/leaderboard/list",
+                                                     "GET /NUVService/leaderboard/unreadcount",
                                                      "DELETE /NUVService/authentication/authtoken"}));
     const RecordedRequest* signIn = find("POST", "/NUVService/authentication");
     ASSERT_TRUE(signIn);
@@ -187,6 +195,8 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Learner record: stored, reads back learner 1001",
                              "Assets: 32 stored (AUDIO 8, CERTIFICATION 2, HTML 3, PDF 4, TRAININGSHELL 3, VIDEO 12), ",
                              " sections, 32 learner records\n", "Communications: 3 stored, unread 2\n",
+                             "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
+                             "Leaderboards: 1 stored, unread 1\n",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 }
@@ -279,7 +289,7 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
             EXPECT_NE(output().find("Maintenance check failed: the server is in maintenance"), std::string::npos)
                 << output();
         } else {
-            EXPECT_EQ(requests.size(), 11u);
+            EXPECT_EQ(requests.size(), 16u);
         }
     }
 }

@@ -137,6 +137,12 @@ TEST_F(NUVAchievementBadgeTest, ImagesGoOnlyWhenRefreshedOrRetitled) {
         definition(7)->setTitle("Gold");
         definition(7)->setTextColor("#000000");
     }
+    // A badge new to the store keeps no image left from before, and the folder's other files stay.
+    auto stale = writeImages(30);
+    auto other = writeImages(31);
+    ASSERT_TRUE(import({parsed(R"({"badgeId": 30, "title": "New"})")}, {}).empty());
+    for (const auto& path : stale) EXPECT_FALSE(exists(path)) << path;
+    for (const auto& path : other) EXPECT_TRUE(exists(path)) << path;
 }
 
 TEST_F(NUVAchievementBadgeTest, VisibilityFollowsTheTableInOrder) {

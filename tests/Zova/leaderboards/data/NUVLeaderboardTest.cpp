@@ -301,7 +301,12 @@ TEST_F(LeaderboardTest, ImproveMyRankCategoriesAndDetailsAreReplacedByKeyAndAsse
     auto a = context()->all(NUVLeaderboardImproveMyRankData::improveMyRankKeyKey == "A")->front();
     EXPECT_EQ(a->imageURL(), "https://img.example/a%20image.png");
     auto b = context()->all(NUVLeaderboardImproveMyRankData::improveMyRankKeyKey == "B")->front();
-    EXPECT_EQ(b->imageURL(), "https://img.example/b.png") << "the older key is read when the usual one is missing";
+    EXPECT_EQ(a->densalImageURL(), "https://img.example/a@3x.png");
+    // The high-resolution images also come under their other names, read when the usual one is missing.
+    EXPECT_FALSE(b->imageURL());
+    EXPECT_EQ(b->densalImageURL(), "https://img.example/b%20hd.png");
+    EXPECT_EQ(context()->all(NUVLeaderboardImproveMyRankDetail::assetIDKey == 21)->front()->imageURL(),
+              "https://img.example/q 21.png");
     EXPECT_EQ(context()->all(NUVLeaderboardImproveMyRankDetail::assetIDKey == 21)->front()->awardType(),
               parsed(R"(["QUIZ_PASSED"])")) << "a text is a one-element list";
 

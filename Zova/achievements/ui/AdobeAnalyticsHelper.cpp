@@ -1,0 +1,33 @@
+#include "Zova/achievements/ui/AdobeAnalyticsHelper.hpp"
+
+#include "Platform/services/MarketingAnalytics.hpp"
+#include "Zova/foundation/NUVCommon.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
+
+namespace zova {
+
+namespace {
+
+bool analyticsAllowed() {
+    auto details = NUVAppSession::sharedSession().learnerDetails();
+    return details && details->productAnalyticsEnabled;
+}
+
+}  // namespace
+
+void AdobeAnalyticsHelper::trackState(const std::string& name, std::optional<platform::Dictionary> contextData) {
+    if (analyticsAllowed()) platform::MarketingAnalytics::trackState(name, std::move(contextData));
+}
+
+void AdobeAnalyticsHelper::trackAction(const std::string& name, std::optional<platform::Dictionary> contextData) {
+    if (analyticsAllowed()) platform::MarketingAnalytics::trackAction(name, std::move(contextData));
+}
+
+std::optional<platform::Dictionary> AdobeAnalyticsHelper::baseContextData() {
+    platform::Dictionary data = NUVCommon::analyiticsMetaData();
+    if (data.empty()) return std::nullopt;
+    return data;
+}
+
+}  // namespace zova
