@@ -11,6 +11,7 @@
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
+#include "Zova/learn/data/NUVAssetScoreNetworkService.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnOfflineFlush.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -35,6 +36,7 @@ void install() {
         NUVCommunicationOfflineFlush::installOfflineFlushHook();
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
+        NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });
         // Every feature's entities, before anything opens the store; a refusal is logged by the
         // registration and makes the store's open fail rather than open a part of the model.
         auto& entities = NUVPersistentStore::sharedModelBuilder();
