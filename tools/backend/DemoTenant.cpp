@@ -66,6 +66,7 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
             packages_.set(assetID, readText(dataDirectory + "/" + *relative));
         }
     }
+    sharedContent_ = readText(dataDirectory + "/packages/shared-content.zip");
     communications_ = readObject(dataDirectory + "/communications.json");
     roles_ = readObject(dataDirectory + "/roles.json");
     if (!platform::JSON::parse(configuration_))
@@ -152,6 +153,13 @@ void DemoTenant::install(LocalBackend& backend) const {
     appState_.install(backend, auth);
     installCommunications(backend);
     installRoles(backend);
+    // The content host's shared web content, with the ETag of its version (HEAD answers the same
+    // headers).
+    backend.setHandler("GET", "/public/shared.zip", [archive = sharedContent_](const RecordedRequest&) {
+        auto reply = BackendReply::text(archive, "application/zip");
+        reply.headers.emplace_back("ETag", "\"shared-content-1\"");
+        return reply;
+    });
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);

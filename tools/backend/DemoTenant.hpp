@@ -51,6 +51,7 @@ private:
     // assets.json: the "/assets" reply and the packages the download route serves, by asset ID.
     platform::Dictionary assets_;
     platform::Dictionary packages_;  // asset ID text -> the package's bytes (as text)
+    std::string sharedContent_;      // the shared web content's archive
     void installAssets(LocalBackend& backend) const;
     AppStateEndpoints appState_;
     // communications.json: the "/communication" reply and the server's unread count.

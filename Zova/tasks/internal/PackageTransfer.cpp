@@ -1,6 +1,7 @@
 #include "Zova/tasks/internal/PackageTransfer.hpp"
 
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "Platform/net/HTTPResponseSerializer.hpp"
@@ -28,6 +29,30 @@ struct TransferPlan {
     }
 };
 
+struct MimeExtension {
+    std::string_view mimeType;
+    const char* extension;
+};
+
+// Extensions of the kinds of file the stores classify (ZIP, PDF, video, audio), for a reply whose
+// suggested name has none.
+constexpr MimeExtension packageExtensions[] = {
+    {"application/zip", "zip"},   {"application/x-zip-compressed", "zip"}, {"application/pdf", "pdf"},
+    {"video/mp4", "mp4"},         {"video/quicktime", "mov"},              {"video/x-m4v", "m4v"},
+    {"video/webm", "webm"},       {"audio/mpeg", "mp3"},                   {"audio/mp4", "m4a"},
+    {"audio/x-m4a", "m4a"},       {"audio/aac", "aac"},                    {"audio/wav", "wav"},
+    {"audio/x-wav", "wav"},       {"text/vtt", "vtt"},
+};
+
+std::optional<std::string> nameForReply(const platform::HTTPURLResponse& response) {
+    auto name = response.suggestedFilename();
+    if (!name || name->find('.') != std::string::npos) return name;
+    if (auto mimeType = response.mimeType())
+        for (const MimeExtension& known : packageExtensions)
+            if (known.mimeType == *mimeType) return *name + "." + known.extension;
+    return name;
+}
+
 std::shared_ptr<platform::URLSessionDownloadTask> transferRequest(const std::shared_ptr<NUVNetworkService>& service,
                                                                   platform::URLRequest request,
                                                                   platform::URLSessionTask::ProgressHandler progress,
@@ -46,7 +71,7 @@ std::shared_ptr<platform::URLSessionDownloadTask> transferRequest(const std::sha
             plan->refuse(statusError);
             return refusedPath;
         }
-        auto name = response->suggestedFilename();
+        auto name = nameForReply(*response);
         if (!name || !isPlainComponent(*name)) {
             plan->refuse(NUVErrorAdditions::errorWithCode(
                 9000, "The download of " + response->url.absoluteString() + " suggests no usable file name"));

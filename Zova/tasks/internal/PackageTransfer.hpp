@@ -30,7 +30,9 @@ using TransferDone = std::function<void(const std::shared_ptr<const platform::HT
                                         const std::optional<platform::Error>& error)>;
 
 // Builds a GET for the URL text (resolved against the service's base URL) and returns the transfer
-// unstarted; whatever is stored at the target is removed before the file moves there. A status
+// unstarted; whatever is stored at the target is removed before the file moves there. The file's
+// name is the reply's suggested one, with the extension of its content type (ZIP, PDF, video,
+// audio, subtitles) added when it has none. A status
 // outside 200-299, a reply without a plain suggested name and a refused folder fail the transfer
 // with an error and keep nothing of the reply. Nothing when no request could be built: done then
 // runs on the completion queue with that error.

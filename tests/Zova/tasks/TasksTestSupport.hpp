@@ -17,6 +17,8 @@
 
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/net/NetworkReachabilityManager.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/FileManager.hpp"
@@ -108,6 +110,49 @@ struct Reported {
     }
 };
 
+// The broadcasts of the names given, in the order they were posted, with their user info and
+// whether they came on the main thread.
+class Broadcasts {
+public:
+    struct Post {
+        std::string name;
+        platform::Value userInfo;
+        bool onMain = false;
+    };
+    explicit Broadcasts(const std::vector<std::string>& names) {
+        for (const auto& name : names)
+            observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+                name, nullptr, nullptr, [this](const platform::Notification& notification) {
+                    std::lock_guard lock(mutex_);
+                    posts_.push_back({notification.name, notification.userInfo, platform::isMainThread()});
+                }));
+    }
+    std::vector<Post> posts() const {
+        std::lock_guard lock(mutex_);
+        return posts_;
+    }
+    std::vector<Post> named(const std::string& name) const {
+        std::vector<Post> found;
+        for (auto& post : posts())
+            if (post.name == name) found.push_back(post);
+        return found;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (auto& post : posts()) found.push_back(post.name);
+        return found;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        posts_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Post> posts_;
+    std::vector<platform::NotificationCenter::Observation> observations_;
+};
+
 class TasksTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -130,6 +175,10 @@ protected:
         events_ = store_->persistentContainer()->newBackgroundContext();
         zova::NUVMetricsEventManager::sharedInstance().stopMonitoringEventCreation();
         zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(events_);
+        // The store's files outlive the test in the process's container.
+        events_->performAndWait([this] {
+            (void)events_->executeBatchDelete(platform::FetchRequest::of<zova::NUVEventUserData>());
+        });
     }
     void TearDown() override {
         zova::NUVNetworkService::cancelAllRunningServices();
