@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +13,8 @@
 #include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "TasksTestSupport.hpp"
+#include "Platform/foundation/JSON.hpp"
+#include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/archive/NUVProfileViewAsSelectionPeristentService.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
@@ -25,6 +29,7 @@ namespace {
 
 using taskstest::BackendReply;
 using taskstest::Broadcasts;
+using taskstest::LocalBackend;
 using zova::NUVLearnNetworkContentFetcher;
 using zovatest::ContentHostRoutes;
 using Fetcher = NUVLearnNetworkContentFetcher;
@@ -569,6 +574,165 @@ TEST_F(NUVLearnAssetDownloaderTest, NothingReachesTheStoreWithoutAPackage) {
     settle();
     EXPECT_TRUE(backend().requests().empty());
     EXPECT_TRUE(broadcasts.posts().empty());
+}
+
+// Hosted videos: the catalogue over TLS, the learner's locales "en_US" (with "de" as its subtitle
+// fallback), and the files of each video.
+class NUVHostedVideoDownloadTest : public NUVLearnAssetDownloaderTest {
+protected:
+    static constexpr std::int64_t VideoAsset = 801;
+
+    void SetUp() override {
+        NUVLearnAssetDownloaderTest::SetUp();
+        auto details = std::make_shared<zova::NUVLearnerDetails>(*zova::NUVAppSession::sharedSession().learnerDetails());
+        details->availableLocales = platform::Value(platform::Array{platform::Dictionary{{"localeCode", "en_US"}}});
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        platform::Error error;
+        ASSERT_TRUE(zova::NUVLocalizationPersistentService::saveLocalization(
+            platform::Dictionary{{"en_US", platform::Dictionary{{"ZOVA", platform::Dictionary{
+                                                                             {"NUV.WELCOME.URL.LOCALECODE", "en_US"},
+                                                                             {"NUV.SUBTITLE.FALLBACK.LOCALECODES", "de"}}}}}},
+            &error));
+        secure().clearRequests();
+        secure().setHandler("GET", "/catalog/*", [this](const zova::backend::RecordedRequest& request) {
+            std::lock_guard lock(catalogMutex_);
+            std::string id = request.path.substr(request.path.rfind('/') + 1);
+            auto found = documents_.find(id);
+            if (request.header("Catalog-Key") != std::optional<std::string>(taskstest::VideoPolicyKey) || found == documents_.end())
+                return BackendReply::json("{\"error\":\"VIDEO_NOT_FOUND\"}", 404);
+            auto reply = BackendReply::json(found->second);
+            reply.delaySeconds = catalogDelay_;
+            return reply;
+        });
+        secure().setReply("GET", "/media/v/high.mp4", BackendReply::text(std::string(20000, 'v'), "video/mp4"));
+        for (const char* name : {"english.vtt", "de.vtt", "fr.vtt"})
+            secure().setReply("GET", std::string("/media/v/") + name, BackendReply::text("WEBVTT\n", "text/vtt"));
+    }
+    static LocalBackend& secure() { return taskstest::world().secure; }
+    static std::string media(const std::string& name) { return secure().baseURL() + "/media/v/" + name; }
+    void document(const std::string& id, platform::Dictionary document) {
+        std::lock_guard lock(catalogMutex_);
+        documents_[id] = platform::JSON::write(platform::Value(std::move(document))).value_or("{}");
+    }
+    // MP4 sources of three bitrates (the best over https), an HLS stream, and tracks in three
+    // languages.
+    static platform::Dictionary fullVideo(const std::string& id) {
+        return {{"id", id},
+                {"sources", platform::Array{platform::Dictionary{{"src", media("low.mp4")}, {"delivery", "mp4"}, {"avg_bitrate", 800}},
+                                            platform::Dictionary{{"src", "http://127.0.0.1:9/media/v/best.mp4"},
+                                                                 {"delivery", "mp4"},
+                                                                 {"avg_bitrate", 9000}},
+                                            platform::Dictionary{{"src", media("high.mp4")},
+                                                                 {"delivery", "mp4"},
+                                                                 {"avg_bitrate", 3500},
+                                                                 {"size", 20000}},
+                                            platform::Dictionary{{"src", media("master.m3u8")}, {"delivery", "hls"}}}},
+                {"textTracks", platform::Array{platform::Dictionary{{"src", media("fr.vtt")}, {"srclang", "fr"}},
+                                               platform::Dictionary{{"src", media("english.vtt")}, {"srclang", "en-US"}},
+                                               platform::Dictionary{{"src", media("de.vtt")}, {"srclang", "de"}}}}};
+    }
+    static Fetcher::Asset video(std::int64_t videoID) {
+        auto made = asset(VideoAsset);
+        made.videoID = videoID;
+        made.assetContentType = "VIDEO";
+        return made;
+    }
+    std::vector<std::string> securePaths() {
+        std::vector<std::string> paths;
+        for (const auto& request : secure().requests()) paths.push_back(request.path);
+        return paths;
+    }
+
+    std::mutex catalogMutex_;
+    std::map<std::string, std::string> documents_;
+    double catalogDelay_ = 0;
+};
+
+// Subtitles of the learner's locales first (each named by its language code), then the best https
+// rendition, registered only then; progress 0-0.2, 0.2-0.8, then the finishing.
+TEST_F(NUVHostedVideoDownloadTest, SubtitlesComeFirstThenTheRendition) {
+    document("6001", fullVideo("6001"));
+    fetcher().initiateLearnAssetDownload(video(6001), true);
+    EXPECT_FALSE(fetcher().isLearnAssetDownloading(VideoAsset));
+    ASSERT_TRUE(waitForBroadcast(Fetcher::CompletedNotification));
+    settle();
+
+    auto paths = securePaths();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_TRUE(paths[0].starts_with("/catalog/"));
+    EXPECT_TRUE(paths[0].ends_with("/videos/6001"));
+    EXPECT_EQ(std::multiset<std::string>(paths.begin() + 1, paths.begin() + 3),
+              (std::multiset<std::string>{"/media/v/english.vtt", "/media/v/de.vtt"}));
+    EXPECT_EQ(paths[3], "/media/v/high.mp4");
+    for (const char* name : {"high.mp4", "en-US.vtt", "de.vtt"}) EXPECT_TRUE(files().fileExists(packageFolder(VideoAsset) + "/" + name)) << name;
+    EXPECT_FALSE(files().fileExists(packageFolder(VideoAsset) + "/english.vtt"));
+
+    auto values = progress();
+    auto finishing = finishingProgress();
+    ASSERT_GT(values.size(), finishing.size());
+    std::vector<double> transfer(values.begin(), values.end() - static_cast<std::ptrdiff_t>(finishing.size()));
+    bool rendition = false;
+    for (double value : transfer) {
+        if (value > 0.2f + 1e-6) rendition = true;
+        if (rendition) {
+            EXPECT_GT(value, 0.2f);
+            EXPECT_LE(value, 0.8f + 1e-6);
+        } else {
+            EXPECT_LE(value, 0.2f + 1e-6);
+        }
+    }
+    EXPECT_TRUE(rendition);
+    EXPECT_FLOAT_EQ(static_cast<float>(transfer.back()), 0.8f);
+    EXPECT_EQ(broadcasts.named(Fetcher::BeginNotification).size(), 1u);
+    auto records = store_.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().path, packageFolder(VideoAsset) + "/high.mp4");
+    EXPECT_EQ(eventsNamed("ContentUnavailableEventType"), 0u);
+    EXPECT_TRUE(waitForEvents("ContentDownloadStartedEvent", 1));
+}
+
+// A video the catalogue does not know: failure and cancellation, event 24 from the lookup and
+// from the download, and the content-unavailable alert with the sign-out. A video without
+// sources does nothing at all.
+TEST_F(NUVHostedVideoDownloadTest, AFailedLookupShowsTheContentUnavailableAlert) {
+    fetcher().initiateLearnAssetDownload(video(6404), false);
+    ASSERT_TRUE(waitForBroadcast(Fetcher::CancelledNotification));
+    EXPECT_TRUE(waitForEvents("ContentUnavailableEventType", 2));
+    settle();
+    EXPECT_EQ(broadcasts.names(), (std::vector<std::string>{Fetcher::FailedNotification, Fetcher::CancelledNotification}));
+    auto alert = alerts.last();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "VST.CONTENT.UNAVAILABLE.ALERT.TITLE");
+    ASSERT_EQ(alert->actions.size(), 2u);
+    EXPECT_EQ(alert->actions[0].title, "VST.ALERT.SIGNOUT.TITLE");
+    EXPECT_EQ(alert->actions[0].style, platform::AlertAction::Style::Destructive);
+    EXPECT_EQ(alert->actions[1].title, "VST.ALERT.OK.TITLE");
+
+    broadcasts.clear();
+    document("6002", {{"id", "6002"}, {"sources", platform::Array{}}});
+    fetcher().initiateLearnAssetDownload(video(6002), false);
+    ASSERT_TRUE(taskstest::waitFor([this] { return secure().requests().size() == 2; }));
+    settle();
+    EXPECT_TRUE(broadcasts.posts().empty());
+    EXPECT_EQ(alerts.presented().size(), 1u);
+    EXPECT_EQ(eventsNamed("ContentUnavailableEventType"), 2u);
+}
+
+// A cancel during the lookup: the answer then only posts the cancellation and event 24; no alert
+// and no transfer.
+TEST_F(NUVHostedVideoDownloadTest, ALookupAnsweringAfterACancelOnlyReportsTheCancel) {
+    document("6003", fullVideo("6003"));
+    catalogDelay_ = 0.3;
+    fetcher().initiateLearnAssetDownload(video(6003), false);
+    platform::NotificationCenter::defaultCenter().post(Fetcher::ManagerCancelledNotification, nullptr,
+                                                       platform::Value(platform::Dictionary{{"assetID", VideoAsset}}));
+    ASSERT_TRUE(waitForBroadcast(Fetcher::CancelledNotification));
+    EXPECT_TRUE(waitForEvents("ContentUnavailableEventType", 1));
+    settle();
+    EXPECT_EQ(broadcasts.names(), std::vector<std::string>{Fetcher::CancelledNotification});
+    EXPECT_TRUE(alerts.presented().empty());
+    EXPECT_EQ(securePaths().size(), 1u);
+    EXPECT_EQ(eventsNamed("ContentUnavailableEventType"), 1u);
 }
 
 }  // namespace

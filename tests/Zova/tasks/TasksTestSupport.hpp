@@ -17,6 +17,7 @@
 
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/net/NetworkReachabilityManager.hpp"
+#include "Platform/net/URLSessionConfiguration.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
@@ -45,15 +46,26 @@ using zova::backend::LocalBackend;
 inline constexpr std::int64_t Learner = 1001;
 inline constexpr const char* SharedFolder = "Library/Application Support/SharedContent";
 
+// The hosted-video catalogue's default account and key in the test bundle.
+inline constexpr const char* DefaultVideoAccount = "9900";
+inline constexpr const char* VideoPolicyKey = "ZTSTkey";
+
 struct World {
     platform::TemporaryContainer container;
     LocalBackend backend;
+    // The hosted videos' catalogue, renditions and subtitles, over TLS trusted through the
+    // process's authority setting (verification stays on).
+    LocalBackend secure{LocalBackend::Mode::HTTPS};
     std::string bundle = container.path() + "/TasksBundle";
     World() {
+        ::setenv(platform::URLSessionConfiguration::CertificateAuthoritySetting, secure.certificateAuthorityPath().c_str(), 1);
         (void)platform::FileManager::defaultManager().createDirectory(bundle, true);
         (void)platform::PropertyList::writeFile(
             bundle + "/Info.plist",
-            platform::Value(platform::Dictionary{{"NUVMetricsEventSalt", "9c0ffee00d15ea5e9c0ffee00d15ea5e9c0ffee0"}}),
+            platform::Value(platform::Dictionary{{"NUVMetricsEventSalt", "9c0ffee00d15ea5e9c0ffee00d15ea5e9c0ffee0"},
+                                                 {"NUVHostedVideoCatalogHost", secure.baseURL()},
+                                                 {"NUVHostedVideoAccountID", DefaultVideoAccount},
+                                                 {"NUVHostedVideoPolicyKey", VideoPolicyKey}}),
             platform::PropertyList::Format::XML);
         useEnvironment("LOCAL");
         platform::Bundle::setMainPath(bundle);
