@@ -7,6 +7,7 @@
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/communications/data/NUVCommunicationDownloadSteps.hpp"
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
@@ -34,6 +35,7 @@ void install() {
         NUVNetworkImageFetcher::installCancelHook();
         NUVImageTransformer::registerTransformer();
         NUVCommunicationOfflineFlush::installOfflineFlushHook();
+        NUVCommunicationDownloadSteps::installDownloadHooks();
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
         NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });

@@ -21,6 +21,7 @@
 #include "Zova/tasks/NUVCommonAlerts.hpp"
 #include "Zova/tasks/NUVDependencyContentNetworkService.hpp"
 #include "Zova/tasks/NUVSharedContentNetworkService.hpp"
+#include "Zova/tasks/internal/DownloadBroadcast.hpp"
 #include "Zova/tasks/internal/DownloadText.hpp"
 #include "Zova/tasks/internal/PackageTransfer.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
@@ -39,18 +40,10 @@ struct NUVLearnNetworkContentFetcher::Download {
 namespace {
 
 using Fetcher = NUVLearnNetworkContentFetcher;
-
-void onMain(std::function<void()> block) { platform::DispatchQueue::main()->async(std::move(block)); }
-
-void post(const char* name, platform::Dictionary userInfo) {
-    platform::NotificationCenter::defaultCenter().post(name, nullptr, platform::Value(std::move(userInfo)));
-}
-
-void postOnMain(const char* name, platform::Dictionary userInfo) {
-    onMain([name, userInfo = std::move(userInfo)]() mutable { post(name, std::move(userInfo)); });
-}
-
-std::int64_t connectionType() { return NUVReachabilityController::sharedController()->currentReachabilityStatus(); }
+using tasks::connectionType;
+using tasks::onMain;
+using tasks::post;
+using tasks::postOnMain;
 
 std::optional<std::int64_t> assetIDOf(const platform::Notification& notification) {
     return notification.userInfo["assetID"].integerValue();
@@ -177,14 +170,6 @@ std::optional<std::string> NUVLearnNetworkContentFetcher::downloadDestinationURL
 
 namespace {
 
-// The download's own package folder, made again when a transfer's reply arrives.
-tasks::FolderForName packageFolderOf(std::string folder) {
-    return [folder = std::move(folder)](const std::string&, platform::Error* refusal) -> std::optional<std::string> {
-        if (platform::FileManager::defaultManager().createDirectory(folder, true, refusal)) return folder;
-        return std::nullopt;
-    };
-}
-
 bool belongsToSignedIn(const std::optional<std::int64_t>& learnerID) {
     return learnerID && NUVAppSession::sharedSession().learnerID() == learnerID;
 }
@@ -280,16 +265,16 @@ std::shared_ptr<platform::URLSessionDownloadTask> NUVLearnNetworkContentFetcher:
     if (!service) return nullptr;
     auto progress = [download](std::int64_t written, std::int64_t expected) {
         // Without the bytes expected there is no share to show.
-        if (download->silent || expected <= 0) return;
-        float share = static_cast<float>(written) / static_cast<float>(expected) * 0.8f;
-        onMain([download, share] {
+        auto share = tasks::transferShare(written, expected, 0.8f);
+        if (download->silent || !share) return;
+        onMain([download, share = *share] {
             if (belongsToSignedIn(download->learnerID))
                 post(DataReceivedNotification, {{"progress", static_cast<double>(share)}, {"assetID", download->asset.assetID}});
         });
     };
     return tasks::makeTransfer(
         service, NUVNetworkService::appendBaseName("/assets/download/" + std::to_string(assetID)), progress,
-        packageFolderOf(*folder),
+        tasks::packageFolderOf(*folder),
         [this, download](const std::shared_ptr<const platform::HTTPURLResponse>& response,
                          const std::optional<std::string>& filePath, const std::optional<platform::Error>& error) {
             downloadFinished(download, error, response ? response->statusCode : 0, filePath);
@@ -400,17 +385,15 @@ void NUVLearnNetworkContentFetcher::performPostDownloadTasksForAsset(const Downl
 }
 
 void NUVLearnNetworkContentFetcher::contentDownloadCompleted(float progress, const DownloadPointer& download) {
-    onMain([this, progress, download] {
-        const Asset& asset = download->asset;
-        if (progress < 1.0f) {
-            post(DataReceivedNotification, {{"progress", static_cast<double>(progress)}, {"assetID", asset.assetID}});
-            contentDownloadCompleted(static_cast<float>(static_cast<double>(progress) + 0.005), download);
-            return;
-        }
-        post(ManagerCompletedNotification, {{"assetID", asset.assetID},
-                                            {"asset", assetInfo(asset)},
-                                            {"showAfterDownload", download->showAfterDownload}});
-    });
+    const std::int64_t assetID = download->asset.assetID;
+    tasks::finishingProgress(
+        progress,
+        [assetID](float step) { post(DataReceivedNotification, {{"progress", static_cast<double>(step)}, {"assetID", assetID}}); },
+        [download] {
+            post(ManagerCompletedNotification, {{"assetID", download->asset.assetID},
+                                                {"asset", assetInfo(download->asset)},
+                                                {"showAfterDownload", download->showAfterDownload}});
+        });
 }
 
 // Hosted videos, on the main thread.
@@ -451,15 +434,15 @@ void NUVLearnNetworkContentFetcher::downloadBrightCoveVideo(const DownloadPointe
             continue;
         }
         auto progress = [download](std::int64_t completed, std::int64_t total) {
-            if (total <= 0) return;
-            float share = static_cast<float>(completed) / static_cast<float>(total) * NUVBCOVVideo::subtitleDownloadTimeFraction;
-            onMain([download, share] {
+            auto share = tasks::transferShare(completed, total, NUVBCOVVideo::subtitleDownloadTimeFraction);
+            if (!share) return;
+            onMain([download, share = *share] {
                 if (belongsToSignedIn(download->learnerID))
                     post(DataReceivedNotification, {{"progress", static_cast<double>(share)}, {"assetID", download->asset.assetID}});
             });
         };
         auto task = tasks::makePlainTransfer(
-            NUVNetworkService::createNewBackgroundService(), *url, progress, packageFolderOf(download->packageFolder),
+            NUVNetworkService::createNewBackgroundService(), *url, progress, tasks::packageFolderOf(download->packageFolder),
             [languageCode, countDown](const std::shared_ptr<const platform::HTTPURLResponse>&,
                                       const std::optional<std::string>& filePath, const std::optional<platform::Error>&) {
                 if (filePath) changeWebVTTFileName(languageCode, *filePath);
@@ -492,7 +475,7 @@ void NUVLearnNetworkContentFetcher::startRendition(const DownloadPointer& downlo
         });
     };
     auto task = tasks::makePlainTransfer(
-        NUVNetworkService::createNewBackgroundService(), *url, progress, packageFolderOf(download->packageFolder),
+        NUVNetworkService::createNewBackgroundService(), *url, progress, tasks::packageFolderOf(download->packageFolder),
         [this, download](const std::shared_ptr<const platform::HTTPURLResponse>& response,
                          const std::optional<std::string>& filePath, const std::optional<platform::Error>& error) {
             downloadFinished(download, error, response ? response->statusCode : 0, filePath);
