@@ -4,7 +4,8 @@
 // login and the wrapper (the demo's learner picks the corporate sign-on in the chooser), the
 // back-end sign-in with its token (which sets up the session, fetches the learner's profile and
 // stores the learner record), the launch's metrics event and the watching that uploads new events,
-// the server configuration and the audience's last refresh time, then the logout: its metrics
+// the server configuration and the audience's last refresh time, the assets, one asset's package
+// downloaded and unpacked, the communications, then the logout: its metrics
 // event and the upload of what is stored, then the server logout. Each step waits for its answer on the main run loop and prints one summary.
 
 #include <cstdint>
@@ -24,6 +25,8 @@ public:
     static constexpr const char* PreloginLocaleCode = "en_US";
     static constexpr const char* ShownTextKey = "NUV.HOME.TITLE";
     static constexpr std::int64_t CommunicationBatchSize = 20;
+    // The demo asset whose package the run downloads after the assets fetch.
+    static constexpr std::int64_t DownloadedAssetID = 2007;
 
     // On the main thread only. Stops at the first step that fails, after printing its error;
     // true when every step succeeded.

@@ -58,16 +58,19 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       localizations_(readObject(dataDirectory + "/localizations.json")),
       metrics_(MetricsEndpoint::bundleSalt(), readText(dataDirectory + "/metrics.json")),
       assets_(readObject(dataDirectory + "/assets.json")) {
-    if (const platform::Dictionary* packages = assets_["downloadablePackages"].dictionary()) {
-        for (const auto& [assetID, file] : *packages) {
-            const std::string* relative = file.text();
-            if (!relative || relative->find("..") != std::string::npos || relative->front() == '/')
-                throw std::runtime_error("demo tenant: assets.json names a package outside the data folder");
-            packages_.set(assetID, readText(dataDirectory + "/" + *relative));
-        }
-    }
     sharedContent_ = readText(dataDirectory + "/packages/shared-content.zip");
     communications_ = readObject(dataDirectory + "/communications.json");
+    // Learning assets and communications download their packages by ID on the same route.
+    for (const auto& [file, listing] : {std::pair{"assets.json", &assets_}, std::pair{"communications.json", &communications_}}) {
+        const platform::Dictionary* packages = (*listing)["downloadablePackages"].dictionary();
+        if (!packages) continue;
+        for (const auto& [ID, name] : *packages) {
+            const std::string* relative = name.text();
+            if (!relative || relative->find("..") != std::string::npos || relative->front() == '/')
+                throw std::runtime_error(std::string("demo tenant: ") + file + " names a package outside the data folder");
+            packages_.set(ID, readText(dataDirectory + "/" + *relative));
+        }
+    }
     roles_ = readObject(dataDirectory + "/roles.json");
     if (!platform::JSON::parse(configuration_))
         throw std::runtime_error("demo tenant: configuration.json is not JSON");

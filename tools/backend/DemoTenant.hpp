@@ -50,7 +50,7 @@ private:
     MetricsEndpoint metrics_;
     // assets.json: the "/assets" reply and the packages the download route serves, by asset ID.
     platform::Dictionary assets_;
-    platform::Dictionary packages_;  // asset ID text -> the package's bytes (as text)
+    platform::Dictionary packages_;  // asset or communication ID text -> the package's bytes (as text)
     std::string sharedContent_;      // the shared web content's archive
     void installAssets(LocalBackend& backend) const;
     AppStateEndpoints appState_;
