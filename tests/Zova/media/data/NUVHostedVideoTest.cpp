@@ -130,3 +130,43 @@ TEST_F(NUVHostedVideoTest, SubtitlesAreTheTracksInTheAppsLocales) {
 
 }  // namespace
 }  // namespace hostedvideotest
+
+namespace hostedvideotest {
+namespace {
+
+std::shared_ptr<zova::NUVLearnerDetails> learnerWithAccount(std::optional<std::int64_t> account) {
+    auto details = std::make_shared<zova::NUVLearnerDetails>();
+    details->learnerID = 6;
+    details->hostedVideoAccountID = account;
+    return details;
+}
+
+// The account is resolved once per process (each case in a process of its own): nothing while
+// nobody is signed in, then the learner's (1 or more) or else the default setting, kept through
+// later sign-ins; a set value replaces it.
+TEST(NUVHostedVideoAccountTest, SignedOutKeepsNothingThenTheLearnersAccountStays) {
+    auto& session = zova::NUVAppSession::sharedSession();
+    session.setLearnerDetails(nullptr);
+    EXPECT_EQ(NUVBCOVVideo::accountId(), std::nullopt);
+    session.setLearnerDetails(learnerWithAccount(4242));
+    EXPECT_EQ(NUVBCOVVideo::accountId(), "4242");
+    session.setLearnerDetails(learnerWithAccount(0));
+    EXPECT_EQ(NUVBCOVVideo::accountId(), "4242");
+    NUVBCOVVideo::setAccountId("7007");
+    session.setLearnerDetails(nullptr);
+    EXPECT_EQ(NUVBCOVVideo::accountId(), "7007");
+}
+
+TEST(NUVHostedVideoAccountTest, WithoutTheLearnersAccountTheDefaultSettingStays) {
+    auto& session = zova::NUVAppSession::sharedSession();
+    session.setLearnerDetails(learnerWithAccount(0));
+    auto fallback = NUVBCOVVideo::accountId();
+    ASSERT_TRUE(fallback) << "the default setting of the app's information list";
+    EXPECT_NE(*fallback, "0");
+    session.setLearnerDetails(learnerWithAccount(4242));
+    EXPECT_EQ(NUVBCOVVideo::accountId(), fallback);
+    session.setLearnerDetails(nullptr);
+}
+
+}  // namespace
+}  // namespace hostedvideotest
