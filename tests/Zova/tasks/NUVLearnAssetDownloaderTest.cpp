@@ -594,14 +594,16 @@ protected:
                                                                              {"NUV.SUBTITLE.FALLBACK.LOCALECODES", "de"}}}}}},
             &error));
         secure().clearRequests();
-        secure().setHandler("GET", "/catalog/*", [this](const zova::backend::RecordedRequest& request) {
-            std::lock_guard lock(catalogMutex_);
+        // The server's threads may still answer after the test: the catalogue is theirs too.
+        secure().setHandler("GET", "/catalog/*", [catalog = catalog_](const zova::backend::RecordedRequest& request) {
+            std::lock_guard lock(catalog->mutex);
             std::string id = request.path.substr(request.path.rfind('/') + 1);
-            auto found = documents_.find(id);
-            if (request.header("Catalog-Key") != std::optional<std::string>(taskstest::VideoPolicyKey) || found == documents_.end())
+            auto found = catalog->documents.find(id);
+            if (request.header("Catalog-Key") != std::optional<std::string>(taskstest::VideoPolicyKey) ||
+                found == catalog->documents.end())
                 return BackendReply::json("{\"error\":\"VIDEO_NOT_FOUND\"}", 404);
             auto reply = BackendReply::json(found->second);
-            reply.delaySeconds = catalogDelay_;
+            reply.delaySeconds = catalog->delay;
             return reply;
         });
         secure().setReply("GET", "/media/v/high.mp4", BackendReply::text(std::string(20000, 'v'), "video/mp4"));
@@ -611,8 +613,8 @@ protected:
     static LocalBackend& secure() { return taskstest::world().secure; }
     static std::string media(const std::string& name) { return secure().baseURL() + "/media/v/" + name; }
     void document(const std::string& id, platform::Dictionary document) {
-        std::lock_guard lock(catalogMutex_);
-        documents_[id] = platform::JSON::write(platform::Value(std::move(document))).value_or("{}");
+        std::lock_guard lock(catalog_->mutex);
+        catalog_->documents[id] = platform::JSON::write(platform::Value(std::move(document))).value_or("{}");
     }
     // MP4 sources of three bitrates (the best over https), an HLS stream, and tracks in three
     // languages.
@@ -643,9 +645,12 @@ protected:
         return paths;
     }
 
-    std::mutex catalogMutex_;
-    std::map<std::string, std::string> documents_;
-    double catalogDelay_ = 0;
+    struct Catalog {
+        std::mutex mutex;
+        std::map<std::string, std::string> documents;  // video ID -> JSON
+        double delay = 0;
+    };
+    std::shared_ptr<Catalog> catalog_ = std::make_shared<Catalog>();
 };
 
 // Subtitles of the learner's locales first (each named by its language code), then the best https
@@ -722,7 +727,10 @@ TEST_F(NUVHostedVideoDownloadTest, AFailedLookupShowsTheContentUnavailableAlert)
 // and no transfer.
 TEST_F(NUVHostedVideoDownloadTest, ALookupAnsweringAfterACancelOnlyReportsTheCancel) {
     document("6003", fullVideo("6003"));
-    catalogDelay_ = 0.3;
+    {
+        std::lock_guard lock(catalog_->mutex);
+        catalog_->delay = 0.3;
+    }
     fetcher().initiateLearnAssetDownload(video(6003), false);
     platform::NotificationCenter::defaultCenter().post(Fetcher::ManagerCancelledNotification, nullptr,
                                                        platform::Value(platform::Dictionary{{"assetID", VideoAsset}}));
