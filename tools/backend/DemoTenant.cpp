@@ -155,6 +155,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     installAssets(backend);
     appState_.install(backend, auth);
     installCommunications(backend);
+    installOfflineUploads(backend);
     installRoles(backend);
     // The content host's shared web content, with the ETag of its version (HEAD answers the same
     // headers).
@@ -233,6 +234,36 @@ void DemoTenant::installCommunications(LocalBackend& backend) const {
             if (!signedIn(request)) return unauthorized("Sign in first.");
             return BackendReply::json(json(platform::Dictionary{{"communicationUnreadCount", count}}));
         });
+    // The offline upload's marks: a JSON object of lists of items.
+    for (const char* mark : {"/communication/viewed", "/communication/flagged", "/communication/delete"})
+        backend.setHandler("PUT", route(mark), [signedIn](const RecordedRequest& request) {
+            if (!signedIn(request)) return unauthorized("Sign in first.");
+            auto body = platform::JSON::parse(request.body);
+            return body && body->dictionary()
+                       ? BackendReply::json("{}")
+                       : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
+        });
+}
+
+void DemoTenant::installOfflineUploads(LocalBackend& backend) const {
+    const std::string auth = authToken();
+    auto signedIn = [auth](const RecordedRequest& request) { return request.header("Auth-Token") == auth; };
+    // A support case: a multipart form that names its case.
+    backend.setHandler("POST", route("/feedback"), [signedIn](const RecordedRequest& request) {
+        if (!signedIn(request)) return unauthorized("Sign in first.");
+        auto type = request.header("Content-Type").value_or("");
+        bool form = type.rfind("multipart/form-data", 0) == 0 && request.body.find("name=\"caseID\"") != std::string::npos;
+        return form ? BackendReply::json("{}")
+                    : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
+    });
+    // A game's result: taken when it names an asset and a score.
+    backend.setHandler("POST", route("/game/score"), [signedIn](const RecordedRequest& request) {
+        if (!signedIn(request)) return unauthorized("Sign in first.");
+        auto body = platform::JSON::parse(request.body);
+        bool taken = body && (*body)["assetID"].integerValue() && (*body)["rawScore"].numberValue();
+        return taken ? BackendReply::json("{}")
+                     : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
+    });
 }
 
 void DemoTenant::installRoles(LocalBackend& backend) const {

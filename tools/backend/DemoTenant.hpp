@@ -6,7 +6,9 @@
 // want the tenant's "Auth-Token". Anything else gets 401. Metrics batches of the signed-in learner
 // are checked against the app's salt and answered with data/metrics.json. The learning content of
 // data/assets.json: the asset list with its categories, one downloadable package, stream URLs with
-// a cookie, ratings and favourites.
+// a cookie, ratings and favourites. The communications of data/communications.json with one
+// downloadable package; the shared web content with its ETag; the offline upload's routes
+// (communication marks, feedback cases, game results).
 
 #include <string>
 
@@ -57,6 +59,8 @@ private:
     // communications.json: the "/communication" reply and the server's unread count.
     platform::Dictionary communications_;
     void installCommunications(LocalBackend& backend) const;
+    // The feedback cases and game results the offline upload sends.
+    void installOfflineUploads(LocalBackend& backend) const;
     // roles.json: the store roles by country, and the country of a request that names none.
     platform::Dictionary roles_;
     void installRoles(LocalBackend& backend) const;
