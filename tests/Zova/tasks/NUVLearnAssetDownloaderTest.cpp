@@ -513,6 +513,8 @@ TEST_F(NUVLearnAssetDownloaderTest, TheStoredFileIsNamedByTheReply) {
         {602, "application/zip", "", "602.zip"},
         {603, "application/pdf", "", "603.pdf"},
         {604, "video/mp4; charset=binary", "", "604.mp4"},
+        {606, "audio/mpeg", "", "606.mp3"},
+        {607, "audio/mpeg", "track.m4a", "track.m4a"},
         {605, "application/octet-stream", "", "605"},
         {601, "application/zip", "", "601.zip"},
     };
