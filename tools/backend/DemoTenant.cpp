@@ -260,7 +260,11 @@ void DemoTenant::installOfflineUploads(LocalBackend& backend) const {
     backend.setHandler("POST", route("/game/score"), [signedIn](const RecordedRequest& request) {
         if (!signedIn(request)) return unauthorized("Sign in first.");
         auto body = platform::JSON::parse(request.body);
-        bool taken = body && (*body)["assetID"].integerValue() && (*body)["rawScore"].numberValue();
+        // Looked up without the shared null value, which the server's threads must not touch at exit.
+        const platform::Dictionary* fields = body ? body->dictionary() : nullptr;
+        const platform::Value* asset = fields ? fields->find("assetID") : nullptr;
+        const platform::Value* score = fields ? fields->find("rawScore") : nullptr;
+        bool taken = asset && asset->integerValue() && score && score->numberValue();
         return taken ? BackendReply::json("{}")
                      : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
     });
