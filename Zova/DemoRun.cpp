@@ -25,6 +25,8 @@
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/achievements/data/NUVAchievementsNetworkService.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
 #include "Zova/api/NUVConfigNetworkService.hpp"
 #include "Zova/api/NUVLocalizationNetworkService.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
@@ -49,6 +51,7 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/signin/NUVTrelbyConnectLogin.hpp"
+#include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
@@ -198,6 +201,53 @@ void printStoredAssets(std::ostream& out, std::int64_t learnerID) {
     for (const auto& [type, count] : byType) types += (types.empty() ? "" : ", ") + type + " " + std::to_string(count);
     out << "Assets: " << assets->size() << " stored (" << types << "), " << *categories << " categories in " << *sections
         << " sections, " << *records << " learner records\n";
+}
+
+// The downloader's view of a stored asset, as a screen hands it over.
+std::optional<NUVLearnNetworkContentFetcher::Asset> storedAsset(std::int64_t assetID) {
+    const auto& context = NUVLearnPersistentService::store().mainObjectContext();
+    auto found = context->first(NUVLearnAssetMetaData::assetIDKey == assetID);
+    if (!found || !*found) return std::nullopt;
+    const auto& meta = **found;
+    NUVLearnNetworkContentFetcher::Asset asset;
+    asset.assetID = assetID;
+    asset.principalAssetID = meta.principalAssetID();
+    asset.videoID = meta.videoID();
+    asset.referenceCount = meta.referenceCount().value_or(0);
+    asset.partNumber = meta.partNumber();
+    asset.assetContentType = meta.assetContentType();
+    return asset;
+}
+
+// A visible download of the asset, to its completion or failure, then where its package landed.
+StepError downloadAsset(std::ostream& out, double timeout, std::int64_t assetID) {
+    auto asset = storedAsset(assetID);
+    if (!asset) return "asset " + std::to_string(assetID) + " is not stored";
+    using Fetcher = NUVLearnNetworkContentFetcher;
+    StepError error = awaitStep(timeout, [&asset](std::function<void(StepError)> done) {
+        auto& center = platform::NotificationCenter::defaultCenter();
+        // The observations end with the first answer; the step's own time limit covers silence.
+        auto observations = std::make_shared<std::vector<platform::NotificationCenter::Observation>>();
+        auto answer = [observations, done, assetID = asset->assetID](const char* outcome) {
+            return [observations, done, assetID, outcome](const platform::Notification& notification) {
+                if (notification.userInfo["assetID"].integerValue() != assetID) return;
+                done(outcome ? StepError(outcome) : std::nullopt);
+                platform::DispatchQueue::main()->async([observations] { observations->clear(); });
+            };
+        };
+        observations->push_back(center.observe(Fetcher::CompletedNotification, nullptr, nullptr, answer(nullptr)));
+        observations->push_back(center.observe(Fetcher::FailedNotification, nullptr, nullptr, answer("the download failed")));
+        observations->push_back(
+            center.observe(Fetcher::CancelledNotification, nullptr, nullptr, answer("the download was cancelled")));
+        Fetcher::sharedInstance().initiateLearnAssetDownload(asset, false);
+    });
+    if (error) return error;
+    auto folder = NUVPersistentService::learnAssetPackageFolderPath(assetID);
+    auto entries = folder ? platform::FileManager::defaultManager().contentsOfDirectory(*folder) : std::nullopt;
+    if (!entries) return "the package folder cannot be read";
+    out << "Download: asset " << assetID << " (" << shown(asset->assetContentType) << ") unpacked in " << *folder << " ("
+        << entries->size() << " entries)\n";
+    return std::nullopt;
 }
 
 bool failed(std::ostream& out, const char* step, const std::string& why) {
@@ -430,6 +480,7 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     });
     if (error) return failed(out, "Assets", *error);
     printStoredAssets(out, details->learnerID.value_or(0));
+    if (StepError download = downloadAsset(out, timeout, DemoRun::DownloadedAssetID)) return failed(out, "Download", *download);
 
     if (StepError communications = fetchCommunications(out, timeout)) return failed(out, "Communications", *communications);
     if (StepError achievements = fetchAchievements(out, timeout, DemoRun::MetricsReplyPoints))

@@ -8,8 +8,9 @@
 // history and leaderboards with what the launch upload's awards earned, then the logout: its metrics
 // event and the upload of what is stored, then the server logout. Display texts are fetched and
 // stored before the sign-on (the sign-in screen's) and after the sign-in (the learner's); the
-// assets and then the communications are fetched and stored before the logout. Each step waits for
-// its answer on the main run loop and prints one summary.
+// assets, one asset's package downloaded and unpacked, and then the communications are fetched
+// and stored before the logout. Each step waits for its answer on the main run loop and prints one
+// summary.
 
 #include <cstdint>
 #include <iosfwd>
@@ -30,6 +31,8 @@ public:
     static constexpr std::int64_t CommunicationBatchSize = 20;
     // The learner's points after the awards of the demo tenant's metrics reply.
     static constexpr std::int64_t MetricsReplyPoints = 110;
+    // The demo asset whose package the run downloads after the assets fetch.
+    static constexpr std::int64_t DownloadedAssetID = 2007;
 
     // On the main thread only. Stops at the first step that fails, after printing its error;
     // true when every step succeeded.

@@ -38,8 +38,10 @@ struct URLSessionConfiguration {
     // or its bytes pass the limit, and nothing of it is delivered. Downloads to a file are not
     // limited by it.
     std::int64_t maximumResponseBodySize = DefaultMaximumResponseBodySize;
-    // A PEM file of the only authorities trusted for TLS; nothing: the system's certificates.
+    // A PEM file of the only authorities trusted for TLS; nothing: the file the process setting
+    // CertificateAuthoritySetting names, else the system's certificates.
     std::optional<std::string> certificateAuthorityFile;
+    static constexpr const char* CertificateAuthoritySetting = "ZOVA_CA_FILE";
     // Transfers of this session that run at once to one host (scheme, host and port); resumed
     // tasks beyond it wait in the session, in the order resumed, until one of that host's ends.
     // 0: no limit. Other sessions' transfers do not count.

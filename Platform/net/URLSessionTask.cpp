@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <utility>
 
 #include "Platform/foundation/JSON.hpp"
@@ -116,6 +118,12 @@ void URLSessionTask::start() {
     setup.inactivityTimeout = setup.request.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
     setup.resourceTimeout = configuration.timeoutIntervalForResource;
     setup.certificateAuthorityFile = configuration.certificateAuthorityFile;
+    // The process's own trusted authorities (the local back end's in tests and demos) stand in for
+    // the system's when the session names none.
+    if (!setup.certificateAuthorityFile)
+        if (const char* authorities = std::getenv(URLSessionConfiguration::CertificateAuthoritySetting);
+            authorities && *authorities)
+            setup.certificateAuthorityFile = authorities;
     setup.bodyFile = bodyFile_;
     setup.downloadPath = downloadPath();
     setup.resumeOffset = resumeOffset();

@@ -217,4 +217,14 @@ void NUVAppSession::setEnteredBackgroundViewingContent(bool entered) {
     enteredBackgroundViewingContent_ = entered;
 }
 
+std::int64_t NUVAppSession::currentDownloadCount() const {
+    std::lock_guard guard(mutex_);
+    return currentDownloadCount_;
+}
+
+void NUVAppSession::setCurrentDownloadCount(std::int64_t count) {
+    std::lock_guard guard(mutex_);
+    currentDownloadCount_ = count;
+}
+
 }  // namespace zova

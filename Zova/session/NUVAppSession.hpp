@@ -107,6 +107,10 @@ public:
     // not yet recorded; the players then record it when the app terminates. Memory only.
     bool enteredBackgroundViewingContent() const;
     void setEnteredBackgroundViewingContent(bool entered);
+    // Downloads the learner started and that still run; screens raise it, the downloaders reset it
+    // to 0 when their register empties. Memory only.
+    std::int64_t currentDownloadCount() const;
+    void setCurrentDownloadCount(std::int64_t count);
 
 private:
     NUVAppSession() = default;
@@ -125,6 +129,7 @@ private:
     bool userLogOutInProgress_ = false;
     bool isFirstTimeLogin_ = false;
     bool enteredBackgroundViewingContent_ = false;
+    std::int64_t currentDownloadCount_ = 0;
 };
 
 }  // namespace zova

@@ -11,11 +11,13 @@
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/communications/data/NUVCommunicationDownloadSteps.hpp"
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
+#include "Zova/learn/data/NUVAssetScoreNetworkService.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnOfflineFlush.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -38,8 +40,10 @@ void install() {
         NUVNetworkImageFetcher::installCancelHook();
         NUVImageTransformer::registerTransformer();
         NUVCommunicationOfflineFlush::installOfflineFlushHook();
+        NUVCommunicationDownloadSteps::installDownloadHooks();
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
+        NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });
         // Every feature's entities, before anything opens the store; a refusal is logged by the
         // registration and makes the store's open fail rather than open a part of the model.
         auto& entities = NUVPersistentStore::sharedModelBuilder();

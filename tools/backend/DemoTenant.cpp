@@ -85,9 +85,13 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       metrics_(MetricsEndpoint::bundleSalt(), readText(dataDirectory + "/metrics.json")),
       assets_(readObject(dataDirectory + "/assets.json")),
       achievements_(readText(dataDirectory + "/achievements.json")) {
-    if (const platform::Dictionary* packages = assets_["downloadablePackages"].dictionary()) {
-        for (const auto& [assetID, file] : *packages)
-            packages_.set(assetID, readPackage(dataDirectory, file, "assets.json"));
+    sharedContent_ = readText(dataDirectory + "/packages/shared-content.zip");
+    communications_ = readObject(dataDirectory + "/communications.json");
+    // Learning assets and communications download their packages by ID on the same route.
+    for (const auto& [file, listing] : {std::pair{"assets.json", &assets_}, std::pair{"communications.json", &communications_}}) {
+        const platform::Dictionary* packages = (*listing)["downloadablePackages"].dictionary();
+        if (!packages) continue;
+        for (const auto& [ID, name] : *packages) packages_.set(ID, readPackage(dataDirectory, name, file));
     }
     for (const auto& [kind, locales] : readObject(dataDirectory + "/pages.json")) {
         platform::Dictionary byLocale;
@@ -96,7 +100,6 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
                 byLocale.set(code, readPackage(dataDirectory, file, "pages.json"));
         pages_.set(kind, std::move(byLocale));
     }
-    communications_ = readObject(dataDirectory + "/communications.json");
     roles_ = readObject(dataDirectory + "/roles.json");
     if (!platform::JSON::parse(configuration_))
         throw std::runtime_error("demo tenant: configuration.json is not JSON");
@@ -182,9 +185,17 @@ void DemoTenant::install(LocalBackend& backend) const {
     installAssets(backend);
     appState_.install(backend, auth);
     installCommunications(backend);
+    installOfflineUploads(backend);
     installRoles(backend);
     installPublicPages(backend);
     achievements_.install(backend, auth);
+    // The content host's shared web content, with the ETag of its version (HEAD answers the same
+    // headers).
+    backend.setHandler("GET", "/public/shared.zip", [archive = sharedContent_](const RecordedRequest&) {
+        auto reply = BackendReply::text(archive, "application/zip");
+        reply.headers.emplace_back("ETag", "\"shared-content-1\"");
+        return reply;
+    });
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);
@@ -258,6 +269,40 @@ void DemoTenant::installCommunications(LocalBackend& backend) const {
             if (!signedIn(request)) return unauthorized("Sign in first.");
             return BackendReply::json(json(platform::Dictionary{{"communicationUnreadCount", count}}));
         });
+    // The offline upload's marks: a JSON object of lists of items.
+    for (const char* mark : {"/communication/viewed", "/communication/flagged", "/communication/delete"})
+        backend.setHandler("PUT", route(mark), [signedIn](const RecordedRequest& request) {
+            if (!signedIn(request)) return unauthorized("Sign in first.");
+            auto body = platform::JSON::parse(request.body);
+            return body && body->dictionary()
+                       ? BackendReply::json("{}")
+                       : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
+        });
+}
+
+void DemoTenant::installOfflineUploads(LocalBackend& backend) const {
+    const std::string auth = authToken();
+    auto signedIn = [auth](const RecordedRequest& request) { return request.header("Auth-Token") == auth; };
+    // A support case: a multipart form that names its case.
+    backend.setHandler("POST", route("/feedback"), [signedIn](const RecordedRequest& request) {
+        if (!signedIn(request)) return unauthorized("Sign in first.");
+        auto type = request.header("Content-Type").value_or("");
+        bool form = type.rfind("multipart/form-data", 0) == 0 && request.body.find("name=\"caseID\"") != std::string::npos;
+        return form ? BackendReply::json("{}")
+                    : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
+    });
+    // A game's result: taken when it names an asset and a score.
+    backend.setHandler("POST", route("/game/score"), [signedIn](const RecordedRequest& request) {
+        if (!signedIn(request)) return unauthorized("Sign in first.");
+        auto body = platform::JSON::parse(request.body);
+        // Looked up without the shared null value, which the server's threads must not touch at exit.
+        const platform::Dictionary* fields = body ? body->dictionary() : nullptr;
+        const platform::Value* asset = fields ? fields->find("assetID") : nullptr;
+        const platform::Value* score = fields ? fields->find("rawScore") : nullptr;
+        bool taken = asset && asset->integerValue() && score && score->numberValue();
+        return taken ? BackendReply::json("{}")
+                     : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
+    });
 }
 
 void DemoTenant::installRoles(LocalBackend& backend) const {

@@ -6,9 +6,11 @@
 // want the tenant's "Auth-Token". Anything else gets 401. Metrics batches of the signed-in learner
 // are checked against the app's salt and answered with data/metrics.json. The learning content of
 // data/assets.json: the asset list with its categories, one downloadable package, stream URLs with
-// a cookie, ratings and favourites. The content host's welcome, help, FAQ and terms packages of
-// data/pages.json, as ZIP bodies with a suggested file name. The points, badges, history and
-// leaderboards of data/achievements.json (AchievementEndpoints).
+// a cookie, ratings and favourites. The communications of data/communications.json with one
+// downloadable package; the shared web content with its ETag; the offline upload's routes
+// (communication marks, feedback cases, game results). The content host's welcome, help, FAQ and
+// terms packages of data/pages.json, as ZIP bodies with a suggested file name. The points, badges,
+// history and leaderboards of data/achievements.json (AchievementEndpoints).
 
 #include <string>
 
@@ -63,12 +65,15 @@ private:
     TarvishEndpoint tarvish_{TarvishBasePath};
     // assets.json: the "/assets" reply and the packages the download route serves, by asset ID.
     platform::Dictionary assets_;
-    platform::Dictionary packages_;  // asset ID text -> the package's bytes (as text)
+    platform::Dictionary packages_;  // asset or communication ID text -> the package's bytes (as text)
+    std::string sharedContent_;      // the shared web content's archive
     void installAssets(LocalBackend& backend) const;
     AppStateEndpoints appState_;
     // communications.json: the "/communication" reply and the server's unread count.
     platform::Dictionary communications_;
     void installCommunications(LocalBackend& backend) const;
+    // The feedback cases and game results the offline upload sends.
+    void installOfflineUploads(LocalBackend& backend) const;
     // roles.json: the store roles by country, and the country of a request that names none.
     platform::Dictionary roles_;
     void installRoles(LocalBackend& backend) const;

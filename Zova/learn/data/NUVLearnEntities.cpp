@@ -16,6 +16,7 @@
 #include "Zova/learn/data/NUVSearchedUserData.hpp"
 #include "Zova/learn/data/NUVLearnNetworkService.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
 
@@ -43,16 +44,39 @@ void installLearnStoreHooks() {
     NUVLearnNetworkService::offlineRatingHook().install([](std::int64_t assetID, double rating) {
         NUVLearnPersistentService::updateUserAssetRating(assetID, rating, true, nullptr, nullptr);
     });
+    // The downloader's store steps: unpacking (or renaming) for the signed-in learner's record,
+    // recording the download for the learner who started it, and whether anyone holds a package.
     NUVLearnNetworkContentFetcher::postDownloadHook().install(
-        [](std::int64_t assetID, const std::string& path, NUVLearnNetworkContentFetcher::PostDownloadCompletion completion) {
-            NUVLearnPersistentService::completeSilentDownload(
-                assetID, path, [assetID, completion = std::move(completion)](const std::optional<platform::Error>& error) {
-                    if (error)
-                        platform::Log::error("learn", "The package of asset " + std::to_string(assetID) +
-                                                          " was not recorded: " + error->localizedDescription());
-                    if (completion) completion(error);
-                });
+        [](std::int64_t assetID, const std::string& path, NUVLearnNetworkContentFetcher::StepCompletion completion) {
+            NUVLearnAssetUserData::assetUserData(
+                assetID, NUVLearnPersistentService::store().mainObjectContext(),
+                [path, assetID, completion](const NUVLearnAssetUserData::Record& record) {
+                    NUVLearnPersistentService::performPostLearnAssetDownloadSuccessTasks(
+                        path, record, [completion] { completion(std::nullopt); },
+                        [completion, assetID](const std::optional<platform::Error>& error) {
+                            completion(error ? *error
+                                             : NUVErrorAdditions::errorWithCode(9000, "The download of asset " +
+                                                                                          std::to_string(assetID) +
+                                                                                          " holds no content"));
+                        });
+                },
+                [completion](const platform::Error& error) { completion(error); });
         });
+    NUVLearnNetworkContentFetcher::recordDownloadHook().install(
+        [](std::int64_t assetID, std::int64_t learnerID, const std::optional<std::string>& path,
+           const std::optional<std::string>& contentType, NUVLearnNetworkContentFetcher::StepCompletion completion) {
+            NUVLearnPersistentService::changeAssetDownloadStatusAndReferenceCountForLearner(
+                assetID, learnerID, path ? std::optional(NUVLearnPersistentService::assetContentType(*path)) : contentType,
+                true, [completion](bool, std::int32_t) { completion(std::nullopt); },
+                [completion](const platform::Error& error) { completion(error); });
+        });
+    NUVLearnNetworkContentFetcher::packageHeldHook().install([](std::int64_t assetID, std::function<void(bool)> answer) {
+        const auto& main = NUVLearnPersistentService::store().mainObjectContext();
+        main->perform([main, assetID, answer = std::move(answer)] {
+            auto meta = main->first(NUVLearnAssetMetaData::assetIDKey == assetID);
+            answer(meta && *meta && (*meta)->referenceCount().value_or(0) >= 1);
+        });
+    });
 }
 
 }  // namespace zova

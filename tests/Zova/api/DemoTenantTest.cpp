@@ -5,6 +5,7 @@
 
 #include "ApiTestSupport.hpp"
 #include "Platform/foundation/FileIO.hpp"
+#include "Platform/net/MultipartFormData.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "ServiceAnswer.hpp"
 #include "Zova/api/NUVConfigNetworkService.hpp"
@@ -194,6 +195,53 @@ TEST_F(DemoTenantTest, ThePackagesOfBothLocalesAreServedWhereTheAppAsks) {
     EXPECT_NE(pageIn(zova::NUVTOSPersistentService::tosFilePathUrlForLocaleWithLocaleCode("en_US")).find("Terms of service"),
               std::string::npos);
     zova::NUVLocalization::sharedLocalizer().clear();
+// The offline upload's routes take the signed-in learner's marks, cases and results, refuse a
+// body they cannot read, and want the tenant's token.
+TEST_F(DemoTenantTest, TheOfflineUploadsRoutesTakeTheSignedInLearnersData) {
+    using platform::Array;
+    using platform::Dictionary;
+    auto service = zova::NUVNetworkService::sharedService();
+    enum class Verb { Put, Post, Form };
+    struct Case {
+        const char* name;
+        Verb verb;
+        const char* endpoint;
+        platform::Value body;
+        int status;  // 0: taken
+    };
+    const Dictionary item{{"assetID", 3001}, {"principalAssetID", 3001}};
+    const std::vector<Case> cases{
+        {"read marks", Verb::Put, "/communication/viewed", Dictionary{{"read", Array{item}}}, 0},
+        {"flags", Verb::Put, "/communication/flagged", Dictionary{{"flagged", Array{item}}}, 0},
+        {"deletions", Verb::Put, "/communication/delete", Dictionary{{"communications", Array{item}}}, 0},
+        {"a mark list that is no object", Verb::Put, "/communication/viewed", Array{item}, 400},
+        {"a support case", Verb::Form, "/feedback", Dictionary{{"caseID", "10011765"}, {"feedbackResponse", "Broken"}}, 0},
+        {"a case without its ID", Verb::Form, "/feedback", Dictionary{{"feedbackResponse", "Broken"}}, 400},
+        {"a game result", Verb::Post, "/game/score", Dictionary{{"assetID", 2007}, {"rawScore", 80}}, 0},
+        {"a result without a score", Verb::Post, "/game/score", Dictionary{{"assetID", 2007}}, 400},
+    };
+    auto send = [&](const Case& c) {
+        Outcome outcome;
+        std::string url = path(c.endpoint);
+        if (c.verb == Verb::Put) service->PUT(url, c.body, outcome.success(), outcome.failure());
+        if (c.verb == Verb::Post) service->POST(url, c.body, outcome.success(), outcome.failure());
+        if (c.verb == Verb::Form)
+            service->POST(url, c.body, [](platform::MultipartFormData&) {}, nullptr, outcome.success(), outcome.failure());
+        EXPECT_TRUE(waitFor([&] { return outcome.arrived(); }));
+        std::lock_guard lock(outcome.mutex);
+        if (!outcome.error) return 0;
+        auto response = platform::HTTPResponseSerializer::failingResponse(*outcome.error);
+        return response ? response->statusCode : -1;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("before the sign-in: ") + c.name);
+        EXPECT_EQ(send(c), 401);
+    }
+    ASSERT_FALSE(signIn(tenant_.accountToken(), false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(send(c), c.status);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
+#include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/DemoRun.hpp"
@@ -26,6 +27,10 @@
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
+#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/profile/data/NUVRolesNetworkService.hpp"
 #include "Zova/session/NUVRole.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -76,11 +81,13 @@ protected:
         tenant().metrics().reset();
         platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
         zova::NUVConfiguration::sharedConfiguration().clear();
-        // The events' store in this test's container, as the app's store would hold it.
-        auto builder = zova::NUVPersistentStore::newModelBuilder();
-        ASSERT_TRUE(zova::registerStoreEntities(builder));
-        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
+        // The app's store in this test's container (the process's shared one stays in the first
+        // test's, whose files go with it): the learn and communication services and the events
+        // work on it.
+        auto builder = zova::NUVPersistentStore::sharedModelBuilder();
         store_ = std::make_unique<zova::NUVPersistentStore>(builder);
+        zova::NUVLearnPersistentService::useStore(store_.get());
+        zova::NUVCommunicationPersistentService::setStore(store_.get());
         events_ = store_->persistentContainer()->newBackgroundContext();
         metricsManager().setMetricsEventObjectContext(events_);
     }
@@ -97,6 +104,8 @@ protected:
         events_->performAndWait([] {});
         metricsManager().setMetricsEventObjectContext(nullptr);
         events_.reset();
+        zova::NUVLearnPersistentService::useStore(nullptr);
+        zova::NUVCommunicationPersistentService::setStore(nullptr);
         store_.reset();
         zova::NUVAppSession::sharedSession().setUserLogOutInProgress(false);
         platform::KlSignOnProvider::shared().reset();
@@ -159,7 +168,8 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                                                      "GET /NUVService/localizations/en_US,de_DE",
                                                      "GET /NUVService/configuration",
                                                      "GET /NUVService/configuration/audienceLastRefreshTime",
-                                                     "GET /NUVService/assets", "GET /NUVService/communication",
+                                                     "GET /NUVService/assets", "GET /NUVService/assets/download/2007",
+                                                     "GET /public/shared.zip", "GET /NUVService/communication",
                                                      "GET /NUVService/communication/unreadcount",
                                                      "GET /NUVService/achievements", "GET /NUVService/achievements/history",
                                                      "GET /NUVService/achievements/history",
@@ -194,11 +204,25 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     for (const char* line : {"Signed in: learner 1001, Dana Demo\n", "preferred locale: en_US (English (US))",
                              "Learner record: stored, reads back learner 1001",
                              "Assets: 32 stored (AUDIO 8, CERTIFICATION 2, HTML 3, PDF 4, TRAININGSHELL 3, VIDEO 12), ",
-                             " sections, 32 learner records\n", "Communications: 3 stored, unread 2\n",
+                             " sections, 32 learner records\n", "Download: asset 2007 (HTML) unpacked in ",
+                             "/Media/en_US/LearnAssets/2007/Package (4 entries)\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
+
+    // The downloaded package is on disk and recorded for the learner.
+    auto package = zova::NUVPersistentService::learnAssetPackageFolderPath(zova::DemoRun::DownloadedAssetID);
+    ASSERT_TRUE(package);
+    EXPECT_TRUE(platform::FileManager::defaultManager().fileExists(*package + "/index.html"));
+    const auto& main = zova::NUVLearnPersistentService::store().mainObjectContext();
+    auto meta = main->first(zova::NUVLearnAssetMetaData::assetIDKey == zova::DemoRun::DownloadedAssetID);
+    ASSERT_TRUE(meta && *meta);
+    EXPECT_EQ((*meta)->referenceCount(), 1);
+    auto record = main->first(zova::NUVLearnAssetUserData::assetIDKey == zova::DemoRun::DownloadedAssetID &&
+                              zova::NUVLearnAssetUserData::learnerIDKey == 1001);
+    ASSERT_TRUE(record && *record);
+    EXPECT_EQ((*record)->isDownloaded(), true);
 }
 
 // The program's enabling reaches the tenant's telemetry service: throttle check and configuration
@@ -260,11 +284,12 @@ TEST_F(DemoRunTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
             names.insert(event["eventName"].textValue().value_or("(none)"));
         }
     }
-    EXPECT_EQ(names, (std::multiset<std::string>{"AppLaunchedEvent", "AppLaunchedEvent", "LoggedOutEvent",
-                                                  "LoggedOutEvent"}));
+    // The first road downloads its asset; the second finds it held.
+    EXPECT_EQ(names, (std::multiset<std::string>{"AppLaunchedEvent", "AppLaunchedEvent", "ContentDownloadStartedEvent",
+                                                  "ContentDownloadSuccessfulEvent", "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 4u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 4u);
+    EXPECT_EQ(accepted.size(), 6u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 6u);
 }
 
 // The second run finds the maintenance address the first one stored and asks it first.
@@ -289,6 +314,7 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
             EXPECT_NE(output().find("Maintenance check failed: the server is in maintenance"), std::string::npos)
                 << output();
         } else {
+            // The asset the first road downloaded is held now: no transfer.
             EXPECT_EQ(requests.size(), 16u);
         }
     }
@@ -375,7 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
                      "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
                      "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
-                     "GET /NUVService/assets", "GET /NUVService/communication"}}),
+                     "GET /NUVService/assets", "GET /NUVService/assets/download/2007", "GET /public/shared.zip",
+                     "GET /NUVService/communication"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // A sign-on that fails ends in the wrapper's error or the sign-on login's own: the back end is

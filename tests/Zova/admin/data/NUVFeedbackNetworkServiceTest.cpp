@@ -98,3 +98,29 @@ TEST_F(NUVFeedbackResendTest, FailedCasesStayForTheNextPass) {
 }
 
 }  // namespace feedbackresendtest
+
+namespace feedbackresendtest {
+
+// Cancelling every running request (as a logout does) ends the pass: the flag clears, the case
+// stays, and the next pass sends it.
+TEST_F(NUVFeedbackResendTest, ACancelledPassClearsTheFlagAndKeepsTheCase) {
+    auto endless = BackendReply::json("{}");
+    endless.ending = BackendReply::Ending::NeverEnds;
+    backend().setReply("POST", path(NUVFeedbackNetworkService::FeedbackPath), endless);
+    NUVFeedbackNetworkService::uploadAllPendingFeedback();
+    ASSERT_TRUE(backend().waitForRequests(1));
+    zova::NUVNetworkService::cancelAllRunningServices();
+    finishPass();
+    EXPECT_TRUE(stored("1001"));
+    EXPECT_TRUE(stored("1002"));
+
+    answer(200);
+    backend().clearRequests();
+    NUVFeedbackNetworkService::uploadAllPendingFeedback();
+    finishPass();
+    EXPECT_EQ(requestsTo(path(NUVFeedbackNetworkService::FeedbackPath)).size(), 2u);
+    EXPECT_FALSE(stored("1001"));
+    EXPECT_FALSE(stored("1002"));
+}
+
+}  // namespace feedbackresendtest

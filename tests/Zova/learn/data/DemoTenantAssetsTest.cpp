@@ -94,7 +94,7 @@ TEST_F(DemoTenantAssetsTest, TheDownloadablePackageUnpacksIntoHTMLContent) {
     std::atomic<bool> handed{false};
     zova::NUVLearnNetworkContentFetcher::postDownloadHook().install(
         [&](std::int64_t assetID, const std::string& file,
-            const zova::NUVLearnNetworkContentFetcher::PostDownloadCompletion& completion) {
+            const zova::NUVLearnNetworkContentFetcher::StepCompletion& completion) {
             EXPECT_EQ(assetID, downloadable);
             platform::Error error;
             bool ok = zova::NUVPersistentService::unzipContent(file, &error);

@@ -207,6 +207,9 @@ TEST_F(NUVLearnAssetsFetchTest, AnOutOfDatePackageIsFetchedAgainAndRecorded) {
     std::string folder = *packageFolder;
     ASSERT_TRUE(platform::writeFileAtomically(folder + "/old.txt", platform::Text::data("old")));
     routes_.package(12);
+    // Finishing a download brings the shared web content up to date first.
+    backend().setReply("GET", "/public/shared.zip",
+                       zova::backend::BackendReply::text(zovatest::LearnRoutes::packageBytes(), "application/zip"));
     std::int64_t later = zova::NUVDateAdditions::currentTimeInMilliseconds() + 86400000;
     routes_.assetsJSON("{\"assets\":[{\"assetID\":12,\"assetContentExt\":\"zip\",\"modifiedTimestamp\":" +
                        std::to_string(later) + "}]}");

@@ -1,0 +1,120 @@
+#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "Platform/foundation/URL.hpp"
+#include "Platform/media/VideoCatalog.hpp"
+#include "Platform/storage/Bundle.hpp"
+#include "Zova/foundation/NUVErrorAdditions.hpp"
+#include "Zova/media/data/NUVBCOVVideo.hpp"
+#include "Zova/telemetry/data/NUVMetricsEvent.hpp"
+
+namespace zova {
+namespace {
+
+std::string lowerCased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isHTTPS(const std::optional<std::string>& url) {
+    if (!url) return false;
+    auto parsed = platform::URL::parse(*url);
+    return parsed && parsed->scheme() == std::optional<std::string>("https");
+}
+
+}  // namespace
+
+void NUVBrightCovePlayer::findVideo(const std::string& videoID, LookupCompletion completion) {
+    fetchVideo(videoID, std::move(completion));
+}
+
+void NUVBrightCovePlayer::fetchVideo(const std::string& videoID, LookupCompletion completion) {
+    auto reported = reportVideoLookup(videoID, std::move(completion));
+    auto host = platform::Bundle::main()->infoDictionary()[NUVBCOVVideo::CatalogHostKey].textValue();
+    auto account = NUVBCOVVideo::accountId();
+    auto key = NUVBCOVVideo::policyKey();
+    auto catalog = host && account && key ? platform::VideoCatalog::make(*host, *account, *key) : nullptr;
+    if (!catalog) {
+        reported(nullptr, std::nullopt, NUVErrorAdditions::errorWithCode(9000, "No hosted-video catalogue is set up"));
+        return;
+    }
+    catalog->findVideoWithVideoID(videoID, [reported](std::shared_ptr<const platform::HostedVideo> video,
+                                                      std::optional<platform::Dictionary> document,
+                                                      std::optional<platform::Error> error) {
+        reported(video, document, error);
+    });
+}
+
+NUVBrightCovePlayer::LookupCompletion NUVBrightCovePlayer::reportVideoLookup(const std::string& videoID,
+                                                                            LookupCompletion completion) {
+    return [videoID, completion = std::move(completion)](const Video& video, const std::optional<platform::Dictionary>& reply,
+                                                         const std::optional<platform::Error>& error) {
+        if (!video || error) {
+            platform::Dictionary attributes{{"videoID", videoID}, {"videoType", "BrightCoveVideo"}, {"failureType", "findVideo"}};
+            if (error) attributes.set("brightCoveResponseError", error->localizedDescription());
+            NUVMetricsEvent::captureEvent(NUVMetricsEvent::ContentUnavailableEventType, attributes);
+        }
+        if (completion) completion(video, reply, error);
+    };
+}
+
+std::vector<platform::HostedVideo::Source> NUVBrightCovePlayer::mp4Sources(const platform::HostedVideo& video) {
+    std::vector<platform::HostedVideo::Source> sources;
+    for (const auto& source : video.sources)
+        if (source.deliveryMethod == std::optional<std::string>(platform::HostedVideo::MP4DeliveryMethod))
+            sources.push_back(source);
+    // A source without a bitrate goes last; equal ones keep their order.
+    std::stable_sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) {
+        auto x = a.properties["avg_bitrate"].numberValue();
+        auto y = b.properties["avg_bitrate"].numberValue();
+        if (!x || !y) return x.has_value() && !y.has_value();
+        return *x > *y;
+    });
+    return sources;
+}
+
+std::optional<std::string> NUVBrightCovePlayer::findOfflineVideoURL(const platform::HostedVideo& video) {
+    auto sources = mp4Sources(video);
+    if (sources.empty()) return std::nullopt;
+    return sources.front().url;
+}
+
+std::optional<platform::Dictionary> NUVBrightCovePlayer::findOfflineVideo(const platform::HostedVideo& video) {
+    for (const auto& source : mp4Sources(video)) {
+        if (!isHTTPS(source.url)) continue;
+        const platform::Value* size = source.properties.find("size");
+        return platform::Dictionary{{NUVBCOVVideo::kBrightCoveVideoURL(), *source.url},
+                                    {NUVBCOVVideo::kBrightCoveVideoSize(), size ? *size : platform::Value(0)}};
+    }
+    return std::nullopt;
+}
+
+platform::Array NUVBrightCovePlayer::textTracksForAppLocales(const platform::Array& tracks) {
+    platform::Array kept;
+    if (tracks.empty()) return kept;
+    for (const auto& locale : NUVBCOVVideo::availableLocales()) {
+        for (const auto& track : tracks) {
+            auto language = track[platform::HostedVideo::SourceLanguageKey].textValue();
+            if (language && lowerCased(*language) == locale) {
+                kept.push_back(track);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+std::optional<platform::Array> NUVBrightCovePlayer::findSubtitlesForDisplay(const platform::HostedVideo& video) {
+    const platform::Array* tracks = video.properties[platform::HostedVideo::TextTracksKey].array();
+    if (!tracks) return std::nullopt;
+    for (const auto& track : *tracks)
+        if (!track.dictionary()) return std::nullopt;
+    auto kept = textTracksForAppLocales(*tracks);
+    if (kept.empty()) return std::nullopt;
+    return kept;
+}
+
+}  // namespace zova
