@@ -4,7 +4,8 @@
 // login and the wrapper (the demo's learner picks the corporate sign-on in the chooser), the
 // back-end sign-in with its token (which sets up the session, fetches the learner's profile and
 // stores the learner record), the launch's metrics event and the watching that uploads new events,
-// the server configuration and the audience's last refresh time, then the logout: its metrics
+// the server configuration and the audience's last refresh time, the assets, the communications and
+// the programs, then the logout: its metrics
 // event and the upload of what is stored, then the server logout. Each step waits for its answer on the main run loop and prints one summary.
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/streaks/data/NUVStreaksEntities.hpp"
 #include "Zova/tasks/NUVOfflineController.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
@@ -46,6 +47,7 @@ void install() {
         (void)registerAchievementEntities(entities);
         (void)registerEventEntities(entities);
         (void)registerProgramEntities(entities);
+        (void)registerStreakEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
     });
 }

@@ -8,10 +8,23 @@
 #include <memory>
 #include <string>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "Platform/foundation/Value.hpp"
+#include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/programs/data/NUVProgramEntities.hpp"
+#include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/streaks/data/NUVStreaksEntities.hpp"
+#include "Zova/streaks/data/NUVStreaksPersistentService.hpp"
 
 namespace benchprograms {
 
@@ -161,6 +174,41 @@ inline void insertLearnRecords(const std::shared_ptr<platform::ManagedObjectCont
         }
         if (!context->save()) std::abort();
     });
+}
+
+// A container with a signed-in learner; the store is opened afresh over it, with the learner's
+// learn records in it, and the learn, program and streak services pointed at it.
+struct World {
+    platform::TemporaryContainer container;
+    World() {
+        auto details = std::make_shared<zova::NUVLearnerDetails>();
+        details->learnerID = Learner;
+        details->authToken = "bench-token";
+        details->preferredLocaleCode = "en_US";
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    }
+    std::unique_ptr<zova::NUVPersistentStore> openWithLearnRecords() {
+        useStore(nullptr);
+        std::filesystem::remove_all(container.path() + "/Documents/Database");
+        auto builder = zova::NUVPersistentStore::newModelBuilder();
+        if (!zova::registerStoreEntities(builder) || !zova::registerLearnEntities(builder) ||
+            !zova::registerProgramEntities(builder) || !zova::registerStreakEntities(builder))
+            std::abort();
+        auto store = std::make_unique<zova::NUVPersistentStore>(builder);
+        useStore(store.get());
+        insertLearnRecords(store->newBackgroundContext());
+        return store;
+    }
+    static void useStore(zova::NUVPersistentStore* store) {
+        zova::NUVProgramPersistenceService::useStore(store);
+        zova::NUVLearnPersistentService::useStore(store);
+        zova::NUVStreaksPersistentService::useStore(store);
+    }
+};
+
+inline World& world() {
+    static World* shared = new World();
+    return *shared;
 }
 
 }  // namespace benchprograms

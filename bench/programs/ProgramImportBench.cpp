@@ -17,14 +17,9 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
-#include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
-#include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
-#include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
-#include "Zova/session/NUVAppSession.hpp"
-#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "bench/programs/BenchProgramReply.hpp"
 
@@ -34,35 +29,6 @@ using namespace benchprograms;
 
 const Array& reply() {
     static const Array* shared = new Array(benchProgramItems());
-    return *shared;
-}
-
-// A container with a signed-in learner; the store is opened afresh over it for each first import,
-// with the learner's learn records in it.
-struct World {
-    platform::TemporaryContainer container;
-    World() {
-        auto details = std::make_shared<zova::NUVLearnerDetails>();
-        details->learnerID = Learner;
-        details->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
-    }
-    std::unique_ptr<zova::NUVPersistentStore> openWithLearnRecords() {
-        zova::NUVProgramPersistenceService::useStore(nullptr);
-        std::filesystem::remove_all(container.path() + "/Documents/Database");
-        auto builder = zova::NUVPersistentStore::newModelBuilder();
-        if (!zova::registerStoreEntities(builder) || !zova::registerLearnEntities(builder) ||
-            !zova::registerProgramEntities(builder))
-            std::abort();
-        auto store = std::make_unique<zova::NUVPersistentStore>(builder);
-        zova::NUVProgramPersistenceService::useStore(store.get());
-        insertLearnRecords(store->newBackgroundContext());
-        return store;
-    }
-};
-
-World& world() {
-    static World* shared = new World();
     return *shared;
 }
 
@@ -87,7 +53,7 @@ void BM_ImportIntoEmptyStore(benchmark::State& state) {
         importReply(*store, context);
         state.PauseTiming();
         context.reset();
-        zova::NUVProgramPersistenceService::useStore(nullptr);
+        World::useStore(nullptr);
         while (platform::RunLoop::main().drainOnce()) {
         }
         store.reset();
@@ -107,7 +73,7 @@ void BM_ImportUnchangedReply(benchmark::State& state) {
     // Nothing changed, so nothing was saved.
     state.counters["saves"] = saves;
     context.reset();
-    zova::NUVProgramPersistenceService::useStore(nullptr);
+    World::useStore(nullptr);
     while (platform::RunLoop::main().drainOnce()) {
     }
 }

@@ -57,7 +57,8 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       configuration_(readText(dataDirectory + "/configuration.json")),
       localizations_(readObject(dataDirectory + "/localizations.json")),
       metrics_(MetricsEndpoint::bundleSalt(), readText(dataDirectory + "/metrics.json")),
-      assets_(readObject(dataDirectory + "/assets.json")) {
+      assets_(readObject(dataDirectory + "/assets.json")),
+      programs_(dataDirectory) {
     if (const platform::Dictionary* packages = assets_["downloadablePackages"].dictionary()) {
         for (const auto& [assetID, file] : *packages) {
             const std::string* relative = file.text();
@@ -152,6 +153,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     appState_.install(backend, auth);
     installCommunications(backend);
     installRoles(backend);
+    programs_.install(backend, auth);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);

@@ -6,13 +6,14 @@
 // want the tenant's "Auth-Token". Anything else gets 401. Metrics batches of the signed-in learner
 // are checked against the app's salt and answered with data/metrics.json. The learning content of
 // data/assets.json: the asset list with its categories, one downloadable package, stream URLs with
-// a cookie, ratings and favourites.
+// a cookie, ratings and favourites. The programs of data/programs.json (ProgramEndpoints).
 
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
+#include "tools/backend/ProgramEndpoints.hpp"
 
 namespace zova::backend {
 
@@ -59,6 +60,7 @@ private:
     // roles.json: the store roles by country, and the country of a request that names none.
     platform::Dictionary roles_;
     void installRoles(LocalBackend& backend) const;
+    ProgramEndpoints programs_;
 };
 
 }  // namespace zova::backend

@@ -3,8 +3,11 @@
 // same one), with its serial generator queue "ZOVA-AlertsGenerator" on which the alert generators
 // run. So far it keeps the three lists of the ad-hoc alert state: a change of any one sends all
 // three to the server (NUVAlertsNetworkService::updateAlerts, in the order of the changes), and
-// fetchAlertsState reads them back from the server into the data source.
+// fetchAlertsState reads them back from the server into the data source. The table of in-app
+// alerts is regenerated on the generator queue; no alert kind is generated yet, so a generation
+// leaves it empty, and the alerts file of the app's resources ("local alerts") is never loaded.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +27,9 @@ namespace zova {
 class AlertsDataSource {
 public:
     static constexpr const char* GeneratorQueueLabel = "ZOVA-AlertsGenerator";
+    // Posted on the default center, on the generator queue, without object or user info, after the
+    // table of alerts has been regenerated.
+    static constexpr const char* AlertCountUpdatedNotification = "AlertCountUpdatedNotification";
 
     using AlertIDs = std::vector<std::string>;
     // Runs on the generator queue, after the lists have taken the server's values.
@@ -48,6 +54,16 @@ public:
     // Nothing is sent back.
     void fetchAlertsState(FetchCompletion completion = nullptr);
 
+    // The in-app alerts by alert identifier; readers use the number of entries.
+    platform::Dictionary alerts() const;
+    // Returns at once; regenerates the alerts on the generator queue, then posts
+    // AlertCountUpdatedNotification there.
+    void generateAlerts();
+    // On the generator queue: the number of alerts, given to the completion there.
+    void numberOfAlertsThreadSafeWithCompletion(std::function<void(std::int64_t count)> completion);
+    // Drops the generated alerts.
+    void clear();
+
     AlertsDataSource(const AlertsDataSource&) = delete;
     AlertsDataSource& operator=(const AlertsDataSource&) = delete;
 
@@ -61,6 +77,7 @@ private:
     AlertIDs dismissedAlertIDs_;
     platform::Array earnedBadgesList_;
     AlertIDs createdAlertIDs_;
+    platform::Dictionary alerts_;
 };
 
 }  // namespace zova

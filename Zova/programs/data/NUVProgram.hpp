@@ -16,6 +16,7 @@
 namespace zova {
 
 class NUVPersistentStore;
+class NUVProgramHistory;
 class NUVProgramLevel;
 class NUVProgramLevelSection;
 class NUVProgramSublevel;
@@ -35,8 +36,9 @@ class NUVProgram : public NUVProgramCollection {
     STORE_TO_MANY(NUVProgramTask, tasks, "program", Cascade)
     STORE_ATTRIBUTE(Text, programStatus, setProgramStatus)
     STORE_ATTRIBUTE(Text, activityDescription, setActivityDescription)
-    // The "badges" of the history reply, as received.
+    // The "badges" of the history reply, as received, and its kept items.
     STORE_ATTRIBUTE(Transformable, historyBadges, setHistoryBadges)
+    STORE_TO_MANY(NUVProgramHistory, history, "program", Cascade)
     // "calendarTaskView" is exactly "MONTHLY".
     STORE_ATTRIBUTE(Boolean, isMonthlyCompliance, setIsMonthlyCompliance)
     STORE_ATTRIBUTE(Integer, optOutResourceID, setOptOutResourceID)

@@ -3,7 +3,9 @@
 #include "Platform/store/Model.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramCollection.hpp"
+#include "Zova/programs/data/NUVProgramHistory.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
+#include "Zova/programs/data/NUVProgramLevelJourney.hpp"
 #include "Zova/programs/data/NUVProgramLevelSection.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
@@ -16,7 +18,8 @@ bool registerProgramEntities(platform::ManagedObjectModelBuilder& builder) {
         builder, NUVPersistentStore::CommonConfig,
         {platform::entity<NUVProgramCollection>(), platform::entity<NUVProgram>(), platform::entity<NUVProgramTask>(),
          platform::entity<NUVProgramSublevel>(), platform::entity<NUVProgramLevel>(),
-         platform::entity<NUVProgramLevelSection>()});
+         platform::entity<NUVProgramLevelSection>(), platform::entity<NUVProgramHistory>(),
+         platform::entity<NUVProgramLevelJourney>()});
 }
 
 }  // namespace zova

@@ -7,6 +7,7 @@
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
+#include "Zova/programs/data/internal/ProgramFields.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
@@ -14,12 +15,6 @@ namespace zova {
 namespace {
 
 using Section = NUVProgramLevelSection;
-
-// Any JSON value, a null among them; nothing only for a missing key.
-std::optional<platform::Value> anyValue(const NUVJSONFields& fields, std::string_view key) {
-    const platform::Value* found = fields.object().find(key);
-    return found ? std::optional<platform::Value>(*found) : std::nullopt;
-}
 
 }  // namespace
 
@@ -54,14 +49,14 @@ void NUVProgramLevelSection::updateSectionDetails(const platform::Dictionary& se
     setLearnerID(learnerID);
     setAdditionalText(fields.text("additionalText"));
     setAssetModuleCategoryID(fields.number("assetModuleCategoryID"));
-    setBadgeIDs(anyValue(fields, "badgeIDs"));
+    setBadgeIDs(programfields::anyValue(fields, "badgeIDs"));
     setOrder(fields.number("order"));
     setBadgePartNumbers(fields.text("badgePartNumbers"));
     setCompleted(fields.numberFlag("completed"));
     setCourseModuleCategoryID(fields.number("courseModuleCategoryID"));
     setDescriptionText(fields.text("description"));
     setDisplayPosition(fields.number("displayPosition"));
-    setEntities(anyValue(fields, "entities"));
+    setEntities(programfields::anyValue(fields, "entities"));
     setHidden(fields.numberFlag("hidden"));
     setIsCurrent(fields.numberFlag("isCurrent"));
     setLearnMoreAssetPrincipalID(fields.number("learnMoreAssetPrincipalID"));
@@ -76,7 +71,7 @@ void NUVProgramLevelSection::updateSectionDetails(const platform::Dictionary& se
     setResetIntervalMonths(fields.number("resetIntervalMonths"));
     setSectionId(fields.number("sectionId"));
     setSectionType(fields.text("sectionType"));
-    setTaskModules(anyValue(fields, "taskModules"));
+    setTaskModules(programfields::anyValue(fields, "taskModules"));
     setTitle(fields.text("title"));
     setUserFacingDarkImageURL(fields.text("userFacingDarkImageURL"));
     setUserFacingImageURL(fields.text("userFacingImageURL"));

@@ -152,7 +152,8 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                                                      "GET /NUVService/configuration/audienceLastRefreshTime",
                                                      "GET /NUVService/assets", "GET /NUVService/communication",
                                                      "GET /NUVService/communication/unreadcount",
-                                                     "DELETE /NUVService/authentication/authtoken"}));
+                                                     "GET /NUVService/program/list", "GET /NUVService/program/level-journeys",
+                                                     "GET /NUVService/streaks/monthly", "DELETE /NUVService/authentication/authtoken"}));
     const RecordedRequest* signIn = find("POST", "/NUVService/authentication");
     ASSERT_TRUE(signIn);
     EXPECT_NE(signIn->body.find("\"pdAuthToken\":\"" + tenant().accountToken() + "\""), std::string::npos)
@@ -182,6 +183,8 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Learner record: stored, reads back learner 1001",
                              "Assets: 32 stored (AUDIO 8, CERTIFICATION 2, HTML 3, PDF 4, TRAININGSHELL 3, VIDEO 12), ",
                              " sections, 32 learner records\n", "Communications: 3 stored, unread 2\n",
+                             "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
+                             "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 }
@@ -253,7 +256,7 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
             EXPECT_NE(output().find("Maintenance check failed: the server is in maintenance"), std::string::npos)
                 << output();
         } else {
-            EXPECT_EQ(requests.size(), 11u);
+            EXPECT_EQ(requests.size(), 14u);
         }
     }
 }

@@ -39,6 +39,11 @@ std::optional<std::string> encodedURL(const NUVJSONFields& fields, std::string_v
     return NUVStringAdditions::urlEncodedString(*text);
 }
 
+std::optional<platform::Value> anyValue(const NUVJSONFields& fields, std::string_view key) {
+    const platform::Value* found = fields.object().find(key);
+    return found ? std::optional<platform::Value>(*found) : std::nullopt;
+}
+
 std::optional<platform::Value> dictionaryList(const NUVJSONFields& fields, std::string_view key) {
     return filteredList(fields, key, [](const platform::Value& element) { return element.isDictionary(); });
 }

@@ -30,6 +30,8 @@ namespace programfields {
 [[nodiscard]] std::optional<platform::Value> dictionaryList(const NUVJSONFields& fields, std::string_view key);
 [[nodiscard]] std::optional<platform::Value> numberList(const NUVJSONFields& fields, std::string_view key);
 [[nodiscard]] std::optional<platform::Value> integerList(const NUVJSONFields& fields, std::string_view key);
+// Any JSON value as received, a null among them; nothing only for a missing key.
+[[nodiscard]] std::optional<platform::Value> anyValue(const NUVJSONFields& fields, std::string_view key);
 // The dictionaries of a stored list of entity references.
 [[nodiscard]] platform::Array listOf(const std::optional<platform::Value>& stored);
 
