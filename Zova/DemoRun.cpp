@@ -47,7 +47,12 @@
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/programs/data/NUVProgram.hpp"
+#include "Zova/programs/data/NUVProgramLevelJourney.hpp"
+#include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/programs/data/NUVProgramsNetworkService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/streaks/data/NUVMonthlyStreak.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/signin/NUVTrelbyConnectLogin.hpp"
@@ -326,6 +331,31 @@ StepError fetchAchievements(std::ostream& out, double timeout, std::int64_t metr
     return std::nullopt;
 }
 
+// The learner's programs (the list chain: journeys, courses, monthly streaks, import), stored, and
+// the learner's program list it leaves in the learner details.
+StepError fetchPrograms(std::ostream& out, double timeout) {
+    StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+        NUVProgramsNetworkService::fetchProgramsListWithProgramID(-1, -1, [done](const std::optional<platform::Error>& failure) {
+            done(failure ? StepError(describe(*failure)) : std::nullopt);
+        });
+    });
+    if (error) return error;
+    const auto& context = NUVProgramPersistenceService::store().mainObjectContext();
+    auto programs = context->count(platform::FetchRequest::of<NUVProgram>());
+    auto journeys = context->count(platform::FetchRequest::of<NUVProgramLevelJourney>());
+    auto streaks = context->count(platform::FetchRequest::of<NUVMonthlyStreak>());
+    if (!programs || !journeys || !streaks) return "the store could not be read";
+    std::string titles;
+    if (auto details = NUVAppSession::sharedSession().learnerDetails())
+        for (const auto& program : details->learnerPrograms) {
+            auto title = program ? program->programTitle() : std::nullopt;
+            titles += (titles.empty() ? "" : "; ") + (title ? title->textValue().value_or("") : std::string());
+        }
+    out << "Programs: " << *programs << " stored, " << *journeys << " level journeys, " << *streaks
+        << " monthly streaks; the learner's list: " << (titles.empty() ? "(empty)" : titles) << "\n";
+    return std::nullopt;
+}
+
 // The texts of the sign-in screen, stored for the device's locale.
 StepError fetchPreloginTexts(std::ostream& out, double timeout) {
     StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
@@ -485,6 +515,7 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     if (StepError communications = fetchCommunications(out, timeout)) return failed(out, "Communications", *communications);
     if (StepError achievements = fetchAchievements(out, timeout, DemoRun::MetricsReplyPoints))
         return failed(out, "Achievements", *achievements);
+    if (StepError programs = fetchPrograms(out, timeout)) return failed(out, "Programs", *programs);
 
     // The logout sends what is stored, its own event last, before the server drops the token.
     metrics.stopMonitoringEventCreation();

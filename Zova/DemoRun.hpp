@@ -5,12 +5,12 @@
 // back-end sign-in with its token (which sets up the session, fetches the learner's profile and
 // stores the learner record), the launch's metrics event and the watching that uploads new events,
 // the server configuration and the audience's last refresh time, the learner's points, award
-// history and leaderboards with what the launch upload's awards earned, then the logout: its metrics
-// event and the upload of what is stored, then the server logout. Display texts are fetched and
-// stored before the sign-on (the sign-in screen's) and after the sign-in (the learner's); the
-// assets, one asset's package downloaded and unpacked, and then the communications are fetched
-// and stored before the logout. Each step waits for its answer on the main run loop and prints one
-// summary.
+// history and leaderboards with what the launch upload's awards earned, the programs, then the
+// logout: its metrics event and the upload of what is stored, then the server logout. Display
+// texts are fetched and stored before the sign-on (the sign-in screen's) and after the sign-in
+// (the learner's); the assets, one asset's package downloaded and unpacked, and then the
+// communications are fetched and stored before the achievements. Each step waits for its answer
+// on the main run loop and prints one summary.
 
 #include <cstdint>
 #include <iosfwd>

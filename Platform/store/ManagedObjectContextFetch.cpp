@@ -42,10 +42,10 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         entry->second = object;
         if (registered_.size() >= sweepAt_) registerObject(object);
     }
-    const auto& columns = entity.tableColumns();
+    const auto& columns = entity.columnProperties();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const PropertyDescription* column = columns[i];
-        if (!entity.isKindOf(column->owner)) continue;
+        if (!column) continue;
         // A changed slot keeps its change on top of what is read.
         auto& slot = object->slots_[column->slot];
         auto value = detail::readColumn(row, firstColumn + static_cast<int>(i), *column);

@@ -157,6 +157,12 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::make(const Configu
                 }
             }
         }
+        for (auto& entity : model->entities_)
+            for (const PropertyDescription* column : entity->root_->columns_) {
+                auto own = entity->byName_.find(column->name);
+                bool stored = own != entity->byName_.end() && !own->second->isToMany();
+                entity->columnProperties_.push_back(stored ? own->second : nullptr);
+            }
 
         // Relationships: destinations, inverses, join tables.
         for (auto& entity : model->entities_) {

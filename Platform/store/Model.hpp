@@ -135,6 +135,10 @@ public:
     const PropertyDescription* property(std::string_view name) const;
     // All columns of the root's table (the union over the hierarchy), for reading whole rows.
     const std::vector<const PropertyDescription*>& tableColumns() const { return root_->columns_; }
+    // This entity's own property for each of tableColumns(), nullptr where it has none: sibling
+    // entities of one table may each declare a property of one name and meaning, and they share
+    // its column (which names the first declaration).
+    const std::vector<const PropertyDescription*>& columnProperties() const { return columnProperties_; }
     const EntityDeclaration& declaration() const { return *declaration_; }
     const ManagedObjectModel& model() const { return *model_; }
     std::size_t index() const { return index_; }
@@ -152,6 +156,7 @@ private:
     std::vector<std::unique_ptr<PropertyDescription>> own_;
     std::vector<const PropertyDescription*> properties_;
     std::vector<const PropertyDescription*> columns_;  // root only
+    std::vector<const PropertyDescription*> columnProperties_;
     std::unordered_map<std::string, const PropertyDescription*> byName_;
 };
 

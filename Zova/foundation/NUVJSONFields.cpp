@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "Platform/foundation/URL.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
@@ -141,6 +142,41 @@ std::optional<platform::Date> NUVJSONFields::serverTimeOf(const platform::Value&
     if (!milliseconds || *milliseconds < LowestMilliseconds || *milliseconds >= BeyondMilliseconds)
         return std::nullopt;
     return platform::Date{*milliseconds / 1000.0};
+}
+
+std::optional<std::int64_t> NUVJSONFields::numberOf(const platform::Value& value) {
+    if (auto flag = value.boolValue()) return *flag ? 1 : 0;
+    if (auto integer = value.integerValue()) return integer;
+    auto real = value.realValue();
+    if (!real) return std::nullopt;
+    double whole = std::trunc(*real);
+    // NaN fails both tests.
+    if (!(whole >= LowestMilliseconds && whole < BeyondMilliseconds)) return std::nullopt;
+    return static_cast<std::int64_t>(whole);
+}
+
+std::optional<bool> NUVJSONFields::numberFlagOf(const platform::Value& value) {
+    if (auto flag = value.boolValue()) return flag;
+    if (auto number = value.numberValue()) return *number != 0;
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> NUVJSONFields::integer32Of(const platform::Value& value) {
+    auto integer = integerOf(value);
+    if (!integer || *integer < std::numeric_limits<std::int32_t>::min() ||
+        *integer > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*integer);
+}
+
+std::optional<std::vector<const platform::Dictionary*>> NUVJSONFields::dictionariesOf(const platform::Value& value) {
+    const platform::Array* elements = value.array();
+    if (!elements) return std::nullopt;
+    std::vector<const platform::Dictionary*> list;
+    list.reserve(elements->size());
+    for (const platform::Value& element : *elements)
+        if (const platform::Dictionary* dictionary = element.dictionary()) list.push_back(dictionary);
+    return list;
 }
 
 }  // namespace zova

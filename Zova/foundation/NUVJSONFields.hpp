@@ -67,6 +67,14 @@ public:
     [[nodiscard]] std::optional<platform::Date> serverTime(std::string_view key) const {
         return serverTimeOf(object_[key]);
     }
+    [[nodiscard]] std::optional<std::int64_t> number(std::string_view key) const { return numberOf(object_[key]); }
+    [[nodiscard]] std::optional<bool> numberFlag(std::string_view key) const { return numberFlagOf(object_[key]); }
+    [[nodiscard]] std::optional<std::int32_t> integer32(std::string_view key) const {
+        return integer32Of(object_[key]);
+    }
+    [[nodiscard]] std::optional<std::vector<const platform::Dictionary*>> dictionaries(std::string_view key) const {
+        return dictionariesOf(object_[key]);
+    }
 
     // A missing key leaves the field; a null or a value of another type empties it; otherwise
     // the value is stored (by integer() for a number field, as received for a value field).
@@ -109,6 +117,17 @@ public:
     // Milliseconds since 1970 by realOrDecimalTextOf(), fraction kept; nothing outside the
     // 64-bit range of milliseconds.
     [[nodiscard]] static std::optional<platform::Date> serverTimeOf(const platform::Value& value);
+    // A "number" of the records that keep the back end's numbers boxed (the program records): an
+    // integer, a real cut toward zero inside the 64-bit range, or a boolean as 0 or 1; never a text.
+    [[nodiscard]] static std::optional<std::int64_t> numberOf(const platform::Value& value);
+    // Such a number as a truth value: a boolean, or a number other than 0; never a text.
+    [[nodiscard]] static std::optional<bool> numberFlagOf(const platform::Value& value);
+    // integerOf() inside the signed 32-bit range.
+    [[nodiscard]] static std::optional<std::int32_t> integer32Of(const platform::Value& value);
+    // The dictionaries of a list, in order (other elements left out); they point into the value.
+    // Nothing when the value is no list.
+    [[nodiscard]] static std::optional<std::vector<const platform::Dictionary*>> dictionariesOf(
+        const platform::Value& value);
 
 private:
     const platform::Dictionary& object_;

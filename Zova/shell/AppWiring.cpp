@@ -23,6 +23,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/streaks/data/NUVStreaksEntities.hpp"
 #include "Zova/tasks/NUVOfflineController.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
@@ -55,6 +56,7 @@ void install() {
         (void)registerAchievementEntities(entities);
         (void)registerEventEntities(entities);
         (void)registerProgramEntities(entities);
+        (void)registerStreakEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
         // The achievements engine's completion marks of the learn store, the improve-my-rank lists
         // and its badge alerts.

@@ -10,7 +10,8 @@
 // downloadable package; the shared web content with its ETag; the offline upload's routes
 // (communication marks, feedback cases, game results). The content host's welcome, help, FAQ and
 // terms packages of data/pages.json, as ZIP bodies with a suggested file name. The points, badges,
-// history and leaderboards of data/achievements.json (AchievementEndpoints).
+// history and leaderboards of data/achievements.json (AchievementEndpoints). The programs of
+// data/programs.json (ProgramEndpoints).
 
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
 #include "tools/backend/TarvishEndpoint.hpp"
+#include "tools/backend/ProgramEndpoints.hpp"
 
 namespace zova::backend {
 
@@ -82,6 +84,7 @@ private:
     platform::Dictionary pages_;
     void installPublicPages(LocalBackend& backend) const;
     AchievementEndpoints achievements_;
+    ProgramEndpoints programs_;
 };
 
 }  // namespace zova::backend

@@ -66,6 +66,39 @@ void AlertsDataSource::sendStateLocked() {
                                           });
 }
 
+platform::Dictionary AlertsDataSource::alerts() const {
+    std::lock_guard lock(mutex_);
+    return alerts_;
+}
+
+void AlertsDataSource::generateAlerts() {
+    std::weak_ptr<AlertsDataSource> weak = shared();
+    generatorQueue_->async([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            // No alert kind is generated yet: the new table is empty.
+            std::lock_guard lock(self->mutex_);
+            self->alerts_ = platform::Dictionary{};
+        }
+        platform::NotificationCenter::defaultCenter().post(AlertCountUpdatedNotification);
+    });
+}
+
+void AlertsDataSource::numberOfAlertsThreadSafeWithCompletion(std::function<void(std::int64_t count)> completion) {
+    std::weak_ptr<AlertsDataSource> weak = shared();
+    generatorQueue_->async([weak, completion = std::move(completion)] {
+        auto self = weak.lock();
+        if (!self || !completion) return;
+        completion(static_cast<std::int64_t>(self->alerts().size()));
+    });
+}
+
+void AlertsDataSource::clear() {
+    std::lock_guard lock(mutex_);
+    alerts_ = platform::Dictionary{};
+}
+
 void AlertsDataSource::fetchAlertsState(FetchCompletion completion) {
     std::weak_ptr<AlertsDataSource> weak = shared();
     NUVAlertsNetworkService::fetchAdhocAlertsState(

@@ -6,7 +6,11 @@
 // fetchAlertsState reads them back from the server into the data source. The badges a metrics reply
 // awards join the earned-badge list and become badge-earned alerts (the achievements engine hands
 // them over through NUVAchievementHooks::badgeAlertsHook, installed by installBadgeAlertsHook).
+// The table of in-app alerts is regenerated on the generator queue; no alert kind is generated
+// yet, so a generation leaves it empty, and the alerts file of the app's resources ("local
+// alerts") is never loaded.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +30,8 @@ namespace zova {
 class AlertsDataSource {
 public:
     static constexpr const char* GeneratorQueueLabel = "ZOVA-AlertsGenerator";
+    // Posted on the default center, on the generator queue, without object or user info, after the
+    // table of alerts has been regenerated.
     static constexpr const char* AlertCountUpdatedNotification = "AlertCountUpdatedNotification";
     static constexpr const char* BadgeEarnedAlertType = "BADGE_EARNED";
 
@@ -63,6 +69,15 @@ public:
     // The badge-earned alerts made so far, oldest first.
     platform::Array recentBadgeAlerts() const;
     static void installBadgeAlertsHook();
+    // The in-app alerts by alert identifier; readers use the number of entries.
+    platform::Dictionary alerts() const;
+    // Returns at once; regenerates the alerts on the generator queue, then posts
+    // AlertCountUpdatedNotification there.
+    void generateAlerts();
+    // On the generator queue: the number of alerts, given to the completion there.
+    void numberOfAlertsThreadSafeWithCompletion(std::function<void(std::int64_t count)> completion);
+    // Drops the generated alerts.
+    void clear();
 
     AlertsDataSource(const AlertsDataSource&) = delete;
     AlertsDataSource& operator=(const AlertsDataSource&) = delete;
@@ -78,6 +93,7 @@ private:
     platform::Array earnedBadgesList_;
     AlertIDs createdAlertIDs_;
     platform::Array recentBadgeAlerts_;
+    platform::Dictionary alerts_;
 };
 
 }  // namespace zova

@@ -7,7 +7,9 @@ class ManagedObjectModelBuilder;
 
 namespace zova {
 
-// The program collections and tasks, in CommonConfig beside the collection sections they link to.
+// The program tree (programs, levels, sublevels, tasks, the current level's sections), the
+// programs' history and the level journeys, in
+// CommonConfig beside the learn records and collection sections they read and link to.
 [[nodiscard]] bool registerProgramEntities(platform::ManagedObjectModelBuilder& builder);
 
 }  // namespace zova

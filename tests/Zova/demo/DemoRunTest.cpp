@@ -175,7 +175,8 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                                                      "GET /NUVService/achievements/history",
                                                      "GET /NUVService/leaderboard/list",
                                                      "GET /NUVService/leaderboard/unreadcount",
-                                                     "DELETE /NUVService/authentication/authtoken"}));
+                                                     "GET /NUVService/program/list", "GET /NUVService/program/level-journeys",
+                                                     "GET /NUVService/streaks/monthly", "DELETE /NUVService/authentication/authtoken"}));
     const RecordedRequest* signIn = find("POST", "/NUVService/authentication");
     ASSERT_TRUE(signIn);
     EXPECT_NE(signIn->body.find("\"pdAuthToken\":\"" + tenant().accountToken() + "\""), std::string::npos)
@@ -208,6 +209,8 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "/Media/en_US/LearnAssets/2007/Package (4 entries)\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n",
+                             "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
+                             "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
@@ -315,7 +318,7 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
                 << output();
         } else {
             // The asset the first road downloaded is held now: no transfer.
-            EXPECT_EQ(requests.size(), 16u);
+            EXPECT_EQ(requests.size(), 19u);
         }
     }
 }

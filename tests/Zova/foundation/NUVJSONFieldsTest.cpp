@@ -232,4 +232,52 @@ TEST(NUVJSONFieldsTest, KeysAndNestedValues) {
     EXPECT_EQ(in.array("missing"), nullptr);
 }
 
+// The reads of the records that keep the back end's numbers boxed: booleans count as numbers
+// there, texts never do.
+TEST(NUVJSONFieldsTest, BoxedNumberReaders) {
+    struct Case {
+        const char* json;
+        std::optional<std::int64_t> number;
+        std::optional<bool> numberFlag;
+        std::optional<std::int32_t> integer32;
+    };
+    const auto none = std::nullopt;
+    const Case cases[] = {
+        {nullptr, none, none, none},
+        {"null", none, none, none},
+        {"true", 1, true, none},
+        {"false", 0, false, none},
+        {"7", 7, true, 7},
+        {"0", 0, false, 0},
+        {"2.9", 2, true, none},
+        {"-2.9", -2, true, none},
+        {"0.5", 0, true, none},
+        {"3.0", 3, true, 3},
+        {"2147483647", 2147483647, true, 2147483647},
+        {"2147483648", 2147483648, true, none},
+        {"-2147483648", -2147483648LL, true, -2147483647 - 1},
+        {"-2147483649", -2147483649LL, true, none},
+        {"1e300", none, true, none},
+        {R"("5")", none, none, none},
+        {"[1]", none, none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json ? c.json : "missing");
+        Dictionary data = object(c.json);
+        NUVJSONFields in(data);
+        EXPECT_EQ(in.number("v"), c.number);
+        EXPECT_EQ(in.numberFlag("v"), c.numberFlag);
+        EXPECT_EQ(in.integer32("v"), c.integer32);
+    }
+
+    Dictionary lists = object(R"({"mixed": [{"a": 1}, 2, null, {"b": 2}], "none": 5})");
+    NUVJSONFields in(*lists["v"].dictionary());
+    auto mixed = in.dictionaries("mixed");
+    ASSERT_TRUE(mixed);
+    ASSERT_EQ(mixed->size(), 2u);
+    EXPECT_EQ((*(*mixed)[1])["b"], Value(2));
+    EXPECT_FALSE(in.dictionaries("none"));
+    EXPECT_FALSE(in.dictionaries("missing"));
+}
+
 }  // namespace

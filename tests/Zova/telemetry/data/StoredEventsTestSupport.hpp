@@ -64,6 +64,7 @@ protected:
 
     static zova::NUVMetricsEventManager& manager() { return zova::NUVMetricsEventManager::sharedInstance(); }
     const zova::NUVPersistentStore::Context& mainContext() const { return store_->mainObjectContext(); }
+    zova::NUVPersistentStore& store() { return *store_; }
     std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() {
         return store_->persistentContainer()->newBackgroundContext();
     }

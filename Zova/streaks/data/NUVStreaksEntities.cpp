@@ -1,0 +1,15 @@
+#include "Zova/streaks/data/NUVStreaksEntities.hpp"
+
+#include "Platform/store/Model.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/streaks/data/NUVMonthlyStreak.hpp"
+#include "Zova/streaks/data/NUVStreakLevel.hpp"
+
+namespace zova {
+
+bool registerStreakEntities(platform::ManagedObjectModelBuilder& builder) {
+    return NUVPersistentStore::registerEntities(builder, NUVPersistentStore::CommonConfig,
+                                                {platform::entity<NUVMonthlyStreak>(), platform::entity<NUVStreakLevel>()});
+}
+
+}  // namespace zova
