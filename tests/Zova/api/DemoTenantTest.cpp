@@ -195,6 +195,8 @@ TEST_F(DemoTenantTest, ThePackagesOfBothLocalesAreServedWhereTheAppAsks) {
     EXPECT_NE(pageIn(zova::NUVTOSPersistentService::tosFilePathUrlForLocaleWithLocaleCode("en_US")).find("Terms of service"),
               std::string::npos);
     zova::NUVLocalization::sharedLocalizer().clear();
+}
+
 // The offline upload's routes take the signed-in learner's marks, cases and results, refuse a
 // body they cannot read, and want the tenant's token.
 TEST_F(DemoTenantTest, TheOfflineUploadsRoutesTakeTheSignedInLearnersData) {

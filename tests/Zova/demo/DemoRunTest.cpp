@@ -32,6 +32,10 @@
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/profile/data/NUVRolesNetworkService.hpp"
+#include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/streaks/data/NUVStreaksPersistentService.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
+#include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/session/NUVRole.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
@@ -82,12 +86,10 @@ protected:
         platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
         zova::NUVConfiguration::sharedConfiguration().clear();
         // The app's store in this test's container (the process's shared one stays in the first
-        // test's, whose files go with it): the learn and communication services and the events
-        // work on it.
+        // test's, whose files go with it): every feature's services and the events work on it.
         auto builder = zova::NUVPersistentStore::sharedModelBuilder();
         store_ = std::make_unique<zova::NUVPersistentStore>(builder);
-        zova::NUVLearnPersistentService::useStore(store_.get());
-        zova::NUVCommunicationPersistentService::setStore(store_.get());
+        useStoreEverywhere(store_.get());
         events_ = store_->persistentContainer()->newBackgroundContext();
         metricsManager().setMetricsEventObjectContext(events_);
     }
@@ -104,12 +106,22 @@ protected:
         events_->performAndWait([] {});
         metricsManager().setMetricsEventObjectContext(nullptr);
         events_.reset();
-        zova::NUVLearnPersistentService::useStore(nullptr);
-        zova::NUVCommunicationPersistentService::setStore(nullptr);
+        useStoreEverywhere(nullptr);
         store_.reset();
         zova::NUVAppSession::sharedSession().setUserLogOutInProgress(false);
         platform::KlSignOnProvider::shared().reset();
         zova::NUVConfiguration::sharedConfiguration().clear();
+    }
+
+    // Every feature's services on one store, as in the app: a second store over the same files
+    // meets the first one's locks.
+    static void useStoreEverywhere(zova::NUVPersistentStore* store) {
+        zova::NUVLearnPersistentService::useStore(store);
+        zova::NUVCommunicationPersistentService::setStore(store);
+        zova::NUVProgramPersistenceService::useStore(store);
+        zova::NUVStreaksPersistentService::useStore(store);
+        zova::NUVLeaderboardPersistentService::setStore(store);
+        zova::NUVAchievementPersistentService::setStore(store);
     }
 
     LocalBackend& backend() { return world().backend; }
