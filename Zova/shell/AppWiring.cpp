@@ -22,6 +22,7 @@
 #include "Zova/learn/data/NUVLearnOfflineFlush.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
+#include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
 #include "Zova/tasks/NUVOfflineController.hpp"
@@ -64,6 +65,15 @@ void install() {
             [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markGuidedLearningCompleted(ids); });
         NUVAchievementHooks::coursesCompletedHook().install(
             [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markCoursesCompleted(ids); });
+        NUVAchievementHooks::taskCompletedHook().install(
+            [](std::int64_t recommendationID, std::int64_t taskID, std::int64_t programID) {
+                NUVProgramPersistenceService::markTaskCompletedWithRecommendationID(recommendationID, taskID, programID);
+            });
+        NUVAchievementHooks::sublevelCompletedHook().install(
+            [](std::int64_t recommendationID, std::int64_t levelID, std::int64_t sublevelID, std::int64_t programID) {
+                NUVProgramPersistenceService::markSublevelCompletedWithRecommendationID(recommendationID, levelID,
+                                                                                       sublevelID, programID);
+            });
         NUVAchievementHooks::improveMyRankHook().install([](const platform::Dictionary& award) {
             NUVLeaderboardPersistentService::processAccessCompletionForImproveMyRanking(award, nullptr);
         });

@@ -159,10 +159,12 @@ TEST_F(NUVOfflineControllerTest, FlushSpacingIsMoreThanFifteenSeconds) {
 }
 
 TEST_F(NUVOfflineControllerTest, AttemptsInTheBackgroundOrSignedOutEndWithoutFlushing) {
-    NUVApplicationState::setApplicationState(NUVApplicationState::State::Background);
-    NUVOfflineController::sharedController().uploadOfflineData();
-    elapse(5);
-    EXPECT_EQ(lastFlush(), 0);
+    for (auto state : {NUVApplicationState::State::Background, NUVApplicationState::State::Inactive}) {
+        NUVApplicationState::setApplicationState(state);
+        NUVOfflineController::sharedController().uploadOfflineData();
+        elapse(5);
+        EXPECT_EQ(lastFlush(), 0) << static_cast<int>(state);
+    }
     NUVApplicationState::setApplicationState(NUVApplicationState::State::Active);
     NUVOfflineController::sharedController().uploadOfflineData();
     zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);

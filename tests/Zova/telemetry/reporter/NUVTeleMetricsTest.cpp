@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <stdlib.h>
 
 #include "Platform/services/LocationManager.hpp"
 #include "Platform/services/testing/FakeLocationProvider.hpp"
@@ -77,6 +82,46 @@ TEST_F(NUVTeleMetricsTest, TheDirectUploadFailsOutsideTheSuccessClass) {
         ASSERT_TRUE(waitFor([&] { return outcome != 0; }));
         EXPECT_EQ(outcome, status < 300 ? 1 : 2) << status;
     }
+}
+
+// The production environment uploads nothing itself; elsewhere the environment must name a
+// usable telemetry host.
+TEST_F(NUVTeleMetricsTest, TheDirectUploadNeedsAHostAndSkipsProduction) {
+    struct Case {
+        const char* environment;
+        const char* host;  // nullptr: no "telemetricsHost" at all
+        bool succeeds;
+    };
+    char folder[] = "/tmp/zova-telemetrics-bundle-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string bundlePath = folder;
+    for (const Case& c : {Case{"PROD", nullptr, true}, Case{"PROD", "no host", true}, Case{"UAT", nullptr, false},
+                          Case{"UAT", "no host", false}, Case{"UAT", "/telemetrics", false}}) {
+        SCOPED_TRACE(std::string(c.environment) + " " + (c.host ? c.host : "(none)"));
+        {
+            std::ofstream plist(bundlePath + "/NUV-Environments.plist", std::ios::trunc);
+            plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                  << "<key>Environment</key><string>" << c.environment << "</string>"
+                  << "<key>Environments</key><dict><key>" << c.environment << "</key><dict>";
+            if (c.host) plist << "<key>telemetricsHost</key><string>" << c.host << "</string>";
+            plist << "</dict></dict></dict></plist>";
+        }
+        platform::Bundle::setMainPath(bundlePath);
+        const auto before = backend().requests().size();
+        std::optional<platform::Error> failure;
+        bool succeeded = false;
+        zova::NUVTeleMetricsNetworkService::uploadTelemetricsData(
+            platform::Data{'{', '}'}, [&] { succeeded = true; }, [&](const platform::Error& error) { failure = error; });
+        platform::Bundle::setMainPath(zovatest::sourcePath("tests/Zova/telemetry/reporter/data/bundle"));
+        EXPECT_EQ(succeeded, c.succeeds) << "both outcomes are decided before any request";
+        if (!c.succeeds) {
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->code, 9000);
+            EXPECT_EQ(failure->localizedDescription(), "Invalid telemetry host");
+        }
+        EXPECT_EQ(backend().requests().size(), before);
+    }
+    std::filesystem::remove_all(bundlePath);
 }
 
 TEST_F(NUVTeleMetricsTest, LocationRecordsFollowThePlaceOrTheLocale) {

@@ -5,6 +5,7 @@
 #include "Platform/runtime/MemoryWarning.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/Timer.hpp"
+#include "Platform/storage/Device.hpp"
 #include "Platform/ui/Application.hpp"
 #include "Platform/ui/ClassRegistry.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterEvent.hpp"
@@ -61,6 +62,43 @@ TEST_F(TarvishReporterTest, EnablingChecksConfiguresOpensTheSessionAndSetsTheMar
     for (const char* line : {"TarvishReporter Info: Upload Frequency: 20 events or 300 seconds",
                              "TarvishReporter Info: Event VIP: " , "TarvishReporter Info: Session metadata uploaded."})
         EXPECT_TRUE(delegate_->logged(line)) << line << "\n" << joinedLines();
+}
+
+// Another system than ours must be newer than 8.0; both ways of enabling refuse before asking
+// the back end anything.
+TEST_F(TarvishReporterTest, AnOldVersionOfAnotherSystemIsRefused) {
+    struct Case {
+        const char* system;
+        const char* version;
+        bool supported;
+    };
+    auto& device = platform::Device::current();
+    for (const Case& c : {Case{"Movos", "8.0", false}, Case{"Movos", "7.1", false}, Case{"Movos", "", false},
+                          Case{"Movos", "8.1", true}, Case{"Linux", "1.0", true}}) {
+        for (bool byAppID : {false, true}) {
+            SCOPED_TRACE(std::string(c.system) + " " + c.version + (byAppID ? " app id" : " tarvish id"));
+            endpoint().clear();
+            device.setSystemName(c.system);
+            device.setSystemVersion(c.version);
+            delegate_ = std::make_shared<TestDelegate>();
+            auto reporter = makeReporter();
+            if (byAppID)
+                reporter->enableTarvishReporterWithAppID(7, config(), delegate_);
+            else
+                reporter->enableTarvishReporterWithTarvishID("tid-1", config(), delegate_);
+            if (c.supported) {
+                // App-ID mode asks the delegate for a token first, the identifier mode the throttle.
+                EXPECT_TRUE(waitFor([&] { return !endpoint().allRequests().empty() || delegate_->tokenRequests > 0; }));
+            } else {
+                (void)waitFor([] { return false; }, 0.1);
+                EXPECT_FALSE(reporter->enabled());
+                EXPECT_TRUE(endpoint().allRequests().empty());
+                EXPECT_EQ(delegate_->tokenRequests, 0);
+            }
+            reporter->disableTarvishReporter();
+        }
+    }
+    device.reset();
 }
 
 TEST_F(TarvishReporterTest, AThrottleThatRefusesKeepsItOffAndSendsNothingMore) {
