@@ -21,6 +21,11 @@ int usage() {
 
 }  // namespace
 
+// In a sanitizer build the leak check would fail every run on what fontconfig keeps for pango's
+// font-matching thread (the tests' suppression file says the same); a plain build never calls this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so.1\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 int main(int argc, char** argv) {
     using namespace platform;
     auto& catalogue = ScreenCatalogue::shared();
