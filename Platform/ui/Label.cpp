@@ -122,13 +122,13 @@ Font Label::fittingFont(double width) const {
     for (double size = font_.pointSize();; size -= FontShrinkStep) {
         if (size < minimum) size = minimum;
         attributes.font = font_.withSize(size);
+        // One line is measured unwrapped: wrapped at the width it would always seem to fit.
         TextLayoutOptions options;
-        options.width = width;
+        options.width = numberOfLines_ == 1 ? TextLayoutOptions::Unlimited : width;
         options.maximumLines = numberOfLines_;
         options.lineBreakMode = LineBreakMode::WordWrap;
         TextLayout layout(AttributedString(text_.value_or(""), attributes), options);
         bool fits = !layout.didCut() && layout.size().width <= width + 1e-9;
-        if (numberOfLines_ == 1) fits = layout.size().width <= width + 1e-9;
         if (fits || size <= minimum) return font_.withSize(size);
     }
 }

@@ -26,6 +26,8 @@ struct TextLayoutOptions;
 
 class Label : public View {
 public:
+    // A label that adjusts to fit its width tries its font's size, then smaller by this step,
+    // until its text fits the width in its lines or the minimum scale factor is reached.
     static constexpr double FontShrinkStep = 0.5;
 
     Label();
