@@ -195,6 +195,7 @@ TEST_F(URLSessionTest, TransportFailuresEndWithTheirErrors) {
         const char* name;
         BackendReply reply;
         std::int64_t code;
+        double timeout;
     };
     BackendReply truncated = BackendReply::text("partial");
     truncated.ending = BackendReply::Ending::Truncated;
@@ -204,15 +205,17 @@ TEST_F(URLSessionTest, TransportFailuresEndWithTheirErrors) {
     endless.ending = BackendReply::Ending::NeverEnds;
     BackendReply slow = BackendReply::text("late");
     slow.delaySeconds = 2;
+    // The server's own endings get a time-out no loaded machine reaches; the silent replies a
+    // short one.
     const Case cases[] = {
-        {"truncated body", truncated, URLError::NetworkConnectionLost},
-        {"dropped connection", dropped, URLError::NetworkConnectionLost},
-        {"reply that never ends", endless, URLError::TimedOut},
-        {"reply that starts too late", slow, URLError::TimedOut},
+        {"truncated body", truncated, URLError::NetworkConnectionLost, 30},
+        {"dropped connection", dropped, URLError::NetworkConnectionLost, 30},
+        {"reply that never ends", endless, URLError::TimedOut, 0.3},
+        {"reply that starts too late", slow, URLError::TimedOut, 0.3},
     };
-    configuration.timeoutIntervalForRequest = 0.3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        configuration.timeoutIntervalForRequest = c.timeout;
         server.setReply("GET", "/failing", c.reply);
         Outcome outcome;
         run(session()->dataTaskWithRequest(request("/failing", server), outcome.recorder()), outcome);
@@ -279,16 +282,17 @@ TEST_F(URLSessionTest, RepliesInMemoryStopAtTheSizeLimit) {
 }
 
 TEST_F(URLSessionTest, InactivityTimeOutDoesNotCutALongTransferThatKeepsMoving) {
-    // 6 pieces, 100 ms apart: 0.5 s in all, never 0.3 s silent.
-    BackendReply trickle = BackendReply::text("abcdef");
+    // 8 pieces, 250 ms apart: 1.75 s in all, never near 1.2 s silent (a loaded machine stalls
+    // the server's thread for tenths of a second).
+    BackendReply trickle = BackendReply::text("abcdefgh");
     trickle.pieceSize = 1;
-    trickle.pieceIntervalSeconds = 0.1;
+    trickle.pieceIntervalSeconds = 0.25;
     server.setReply("GET", "/trickle", trickle);
-    configuration.timeoutIntervalForRequest = 0.3;
+    configuration.timeoutIntervalForRequest = 1.2;
     Outcome outcome;
     run(session()->dataTaskWithRequest(request("/trickle", server), outcome.recorder()), outcome);
     ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
-    EXPECT_EQ(text(outcome.data), "abcdef");
+    EXPECT_EQ(text(outcome.data), "abcdefgh");
 
     // The resource limit caps the whole transfer, however active.
     configuration.timeoutIntervalForResource = 0.25;

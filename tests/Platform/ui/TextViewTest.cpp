@@ -165,47 +165,56 @@ TEST_F(TextViewTest, ALabelsIntrinsicSizeIsTheEnginesRoundedUpToThePixelGrid) {
     }
 }
 
-// The width one unwrapped line of `text` takes in `font`.
-double lineWidth(const std::string& text, const Font& font) { return boundingRect(text, font, {}).size.width; }
+// Whether `text` in `font` fits `width` in `lines` lines (1: unwrapped), nothing cut.
+bool fitsIn(const std::string& text, const Font& font, double width, int lines) {
+    TextLayoutOptions options;
+    options.width = lines == 1 ? TextLayoutOptions::Unlimited : width;
+    options.maximumLines = lines;
+    options.lineBreakMode = LineBreakMode::WordWrap;
+    TextLayout layout(AttributedString(text, withFont(font)), options);
+    return !layout.didCut() && layout.size().width <= width + 1e-9;
+}
 
 TEST_F(TextViewTest, ALabelThatFitsItsWidthShrinksInHalfPointStepsDownToItsMinimum) {
     const std::string text = "Sales training for every store";
     const Font font = Font::systemFont(20);
-    ASSERT_GT(lineWidth(text, font), 200);
     struct Case {
         const char* name;
         bool adjusts;
         double minimumScale;
         double width;
+        int lines;
         bool atMinimum;  // the text cannot fit: the smallest size allowed
     };
     const Case cases[] = {
-        {"does not adjust", false, 0.5, 200, false},
-        {"shrinks until it fits", true, 0.25, 200, false},
-        {"stops at the minimum scale", true, 0.5, 60, true},
-        {"no minimum: keeps its size", true, 0, 200, true},
-        {"already fits", true, 0.5, 1000, false},
+        {"does not adjust", false, 0.5, 200, 1, false},
+        {"shrinks until it fits", true, 0.25, 200, 1, false},
+        {"two lines: shrinks until both hold it", true, 0.25, 110, 2, false},
+        {"stops at the minimum scale", true, 0.5, 60, 1, true},
+        {"no minimum: keeps its size", true, 0, 200, 1, true},
+        {"already fits", true, 0.5, 1000, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto label = add<Label>(window, {0, 0, c.width, 40});
         label->setFont(font);
         label->setText(text);
-        label->setNumberOfLines(1);
+        label->setNumberOfLines(c.lines);
         label->setAdjustsFontSizeToFitWidth(c.adjusts);
         label->setMinimumScaleFactor(c.minimumScale);
         double size = label->fittingFont(c.width).pointSize();
         double minimum = 20 * (c.minimumScale > 0 ? c.minimumScale : 1.0);
-        if (!c.adjusts || lineWidth(text, font) <= c.width) {
+        if (!c.adjusts || fitsIn(text, font, c.width, c.lines)) {
             EXPECT_EQ(size, 20);
         } else if (c.atMinimum) {
             EXPECT_EQ(size, minimum);
-            EXPECT_GT(lineWidth(text, font.withSize(size)), c.width);
+            EXPECT_FALSE(fitsIn(text, font.withSize(size), c.width, c.lines));
         } else {
-            EXPECT_LE(lineWidth(text, font.withSize(size)), c.width);
-            EXPECT_GT(lineWidth(text, font.withSize(size + Label::FontShrinkStep)), c.width)
+            EXPECT_TRUE(fitsIn(text, font.withSize(size), c.width, c.lines));
+            EXPECT_FALSE(fitsIn(text, font.withSize(size + Label::FontShrinkStep), c.width, c.lines))
                 << "the largest half-point step that fits";
             EXPECT_GT(size, minimum);
+            EXPECT_LT(size, 20);
             EXPECT_DOUBLE_EQ(std::fmod(20 - size, Label::FontShrinkStep), 0);
         }
         EXPECT_EQ(label->font().pointSize(), 20) << "the label's own font is kept";

@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <map>
+#include <thread>
 
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/storage/AppContainer.hpp"
@@ -139,6 +142,29 @@ void runScenario(const std::string& scenario, const std::string& argument) {
             logLabel("K" + std::to_string(i));
             report(std::to_string(i));  // the logging call has returned
         }
+    } else if (scenario == "logging-handler") {
+        // A host whose authentication handler logs: at creation and when the credentials are
+        // refused. It must run on the host's thread at creation and never on the recorder's queue.
+        static std::atomic<int> asked{0};
+        static std::atomic<bool> onHostFirst{false}, onRecorderQueue{false};
+        static const auto host = std::this_thread::get_id();
+        auto configuration = std::make_shared<UploadConfiguration>(1800, 10);
+        configuration->setUploadPath(env("TRACKLINE_TEST_ENDPOINT"));
+        Trackline::setAppInfo(appNamed("Shop"));
+        Trackline::configure(configuration, {}, [] {
+            const int call = asked + 1;
+            if (call == 1) onHostFirst = std::this_thread::get_id() == host;
+            const auto recorder = Trackline::shared().recorder();
+            if (recorder && recorder->queue()->isCurrent()) onRecorderQueue = true;
+            logLabel("asked " + std::to_string(call));
+            asked = call;  // once its log call has returned
+            return Authentication("u1", "token-u1", std::nullopt);
+        });
+        for (int i = 0; i < 11; ++i) logLabel("A" + std::to_string(i));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (asked < 2 && std::chrono::steady_clock::now() < deadline) ::usleep(2000);
+        report("asked " + std::to_string(asked.load()) + (onHostFirst ? ", first on the host's thread" : "") +
+               (onRecorderQueue ? ", on the recorder's queue" : ""));
     } else if (scenario == "send-rest") {
         Trackline::setAppInfo(appNamed("Shop"));
         configure();
@@ -342,6 +368,21 @@ TEST_F(FacadeScenarioTest, AnAppNameThatIsNoFolderNameGetsNoRecorder) {
     ASSERT_TRUE(child->finish());
     EXPECT_EQ(namesIn(AppFolder::rootFolder()), std::vector<std::string>{"Shop"});
     EXPECT_EQ(labelsIn(folder("Shop", "Events")), std::vector<std::string>{"safe"});
+}
+
+TEST_F(FacadeScenarioTest, AnAuthenticationHandlerThatLogsIsNeverCalledOnTheRecordersQueue) {
+    endpoint_.script(answer(R"([{"statusCode":"10000003"}])"));
+    auto child = start("logging-handler");
+    ASSERT_EQ(child->next(), "asked 2, first on the host's thread")
+        << "at creation, then for fresh credentials after the refusal, never on the recorder's queue";
+    ASSERT_TRUE(child->finish());
+    ASSERT_TRUE(endpoint_.server().waitForRequests(1, 10));
+    // What the handler logged was recorded like any other event.
+    const auto labels = labelsIn(folder("Shop", "Events"));
+    const auto upload = labelsIn(folder("Shop", "Upload"));
+    std::vector<std::string> all(upload.begin(), upload.end());
+    all.insert(all.end(), labels.begin(), labels.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "asked 2"), all.end()) << ::testing::PrintToString(all);
 }
 
 // Killed while its archive waits for the answer: the next run sends those events again with its

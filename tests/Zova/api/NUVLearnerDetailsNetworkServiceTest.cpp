@@ -13,6 +13,7 @@
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/foundation/NUVSystem.hpp"
 #include "Zova/session/NUVKeyChain.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 
 namespace apitest {
 namespace {
@@ -314,13 +315,14 @@ TEST_F(NUVLearnerDetailsNetworkServiceTest, OversizedSignInReplyFailsAndStoresNo
 }
 
 TEST_F(NUVLearnerDetailsNetworkServiceTest, SuppressedStepsStillEndTheSignInOnce) {
-    BackendReply slowProfile = BackendReply::json(ProfileReply);
-    slowProfile.delaySeconds = 0.3;
-    backend().setReply("GET", path("/learner"), slowProfile);
+    // The profile is held until the logout has begun, however slow the machine.
+    zovatest::HoldGate gate;
+    backend().setHandler("GET", path("/learner"), gate.holding([](const auto&) { return BackendReply::json(ProfileReply); }));
     Result result;
     Service::fetchLearnerDetails("sso", false, "dana", result.done(), result.optionalFailure());
-    ASSERT_TRUE(waitFor([&] { return backend().requests().size() == 2; }));
+    ASSERT_TRUE(gate.waitForArrivals(1));
     zova::NUVAppSession::sharedSession().setUserLogOutInProgress(true);
+    gate.releaseAll();
     ASSERT_TRUE(settle(result));
     EXPECT_EQ(result.failures, 1);
     EXPECT_TRUE(zova::NUVNetworkService::isCancellation(result.error));

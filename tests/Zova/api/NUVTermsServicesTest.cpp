@@ -7,6 +7,7 @@
 #include "ApiTestSupport.hpp"
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
+#include "Platform/net/URLError.hpp"
 #include "Platform/services/testing/SystemLogCapture.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "ServiceAnswer.hpp"
@@ -174,7 +175,9 @@ TEST_F(NUVTermsServicesTest, AURLThatFormsNoRequestFailsOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(calls, 1);
     std::lock_guard lock(mutex);
-    EXPECT_TRUE(failure);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->domain, platform::URLError::Domain);
+    EXPECT_EQ(failure->code, static_cast<std::int64_t>(platform::URLError::BadURL)) << "the request builder's own error";
     EXPECT_TRUE(backend().requests().empty());
 }
 

@@ -589,12 +589,7 @@ protected:
         auto details = std::make_shared<zova::NUVLearnerDetails>(*zova::NUVAppSession::sharedSession().learnerDetails());
         details->availableLocales = platform::Value(platform::Array{platform::Dictionary{{"localeCode", "en_US"}}});
         zova::NUVAppSession::sharedSession().setLearnerDetails(details);
-        platform::Error error;
-        ASSERT_TRUE(zova::NUVLocalizationPersistentService::saveLocalization(
-            platform::Dictionary{{"en_US", platform::Dictionary{{"ZOVA", platform::Dictionary{
-                                                                             {"NUV.WELCOME.URL.LOCALECODE", "en_US"},
-                                                                             {"NUV.SUBTITLE.FALLBACK.LOCALECODES", "de"}}}}}},
-            &error));
+        useSubtitleFallbacks("de");
         secure().clearRequests();
         // The server's threads may still answer after the test: the catalogue is theirs too.
         secure().setHandler("GET", "/catalog/*", [catalog = catalog_](const zova::backend::RecordedRequest& request) {
@@ -611,6 +606,15 @@ protected:
         secure().setReply("GET", "/media/v/high.mp4", BackendReply::text(std::string(20000, 'v'), "video/mp4"));
         for (const char* name : {"english.vtt", "de.vtt", "fr.vtt"})
             secure().setReply("GET", std::string("/media/v/") + name, BackendReply::text("WEBVTT\n", "text/vtt"));
+    }
+    // The learner's display texts: English, with these subtitle fallback codes.
+    static void useSubtitleFallbacks(const char* codes) {
+        platform::Error error;
+        ASSERT_TRUE(zova::NUVLocalizationPersistentService::saveLocalization(
+            platform::Dictionary{{"en_US", platform::Dictionary{{"ZOVA", platform::Dictionary{
+                                                                             {"NUV.WELCOME.URL.LOCALECODE", "en_US"},
+                                                                             {"NUV.SUBTITLE.FALLBACK.LOCALECODES", codes}}}}}},
+            &error));
     }
     static LocalBackend& secure() { return taskstest::world().secure; }
     static std::string media(const std::string& name) { return secure().baseURL() + "/media/v/" + name; }
@@ -696,6 +700,52 @@ TEST_F(NUVHostedVideoDownloadTest, SubtitlesComeFirstThenTheRendition) {
     EXPECT_EQ(records.front().path, packageFolder(VideoAsset) + "/high.mp4");
     EXPECT_EQ(eventsNamed("ContentUnavailableEventType"), 0u);
     EXPECT_TRUE(waitForEvents("ContentDownloadStartedEvent", 1));
+}
+
+// Subtitle tracks are matched against locale codes the server supplies: a code that is no plain
+// file name keeps the file under the name it was downloaded as, inside the package folder.
+TEST_F(NUVHostedVideoDownloadTest, ASubtitleCodeThatIsNoPlainNameKeepsTheDownloadedName) {
+    useSubtitleFallbacks("de,../up,a/b");
+    for (const char* name : {"up.vtt", "ab.vtt"})
+        secure().setReply("GET", std::string("/media/v/") + name, BackendReply::text("WEBVTT\n", "text/vtt"));
+    auto doc = fullVideo("6005");
+    doc.set("textTracks", platform::Array{platform::Dictionary{{"src", media("de.vtt")}, {"srclang", "de"}},
+                                          platform::Dictionary{{"src", media("up.vtt")}, {"srclang", "../up"}},
+                                          platform::Dictionary{{"src", media("ab.vtt")}, {"srclang", "a/b"}}});
+    document("6005", doc);
+    fetcher().initiateLearnAssetDownload(video(6005), true);
+    ASSERT_TRUE(waitForBroadcast(Fetcher::CompletedNotification));
+    settle();
+    std::multiset<std::string> media;
+    for (const auto& path : securePaths())
+        if (!path.starts_with("/catalog/")) media.insert(path);
+    EXPECT_EQ(media, (std::multiset<std::string>{"/media/v/de.vtt", "/media/v/up.vtt", "/media/v/ab.vtt", "/media/v/high.mp4"}));
+    const std::string folder = packageFolder(VideoAsset);
+    for (const char* name : {"high.mp4", "de.vtt", "up.vtt", "ab.vtt"}) EXPECT_TRUE(files().fileExists(folder + "/" + name)) << name;
+    const std::string parent = folder.substr(0, folder.rfind('/'));
+    EXPECT_FALSE(files().fileExists(parent + "/up.vtt"));
+    EXPECT_FALSE(files().fileExists(folder + "/a"));
+}
+
+// A rendition that gives no size (0) shows the transfer's own share while it knows its length.
+TEST_F(NUVHostedVideoDownloadTest, ARenditionOfUnknownSizeShowsTheTransfersShare) {
+    auto doc = fullVideo("6006");
+    for (platform::Value& source : *doc.find("sources")->array())
+        if (source["src"] == platform::Value(media("high.mp4"))) source.dictionary()->set("size", 0);
+    doc.erase("textTracks");
+    document("6006", doc);
+    fetcher().initiateLearnAssetDownload(video(6006), true);
+    ASSERT_TRUE(waitForBroadcast(Fetcher::CompletedNotification));
+    settle();
+    auto values = progress();
+    auto finishing = finishingProgress();
+    ASSERT_GT(values.size(), finishing.size());
+    std::vector<double> transfer(values.begin(), values.end() - static_cast<std::ptrdiff_t>(finishing.size()));
+    for (double value : transfer) {
+        EXPECT_GT(value, 0.2f - 1e-6);
+        EXPECT_LE(value, 0.8f + 1e-6);
+    }
+    EXPECT_FLOAT_EQ(static_cast<float>(transfer.back()), 0.8f);
 }
 
 // A video the catalogue does not know: failure and cancellation, event 24 from the lookup and

@@ -19,6 +19,7 @@
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/SourceTree.hpp"
 #include "tests/support/backend/AchievementRoutes.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 
 namespace achievementsnetworktest {
 
@@ -288,16 +289,16 @@ TEST_F(NUVAchievementsNetworkServiceTest, BadHistoryRepliesStoreNothing) {
 }
 
 TEST_F(NUVAchievementsNetworkServiceTest, ACancelAllEndsEveryCallOnceWithTheCancellation) {
-    auto slow = BackendReply::json(R"({"totalExperiencePoints": 500})");
-    slow.delaySeconds = 0.3;
-    routes_.xp(slow);
-    auto slowList = BackendReply::json(R"([{"badgeId": 1}])");
-    slowList.delaySeconds = 0.3;
-    routes_.badges(slowList);
+    // Both replies are held until the cancel has been made, however slow the machine.
+    zovatest::HoldGate gate;
+    backend().setHandler("GET", AchievementRoutes::XPPath,
+                         gate.holding([](const auto&) { return BackendReply::json(R"({"totalExperiencePoints": 500})"); }));
+    backend().setHandler("GET", AchievementRoutes::BadgesPath,
+                         gate.holding([](const auto&) { return BackendReply::json(R"([{"badgeId": 1}])"); }));
     Answer xp, badges;
     NUVAchievementsNetworkService::fetchLearnerXP(xp.success(), xp.failure());
     NUVAchievementsNetworkService::fetchAllAchievementBadgesSuccess(badges.success(), badges.failure());
-    ASSERT_TRUE(backend().waitForRequests(2));
+    ASSERT_TRUE(gate.waitForArrivals(2));
     zova::NUVNetworkService::cancelAllRunningServices();
     ASSERT_TRUE(apitest::waitFor([&] { return xp.total() + badges.total() == 2; }));
     settle();

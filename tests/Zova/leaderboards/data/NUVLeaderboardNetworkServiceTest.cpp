@@ -17,6 +17,7 @@
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/SourceTree.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/LeaderboardRoutes.hpp"
 
 namespace leaderboardnetworktest {
@@ -366,18 +367,20 @@ TEST_F(NUVLeaderboardNetworkServiceTest, PartNumbersAreOnePathSegmentEachJoinedB
 }
 
 TEST_F(NUVLeaderboardNetworkServiceTest, ACancelAllCompletesEveryCallOnceAndPostsNoFailure) {
-    auto slow = BackendReply::json(R"({"leaderboardDetails": [{"leaderboardID": 5, "audienceID": 1}]})");
-    slow.delaySeconds = 0.3;
-    routes_.list(slow);
-    routes_.peers(slow);
-    routes_.improve(slow);
-    routes_.details(slow);
+    // Every reply is held until the cancel has been made, however slow the machine.
+    zovatest::HoldGate gate;
+    for (const std::string path : {std::string(LeaderboardRoutes::ListPath), std::string(LeaderboardRoutes::PeersPrefix) + "*",
+                                   std::string(LeaderboardRoutes::ImprovePrefix) + "*",
+                                   std::string(LeaderboardRoutes::DetailsPrefix) + "*"})
+        backend().setHandler("GET", path, gate.holding([](const auto&) {
+            return BackendReply::json(R"({"leaderboardDetails": [{"leaderboardID": 5, "audienceID": 1}]})");
+        }));
     Completion list, peers, improve, details;
     NUVLeaderboardNetworkService::fetchLeaderboards(list.withErrors());
     NUVLeaderboardNetworkService::fetchPeerListForLeaderboard(1, 500, std::string("S1"), peers.withErrors());
     NUVLeaderboardNetworkService::fetchImproveMyRankDataForLeaderboard(1, 500, improve.withErrors());
     NUVLeaderboardNetworkService::fetchLeaderboardDetailsForPartNumbers({"LB-1"}, details.withReply());
-    ASSERT_TRUE(backend().waitForRequests(4));
+    ASSERT_TRUE(gate.waitForArrivals(4));
     zova::NUVNetworkService::cancelAllRunningServices();
     ASSERT_TRUE(apitest::waitFor([&] { return list.calls + peers.calls + improve.calls + details.calls == 4; }));
     settle();

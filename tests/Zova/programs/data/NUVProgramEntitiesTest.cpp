@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/localization/NUVLearnerProgramLocalization.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/programs/data/NUVProgram.hpp"
+#include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "tests/Zova/store/StoreTestSupport.hpp"
@@ -68,6 +73,43 @@ TEST_F(ProgramEntitiesTest, TasksAndCoursesSurviveAReopenWithTheirInheritedAttri
     ASSERT_TRUE(courses);
     ASSERT_EQ(courses->size(), 1u);
     EXPECT_EQ(courses->front()->courseID(), 900);
+}
+
+// The level's title beside its program's fills the learner's display text as a template: a
+// translation may reorder the two, and printf conversions in it print as written.
+TEST_F(ProgramEntitiesTest, ALevelsUserTitleFillsTheDisplayTextWithBothTitles) {
+    signIn(501);
+    auto& localizer = zova::NUVLocalization::sharedLocalizer();
+    auto useText = [&](const char* text) {
+        localizer.clear();
+        platform::Error error;
+        ASSERT_TRUE(zova::NUVLocalizationPersistentService::savePreloginLocalization(
+            platform::Dictionary{{"ZOVA", platform::Dictionary{{zova::NUVLearnerProgramLocalization::LevelWithProgramTitleKey, text}}}},
+            "en_US", &error));
+    };
+    auto store = openAppStore();
+    const auto& context = store->mainObjectContext();
+    auto program = context->insert<zova::NUVProgram>();
+    auto level = context->insert<zova::NUVProgramLevel>();
+    ASSERT_TRUE(program && level);
+    level->setTitle(std::string("Gold"));
+    EXPECT_EQ(level->userLevelTitle(), std::nullopt) << "no program";
+    level->setProgram(program);
+    EXPECT_EQ(level->userLevelTitle(), std::nullopt) << "a program without a title";
+    program->setTitle(std::string("Retail Pro"));
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"%@ · %@", "Gold · Retail Pro"},
+        {"%2$@: %1$@", "Retail Pro: Gold"},
+        {"%s of %@ %n%d", "%s of Gold %n%d"},
+    };
+    for (const auto& [text, expected] : cases) {
+        useText(text);
+        EXPECT_EQ(level->userLevelTitle(), std::optional<std::string>(expected)) << text;
+    }
+    level->setTitle(std::nullopt);
+    EXPECT_EQ(level->userLevelTitle(), std::nullopt) << "a level without a title";
+    localizer.clear();
 }
 
 }  // namespace

@@ -87,8 +87,14 @@ TEST_F(TarvishReporterTest, AnOldVersionOfAnotherSystemIsRefused) {
             else
                 reporter->enableTarvishReporterWithTarvishID("tid-1", config(), delegate_);
             if (c.supported) {
-                // App-ID mode asks the delegate for a token first, the identifier mode the throttle.
-                EXPECT_TRUE(waitFor([&] { return !endpoint().allRequests().empty() || delegate_->tokenRequests > 0; }));
+                // To the end of what enabling does, so that no request of this reporter is still
+                // on its way when the next case (or test) counts what its own reporter sends:
+                // app-ID mode stops at the delegate's missing token, the identifier mode is enabled.
+                if (byAppID)
+                    EXPECT_TRUE(waitFor([&] { return delegate_->logged("Error when checking if telemetry can be enabled"); }))
+                        << joinedLines();
+                else
+                    EXPECT_TRUE(waitFor([&] { return reporter->enabled(); })) << joinedLines();
             } else {
                 (void)waitFor([] { return false; }, 0.1);
                 EXPECT_FALSE(reporter->enabled());
