@@ -373,6 +373,16 @@ void ManagedObjectContext::refresh(const std::shared_ptr<ManagedObject>& object,
     noteChange(&Changes::updated, object->objectID());
 }
 
+void ManagedObjectContext::refreshAllObjects(bool mergeChanges) {
+    checkQueue();
+    // Reading rows again may register more objects: refresh the ones held now.
+    std::vector<std::shared_ptr<ManagedObject>> objects;
+    objects.reserve(registered_.size());
+    for (auto& [id, weak] : registered_)
+        if (auto object = weak.lock()) objects.push_back(std::move(object));
+    for (const auto& object : objects) refresh(object, mergeChanges);
+}
+
 void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& notification) {
     checkQueue();
     if (notification.object == this) return;
