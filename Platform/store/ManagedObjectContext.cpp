@@ -380,7 +380,9 @@ void ManagedObjectContext::refreshAllObjects(bool mergeChanges) {
     objects.reserve(registered_.size());
     for (auto& [id, weak] : registered_)
         if (auto object = weak.lock()) objects.push_back(std::move(object));
-    for (const auto& object : objects) refresh(object, mergeChanges);
+    // One without unsaved changes has nothing to keep: it is read again on its next use, as a
+    // refresh without merging leaves it, instead of a read per object now.
+    for (const auto& object : objects) refresh(object, mergeChanges && changed_.count(object->objectID()) != 0);
 }
 
 void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& notification) {

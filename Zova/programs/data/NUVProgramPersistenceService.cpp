@@ -149,6 +149,12 @@ std::vector<ProgramWithDetails> gatherDetails(const Context& main, std::optional
     Programs programs =
         main->fetch<NUVProgram>(platform::Fetch<NUVProgram>(where).sortedBy(NUVProgram::titleKey.localized()))
             .value_or(Programs{});
+    // The learner's tasks and levels in one read each, held while the records sort the tasks and
+    // test the levels (else one read per object).
+    auto tasks = main->fetch<NUVProgramTask>(
+        platform::Fetch<NUVProgramTask>(NUVProgramTask::programKey / NUVProgram::learnerIDKey == *learnerID));
+    auto levels = main->fetch<NUVProgramLevel>(
+        platform::Fetch<NUVProgramLevel>(NUVProgramLevel::programKey / NUVProgram::learnerIDKey == *learnerID));
     std::vector<std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>> kept;
     for (const auto& program : programs) {
         if (program->tasks().count() == 0 && program->levels().count() == 0) continue;
