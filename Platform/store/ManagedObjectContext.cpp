@@ -373,6 +373,18 @@ void ManagedObjectContext::refresh(const std::shared_ptr<ManagedObject>& object,
     noteChange(&Changes::updated, object->objectID());
 }
 
+void ManagedObjectContext::refreshAllObjects(bool mergeChanges) {
+    checkQueue();
+    // Reading rows again may register more objects: refresh the ones held now.
+    std::vector<std::shared_ptr<ManagedObject>> objects;
+    objects.reserve(registered_.size());
+    for (auto& [id, weak] : registered_)
+        if (auto object = weak.lock()) objects.push_back(std::move(object));
+    // One without unsaved changes has nothing to keep: it is read again on its next use, as a
+    // refresh without merging leaves it, instead of a read per object now.
+    for (const auto& object : objects) refresh(object, mergeChanges && changed_.count(object->objectID()) != 0);
+}
+
 void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& notification) {
     checkQueue();
     if (notification.object == this) return;

@@ -172,6 +172,9 @@ public:
     // mergeChanges: re-reads the stored values and keeps the unsaved changes on top; otherwise the
     // object's unsaved changes are dropped and it is read again on next use.
     void refresh(const std::shared_ptr<ManagedObject>& object, bool mergeChanges);
+    // refresh of every object registered here; with mergeChanges, one without unsaved changes is
+    // read again on its next use instead of at once.
+    void refreshAllObjects(bool mergeChanges);
     // Takes in another context's save: objects registered here are re-read (keeping own unsaved
     // changes), deleted ones leave the context, and fetched-results lists hear of it.
     void mergeChangesFromContextDidSave(const Notification& notification);

@@ -25,6 +25,7 @@ class ManagedObjectContext;
 namespace zova {
 
 class NUVGuidedLearningMetaData;
+class NUVGuidedLearningUserData;
 class NUVLearnAssetUserData;
 class NUVPersistentStore;
 
@@ -151,6 +152,11 @@ public:
     // entities' "entityPrincipalId", with their "entityDisplayPosition"; saved. Without a learner
     // nothing happens and the completion is not called.
     static void markCollectionsRecommended(const platform::Array& entities, std::function<void()> completion);
+    // Lookups on the main context, waiting for it (NUVLearnPersistentServiceLookups.cpp): the
+    // learner's first record whose asset ID, or metadata principal asset ID, is the ID; and whose
+    // collection ID, or collection principal ID, is the ID. None without a learner or on failure.
+    static std::shared_ptr<NUVLearnAssetUserData> fetchAssetForAssetID(std::int64_t ID);
+    static std::shared_ptr<NUVGuidedLearningUserData> fetchRecommendationForID(std::int64_t ID);
     // Lets the communications library ask assetsCompleted; installed at launch.
     static void installCompletionHooks();
 };

@@ -21,6 +21,7 @@ class NUVProgramLevel;
 class NUVProgramLevelSection;
 class NUVProgramSublevel;
 class NUVProgramTask;
+struct ComplianceActivity;
 struct NUVLearnerProgram;
 
 class NUVProgram : public NUVProgramCollection {
@@ -87,6 +88,28 @@ public:
     platform::Dictionary learnerProgramDetails() const;
     // By displayPosition (unset as 0), ascending.
     static void tasksSortedByDisplayPosition(std::vector<std::shared_ptr<NUVProgramTask>>& tasks);
+
+    // Compliance (NUVProgramCompliance.cpp), on the queue of the program's context; each reads the
+    // signed-in learner's journey through the current level on the main context, and the clock.
+    // The twelve periods from the compliance entry on (months when the first compliance task by
+    // position is "MONTHLY", else quarters; a count of twelve does not tell the kind), the
+    // monthly window moved on in steps of six months to hold the current month.
+    std::vector<ComplianceActivity> complianceActivities() const;
+    // The later of the program entry and the journey's level entry, in milliseconds; 0 for none.
+    std::int64_t complianceEntryTimestamp() const;
+    // Calendar months added in the current calendar; now when it cannot make the date.
+    static platform::Date dateByAddingMonths(std::int64_t months, platform::Date date);
+    // The compliance task, lowest position first, starting in the date's month and ending after
+    // the compliance entry.
+    [[nodiscard]] std::shared_ptr<NUVProgramTask> complianceTaskForMonth(platform::Date date) const;
+    // This month's compliance task while now is inside its window, ends included.
+    [[nodiscard]] std::shared_ptr<NUVProgramTask> currentComplianceTask() const;
+    // The calendar module's threshold of periods before this one each hold an open compliance
+    // task, and this period's task is not completed.
+    bool shouldShowComplianceWarning() const;
+    // From the fifteenth day of this period, when its task is open and the last period's too.
+    bool shouldShowMissedComplianceAlert() const;
+
     // Same recommendation ID and a store that is set and equal.
     static bool matchesRecommendationID(const NUVProgram& program, std::int32_t recommendationID, std::int64_t storeID);
     // The "TASK" item of the ID for the program: an item's store of 0 or below never matches, a

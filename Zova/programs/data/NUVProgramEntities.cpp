@@ -7,6 +7,7 @@
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramLevelJourney.hpp"
 #include "Zova/programs/data/NUVProgramLevelSection.hpp"
+#include "Zova/programs/data/NUVProgramSectionExpandStatus.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
@@ -19,7 +20,7 @@ bool registerProgramEntities(platform::ManagedObjectModelBuilder& builder) {
         {platform::entity<NUVProgramCollection>(), platform::entity<NUVProgram>(), platform::entity<NUVProgramTask>(),
          platform::entity<NUVProgramSublevel>(), platform::entity<NUVProgramLevel>(),
          platform::entity<NUVProgramLevelSection>(), platform::entity<NUVProgramHistory>(),
-         platform::entity<NUVProgramLevelJourney>()});
+         platform::entity<NUVProgramLevelJourney>(), platform::entity<NUVProgramSectionExpandStatus>()});
 }
 
 }  // namespace zova

@@ -10,33 +10,36 @@
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/programs/data/NUVProgramHistory.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
+#include "Zova/programs/data/NUVProgramSectionExpandStatus.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
+#include "Zova/programs/data/ProgramDashboardValues.hpp"
 #include "Zova/programs/data/internal/ProgramQueues.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/streaks/data/NUVMonthlyStreak.hpp"
 
 namespace zova {
 
 namespace {
 
-using Service = NUVProgramPersistenceService;
-using Context = Service::Context;
-using Program = Service::Program;
-using Programs = Service::Programs;
+using Persistence = NUVProgramPersistenceService;
+using Context = Persistence::Context;
+using Program = Persistence::Program;
+using Programs = Persistence::Programs;
 
 std::atomic<NUVPersistentStore*> programStore{nullptr};
 
 platform::LazyContext& background() {
     static auto* context = new platform::LazyContext([]() -> Context {  // lives for the process
         // The store's contexts keep the property-object-trump merge policy.
-        return Service::store().newBackgroundContext();
+        return Persistence::store().newBackgroundContext();
     });
     return *context;
 }
 
 std::optional<std::int64_t> learner() { return NUVAppSession::sharedSession().learnerID(); }
-Context mainContext() { return Service::store().mainObjectContext(); }
+Context mainContext() { return Persistence::store().mainObjectContext(); }
 
 platform::Where<NUVProgram> ofLearner(std::int64_t learnerID) { return NUVProgram::learnerIDKey == learnerID; }
 platform::Where<NUVProgram> ofProgram(std::int64_t learnerID, std::int64_t programID) {
@@ -65,7 +68,7 @@ Program lookupWithStore(const Context& context, std::int64_t learnerID, std::int
 template <class Result>
 void onBackground(std::function<void(const Result&)> completion,
                   std::function<Result(const Context&, std::int64_t learnerID)> body) {
-    Context context = Service::backgroundContext();
+    Context context = Persistence::backgroundContext();
     if (!context) {
         if (completion) completion(Result{});
         return;
@@ -101,12 +104,107 @@ void markOnMain(const char* notification, std::function<void(const Context&, std
         auto learnerID = learner();
         if (!learnerID) return;
         mark(main, *learnerID);
-        Service::store().saveContext(main);
+        Persistence::store().saveContext(main);
         postOnMain(notification);
     });
 }
 
+// Unset values first, then false before true.
+template <class Optional>
+int compareOptional(const Optional& a, const Optional& b) {
+    if (!a || !b) return a ? 1 : (b ? -1 : 0);
+    return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+
+void sortForDetails(Persistence::Tasks& tasks) {
+    std::stable_sort(tasks.begin(), tasks.end(), [](const auto& a, const auto& b) {
+        if (int c = compareOptional(a->completed(), b->completed())) return c < 0;
+        if (int c = compareOptional(a->endDate(), b->endDate())) return c < 0;
+        return compareOptional(a->title(), b->title()) < 0;
+    });
+}
+
+ProgramWithDetails detailsOf(const Context& main, const Program& program, std::int64_t learnerID) {
+    ProgramWithDetails details;
+    Persistence::Tasks tasks = program->tasks().objects();
+    sortForDetails(tasks);
+    details.tasks = std::move(tasks);
+    details.currentSublevel = program->currentSublevel();
+    details.futureSublevels = program->upcomingSublevels();
+    std::int64_t programID = program->ulmarProgramID().value_or(0);
+    auto streak = main->first(NUVMonthlyStreak::learnerIDKey == learnerID && NUVMonthlyStreak::programIDKey == programID);
+    if (streak) details.monthlyStreak = *streak;
+    auto level = program->currentLevel();
+    details.currentLevelJourney = Persistence::fetchLevelJourney(programID, level ? level->ulmarLevelID().value_or(0) : 0);
+    details.program = program;
+    return details;
+}
+
+std::vector<ProgramWithDetails> gatherDetails(const Context& main, std::optional<std::int64_t> programID,
+                                              std::optional<std::int64_t> storeID) {
+    std::vector<ProgramWithDetails> result;
+    auto learnerID = learner();
+    if (!learnerID) return result;
+    auto where = programID && storeID ? ofProgramAndStore(*learnerID, *programID, *storeID) : ofLearner(*learnerID);
+    Programs programs =
+        main->fetch<NUVProgram>(platform::Fetch<NUVProgram>(where).sortedBy(NUVProgram::titleKey.localized()))
+            .value_or(Programs{});
+    // The learner's tasks and levels in one read each, held while the records sort the tasks and
+    // test the levels (else one read per object).
+    auto tasks = main->fetch<NUVProgramTask>(
+        platform::Fetch<NUVProgramTask>(NUVProgramTask::programKey / NUVProgram::learnerIDKey == *learnerID));
+    auto levels = main->fetch<NUVProgramLevel>(
+        platform::Fetch<NUVProgramLevel>(NUVProgramLevel::programKey / NUVProgram::learnerIDKey == *learnerID));
+    std::vector<std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>> kept;
+    for (const auto& program : programs) {
+        if (program->tasks().count() == 0 && program->levels().count() == 0) continue;
+        std::pair key{program->ulmarProgramID(), program->storeTrelbyID()};
+        if (std::find(kept.begin(), kept.end(), key) != kept.end()) continue;
+        kept.push_back(key);
+        // An unseen program still holds its key: a duplicate after it stays out.
+        if (program->isVisibleToLearner()) result.push_back(detailsOf(main, program, *learnerID));
+    }
+    return result;
+}
+
 }  // namespace
+
+void NUVProgramPersistenceService::fetchProgramWithDetails(std::optional<std::int64_t> programID,
+                                                           std::optional<std::int64_t> storeID,
+                                                           DetailsCompletion completion) {
+    Context main = mainContext();
+    if (!main) {
+        // The dashboard waits for this answer: it comes, empty.
+        platform::DispatchQueue::main()->async([completion = std::move(completion)] {
+            if (completion) completion({});
+        });
+        return;
+    }
+    main->perform([main, programID, storeID, completion = std::move(completion)] {
+        auto result = gatherDetails(main, programID, storeID);
+        main->refreshAllObjects(true);
+        if (completion) completion(result);
+    });
+}
+
+std::shared_ptr<NUVProgramSectionExpandStatus> NUVProgramPersistenceService::fetchProgramSectionExpandStatus(
+    std::int64_t programID) {
+    using Status = std::shared_ptr<NUVProgramSectionExpandStatus>;
+    return onMainWaiting<Status>(nullptr, [&](const Context& main, std::int64_t learnerID) -> Status {
+        auto found = main->first(NUVProgramSectionExpandStatus::programIdKey == programID &&
+                                 NUVProgramSectionExpandStatus::learnerIDKey == learnerID);
+        return found ? *found : nullptr;
+    });
+}
+
+void NUVProgramPersistenceService::saveProgramSectionExpandStatus(const std::vector<NUVActivityType>& kinds,
+                                                                  std::optional<std::int64_t> programID) {
+    Context main = mainContext();
+    if (!main) return;
+    main->perform([main, kinds, programID] {
+        NUVProgramSectionExpandStatus::createOrUpdateExpandStatus(kinds, programID, main, store(), main);
+    });
+}
 
 void NUVProgramPersistenceService::useStore(NUVPersistentStore* store) {
     programStore = store;

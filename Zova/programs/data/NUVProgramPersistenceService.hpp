@@ -31,9 +31,23 @@ class ManagedObjectContext;
 
 namespace zova {
 
+class NUVActivityType;
+class NUVMonthlyStreak;
 class NUVPersistentStore;
+class NUVProgramSectionExpandStatus;
 class NUVProgramSublevel;
 class NUVProgramTask;
+
+// A program with what its dashboard shows beside it, all of the main context.
+struct ProgramWithDetails {
+    // Open ones first (completed unset, false, true), then by end date, then title; unset first.
+    std::optional<std::vector<std::shared_ptr<NUVProgramTask>>> tasks;
+    std::shared_ptr<NUVProgramSublevel> currentSublevel;
+    std::optional<std::vector<std::shared_ptr<NUVProgramSublevel>>> futureSublevels;
+    std::shared_ptr<NUVProgramLevelJourney> currentLevelJourney;
+    std::shared_ptr<NUVProgram> program;
+    std::shared_ptr<NUVMonthlyStreak> monthlyStreak;
+};
 
 class NUVProgramPersistenceService {
 public:
@@ -47,6 +61,7 @@ public:
     using ProgramCompletion = std::function<void(const Program& program)>;  // none: no match
     using ProgramsCompletion = std::function<void(const std::optional<Programs>& programs)>;
     using Completion = std::function<void()>;
+    using DetailsCompletion = std::function<void(const std::vector<ProgramWithDetails>& programs)>;
     using ActivitiesCompletion =
         std::function<void(const std::optional<Tasks>& tasks, const std::optional<Sublevels>& sublevels)>;
 
@@ -90,7 +105,20 @@ public:
     // pending changes kept.
     static std::shared_ptr<NUVProgramLevelJourney> fetchLevelJourney(std::int64_t programID, std::int64_t levelID);
 
+    // Main, asynchronously: the learner's program of the program and store (both given), else all
+    // the learner's programs, by title (localized, case ignored); one record per program and store
+    // (the first title), none for a program without tasks and levels or one the learner does not
+    // see. Every object of the main context is refreshed (pending changes kept) before the
+    // completion, which comes once on the main thread, with nothing when there is no main context.
+    static void fetchProgramWithDetails(std::optional<std::int64_t> programID, std::optional<std::int64_t> storeID,
+                                        DetailsCompletion completion);
+    // Main, synchronously: the learner's stored expand state of the program; none without one.
+    static std::shared_ptr<NUVProgramSectionExpandStatus> fetchProgramSectionExpandStatus(std::int64_t programID);
+
     // Changes.
+    // Main, asynchronously: the learner's expand state of the program becomes the kinds; saved.
+    static void saveProgramSectionExpandStatus(const std::vector<NUVActivityType>& kinds,
+                                               std::optional<std::int64_t> programID);
     // In the caller's block on the context: the imports, saving the context through the store.
     static void saveProgramList(const platform::Array& items, const Context& context, NUVPersistentStore* store,
                                 const NUVProgram::ImportCompletion& completion);

@@ -138,6 +138,34 @@ TEST_F(PlatformStoreTest, ContextsSeeOtherSavesOnlyWhenAsked) {
     EXPECT_FALSE(main->hasChanges());
 }
 
+TEST_F(PlatformStoreTest, RefreshAllObjectsRereadsEveryRegisteredObject) {
+    auto first = main->insert<Asset>();
+    auto second = main->insert<Asset>();
+    first->setTitle("a");
+    second->setTitle("b");
+    ASSERT_TRUE(main->save());
+    auto worker = privateContext();
+    worker->performAndWait([&] {
+        for (const auto& object : {first, second}) {
+            auto mine = std::dynamic_pointer_cast<Asset>(worker->existingObjectWithID(object->objectID()));
+            mine->setTitle(mine->title().value_or("") + " stored");
+            mine->setRating(1.0);
+        }
+        ASSERT_TRUE(worker->save());
+    });
+    first->setRating(5.0);  // pending here
+    auto pending = main->insert<Asset>();
+    pending->setTitle("unsaved");
+    main->refreshAllObjects(true);
+    EXPECT_EQ(first->title(), "a stored");
+    EXPECT_EQ(second->title(), "b stored");
+    EXPECT_EQ(first->rating(), 5.0);
+    EXPECT_EQ(pending->title(), "unsaved");
+    EXPECT_TRUE(main->hasChanges());
+    main->refreshAllObjects(false);
+    EXPECT_EQ(first->rating(), 1.0);
+}
+
 TEST_F(PlatformStoreTest, PerformRunsOnTheContextsQueue) {
     auto worker = privateContext();
     std::atomic<bool> ran{false};

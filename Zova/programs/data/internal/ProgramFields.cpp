@@ -67,6 +67,18 @@ platform::Array listOf(const std::optional<platform::Value>& stored) {
     return list;
 }
 
+const platform::Array* dictionariesOnly(const std::optional<platform::Value>& stored) {
+    return stored ? dictionariesOnly(*stored) : nullptr;
+}
+
+const platform::Array* dictionariesOnly(const platform::Value& value) {
+    const platform::Array* list = value.array();
+    if (!list) return nullptr;
+    for (const platform::Value& element : *list)
+        if (!element.isDictionary()) return nullptr;
+    return list;
+}
+
 void dropCachedImage(std::int64_t kind, std::int64_t ID) {
     auto path = NUVImageFiles::imagePathForType(kind, ID);
     if (!path) return;

@@ -34,6 +34,10 @@ namespace programfields {
 [[nodiscard]] std::optional<platform::Value> anyValue(const NUVJSONFields& fields, std::string_view key);
 // The dictionaries of a stored list of entity references.
 [[nodiscard]] platform::Array listOf(const std::optional<platform::Value>& stored);
+// A stored list whose every element is a dictionary; none for any other shape (an empty list is
+// such a list).
+[[nodiscard]] const platform::Array* dictionariesOnly(const std::optional<platform::Value>& stored);
+[[nodiscard]] const platform::Array* dictionariesOnly(const platform::Value& value);
 
 // Deletes the cached image file of the kind and ID and forgets its decoded copy; a failure is
 // ignored.

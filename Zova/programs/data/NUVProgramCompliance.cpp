@@ -1,0 +1,260 @@
+// A program's compliance record: its twelve periods with their statuses, the compliance task of a
+// month and the warning and alert rules that rest on it.
+
+#include <algorithm>
+#include <cctype>
+
+#include "Platform/foundation/Calendar.hpp"
+#include "Platform/runtime/Clock.hpp"
+#include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/localization/NUVDateAdditionsLocalization.hpp"
+#include "Zova/programs/data/NUVProgram.hpp"
+#include "Zova/programs/data/NUVProgramLevel.hpp"
+#include "Zova/programs/data/NUVProgramLevelJourney.hpp"
+#include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/programs/data/NUVProgramTask.hpp"
+#include "Zova/programs/data/ProgramDashboardValues.hpp"
+#include "Zova/programs/data/internal/ProgramFields.hpp"
+
+namespace zova {
+
+namespace {
+
+using platform::Calendar;
+using platform::Date;
+using Status = ProgramDashboardViewController::ActivityStatus;
+using Task = std::shared_ptr<NUVProgramTask>;
+
+constexpr int PeriodCount = 12;
+
+Date now() { return platform::Clock::shared().now(); }
+Date instantOfMilliseconds(double ms) { return Date{ms / 1000.0}; }
+
+bool sameDay(Date a, Date b) {
+    Calendar calendar = Calendar::current();
+    return calendar.startOfDayForDate(a) == calendar.startOfDayForDate(b);
+}
+
+// The first day of the month the task starts in, as the back end's day reads locally.
+std::optional<Date> startMonthOf(const NUVProgramTask& task) {
+    auto start = task.startDate();
+    if (!start) return std::nullopt;
+    return NUVDateAdditions::startOfMonth(NUVDateAdditions::absoluteDateFromTimestamp(*start));
+}
+
+bool startsInMonthOf(const NUVProgramTask& task, Date monthStart) {
+    auto month = startMonthOf(task);
+    return month && sameDay(*month, monthStart);
+}
+
+std::shared_ptr<NUVProgramLevelJourney> journeyOf(const NUVProgram& program) {
+    auto level = program.currentLevel();
+    std::int64_t levelID = level ? level->ulmarLevelID().value_or(0) : 0;
+    return NUVProgramPersistenceService::fetchLevelJourney(program.ulmarProgramID().value_or(0), levelID);
+}
+
+// The journey lists the task among its completions ("id" numbers; both absent count as equal).
+bool isJourneyed(const NUVProgramLevelJourney* journey, const NUVProgramTask& task) {
+    if (!journey) return false;
+    const platform::Array* completions = programfields::dictionariesOnly(journey->tasksCompletions());
+    if (!completions) return false;
+    auto taskID = task.ulmarTaskID();
+    return std::any_of(completions->begin(), completions->end(), [&](const platform::Value& completion) {
+        auto ID = (*completion.dictionary())["id"].numberValue();
+        if (!ID || !taskID) return !ID && !taskID;
+        return *ID == static_cast<double>(*taskID);
+    });
+}
+
+Status completedStatus(bool journeyed) { return journeyed ? Status::complete : Status::completeWithOutJourney; }
+
+Status statusOf(const NUVProgram& program, const NUVProgramTask* task, Date start, bool monthly,
+                const NUVProgramLevelJourney* journey, Date current) {
+    if (!task) return start > current ? Status::inactive : Status::missed;
+    auto localStart = task->localStartDateTimestamp();
+    auto localEnd = task->localEndDateTimestamp();
+    if (!localStart || !localEnd) return Status::inactive;
+    if (static_cast<std::int64_t>(*localStart) >= static_cast<std::int64_t>(*localEnd)) return Status::inactive;
+    bool journeyed = isJourneyed(journey, *task);
+    if (task->completed() == true) {
+        if (instantOfMilliseconds(*localStart) > current) return Status::inactive;
+        auto completion = task->completionDate();
+        if (!completion || *completion < 1) return completedStatus(journeyed);
+        auto level = program.currentLevel();
+        auto reference = level && level->levelReachedDate() ? level->levelReachedDate() : program.programEntryDate();
+        if (!reference) return completedStatus(journeyed);
+        if (monthly && *completion < *reference)
+            return journeyed ? Status::pastComplete : Status::pastCompleteWithOutJourney;
+        return completedStatus(journeyed);
+    }
+    if (current >= instantOfMilliseconds(*localStart) && current <= instantOfMilliseconds(*localEnd) &&
+        task->isVisible() != false)
+        return Status::active;
+    auto end = static_cast<std::int64_t>(*localEnd);
+    return NUVDateAdditions::currentTimeInMilliseconds() <= end ? Status::inactive : Status::missed;
+}
+
+ComplianceActivity periodOf(const NUVProgram& program, const std::vector<Task>& compliance, Date start, bool monthly,
+                            const NUVProgramLevelJourney* journey, Date current) {
+    ComplianceActivity activity;
+    activity.title = NUVDateAdditions::shortMonthName(start);
+    activity.activityID = NUVDateAdditions::stringFromTemplate(start, "MM-dd-yy");
+    activity.accessibilityLabel = NUVDateAdditionsLocalization::quarterSpokenTitle(start, monthly);
+    // The list is in position order, so the first that starts in the month decides.
+    Task task;
+    for (const auto& candidate : compliance)
+        if (startsInMonthOf(*candidate, start)) {
+            task = candidate;
+            break;
+        }
+    activity.activityStaus = statusOf(program, task.get(), start, monthly, journey, current);
+    activity.accessibilityValue = ProgramDashboardViewController::spokenStatusText(activity.activityStaus);
+    if (activity.activityStaus != Status::complete) activity.complianceTask = task;
+    return activity;
+}
+
+// The date stays where the calendar cannot make the new one.
+Date addedMonths(Date date, int months) {
+    return Calendar::current().dateByAddingComponents(platform::DateComponents{.month = months}, date).value_or(date);
+}
+
+int monthIndex(Date date) {
+    Calendar calendar = Calendar::current();
+    auto components = calendar.components({Calendar::Unit::Year, Calendar::Unit::Month}, date);
+    return components.year.value_or(0) * 12 + components.month.value_or(0);
+}
+
+bool isMonthly(const Task& task) { return task && task->calendarTaskView() == std::optional<std::string>("MONTHLY"); }
+
+// The first calendar module's threshold, when it is a positive integer.
+std::optional<std::int64_t> warningThreshold(const NUVProgramLevel& level) {
+    const platform::Array* modules = programfields::dictionariesOnly(level.taskModules());
+    if (!modules) return std::nullopt;
+    for (const platform::Value& module : *modules) {
+        auto type = (*module.dictionary())["moduleType"].textValue();
+        if (!type) continue;
+        std::transform(type->begin(), type->end(), type->begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (*type != NUVActivityType::calendarTasks().text()) continue;
+        auto threshold = NUVJSONFields::integerOf((*module.dictionary())["warningMessageThreshold"]);
+        if (!threshold || *threshold <= 0) return std::nullopt;
+        return threshold;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::int64_t NUVProgram::complianceEntryTimestamp() const {
+    auto journey = journeyOf(*this);
+    std::int64_t levelEntry = journey && journey->levelEntryDate() ? *journey->levelEntryDate()
+                                                                   : programEntryDate().value_or(0);
+    if (auto entry = programEntryDate()) return std::max(*entry, levelEntry);
+    return std::max<std::int64_t>(levelEntry, 0);
+}
+
+Date NUVProgram::dateByAddingMonths(std::int64_t months, Date date) {
+    if (months < INT32_MIN || months > INT32_MAX) return now();
+    auto added =
+        Calendar::current().dateByAddingComponents(platform::DateComponents{.month = static_cast<int>(months)}, date);
+    return added ? *added : now();
+}
+
+std::vector<ComplianceActivity> NUVProgram::complianceActivities() const {
+    Date current = now();
+    auto journey = journeyOf(*this);
+    std::vector<Task> compliance;
+    for (const auto& task : tasks().objects())
+        if (task->isComplianceTask() == true) compliance.push_back(task);
+    tasksSortedByDisplayPosition(compliance);
+    bool monthly = !compliance.empty() && isMonthly(compliance.front());
+
+    Date entry = instantOfMilliseconds(static_cast<double>(complianceEntryTimestamp()));
+    auto level = currentLevel();
+    Date reset = dateByAddingMonths(level ? level->resetIntervalMonths().value_or(0) : 0, entry);
+    Date anchor = reset < current ? reset : entry;
+    Date start = NUVDateAdditions::startOfMonth(anchor);
+    const int step = monthly ? 1 : 3;
+    if (monthly) {
+        int months = monthIndex(NUVDateAdditions::startOfMonth(current)) - monthIndex(start);
+        if (months >= 12) {
+            auto moved = Calendar::current().dateByAddingComponents(
+                platform::DateComponents{.month = months / 6 * 6 - 6}, start);
+            if (moved) start = NUVDateAdditions::startOfMonth(*moved);
+        }
+    }
+    std::vector<ComplianceActivity> periods;
+    periods.reserve(PeriodCount);
+    for (int i = 0; i < PeriodCount; ++i) {
+        periods.push_back(periodOf(*this, compliance, start, monthly, journey.get(), current));
+        start = addedMonths(start, step);
+    }
+    return periods;
+}
+
+std::shared_ptr<NUVProgramTask> NUVProgram::complianceTaskForMonth(Date date) const {
+    Date month = NUVDateAdditions::startOfMonth(date);
+    // The entry cannot change within one call: read it once, when a candidate needs it.
+    std::optional<std::int64_t> entry;
+    std::vector<Task> kept;
+    for (const auto& task : tasks().objects()) {
+        if (task->isComplianceTask() != true || !startsInMonthOf(*task, month)) continue;
+        if (!entry) entry = complianceEntryTimestamp();
+        if (*entry < static_cast<std::int64_t>(task->localEndDateTimestamp().value_or(0))) kept.push_back(task);
+    }
+    tasksSortedByDisplayPosition(kept);
+    return kept.empty() ? nullptr : kept.front();
+}
+
+std::shared_ptr<NUVProgramTask> NUVProgram::currentComplianceTask() const {
+    Date current = now();
+    auto task = complianceTaskForMonth(current);
+    if (!task) return nullptr;
+    auto start = task->localStartDateTimestamp();
+    auto end = task->localEndDateTimestamp();
+    if (!start || !end || static_cast<std::int64_t>(*start) >= static_cast<std::int64_t>(*end)) return nullptr;
+    if (current < instantOfMilliseconds(*start) || current > instantOfMilliseconds(*end)) return nullptr;
+    return task;
+}
+
+bool NUVProgram::shouldShowComplianceWarning() const {
+    auto level = currentLevel();
+    if (!level) return false;
+    auto threshold = warningThreshold(*level);
+    if (!threshold) return false;
+    Date current = now();
+    auto task = complianceTaskForMonth(current);
+    if (task && task->completed() == true) return false;
+    bool monthly = isMonthly(task);
+    auto previous = [monthly](Date date) {
+        return monthly ? NUVDateAdditions::firstDayOfPreviousMonth(date) : NUVDateAdditions::firstDayOfPreviousQuarter(date);
+    };
+    // Every one of the periods must count, so the first that does not settles it: the loop stays
+    // bounded whatever threshold the level carries.
+    Date cursor = previous(current);
+    for (std::int64_t i = 0; i < *threshold; ++i) {
+        auto missed = complianceTaskForMonth(cursor);
+        if (!missed || missed->completed() == true) return false;
+        cursor = previous(cursor);
+    }
+    return true;
+}
+
+bool NUVProgram::shouldShowMissedComplianceAlert() const {
+    if (optOutEnabled() == false) return false;
+    if (!hasComplianceTasks()) return false;
+    Date current = now();
+    auto task = complianceTaskForMonth(current);
+    if (task && task->completed() == true) return false;
+    bool monthly = isMonthly(task);
+    Date periodStart = monthly ? NUVDateAdditions::startOfMonth(current) : NUVDateAdditions::firstDayOfQuarter(current);
+    auto late = Calendar::current().dateByAddingComponents(platform::DateComponents{.day = 14}, periodStart);
+    if (!late || !(*late < current)) return false;
+    Date previous = monthly ? NUVDateAdditions::firstDayOfPreviousMonth(current)
+                            : NUVDateAdditions::firstDayOfPreviousQuarter(current);
+    auto previousTask = complianceTaskForMonth(previous);
+    return previousTask && previousTask->completed() != true;
+}
+
+}  // namespace zova

@@ -1,0 +1,35 @@
+#pragma once
+// The program dashboard screen. For now only the kinds its compliance rows are built from, which
+// the program data computes; the screen itself comes with the UI toolkit's program screens.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace zova {
+
+class ProgramDashboardViewController {
+public:
+    // A compliance period's status, in this order.
+    enum class ActivityStatus {
+        complete,
+        inactive,
+        active,
+        missed,
+        pastComplete,
+        pastCompleteWithOutJourney,
+        completeWithOutJourney,
+    };
+    // The period kind of the compliance rows; raw values 0 and 1 only.
+    enum class ActivityType { monthly = 0, quarterly = 1 };
+
+    static constexpr const char* CompletedSpokenKey = "VST.PROGRAM.COMPLIANCE.ACTIVITY.STATUS.COMPLETED.SONAREL.TEXT";
+    static constexpr const char* InactiveSpokenKey = "VST.PROGRAM.COMPLIANCE.ACTIVITY.STATUS.INACTIVE.SONAREL.TEXT";
+    static constexpr const char* ActiveSpokenKey = "VST.PROGRAM.COMPLIANCE.ACTIVITY.STATUS.ACTIVE.SONAREL.TEXT";
+
+    // What a screen reader says for the status (looked up display text).
+    static std::string spokenStatusText(ActivityStatus status);
+    static std::optional<ActivityType> activityTypeFromRawValue(int raw);
+};
+
+}  // namespace zova

@@ -1,0 +1,105 @@
+// The learner's programs with their dashboard pieces: one record per program and store, by
+// title, the tasks in their dashboard order, the streak and the journey, on the main thread.
+
+#include <gtest/gtest.h>
+
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "tests/Zova/programs/data/DashboardTestSupport.hpp"
+
+namespace programwithdetailstest {
+
+using namespace dashboardtest;
+using zova::NUVProgramPersistenceService;
+using zova::ProgramWithDetails;
+
+namespace {
+
+class NUVProgramWithDetailsTest : public DashboardTest {
+protected:
+    std::vector<ProgramWithDetails> fetch(std::optional<std::int64_t> programID, std::optional<std::int64_t> storeID) {
+        std::vector<ProgramWithDetails> result;
+        int calls = 0;
+        bool onMain = false;
+        NUVProgramPersistenceService::fetchProgramWithDetails(programID, storeID, [&](const auto& programs) {
+            ++calls;
+            onMain = platform::isMainThread();
+            result = programs;
+        });
+        drain();
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(onMain);
+        return result;
+    }
+    static std::vector<std::string> titlesOf(const std::vector<ProgramWithDetails>& records) {
+        std::vector<std::string> titles;
+        for (const auto& record : records) titles.push_back(record.program->title().value_or("?"));
+        return titles;
+    }
+};
+
+TEST_F(NUVProgramWithDetailsTest, OneRecordPerProgramAndStore) {
+    makeProgram(1)->setTitle("Beta");
+    makeProgram(1)->setTitle("alpha");  // the same program and store: sorts first, kept
+    makeProgram(1, ProgramID, StoreID + 1)->setTitle("gamma");
+    auto bare = main()->insert<NUVProgram>();  // no tasks, no levels
+    bare->setLearnerID(learner());
+    bare->setUlmarProgramID(ProgramID + 5);
+    bare->setStoreTrelbyID(0);
+    bare->setTitle("Aaa");
+    // Unseen: no record, but it holds its key against the one after it.
+    auto unseen = makeProgram(1, ProgramID + 9);
+    unseen->setTitle("delta");
+    unseen->setOptOutEnabled(true);
+    unseen->setOptOutTimestamp(5);
+    makeProgram(1, ProgramID + 9)->setTitle("Epsilon");
+    auto foreign = makeProgram(1, ProgramID + 20);
+    foreign->setLearnerID(OtherLearner);
+    save();
+
+    EXPECT_EQ(titlesOf(fetch(std::nullopt, std::nullopt)), (std::vector<std::string>{"alpha", "gamma"}));
+    EXPECT_EQ(titlesOf(fetch(ProgramID, StoreID)), (std::vector<std::string>{"alpha"}));
+    EXPECT_EQ(titlesOf(fetch(ProgramID, std::nullopt)), (std::vector<std::string>{"alpha", "gamma"}))
+        << "a program id without a store id reads them all";
+    EXPECT_TRUE(fetch(ProgramID + 5, 0).empty()) << "no tasks and no levels";
+    signOut();
+    EXPECT_TRUE(fetch(std::nullopt, std::nullopt).empty());
+}
+
+TEST_F(NUVProgramWithDetailsTest, TasksStreakAndJourney) {
+    auto program = makeProgram(1);
+    struct Spec {
+        const char* title;
+        std::optional<bool> completed;
+        std::optional<std::int64_t> end;
+    } specs[] = {
+        {"c", true, 5}, {"b", false, 9}, {"a", false, 9}, {"z", false, std::nullopt},
+        {"d", std::nullopt, 20}, {"e", std::nullopt, std::nullopt}, {"f", true, std::nullopt},
+    };
+    for (const Spec& spec : specs) {
+        auto task = main()->insert<NUVProgramTask>();
+        task->setProgram(program);
+        task->setTitle(std::string(spec.title));
+        task->setCompleted(spec.completed);
+        task->setEndDate(spec.end);
+    }
+    auto streak = main()->insert<zova::NUVMonthlyStreak>();
+    streak->setLearnerID(learner());
+    streak->setProgramID(ProgramID);
+    streak->setCount(4);
+    auto journey = addJourney(10);
+    save();
+    auto records = fetch(ProgramID, StoreID);
+    ASSERT_EQ(records.size(), 1u);
+    const ProgramWithDetails& record = records.front();
+    ASSERT_TRUE(record.tasks);
+    std::string order;
+    for (const auto& task : *record.tasks) order += task->title().value_or("?");
+    EXPECT_EQ(order, "edzabfc");
+    EXPECT_EQ(record.monthlyStreak, streak);
+    EXPECT_EQ(record.currentLevelJourney, journey);
+    EXPECT_EQ(record.program, program);
+    EXPECT_FALSE(record.currentSublevel);
+}
+
+}  // namespace
+}  // namespace programwithdetailstest
