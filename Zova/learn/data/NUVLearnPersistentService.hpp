@@ -25,6 +25,7 @@ class ManagedObjectContext;
 namespace zova {
 
 class NUVGuidedLearningMetaData;
+class NUVGuidedLearningUserData;
 class NUVLearnAssetUserData;
 class NUVPersistentStore;
 
@@ -100,6 +101,27 @@ public:
     // The asset records of these IDs that no learner holds any more, with a forced release.
     static void deleteAssetMetaDataIfNeeded(const std::vector<std::int64_t>& assetIDs, std::function<void()> completion);
 
+    // The signed-in learner's collections that the latest reply no longer lists: the learner's
+    // records go, and a collection with no learner left goes with its resources folder.
+    static void deleteStaleGuidedLearnings(const std::vector<std::int64_t>& collectionIDs,
+                                           std::function<void()> completion);
+    // Every asset / collection record of these learners (the clean-up of inactive learners). The
+    // assets' completion comes once every release has been started, before the records go.
+    static void deleteAllAssetsForLearners(const std::vector<std::int64_t>& learnerIDs, std::function<void()> completion);
+    static void deleteAllGuidedLearningsForLearners(const std::vector<std::int64_t>& learnerIDs,
+                                                    std::function<void()> completion);
+    // In the given context, on its queue: the learners' records of each collection, then the
+    // collection when none is left; after the last one saved, purged and completed. An empty
+    // list does nothing, and the completion is not called.
+    static void deleteGuidedLearningMetaDataIfNeeded(const std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>& collections,
+                                                     const std::vector<std::int64_t>& learnerIDs, const Context& context,
+                                                     std::function<void()> completion);
+    // Synchronously removes the collection's resources folder.
+    static void deleteGuidedLearningResources(std::int64_t collectionID,
+                                              std::function<void(const std::optional<platform::Error>&)> completion);
+    // The asset records of these IDs, whoever holds them; no package or file is touched.
+    static void forceDeleteAssets(const std::vector<std::int64_t>& assetIDs, std::function<void()> completion);
+
     // Stores the learner's rating (offline: to be sent later) and saves.
     static void updateUserAssetRating(std::int64_t assetID, double rating, bool offline, std::function<void()> success,
                                       FailureBlock failure);
@@ -144,7 +166,8 @@ public:
     static void markCoursesCompleted(const std::vector<std::int64_t>& courseIDs);
     // On the learn context's queue: each of the learner's collections of those principal IDs
     // keeps the first entry of the list with its "principalID" (or none); saved. The completion
-    // comes on that queue, also without a learner (then nothing changes).
+    // comes on that queue, also without a learner (then nothing changes; before any learner
+    // signed in, when there is no learn context yet, on the caller's thread).
     static void setTruePositions(const platform::Array& truePositions, const std::vector<std::int64_t>& principalIDs,
                                  std::function<void()> completion);
     // On the learn context's queue: the recommended markers move to the collections of the
@@ -153,6 +176,10 @@ public:
     static void markCollectionsRecommended(const platform::Array& entities, std::function<void()> completion);
     // Lets the communications library ask assetsCompleted; installed at launch.
     static void installCompletionHooks();
+
+private:
+    // The signed-in learner; without one "learnerID is nil" is logged and the completion called.
+    static std::optional<std::int64_t> learnerOrComplete(const std::function<void()>& completion);
 };
 
 }  // namespace zova
