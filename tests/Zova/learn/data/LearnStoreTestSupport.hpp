@@ -21,6 +21,7 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategory.hpp"
@@ -98,6 +99,7 @@ protected:
         auto builder = NUVPersistentStore::newModelBuilder();
         EXPECT_TRUE(zova::registerStoreEntities(builder));
         EXPECT_TRUE(zova::registerLearnEntities(builder));
+        EXPECT_TRUE(zova::registerEventEntities(builder));
         store_ = std::make_unique<NUVPersistentStore>(builder);
         NUVLearnPersistentService::useStore(store_.get());
     }
