@@ -20,6 +20,10 @@ struct NUVImageAdditions {
     // display reads the file again.
     static void invalidateImageAtPath(const std::string& path, std::size_t cache);
 
+    // The PNG of that name in the app's bundle, loaded on the first call that finds it and kept
+    // for the process; any thread.
+    [[nodiscard]] static std::shared_ptr<const platform::Image> bundledImageNamed(const std::string& name);
+
     // The image resampled to the size, rounded to whole pixels; nothing when that leaves no pixel.
     [[nodiscard]] static std::shared_ptr<platform::Image> resizeImage(const platform::Image& image, double width, double height);
 };

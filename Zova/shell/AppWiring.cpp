@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/store/ManagedObjectContext.hpp"
+
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
@@ -21,7 +23,9 @@
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnOfflineFlush.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
+#include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
@@ -78,6 +82,26 @@ void install() {
             NUVLeaderboardPersistentService::processAccessCompletionForImproveMyRanking(award, nullptr);
         });
         AlertsDataSource::installBadgeAlertsHook();
+        // The learn store's badge lookups read the learner's program tasks, which stand above it.
+        NUVLearnPersistentService::programTasksHook().install(
+            [](std::int64_t learnerID, const NUVLearnPersistentService::Context& context) {
+                std::vector<NUVLearnPersistentService::ProgramTaskBadges> tasks;
+                auto found = context->fetch<NUVProgramTask>(
+                    platform::Fetch<NUVProgramTask>(NUVProgramTask::learnerIDKey == learnerID));
+                if (!found) return tasks;
+                for (const auto& task : *found) {
+                    NUVLearnPersistentService::ProgramTaskBadges facts;
+                    if (auto badges = task->badgeIDs(); badges && badges->array()) facts.badgeIDs = *badges->array();
+                    facts.completed = task->completed().value_or(false);
+                    facts.startDate = task->startDate();
+                    facts.endDate = task->endDate();
+                    auto entities = task->entities();
+                    facts.hasEntities = entities && entities->array() && !entities->array()->empty();
+                    if (auto section = task->section()) facts.sectionID = section->sectionID();
+                    tasks.push_back(std::move(facts));
+                }
+                return tasks;
+            });
     });
 }
 

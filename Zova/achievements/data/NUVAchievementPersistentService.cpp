@@ -10,6 +10,7 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "Platform/ui/Image.hpp"
+#include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/achievements/data/NUVLearnBadgeIDs.hpp"
 #include "Zova/achievements/data/internal/AchievementFields.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -71,17 +72,6 @@ std::optional<Service::BadgeRecords> lookUpBadges(const std::vector<std::int64_t
         found = context->fetch<Badge>(request);
     });
     return found;
-}
-
-std::shared_ptr<const platform::Image> placeholder(const char* name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const platform::Image>> loaded;
-    std::lock_guard lock(mutex);
-    auto& image = loaded[name];
-    if (!image)
-        if (auto path = platform::Bundle::main()->pathForResource(name, "png"))
-            image = platform::Image::imageWithContentsOfFile(*path);
-    return image;
 }
 
 std::atomic<NUVPersistentStore*> givenStore{nullptr};
@@ -267,15 +257,15 @@ void NUVAchievementPersistentService::deleteAllAchievementsBadgesForLearners(std
 }
 
 std::shared_ptr<const platform::Image> NUVAchievementPersistentService::badgeSmallPlaceholder() {
-    return placeholder("badgeSmallPlaceholder");
+    return NUVImageAdditions::bundledImageNamed("badgeSmallPlaceholder");
 }
 
 std::shared_ptr<const platform::Image> NUVAchievementPersistentService::badgeMediumPlaceholder() {
-    return placeholder("badgeMediumPlaceholder");
+    return NUVImageAdditions::bundledImageNamed("badgeMediumPlaceholder");
 }
 
 std::shared_ptr<const platform::Image> NUVAchievementPersistentService::badgeBigPlaceholder() {
-    return placeholder("badgeBigPlaceholder");
+    return NUVImageAdditions::bundledImageNamed("badgeBigPlaceholder");
 }
 
 }  // namespace zova

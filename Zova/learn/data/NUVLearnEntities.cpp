@@ -41,6 +41,10 @@ bool registerLearnEntities(platform::ManagedObjectModelBuilder& builder) {
 
 void installLearnStoreHooks() {
     NUVPersistentStore::learnAssetSweepHook().install([] { return std::string(NUVLearnAssetMetaData::entityName()); });
+    NUVLearnBadgeIDs::learnBadgeIDsHook().install(
+        [](NUVLearnBadgeIDs::Question question, const NUVLearnBadgeIDs::Context& context) {
+            return NUVLearnPersistentService::learnBadgeIDs(question, context);
+        });
     NUVLearnNetworkService::offlineRatingHook().install([](std::int64_t assetID, double rating) {
         NUVLearnPersistentService::updateUserAssetRating(assetID, rating, true, nullptr, nullptr);
     });

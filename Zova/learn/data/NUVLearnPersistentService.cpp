@@ -63,6 +63,15 @@ bool isSafeRelativePath(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::int64_t> NUVLearnPersistentService::learnerOrComplete(const std::function<void()>& completion) {
+    auto learnerID = NUVAppSession::sharedSession().learnerID();
+    if (!learnerID) {
+        platform::Log::error("learn", "learnerID is nil");
+        if (completion) completion();
+    }
+    return learnerID;
+}
+
 void NUVLearnPersistentService::useStore(NUVPersistentStore* store) {
     learnStore = store;
     learnContext().setContext(nullptr);
@@ -135,6 +144,13 @@ void NUVLearnPersistentService::purgeCategoriesAndSectionsIfNeeded(const Context
     if (auto empty = context->fetch<Cat>(platform::Fetch<Cat>(Cat::isFavoriteKey == false &&
                                                               platform::noneRelated(Cat::metaDataKey) &&
                                                               Cat::principalCategoryIDKey != std::int64_t{NUVSpecialCategoryCollections}))) {
+        for (const auto& category : *empty) {
+            context->deleteObject(category);
+            store().saveContext(context);
+        }
+    }
+    if (auto empty = context->fetch<Cat>(platform::Fetch<Cat>(Cat::principalCategoryIDKey == std::int64_t{NUVSpecialCategoryCollections} &&
+                                                              platform::noneRelated(Cat::guidedLearningMetadataKey)))) {
         for (const auto& category : *empty) {
             context->deleteObject(category);
             store().saveContext(context);
@@ -351,12 +367,8 @@ void NUVLearnPersistentService::deleteAssetPackage(std::int64_t assetID,
 
 void NUVLearnPersistentService::deleteStaleAssets(const std::vector<std::int64_t>& assetIDs,
                                                   std::function<void()> completion) {
-    auto learnerID = NUVAppSession::sharedSession().learnerID();
-    if (!learnerID) {
-        platform::Log::error("learn", "learnerID is nil");
-        if (completion) completion();
-        return;
-    }
+    auto learnerID = learnerOrComplete(completion);
+    if (!learnerID) return;
     Context main = mainContext();
     main->perform([main, assetIDs, learnerID, completion = std::move(completion)] {
         auto found = main->fetch<UserData>(platform::Fetch<UserData>(
@@ -391,24 +403,51 @@ void NUVLearnPersistentService::deleteStaleAssets(const std::vector<std::int64_t
     });
 }
 
-void NUVLearnPersistentService::deleteAssetMetaDataIfNeeded(const std::vector<std::int64_t>& assetIDs,
-                                                            std::function<void()> completion) {
-    Context main = mainContext();
-    main->perform([main, assetIDs, completion = std::move(completion)] {
+namespace {
+
+// On the main context's queue: each asset record of the IDs, then (when any was found) the
+// category purge, then the completion, also when nothing was found.
+void forEachAssetRecord(const std::vector<std::int64_t>& assetIDs,
+                        std::function<void(const LearnService::Context&, const std::shared_ptr<Meta>&)> body,
+                        std::function<void()> completion) {
+    LearnService::Context main = mainContext();
+    main->perform([main, assetIDs, body = std::move(body), completion = std::move(completion)] {
         auto found = main->fetch<Meta>(platform::Fetch<Meta>(platform::in(Meta::assetIDKey, assetIDs)));
         if (found && !found->empty()) {
-            for (const auto& record : *found) {
-                if (record->userData().count() > 0) continue;
-                deleteAssetAtPath(record->assetID().value_or(0), packagePathOf(record), true,
-                                  [main, record](bool, const std::optional<platform::Error>&) {
-                                      main->deleteObject(record);
-                                      saveMain();
-                                  });
-            }
-            purgeCategoriesAndSectionsIfNeeded(main);
+            for (const auto& record : *found) body(main, record);
+            LearnService::purgeCategoriesAndSectionsIfNeeded(main);
         }
         if (completion) completion();
     });
+}
+
+}  // namespace
+
+void NUVLearnPersistentService::deleteAssetMetaDataIfNeeded(const std::vector<std::int64_t>& assetIDs,
+                                                            std::function<void()> completion) {
+    forEachAssetRecord(
+        assetIDs,
+        [](const Context& main, const std::shared_ptr<Meta>& record) {
+            if (record->userData().count() > 0) return;
+            deleteAssetAtPath(record->assetID().value_or(0), packagePathOf(record), true,
+                              [main, record](bool, const std::optional<platform::Error>&) {
+                                  main->deleteObject(record);
+                                  saveMain();
+                              });
+        },
+        std::move(completion));
+}
+
+void NUVLearnPersistentService::forceDeleteAssets(const std::vector<std::int64_t>& assetIDs,
+                                                  std::function<void()> completion) {
+    // No package, file or reading position is touched: the caller removes what it must.
+    forEachAssetRecord(
+        assetIDs,
+        [](const Context& main, const std::shared_ptr<Meta>& record) {
+            main->deleteObject(record);
+            saveMain();
+        },
+        std::move(completion));
 }
 
 void NUVLearnPersistentService::updateUserAssetRating(std::int64_t assetID, double rating, bool offline,

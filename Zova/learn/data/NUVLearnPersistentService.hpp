@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,13 @@
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
+#include "Platform/runtime/Hook.hpp"
+#include "Zova/achievements/data/NUVLearnBadgeIDs.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 
 namespace platform {
+class Image;
+class ManagedObject;
 class ManagedObjectContext;
 }
 
@@ -101,6 +106,27 @@ public:
     // The asset records of these IDs that no learner holds any more, with a forced release.
     static void deleteAssetMetaDataIfNeeded(const std::vector<std::int64_t>& assetIDs, std::function<void()> completion);
 
+    // The signed-in learner's collections that the latest reply no longer lists: the learner's
+    // records go, and a collection with no learner left goes with its resources folder.
+    static void deleteStaleGuidedLearnings(const std::vector<std::int64_t>& collectionIDs,
+                                           std::function<void()> completion);
+    // Every asset / collection record of these learners (the clean-up of inactive learners). The
+    // assets' completion comes once every release has been started, before the records go.
+    static void deleteAllAssetsForLearners(const std::vector<std::int64_t>& learnerIDs, std::function<void()> completion);
+    static void deleteAllGuidedLearningsForLearners(const std::vector<std::int64_t>& learnerIDs,
+                                                    std::function<void()> completion);
+    // In the given context, on its queue: the learners' records of each collection, then the
+    // collection when none is left; after the last one saved, purged and completed. An empty
+    // list does nothing, and the completion is not called.
+    static void deleteGuidedLearningMetaDataIfNeeded(const std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>& collections,
+                                                     const std::vector<std::int64_t>& learnerIDs, const Context& context,
+                                                     std::function<void()> completion);
+    // Synchronously removes the collection's resources folder.
+    static void deleteGuidedLearningResources(std::int64_t collectionID,
+                                              std::function<void(const std::optional<platform::Error>&)> completion);
+    // The asset records of these IDs, whoever holds them; no package or file is touched.
+    static void forceDeleteAssets(const std::vector<std::int64_t>& assetIDs, std::function<void()> completion);
+
     // Stores the learner's rating (offline: to be sent later) and saves.
     static void updateUserAssetRating(std::int64_t assetID, double rating, bool offline, std::function<void()> success,
                                       FailureBlock failure);
@@ -145,20 +171,131 @@ public:
     static void markCoursesCompleted(const std::vector<std::int64_t>& courseIDs);
     // On the learn context's queue: each of the learner's collections of those principal IDs
     // keeps the first entry of the list with its "principalID" (or none); saved. The completion
-    // comes on that queue, also without a learner (then nothing changes).
+    // comes on that queue, also without a learner (then nothing changes; before any learner
+    // signed in, when there is no learn context yet, on the caller's thread).
     static void setTruePositions(const platform::Array& truePositions, const std::vector<std::int64_t>& principalIDs,
                                  std::function<void()> completion);
     // On the learn context's queue: the recommended markers move to the collections of the
     // entities' "entityPrincipalId", with their "entityDisplayPosition"; saved. Without a learner
     // nothing happens and the completion is not called.
     static void markCollectionsRecommended(const platform::Array& entities, std::function<void()> completion);
-    // Lookups on the main context, waiting for it (NUVLearnPersistentServiceLookups.cpp): the
-    // learner's first record whose asset ID, or metadata principal asset ID, is the ID; and whose
-    // collection ID, or collection principal ID, is the ID. None without a learner or on failure.
-    static std::shared_ptr<NUVLearnAssetUserData> fetchAssetForAssetID(std::int64_t ID);
-    static std::shared_ptr<NUVGuidedLearningUserData> fetchRecommendationForID(std::int64_t ID);
+    // The learner's actions on an asset and the searched texts (NUVLearnPersistentServiceActions.cpp),
+    // on the main context, saved there. The offline lists of ratings and favourites are
+    // NUVLearnOfflineFlush's.
+    using RecordSuccess = std::function<void(const std::shared_ptr<NUVLearnAssetUserData>&)>;
+    // The average and number of ratings on the asset's record. No learner record: no change and
+    // no error; several: error 9000. The completion is required.
+    static void updateRatingsForAsset(std::int64_t assetID, double averageRating, std::int64_t totalRatings,
+                                      std::function<void(const std::optional<platform::Error>&)> completion);
+    // In or out of the favourites (-3) and the back end's favourites category.
+    static void updateAssetForFavorite(std::int64_t assetID, bool favorite, RecordSuccess success, FailureBlock failure);
+    // Viewed at that time (ms) and into the recently viewed category (-4).
+    static void updateAssetForRecentlyViewed(
+        std::int64_t assetID, std::int64_t viewedTimestamp,
+        std::function<void(const std::shared_ptr<NUVLearnAssetUserData>&, const std::optional<platform::Error>&)> completion);
+    // The completion is never called.
+    static void removeFromRecents(std::int64_t assetID, std::function<void()> completion);
+    // Only with exactly one record of the learner; otherwise neither callback. No learner: failure.
+    static void updateAssetStreamStatus(std::int64_t assetID, bool streamed, RecordSuccess success, FailureBlock failure);
+    static void assetUserData(std::int64_t assetID, const Context& context, RecordSuccess success, FailureBlock failure);
+    // Returns once the text is stored (or was refused).
+    static void createSearchedString(const std::string& text);
+    static void createSearchedStringWithCallbacks(const std::string& text, std::function<void(const std::string&)> success,
+                                                  FailureBlock failure);
+    // Newest first.
+    static void getRecentSearches(std::function<void(const std::vector<std::string>&)> success, FailureBlock failure);
+    static void loadSearchedStringsSuccess(std::function<void(const std::vector<std::string>&)> success,
+                                           FailureBlock failure);
+    static void clearSearchesSuccess(std::function<void()> success, FailureBlock failure);
+
+    // Learn queries (NUVLearnPersistentServiceQueries.cpp): the signed-in learner's records, read
+    // on the main context and waited for (at once when already on its queue). A failed fetch
+    // answers as finding nothing; so does a missing learner (none where the result is optional).
+    using AssetRecord = std::shared_ptr<NUVLearnAssetUserData>;
+    using AssetRecords = std::vector<AssetRecord>;
+    using CollectionRecord = std::shared_ptr<NUVGuidedLearningUserData>;
+    using CollectionRecords = std::vector<CollectionRecord>;
+    // By asset ID or principal asset ID.
+    static AssetRecord fetchAssetForAssetID(std::int64_t assetID);
+    static AssetRecords fetchAssetsForAssetIDs(const std::vector<std::int64_t>& assetIDs);
+    static AssetRecords fetchAssetsForPrincipalAssetIDs(const std::vector<std::int64_t>& principalIDs);
+    // Not courses or collections, not hidden from search.
+    static AssetRecords fetchAllAssetsForCurrentLearner();
+    // Not courses or collections; the callback comes on the main thread (none without a learner).
+    static void fetchAvailableAssetsForCurrentUser(std::function<void(const std::optional<AssetRecords>&)> callback);
+    // By title.
+    static std::optional<AssetRecords> fetchAssetsWithUploadLinkID(std::int64_t uploadLinkID);
+    static AssetRecords fetchAssetsWithSearchCategoryIDs(const std::vector<std::int64_t>& categoryIDs);
+    // Newest first; in training mode only those visible in it.
+    static std::optional<AssetRecords> fetchRecentlyViewedAssets();
+    // At most one per part number, in the given order: the first whose part number begins with
+    // it and a dash, compared exactly (fetched ignoring case and diacritics).
+    static std::optional<AssetRecords> getAssetsByPartNumbers(const std::vector<std::string>& partNumbers);
+    // For each non-empty token in order, the IDs of the assets (by part number) whose part number
+    // begins with it exactly; none for no usable token.
+    static std::optional<std::vector<std::int64_t>> fetchAssetIDsForToken(const std::vector<std::string>& tokens);
+    // Boost topics: the listed, not completed assets of each topic that last to the end of the week.
+    static std::map<std::int64_t, AssetRecords> fetchAssetsWithAssetIDs(const std::vector<std::int64_t>& assetIDs,
+                                                                       const std::vector<std::int64_t>& topicIDs);
+    // Asset records of any learner.
+    static std::optional<std::int64_t> fetchAssetIDFromPrincipalAssetID(std::int64_t principalAssetID);
+    static std::optional<platform::Value> fetchAssessmentIDsForAssetID(std::int64_t assetID);
+
+    // By collection ID or principal ID.
+    static CollectionRecord fetchRecommendationForID(std::int64_t ID);
+    static CollectionRecords fetchRecommendationForIDs(const std::vector<std::int64_t>& IDs, const Context& context);
+    static CollectionRecords fetchRecommendationForPrincipalIDs(const std::vector<std::int64_t>& principalIDs);
+    // Not completed, progress strictly between 0 and 1.
+    static CollectionRecords fetchInProgressRecommendationForPrincipalIDs(const std::vector<std::int64_t>& principalIDs);
+    // Visible, not wrappers or learning paths, not hidden from search.
+    static CollectionRecords fetchAllCollectionsForCurrentLearner();
+    // Visible; part number begins with the text, ignoring case and diacritics.
+    static CollectionRecord fetchCollectionWithPartNumber(const std::string& partNumber);
+    static std::optional<CollectionRecords> fetchWrapperCollections();
+    static std::vector<std::int64_t> fetchLearningPathIDs();
+    // The learning path with the lowest order, read in the given context.
+    static CollectionRecord fetchLearningPath(const Context& context);
+    static std::optional<CollectionRecords> fetchRecommendedCollections();
+    static CollectionRecords fetchCollectionsWithSearchCategoryIDs(const std::vector<std::int64_t>& categoryIDs);
+
+    // What the badge lookups need of one of the learner's program tasks (the program records
+    // stand above this library; the shell installs programTasksHook at launch).
+    struct ProgramTaskBadges {
+        platform::Array badgeIDs;
+        bool completed = false;
+        std::optional<std::int64_t> startDate;
+        std::optional<std::int64_t> endDate;
+        bool hasEntities = false;
+        std::optional<std::int64_t> sectionID;
+    };
+    static platform::Hook<std::vector<ProgramTaskBadges>(std::int64_t learnerID, const Context& context)>& programTasksHook();
+    // The badge IDs of the task collections that have not expired, duplicates kept; in the given
+    // context, on its queue.
+    static platform::Array badgeIDsForActiveTasks(const Context& context);
+    // The distinct badge IDs of the learner's assets, collections and their sections, courses and
+    // completed or running program tasks with entities.
+    static platform::Array getApplicableBadgeIDListForUserUsingContext(const Context& context);
+    // The learner's asset records, collection records and sections, and the sections of program
+    // tasks, that carry the badge.
+    static std::vector<std::shared_ptr<platform::ManagedObject>> getApplicableAssetsWithBadgeID(std::int64_t badgeID);
+    // The answer installed in NUVLearnBadgeIDs::learnBadgeIDsHook (integer IDs only).
+    static std::vector<std::int64_t> learnBadgeIDs(NUVLearnBadgeIDs::Question question, const Context& context);
+
+    // Placeholder images of learn content, each loaded once.
+    static std::shared_ptr<const platform::Image> learnAssetDetailModalPlaceholder();
+    // Landscape on a tablet.
+    static std::shared_ptr<const platform::Image> learnAssetDetailBigPlaceholder();
+    static std::shared_ptr<const platform::Image> learnAssetDetailMediumPlaceholder();
+    static std::shared_ptr<const platform::Image> learnAssetDetailSmallPlaceholder();
+    static std::shared_ptr<const platform::Image> learnAssetCategoryPlaceholder();
+    static std::shared_ptr<const platform::Image> learnAssetFeaturedPlaceholder();
+
     // Lets the communications library ask assetsCompleted; installed at launch.
     static void installCompletionHooks();
+
+private:
+    // The signed-in learner; without one "learnerID is nil" is logged and the completion called.
+    static std::optional<std::int64_t> learnerOrComplete(const std::function<void()>& completion);
 };
 
 }  // namespace zova

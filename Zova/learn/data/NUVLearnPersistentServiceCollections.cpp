@@ -34,7 +34,12 @@ void NUVLearnPersistentService::setTruePositions(const platform::Array& truePosi
                                                  const std::vector<std::int64_t>& principalIDs,
                                                  std::function<void()> completion) {
     auto context = learnAssetsObjectContext();
-    if (!context) return;
+    if (!context) {
+        // No learner ever signed in: no learn context, and the fetch of recommendations waits on this.
+        platform::Log::error("learn", "learnerID is nil");
+        if (completion) completion();
+        return;
+    }
     context->perform([truePositions, principalIDs, context, completion = std::move(completion)] {
         auto learnerID = NUVAppSession::sharedSession().learnerID();
         if (!learnerID) {

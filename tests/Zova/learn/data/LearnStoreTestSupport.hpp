@@ -21,6 +21,9 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Zova/events/data/NUVEventEntities.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategory.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategorySection.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -96,6 +99,7 @@ protected:
         auto builder = NUVPersistentStore::newModelBuilder();
         EXPECT_TRUE(zova::registerStoreEntities(builder));
         EXPECT_TRUE(zova::registerLearnEntities(builder));
+        EXPECT_TRUE(zova::registerEventEntities(builder));
         store_ = std::make_unique<NUVPersistentStore>(builder);
         NUVLearnPersistentService::useStore(store_.get());
     }
@@ -210,6 +214,26 @@ protected:
         EXPECT_TRUE(runMainUntil([&] { return done; }));
         drain();
         return result;
+    }
+
+    // Collections 1, 2 and 3 (principal IDs 101-103) held by learner A, 1 also by learner B;
+    // unsaved.
+    std::vector<std::shared_ptr<zova::NUVGuidedLearningMetaData>> threeCollections() {
+        std::vector<std::shared_ptr<zova::NUVGuidedLearningMetaData>> made;
+        for (std::int64_t id = 1; id <= 3; ++id) {
+            auto collection = main()->insert<zova::NUVGuidedLearningMetaData>();
+            collection->setGuidedLearningID(id);
+            collection->setPrincipalID(100 + id);
+            for (auto learner : {LearnerA, LearnerB}) {
+                if (learner == LearnerB && id != 1) continue;
+                auto record = main()->insert<zova::NUVGuidedLearningUserData>();
+                record->setGuidedLearningID(id);
+                record->setLearnerID(learner);
+                record->setGuidedLearningMetaData(collection);
+            }
+            made.push_back(collection);
+        }
+        return made;
     }
 
     std::unique_ptr<NUVPersistentStore> store_;

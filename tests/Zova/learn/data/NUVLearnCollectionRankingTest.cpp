@@ -21,18 +21,7 @@ protected:
     void SetUp() override {
         LearnStoreTest::SetUp();
         // Principal IDs 101, 102, 103 held by learner A; 101 also by learner B.
-        for (std::int64_t id = 1; id <= 3; ++id) {
-            auto collection = main()->insert<NUVGuidedLearningMetaData>();
-            collection->setGuidedLearningID(id);
-            collection->setPrincipalID(100 + id);
-            for (auto learner : {LearnerA, LearnerB}) {
-                if (learner == LearnerB && id != 1) continue;
-                auto record = main()->insert<NUVGuidedLearningUserData>();
-                record->setGuidedLearningID(id);
-                record->setLearnerID(learner);
-                record->setGuidedLearningMetaData(collection);
-            }
-        }
+        (void)threeCollections();
         ASSERT_TRUE(main()->save());
     }
     // What a fresh context reads of the learner's record of the collection.
@@ -69,6 +58,13 @@ TEST_F(LearnCollectionRankingTest, TruePositionsKeepTheWholeFirstMatchingEntry) 
     NUVLearnPersistentService::setTruePositions({platform::Value(other)}, {102}, [&] { done = true; });
     ASSERT_TRUE(runMainUntil([&] { return done.load(); }));
     EXPECT_EQ(stored(2, LearnerA, position), std::nullopt);
+
+    // Nor before any learner signed in, when there is no learn context at all.
+    NUVLearnPersistentService::useStore(store_.get());
+    ASSERT_EQ(NUVLearnPersistentService::learnAssetsObjectContext(), nullptr);
+    done = false;
+    NUVLearnPersistentService::setTruePositions({platform::Value(other)}, {102}, [&] { done = true; });
+    ASSERT_TRUE(runMainUntil([&] { return done.load(); }));
 }
 
 TEST_F(LearnCollectionRankingTest, RecommendedMarkersMoveToTheGivenCollections) {
