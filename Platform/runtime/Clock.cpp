@@ -1,6 +1,7 @@
 #include "Platform/runtime/Clock.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -49,6 +50,8 @@ struct Clock::State {
     mutable std::mutex mutex;
     std::condition_variable changed;
     bool manual = false;
+    // `manual` for readers of the time that take no lock: with the system's clock they need none.
+    std::atomic<bool> manualMirror = false;
     Date manualNow;
     bool advancing = false;
     std::mutex advanceMutex;  // one set/advance at a time
@@ -120,6 +123,7 @@ Clock::Clock() : state_(std::make_unique<State>()) {
 Clock::~Clock() = default;
 
 Date Clock::now() const {
+    if (!state_->manualMirror.load(std::memory_order_acquire)) return systemNow();
     std::lock_guard lock(state_->mutex);
     return state_->nowLocked();
 }
@@ -127,6 +131,7 @@ Date Clock::now() const {
 void Clock::useManualTime(Date start) {
     std::lock_guard lock(state_->mutex);
     state_->manual = true;
+    state_->manualMirror.store(true, std::memory_order_release);
     state_->manualNow = start;
     state_->changed.notify_all();
 }
@@ -134,6 +139,7 @@ void Clock::useManualTime(Date start) {
 void Clock::useSystemTime() {
     std::lock_guard lock(state_->mutex);
     state_->manual = false;
+    state_->manualMirror.store(false, std::memory_order_release);
     state_->changed.notify_all();
 }
 

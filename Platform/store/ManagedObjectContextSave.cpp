@@ -21,6 +21,10 @@ using detail::prepare;
 using detail::Prepared;
 using sqlite::Statement;
 
+namespace {
+constexpr std::size_t DeleteBatch = 64;
+}  // namespace
+
 bool ManagedObjectContext::save(Error* error) {
     checkQueue();
     processPendingChanges();
@@ -52,6 +56,33 @@ bool ManagedObjectContext::save(Error* error) {
         std::vector<const PropertyDescription*> lastColumns, columns;
         const EntityDescription* lastEntity = nullptr;
         std::unordered_map<const EntityDescription*, std::optional<std::string>> tables;
+        // Rows deleted in a run of one table go out DeleteBatch to a statement, the rest one by one.
+        std::vector<std::int64_t> deletes;
+        const std::string* deletesTable = nullptr;
+        auto flushDeletes = [&]() -> bool {
+            std::size_t at = 0;
+            if (deletes.size() >= DeleteBatch) {
+                auto statement = prepare(state, detail::deleteRowsSql(*deletesTable, DeleteBatch), &failure);
+                if (!statement) return false;
+                for (; deletes.size() - at >= DeleteBatch; at += DeleteBatch) {
+                    statement->reset();
+                    for (std::size_t i = 0; i < DeleteBatch; ++i)
+                        statement->bindInteger(static_cast<int>(i + 1), deletes[at + i]);
+                    if (statement->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
+                }
+            }
+            if (at < deletes.size()) {
+                auto statement = prepare(state, detail::deleteRowSql(*deletesTable), &failure);
+                if (!statement) return false;
+                for (; at < deletes.size(); ++at) {
+                    statement->reset();
+                    statement->bindInteger(1, deletes[at]);
+                    if (statement->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
+                }
+            }
+            deletes.clear();
+            return true;
+        };
         auto write = [&]() -> bool {
             for (auto& object : objects) {
                 const EntityDescription& entity = *object->entity_;
@@ -64,12 +95,12 @@ bool ManagedObjectContext::save(Error* error) {
                     return false;
                 }
                 const auto& properties = entity.properties();
+                const bool removal = object->deleted_ && !object->isInserted();
+                if (!deletes.empty() && (!removal || *deletesTable != *table) && !flushDeletes()) return false;
                 if (object->deleted_) {
                     if (object->isInserted()) continue;
-                    auto statement = prepare(state, detail::deleteRowSql(*table), &failure);
-                    if (!statement) return false;
-                    statement->bindInteger(1, object->primaryKey_);
-                    if (statement->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
+                    deletes.push_back(object->primaryKey_);
+                    deletesTable = &*table;
                     for (const PropertyDescription* join : model.joinRelationships()) {
                         for (const char* side : {"Z_1", "Z_2"}) {
                             const EntityDescription* end = side[2] == '1' ? join->owner : join->destinationEntity;
@@ -150,6 +181,7 @@ bool ManagedObjectContext::save(Error* error) {
                     }
                 }
             }
+            if (!deletes.empty() && !flushDeletes()) return false;
             return exec("COMMIT");
         };
         if (!write()) {

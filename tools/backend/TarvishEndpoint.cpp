@@ -31,8 +31,15 @@ void TarvishEndpoint::install(LocalBackend& backend) const {
     auto state = state_;
     auto handler = [state](const RecordedRequest& request) {
         const Kind kind = kindOf(request.path);
+        // Counted once as it arrives: a benchmark polls the count while thousands of batches come in.
+        std::size_t events = 0;
+        if (kind == Kind::Events)
+            if (auto body = platform::JSON::parse(request.body); body && body->dictionary())
+                if (const platform::Value* list = body->dictionary()->find("movosEvents"); list && list->array())
+                    events = list->array()->size();
         std::lock_guard lock(state->mutex);
         state->received.emplace_back(kind, request);
+        state->events += events;
         if (auto& queue = state->scripted[kind]; !queue.empty()) {
             BackendReply reply = queue.front();
             queue.pop_front();
@@ -111,19 +118,14 @@ std::vector<std::pair<TarvishEndpoint::Kind, RecordedRequest>> TarvishEndpoint::
 }
 
 std::size_t TarvishEndpoint::eventCount() const {
-    std::size_t count = 0;
-    for (const RecordedRequest& batch : requests(Kind::Events)) {
-        if (auto body = platform::JSON::parse(batch.body); body && body->dictionary()) {
-            if (const platform::Value* events = body->dictionary()->find("movosEvents"); events && events->array())
-                count += events->array()->size();
-        }
-    }
-    return count;
+    std::lock_guard lock(state_->mutex);
+    return state_->events;
 }
 
 void TarvishEndpoint::clear() const {
     std::lock_guard lock(state_->mutex);
     state_->received.clear();
+    state_->events = 0;
     state_->scripted.clear();
 }
 

@@ -31,6 +31,7 @@ public:
         // Replies used once each, in order, before the normal one.
         std::map<Kind, std::deque<BackendReply>> scripted;
         std::vector<std::pair<Kind, RecordedRequest>> received;
+        std::size_t events = 0;
     };
 
     explicit TarvishEndpoint(std::string basePath = "");

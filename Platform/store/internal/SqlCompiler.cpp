@@ -271,6 +271,12 @@ std::string updateRowSql(const std::string& table, const std::vector<const Prope
 
 std::string deleteRowSql(const std::string& table) { return "DELETE FROM " + table + " WHERE Z_PK = ?1"; }
 
+std::string deleteRowsSql(const std::string& table, std::size_t count) {
+    std::string sql = "DELETE FROM " + table + " WHERE Z_PK IN (";
+    for (std::size_t i = 1; i <= count; ++i) sql += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    return sql + ")";
+}
+
 std::string clearJoinSql(const std::string& joinTable, const char* side) {
     return "DELETE FROM " + joinTable + " WHERE " + side + " = ?1";
 }

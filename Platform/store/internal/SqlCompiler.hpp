@@ -67,6 +67,8 @@ std::string insertRowSql(const std::string& table, const std::vector<const Prope
 std::string updateRowSql(const std::string& table, const std::vector<const PropertyDescription*>& columns);
 // ?1 Z_PK.
 std::string deleteRowSql(const std::string& table);
+// Deletes `count` rows by key, bound as ?1 to ?count.
+std::string deleteRowsSql(const std::string& table, std::size_t count);
 // The join rows of one record: ?1 its key on `side` ("Z_1" or "Z_2").
 std::string clearJoinSql(const std::string& joinTable, const char* side);
 // ?1 source key, ?2 destination key.

@@ -7,6 +7,7 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/UUID.hpp"
 #include "Platform/runtime/ApplicationState.hpp"
+#include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/MemoryWarning.hpp"
@@ -103,12 +104,19 @@ std::shared_ptr<TarvishReporterConfig> TarvishReporter::config() const {
 }
 
 std::shared_ptr<TarvishReporterDelegate> TarvishReporter::delegate() const {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(pendingLock_);
     return delegate_.lock();
 }
 
+// Events recorded before the change keep the delegate they were recorded under.
 void TarvishReporter::setDelegate(const std::shared_ptr<TarvishReporterDelegate>& delegate) {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(pendingLock_);
+    const auto previous = delegate_.lock();
+    for (PendingEvent& entry : pending_.entries)
+        if (!entry.delegateStamped) {
+            entry.delegateStamped = true;
+            entry.delegate = previous;
+        }
     delegate_ = delegate;
 }
 
@@ -177,9 +185,9 @@ void TarvishReporter::commonInit(std::shared_ptr<TarvishReporterConfig> config,
     {
         std::lock_guard lock(lock_);
         config_ = config;
-        delegate_ = delegate;
         identifier = tarvishID_;
     }
+    setDelegate(delegate);
     std::weak_ptr<TarvishReporter> weak = weak_from_this();
     TarvishReporterConfig::setPeriodChangeHandler([weak] {
         if (auto self = weak.lock()) self->resetUploadTimer();
@@ -371,29 +379,96 @@ std::optional<std::string> TarvishReporter::personPDID() const {
 
 void TarvishReporter::recordEventWithTelemetricsID(std::string telemetricsID, std::string originatingFrom,
                                                    std::optional<std::string> value) {
-    recordTimedEventWithTelemetricsID(std::move(telemetricsID), std::move(originatingFrom), std::move(value), 0);
+    if (!enabled_) return;
+    enqueueManual(telemetricsID, originatingFrom, value, 0);
 }
 
+// A manual event is made on the callback queue, with the moment of the call; it passes a pause.
 void TarvishReporter::recordTimedEventWithTelemetricsID(std::string telemetricsID, std::string originatingFrom,
                                                         std::optional<std::string> value, double time) {
     if (!enabled_) return;
-    recordEvent(TarvishReporterEvent::manual(std::move(telemetricsID), std::move(value), std::move(originatingFrom), time,
-                                             orientationNow()));
+    enqueueManual(telemetricsID, originatingFrom, value, time);
 }
 
 void TarvishReporter::recordEvent(TarvishReporterEvent event) {
     if (paused_ && event.eventType() != ManualEventType) return;
-    std::shared_ptr<TarvishReporter> self = shared_from_this();
-    if (uploadInProgress_) {
-        callBackQ_->async([self, event = std::move(event)]() mutable { self->recordEvent(std::move(event)); });
-        return;
+    bool first;
+    {
+        std::lock_guard lock(pendingLock_);
+        first = pending_.entries.empty();
+        PendingEvent entry;
+        entry.event = std::make_unique<TarvishReporterEvent>(std::move(event));
+        pending_.entries.push_back(std::move(entry));
     }
-    callBackQ_->async([self, delegate = delegate(), event = std::move(event)] {
+    if (first) scheduleDrain();
+}
+
+// The caller's whole cost: a short lock, an append of the texts to one buffer and of a small entry,
+// and one operation on the callback queue when the list was empty. The two buffers take turns and
+// keep their room, so a steady stream of events allocates nothing. Every kind of event goes
+// through the one list, so they join the session in the order they were recorded; one recorded
+// while a batch is taken out joins the next batch (the session takes its events out in one step).
+void TarvishReporter::enqueueManual(const std::string& telemetricsID, const std::string& originatingFrom,
+                                    const std::optional<std::string>& value, double elapsedTime) {
+    const platform::Date moment = platform::Clock::shared().now();
+    bool first;
+    {
+        std::lock_guard lock(pendingLock_);
+        first = pending_.entries.empty();
+        PendingEvent entry;
+        entry.moment = moment;
+        entry.elapsedTime = elapsedTime;
+        entry.texts = pending_.texts.size();
+        entry.idLength = telemetricsID.size();
+        entry.originLength = originatingFrom.size();
+        entry.hasValue = value.has_value();
+        entry.valueLength = value ? value->size() : 0;
+        pending_.texts.append(telemetricsID).append(originatingFrom);
+        if (value) pending_.texts.append(*value);
+        pending_.entries.push_back(std::move(entry));
+    }
+    if (first) scheduleDrain();
+}
+
+void TarvishReporter::scheduleDrain() {
+    callBackQ_->async([self = shared_from_this()] { self->drainRecordings(); });
+}
+
+// On the callback queue. The delegate of each event is the one set when it was recorded.
+void TarvishReporter::drainRecordings() {
+    std::shared_ptr<TarvishReporterDelegate> current;
+    {
+        std::lock_guard lock(pendingLock_);
+        std::swap(pending_, draining_);
+        current = delegate_.lock();
+    }
+    const std::string_view texts = draining_.texts;
+    for (PendingEvent& entry : draining_.entries) {
+        std::optional<TarvishReporterEvent> made;
+        if (!entry.event) {
+            std::size_t at = entry.texts;
+            auto take = [&](std::size_t length) {
+                std::string text(texts.substr(at, length));
+                at += length;
+                return text;
+            };
+            std::string telemetricsID = take(entry.idLength);
+            std::string origin = take(entry.originLength);
+            std::optional<std::string> value;
+            if (entry.hasValue) value = take(entry.valueLength);
+            made.emplace(TarvishReporterEvent::manual(std::move(telemetricsID), std::move(value), std::move(origin),
+                                                      entry.elapsedTime, orientationNow()));
+            made->setCaptureTime(entry.moment);
+        }
+        const TarvishReporterEvent& event = entry.event ? *entry.event : *made;
+        const auto& delegate = entry.delegateStamped ? entry.delegate : current;
         if (delegate && delegate->provides(TarvishReporterDelegate::Operation::RecordedEvent))
-            delegate->recordedEvent(*self, event);
-        if (auto record = self->currentData()) record->addEvent(event);
-        self->updateRecordedData();
-    });
+            delegate->recordedEvent(*this, event);
+        if (auto record = currentData()) record->addEvent(event);
+        updateRecordedData();
+    }
+    draining_.entries.clear();
+    draining_.texts.clear();
 }
 
 void TarvishReporter::updateRecordedData() { uploadDataOverideConfig(false); }
@@ -423,7 +498,7 @@ void TarvishReporter::uploadData(TarvishReporterSession& record) {
     platform::Data bytes = compactJSON(envelope);
     logDebug(formatted("Attempting to upload events (%lli bytes)", static_cast<long long>(bytes.size())));
     std::shared_ptr<TarvishReporter> self = shared_from_this();
-    auto delegate = delegate_.lock();
+    auto delegate = this->delegate();
     if (delegate && delegate->provides(TarvishReporterDelegate::Operation::UploadRecordedData)) {
         uploadQ_->async([self, delegate, bytes = std::move(bytes)] { delegate->uploadRecordedData(*self, bytes); });
         logDebug("Delegated upload task to app.");

@@ -180,10 +180,41 @@ private:
     std::shared_ptr<TarvishReporterConfig> config_;
     std::optional<std::string> personPDID_;
     std::optional<std::string> tarvishID_;
-    std::weak_ptr<TarvishReporterDelegate> delegate_;
     std::shared_ptr<TarvishReporterSession> currentData_;
     std::optional<std::string> crashedSessionsKey_;
     std::optional<std::string> residueEventsKey_;
+
+    // An event on its way to the callback queue: one already made, or a manual one whose texts
+    // lie in its list's text buffer from `texts` on.
+    struct PendingEvent {
+        std::unique_ptr<TarvishReporterEvent> event;
+        platform::Date moment;
+        double elapsedTime = 0;
+        std::size_t texts = 0;
+        std::uint32_t idLength = 0;
+        std::uint32_t originLength = 0;
+        std::uint32_t valueLength = 0;
+        bool hasValue = false;
+        // Set when the delegate changed before the event reached the queue.
+        bool delegateStamped = false;
+        std::shared_ptr<TarvishReporterDelegate> delegate;
+    };
+    struct PendingList {
+        std::vector<PendingEvent> entries;
+        std::string texts;
+    };
+    void enqueueManual(const std::string& telemetricsID, const std::string& originatingFrom,
+                       const std::optional<std::string>& value, double elapsedTime);
+    void scheduleDrain();
+    void drainRecordings();
+
+    // Apart from the lock above, which a batch holds across its upload: recording takes it on the
+    // caller's thread.
+    mutable std::mutex pendingLock_;
+    std::weak_ptr<TarvishReporterDelegate> delegate_;
+    PendingList pending_;
+    // The callback queue's only.
+    PendingList draining_;
 
     // Main thread only.
     std::shared_ptr<platform::Timer> uploadTimer_;

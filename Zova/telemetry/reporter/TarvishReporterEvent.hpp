@@ -32,6 +32,8 @@ public:
     void setActionName(std::optional<std::string> value) { actionName_ = std::move(value); }
     const std::string& controlType() const { return controlType_; }
     platform::Date captureTime() const { return captureTime_; }
+    // An event made after the moment it records (on the reporter's queue) takes that moment.
+    void setCaptureTime(platform::Date value) { captureTime_ = value; }
     double visibleTime() const { return visibleTime_; }
     void setVisibleTime(double value) { visibleTime_ = value; }
     const std::string& orientation() const { return orientation_; }

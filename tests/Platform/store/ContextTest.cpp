@@ -246,4 +246,44 @@ TEST_F(PlatformStoreTest, PrivateContextsSaveSideBySide) {
     EXPECT_EQ(keys.size(), assets.size());
 }
 
+// A save deletes runs of rows several to a statement: around each run's size the rows it
+// deleted, and only they, are gone, with the join rows of the deleted, beside the save's inserts
+// and another table's deletes.
+TEST_F(PlatformStoreTest, ASaveDeletesRunsOfRowsAndOnlyThem) {
+    for (int count : {1, 63, 64, 65, 130}) {
+        SCOPED_TRACE(count);
+        constexpr int Kept = 7;
+        auto category = main->insert<Category>();
+        for (int i = 0; i < count + Kept; ++i) {
+            auto asset = main->insert<Asset>();
+            asset->setAssetID(i);
+            asset->categories().add(category);
+        }
+        for (int i = 0; i < 3; ++i) main->insert<LearnerRecord>()->setLearnerID("R" + std::to_string(i));
+        ASSERT_TRUE(main->save());
+        for (const auto& asset : all<Asset>(main, Key("assetID") < count)) main->deleteObject(asset);
+        for (const auto& record : all<LearnerRecord>(main, Key("learnerID") == "R1")) main->deleteObject(record);
+        main->insert<Asset>()->setAssetID(1000);
+        platform::Error error;
+        ASSERT_TRUE(main->save(&error)) << error.localizedDescription();
+
+        auto fresh = privateContext();
+        fresh->performAndWait([&] {
+            std::set<std::int64_t> ids;
+            for (const auto& asset : all<Asset>(fresh)) ids.insert(asset->assetID().value_or(-1));
+            std::set<std::int64_t> expected{1000};
+            for (int i = count; i < count + Kept; ++i) expected.insert(i);
+            EXPECT_EQ(ids, expected);
+            EXPECT_EQ(all<LearnerRecord>(fresh).size(), 2u);
+            auto categories = all<Category>(fresh);
+            ASSERT_EQ(categories.size(), 1u);
+            EXPECT_EQ(categories[0]->assets().count(), static_cast<std::size_t>(Kept));
+        });
+        for (const auto& asset : all<Asset>(main)) main->deleteObject(asset);
+        for (const auto& record : all<LearnerRecord>(main)) main->deleteObject(record);
+        for (const auto& each : all<Category>(main)) main->deleteObject(each);
+        ASSERT_TRUE(main->save());
+    }
+}
+
 }  // namespace contexttest

@@ -73,6 +73,46 @@ TEST_F(NUVTeleMetricsTest, TheTokenReplyNeedsBothValuesAndAFailureKeepsTheStored
     EXPECT_FALSE(telemetrics->tarvishToken());
 }
 
+// As a reporter's delegate the app's side is asked for the sign-on token in app-ID mode only; the
+// token it fetched goes out on the reporter's requests.
+TEST_F(NUVTeleMetricsTest, TheReporterAsksTheAppForItsTokenInAppIDModeOnly) {
+    backend().setReply("GET", "/NUVService/telemetry/token",
+                       BackendReply::json(R"({"tarvishT9Token":"t9-app","ttlInMilis":3600000})"));
+    auto tokenFetches = [&] {
+        std::size_t count = 0;
+        for (const auto& request : backend().requests()) count += request.path == "/NUVService/telemetry/token";
+        return count;
+    };
+    const std::size_t before = tokenFetches();
+    for (bool appIDMode : {false, true}) {
+        SCOPED_TRACE(appIDMode ? "app id" : "tarvish id");
+        endpoint().clear();
+        auto telemetrics = std::make_shared<zova::NUVTeleMetrics>();
+        auto reporter = makeReporter();
+        if (appIDMode)
+            reporter->enableTarvishReporterWithAppID(2147483648ull, 9, config(), telemetrics);
+        else
+            reporter->enableTarvishReporterWithTarvishID("tid-1", config(), telemetrics);
+        ASSERT_TRUE(waitFor([&] { return reporter->enabled(); }));
+        const auto throttle = endpoint().requests(Kind::Throttle);
+        ASSERT_EQ(throttle.size(), 1u);
+        if (!appIDMode) {
+            EXPECT_EQ(tokenFetches(), before) << "identifier mode never asks the delegate";
+            EXPECT_FALSE(throttle[0].header("X-Trelby-Kram-T9-Token"));
+            EXPECT_FALSE(telemetrics->tarvishToken());
+            continue;
+        }
+        EXPECT_EQ(tokenFetches(), before + 1) << "one fetch, held for the later requests";
+        EXPECT_EQ(throttle[0].header("X-Trelby-Kram-T9-Token"), "t9-app");
+        EXPECT_EQ(throttle[0].header("X-Trelby-Client-App-ID"), "-2147483648");
+        EXPECT_EQ(throttle[0].header("X-Trelby-Tarvish-Module-ID"), "9");
+        ASSERT_EQ(endpoint().requests(Kind::Session).size(), 1u);
+        EXPECT_EQ(endpoint().requests(Kind::Session)[0].header("X-Trelby-Kram-T9-Token"), "t9-app");
+        ASSERT_TRUE(telemetrics->tarvishToken());
+        EXPECT_EQ(telemetrics->tarvishToken()->t9Token(), "t9-app");
+    }
+}
+
 TEST_F(NUVTeleMetricsTest, TheDirectUploadFailsOutsideTheSuccessClass) {
     for (int status : {200, 204, 404, 500}) {
         backend().setReply("POST", "/telemetrics", BackendReply::json("{}", status));

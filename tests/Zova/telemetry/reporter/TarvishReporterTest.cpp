@@ -151,6 +151,48 @@ TEST_F(TarvishReporterTest, TheTwentiethEventSendsOneBatchAndEmptiesTheRecord) {
     ASSERT_TRUE(waitFor([&] { return delegate_->uploadedBatches == 1; }));
 }
 
+// Neither a second enabling while on nor a flush of an empty record sends anything.
+TEST_F(TarvishReporterTest, ASecondEnablingAndAnEmptyFlushSendNothing) {
+    auto reporter = enabledReporter();
+    const auto session = reporter->sessionID();
+    const std::size_t sent = endpoint().allRequests().size();
+    reporter->enableTarvishReporterWithTarvishID("tid-2", config(), delegate_);
+    reporter->flushMetricsData();
+    (void)waitFor([] { return false; }, 0.2);
+    EXPECT_EQ(endpoint().allRequests().size(), sent) << joinedLines();
+    EXPECT_EQ(reporter->sessionID(), session) << "no new session";
+    EXPECT_EQ(reporter->tarvishID(), "tid-2") << "the identifier is replaced";
+    EXPECT_TRUE(delegate_->logged("TarvishReporter Info: TarvishReporter (v2.0.3) enabled. TarvishID (tid-2)"));
+    EXPECT_TRUE(delegate_->logged("TarvishReporter Debug: Flushing events."));
+    for (const char* line : {"Nothing to upload.", "Attempting to upload events"})
+        EXPECT_FALSE(delegate_->logged(line)) << line;
+}
+
+// Manual events are made on the queue but keep their place among the others and the moment of
+// their call.
+TEST_F(TarvishReporterTest, EventsJoinTheSessionInTheOrderTheyWereRecorded) {
+    auto reporter = enabledReporter();
+    platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(1772409599999));
+    for (int i = 0; i < 6; ++i) {
+        const std::string id = "E" + std::to_string(i);
+        if (i % 2)
+            reporter->recordEvent(zova::TarvishReporterEvent::element(id, std::nullopt, "Button", "Portrait"));
+        else
+            reporter->recordTimedEventWithTelemetricsID(id, "NUVHome", std::string("v"), 1.5);
+    }
+    platform::Clock::shared().advance(3600);
+    settle(*reporter, 6);
+    auto envelope = reporter->currentData()->eventsJsonValue();
+    const auto& events = *envelope["movosEvents"].array();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(events[i]["telemetricsId"], platform::Value("E" + std::to_string(i)));
+        EXPECT_EQ(events[i]["dateTimeText"], platform::Value("2026-03-01T23:59:59Z")) << i;
+    }
+    EXPECT_EQ(events[0]["className"], platform::Value("MANUAL_TIMED_EVENT"));
+    EXPECT_EQ(events[0]["telemetricsValue"], platform::Value("v"));
+    EXPECT_EQ(events[0]["controlType"], platform::Value("NUVHome"));
+}
+
 TEST_F(TarvishReporterTest, PausedOnlyManualEventsStay) {
     auto reporter = enabledReporter();
     zova::TarvishReporterUtils::topMostViewControllerHook().install(
