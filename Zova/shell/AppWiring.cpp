@@ -14,6 +14,7 @@
 #include "Zova/communications/data/NUVCommunicationDownloadSteps.hpp"
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
@@ -58,6 +59,7 @@ void install() {
         (void)registerEventEntities(entities);
         (void)registerProgramEntities(entities);
         (void)registerStreakEntities(entities);
+        (void)registerDiscoverEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
         // The achievements engine's completion marks of the learn store, the improve-my-rank lists
         // and its badge alerts.
