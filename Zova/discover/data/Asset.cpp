@@ -10,6 +10,7 @@
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/store/NUVImageFiles.hpp"
 #include "Zova/store/NUVImageType.hpp"
 
@@ -119,6 +120,15 @@ Asset Asset::course(const std::shared_ptr<NUVTrainingCourse>& course, std::optio
     }
     value.title = std::move(title);
     loadPictures(value);
+    return value;
+}
+
+Asset Asset::zovaPlus(const std::shared_ptr<NUVZovaPlusAsset>& item, bool liked) {
+    Asset value = keyForm(AssetType::ZovaPlus, item ? item->assetID().value_or(0) : 0,
+                          item ? item->principalAssetID() : std::nullopt,
+                          item ? std::optional<std::string>(item->partNumber()) : std::nullopt);
+    value.asset = item;
+    value.isLiked = liked;
     return value;
 }
 

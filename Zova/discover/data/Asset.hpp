@@ -24,6 +24,7 @@ namespace zova {
 class NUVLearnAssetUserData;
 class NUVGuidedLearningUserData;
 class NUVTrainingCourse;
+class NUVZovaPlusAsset;
 
 struct Asset {
     AssetType assetType = AssetType::Resource;
@@ -59,6 +60,8 @@ struct Asset {
     [[nodiscard]] static Asset resource(const std::shared_ptr<NUVLearnAssetUserData>& userData);
     [[nodiscard]] static Asset collection(const std::shared_ptr<NUVGuidedLearningUserData>& userData);
     [[nodiscard]] static Asset course(const std::shared_ptr<NUVTrainingCourse>& course, std::optional<std::string> title);
+    // The short video's liked rating is the caller's (its user rating).
+    [[nodiscard]] static Asset zovaPlus(const std::shared_ptr<NUVZovaPlusAsset>& item, bool liked);
 };
 
 struct AssetHash {

@@ -24,6 +24,7 @@
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "tests/Zova/store/StoreTestSupport.hpp"
 
@@ -49,6 +50,7 @@ protected:
         EXPECT_TRUE(zova::registerStoreEntities(builder));
         EXPECT_TRUE(zova::registerLearnEntities(builder));
         EXPECT_TRUE(zova::registerEventEntities(builder));
+        EXPECT_TRUE(zova::registerShortVideoEntities(builder));
         EXPECT_TRUE(zova::registerDiscoverEntities(builder));
         store_ = std::make_unique<zova::NUVPersistentStore>(builder);
         Discover::useStore(store_.get());

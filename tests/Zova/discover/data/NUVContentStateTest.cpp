@@ -3,6 +3,8 @@
 #include <unordered_set>
 
 #include "Zova/discover/data/Asset.hpp"
+#include "Zova/discover/data/DiscoverShortVideoHooks.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "tests/Zova/discover/data/DiscoverTestSupport.hpp"
 
@@ -270,6 +272,42 @@ TEST_F(NUVContentStateTest, AssetValues) {
     EXPECT_EQ(Asset::darkImageKind(AssetType::ZovaPlus), Asset::lightImageKind(AssetType::ZovaPlus));
     EXPECT_EQ(Asset::lightImageKind(AssetType::CollectionSection), 3);
     EXPECT_EQ(Asset::darkImageKind(AssetType::CollectionSection), 4);
+}
+
+TEST_F(NUVContentStateTest, SavedShortVideosPassTheirLikedStateToTheLikedRows) {
+    using ShortVideos = zova::NUVZovaPlusPersistentService;
+    zova::installShortVideoHooks();
+    ShortVideos::useStore(store_.get());
+    (void)savedRow(1, 10, "ZOVAPLUS", false);
+    (void)savedRow(2, 20, "ASSET", false);
+    for (std::int64_t ID : {1, 2}) {
+        auto video = main()->insert<zova::NUVZovaPlusAsset>();
+        video->setAssetID(ID);
+        video->setPrincipalAssetID(ID * 10);
+        video->setPartNumber("ZP" + std::to_string(ID));
+        video->setLearnerID(Learner);
+    }
+    auto rating = main()->insert<zova::NUVZovaPlusUserRatings>();
+    rating->setPrincipalAssetID(10);
+    rating->setLiked(true);
+    rating->setLearnerID(Learner);
+    saveMain();
+
+    ShortVideos::fetchSavedAssets(zova::NUVZovaPlusUserRatings::UserRatings{rating});
+    auto liked = all<NUVLikedContent>();
+    ASSERT_EQ(liked.size(), 1u) << "only the ZOVAPLUS row counts";
+    EXPECT_EQ(liked[0]->assetID(), 1);
+    EXPECT_EQ(liked[0]->principalAssetID(), 10);
+    EXPECT_EQ(liked[0]->assetType(), "ZOVAPLUS");
+    EXPECT_EQ(liked[0]->liked(), true);
+
+    rating->setLiked(false);
+    ShortVideos::fetchSavedAssets(zova::NUVZovaPlusUserRatings::UserRatings{rating});
+    EXPECT_EQ(all<NUVLikedContent>()[0]->liked(), false) << "the existing row is updated";
+
+    ShortVideos::savedContentsHook().reset();
+    ShortVideos::likeStateHook().reset();
+    ShortVideos::useStore(nullptr);
 }
 
 }  // namespace
