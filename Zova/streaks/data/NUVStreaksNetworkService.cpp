@@ -173,4 +173,24 @@ void NUVStreaksNetworkService::postBoost(std::vector<std::int64_t> principalAsse
         [completion](const TaskPointer&, const platform::Error& error) { callIfGiven(completion, nullptr, error); });
 }
 
+void NUVStreaksNetworkService::postBoostWithoutReply(platform::Dictionary body) {
+    if (NUVAppSession::sharedSession().isViewAsMode()) return;
+    sharedService()->POST(
+        appendBaseName(BoostPath), platform::Value(std::move(body)),
+        [](const TaskPointer&, const std::optional<platform::Value>&) {}, [](const TaskPointer&, const platform::Error&) {});
+}
+
+platform::Dictionary NUVStreaksNetworkService::finishedBoostBody(std::int64_t topicID, std::int64_t period, std::int64_t count) {
+    return platform::Dictionary{{"principalAssetIds", platform::Array{}},
+                                {"id", topicID},
+                                {"completedPrincipalAssetIds", platform::Array{}},
+                                {"weekOfTheYear", period},
+                                {"learnerId", NUVAppSession::sharedSession().learnerID().value_or(0)},
+                                {"count", count},
+                                {"complete", false},
+                                {"docType", "BOOST_STREAK"},
+                                {"streakPaused", false},
+                                {"principalLearningPathId", 0}};
+}
+
 }  // namespace zova

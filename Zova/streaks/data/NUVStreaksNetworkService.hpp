@@ -54,6 +54,10 @@ public:
     // view-as mode nothing is sent (nothing, no error); without a learner an error.
     static void postBoost(std::vector<std::int64_t> principalAssetIDs, std::optional<std::int64_t> topicID,
                           std::optional<std::int64_t> count, BoostCompletion completion);
+    // POST "streaks/boost" with the body, its answer ignored; nothing is sent in view-as mode.
+    static void postBoostWithoutReply(platform::Dictionary body);
+    // The ten-member body that marks the boosts finished: no assets, not complete, not paused.
+    static platform::Dictionary finishedBoostBody(std::int64_t topicID, std::int64_t period, std::int64_t count);
     static platform::Dictionary boostBody(std::int64_t learnerID, std::int64_t period,
                                           const std::vector<std::int64_t>& principalAssetIDs, std::int64_t count,
                                           std::int64_t topicID);

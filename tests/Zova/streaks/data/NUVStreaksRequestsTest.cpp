@@ -236,5 +236,26 @@ TEST_F(NUVStreaksRequestsTest, ThePostedBoostBodyIsWhatIsStored) {
     EXPECT_EQ(requestsTo(path("streaks/boost")).size(), 2u) << "view-as sends nothing";
 }
 
+TEST_F(NUVStreaksRequestsTest, TheFinishedBoostIsSentWithoutWaitingForItsAnswer) {
+    reply("POST", "streaks/boost", BackendReply::text("<html>down</html>", "text/html", 500));
+    NUVStreaksNetworkService::postBoostWithoutReply(NUVStreaksNetworkService::finishedBoostBody(7, 32, 4));
+    ASSERT_TRUE(backend().waitForRequests(1));
+    auto sent = requestsTo(path("streaks/boost"));
+    ASSERT_EQ(sent.size(), 1u);
+    Dictionary body = sentBody(sent[0]);
+    EXPECT_EQ(body, (Dictionary{{"principalAssetIds", platform::Array{}}, {"id", 7}, {"completedPrincipalAssetIds", platform::Array{}},
+                                {"weekOfTheYear", 32}, {"learnerId", Learner}, {"count", 4}, {"complete", false},
+                                {"docType", "BOOST_STREAK"}, {"streakPaused", false}, {"principalLearningPathId", 0}}));
+    EXPECT_TRUE(all<zova::NUVBoost>().empty()) << "nothing is stored from it";
+
+    auto selection = std::make_shared<zova::NUVProfileViewAsSelection>();
+    selection->viewAsOn = true;
+    selection->learnerID = 2002;
+    zova::NUVAppSession::sharedSession().setViewAsSelection(selection);
+    NUVStreaksNetworkService::postBoostWithoutReply(NUVStreaksNetworkService::finishedBoostBody(7, 32, 4));
+    (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(requestsTo(path("streaks/boost")).size(), 1u) << "view-as sends nothing";
+}
+
 }  // namespace
 }  // namespace streaksrequeststest
