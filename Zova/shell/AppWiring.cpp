@@ -16,6 +16,8 @@
 #include "Zova/communications/data/NUVCommunicationDownloadSteps.hpp"
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/discover/data/DiscoverShortVideoHooks.hpp"
+#include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
@@ -27,6 +29,7 @@
 #include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
 #include "Zova/tasks/NUVOfflineController.hpp"
@@ -49,6 +52,7 @@ void install() {
         NUVCommunicationDownloadSteps::installDownloadHooks();
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
+        installShortVideoHooks();
         NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });
         // Every feature's entities, before anything opens the store; a refusal is logged by the
         // registration and makes the store's open fail rather than open a part of the model.
@@ -62,6 +66,8 @@ void install() {
         (void)registerEventEntities(entities);
         (void)registerProgramEntities(entities);
         (void)registerStreakEntities(entities);
+        (void)registerShortVideoEntities(entities);
+        (void)registerDiscoverEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
         // The achievements engine's completion marks of the learn store, the improve-my-rank lists
         // and its badge alerts.

@@ -15,6 +15,9 @@ class NUVTrainingCourse : public platform::ManagedObject {
     STORE_ATTRIBUTE(Text, partNumber, setPartNumber)
     STORE_ATTRIBUTE(Boolean, isCompleted, setIsCompleted)
     STORE_ATTRIBUTE(Integer, principalCourseID, setPrincipalCourseID)
+    STORE_ATTRIBUTE(Text, portraitImageURL, setPortraitImageURL)
+    STORE_ATTRIBUTE(Text, darkImageURL, setDarkImageURL)
+    STORE_ATTRIBUTE(Integer, primaryCollectionPrincipalID, setPrimaryCollectionPrincipalID)
     // As received: a list of badge IDs, or anything else the back end sent.
     STORE_TRANSFORMABLE(badgeIDs, setBadgeIDs, "NUVArrayTransformer")
 };

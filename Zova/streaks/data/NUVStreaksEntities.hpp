@@ -7,7 +7,7 @@ class ManagedObjectModelBuilder;
 
 namespace zova {
 
-// The monthly streaks and the streak levels, in CommonConfig.
+// The weekly and monthly streaks, the streak levels, the boost and the boost topics, in CommonConfig.
 [[nodiscard]] bool registerStreakEntities(platform::ManagedObjectModelBuilder& builder);
 
 }  // namespace zova

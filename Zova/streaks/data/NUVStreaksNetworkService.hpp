@@ -1,6 +1,8 @@
 #pragma once
 // The client of the back end's streak endpoints ("streaks/..."). So far the monthly streaks of
-// programs. Class operations only.
+// programs, the boost topics, the streak levels, the weekly streak and the boost POST. Class
+// operations only. Stores and the completions after them run on the streaks context's queue;
+// transport failures come on the HTTP completion queue.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,8 @@
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
+#include "Zova/streaks/data/NUVBoost.hpp"
+#include "Zova/streaks/data/NUVWeeklyStreak.hpp"
 
 namespace zova {
 
@@ -18,6 +22,45 @@ public:
     static constexpr const char* MonthlyStreaksPath = "streaks/monthly?programIds=";
     static constexpr const char* InvalidResponseMessage = "Invalid response object";
     static constexpr std::int64_t InvalidResponseCode = 9000;
+    static constexpr const char* BoostPath = "streaks/boost";
+    static constexpr const char* BoostTopicsPath = "streaks/boostTopics";
+    static constexpr const char* StreakLevelsPath = "streaks/levels";
+    static constexpr const char* WeeklyStreakPath = "streaks/weekly";
+    static constexpr const char* NoLearnerForBoostMessage = "Cannot create a boost topic without a learnerID";
+    static constexpr const char* NoLearnerForWeeklyStreakMessage = "Cannot create a weekly streak without a learnerID";
+
+    using TopicsCompletion = std::function<void(const std::optional<NUVBoostTopic::Topics>& topics,
+                                                const std::optional<platform::Error>& error)>;
+    using ErrorCompletion = std::function<void(const std::optional<platform::Error>& error)>;
+    using WeeklyStreakCompletion =
+        std::function<void(const std::shared_ptr<NUVWeeklyStreak>& streak, const std::optional<platform::Error>& error)>;
+    using BoostCompletion =
+        std::function<void(const std::shared_ptr<NUVBoost>& boost, const std::optional<platform::Error>& error)>;
+
+    // GET "streaks/boostTopics": a reply that is no object is error 9000; a "boostTopics" that is
+    // no list of objects gives nothing and no error; otherwise the topics are stored and handed on.
+    static void fetchBoostTopicsWithCompletion(TopicsCompletion completion);
+    // GET "streaks/levels": the same rules for "streakLevels"; the levels are only stored.
+    static void fetchStreakLevelsWithCompletion(ErrorCompletion completion);
+    // GET "streaks/weekly" without the incomplete-week check: an object is stored and handed on,
+    // another reply gives nothing and no error.
+    static void fetchWeeklyStreak(WeeklyStreakCompletion completion);
+    // POST "streaks/weekly" with a new streak carrying the previous one's count and maximum (0
+    // when absent): an object reply is stored, another is error 9000. Needs a learner.
+    static void createWeeklyStreak(std::optional<std::int64_t> previousCount, std::optional<std::int64_t> previousMaxCount,
+                                   WeeklyStreakCompletion completion);
+    // POST "streaks/boost" with the seven-member boost body of the current boost period; on
+    // success the posted body (not the reply) is stored and handed on; a failure is passed on. In
+    // view-as mode nothing is sent (nothing, no error); without a learner an error.
+    static void postBoost(std::vector<std::int64_t> principalAssetIDs, std::optional<std::int64_t> topicID,
+                          std::optional<std::int64_t> count, BoostCompletion completion);
+    // POST "streaks/boost" with the body, its answer ignored; nothing is sent in view-as mode.
+    static void postBoostWithoutReply(platform::Dictionary body);
+    // The ten-member body that marks the boosts finished: no assets, not complete, not paused.
+    static platform::Dictionary finishedBoostBody(std::int64_t topicID, std::int64_t period, std::int64_t count);
+    static platform::Dictionary boostBody(std::int64_t learnerID, std::int64_t period,
+                                          const std::vector<std::int64_t>& principalAssetIDs, std::int64_t count,
+                                          std::int64_t topicID);
 
     using MonthlyStreaksCompletion =
         std::function<void(const std::optional<platform::Array>& streaks, const std::optional<platform::Error>& error)>;

@@ -1,10 +1,17 @@
 #pragma once
-// The read the streak records share.
+// The reads the streak records share.
 
 #include <cstdint>
 #include <optional>
 
+#include <functional>
+#include <memory>
+
+#include "Platform/foundation/Value.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova::streakfields {
 
@@ -13,6 +20,41 @@ namespace zova::streakfields {
 [[nodiscard]] inline std::optional<std::int64_t> modifiedDate(const NUVJSONFields& fields) {
     auto modified = fields.number("modifiedDate");
     return modified && *modified >= 1 ? modified : std::nullopt;
+}
+
+// The member when it is a list of numbers (booleans count), as received; otherwise nothing.
+[[nodiscard]] inline std::optional<platform::Value> numberList(const NUVJSONFields& fields, std::string_view key) {
+    const platform::Array* list = fields.array(key);
+    if (!list) return std::nullopt;
+    for (const platform::Value& element : *list)
+        if (!NUVJSONFields::numberOf(element)) return std::nullopt;
+    return platform::Value(*list);
+}
+
+// A stored number list's integers, in order.
+[[nodiscard]] inline std::vector<std::int64_t> integersOf(const std::optional<platform::Value>& list) {
+    std::vector<std::int64_t> out;
+    if (!list || !list->array()) return out;
+    for (const platform::Value& element : *list->array())
+        if (auto n = NUVJSONFields::numberOf(element)) out.push_back(*n);
+    return out;
+}
+
+// The fetch-or-insert of a record kept once per learner: the learner's record (found, or inserted
+// with the learner, so one without an integer "learnerId" still belongs to them) takes the object;
+// then the save and the completion with the record, none without a learner or when the lookup
+// fails.
+template <class Record>
+void saveLearnerRecord(const platform::Dictionary& object, const std::shared_ptr<platform::ManagedObjectContext>& context,
+                       NUVPersistentStore& store, const std::shared_ptr<platform::ManagedObjectContext>& saveContext,
+                       const std::function<void(const std::shared_ptr<Record>&)>& completion) {
+    std::shared_ptr<Record> record;
+    if (auto learnerID = NUVAppSession::sharedSession().learnerID(); learnerID && context) {
+        record = context->firstOrInsert(Record::learnerIDKey == *learnerID);
+        if (record) record->updateWithJSON(object);
+    }
+    if (saveContext) store.saveContext(saveContext);
+    if (completion) completion(record);
 }
 
 }  // namespace zova::streakfields

@@ -1,0 +1,21 @@
+#include "Zova/discover/data/AssetType.hpp"
+
+#include <array>
+
+namespace zova {
+
+namespace {
+
+constexpr std::array<const char*, 5> assetTypeTexts{"ASSET", "RECOMMENDATION", "COURSE", "SECTION", "ZOVAPLUS"};
+
+}  // namespace
+
+const char* assetTypeText(AssetType type) { return assetTypeTexts[static_cast<std::size_t>(type)]; }
+
+std::optional<AssetType> assetTypeFromText(std::string_view text) {
+    for (std::size_t i = 0; i < assetTypeTexts.size(); ++i)
+        if (text == assetTypeTexts[i]) return static_cast<AssetType>(i);
+    return std::nullopt;
+}
+
+}  // namespace zova

@@ -1,0 +1,272 @@
+// The saved, liked and recently viewed operations of the Discover persistent service.
+#include <algorithm>
+
+#include "Zova/discover/data/Asset.hpp"
+#include "Zova/discover/data/DiscoverPersistentService.hpp"
+#include "Zova/discover/data/NUVUserContentState.hpp"
+#include "Zova/discover/data/internal/DiscoverRunning.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
+#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+
+namespace zova {
+
+namespace {
+
+using Service = DiscoverPersistentService;
+using Context = Service::Context;
+
+// One item's identity among the learner's rows: both IDs and the exact type text.
+template <class Record>
+platform::Where<Record> identityOf(std::int64_t learnerID, std::int64_t assetID, std::int64_t principalAssetID,
+                                   const std::string& type) {
+    return Record::learnerIDKey == learnerID && Record::assetIDKey == assetID &&
+           Record::principalAssetIDKey == principalAssetID && Record::assetTypeKey == type;
+}
+
+// An OR of the items' identities; nothing for no items.
+template <class Record, class Items, class Identity>
+std::optional<platform::Where<Record>> anyOf(std::int64_t learnerID, const Items& items, Identity identity) {
+    std::optional<platform::Where<Record>> where;
+    for (const auto& item : items) {
+        auto [assetID, principalAssetID, type] = identity(item);
+        auto one = identityOf<Record>(learnerID, assetID, principalAssetID, type);
+        where = where ? *where || one : one;
+    }
+    return where;
+}
+
+template <class Record>
+bool sameIdentity(const Record& row, std::int64_t assetID, std::int64_t principalAssetID, const std::string& type) {
+    return row.assetID().value_or(0) == assetID && row.principalAssetID().value_or(0) == principalAssetID &&
+           row.assetType().value_or("") == type;
+}
+
+template <class Record>
+void deleteNotIn(const std::vector<Service::ContentKey>& keys) {
+    discoverrunning::onMainDo([&](std::int64_t learnerID, const Context& context) {
+        auto fetched = context->all<Record>(Record::learnerIDKey == learnerID);
+        if (!fetched) return;
+        std::vector<std::shared_ptr<Record>> candidates = std::move(*fetched);
+        for (const auto& key : keys) {
+            std::string type = key.assetType.value_or("");
+            auto first = std::find_if(candidates.begin(), candidates.end(), [&](const auto& row) {
+                return sameIdentity(*row, key.assetID, key.principalAssetID, type);
+            });
+            if (first == candidates.end()) continue;
+            std::int64_t assetID = (*first)->assetID().value_or(0);
+            std::int64_t principalAssetID = (*first)->principalAssetID().value_or(0);
+            std::string firstType = (*first)->assetType().value_or("");
+            std::erase_if(candidates, [&](const auto& row) { return sameIdentity(*row, assetID, principalAssetID, firstType); });
+        }
+        for (const auto& row : candidates) context->deleteObject(row);
+        Service::store().saveContext(context);
+    });
+}
+
+auto assetIdentity(const Asset& asset) {
+    return std::tuple<std::int64_t, std::int64_t, std::string>(asset.assetID, asset.principalAssetID,
+                                                               assetTypeText(asset.assetType));
+}
+
+auto savedIdentity(const SavedAsset& item) {
+    return std::tuple<std::int64_t, std::int64_t, std::string>(item.assetID, item.principalAssetID,
+                                                               assetTypeText(item.assetType));
+}
+
+}  // namespace
+
+std::optional<Service::SavedContents> DiscoverPersistentService::fetchSavedContents() {
+    return discoverrunning::onMain<std::optional<SavedContents>>(
+        std::nullopt, [](std::int64_t learnerID, const Context& context) -> std::optional<SavedContents> {
+            return context->all<NUVSavedContent>(NUVSavedContent::learnerIDKey == learnerID && NUVSavedContent::isSavedKey == true)
+                .value_or(SavedContents{});
+        });
+}
+
+bool DiscoverPersistentService::assetWithUserState(const Asset& asset) {
+    return discoverrunning::onMain<bool>(false, [&](std::int64_t learnerID, const Context& context) {
+        auto [assetID, principalAssetID, type] = assetIdentity(asset);
+        auto count = context->count(platform::Fetch<NUVSavedContent>(
+            identityOf<NUVSavedContent>(learnerID, assetID, principalAssetID, type) && NUVSavedContent::isSavedKey == true));
+        return count && *count > 0;
+    });
+}
+
+std::pair<bool, bool> DiscoverPersistentService::assetWithLikeState(const Asset& asset) {
+    return discoverrunning::onMain<std::pair<bool, bool>>(
+        {false, false}, [&](std::int64_t learnerID, const Context& context) -> std::pair<bool, bool> {
+            auto [assetID, principalAssetID, type] = assetIdentity(asset);
+            auto row = context->first<NUVLikedContent>(identityOf<NUVLikedContent>(learnerID, assetID, principalAssetID, type));
+            if (!row || !*row) return {false, false};
+            return {(*row)->liked().value_or(false), (*row)->disliked().value_or(false)};
+        });
+}
+
+void DiscoverPersistentService::updateLikeState(const std::vector<Asset>& assets) {
+    discoverrunning::onMainDo([&](std::int64_t learnerID, const Context& context) {
+        std::vector<std::shared_ptr<NUVLikedContent>> rows;
+        if (auto where = anyOf<NUVLikedContent>(learnerID, assets, assetIdentity)) {
+            auto fetched = context->all<NUVLikedContent>(*where);
+            if (!fetched) return;
+            rows = std::move(*fetched);
+        }
+        if (!rows.empty()) {
+            for (const auto& row : rows) {
+                auto asset = std::find_if(assets.begin(), assets.end(), [&](const Asset& a) {
+                    return a.assetID == row->assetID().value_or(0) && a.principalAssetID == row->principalAssetID().value_or(0);
+                });
+                if (asset == assets.end()) continue;
+                row->setLiked(asset->isLiked);
+                row->setDisliked(asset->isDisliked);
+            }
+            store().saveContext(context);
+            return;
+        }
+        platform::Array items;
+        for (const Asset& asset : assets)
+            items.push_back(platform::Dictionary{{"entityId", asset.assetID},
+                                                 {"entityPrincipalId", asset.principalAssetID},
+                                                 {"entityType", assetTypeText(asset.assetType)},
+                                                 {"like", asset.isLiked},
+                                                 {"dislike", asset.isDisliked}});
+        NUVLikedContent::saveLikedState(items, context, &store(), context);
+    });
+}
+
+void DiscoverPersistentService::saveAsset(const std::vector<SavedAsset>& items) {
+    Context context = store().mainObjectContext();
+    if (!context) return;
+    platform::Array objects;
+    for (const SavedAsset& item : items)
+        objects.push_back(platform::Dictionary{{"assetId", item.assetID},
+                                               {"principalAssetId", item.principalAssetID},
+                                               {"sourceType", assetTypeText(item.assetType)},
+                                               {"timestamp", item.savedTimestamp},
+                                               {"offline", 1}});
+    context->performAndWait([&] { NUVSavedContent::saveFromJSON(objects, context, &store(), context); });
+}
+
+void DiscoverPersistentService::unsaveAsset(const std::vector<SavedAsset>& items) {
+    discoverrunning::onMainDo([&](std::int64_t learnerID, const Context& context) {
+        if (auto where = anyOf<NUVSavedContent>(learnerID, items, savedIdentity))
+            if (auto rows = context->all<NUVSavedContent>(*where))
+                for (const auto& row : *rows) row->setIsSaved(false);
+        store().saveContext(context);
+    });
+}
+
+void DiscoverPersistentService::deleteUnsavedContents(std::int64_t learnerID, const Context& context,
+                                                      NUVPersistentStore* store, const Completion& completion) {
+    if (context)
+        if (auto rows = context->all<NUVSavedContent>(NUVSavedContent::learnerIDKey == learnerID &&
+                                                      NUVSavedContent::isSavedKey == false))
+            for (const auto& row : *rows) context->deleteObject(row);
+    if (store && context) store->saveContext(context);
+    if (completion) completion();
+}
+
+void DiscoverPersistentService::clearOfflineSavedFlags(std::int64_t learnerID, const Context& context,
+                                                       NUVPersistentStore* store, const Completion& completion) {
+    if (context)
+        if (auto rows = context->all<NUVSavedContent>(NUVSavedContent::learnerIDKey == learnerID &&
+                                                      NUVSavedContent::offlineKey == true))
+            for (const auto& row : *rows) row->setOffline(false);
+    if (store && context) store->saveContext(context);
+    if (completion) completion();
+}
+
+void DiscoverPersistentService::deleteSavedContentsNotIn(const std::vector<ContentKey>& keys) {
+    deleteNotIn<NUVSavedContent>(keys);
+}
+
+void DiscoverPersistentService::deleteLikedContentsNotIn(const std::vector<ContentKey>& keys) {
+    deleteNotIn<NUVLikedContent>(keys);
+}
+
+void DiscoverPersistentService::importSavedContents(platform::Array items, Completion completion) {
+    discoverrunning::inBackground(
+        [items = std::move(items), completion](const Context& context, NUVPersistentStore* store) {
+            NUVSavedContent::saveFromJSON(items, context, store, context, completion);
+        },
+        [&completion] {
+            if (completion) completion();
+        });
+}
+
+void DiscoverPersistentService::importLikedContents(platform::Array items, Completion completion) {
+    discoverrunning::inBackground(
+        [items = std::move(items), completion](const Context& context, NUVPersistentStore* store) {
+            NUVLikedContent::saveLikedState(items, context, store, context, completion);
+        },
+        [&completion] {
+            if (completion) completion();
+        });
+}
+
+void DiscoverPersistentService::importRecentlyViewed(platform::Array items, platform::Dictionary learningNow,
+                                                     Completion completion) {
+    discoverrunning::inBackground(
+        [items = std::move(items), learningNow = std::move(learningNow), completion](const Context& context,
+                                                                                     NUVPersistentStore* store) {
+            NUVRecentlyViewed::saveFromJSON(items, learningNow, context, store, context, completion);
+        },
+        [&completion] {
+            if (completion) completion();
+        });
+}
+
+Service::RecentlyViewed DiscoverPersistentService::fetchRecentlyViewed() {
+    return discoverrunning::onMain<RecentlyViewed>({}, [](std::int64_t learnerID, const Context& context) {
+        RecentlyViewed answer;
+        auto rows = context->all<NUVRecentlyViewed>(NUVRecentlyViewed::learnerIDKey == learnerID);
+        if (!rows) return answer;
+        std::vector<std::shared_ptr<NUVRecentlyViewed>> viewed, learningNow;
+        for (const auto& row : *rows) (row->isLearningNowCollection().value_or(false) ? learningNow : viewed).push_back(row);
+        auto newestFirst = [](const auto& a, const auto& b) { return a->timestamp().value_or(0) > b->timestamp().value_or(0); };
+        std::stable_sort(viewed.begin(), viewed.end(), newestFirst);
+        std::stable_sort(learningNow.begin(), learningNow.end(), newestFirst);
+
+        using AssetState = NUVLearnAssetUserData;
+        std::vector<std::int64_t> assetIDs;
+        for (const auto& row : viewed) assetIDs.push_back(row->assetID().value_or(0));
+        auto assets = context->all<AssetState>(AssetState::learnerIDKey == learnerID && platform::in(AssetState::assetIDKey, assetIDs))
+                          .value_or(std::vector<std::shared_ptr<AssetState>>{});
+        answer.assets.emplace();
+        for (const auto& row : viewed) {
+            std::int64_t assetID = row->assetID().value_or(0);
+            for (const auto& asset : assets) {
+                auto meta = asset->metaData();
+                if (asset->assetID() == assetID && meta && meta->searchSuppressed() == false) {
+                    answer.assets->push_back(asset);
+                    break;
+                }
+            }
+        }
+
+        using CollectionState = NUVGuidedLearningUserData;
+        std::vector<std::int64_t> principalIDs;
+        for (const auto& row : learningNow) principalIDs.push_back(row->principalAssetID().value_or(0));
+        auto collections =
+            context
+                ->all<CollectionState>(CollectionState::learnerIDKey == learnerID &&
+                                       platform::in(CollectionState::guidedLearningMetaDataKey / NUVGuidedLearningMetaData::principalIDKey,
+                                                    principalIDs) &&
+                                       CollectionState::isCompletedKey == false && CollectionState::progressKey > 0.0 &&
+                                       CollectionState::progressKey < 1.0)
+                .value_or(std::vector<std::shared_ptr<CollectionState>>{});
+        for (const auto& row : learningNow) {
+            for (const auto& collection : collections) {
+                auto meta = collection->guidedLearningMetaData();
+                if (meta && meta->principalID() == row->principalAssetID() && meta->searchSuppressed() == false) {
+                    answer.learningNow = collection;
+                    return answer;
+                }
+            }
+        }
+        return answer;
+    });
+}
+
+}  // namespace zova
