@@ -15,6 +15,7 @@
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
+#include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVAssetScoreNetworkService.hpp"
@@ -65,6 +66,9 @@ void install() {
             [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markGuidedLearningCompleted(ids); });
         NUVAchievementHooks::coursesCompletedHook().install(
             [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markCoursesCompleted(ids); });
+        NUVAchievementHooks::eventCourseCompletedHook().install([](std::int64_t courseID, std::int64_t eventID) {
+            NUVTrainingEventsPersistentService::markCourseCompletedWithCourseId(courseID, eventID);
+        });
         NUVAchievementHooks::taskCompletedHook().install(
             [](std::int64_t recommendationID, std::int64_t taskID, std::int64_t programID) {
                 NUVProgramPersistenceService::markTaskCompletedWithRecommendationID(recommendationID, taskID, programID);
