@@ -12,6 +12,9 @@ public:
 
     // Posted by the application object on the default notification centre once it is active.
     static constexpr const char* DidBecomeActiveNotification = "platform.ui.application.didBecomeActive";
+    // Posted by the application object as it goes to the background and as it comes back.
+    static constexpr const char* DidEnterBackgroundNotification = "platform.ui.application.didEnterBackground";
+    static constexpr const char* WillEnterForegroundNotification = "platform.ui.application.willEnterForeground";
 
     static State current();
     static bool isActive() { return current() == State::Active; }

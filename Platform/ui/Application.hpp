@@ -33,8 +33,8 @@ public:
     static constexpr const char* WillBecomeActiveNotification = "platform.ui.application.willBecomeActive";
     static constexpr const char* DidBecomeActiveNotification = ApplicationState::DidBecomeActiveNotification;
     static constexpr const char* WillResignActiveNotification = "platform.ui.application.willResignActive";
-    static constexpr const char* DidEnterBackgroundNotification = "platform.ui.application.didEnterBackground";
-    static constexpr const char* WillEnterForegroundNotification = "platform.ui.application.willEnterForeground";
+    static constexpr const char* DidEnterBackgroundNotification = ApplicationState::DidEnterBackgroundNotification;
+    static constexpr const char* WillEnterForegroundNotification = ApplicationState::WillEnterForegroundNotification;
     static constexpr const char* WillTerminateNotification = "platform.ui.application.willTerminate";
     static constexpr const char* UserDidTakeScreenshotNotification = "platform.ui.application.userDidTakeScreenshot";
     static constexpr const char* ContentSizeCategoryDidChangeNotification =

@@ -139,6 +139,10 @@ void NUVAppSession::setTrackingSessionID(std::optional<std::string> identifier) 
 
 void NUVAppSession::createNewTrackingSession() { setTrackingSessionID(platform::UUID().uuidString()); }
 
+bool NUVAppSession::isSyncing() const { return platform::UserDefaults::standard().boolean(SyncingKey); }
+
+void NUVAppSession::setSyncing(bool syncing) { (void)platform::UserDefaults::standard().set(SyncingKey, syncing); }
+
 bool NUVAppSession::isTrainingMode() const { return platform::UserDefaults::standard().boolean(TrainingModeKey); }
 
 void NUVAppSession::setTrainingMode(bool trainingMode) {

@@ -29,6 +29,7 @@ class NUVAppSession {
 public:
     static constexpr const char* TrainingModeKey = "NUVTrainingMode";
     static constexpr const char* UserNameKey = "ZOVALastLoggedUsername";
+    static constexpr const char* SyncingKey = "NUVSyncing";
     // Posted on the main queue when setTrainingMode changes the mode; user info
     // {TrainingModeChangeModeKey: the new mode}.
     static constexpr const char* TrainingModeChangeNotification = "TrainingModeChangeNotification";
@@ -83,6 +84,10 @@ public:
     // A change is written through, announced (TrainingModeChangeNotification) and starts a new
     // tracking session; the current mode again changes nothing.
     void setTrainingMode(bool trainingMode);
+
+    // Whether a sync runs; kept in the user defaults (SyncingKey), read on every call.
+    bool isSyncing() const;
+    void setSyncing(bool syncing);
 
     // Whether the assessment answers are shown (the "showAnswers" header).
     bool shouldShowAnswers() const;

@@ -19,6 +19,8 @@
 #include "Zova/discover/data/DiscoverShortVideoHooks.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
+#include "Zova/events/data/NUVTrainingCourse.hpp"
+#include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVAssetScoreNetworkService.hpp"
@@ -75,6 +77,9 @@ void install() {
             [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markGuidedLearningCompleted(ids); });
         NUVAchievementHooks::coursesCompletedHook().install(
             [](const std::vector<std::int64_t>& ids) { NUVLearnPersistentService::markCoursesCompleted(ids); });
+        NUVAchievementHooks::eventCourseCompletedHook().install([](std::int64_t courseID, std::int64_t eventID) {
+            NUVTrainingEventsPersistentService::markCourseCompletedWithCourseId(courseID, eventID);
+        });
         NUVAchievementHooks::taskCompletedHook().install(
             [](std::int64_t recommendationID, std::int64_t taskID, std::int64_t programID) {
                 NUVProgramPersistenceService::markTaskCompletedWithRecommendationID(recommendationID, taskID, programID);
@@ -89,6 +94,7 @@ void install() {
         });
         AlertsDataSource::installBadgeAlertsHook();
         // The learn store's badge lookups read the learner's program tasks, which stand above it.
+        NUVLearnPersistentService::courseBadgeIDsHook().install(&NUVTrainingCourse::badgeIDsOfLearner);
         NUVLearnPersistentService::programTasksHook().install(
             [](std::int64_t learnerID, const NUVLearnPersistentService::Context& context) {
                 std::vector<NUVLearnPersistentService::ProgramTaskBadges> tasks;

@@ -11,7 +11,7 @@
 // (communication marks, feedback cases, game results). The content host's welcome, help, FAQ and
 // terms packages of data/pages.json, as ZIP bodies with a suggested file name. The points, badges,
 // history and leaderboards of data/achievements.json (AchievementEndpoints). The programs of
-// data/programs.json (ProgramEndpoints).
+// data/programs.json (ProgramEndpoints). The training events of data/events.json (EventEndpoints).
 
 #include <string>
 
@@ -20,6 +20,7 @@
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
 #include "tools/backend/TarvishEndpoint.hpp"
+#include "tools/backend/EventEndpoints.hpp"
 #include "tools/backend/ProgramEndpoints.hpp"
 
 namespace zova::backend {
@@ -85,6 +86,7 @@ private:
     void installPublicPages(LocalBackend& backend) const;
     AchievementEndpoints achievements_;
     ProgramEndpoints programs_;
+    EventEndpoints events_;
 };
 
 }  // namespace zova::backend

@@ -94,9 +94,38 @@ void AlertsDataSource::numberOfAlertsThreadSafeWithCompletion(std::function<void
     });
 }
 
+void AlertsDataSource::generateEventPostWorkAlert(const platform::Array& activeItems) {
+    std::weak_ptr<AlertsDataSource> weak = shared();
+    generatorQueue_->async([weak, activeItems] {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->mutex_);
+            for (const platform::Value& item : activeItems) {
+                const platform::Dictionary* fields = item.dictionary();
+                if (!fields) continue;
+                auto eventID = NUVJSONFields::integerOf((*fields)["eventId"]);
+                auto sessionID = NUVJSONFields::integerOf((*fields)["sessionId"]);
+                if (!eventID || !sessionID) continue;
+                platform::Dictionary alert = *fields;
+                alert.set("alertType", EventPostWorkAlertType);
+                self->eventPostWorkAlerts_.set(std::to_string(*eventID) + "-" + std::to_string(*sessionID),
+                                               std::move(alert));
+            }
+        }
+        platform::NotificationCenter::defaultCenter().post(AlertCountUpdatedNotification);
+    });
+}
+
+platform::Dictionary AlertsDataSource::eventPostWorkAlerts() const {
+    std::lock_guard lock(mutex_);
+    return eventPostWorkAlerts_;
+}
+
 void AlertsDataSource::clear() {
     std::lock_guard lock(mutex_);
     alerts_ = platform::Dictionary{};
+    eventPostWorkAlerts_ = platform::Dictionary{};
 }
 
 void AlertsDataSource::fetchAlertsState(FetchCompletion completion) {

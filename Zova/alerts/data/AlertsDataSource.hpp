@@ -76,6 +76,14 @@ public:
     void generateAlerts();
     // On the generator queue: the number of alerts, given to the completion there.
     void numberOfAlertsThreadSafeWithCompletion(std::function<void(std::int64_t count)> completion);
+    // Returns at once; then, on the generator queue, keeps one quiz-available alert for each item
+    // of the active quizzes, surveys and polls that names an integer "eventId" and "sessionId" (a
+    // later item of the same pair replaces the earlier one), and posts
+    // AlertCountUpdatedNotification there.
+    static constexpr const char* EventPostWorkAlertType = "EVENT_QSP_AVAILABLE";
+    void generateEventPostWorkAlert(const platform::Array& activeItems);
+    // The quiz-available alerts kept, by "<eventId>-<sessionId>".
+    platform::Dictionary eventPostWorkAlerts() const;
     // Drops the generated alerts.
     void clear();
 
@@ -94,6 +102,7 @@ private:
     AlertIDs createdAlertIDs_;
     platform::Array recentBadgeAlerts_;
     platform::Dictionary alerts_;
+    platform::Dictionary eventPostWorkAlerts_;
 };
 
 }  // namespace zova

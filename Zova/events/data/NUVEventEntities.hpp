@@ -7,7 +7,8 @@ class ManagedObjectModelBuilder;
 
 namespace zova {
 
-// The training courses, in CommonConfig beside the learn records they are matched with.
+// The events, sessions, courses and venues, in CommonConfig beside the learn records they are
+// matched with.
 [[nodiscard]] bool registerEventEntities(platform::ManagedObjectModelBuilder& builder);
 
 }  // namespace zova

@@ -269,6 +269,10 @@ public:
         std::optional<std::int64_t> sectionID;
     };
     static platform::Hook<std::vector<ProgramTaskBadges>(std::int64_t learnerID, const Context& context)>& programTasksHook();
+    // The badge IDs of the learner's course records, duplicates kept, in the context on its
+    // queue (the course records stand above this library; the shell installs
+    // NUVTrainingCourse::badgeIDsOfLearner at launch).
+    static platform::Hook<platform::Array(std::int64_t learnerID, const Context& context)>& courseBadgeIDsHook();
     // The badge IDs of the task collections that have not expired, duplicates kept; in the given
     // context, on its queue.
     static platform::Array badgeIDsForActiveTasks(const Context& context);

@@ -9,7 +9,6 @@
 #include "Platform/runtime/Log.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
-#include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
@@ -82,6 +81,12 @@ const platform::CompareOptions FoldedPrefix = platform::CaseInsensitive | platfo
 platform::Hook<std::vector<NUVLearnPersistentService::ProgramTaskBadges>(std::int64_t, const NUVLearnPersistentService::Context&)>&
 NUVLearnPersistentService::programTasksHook() {
     static auto* hook = new platform::Hook<std::vector<ProgramTaskBadges>(std::int64_t, const Context&)>();
+    return *hook;
+}
+
+platform::Hook<platform::Array(std::int64_t, const NUVLearnPersistentService::Context&)>&
+NUVLearnPersistentService::courseBadgeIDsHook() {
+    static auto* hook = new platform::Hook<platform::Array(std::int64_t, const Context&)>();
     return *hook;
 }
 
@@ -418,11 +423,7 @@ platform::Array NUVLearnPersistentService::getApplicableBadgeIDListForUserUsingC
                     appendBadges(section->badgeIDs(), collected);
             }
         }
-        if (auto courses = context->fetchDictionaries(
-                platform::Fetch<NUVTrainingCourse>(NUVTrainingCourse::learnerIDKey == *learner)
-                    .properties(NUVTrainingCourse::badgeIDsKey)))
-            for (const auto& row : *courses)
-                if (const platform::Value* list = row.find("badgeIDs")) appendBadges(*list, collected);
+        if (auto courses = courseBadgeIDsHook()(*learner, context)) appendBadges(platform::Value(*courses), collected);
         std::int64_t now = NUVDateAdditions::currentTimeInMilliseconds();
         for (const auto& task : programTasksHook()(*learner, context).value_or(std::vector<ProgramTaskBadges>{})) {
             bool active = task.completed || (task.endDate.value_or(0) > now && task.startDate && *task.startDate < now);

@@ -14,8 +14,8 @@
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/ProgramDashboardValues.hpp"
-#include "Zova/programs/data/internal/ProgramQueues.hpp"
 #include "Zova/session/NUVAppSession.hpp"
+#include "Zova/store/NUVMainContextWait.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVMonthlyStreak.hpp"
 
@@ -86,7 +86,7 @@ Result onMainWaiting(Result nothing, const std::function<Result(const Context&, 
     Context main = mainContext();
     if (!main) return nothing;
     Result result = nothing;
-    programqueues::waitForMain(main, [&] {
+    storequeues::waitForMain(main, [&] {
         if (auto learnerID = learner()) result = body(main, *learnerID);
     });
     return result;
@@ -421,7 +421,7 @@ void NUVProgramPersistenceService::getAllActivitiesForUserWithCompletionBlock(co
         if (completion) completion(std::nullopt, std::nullopt);
         return;
     }
-    programqueues::waitForMain(main, [&] {
+    storequeues::waitForMain(main, [&] {
         Tasks tasks;
         Sublevels sublevels;
         if (auto learnerID = learner()) {

@@ -246,6 +246,7 @@ TEST_F(NUVLearnQueriesTest, BadgeIDsOfEverythingTheLearnerHolds) {
         t.sectionID = 300;
         return t;
     };
+    Queries::courseBadgeIDsHook().install(&zova::NUVTrainingCourse::badgeIDsOfLearner);
     Queries::programTasksHook().install([&](std::int64_t learner, const Queries::Context&) {
         EXPECT_EQ(learner, LearnerA);
         return std::vector<Queries::ProgramTaskBadges>{fact(51, true, 0, 0, true), fact(52, false, Now - 10, Now + 10, true),
@@ -272,6 +273,7 @@ TEST_F(NUVLearnQueriesTest, BadgeIDsOfEverythingTheLearnerHolds) {
     ASSERT_EQ(viaTask.size(), 1u);
     EXPECT_EQ(viaTask[0], section);
     Queries::programTasksHook().reset();
+    Queries::courseBadgeIDsHook().reset();
 }
 
 TEST_F(NUVLearnQueriesTest, PlaceholderImagesComeFromTheBundle) {

@@ -1,7 +1,8 @@
 #pragma once
-// How the program services wait for the main thread. A synchronous main-context call is made from
+// How the feature services wait for the main thread. A synchronous main-context call is made from
 // the HTTP completion queue and from the background contexts' queues (the program-list chain's
-// stale removal, say); it is safe only while the main thread never waits for those queues. Builds
+// stale removal, the events list's deletion); it is safe only while the main thread never waits
+// for those queues. Builds
 // with ZOVA_CHECK_QUEUES (dev, tsan) assert it: the wait is bounded, and a main thread that has
 // not taken the block after a minute is held to be waiting for the caller's queue, which ends the
 // process naming that queue instead of hanging it.
@@ -17,7 +18,7 @@
 #include "Platform/runtime/Fatal.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 
-namespace zova::programqueues {
+namespace zova::storequeues {
 
 inline constexpr std::chrono::seconds MainWaitLimit{60};
 
@@ -40,7 +41,7 @@ inline void waitForMain(const std::shared_ptr<platform::ManagedObjectContext>& m
     std::unique_lock lock(wait->mutex);
     if (!wait->ran.wait_for(lock, MainWaitLimit, [&] { return wait->done; })) {
         std::string queue = platform::DispatchQueue::currentLabel();
-        platform::detail::fatal("a synchronous program call from queue \"" + (queue.empty() ? "(none)" : queue) +
+        platform::detail::fatal("a synchronous main-context call from queue \"" + (queue.empty() ? "(none)" : queue) +
                                 "\" waited a minute for the main thread, which is waiting for that queue");
     }
 #else
@@ -48,4 +49,4 @@ inline void waitForMain(const std::shared_ptr<platform::ManagedObjectContext>& m
 #endif
 }
 
-}  // namespace zova::programqueues
+}  // namespace zova::storequeues

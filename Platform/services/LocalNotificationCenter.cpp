@@ -1,0 +1,248 @@
+#include "Platform/services/LocalNotificationCenter.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/runtime/Clock.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/storage/AppContainer.hpp"
+#include "Platform/storage/FileManager.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* FolderName = "LocalNotifications";
+constexpr const char* PendingFileName = "Pending.json";
+constexpr std::size_t PendingFileLimit = 4 * 1024 * 1024;
+
+std::string folderPath() { return AppContainer::applicationSupportPath() + "/" + FolderName; }
+std::string pendingPath() { return folderPath() + "/" + PendingFileName; }
+
+Error notificationError(const std::string& message) {
+    return makeError("platform.services.localNotification", 1, message);
+}
+
+struct ComponentField {
+    const char* key;
+    std::optional<int> DateComponents::*field;
+};
+constexpr ComponentField componentFields[] = {
+    {"year", &DateComponents::year},     {"month", &DateComponents::month},   {"day", &DateComponents::day},
+    {"hour", &DateComponents::hour},     {"minute", &DateComponents::minute}, {"second", &DateComponents::second},
+};
+
+Value encode(const NotificationRequest& request) {
+    Dictionary components;
+    for (const auto& [key, field] : componentFields)
+        if (request.dateComponents.*field) components.set(key, static_cast<std::int64_t>(*(request.dateComponents.*field)));
+    Dictionary object{{"identifier", request.identifier},
+                      {"title", request.content.title},
+                      {"sound", request.content.defaultSound},
+                      {"userInfo", request.content.userInfo},
+                      {"components", std::move(components)}};
+    if (request.content.body) object.set("body", *request.content.body);
+    return Value(std::move(object));
+}
+
+std::optional<NotificationRequest> decode(const Value& value) {
+    const Dictionary* object = value.dictionary();
+    if (!object) return std::nullopt;
+    const std::string* identifier = (*object)["identifier"].text();
+    if (!identifier) return std::nullopt;
+    NotificationRequest request;
+    request.identifier = *identifier;
+    request.content.title = (*object)["title"].textValue().value_or("");
+    if (const std::string* body = (*object)["body"].text()) request.content.body = *body;
+    request.content.defaultSound = (*object)["sound"].boolValue().value_or(false);
+    if (const Dictionary* userInfo = (*object)["userInfo"].dictionary()) request.content.userInfo = *userInfo;
+    if (const Dictionary* components = (*object)["components"].dictionary())
+        for (const auto& [key, field] : componentFields)
+            if (auto number = (*components)[key].integerValue()) request.dateComponents.*field = static_cast<int>(*number);
+    return request;
+}
+
+}  // namespace
+
+struct LocalNotificationCenter::State : std::enable_shared_from_this<State> {
+    struct Pending {
+        NotificationRequest request;
+        Clock::Token token = 0;
+    };
+    mutable std::mutex mutex;
+    std::vector<Pending> pending;
+    std::deque<NotificationRequest> delivered;
+    NotificationSettings::Authorization authorization = NotificationSettings::Authorization::NotDetermined;
+    // Every answer, in the order asked: a pending list answers with the set as it is then.
+    std::shared_ptr<DispatchQueue> answers = DispatchQueue::serial("platform.services.localNotification");
+
+    void persistLocked() const {
+        Array list;
+        for (const Pending& entry : pending) list.push_back(encode(entry.request));
+        auto text = JSON::write(Value(std::move(list)));
+        if (!text || !FileManager::defaultManager().createDirectory(folderPath(), true)) return;
+        (void)writeFileAtomically(pendingPath(), Data(text->begin(), text->end()));
+    }
+
+    void scheduleLocked(Pending& entry) {
+        auto date = fireDate(entry.request.dateComponents);
+        if (!date) return;
+        std::weak_ptr<State> weak = weak_from_this();
+        std::string identifier = entry.request.identifier;
+        entry.token = Clock::shared().schedule(*date, [weak, identifier] {
+            if (auto state = weak.lock()) state->fire(identifier);
+        });
+    }
+
+    void unscheduleLocked(const Pending& entry) const {
+        if (entry.token) Clock::shared().cancel(entry.token);
+    }
+
+    void fire(const std::string& identifier) {
+        {
+            std::lock_guard lock(mutex);
+            auto found = std::find_if(pending.begin(), pending.end(),
+                                      [&](const Pending& entry) { return entry.request.identifier == identifier; });
+            if (found == pending.end()) return;
+            delivered.push_back(std::move(found->request));
+            if (delivered.size() > DeliveredLimit) delivered.pop_front();
+            pending.erase(found);
+            persistLocked();
+        }
+        DispatchQueue::main()->async([identifier] {
+            NotificationCenter::defaultCenter().post(DidDeliverNotification, nullptr,
+                                                     Value(Dictionary{{IdentifierKey, identifier}}));
+        });
+    }
+
+    void loadLocked() {
+        for (const Pending& entry : pending) unscheduleLocked(entry);
+        pending.clear();
+        auto bytes = readFile(pendingPath());
+        if (!bytes || bytes->size() > PendingFileLimit) return;
+        auto list = JSON::parse(*bytes);
+        if (!list || !list->array()) return;
+        for (const Value& element : *list->array()) {
+            auto request = decode(element);
+            if (!request || pending.size() >= PendingLimit) continue;
+            pending.push_back({std::move(*request), 0});
+            scheduleLocked(pending.back());
+        }
+    }
+};
+
+LocalNotificationCenter::LocalNotificationCenter() : state_(std::make_shared<State>()) {
+    std::lock_guard lock(state_->mutex);
+    state_->loadLocked();
+}
+
+LocalNotificationCenter::~LocalNotificationCenter() = default;
+
+LocalNotificationCenter& LocalNotificationCenter::current() {
+    static auto* center = new LocalNotificationCenter();  // lives for the process
+    return *center;
+}
+
+void LocalNotificationCenter::getNotificationSettings(std::function<void(const NotificationSettings&)> completion) {
+    state_->answers->async([state = state_, completion = std::move(completion)] {
+        NotificationSettings settings;
+        {
+            std::lock_guard lock(state->mutex);
+            settings.authorization = state->authorization;
+        }
+        if (completion) completion(settings);
+    });
+}
+
+void LocalNotificationCenter::setAuthorization(NotificationSettings::Authorization authorization) {
+    std::lock_guard lock(state_->mutex);
+    state_->authorization = authorization;
+}
+
+void LocalNotificationCenter::getPendingNotificationRequests(
+    std::function<void(const std::vector<NotificationRequest>&)> completion) {
+    state_->answers->async([this, completion = std::move(completion)] {
+        if (completion) completion(pendingNotificationRequests());
+    });
+}
+
+std::vector<NotificationRequest> LocalNotificationCenter::pendingNotificationRequests() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<NotificationRequest> list;
+    list.reserve(state_->pending.size());
+    for (const auto& entry : state_->pending) list.push_back(entry.request);
+    return list;
+}
+
+void LocalNotificationCenter::removePendingNotificationRequests(const std::vector<std::string>& identifiers) {
+    std::lock_guard lock(state_->mutex);
+    std::erase_if(state_->pending, [&](const State::Pending& entry) {
+        bool listed = std::find(identifiers.begin(), identifiers.end(), entry.request.identifier) != identifiers.end();
+        if (listed) state_->unscheduleLocked(entry);
+        return listed;
+    });
+    state_->persistLocked();
+}
+
+void LocalNotificationCenter::removeAllPendingNotificationRequests() {
+    std::lock_guard lock(state_->mutex);
+    for (const auto& entry : state_->pending) state_->unscheduleLocked(entry);
+    state_->pending.clear();
+    state_->persistLocked();
+}
+
+void LocalNotificationCenter::addNotificationRequest(NotificationRequest request,
+                                                     std::function<void(const std::optional<Error>&)> completion) {
+    std::optional<Error> failure;
+    if (!fireDate(request.dateComponents)) {
+        failure = notificationError("the trigger's date components name no date");
+    } else {
+        std::lock_guard lock(state_->mutex);
+        auto& pending = state_->pending;
+        auto same = std::find_if(pending.begin(), pending.end(),
+                                 [&](const State::Pending& entry) { return entry.request.identifier == request.identifier; });
+        if (same != pending.end()) {
+            state_->unscheduleLocked(*same);
+            pending.erase(same);
+        }
+        if (pending.size() >= PendingLimit) {
+            failure = notificationError("too many pending notification requests");
+        } else {
+            pending.push_back({std::move(request), 0});
+            state_->scheduleLocked(pending.back());
+        }
+        state_->persistLocked();
+    }
+    state_->answers->async([completion = std::move(completion), failure] {
+        if (completion) completion(failure);
+    });
+}
+
+std::vector<NotificationRequest> LocalNotificationCenter::deliveredNotifications() const {
+    std::lock_guard lock(state_->mutex);
+    return {state_->delivered.begin(), state_->delivered.end()};
+}
+
+void LocalNotificationCenter::removeAllDeliveredNotifications() {
+    std::lock_guard lock(state_->mutex);
+    state_->delivered.clear();
+}
+
+std::optional<Date> LocalNotificationCenter::fireDate(const DateComponents& components) {
+    for (const auto& [key, field] : componentFields)
+        if (!(components.*field)) return std::nullopt;
+    Calendar calendar(Calendar::Identifier::Gregorian);
+    return calendar.dateFromComponents(components);
+}
+
+void LocalNotificationCenter::reload() {
+    std::lock_guard lock(state_->mutex);
+    state_->delivered.clear();
+    state_->loadLocked();
+}
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+#include "Zova/events/data/NUVTrainingCourse.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "Platform/store/ManagedObjectContext.hpp"
+#include "Zova/events/data/NUVEventType.hpp"
+#include "Zova/events/data/NUVTrainingEvent.hpp"
+#include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+
+namespace zova {
+
+namespace {
+
+using Items = NUVTrainingCourse::Items;
+
+const char* listKey(bool postWork) { return postWork ? "postWork" : "preWork"; }
+
+// The stored object's list for the kind, when every element is an object.
+const platform::Array* listOf(const std::optional<platform::Value>& stored, bool postWork) {
+    const platform::Dictionary* object = stored ? stored->dictionary() : nullptr;
+    const platform::Value* list = object ? object->find(listKey(postWork)) : nullptr;
+    const platform::Array* items = list ? list->array() : nullptr;
+    if (!items) return nullptr;
+    for (const platform::Value& item : *items)
+        if (!item.dictionary()) return nullptr;
+    return items;
+}
+
+double displayPosition(const platform::Dictionary& item) {
+    return NUVJSONFields::realOf(item["displayPosition"]).value_or(-std::numeric_limits<double>::infinity());
+}
+
+void sortByDisplayPosition(Items& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return displayPosition(a) < displayPosition(b); });
+}
+
+// The flag the item carries under key; none when missing or not a boolean.
+std::optional<bool> booleanOf(const platform::Dictionary& item, std::string_view key) {
+    const platform::Value* value = item.find(key);
+    if (!value || !value->isBool()) return std::nullopt;
+    return value->boolValue();
+}
+
+std::shared_ptr<NUVTrainingEvent> eventOf(const NUVTrainingCourse& course) {
+    auto session = course.session();
+    return session ? session->event() : nullptr;
+}
+
+}  // namespace
+
+bool NUVTrainingCourse::isEventClosed() const {
+    auto event = eventOf(*this);
+    return event && event->isClosed();
+}
+
+std::int64_t NUVTrainingCourse::incompleteAssetCount(const std::vector<std::int64_t>& assetIDs) {
+    return assetIDs.empty() ? 0 : NUVLearnPersistentService::getCompletionStatusCount(assetIDs, false);
+}
+
+Items NUVTrainingCourse::courseWorkResources(bool postWork) const {
+    Items copies;
+    if (const platform::Array* items = listOf(resources(), postWork))
+        for (const platform::Value& item : *items) {
+            platform::Dictionary copy = *item.dictionary();
+            copy.set("courseID", courseID().value_or(0));
+            copies.push_back(std::move(copy));
+        }
+    return copies;
+}
+
+Items NUVTrainingCourse::sortedCourseWorkResources(bool postWork) const {
+    Items items = courseWorkResources(postWork);
+    sortByDisplayPosition(items);
+    return items;
+}
+
+Items NUVTrainingCourse::courseWorkAssessments(bool postWork) const {
+    Items copies;
+    bool enabled = !isEventClosed();
+    if (const platform::Array* items = listOf(assessments(), postWork))
+        for (const platform::Value& item : *items) {
+            platform::Dictionary copy = *item.dictionary();
+            copy.set("isQSPEnabled", enabled);
+            copy.set("courseID", courseID().value_or(0));
+            copies.push_back(std::move(copy));
+        }
+    return copies;
+}
+
+Items NUVTrainingCourse::courseWorkItems(bool postWork) const {
+    Items items = courseWorkAssessments(postWork);
+    Items resourceItems = sortedCourseWorkResources(postWork);
+    items.insert(items.end(), resourceItems.begin(), resourceItems.end());
+    return items;
+}
+
+Items NUVTrainingCourse::sortedByDisplayPosition() const {
+    Items items = courseWorkResources(false);
+    Items post = courseWorkResources(true);
+    items.insert(items.end(), post.begin(), post.end());
+    sortByDisplayPosition(items);
+    return items;
+}
+
+std::vector<std::int64_t> NUVTrainingCourse::resourceAssetIDs(bool postWork) const {
+    const platform::Array* items = listOf(resources(), postWork);
+    if (!items || items->empty()) return {};
+    std::vector<std::int64_t> IDs;
+    for (const platform::Value& item : *items) {
+        auto ID = NUVJSONFields::integerOf((*item.dictionary())["assetID"]);
+        if (!ID) return {};
+        IDs.push_back(*ID);
+    }
+    return IDs;
+}
+
+std::vector<std::int64_t> NUVTrainingCourse::courseWorkResourceIDs(bool postWork) const {
+    const platform::Dictionary* object = resources() ? resources()->dictionary() : nullptr;
+    const platform::Value* list = object ? object->find(listKey(postWork)) : nullptr;
+    std::vector<std::int64_t> IDs;
+    if (!list || !list->array()) return IDs;
+    for (const platform::Value& item : *list->array())
+        if (const platform::Dictionary* resource = item.dictionary())
+            if (auto ID = NUVJSONFields::integerOf((*resource)["assetID"])) IDs.push_back(*ID);
+    return IDs;
+}
+
+bool NUVTrainingCourse::isAssessmentIncomplete(const platform::Dictionary& item) {
+    std::string type = NUVJSONFields::textOf(item["type"]).value_or("");
+    auto flag = booleanOf(item, type == "QUIZ" ? "isPassed" : "isCompleted");
+    return flag && !*flag;
+}
+
+std::int64_t NUVTrainingCourse::openAssessmentCount(bool postWork) const {
+    const platform::Array* items = listOf(assessments(), postWork);
+    if (!items) return 0;
+    return std::count_if(items->begin(), items->end(),
+                         [](const platform::Value& item) { return isAssessmentIncomplete(*item.dictionary()); });
+}
+
+std::int64_t NUVTrainingCourse::incompleteAssessmentCount(bool postWork) const {
+    const platform::Array* items = listOf(assessments(), postWork);
+    if (!items) return 0;
+    return std::count_if(items->begin(), items->end(), [](const platform::Value& item) {
+        auto completed = booleanOf(*item.dictionary(), "isCompleted");
+        return completed && !*completed;
+    });
+}
+
+bool NUVTrainingCourse::isPostWorkAvailable(const std::shared_ptr<NUVTrainingSession>& session) {
+    return session && session->isPostResourceActive();
+}
+
+bool NUVTrainingCourse::hasPreWorkToDo() const {
+    auto event = eventOf(*this);
+    if (!event || event->isClosed()) return false;
+    return openAssessmentCount(false) + incompleteAssetCount(resourceAssetIDs(false)) > 0;
+}
+
+bool NUVTrainingCourse::hasPostWorkToDo() const {
+    if (isEventClosed()) return false;
+    auto event = eventOf(*this);
+    if (!event || !eventtype::isPostWorkStatus(eventtype::statusOf(event->status()))) return false;
+    std::int64_t pending = isPostWorkAvailable(session()) ? incompleteAssetCount(resourceAssetIDs(true)) : 0;
+    if (isPostWorkActive().value_or(false)) pending += openAssessmentCount(true);
+    return pending > 0;
+}
+
+bool NUVTrainingCourse::isAccessible() const {
+    auto event = eventOf(*this);
+    if (!event) return true;
+    EventStatus status = eventtype::statusOf(event->status());
+    return status != EventStatus::Waitlisted && status != EventStatus::Declined && status != EventStatus::Invited;
+}
+
+platform::Array NUVTrainingCourse::badgeIDsOfLearner(std::int64_t learnerID, const Context& context) {
+    platform::Array badges;
+    if (!context) return badges;
+    auto rows = context->fetchDictionaries(
+        platform::Fetch<NUVTrainingCourse>(NUVTrainingCourse::learnerIDKey == learnerID).properties(NUVTrainingCourse::badgeIDsKey));
+    if (!rows) return badges;
+    for (const auto& row : *rows)
+        if (const platform::Value* list = row.find("badgeIDs"); list && list->array())
+            for (const auto& entry : *list->array()) badges.push_back(entry);
+    return badges;
+}
+
+}  // namespace zova
