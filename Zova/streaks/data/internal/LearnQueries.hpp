@@ -32,10 +32,5 @@ std::optional<std::map<std::int64_t, Assets>> fetchAssetsWithAssetIDs(std::int64
                                                                       const std::vector<std::int64_t>& assetIDs,
                                                                       const std::vector<std::int64_t>& topicIDs,
                                                                       const Context& context);
-// The learner's assets whose principal IDs are listed.
-Assets fetchAssetsForPrincipalAssetIDs(std::int64_t learnerID, const std::vector<std::int64_t>& principalIDs,
-                                       const Context& context);
-// The learner's assets that are neither courses nor collections and not hidden from search.
-Assets fetchAllAssetsForLearner(std::int64_t learnerID, const Context& context);
 
 }  // namespace zova::streakslearn

@@ -67,20 +67,20 @@ TEST_F(NUVProgramWithDetailsTest, OneRecordPerProgramAndStore) {
 
 TEST_F(NUVProgramWithDetailsTest, TasksStreakAndJourney) {
     auto program = makeProgram(1);
-    struct Spec {
+    struct Planned {
         const char* title;
         std::optional<bool> completed;
         std::optional<std::int64_t> end;
-    } specs[] = {
+    } planned[] = {
         {"c", true, 5}, {"b", false, 9}, {"a", false, 9}, {"z", false, std::nullopt},
         {"d", std::nullopt, 20}, {"e", std::nullopt, std::nullopt}, {"f", true, std::nullopt},
     };
-    for (const Spec& spec : specs) {
+    for (const Planned& row : planned) {
         auto task = main()->insert<NUVProgramTask>();
         task->setProgram(program);
-        task->setTitle(std::string(spec.title));
-        task->setCompleted(spec.completed);
-        task->setEndDate(spec.end);
+        task->setTitle(std::string(row.title));
+        task->setCompleted(row.completed);
+        task->setEndDate(row.end);
     }
     auto streak = main()->insert<zova::NUVMonthlyStreak>();
     streak->setLearnerID(learner());
