@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/net/NetworkReachabilityManager.hpp"
+#include "Platform/net/URLError.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -144,6 +145,52 @@ TEST_F(NUVLearnAssetsFetchTest, BadRepliesFailOnceAndTouchNothing) {
         fetch(answers);
         EXPECT_EQ(answers.failures, 1);
         EXPECT_EQ(stored(30), 0u);
+        EXPECT_EQ(stored(9), 1u);
+    }
+}
+
+// A connection nobody accepts and a cancelled request end the same way: one failure carrying the
+// error, nothing stored and nothing deleted.
+TEST_F(NUVLearnAssetsFetchTest, ARefusedOrCancelledRequestFailsOnceAndTouchesNothing) {
+    holdTwoAssets();
+    // The reply sends the client on to a port whose listener is gone.
+    zova::backend::LocalBackend gone;
+    const int closedPort = gone.port();
+    gone.stop();
+    auto refused = BackendReply::text("", "text/plain", 302);
+    refused.headers.emplace_back("Location", "http://127.0.0.1:" + std::to_string(closedPort) + "/assets");
+    auto endless = BackendReply::json("{\"assets\":[");
+    endless.ending = BackendReply::Ending::NeverEnds;
+    struct Case {
+        const char* name;
+        BackendReply reply;
+        bool cancel;
+    };
+    const Case cases[] = {{"refused", refused, false}, {"cancelled", endless, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend().clearRequests();
+        routes_.assets(c.reply);
+        FetchAnswers answers;
+        NUVLearnNetworkService::fetchAssetsSuccess([&answers] { ++answers.successes; },
+                                                   [&answers](const platform::Error& error) {
+                                                       answers.error = error;
+                                                       ++answers.failures;
+                                                   });
+        if (c.cancel) {
+            ASSERT_TRUE(backend().waitForRequests(1));
+            zova::NUVNetworkService::cancelAllRunningServices();
+        }
+        ASSERT_TRUE(apitest::waitFor([&] { return answers.successes + answers.failures > 0; }));
+        (void)platform::RunLoop::main().runUntil([] { return false; }, 0.2);
+        EXPECT_EQ(answers.failures, 1);
+        EXPECT_EQ(answers.successes, 0);
+        ASSERT_TRUE(answers.error);
+        EXPECT_EQ(zova::NUVNetworkService::isCancellation(*answers.error), c.cancel) << answers.error->localizedDescription();
+        if (!c.cancel) {
+            EXPECT_EQ(answers.error->code, platform::URLError::CannotConnectToHost);
+        }
+        EXPECT_EQ(stored(8), 1u);
         EXPECT_EQ(stored(9), 1u);
     }
 }
