@@ -8,7 +8,11 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
 
@@ -50,7 +54,66 @@ std::shared_ptr<NUVTrainingEvent> eventOf(const NUVTrainingCourse& course) {
     return session ? session->event() : nullptr;
 }
 
+// Whether the collection's sections list the course; on the record's context queue.
+bool collectionListsCourse(const NUVTrainingCourse::Collection& record, std::int64_t courseID) {
+    auto collection = record ? record->guidedLearningMetaData() : nullptr;
+    if (!collection) return false;
+    bool listed = false;
+    for (const platform::Value& entry : collection->courseEntityIDs()) {
+        auto ID = NUVJSONFields::integerOf(entry);
+        if (!ID) return false;
+        listed = listed || *ID == courseID;
+    }
+    return listed;
+}
+
+// The learner's collections listing the course, learning paths and those of exceptPrincipalID aside.
+NUVTrainingCourse::Collections collectionsListingCourse(std::int64_t courseID, std::optional<std::int64_t> exceptPrincipalID,
+                                                        const NUVTrainingCourse::Context& context) {
+    NUVTrainingCourse::Collections listing;
+    auto records = NUVLearnPersistentService::fetchCollectionsNewestFirst(exceptPrincipalID, context);
+    if (records.empty()) return listing;
+    context->performAndWait([&] {
+        for (const auto& record : records)
+            if (collectionListsCourse(record, courseID)) listing.push_back(record);
+    });
+    return listing;
+}
+
+NUVTrainingCourse::Collection primaryCollectionOf(std::int64_t principalID, std::int64_t courseID) {
+    auto found = NUVLearnPersistentService::fetchRecommendationForPrincipalIDs({principalID});
+    if (found.empty()) return nullptr;
+    NUVTrainingCourse::Collection primary;
+    NUVLearnPersistentService::store().mainObjectContext()->performAndWait([&] {
+        if (collectionListsCourse(found.front(), courseID)) primary = found.front();
+    });
+    return primary;
+}
+
 }  // namespace
+
+NUVTrainingCourse::Collection NUVTrainingCourse::primaryCollection() const {
+    auto principalID = primaryCollectionPrincipalID();
+    return principalID ? primaryCollectionOf(*principalID, courseID().value_or(0)) : nullptr;
+}
+
+NUVTrainingCourse::Collections NUVTrainingCourse::collectionsContainingCourse() const {
+    auto context = managedObjectContext();
+    if (!context || !NUVAppSession::sharedSession().learnerID()) return {};
+    return collectionsListingCourse(courseID().value_or(0), std::nullopt, context);
+}
+
+NUVTrainingCourse::Collections NUVTrainingCourse::collectionsForCourse(std::int64_t courseID,
+                                                                       std::optional<std::int64_t> primaryCollectionPrincipalID) {
+    Collections collections;
+    if (primaryCollectionPrincipalID)
+        if (auto primary = primaryCollectionOf(*primaryCollectionPrincipalID, courseID)) collections.push_back(primary);
+    const auto& context = NUVLearnPersistentService::store().mainObjectContext();
+    if (!context || !NUVAppSession::sharedSession().learnerID()) return collections;
+    auto others = collectionsListingCourse(courseID, primaryCollectionPrincipalID.value_or(0), context);
+    collections.insert(collections.end(), others.begin(), others.end());
+    return collections;
+}
 
 bool NUVTrainingCourse::isEventClosed() const {
     auto event = eventOf(*this);

@@ -18,6 +18,7 @@ class ManagedObjectContext;
 
 namespace zova {
 
+class NUVGuidedLearningUserData;
 class NUVTrainingSession;
 
 class NUVTrainingCourse : public platform::ManagedObject {
@@ -88,6 +89,18 @@ public:
     bool hasPostWorkToDo() const;
     // False for a waitlisted, declined or invited learner.
     bool isAccessible() const;
+
+    // The learner's collections that list the course among their sections' entities (a collection
+    // whose course entity IDs are not all integers lists none), read through the learn store.
+    using Collection = std::shared_ptr<NUVGuidedLearningUserData>;
+    using Collections = std::vector<Collection>;
+    // The learner's record of the collection of primaryCollectionPrincipalID, when it lists the course.
+    Collection primaryCollection() const;
+    // Learning paths aside, newest change first, then by title; read in the course's own context.
+    Collections collectionsContainingCourse() const;
+    // The primary collection first (when given and listing the course), then the others that list
+    // it, as above but in the main context.
+    static Collections collectionsForCourse(std::int64_t courseID, std::optional<std::int64_t> primaryCollectionPrincipalID);
 
     // The event of the course's session is closed.
     bool isEventClosed() const;

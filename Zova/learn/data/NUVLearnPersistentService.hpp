@@ -257,6 +257,10 @@ public:
     static CollectionRecord fetchLearningPath(const Context& context);
     static std::optional<CollectionRecords> fetchRecommendedCollections();
     static CollectionRecords fetchCollectionsWithSearchCategoryIDs(const std::vector<std::int64_t>& categoryIDs);
+    // Learning paths and the collections of exceptPrincipalID aside, newest change first, then by
+    // title; read in the given context (the main one when none), waited for.
+    static CollectionRecords fetchCollectionsNewestFirst(std::optional<std::int64_t> exceptPrincipalID,
+                                                         const Context& context = nullptr);
 
     // What the badge lookups need of one of the learner's program tasks (the program records
     // stand above this library; the shell installs programTasksHook at launch).

@@ -393,6 +393,21 @@ NUVLearnPersistentService::CollectionRecords NUVLearnPersistentService::fetchCol
     return result;
 }
 
+NUVLearnPersistentService::CollectionRecords NUVLearnPersistentService::fetchCollectionsNewestFirst(
+    std::optional<std::int64_t> exceptPrincipalID, const Context& context) {
+    auto learner = queryLearner(false);
+    if (!learner) return {};
+    auto where = QCollectionUser::learnerIDKey == *learner &&
+                 QCollectionUser::guidedLearningMetaDataKey / QCollection::recommendationTypeKey != std::string("LEARNING");
+    if (exceptPrincipalID)
+        where = where && QCollectionUser::guidedLearningMetaDataKey / QCollection::principalIDKey != *exceptPrincipalID;
+    auto request = platform::Fetch<QCollectionUser>(where).sortedBy(
+        (QCollectionUser::guidedLearningMetaDataKey / QCollection::modifiedTimestampKey).descending(),
+        (QCollectionUser::guidedLearningMetaDataKey / QCollection::titleKey).ascending());
+    request.relationshipKeyPathsForPrefetching = {"guidedLearningMetaData"};
+    return fetchOn(context ? context : queryMain(), request);
+}
+
 // ---- Badges ------------------------------------------------------------------------------------
 
 platform::Array NUVLearnPersistentService::badgeIDsForActiveTasks(const Context& context) {

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/MemoryWarning.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/Timer.hpp"
+#include "Platform/services/LocationManager.hpp"
+#include "Platform/services/testing/FakeLocationProvider.hpp"
 #include "Platform/storage/Device.hpp"
 #include "Platform/ui/Application.hpp"
 #include "Platform/ui/ClassRegistry.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterEvent.hpp"
+#include "Zova/telemetry/reporter/TarvishReporterLocation.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterSession.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterUtils.hpp"
 #include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
@@ -332,6 +338,65 @@ TEST_F(TarvishReporterTest, PersonAndLocationChangesReachTheSessionMetadata) {
     reporter->setLocation(std::string("Store 12"));
     (void)waitFor([] { return false; }, 0.2);
     EXPECT_EQ(endpoint().requests(Kind::Session).size(), 2u) << "the same text changes nothing";
+}
+
+// A batch taken out while the session's recorded position lies 1 000 m or more from the last fix
+// sends the session metadata again with the fix; closer than that it keeps the recorded one.
+TEST_F(TarvishReporterTest, ABatchRelocatesTheSessionOnlyAKilometreOrMoreFromTheLastFix) {
+    constexpr double Latitude = 47.37, Longitude = 8.54;
+    constexpr double EarthRadius = 6371008.8;
+    auto provider = std::make_shared<platform::FakeLocationProvider>();
+    provider->fix = platform::Location{Latitude, Longitude, 20, {}};
+    platform::Placemark place;
+    place.locality = "Zurich";
+    provider->places = {place};
+    platform::LocationManager::setProvider(provider);
+    auto manager = std::make_shared<zova::TarvishReporterLocationManager>();
+    auto reporter = zova::TarvishReporter::make(zova::TarvishEventService::make(), manager);
+    reporters_.push_back(reporter);
+    reporter->enableTarvishReporterWithTarvishID("tid-1", config(), delegate_);
+    auto recordedLatitude = [&]() -> std::optional<double> {
+        auto record = reporter->currentData();
+        auto location = record ? record->location() : std::nullopt;
+        return location && location->location() ? std::optional(location->location()->latitude) : std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] { return reporter->enabled() && recordedLatitude() == Latitude; })) << joinedLines();
+    auto relocations = [&] {
+        const auto lines = delegate_->lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("Uploading Session metadata because of location change.") != std::string::npos;
+        });
+    };
+
+    struct Case {
+        double metres;
+        bool relocates;
+    };
+    std::size_t events = 0;
+    for (const Case& c : {Case{999, false}, Case{999.99, false}, Case{1000.01, true}, Case{5000, true}}) {
+        SCOPED_TRACE(std::to_string(c.metres) + " m");
+        // Due north: the distance is the arc of the latitude difference.
+        const double moved = Latitude + c.metres / EarthRadius * 180.0 / M_PI;
+        reporter->currentData()->setLocation(
+            zova::TarvishReporterLocation(place, platform::Location{moved, Longitude, 20, {}}, std::nullopt));
+        reporter->recordEventWithTelemetricsID("E", "NUVHome", std::nullopt);
+        settle(*reporter, 1);
+        const auto before = relocations();
+        const std::size_t sessions = endpoint().requests(Kind::Session).size();
+        reporter->flushMetricsData();
+        ++events;
+        EXPECT_EQ(relocations(), before + (c.relocates ? 1 : 0));
+        EXPECT_EQ(recordedLatitude(), c.relocates ? Latitude : moved);
+        ASSERT_TRUE(waitFor([&] { return endpoint().requests(Kind::Events).size() == events; }));
+        if (c.relocates) {
+            ASSERT_TRUE(waitFor([&] { return endpoint().requests(Kind::Session).size() == sessions + 1; }));
+            auto metadata = platform::JSON::parse(endpoint().requests(Kind::Session).back().body);
+            ASSERT_TRUE(metadata);
+            EXPECT_EQ((*metadata)["location"]["lat"], platform::Value(Latitude)) << endpoint().requests(Kind::Session).back().body;
+        }
+    }
+    reporter->disableTarvishReporter();
+    platform::LocationManager::setProvider(nullptr);
 }
 
 TEST_F(TarvishReporterTest, DisablingUploadsWhatIsBufferedAndBecomingActiveOpensANewSession) {
