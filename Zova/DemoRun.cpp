@@ -38,6 +38,9 @@
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningSection.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategory.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategorySection.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -258,6 +261,34 @@ StepError downloadAsset(std::ostream& out, double timeout, std::int64_t assetID)
 bool failed(std::ostream& out, const char* step, const std::string& why) {
     out << step << " failed: " << why << "\n";
     return false;
+}
+
+// The learner's collections and learning paths as the recommendations fetch stored them, and
+// where the first learning path stands.
+StepError fetchCollections(std::ostream& out, double timeout, std::int64_t learnerID) {
+    StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+        NUVLearnNetworkService::fetchRecommendationsSuccess([done] { done(std::nullopt); },
+                                                            [done](const platform::Error& failure) { done(describe(failure)); });
+    });
+    if (error) return error;
+    const auto& context = NUVLearnPersistentService::store().mainObjectContext();
+    auto records = context->fetch<NUVGuidedLearningUserData>(
+        platform::Fetch<NUVGuidedLearningUserData>(NUVGuidedLearningUserData::learnerIDKey == learnerID));
+    auto sections = context->count(platform::FetchRequest::of<NUVGuidedLearningSection>());
+    if (!records || !sections) return "the store could not be read";
+    int paths = 0, visible = 0;
+    for (const auto& record : *records) {
+        auto collection = record->guidedLearningMetaData();
+        if (collection && collection->recommendationType() == "LEARNING") ++paths;
+        if (record->isVisible().value_or(false)) ++visible;
+    }
+    out << "Collections: " << records->size() << " stored (" << paths << " learning path" << (paths == 1 ? "" : "s")
+        << "), " << *sections << " sections, " << visible << " visible\n";
+    auto path = NUVLearnPersistentService::fetchLearningPath(context);
+    auto position = path ? path->truePosition() : std::nullopt;
+    out << "  learning path: " << (path && path->guidedLearningMetaData() ? shown(path->guidedLearningMetaData()->title()) : "(none)")
+        << ", true position " << shown(position ? (*position)["position"].integerValue() : std::nullopt) << "\n";
+    return std::nullopt;
 }
 
 // The learner's communications, stored, with the unread count the fetch wrote.
@@ -510,6 +541,8 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     });
     if (error) return failed(out, "Assets", *error);
     printStoredAssets(out, details->learnerID.value_or(0));
+    if (StepError collections = fetchCollections(out, timeout, details->learnerID.value_or(0)))
+        return failed(out, "Collections", *collections);
     if (StepError download = downloadAsset(out, timeout, DemoRun::DownloadedAssetID)) return failed(out, "Download", *download);
 
     if (StepError communications = fetchCommunications(out, timeout)) return failed(out, "Communications", *communications);

@@ -12,6 +12,7 @@
 // terms packages of data/pages.json, as ZIP bodies with a suggested file name. The points, badges,
 // history and leaderboards of data/achievements.json (AchievementEndpoints). The programs of
 // data/programs.json (ProgramEndpoints). The training events of data/events.json (EventEndpoints).
+// The collections and learning paths of data/recommendations.json (RecommendationEndpoints).
 
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "tools/backend/TarvishEndpoint.hpp"
 #include "tools/backend/EventEndpoints.hpp"
 #include "tools/backend/ProgramEndpoints.hpp"
+#include "tools/backend/RecommendationEndpoints.hpp"
 
 namespace zova::backend {
 
@@ -87,6 +89,7 @@ private:
     AchievementEndpoints achievements_;
     ProgramEndpoints programs_;
     EventEndpoints events_;
+    RecommendationEndpoints recommendations_;
 };
 
 }  // namespace zova::backend

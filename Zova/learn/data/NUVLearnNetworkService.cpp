@@ -42,12 +42,17 @@ platform::Array convertEach(const platform::Value& list, Convert convert) {
     return converted;
 }
 
-platform::Error invalidStreamReply() {
-    return NUVErrorAdditions::errorWithCode(NUVLearnNetworkService::InvalidResponseErrorCode,
-                                            NUVLearnNetworkService::InvalidResponseMessage);
+}  // namespace
+
+platform::Error NUVLearnNetworkService::invalidResponse() {
+    return NUVErrorAdditions::errorWithCode(InvalidResponseErrorCode, InvalidResponseMessage);
 }
 
-}  // namespace
+platform::Error NUVLearnNetworkService::saveError(const std::vector<platform::Error>& errors) {
+    platform::Array list;
+    for (const auto& error : errors) list.push_back(platform::URLError::toValue(error));
+    return platform::Error(SaveErrorDomain, 0, {{SaveErrorsKey, platform::Value(list)}});
+}
 
 platform::Dictionary NUVLearnNetworkService::categoryDictionaryFromArray(const platform::Value& categories) {
     platform::Dictionary byID;
@@ -116,10 +121,10 @@ void NUVLearnNetworkService::fetchAssetsSuccess(Done success, Failure failure) {
         appendBaseName(AssetsPath), platform::Dictionary{},
         [outcome](const TaskPointer&, const std::optional<platform::Value>& reply) {
             const platform::Dictionary* object = reply ? reply->dictionary() : nullptr;
-            if (!object) return outcome.fail(invalidStreamReply());
+            if (!object) return outcome.fail(invalidResponse());
             // Read as empty, a wrong-typed list would delete all the learner's assets.
             const platform::Value* listed = object->find("assets");
-            if (listed && !listed->isNull() && !listed->array()) return outcome.fail(invalidStreamReply());
+            if (listed && !listed->isNull() && !listed->array()) return outcome.fail(invalidResponse());
             platform::Array assets = listed && listed->array() ? *listed->array() : platform::Array();
             std::vector<std::int64_t> assetIDs;
             assetIDs.reserve(assets.size());
@@ -137,11 +142,7 @@ void NUVLearnNetworkService::fetchAssetsSuccess(Done success, Failure failure) {
             NUVLearnPersistentService::saveAssetData(
                 categoryDictionaryFromArray(categories ? *categories : platform::Value()), std::move(assets), keyed("newAssets"),
                 keyed("recentlyViewedAssets"), [outcome](const std::vector<platform::Error>& errors) {
-                    if (!errors.empty()) {
-                        platform::Array list;
-                        for (const auto& error : errors) list.push_back(platform::URLError::toValue(error));
-                        return outcome.fail(platform::Error(SaveErrorDomain, 0, {{SaveErrorsKey, platform::Value(list)}}));
-                    }
+                    if (!errors.empty()) return outcome.fail(saveError(errors));
                     platform::DispatchQueue::main()->async(
                         [] { platform::NotificationCenter::defaultCenter().post(ResourcesFetchedNotification); });
                     outcome.succeed();
@@ -159,7 +160,7 @@ void NUVLearnNetworkService::fetchStreamURLForAsset(std::int64_t assetID, Stream
             std::optional<platform::URL> url;
             if (reply)
                 if (const std::string* text = (*reply)["assetURL"].text()) url = platform::URL::parse(*text);
-            if (!url) return outcome.fail(invalidStreamReply());
+            if (!url) return outcome.fail(invalidResponse());
             std::vector<platform::HTTPCookie> cookies;
             if (auto response = task ? task->response() : nullptr)
                 cookies = platform::HTTPCookie::cookiesWithResponseHeaderFields(response->allHeaderFields, response->url);

@@ -1,12 +1,15 @@
 #pragma once
-// The back-end client of the learner's learning content: the stream URL of an asset, ratings,
-// favourites, the converters that turn courses and recommendations into the learn store's import
-// form, and the account-signed request of the self-service store. Class operations only; each
-// request operation calls back exactly once, on the HTTP completion queue; a request suppressed
-// by cancel-all or a logout fails with NUVNetworkService::cancellationError().
+// The back-end client of the learner's learning content: the assets and the recommendations
+// (collections, learning paths and courses) with the learning paths' positions, the recently
+// viewed list, the stream URL of an asset, ratings, favourites, the converters that turn courses
+// and recommendations into the learn store's import form, and the account-signed request of the
+// self-service store. Class operations only; each request operation calls back exactly once, on
+// the HTTP completion queue unless said otherwise; a request suppressed by cancel-all or a logout
+// fails with NUVNetworkService::cancellationError().
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +24,16 @@
 
 namespace zova {
 
+class NUVGuidedLearningUserData;
+class NUVLearnAssetUserData;
+
 class NUVLearnNetworkService : public NUVNetworkService {
 public:
     static constexpr const char* AssetsPath = "/assets";
     static constexpr const char* RecommendationListPath = "/recommendation/list";
     static constexpr const char* FavoritePath = "assets/favorite";
+    static constexpr const char* TruePositionPath = "/recommendation/truePosition/";
+    static constexpr const char* RecentlyViewedPath = "/misc/recent/viewed";
     static constexpr const char* SaveErrorDomain = "LearnAssetsSaveErrors";
     static constexpr const char* SaveErrorsKey = "errors";
     // A stream reply without a usable "assetURL".
@@ -38,6 +46,13 @@ public:
         std::function<void(const platform::URL& url, const std::vector<platform::HTTPCookie>& cookies)>;
     // The rating reply is not read here: success receives an empty value.
     using RatingSuccess = std::function<void(const std::optional<platform::Value>& reply)>;
+    using Completion = std::function<void(const std::optional<platform::Error>& error)>;
+    // The learner's records of the viewed assets, newest view first, and of the collection last
+    // visited (or none).
+    using RecentlyViewedCompletion =
+        std::function<void(const std::vector<std::shared_ptr<NUVLearnAssetUserData>>& assets,
+                            const std::shared_ptr<NUVGuidedLearningUserData>& recommendation,
+                            const std::optional<platform::Error>& error)>;
 
     NUVLearnNetworkService() = delete;
 
@@ -58,6 +73,39 @@ public:
     // no list fails with error 9000 "Invalid response object" and deletes nothing.
     static void fetchAssetsSuccess(Done success, Failure failure);
     static constexpr const char* ResourcesFetchedNotification = "ResourcesFetchedNotification";
+
+    // GET "/recommendation/list": the learner's collections that the reply no longer lists are
+    // deleted, the courses and recommendations are saved as asset records (courses first, then
+    // the featured recommendations, then the others; that save's errors do not fail the fetch),
+    // then the recommendations as collections, then the learning paths' true positions are
+    // fetched (a failure there does not fail the fetch either) and "CollectionsFetchedNotification"
+    // is posted on the main queue before success. Without recommendations success follows the
+    // asset save. Collection store errors fail with one SaveErrorDomain error. A reply that is no
+    // object, or whose "recommendations" or "courses" is no list, fails with error 9000 "Invalid
+    // response object" and deletes nothing; entries that are no dictionary or have no integer
+    // "recommendationID" are left out.
+    static void fetchRecommendationsSuccess(Done success, Failure failure);
+    static constexpr const char* CollectionsFetchedNotification = "CollectionsFetchedNotification";
+    // GET "/recommendation/truePosition/<IDs joined by ",">": the reply's "truePositions" stored on
+    // the learner's collections of those principal IDs; the completion comes after the store's,
+    // with no error. A "truePositions" that is no list changes nothing and fails with error 9000.
+    static void fetchLearningPathTruePosition(const std::vector<std::int64_t>& principalIDs, Completion completion);
+    // GET "/misc/recent/viewed": the stored records of the reply's "recentlyViewedAssets" (a
+    // dictionary of entries with "assetID" and "recentlyViewedTimestamp"), newest first, those
+    // not stored left out, and the stored collection of "lastVisitedRecommendation"; main-context
+    // records, so the completion comes on the main thread (a failure on the HTTP completion queue).
+    static void fetchRecentlyViewedCompletion(RecentlyViewedCompletion completion);
+    // The back end's answer to a rating: its "totalRating" and "newRating" (a 32-bit float) on
+    // the asset's record, then the learner's rating as sent (not offline). Success receives the
+    // reply; a reply without both numbers stores nothing and fails with error 9000.
+    static void processRatingsForAsset(std::int64_t assetID, const platform::Value& reply, double rating,
+                                       std::function<void(const platform::Value& reply)> success, Failure failure);
+    // The app's bundled collections (the JSON resource "LearningPath", its "recommendations" list)
+    // saved as the recommendations fetch saves them; "CollectionsFetchedNotification" is posted on
+    // the main queue before success. A resource that is missing or has no list there fails with
+    // error 9000; a list with nothing the import can take succeeds at once.
+    static void saveRecommendations(Done success, Failure failure);
+    static constexpr const char* LearningPathResourceName = "LearningPath";
 
     // GET "/assets/asset/url/<ID>" on a service of its own; success receives the URL of the
     // reply's "assetURL" and the cookies the reply set for its URL.
@@ -80,6 +128,12 @@ public:
     // Stores a rating that could not be sent, marked offline (asset ID, rating). The learn store
     // installs it at launch.
     static platform::Hook<void(std::int64_t assetID, double rating)>& offlineRatingHook();
+
+private:
+    // Error 9000 "Invalid response object".
+    static platform::Error invalidResponse();
+    // One SaveErrorDomain error holding the store's errors.
+    static platform::Error saveError(const std::vector<platform::Error>& errors);
 };
 
 }  // namespace zova

@@ -12,6 +12,7 @@
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/learn/data/NUVAssessmentsPersistentService.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategory.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategorySection.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -109,6 +110,27 @@ void NUVLearnPersistentService::saveAssetData(platform::Dictionary categories, p
                     center.post(StartFetchingLearnAssetsImagesNotification);
                     if (completion) completion(errors);
                 });
+            });
+    });
+}
+
+void NUVLearnPersistentService::saveRecommendationsData(platform::Array recommendations,
+                                                        std::function<void(const Errors&)> completion) {
+    if (recommendations.empty()) return;
+    Context context = learnAssetsObjectContext();
+    if (!context) {
+        if (completion) completion({missingLearner()});
+        return;
+    }
+    context->perform([recommendations = std::move(recommendations), context, completion = std::move(completion)] {
+        NUVGuidedLearningMetaData::createGuidedAssets(
+            recommendations, context, [&context, &completion](bool changed, const Errors& errors) {
+                store().saveContext(context);
+                auto& center = platform::NotificationCenter::defaultCenter();
+                if (changed) center.post(RecommendationsMetaDataChangedNotification);
+                center.post(StartFetchingLearnAssetsImagesNotification);
+                center.post(StartFetchingCourseImagesNotification);
+                if (completion) completion(errors);
             });
     });
 }

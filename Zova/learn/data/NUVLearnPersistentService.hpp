@@ -56,6 +56,15 @@ public:
                               std::optional<platform::Dictionary> newAssets,
                               std::optional<platform::Dictionary> recentlyViewedAssets,
                               std::function<void(const Errors&)> completion);
+    static constexpr const char* RecommendationsMetaDataChangedNotification = "RecommendationsMetaDataChangedNotification";
+    // The events library's course images wait for it; the text is that library's too.
+    static constexpr const char* StartFetchingCourseImagesNotification = "StartFetchingCourseImagesNotification";
+    // The collections import (NUVGuidedLearningMetaData::createGuidedAssets) on the learn
+    // context; the caller returns at once. The completion comes on the learn context's queue
+    // after the save and the broadcasts, with the errors the import met. An empty list does
+    // nothing and the completion is not called; without a learner (so no learn context) it comes
+    // at once with error 9000.
+    static void saveRecommendationsData(platform::Array recommendations, std::function<void(const Errors&)> completion);
     // Removes the expired asset records (all of them without onlyExpired) and their packages,
     // then the empty categories and sections; the completion comes once.
     static void purgeLearnAssetsOnlyExpired(bool onlyExpired, std::function<void()> completion);

@@ -28,6 +28,8 @@
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -180,7 +182,9 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                                                      "GET /NUVService/localizations/en_US,de_DE",
                                                      "GET /NUVService/configuration",
                                                      "GET /NUVService/configuration/audienceLastRefreshTime",
-                                                     "GET /NUVService/assets", "GET /NUVService/assets/download/2007",
+                                                     "GET /NUVService/assets", "GET /NUVService/recommendation/list",
+                                                     "GET /NUVService/recommendation/truePosition/9150",
+                                                     "GET /NUVService/assets/download/2007",
                                                      "GET /public/shared.zip", "GET /NUVService/communication",
                                                      "GET /NUVService/communication/unreadcount",
                                                      "GET /NUVService/achievements", "GET /NUVService/achievements/history",
@@ -217,7 +221,9 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     for (const char* line : {"Signed in: learner 1001, Dana Demo\n", "preferred locale: en_US (English (US))",
                              "Learner record: stored, reads back learner 1001",
                              "Assets: 32 stored (AUDIO 8, CERTIFICATION 2, HTML 3, PDF 4, TRAININGSHELL 3, VIDEO 12), ",
-                             " sections, 32 learner records\n", "Download: asset 2007 (HTML) unpacked in ",
+                             " sections, 32 learner records\n",
+                             "Collections: 3 stored (1 learning path), 4 sections, 3 visible\n",
+                             "  learning path: New Hire Path, true position 1\n", "Download: asset 2007 (HTML) unpacked in ",
                              "/Media/en_US/LearnAssets/2007/Package (4 entries)\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n",
@@ -238,6 +244,20 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                               zova::NUVLearnAssetUserData::learnerIDKey == 1001);
     ASSERT_TRUE(record && *record);
     EXPECT_EQ((*record)->isDownloaded(), true);
+
+    // The tenant's collections are the learner's, each with its sections.
+    auto listed = tenantFile("recommendations.json")["reply"]["recommendations"];
+    ASSERT_TRUE(listed.array());
+    for (const auto& entry : *listed.array()) {
+        auto ID = entry["recommendationID"].integerValue().value_or(0);
+        auto collection = main->first(zova::NUVGuidedLearningUserData::guidedLearningIDKey == ID &&
+                                      zova::NUVGuidedLearningUserData::learnerIDKey == 1001);
+        ASSERT_TRUE(collection && *collection) << ID;
+        auto stored = (*collection)->guidedLearningMetaData();
+        ASSERT_TRUE(stored) << ID;
+        EXPECT_EQ(stored->title(), entry["title"].textValue()) << ID;
+        EXPECT_EQ(stored->guidedLearningSections().count(), entry["sections"].array()->size()) << ID;
+    }
 }
 
 // The program's enabling reaches the tenant's telemetry service: throttle check and configuration
@@ -330,7 +350,7 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
                 << output();
         } else {
             // The asset the first road downloaded is held now: no transfer.
-            EXPECT_EQ(requests.size(), 19u);
+            EXPECT_EQ(requests.size(), 21u);
         }
     }
 }
@@ -416,8 +436,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
                      "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
                      "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
-                     "GET /NUVService/assets", "GET /NUVService/assets/download/2007", "GET /public/shared.zip",
-                     "GET /NUVService/communication"}}),
+                     "GET /NUVService/assets", "GET /NUVService/recommendation/list",
+                     "GET /NUVService/recommendation/truePosition/9150", "GET /NUVService/assets/download/2007",
+                     "GET /public/shared.zip", "GET /NUVService/communication"}},
+        FailureCase{"CollectionsNotAList",
+                    [](LocalBackend& server) {
+                        server.setReply("GET", "/NUVService/recommendation/list",
+                                        BackendReply::json(R"({"recommendations":{"recommendationID":1}})"));
+                    },
+                    {"Collections failed: Invalid response object"},
+                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
+                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
+                     "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
+                     "GET /NUVService/assets", "GET /NUVService/recommendation/list"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // A sign-on that fails ends in the wrapper's error or the sign-on login's own: the back end is
