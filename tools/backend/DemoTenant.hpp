@@ -12,6 +12,8 @@
 // terms packages of data/pages.json, as ZIP bodies with a suggested file name. The points, badges,
 // history and leaderboards of data/achievements.json (AchievementEndpoints). The programs of
 // data/programs.json (ProgramEndpoints). The training events of data/events.json (EventEndpoints).
+// The boost topics, streak levels, weekly streak and knowledge boost of data/streaks.json
+// (StreakEndpoints).
 
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "tools/backend/TarvishEndpoint.hpp"
 #include "tools/backend/EventEndpoints.hpp"
 #include "tools/backend/ProgramEndpoints.hpp"
+#include "tools/backend/StreakEndpoints.hpp"
 
 namespace zova::backend {
 
@@ -40,8 +43,8 @@ public:
 
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
     // assets.json (with the packages it names), communications.json, roles.json, pages.json (and
-    // its packages), achievements.json; throws std::runtime_error naming the file that is missing
-    // or not a JSON object.
+    // its packages), achievements.json, programs.json, events.json and streaks.json; throws
+    // std::runtime_error naming the file that is missing or not a JSON object.
     DemoTenant() : DemoTenant(defaultDataDirectory()) {}
     explicit DemoTenant(const std::string& dataDirectory);
 
@@ -87,6 +90,7 @@ private:
     AchievementEndpoints achievements_;
     ProgramEndpoints programs_;
     EventEndpoints events_;
+    StreakEndpoints streaks_;
 };
 
 }  // namespace zova::backend
