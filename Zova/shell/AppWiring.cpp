@@ -13,6 +13,7 @@
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/api/NUVOutcome.hpp"
 #include "Zova/communications/data/NUVCommunicationDownloadSteps.hpp"
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
@@ -34,6 +35,7 @@
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
+#include "Zova/streaks/data/NUVStreaksNetworkService.hpp"
 #include "Zova/tasks/NUVOfflineController.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
@@ -93,6 +95,14 @@ void install() {
             NUVLeaderboardPersistentService::processAccessCompletionForImproveMyRanking(award, nullptr);
         });
         AlertsDataSource::installBadgeAlertsHook();
+        // A streak award refreshes the weekly streak (with the incomplete-week check) or the boost.
+        NUVAchievementHooks::weeklyStreakHook().install([](NUVAchievementHooks::Done done) {
+            NUVStreaksNetworkService::fetchWeeklyStreakWithShouldCheckIncomplete(
+                true, [done](const auto&, const auto&) { callIfGiven(done); });
+        });
+        NUVAchievementHooks::boostTopicHook().install([](NUVAchievementHooks::Done done) {
+            NUVStreaksNetworkService::requestBoostOfTheWeek([done](const auto&, const auto&) { callIfGiven(done); });
+        });
         // The learn store's badge lookups read the learner's program tasks, which stand above it.
         NUVLearnPersistentService::courseBadgeIDsHook().install(&NUVTrainingCourse::badgeIDsOfLearner);
         NUVLearnPersistentService::programTasksHook().install(

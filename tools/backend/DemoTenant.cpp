@@ -87,7 +87,8 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       achievements_(readText(dataDirectory + "/achievements.json")),
       programs_(dataDirectory),
       events_(dataDirectory),
-      recommendations_(dataDirectory) {
+      recommendations_(dataDirectory),
+      streaks_(dataDirectory) {
     sharedContent_ = readText(dataDirectory + "/packages/shared-content.zip");
     communications_ = readObject(dataDirectory + "/communications.json");
     // Learning assets and communications download their packages by ID on the same route.
@@ -202,6 +203,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     programs_.install(backend, auth);
     events_.install(backend, auth);
     recommendations_.install(backend, auth);
+    streaks_.install(backend, auth);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);

@@ -13,6 +13,8 @@
 // history and leaderboards of data/achievements.json (AchievementEndpoints). The programs of
 // data/programs.json (ProgramEndpoints). The training events of data/events.json (EventEndpoints).
 // The collections and learning paths of data/recommendations.json (RecommendationEndpoints).
+// The boost topics, streak levels, weekly streak and knowledge boost of data/streaks.json
+// (StreakEndpoints).
 
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "tools/backend/EventEndpoints.hpp"
 #include "tools/backend/ProgramEndpoints.hpp"
 #include "tools/backend/RecommendationEndpoints.hpp"
+#include "tools/backend/StreakEndpoints.hpp"
 
 namespace zova::backend {
 
@@ -42,8 +45,8 @@ public:
 
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
     // assets.json (with the packages it names), communications.json, roles.json, pages.json (and
-    // its packages), achievements.json; throws std::runtime_error naming the file that is missing
-    // or not a JSON object.
+    // its packages), achievements.json, programs.json, events.json and streaks.json; throws
+    // std::runtime_error naming the file that is missing or not a JSON object.
     DemoTenant() : DemoTenant(defaultDataDirectory()) {}
     explicit DemoTenant(const std::string& dataDirectory);
 
@@ -90,6 +93,7 @@ private:
     ProgramEndpoints programs_;
     EventEndpoints events_;
     RecommendationEndpoints recommendations_;
+    StreakEndpoints streaks_;
 };
 
 }  // namespace zova::backend

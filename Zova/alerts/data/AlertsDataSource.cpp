@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/storage/UserDefaults.hpp"
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/alerts/data/NUVAlertsNetworkService.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
 
@@ -77,9 +80,13 @@ void AlertsDataSource::generateAlerts() {
         auto self = weak.lock();
         if (!self) return;
         {
-            // No alert kind is generated yet: the new table is empty.
+            // No alert kind is generated here yet; the boost-completed alert is raised by the
+            // streaks service and stays until dismissed.
             std::lock_guard lock(self->mutex_);
-            self->alerts_ = platform::Dictionary{};
+            platform::Dictionary fresh;
+            if (const platform::Value* boost = self->alerts_.find(KnowledgeBoostCompletedAlertID))
+                fresh.set(KnowledgeBoostCompletedAlertID, *boost);
+            self->alerts_ = std::move(fresh);
         }
         platform::NotificationCenter::defaultCenter().post(AlertCountUpdatedNotification);
     });
@@ -112,6 +119,37 @@ void AlertsDataSource::generateEventPostWorkAlert(const platform::Array& activeI
                 self->eventPostWorkAlerts_.set(std::to_string(*eventID) + "-" + std::to_string(*sessionID),
                                                std::move(alert));
             }
+        }
+        platform::NotificationCenter::defaultCenter().post(AlertCountUpdatedNotification);
+    });
+}
+
+void AlertsDataSource::dismissAlertsMatching(const std::string& alertID) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!alerts_.find(alertID)) return;
+        alerts_.erase(alertID);
+        if (std::find(dismissedAlertIDs_.begin(), dismissedAlertIDs_.end(), alertID) == dismissedAlertIDs_.end()) {
+            dismissedAlertIDs_.push_back(alertID);
+            sendStateLocked();
+        }
+    }
+    platform::NotificationCenter::defaultCenter().post(AlertCountUpdatedNotification);
+}
+
+void AlertsDataSource::generateKnowledgeBoostCompletedAlert() {
+    if (NUVAppSession::sharedSession().isViewAsMode()) return;
+    auto& defaults = platform::UserDefaults::standard();
+    if (!defaults.boolean(UserHasEverStartedBoostStreakKey) && defaults.boolean(BoostStreakPausedKey)) return;
+    std::weak_ptr<AlertsDataSource> weak = shared();
+    generatorQueue_->async([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->mutex_);
+            self->alerts_.set(KnowledgeBoostCompletedAlertID,
+                              platform::Dictionary{{"alertType", KnowledgeBoostCompletedAlertID},
+                                                   {"timestamp", platform::Clock::shared().now().millisecondsSince1970()}});
         }
         platform::NotificationCenter::defaultCenter().post(AlertCountUpdatedNotification);
     });

@@ -84,6 +84,20 @@ public:
     void generateEventPostWorkAlert(const platform::Array& activeItems);
     // The quiz-available alerts kept, by "<eventId>-<sessionId>".
     platform::Dictionary eventPostWorkAlerts() const;
+
+    // The in-app alert that tells the learner the knowledge boosts are done, and the two per-app
+    // user-defaults flags of the boost streak that the streaks service writes.
+    static constexpr const char* KnowledgeBoostCompletedAlertID = "KNOWLEDGE_BOOST_COMPLETED";
+    static constexpr const char* UserHasEverStartedBoostStreakKey = "UserHasEverStartedBoostStreak";
+    static constexpr const char* BoostStreakPausedKey = "BoostStreakPaused";
+    // Removes the alerts of that identifier from the table, adds it to the dismissed list (sent as
+    // any change of the state) and posts AlertCountUpdatedNotification. An identifier without an
+    // alert changes nothing.
+    void dismissAlertsMatching(const std::string& alertID);
+    // Returns at once; then, on the generator queue, keeps the boost-completed alert in the table
+    // (regeneration keeps it) and posts AlertCountUpdatedNotification. Nothing in view-as mode, nor
+    // for a learner who never started a boost streak while it is paused.
+    void generateKnowledgeBoostCompletedAlert();
     // Drops the generated alerts.
     void clear();
 

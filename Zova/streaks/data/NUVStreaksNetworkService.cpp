@@ -100,19 +100,6 @@ void NUVStreaksNetworkService::fetchStreakLevelsWithCompletion(ErrorCompletion c
         [completion](const platform::Error& error) { callIfGiven(completion, error); });
 }
 
-void NUVStreaksNetworkService::fetchWeeklyStreak(WeeklyStreakCompletion completion) {
-    sharedService()->GET(
-        appendBaseName(WeeklyStreakPath), platform::Value(),
-        [completion](const TaskPointer&, const std::optional<platform::Value>& reply) {
-            const platform::Dictionary* object = reply ? reply->dictionary() : nullptr;
-            if (!object) return callIfGiven(completion, nullptr, std::nullopt);
-            NUVStreaksPersistentService::saveWeeklyStreak(*object, [completion](const std::shared_ptr<NUVWeeklyStreak>& streak) {
-                callIfGiven(completion, streak, std::nullopt);
-            });
-        },
-        [completion](const TaskPointer&, const platform::Error& error) { callIfGiven(completion, nullptr, error); });
-}
-
 void NUVStreaksNetworkService::createWeeklyStreak(std::optional<std::int64_t> previousCount,
                                                   std::optional<std::int64_t> previousMaxCount,
                                                   WeeklyStreakCompletion completion) {

@@ -1,8 +1,11 @@
 #pragma once
-// The client of the back end's streak endpoints ("streaks/..."). So far the monthly streaks of
-// programs, the boost topics, the streak levels, the weekly streak and the boost POST. Class
-// operations only. Stores and the completions after them run on the streaks context's queue;
-// transport failures come on the HTTP completion queue.
+// The client of the back end's streak endpoints ("streaks/..."): the monthly streaks of programs,
+// the boost topics, the streak levels, the weekly streak with its incomplete-week check, and the
+// boost of the week, which the device creates when the server has none for the period. Class
+// operations only. Stores and the completions after them run on the streaks context's queue (a
+// record handed to a completion is that context's: read it there); transport failures come on the
+// HTTP completion queue. Nothing here runs on or waits for the main thread except the
+// incomplete-week check's reads, queued on the main context.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +48,14 @@ public:
     // GET "streaks/weekly" without the incomplete-week check: an object is stored and handed on,
     // another reply gives nothing and no error.
     static void fetchWeeklyStreak(WeeklyStreakCompletion completion);
+    // GET "streaks/weekly"; with the check, a reply that is not complete while every learning
+    // asset and short video of the learner (at least one) is completed is not stored: one
+    // "WeeklyStreakNoContentFoundEvent" goes to the metrics route and, once it is taken, the
+    // streak is fetched again without the check (a failed upload is passed on).
+    static void fetchWeeklyStreakWithShouldCheckIncomplete(bool shouldCheckIncomplete, WeeklyStreakCompletion completion);
+    static constexpr const char* NoContentFoundEventName = "WeeklyStreakNoContentFoundEvent";
+    // The event's nine members, for the current time.
+    static platform::Dictionary noContentFoundEvent();
     // POST "streaks/weekly" with a new streak carrying the previous one's count and maximum (0
     // when absent): an object reply is stored, another is error 9000. Needs a learner.
     static void createWeeklyStreak(std::optional<std::int64_t> previousCount, std::optional<std::int64_t> previousMaxCount,
@@ -54,6 +65,12 @@ public:
     // view-as mode nothing is sent (nothing, no error); without a learner an error.
     static void postBoost(std::vector<std::int64_t> principalAssetIDs, std::optional<std::int64_t> topicID,
                           std::optional<std::int64_t> count, BoostCompletion completion);
+    // The learner's boost of the current period: reads the alert state, GETs "streaks/boost" and
+    // stores the server's boost, posts it again without its missing or expired assets, or
+    // creates the first or the next boost (chosen on the device) and stores what it posted. When
+    // no boost can be chosen the boost-completed alert is raised and the finished body posted. In
+    // view-as mode only the GETs run. Transport failures of the GETs are passed on.
+    static void requestBoostOfTheWeek(BoostCompletion completion);
     // POST "streaks/boost" with the body, its answer ignored; nothing is sent in view-as mode.
     static void postBoostWithoutReply(platform::Dictionary body);
     // The ten-member body that marks the boosts finished: no assets, not complete, not paused.

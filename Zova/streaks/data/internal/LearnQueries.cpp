@@ -57,4 +57,13 @@ std::optional<std::map<std::int64_t, Assets>> fetchAssetsWithAssetIDs(std::int64
     return byTopic;
 }
 
+Assets fetchAssetsForPrincipalAssetIDs(std::int64_t learnerID, const std::vector<std::int64_t>& principalIDs,
+                                       const Context& context) {
+    if (!context) return {};
+    return context
+        ->all<Asset>(Asset::learnerIDKey == learnerID &&
+                     platform::in(Asset::metaDataKey / AssetMeta::principalAssetIDKey, principalIDs))
+        .value_or(Assets{});
+}
+
 }  // namespace zova::streakslearn

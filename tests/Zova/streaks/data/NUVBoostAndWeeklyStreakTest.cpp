@@ -11,9 +11,6 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
-#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
-#include "Zova/learn/data/NUVGuidedLearningSection.hpp"
-#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
@@ -23,6 +20,7 @@
 #include "Zova/streaks/data/NUVStreaksPersistentService.hpp"
 #include "Zova/streaks/data/NUVWeeklyStreak.hpp"
 #include "tests/Zova/store/StoreTestSupport.hpp"
+#include "tests/Zova/streaks/data/StreakLearnRecords.hpp"
 
 namespace boostweeklytest {
 namespace {
@@ -90,37 +88,11 @@ protected:
     }
     const zova::NUVPersistentStore::Context& main() const { return store_->mainObjectContext(); }
 
-    // A learning asset of the learner for the boost choice.
     void learnAsset(std::int64_t assetID, std::int64_t topic, std::optional<bool> completed,
                     std::int64_t expiry = Now + 30LL * 24 * 3600 * 1000) {
-        auto meta = main()->insert<zova::NUVLearnAssetMetaData>();
-        meta->setAssetID(assetID);
-        meta->setPrincipalAssetID(assetID * 10);
-        meta->setBoostTopicID(topic);
-        meta->setExpirationTimestamp(expiry);
-        auto user = main()->insert<zova::NUVLearnAssetUserData>();
-        user->setAssetID(assetID);
-        user->setLearnerID(Learner);
-        user->setIsCompleted(completed);
-        user->setMetaData(meta);
+        streakstest::learnAsset(main(), Learner, assetID, topic, completed, expiry);
     }
-    // The learner's learning path listing the asset IDs in one section.
-    void learningPath(const std::vector<std::int64_t>& assetIDs) {
-        auto meta = main()->insert<zova::NUVGuidedLearningMetaData>();
-        meta->setGuidedLearningID(1);
-        meta->setPrincipalID(100);
-        meta->setRecommendationType("LEARNING");
-        meta->setLearningPathOrder(1);
-        Array entities;
-        for (std::int64_t ID : assetIDs) entities.push_back(Dictionary{{"entityId", ID}, {"entityType", "ASSET"}});
-        auto section = main()->insert<zova::NUVGuidedLearningSection>();
-        section->setEntities(Value(std::move(entities)));
-        meta->guidedLearningSections().add(section);
-        auto user = main()->insert<zova::NUVGuidedLearningUserData>();
-        user->setGuidedLearningID(1);
-        user->setLearnerID(Learner);
-        user->setGuidedLearningMetaData(meta);
-    }
+    void learningPath(const std::vector<std::int64_t>& assetIDs) { streakstest::learningPath(main(), Learner, assetIDs); }
     void topics(const Array& list) {
         auto context = Streaks::backgroundContext();
         ASSERT_TRUE(context);
