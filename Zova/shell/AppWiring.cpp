@@ -37,6 +37,7 @@
 #include "Zova/tasks/NUVOfflineController.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
+#include "Zova/upload/data/NUVUploadEntities.hpp"
 
 namespace zova::AppWiring {
 
@@ -70,6 +71,7 @@ void install() {
         (void)registerStreakEntities(entities);
         (void)registerShortVideoEntities(entities);
         (void)registerDiscoverEntities(entities);
+        (void)registerUploadEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
         // The achievements engine's completion marks of the learn store, the improve-my-rank lists
         // and its badge alerts.
