@@ -39,6 +39,7 @@
 #include "Zova/tasks/NUVOfflineController.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
+#include "Zova/upload/data/NUVUploadEntities.hpp"
 
 namespace zova::AppWiring {
 
@@ -72,6 +73,7 @@ void install() {
         (void)registerStreakEntities(entities);
         (void)registerShortVideoEntities(entities);
         (void)registerDiscoverEntities(entities);
+        (void)registerUploadEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
         // The achievements engine's completion marks of the learn store, the improve-my-rank lists
         // and its badge alerts.

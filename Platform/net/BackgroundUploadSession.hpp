@@ -1,0 +1,93 @@
+#pragma once
+// A background session for uploads from files: its tasks carry a description and a progress
+// fraction, its delegate hears of every task on the session's serial delegate queue (bytes sent,
+// completion), and the session lists the tasks it still runs. Transfers run in this process like
+// any other session's and end with it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/Error.hpp"
+#include "Platform/net/URLSession.hpp"
+
+namespace platform {
+
+class BackgroundUploadSession;
+
+class BackgroundUploadTask {
+public:
+    using State = URLSessionTask::State;
+
+    std::uint64_t taskIdentifier() const { return task_->taskIdentifier(); }
+    const URLRequest& originalRequest() const { return task_->originalRequest(); }
+    State state() const { return task_->state(); }
+    [[nodiscard]] std::shared_ptr<const HTTPURLResponse> response() const { return task_->response(); }
+    [[nodiscard]] std::optional<Error> error() const { return task_->error(); }
+    [[nodiscard]] std::optional<std::string> taskDescription() const;
+    void setTaskDescription(std::optional<std::string> description);
+    // Bytes sent over the file's size, 0 to 1; 1 for an empty file once it completed.
+    double fractionCompleted() const;
+    std::int64_t countOfBytesSent() const { return task_->countOfBytesSent(); }
+    std::int64_t countOfBytesExpectedToSend() const { return expected_; }
+
+    void resume() { task_->resume(); }
+    void cancel() { task_->cancel(); }
+
+private:
+    friend class BackgroundUploadSession;
+    BackgroundUploadTask() = default;
+
+    std::shared_ptr<URLSessionUploadTask> task_;
+    std::int64_t expected_ = 0;
+    mutable std::mutex mutex_;
+    std::optional<std::string> description_;
+};
+
+using BackgroundUploadTaskPointer = std::shared_ptr<BackgroundUploadTask>;
+
+class BackgroundUploadSessionDelegate {
+public:
+    virtual ~BackgroundUploadSessionDelegate() = default;
+    virtual void didSendBodyData(const BackgroundUploadTaskPointer& task, std::int64_t bytesSent,
+                                 std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) = 0;
+    virtual void didCompleteWithError(const BackgroundUploadTaskPointer& task, const std::optional<Error>& error) = 0;
+    // Every event kept for the session was delivered.
+    virtual void didFinishEventsForBackgroundSession() {}
+};
+
+class BackgroundUploadSession : public std::enable_shared_from_this<BackgroundUploadSession> {
+public:
+    using TasksCompletion = std::function<void(const std::vector<BackgroundUploadTaskPointer>& uploadTasks)>;
+
+    // The delegate is held weakly; delegateQueue empty: a serial queue of the session's own.
+    [[nodiscard]] static std::shared_ptr<BackgroundUploadSession> sessionWithConfiguration(
+        URLSessionConfiguration configuration, std::weak_ptr<BackgroundUploadSessionDelegate> delegate,
+        std::shared_ptr<DispatchQueue> delegateQueue = {});
+
+    const URLSessionConfiguration& configuration() const { return session_->configuration(); }
+    // Who hears of the tasks from now on (a session taken over by a new owner).
+    void setDelegate(std::weak_ptr<BackgroundUploadSessionDelegate> delegate);
+    const std::shared_ptr<DispatchQueue>& delegateQueue() const { return session_->delegateQueue(); }
+
+    // The request's body is the file, streamed from disk; no header is added. Made suspended.
+    [[nodiscard]] BackgroundUploadTaskPointer uploadTaskWithRequestFromFile(URLRequest request, const std::string& filePath);
+    // The tasks made and not yet completed, in the order made; answered on the delegate queue.
+    void getTasksWithCompletionHandler(TasksCompletion completion);
+
+private:
+    BackgroundUploadSession() = default;
+    void ended(const BackgroundUploadTaskPointer& task);
+    [[nodiscard]] std::shared_ptr<BackgroundUploadSessionDelegate> delegate();
+
+    std::shared_ptr<URLSession> session_;
+    std::mutex mutex_;
+    std::weak_ptr<BackgroundUploadSessionDelegate> delegate_;
+    std::vector<BackgroundUploadTaskPointer> tasks_;
+};
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/net/BackgroundUploadSession.hpp"
+#include "Platform/net/URLError.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/RunLoop.hpp"
+#include "Platform/storage/AppContainer.hpp"
+#include "tests/Platform/net/NetTestSupport.hpp"
+#include "tests/support/backend/UploadRoutes.hpp"
+
+namespace backgrounduploadtest {
+namespace {
+
+using Behaviour = zovatest::StorageServer::Behaviour;
+
+// Records what the session reports, and on which queue.
+class Recorder : public platform::BackgroundUploadSessionDelegate {
+public:
+    void didSendBodyData(const platform::BackgroundUploadTaskPointer&, std::int64_t step, std::int64_t total,
+                         std::int64_t expected) override {
+        std::lock_guard lock(mutex);
+        steps += step;
+        lastTotal = total;
+        lastExpected = expected;
+        queues.push_back(platform::DispatchQueue::currentLabel());
+    }
+    void didCompleteWithError(const platform::BackgroundUploadTaskPointer& task, const std::optional<platform::Error>& error) override {
+        std::lock_guard lock(mutex);
+        errors.push_back(error);
+        descriptions.push_back(task->taskDescription().value_or(""));
+        fractions.push_back(task->fractionCompleted());
+        queues.push_back(platform::DispatchQueue::currentLabel());
+        ++completions;
+    }
+    void didFinishEventsForBackgroundSession() override { ++finished; }
+
+    std::mutex mutex;
+    std::int64_t steps = 0, lastTotal = 0, lastExpected = 0;
+    std::vector<std::optional<platform::Error>> errors;
+    std::vector<std::string> descriptions;
+    std::vector<double> fractions;
+    std::vector<std::string> queues;
+    std::atomic<int> completions{0};
+    std::atomic<int> finished{0};
+};
+
+class BackgroundUploadSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file_ = platform::AppContainer::temporaryPath() + "/background-upload.bin";
+        body_.assign(200 * 1024, 'q');
+        for (std::size_t i = 0; i < body_.size(); ++i) body_[i] = static_cast<char>(i % 251);
+        ASSERT_TRUE(platform::writeFileAtomically(file_, platform::Data(body_.begin(), body_.end())));
+        auto configuration = platform::URLSessionConfiguration::backgroundSessionConfiguration("test.upload");
+        session_ = platform::BackgroundUploadSession::sessionWithConfiguration(configuration, recorder_);
+    }
+    void TearDown() override { storage_.stop(); }
+
+    platform::BackgroundUploadTaskPointer start(const std::string& path, std::optional<double> timeout = std::nullopt) {
+        platform::URLRequest request(*platform::URL::parse(storage_.url(path)));
+        request.httpMethod = "PUT";
+        request.timeoutInterval = timeout;
+        auto task = session_->uploadTaskWithRequestFromFile(std::move(request), file_);
+        task->setTaskDescription("7_" + path.substr(1));
+        task->resume();
+        return task;
+    }
+    std::vector<platform::BackgroundUploadTaskPointer> listed() {
+        std::vector<platform::BackgroundUploadTaskPointer> tasks;
+        std::atomic<bool> answered{false};
+        session_->getTasksWithCompletionHandler([&](const auto& running) {
+            tasks = running;
+            answered = true;
+        });
+        EXPECT_TRUE(nettest::waitFor([&] { return answered.load(); }));
+        return tasks;
+    }
+
+    zovatest::StorageServer storage_;
+    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+    std::shared_ptr<platform::BackgroundUploadSession> session_;
+    std::string file_;
+    std::string body_;
+};
+
+TEST_F(BackgroundUploadSessionTest, TheFileGoesWholeAndEveryReportComesOnTheDelegateQueue) {
+    auto task = start("/a");
+    ASSERT_TRUE(nettest::waitFor([&] { return recorder_->completions == 1; }));
+    EXPECT_FALSE(recorder_->errors[0]);
+    EXPECT_EQ(task->response()->statusCode, 200);
+    EXPECT_EQ(recorder_->descriptions[0], "7_a");
+    EXPECT_EQ(recorder_->fractions[0], 1.0);
+    EXPECT_EQ(recorder_->steps, static_cast<std::int64_t>(body_.size()));
+    EXPECT_EQ(recorder_->lastExpected, static_cast<std::int64_t>(body_.size()));
+    for (const auto& queue : recorder_->queues) EXPECT_EQ(queue, session_->delegateQueue()->label());
+    auto got = storage_.receivedAt("/a");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].sha256, zovatest::StorageServer::sha256Hex(body_));
+    // Only what the request itself carries: no header of the session's own.
+    for (const auto& name : got[0].headerNames) EXPECT_NE(name, "Cookie");
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(recorder_->finished, 1);
+}
+
+TEST_F(BackgroundUploadSessionTest, RunningTasksAreListedAndEndWithTheirErrors) {
+    storage_.setBehaviour("/stall", {Behaviour::Kind::StallAfter, 200, 1});
+    storage_.setBehaviour("/drop", {Behaviour::Kind::DropAfter, 200, 4096});
+    auto stalled = start("/stall");
+    ASSERT_TRUE(storage_.waitForStalls(1));
+    auto running = listed();
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running[0], stalled);
+    EXPECT_EQ(running[0]->taskDescription(), "7_stall");
+    stalled->cancel();
+    ASSERT_TRUE(nettest::waitFor([&] { return recorder_->completions == 1; }));
+    ASSERT_TRUE(recorder_->errors[0]);
+    EXPECT_EQ(recorder_->errors[0]->code, platform::URLError::Cancelled);
+
+    start("/drop");
+    ASSERT_TRUE(nettest::waitFor([&] { return recorder_->completions == 2; }));
+    ASSERT_TRUE(recorder_->errors[1]);
+    EXPECT_EQ(recorder_->errors[1]->code, platform::URLError::NetworkConnectionLost);
+
+    storage_.setBehaviour("/slow", {Behaviour::Kind::StallAfter, 200, 1});
+    start("/slow", 1.0);
+    ASSERT_TRUE(nettest::waitFor([&] { return recorder_->completions == 3; }, 20));
+    ASSERT_TRUE(recorder_->errors[2]);
+    EXPECT_EQ(recorder_->errors[2]->code, platform::URLError::TimedOut);
+    EXPECT_TRUE(listed().empty());
+}
+
+}  // namespace
+}  // namespace backgrounduploadtest
