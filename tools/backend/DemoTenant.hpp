@@ -10,13 +10,15 @@
 // downloadable package; the shared web content with its ETag; the offline upload's routes
 // (communication marks, feedback cases, game results). The content host's welcome, help, FAQ and
 // terms packages of data/pages.json, as ZIP bodies with a suggested file name. The points, badges,
-// history and leaderboards of data/achievements.json (AchievementEndpoints). The programs of
+// history and leaderboards of data/achievements.json (AchievementEndpoints). The view-as search,
+// staging audiences and support categories of data/admin.json (AdminEndpoints). The programs of
 // data/programs.json (ProgramEndpoints). The training events of data/events.json (EventEndpoints).
 
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
 #include "tools/backend/AchievementEndpoints.hpp"
+#include "tools/backend/AdminEndpoints.hpp"
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
 #include "tools/backend/TarvishEndpoint.hpp"
@@ -85,6 +87,8 @@ private:
     platform::Dictionary pages_;
     void installPublicPages(LocalBackend& backend) const;
     AchievementEndpoints achievements_;
+    // admin.json: learners to view as, countries, staging audiences, support categories.
+    AdminEndpoints admin_;
     ProgramEndpoints programs_;
     EventEndpoints events_;
 };
