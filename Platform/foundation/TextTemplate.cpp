@@ -48,4 +48,37 @@ std::string fill(std::string_view format, const std::vector<std::string>& texts)
     return out;
 }
 
+std::string fillInteger(std::string_view format, long long value) {
+    std::string out;
+    out.reserve(format.size());
+    bool filled = false;
+    std::size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            out.push_back(format[i++]);
+            continue;
+        }
+        std::string_view rest = format.substr(i + 1);
+        std::size_t length = 0;
+        if (rest.starts_with("%")) {
+            out.push_back('%');
+            i += 2;
+            continue;
+        }
+        if (rest.starts_with("d") || rest.starts_with("i"))
+            length = 1;
+        else if (rest.starts_with("ld"))
+            length = 2;
+        if (length == 0) {
+            out.push_back('%');
+            ++i;
+            continue;
+        }
+        if (!filled) out += std::to_string(value);
+        filled = true;
+        i += 1 + length;
+    }
+    return out;
+}
+
 }  // namespace platform::TextTemplate

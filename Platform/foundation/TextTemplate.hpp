@@ -12,5 +12,8 @@
 namespace platform::TextTemplate {
 
 std::string fill(std::string_view format, const std::vector<std::string>& texts);
+// The same rules for a format that takes one integer: the first "%d", "%ld" or "%i" becomes the
+// number in decimal, any later one empty; "%%" is one "%"; everything else stays.
+std::string fillInteger(std::string_view format, long long value);
 
 }  // namespace platform::TextTemplate

@@ -15,14 +15,70 @@ NUVAppSession& NUVAppSession::sharedSession() {
     return session;
 }
 
+platform::Hook<NUVAppSession::StoredSelections()>& NUVAppSession::storedSelectionsHook() {
+    static platform::Hook<StoredSelections()> hook;
+    return hook;
+}
+
+platform::Hook<void()>& NUVAppSession::discardStoredViewAsHook() {
+    static platform::Hook<void()> hook;
+    return hook;
+}
+
 void NUVAppSession::initSession(std::shared_ptr<const NUVLearnerDetails> details) {
     {
         std::lock_guard change(changeMutex_);
         std::lock_guard guard(mutex_);
         if (details) shouldShowAnswers_ = false;
-        learnerDetails_ = std::move(details);
+        learnerDetails_ = details;
+    }
+    if (details) {
+        // Read with the details in place: the staging selection lives in the learner's folder.
+        StoredSelections stored = storedSelectionsHook()().value_or(StoredSelections{});
+        setUserSelectedAudiences(stored.staging);
+        restoreViewAsSelection(details, stored.viewAs);
     }
     createNewTrackingSession();
+}
+
+void NUVAppSession::restoreViewAsSelection(const std::shared_ptr<const NUVLearnerDetails>& details,
+                                           const std::shared_ptr<const NUVProfileViewAsSelection>& stored) {
+    {
+        std::lock_guard changing(changeMutex_);
+        std::lock_guard guard(mutex_);
+        viewAsSelection_ = nullptr;
+    }
+    if (!stored) return;
+    // Details saved while viewing carry the viewed learner as learnerID and the administrator as
+    // principal; otherwise the details are the administrator's own.
+    std::optional<std::int64_t> administrator = details->principalLearnerID ? details->principalLearnerID : details->learnerID;
+    bool allowed = administrator && stored->adminLearnerID == administrator &&
+                   (details->principalLearnerID || details->hasViewAsAccess);
+    if (!allowed) {
+        discardStoredViewAsHook()();
+        return;
+    }
+    // Back to the administrator's own identity, then view-as on again as a fresh switch.
+    (void)updateLearnerDetails([&administrator](NUVLearnerDetails& own) {
+        if (own.principalLearnerID) own.enableViewAs(false, std::nullopt);
+        own.learnerID = administrator;
+    });
+    setViewAsSelection(stored);
+}
+
+void NUVAppSession::clearSession() {
+    setTrackingSessionID(std::nullopt);
+    setTrainingStartTimestamp(std::nullopt);
+    setTrainingStopTimestamp(std::nullopt);
+    setTrainingMode(false);
+    setSavedContentSortBy(0);
+    if (auto staging = userSelectedAudiences()) {
+        auto off = std::make_shared<NUVProfileStagingAudienceSelection>(*staging);
+        off->setStagingON(false);
+        setUserSelectedAudiences(std::move(off));
+    }
+    setViewAsSelection(nullptr);
+    (void)updateLearnerDetails([](NUVLearnerDetails& details) { details.flushLearnerDetails(); });
 }
 
 std::shared_ptr<const NUVLearnerDetails> NUVAppSession::learnerDetails() const {
@@ -219,6 +275,36 @@ bool NUVAppSession::enteredBackgroundViewingContent() const {
 void NUVAppSession::setEnteredBackgroundViewingContent(bool entered) {
     std::lock_guard guard(mutex_);
     enteredBackgroundViewingContent_ = entered;
+}
+
+std::optional<std::int64_t> NUVAppSession::trainingStartTimestamp() const {
+    std::lock_guard guard(mutex_);
+    return trainingStartTimestamp_;
+}
+
+void NUVAppSession::setTrainingStartTimestamp(std::optional<std::int64_t> timestamp) {
+    std::lock_guard guard(mutex_);
+    trainingStartTimestamp_ = timestamp;
+}
+
+std::optional<std::int64_t> NUVAppSession::trainingStopTimestamp() const {
+    std::lock_guard guard(mutex_);
+    return trainingStopTimestamp_;
+}
+
+void NUVAppSession::setTrainingStopTimestamp(std::optional<std::int64_t> timestamp) {
+    std::lock_guard guard(mutex_);
+    trainingStopTimestamp_ = timestamp;
+}
+
+std::int64_t NUVAppSession::savedContentSortBy() const {
+    std::lock_guard guard(mutex_);
+    return savedContentSortBy_;
+}
+
+void NUVAppSession::setSavedContentSortBy(std::int64_t sortBy) {
+    std::lock_guard guard(mutex_);
+    savedContentSortBy_ = sortBy;
 }
 
 std::int64_t NUVAppSession::currentDownloadCount() const {

@@ -37,9 +37,27 @@ public:
 
     static NUVAppSession& sharedSession();
 
-    // The details of a new sign-in (or none): they become the learner details; with details the
-    // answers are hidden again; in every case a new tracking session starts.
+    // The admin selections kept on disk, for the learner now in the session (installed by the
+    // archive services at launch): the staging selection of that learner and the device's one
+    // view-as selection; discardStoredViewAsHook removes the latter.
+    struct StoredSelections {
+        std::shared_ptr<const NUVProfileStagingAudienceSelection> staging;
+        std::shared_ptr<const NUVProfileViewAsSelection> viewAs;
+    };
+    static platform::Hook<StoredSelections()>& storedSelectionsHook();
+    static platform::Hook<void()>& discardStoredViewAsHook();
+
+    // The details of a new sign-in (or none): they become the learner details. With details the
+    // answers are hidden again and the stored selections are restored: staging as stored; the
+    // view-as selection only when it was saved by this administrator (the details' principal
+    // learner when set, else their learner, who must then have view-as access), with that
+    // administrator as principal; any other stored view-as selection is deleted. In every case a
+    // new tracking session starts.
     void initSession(std::shared_ptr<const NUVLearnerDetails> details);
+    // The logout's clean-up: tracking session and training period gone, training mode off, the
+    // saved-content sort back to 0, staging and view-as off, the learner details flushed (the
+    // flushed record stays until the next initSession).
+    void clearSession();
 
     // Nothing while nobody is signed in.
     [[nodiscard]] std::shared_ptr<const NUVLearnerDetails> learnerDetails() const;
@@ -80,10 +98,19 @@ public:
 
     // Read from the user defaults on every call, so a value written there from outside counts.
     bool isTrainingMode() const;
-    bool isTrainingOrAdminMode() const { return isTrainingMode() || isInAdminMode(); }
+    bool isTrainingOrAdminMode() const { return isStagingOn() || isViewAsMode() || isTrainingMode(); }
     // A change is written through, announced (TrainingModeChangeNotification) and starts a new
     // tracking session; the current mode again changes nothing.
     void setTrainingMode(bool trainingMode);
+
+    // The running training-mode period, milliseconds since 1970; memory only.
+    [[nodiscard]] std::optional<std::int64_t> trainingStartTimestamp() const;
+    void setTrainingStartTimestamp(std::optional<std::int64_t> timestamp);
+    [[nodiscard]] std::optional<std::int64_t> trainingStopTimestamp() const;
+    void setTrainingStopTimestamp(std::optional<std::int64_t> timestamp);
+    // The saved-content list's sort order; memory only.
+    std::int64_t savedContentSortBy() const;
+    void setSavedContentSortBy(std::int64_t sortBy);
 
     // Whether a sync runs; kept in the user defaults (SyncingKey), read on every call.
     bool isSyncing() const;
@@ -119,6 +146,8 @@ public:
 
 private:
     NUVAppSession() = default;
+    void restoreViewAsSelection(const std::shared_ptr<const NUVLearnerDetails>& details,
+                                const std::shared_ptr<const NUVProfileViewAsSelection>& stored);
 
     // Serialises the read-change-publish sequences; never held while mutex_ is wanted by a change.
     std::mutex changeMutex_;
@@ -135,6 +164,9 @@ private:
     bool isFirstTimeLogin_ = false;
     bool enteredBackgroundViewingContent_ = false;
     std::int64_t currentDownloadCount_ = 0;
+    std::optional<std::int64_t> trainingStartTimestamp_;
+    std::optional<std::int64_t> trainingStopTimestamp_;
+    std::int64_t savedContentSortBy_ = 0;
 };
 
 }  // namespace zova

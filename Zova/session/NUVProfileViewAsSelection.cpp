@@ -10,7 +10,7 @@ namespace {
 
 auto fields(const NUVProfileViewAsSelection& s) {
     return std::tie(s.viewAsOn, s.learnerID, s.searchString, s.selectedAudienceID, s.selectedAudienceTitle,
-                    s.selectedCountryCode, s.selectedCountryTitle, s.firstName, s.lastName, s.email);
+                    s.selectedCountryCode, s.selectedCountryTitle, s.firstName, s.lastName, s.email, s.adminLearnerID);
 }
 
 }  // namespace
@@ -32,6 +32,7 @@ std::shared_ptr<NUVProfileViewAsSelection> NUVProfileViewAsSelection::initWithCo
     selection->firstName = coder.text("FirstName");
     selection->lastName = coder.text("LastName");
     selection->email = coder.text("Email");
+    selection->adminLearnerID = coder.integer(AdminLearnerIDKey);
     return selection;
 }
 
@@ -46,6 +47,7 @@ void NUVProfileViewAsSelection::encodeWithCoder(platform::KeyedArchiver& coder) 
     detail::encodeOptional(coder, "FirstName", firstName);
     detail::encodeOptional(coder, "LastName", lastName);
     detail::encodeOptional(coder, "Email", email);
+    detail::encodeOptional(coder, AdminLearnerIDKey, adminLearnerID);
 }
 
 }  // namespace zova

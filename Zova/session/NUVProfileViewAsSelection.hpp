@@ -27,6 +27,11 @@ struct NUVProfileViewAsSelection : platform::Archivable {
     std::optional<std::string> firstName;
     std::optional<std::string> lastName;
     std::optional<std::string> email;
+    // The administrator who saved the selection (archive key AdminLearnerIDKey): a restore applies
+    // it only for that administrator.
+    std::optional<std::int64_t> adminLearnerID;
+
+    static constexpr const char* AdminLearnerIDKey = "AdminLearnerID";
 
     bool isViewAsOn() const { return viewAsOn; }
 

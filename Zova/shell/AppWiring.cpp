@@ -18,6 +18,8 @@
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/discover/data/DiscoverShortVideoHooks.hpp"
+#include "Zova/admin/data/NUVAdminEntities.hpp"
+#include "Zova/archive/NUVProfileViewAsSelectionPeristentService.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
@@ -57,6 +59,7 @@ void install() {
         NUVCommunicationDownloadSteps::installDownloadHooks();
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
+        NUVProfileViewAsSelectionPeristentService::installSessionHooks();
         installShortVideoHooks();
         NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });
         // Every feature's entities, before anything opens the store; a refusal is logged by the
@@ -74,6 +77,7 @@ void install() {
         (void)registerShortVideoEntities(entities);
         (void)registerDiscoverEntities(entities);
         (void)registerUploadEntities(entities);
+        (void)registerAdminEntities(entities);
         NUVLearnPersistentService::installCompletionHooks();
         // The achievements engine's completion marks of the learn store, the improve-my-rank lists
         // and its badge alerts.

@@ -85,6 +85,7 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       metrics_(MetricsEndpoint::bundleSalt(), readText(dataDirectory + "/metrics.json")),
       assets_(readObject(dataDirectory + "/assets.json")),
       achievements_(readText(dataDirectory + "/achievements.json")),
+      admin_(AdminEndpoints::fromJSON(readText(dataDirectory + "/admin.json"))),
       programs_(dataDirectory),
       events_(dataDirectory),
       recommendations_(dataDirectory),
@@ -193,6 +194,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     installRoles(backend);
     installPublicPages(backend);
     achievements_.install(backend, auth);
+    admin_.install(backend);
     // The content host's shared web content, with the ETag of its version (HEAD answers the same
     // headers).
     backend.setHandler("GET", "/public/shared.zip", [archive = sharedContent_](const RecordedRequest&) {

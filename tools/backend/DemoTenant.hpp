@@ -10,7 +10,8 @@
 // downloadable package; the shared web content with its ETag; the offline upload's routes
 // (communication marks, feedback cases, game results). The content host's welcome, help, FAQ and
 // terms packages of data/pages.json, as ZIP bodies with a suggested file name. The points, badges,
-// history and leaderboards of data/achievements.json (AchievementEndpoints). The programs of
+// history and leaderboards of data/achievements.json (AchievementEndpoints). The view-as search,
+// staging audiences and support categories of data/admin.json (AdminEndpoints). The programs of
 // data/programs.json (ProgramEndpoints). The training events of data/events.json (EventEndpoints).
 // The collections and learning paths of data/recommendations.json (RecommendationEndpoints).
 // The boost topics, streak levels, weekly streak and knowledge boost of data/streaks.json
@@ -20,6 +21,7 @@
 
 #include "Platform/foundation/Value.hpp"
 #include "tools/backend/AchievementEndpoints.hpp"
+#include "tools/backend/AdminEndpoints.hpp"
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
 #include "tools/backend/TarvishEndpoint.hpp"
@@ -90,6 +92,8 @@ private:
     platform::Dictionary pages_;
     void installPublicPages(LocalBackend& backend) const;
     AchievementEndpoints achievements_;
+    // admin.json: learners to view as, countries, staging audiences, support categories.
+    AdminEndpoints admin_;
     ProgramEndpoints programs_;
     EventEndpoints events_;
     RecommendationEndpoints recommendations_;

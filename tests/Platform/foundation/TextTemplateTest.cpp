@@ -39,3 +39,28 @@ TEST(TextTemplateTest, FillsOnlyTextPlaceholdersFromTheGivenTexts) {
 
 }  // namespace
 }  // namespace texttemplatetest
+
+namespace texttemplatetest {
+namespace {
+
+TEST(TextTemplateTest, FillsOneIntegerPlaceholderAndNothingElse) {
+    struct Case {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"You can attach up to %d pictures.", "You can attach up to 4 pictures."},
+        {"Max %ld", "Max 4"},
+        {"Max %i", "Max 4"},
+        // One number to fill: a second placeholder gets nothing, never a stray read.
+        {"%d of %d", "4 of "},
+        {"100%% %d", "100% 4"},
+        {"%s %@ %x %n %", "%s %@ %x %n %"},
+        {"%l", "%l"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::TextTemplate::fillInteger(c.format, 4), c.expected) << c.format;
+}
+
+}  // namespace
+}  // namespace texttemplatetest
