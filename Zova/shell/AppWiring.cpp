@@ -17,6 +17,7 @@
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/discover/data/DiscoverShortVideoHooks.hpp"
+#include "Zova/discover/data/DiscoverStoreUpdateHooks.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
@@ -55,6 +56,7 @@ void install() {
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
         installShortVideoHooks();
+        installStoreUpdateHooks();
         NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });
         // Every feature's entities, before anything opens the store; a refusal is logged by the
         // registration and makes the store's open fail rather than open a part of the model.
