@@ -54,6 +54,10 @@ std::string graphemeSubstring(std::string_view text, std::size_t start, std::siz
 std::string trimmingWhitespace(std::string_view text);
 std::string trimmingWhitespaceAndNewlines(std::string_view text);
 
+// The word units of text in text order, as the root locale's word break rules find them (spaces
+// and punctuation are not words). Without ICU's data: the runs between white space.
+std::vector<std::string> words(std::string_view text);
+
 // Full Unicode case mapping without locale rules ("ß" upper-cases to "SS").
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);

@@ -65,6 +65,17 @@ void Timer::fireOnMain() {
     if (!state_->repeats) invalidate();
 }
 
+void Timer::fire() {
+    Handler block;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->valid) return;
+        block = state_->block;
+    }
+    if (block) block(*this);
+    if (!state_->repeats) invalidate();
+}
+
 void Timer::invalidate() {
     Handler released;
     Clock::Token token;

@@ -24,6 +24,9 @@ public:
 
     ~Timer();
 
+    // Runs the block now, on the calling thread, without moving the next fire date (a one-shot
+    // timer is then done). Nothing for an invalidated timer.
+    void fire();
     // Stops the timer for good; its block is not called afterwards. Safe from any thread and
     // from inside the block.
     void invalidate();

@@ -20,6 +20,7 @@
 #include "Zova/discover/data/DiscoverShortVideoHooks.hpp"
 #include "Zova/admin/data/NUVAdminEntities.hpp"
 #include "Zova/archive/NUVProfileViewAsSelectionPeristentService.hpp"
+#include "Zova/discover/data/DiscoverStoreUpdateHooks.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
@@ -61,6 +62,7 @@ void install() {
         NUVFeedbackNetworkService::installOfflineFlushHook();
         NUVProfileViewAsSelectionPeristentService::installSessionHooks();
         installShortVideoHooks();
+        installStoreUpdateHooks();
         NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });
         // Every feature's entities, before anything opens the store; a refusal is logged by the
         // registration and makes the store's open fail rather than open a part of the model.

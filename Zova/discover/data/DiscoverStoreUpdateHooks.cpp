@@ -1,0 +1,16 @@
+#include "Zova/discover/data/DiscoverStoreUpdateHooks.hpp"
+
+#include <utility>
+
+#include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
+#include "Zova/profile/data/StoreLocationUpdateHandler.hpp"
+
+namespace zova {
+
+void installStoreUpdateHooks() {
+    StoreLocationUpdateHandler::requestStatusHook().install([](std::function<void(bool)> completion) {
+        NUVDiscoverNetworkService::fetchSelfServiceRequestStatus(std::move(completion));
+    });
+}
+
+}  // namespace zova
