@@ -9,6 +9,7 @@
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
+#include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
@@ -39,6 +40,7 @@
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
 #include "Zova/streaks/data/NUVStreaksNetworkService.hpp"
+#include "Zova/tasks/NUVInactiveLearners.hpp"
 #include "Zova/tasks/NUVOfflineController.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
@@ -110,6 +112,14 @@ void install() {
         });
         NUVAchievementHooks::boostTopicHook().install([](NUVAchievementHooks::Done done) {
             NUVStreaksNetworkService::requestBoostOfTheWeek([done](const auto&, const auto&) { callIfGiven(done); });
+        });
+        // The inactive learners' data, in every feature that keeps some per learner.
+        NUVInactiveLearners::deleteLearnersDataHook().install([](const std::vector<std::int64_t>& learners) {
+            NUVCommunicationPersistentService::deleteAllCommunicationsForLearners(learners, [] {});
+            NUVLearnPersistentService::deleteAllAssetsForLearners(learners, [] {});
+            NUVLearnPersistentService::deleteAllGuidedLearningsForLearners(learners, [] {});
+            NUVAchievementPersistentService::deleteAllAchievementsBadgesForLearners(learners, [] {});
+            NUVAchievementPersistentService::deleteAllHistoryLogForLearners(learners, [] {});
         });
         // The learn store's badge lookups read the learner's program tasks, which stand above it.
         NUVLearnPersistentService::courseBadgeIDsHook().install(&NUVTrainingCourse::badgeIDsOfLearner);
