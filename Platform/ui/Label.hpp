@@ -85,6 +85,10 @@ public:
     // From the top of the bounds to the first line's baseline, and from the bottom up to the last's.
     double firstBaselineOffset() const;
     double lastBaselineOffset() const;
+    double firstBaselineOffsetFromTop() const override { return firstBaselineOffset(); }
+    double lastBaselineOffsetFromBottom() const override { return lastBaselineOffset(); }
+    // Several lines without a preferred width wrap at the width the layout gives.
+    bool intrinsicHeightDependsOnWidth() const override { return numberOfLines_ != 1 && preferredMaxLayoutWidth_ <= 0; }
     // The pixel grid's scale: the traits', else the screen's.
     double pixelScale() const;
 

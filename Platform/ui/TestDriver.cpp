@@ -11,6 +11,7 @@
 #include "Platform/ui/Event.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/ui/Button.hpp"
+#include "Platform/ui/ScrollView.hpp"
 #include "Platform/ui/SearchField.hpp"
 #include "Platform/ui/TextField.hpp"
 #include "Platform/ui/Window.hpp"
@@ -358,6 +359,29 @@ void TestDriver::runUntilIdle() {
     ui_detail::requireMainThread("TestDriver::runUntilIdle");
     for (int i = 0; i < idleDrainLimit; ++i)
         if (RunLoop::main().drainOnce() == 0) return;
+}
+
+void TestDriver::scroll(const std::shared_ptr<ScrollView>& view, Point offset) {
+    view->setContentOffset(offset, false);
+    runUntilIdle();
+}
+
+void TestDriver::drag(const std::shared_ptr<ScrollView>& view, Point by, Point velocity) {
+    constexpr int steps = 10;
+    view->beginDragging();
+    for (int i = 1; i <= steps; ++i) {
+        view->dragTo({by.x * i / steps, by.y * i / steps});
+        frame();
+    }
+    view->endDragging(velocity);
+    runUntilIdle();
+}
+
+void TestDriver::swipePage(const std::shared_ptr<ScrollView>& view, SwipeDirection direction) {
+    Size page = view->bounds().size;
+    Point sign{direction == SwipeDirection::Left ? 1.0 : direction == SwipeDirection::Right ? -1.0 : 0.0,
+               direction == SwipeDirection::Up ? 1.0 : direction == SwipeDirection::Down ? -1.0 : 0.0};
+    drag(view, {sign.x * page.width / 3, sign.y * page.height / 3}, {sign.x, sign.y});
 }
 
 void TestDriver::advance(double seconds) {

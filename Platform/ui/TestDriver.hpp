@@ -23,6 +23,7 @@ namespace platform {
 class Application;
 class View;
 class Window;
+class ScrollView;
 
 class TestDriver {
 public:
@@ -50,6 +51,13 @@ public:
     // 100 points from the view's centre in the direction, in ten moves.
     bool swipe(const std::shared_ptr<View>& view, SwipeDirection direction);
     void pan(Point from, Point to, int steps);
+    // Scroll views: straight to an offset; a drag that moves the offset by `by` in ten frames and
+    // lets go with `velocity` (points per millisecond, the offset's direction), the deceleration
+    // left running; a swipe of a paging view to the next page in the direction (Left: the page
+    // after, as a finger moving left).
+    void scroll(const std::shared_ptr<ScrollView>& view, Point offset);
+    void drag(const std::shared_ptr<ScrollView>& view, Point by, Point velocity);
+    void swipePage(const std::shared_ptr<ScrollView>& view, SwipeDirection direction);
     // Two fingers about the view's centre, their distance multiplied by `scale`.
     bool pinch(const std::shared_ptr<View>& view, double scale, int steps = 10);
     void shake();

@@ -7,7 +7,10 @@
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/GestureRecognizer.hpp"
 #include "Platform/ui/Layer.hpp"
+#include "Platform/ui/LayoutEngine.hpp"
+#include "Platform/ui/LayoutGuide.hpp"
 #include "Platform/ui/Window.hpp"
+#include "Platform/ui/internal/LayoutNode.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/TransactionRecord.hpp"
 #include "Platform/ui/internal/ViewAnimationContext.hpp"
@@ -18,6 +21,20 @@ namespace {
 
 // A layout pass that has not settled after this many rounds never will.
 constexpr int maxLayoutRounds = 100;
+
+// A programming error: the end in the dev build, a log line (and the pass left) in release.
+void layoutMisuse(const std::string& message) {
+#ifndef NDEBUG
+    detail::fatal(message);
+#else
+    Log::error("ui", message);
+#endif
+}
+
+std::vector<const View*>& passesRunning() {
+    static std::vector<const View*> running;
+    return running;
+}
 
 const Color defaultTint{0, 122.0 / 255, 1, 1};
 
@@ -74,6 +91,7 @@ void View::setFrame(Rect frame) {
     if (layer_->transform_.isIdentity()) layer_->bounds_.size = {frame.width(), frame.height()};
     ui_detail::addViewAnimation(*layer_, "position", fromPosition);
     ui_detail::addViewAnimation(*layer_, "bounds", fromBounds);
+    if (layoutNode_) LayoutEngine::shared().frameChanged(*this);
     boundsSizeChanged(old);
 }
 
@@ -85,6 +103,7 @@ void View::setBounds(Rect bounds) {
     Size old = layer_->bounds_.size;
     layer_->bounds_ = bounds;
     ui_detail::addViewAnimation(*layer_, "bounds", from);
+    if (layoutNode_) LayoutEngine::shared().frameChanged(*this);
     boundsSizeChanged(old);
 }
 
@@ -95,6 +114,7 @@ void View::setCenter(Point center) {
     auto from = ui_detail::animationStart(*layer_, "position");
     layer_->position_ = center;
     ui_detail::addViewAnimation(*layer_, "position", from);
+    if (layoutNode_) LayoutEngine::shared().frameChanged(*this);
 }
 
 AffineTransform View::transform() const { return layer_->transform_.affine(); }
@@ -119,7 +139,10 @@ bool View::isHidden() const { return layer_->hidden_; }
 
 void View::setHidden(bool hidden) {
     ui_detail::requireMainThread("View::setHidden");
+    bool changed = layer_->hidden_ != hidden;
     layer_->hidden_ = hidden;
+    // A stack view arranges its shown views only.
+    if (changed && layoutNode_ && superview_ && superview_->layoutNode_) superview_->setNeedsUpdateConstraints();
 }
 
 std::optional<Color> View::backgroundColor() const { return backgroundColor_; }
@@ -266,6 +289,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + std::ptrdiff_t(index), view);
         view->superview_ = this;
+        if (view->layoutNode_) LayoutEngine::shared().placementChanged(*view->layoutNode_);
         view->didMoveToSuperview();
         if (oldWindow != newWindow) view->didMoveToWindow();
         didAddSubview(view.get());
@@ -304,6 +328,7 @@ void View::removeFromSuperview() {
     auto& siblings = parent->subviews_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     superview_ = nullptr;
+    if (layoutNode_) LayoutEngine::shared().placementChanged(*layoutNode_);
     layer_->removeFromSuperlayer();
     didMoveToSuperview();
     if (oldWindow) didMoveToWindow();
@@ -401,6 +426,7 @@ Size View::intrinsicContentSize() const { return {NoIntrinsicMetric, NoIntrinsic
 
 void View::invalidateIntrinsicContentSize() {
     intrinsicValid_ = false;
+    if (layoutNode_) LayoutEngine::shared().intrinsicChanged(*this);
     if (auto parent = superview()) parent->setNeedsLayout();
 }
 
@@ -430,7 +456,22 @@ void View::layoutSubtree() {
 
 void View::layoutIfNeeded() {
     ui_detail::requireMainThread("View::layoutIfNeeded");
-    for (int round = 0; subtreeNeedsLayout(); ++round) {
+    // A pass from inside a pass over this view or one of its ancestors would lay out views the
+    // outer pass is in the middle of (a descendant laid out early is fine).
+    for (const View* running : passesRunning())
+        if (running->isDescendantOf(*this)) {
+            layoutMisuse(std::string("layout pass started inside a pass over the same views (") +
+                         std::string(className()) + ")");
+            return;
+        }
+    passesRunning().push_back(this);
+    struct PassEnd {
+        ~PassEnd() { passesRunning().pop_back(); }
+    } passEnd;
+    auto& engine = LayoutEngine::shared();
+    for (int round = 0; engine.needsPass() || subtreeNeedsLayout(); ++round) {
+        engine.runPass();
+        if (!subtreeNeedsLayout()) break;
         if (round == maxLayoutRounds) {
             // Name the view that keeps asking.
             const View* restless = this;
@@ -443,14 +484,9 @@ void View::layoutIfNeeded() {
                         break;
                     }
             }
-            std::string message = "layout did not settle after " + std::to_string(maxLayoutRounds) + " rounds: a " +
-                                  std::string(restless->className()) + " keeps asking for layout";
-#ifndef NDEBUG
-            detail::fatal(message);
-#else
-            Log::error("ui", message);
+            layoutMisuse("layout did not settle after " + std::to_string(maxLayoutRounds) + " rounds: a " +
+                         std::string(restless->className()) + " keeps asking for layout");
             return;
-#endif
         }
         layoutSubtree();
     }

@@ -20,6 +20,7 @@
 #include "Platform/ui/AffineTransform.hpp"
 #include "Platform/ui/Color.hpp"
 #include "Platform/ui/EdgeInsets.hpp"
+#include "Platform/ui/LayoutAnchor.hpp"
 #include "Platform/ui/Rect.hpp"
 #include "Platform/ui/Responder.hpp"
 #include "Platform/ui/TraitCollection.hpp"
@@ -31,6 +32,10 @@ class Window;
 class GestureRecognizer;
 class DescribeNode;
 class GraphicsContext;
+class LayoutGuide;
+struct LayoutNode;
+
+enum class LayoutAxis { Horizontal = 0, Vertical = 1 };
 
 enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
 enum class SemanticContentAttribute { Unspecified, ForceLeftToRight, ForceRightToLeft };
@@ -153,6 +158,57 @@ public:
     // The layer's layout: calls layoutSubviews.
     virtual void layoutSublayersOfLayer(Layer& layer);
 
+    // Constraint layout. A view made in code translates its frame and autoresizing mask into
+    // constraints; a view that constraints place turns that off, and its intrinsic size takes
+    // part with its hugging (default 250) and compression resistance (default 750) per axis.
+    bool translatesAutoresizingMaskIntoConstraints() const;
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    LayoutAnchor leadingAnchor() { return anchor(LayoutAttribute::Leading); }
+    LayoutAnchor trailingAnchor() { return anchor(LayoutAttribute::Trailing); }
+    LayoutAnchor leftAnchor() { return anchor(LayoutAttribute::Left); }
+    LayoutAnchor rightAnchor() { return anchor(LayoutAttribute::Right); }
+    LayoutAnchor topAnchor() { return anchor(LayoutAttribute::Top); }
+    LayoutAnchor bottomAnchor() { return anchor(LayoutAttribute::Bottom); }
+    LayoutAnchor widthAnchor() { return anchor(LayoutAttribute::Width); }
+    LayoutAnchor heightAnchor() { return anchor(LayoutAttribute::Height); }
+    LayoutAnchor centerXAnchor() { return anchor(LayoutAttribute::CenterX); }
+    LayoutAnchor centerYAnchor() { return anchor(LayoutAttribute::CenterY); }
+    LayoutAnchor firstBaselineAnchor() { return anchor(LayoutAttribute::FirstBaseline); }
+    LayoutAnchor lastBaselineAnchor() { return anchor(LayoutAttribute::LastBaseline); }
+    LayoutAnchor anchor(LayoutAttribute attribute) { return {weak_from_this(), attribute}; }
+    float contentHuggingPriority(LayoutAxis axis) const;
+    void setContentHuggingPriority(float priority, LayoutAxis axis);
+    float contentCompressionResistancePriority(LayoutAxis axis) const;
+    void setContentCompressionResistancePriority(float priority, LayoutAxis axis);
+    // From the top to the first baseline, from the bottom up to the last (the bottom edge for a
+    // view without text).
+    virtual double firstBaselineOffsetFromTop() const;
+    virtual double lastBaselineOffsetFromBottom() const { return 0; }
+    // True where the intrinsic height follows the width the layout gives (measured again with
+    // sizeThatFits at the solved width).
+    virtual bool intrinsicHeightDependsOnWidth() const { return false; }
+    // 8 points per side unless set.
+    EdgeInsets layoutMargins() const;
+    void setLayoutMargins(EdgeInsets margins);
+    std::shared_ptr<LayoutGuide> safeAreaLayoutGuide();
+    std::shared_ptr<LayoutGuide> layoutMarginsGuide();
+    // The margins' width up to 672 points at the body size of 17 (scaled with the body size at
+    // the view's content size category), centred in the margins.
+    std::shared_ptr<LayoutGuide> readableContentGuide();
+    void addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+    void removeLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+    const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return guides_; }
+    // A solve with temporary size constraints at the priorities (1000 and 50 for a cell of known
+    // width); the frames stay as they are.
+    static constexpr Size LayoutFittingCompressedSize{0, 0};
+    Size systemLayoutSizeFitting(Size target, float horizontalPriority = 50, float verticalPriority = 50);
+    // Whether a position or size of this view is not fixed by its constraints (for tests).
+    bool hasAmbiguousLayout();
+    // The constraint engine asks for updateConstraints before its next solve.
+    void setNeedsUpdateConstraints();
+    virtual void updateConstraints() {}
+    LayoutNode& layoutNode();
+
     // Touches.
     virtual std::shared_ptr<View> hitTest(Point point, const Event* event);
     virtual bool pointInside(Point point, const Event* event) const;
@@ -229,6 +285,8 @@ private:
     Point fromRoot(Point point) const;
 
     std::shared_ptr<Layer> layer_;
+    std::unique_ptr<LayoutNode> layoutNode_;
+    std::vector<std::shared_ptr<LayoutGuide>> guides_;
     std::shared_ptr<View> maskView_;
     std::vector<std::shared_ptr<View>> subviews_;
     // The superview owns this view; it clears this pointer when it lets go or goes away.

@@ -1,0 +1,114 @@
+#pragma once
+// An incremental linear-constraint solver (the Cassowary simplex with slack, error and dummy
+// markers). Constraints are added and removed one at a time without a rebuild; a changed constant
+// moves the tableau the way an edit variable does, then the dual simplex restores feasibility.
+//
+// Priorities 1-999 are levels, not weights: the objective is lexicographic, so one constraint of
+// a higher priority beats any number of lower ones; constraints of one priority share their level
+// and its error. 1000 is required. Level 0 sits below every priority (the ambiguity probe).
+//
+// A required constraint that cannot hold is refused (add returns none) and the solver is as it
+// was before the call. Main thread only (it belongs to the layout engine).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class LayoutSolver {
+public:
+    using Variable = std::uint32_t;
+    using ConstraintId = std::uint32_t;
+    enum class Relation { Equal, LessOrEqual, GreaterOrEqual };
+    static constexpr int Required = 1000;
+    struct Term {
+        Variable variable;
+        double coefficient;
+    };
+    // sum(terms) + constant  <relation>  0
+    struct Definition {
+        std::vector<Term> terms;
+        double constant = 0;
+        Relation relation = Relation::Equal;
+        int priority = Required;
+    };
+
+    Variable newVariable();
+    // None when a required constraint cannot hold with the ones already added.
+    std::optional<ConstraintId> add(const Definition& definition);
+    void remove(ConstraintId id);
+    // False (and the constant unchanged) when a required constraint cannot hold with it.
+    bool setConstant(ConstraintId id, double constant);
+    // Whether the constraint could be added now (a trial on a copy; for the conflict report).
+    bool canAdd(const Definition& definition) const;
+    double value(Variable variable) const;
+    const Definition& definition(ConstraintId id) const { return constraints_.at(id).definition; }
+    std::size_t constraintCount() const { return constraints_.size(); }
+
+private:
+    enum class Kind : std::uint8_t { Invalid, External, Slack, Error, Dummy };
+    using Symbol = std::uint32_t;
+    // Priority level -> coefficient, highest level first.
+    struct Weight {
+        std::vector<std::pair<int, double>> parts;
+        void add(const Weight& other, double scale);
+        bool isNegative() const;
+        // this / a < other / b, lexicographically
+        bool ratioLess(double a, const Weight& other, double b) const;
+    };
+    struct Row {
+        std::vector<std::pair<Symbol, double>> cells;  // sorted by symbol
+        double constant = 0;
+        double coefficientFor(Symbol symbol) const;
+        void insert(Symbol symbol, double coefficient);
+        void insertRow(const Row& row, double coefficient);
+        void remove(Symbol symbol);
+        void reverseSign();
+        void solveFor(Symbol symbol);
+        void solveFor(Symbol lhs, Symbol rhs);
+        bool substitute(Symbol symbol, const Row& row);
+    };
+    struct Objective {
+        std::map<Symbol, Weight> cells;
+        void insert(Symbol symbol, const Weight& weight);
+        void insertRow(const Row& row, const Weight& weight);
+        void substitute(Symbol symbol, const Row& row);
+    };
+    struct Record {
+        Definition definition;
+        Symbol marker = 0;
+        Symbol other = 0;
+        double markerCoefficient = 1;
+    };
+
+    Symbol newSymbol(Kind kind);
+    Kind kind(Symbol symbol) const { return kinds_[symbol]; }
+    bool restricted(Symbol symbol) const { return kind(symbol) != Kind::External; }
+    Row createRow(Record& record);
+    Symbol chooseSubject(const Row& row, const Record& record) const;
+    bool addWithArtificialVariable(const Row& row);
+    void substitute(Symbol symbol, const Row& row);
+    bool optimize();
+    void optimizeArtificial();
+    bool dualOptimize();
+    void pivot(Symbol leaving, Symbol entering);
+    std::map<Symbol, Row>::iterator leavingRowFor(Symbol entering, const Row* objectiveRow);
+    std::map<Symbol, Row>::iterator markerLeavingRow(Symbol marker);
+    void removeMarkerEffects(Symbol marker, int priority);
+    bool tryAdd(ConstraintId id);
+    void rebuild();
+
+    std::vector<Kind> kinds_{Kind::Invalid};
+    std::vector<Variable> variables_;
+    std::map<Symbol, Row> rows_;
+    std::map<ConstraintId, Record> constraints_;
+    Objective objective_;
+    std::optional<Row> artificial_;
+    std::vector<Symbol> infeasible_;
+    ConstraintId nextId_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/ui/LayoutSolver.hpp"
+
+namespace ui_layoutsolvertest {
+
+using platform::LayoutSolver;
+using Relation = LayoutSolver::Relation;
+
+// x (relation) value at a priority: x - value (relation) 0.
+LayoutSolver::Definition pin(LayoutSolver::Variable x, Relation relation, double value, int priority = 1000) {
+    return {{{x, 1}}, -value, relation, priority};
+}
+
+TEST(LayoutSolverTest, AHigherPriorityWinsOverAnyNumberOfLowerOnes) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, int>> pulls;  // x == value @priority
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"751 over 750", {{10, 750}, {20, 751}}, 20},
+        {"751 over two 750s pulling the same way", {{10, 750}, {10, 750}, {20, 751}}, 20},
+        {"in either order of adding", {{20, 751}, {10, 750}, {10, 750}}, 20},
+        {"750 over 250", {{5, 250}, {30, 750}}, 30},
+        {"999 over many", {{1, 998}, {2, 998}, {3, 998}, {4, 999}}, 4},
+    };
+    for (const auto& c : cases) {
+        LayoutSolver solver;
+        auto x = solver.newVariable();
+        for (auto [value, priority] : c.pulls) ASSERT_TRUE(solver.add(pin(x, Relation::Equal, value, priority)));
+        EXPECT_DOUBLE_EQ(solver.value(x), c.expected) << c.name;
+    }
+}
+
+TEST(LayoutSolverTest, RequiredBoundsHoldAgainstPreferencesAndRemovalRestoresThem) {
+    LayoutSolver solver;
+    auto x = solver.newVariable();
+    auto y = solver.newVariable();
+    // y == x + 10, x >= 0, x == 100 @750, y <= 50
+    ASSERT_TRUE(solver.add({{{y, 1}, {x, -1}}, -10, Relation::Equal, 1000}));
+    ASSERT_TRUE(solver.add(pin(x, Relation::GreaterOrEqual, 0)));
+    ASSERT_TRUE(solver.add(pin(x, Relation::Equal, 100, 750)));
+    auto bound = solver.add(pin(y, Relation::LessOrEqual, 50));
+    ASSERT_TRUE(bound);
+    EXPECT_DOUBLE_EQ(solver.value(y), 50);
+    EXPECT_DOUBLE_EQ(solver.value(x), 40);
+    solver.remove(*bound);
+    EXPECT_DOUBLE_EQ(solver.value(x), 100) << "the preference returns once the bound is gone";
+    EXPECT_DOUBLE_EQ(solver.value(y), 110);
+}
+
+TEST(LayoutSolverTest, AContradictoryRequiredConstraintIsRefusedAndLeavesTheSolverAsItWas) {
+    LayoutSolver solver;
+    auto x = solver.newVariable();
+    auto y = solver.newVariable();
+    ASSERT_TRUE(solver.add(pin(x, Relation::Equal, 10)));
+    ASSERT_TRUE(solver.add({{{y, 1}, {x, -2}}, 0, Relation::Equal, 1000}));
+    EXPECT_FALSE(solver.canAdd(pin(x, Relation::GreaterOrEqual, 11)));
+    EXPECT_FALSE(solver.add(pin(x, Relation::GreaterOrEqual, 11)));
+    EXPECT_FALSE(solver.add(pin(y, Relation::Equal, 30)));
+    EXPECT_DOUBLE_EQ(solver.value(x), 10);
+    EXPECT_DOUBLE_EQ(solver.value(y), 20);
+    EXPECT_EQ(solver.constraintCount(), 2u);
+    // Still usable: a compatible constraint goes in and moves nothing it must not.
+    ASSERT_TRUE(solver.add(pin(y, Relation::LessOrEqual, 25)));
+    EXPECT_DOUBLE_EQ(solver.value(y), 20);
+}
+
+// A chain of boxes laid edge to edge in a row of fixed width, with preferred sizes; changing
+// constants incrementally must land where a fresh solver with the final constants lands.
+struct Row {
+    LayoutSolver solver;
+    std::vector<LayoutSolver::Variable> left, width;
+    std::vector<LayoutSolver::ConstraintId> preferred;
+    LayoutSolver::ConstraintId rowWidth = 0;
+
+    Row(int boxes, double total, const std::vector<double>& sizes) {
+        for (int i = 0; i < boxes; ++i) {
+            left.push_back(solver.newVariable());
+            width.push_back(solver.newVariable());
+        }
+        solver.add(pin(left[0], Relation::Equal, 0));
+        for (int i = 0; i + 1 < boxes; ++i)  // left[i+1] == left[i] + width[i] + 8
+            solver.add({{{left[i + 1], 1}, {left[i], -1}, {width[i], -1}}, -8, Relation::Equal, 1000});
+        for (int i = 0; i < boxes; ++i) {
+            solver.add(pin(width[i], Relation::GreaterOrEqual, 0));
+            preferred.push_back(*solver.add(pin(width[i], Relation::Equal, sizes[std::size_t(i)], 500 + i)));
+        }
+        // The right edge: left[last] + width[last] == total
+        rowWidth = *solver.add({{{left[boxes - 1], 1}, {width[boxes - 1], 1}}, -total, Relation::Equal, 1000});
+    }
+};
+
+TEST(LayoutSolverTest, ChangedConstantsGiveWhatAFreshSolveGives) {
+    struct Case {
+        double total;
+        std::vector<double> sizes;
+    };
+    const std::vector<Case> cases = {
+        {300, {50, 60, 70, 80}},
+        {120, {50, 60, 70, 80}},  // the lowest priorities give way
+        {500, {10, 10, 10, 10}},
+        {40, {100, 0, 30, 5}},  // less room than the spacings: a width goes to zero
+    };
+    Row incremental(4, 300, {50, 60, 70, 80});
+    for (const auto& c : cases) {
+        ASSERT_TRUE(incremental.solver.setConstant(incremental.rowWidth, -c.total));
+        for (std::size_t i = 0; i < 4; ++i)
+            ASSERT_TRUE(incremental.solver.setConstant(incremental.preferred[i], -c.sizes[i]));
+        Row fresh(4, c.total, c.sizes);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(incremental.solver.value(incremental.width[i]), fresh.solver.value(fresh.width[i]), 1e-9)
+                << "total " << c.total << " box " << i;
+            EXPECT_NEAR(incremental.solver.value(incremental.left[i]), fresh.solver.value(fresh.left[i]), 1e-9);
+        }
+    }
+}
+
+TEST(LayoutSolverTest, AConstantThatBreaksARequiredConstraintIsRefused) {
+    LayoutSolver solver;
+    auto x = solver.newVariable();
+    auto floor = *solver.add(pin(x, Relation::GreaterOrEqual, 10));
+    auto exact = *solver.add(pin(x, Relation::Equal, 20));
+    EXPECT_FALSE(solver.setConstant(exact, -5)) << "x == 5 against x >= 10";
+    EXPECT_DOUBLE_EQ(solver.value(x), 20);
+    EXPECT_DOUBLE_EQ(solver.definition(exact).constant, -20);
+    EXPECT_TRUE(solver.setConstant(floor, -15));
+    EXPECT_TRUE(solver.setConstant(exact, -15));
+    EXPECT_DOUBLE_EQ(solver.value(x), 15);
+}
+
+}  // namespace ui_layoutsolvertest

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/ui/Describe.hpp"
+#include "Platform/ui/ScrollView.hpp"
+#include "Platform/ui/ScrollViewDelegate.hpp"
+#include "UITestFixture.hpp"
+
+namespace ui_scrollviewtest {
+
+using namespace platform;
+
+// Writes down each callback; a target rewrite when asked.
+class RecordingDelegate : public ScrollViewDelegate {
+public:
+    std::vector<std::string> calls;
+    std::optional<Point> offeredTarget;
+    std::optional<Point> rewriteTo;
+    Point velocity;
+    int scrolls = 0;
+    void scrollViewDidScroll(ScrollView&) override { ++scrolls; }
+    void scrollViewWillBeginDragging(ScrollView&) override { calls.push_back("willBeginDragging"); }
+    void scrollViewWillEndDragging(ScrollView&, Point v, Point& target) override {
+        calls.push_back("willEndDragging");
+        velocity = v;
+        offeredTarget = target;
+        if (rewriteTo) target = *rewriteTo;
+    }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        calls.push_back(decelerate ? "didEndDragging decelerate" : "didEndDragging");
+    }
+    void scrollViewWillBeginDecelerating(ScrollView&) override { calls.push_back("willBeginDecelerating"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { calls.push_back("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { calls.push_back("didEndScrollingAnimation"); }
+};
+
+class ScrollViewTest : public UITest {
+protected:
+    std::shared_ptr<ScrollView> list(Size content) {
+        auto view = std::make_shared<ScrollView>(Rect{0, 100, 300, 400});
+        view->setContentSize(content);
+        window->addSubview(view);
+        view->setDelegate(delegate);
+        driver->runUntilIdle();
+        return view;
+    }
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(ScrollViewTest, AnOffsetObserverHearsEachChangeUntilItsTokenGoes) {
+    auto view = list({300, 2000});
+    std::vector<Point> heard;
+    auto token = view->observeContentOffset([&](Point offset) { heard.push_back(offset); });
+    driver->scroll(view, {0, 120});
+    driver->scroll(view, {0, 120});
+    view->setContentOffset({0, 300}, true);
+    advance(ScrollView::ScrollAnimationDuration / 2);
+    advance(ScrollView::ScrollAnimationDuration);
+    ASSERT_GE(heard.size(), 3u) << "the start, a step of the animation and its end";
+    EXPECT_EQ(heard.front(), (Point{0, 120}));
+    EXPECT_GT(heard[1].y, 120);
+    EXPECT_LT(heard[1].y, 300);
+    EXPECT_EQ(heard.back(), (Point{0, 300}));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"didEndScrollingAnimation"}));
+    EXPECT_NE(describe(*view).find("offset=(0,300) content=300x2000"), std::string::npos) << describe(*view);
+    std::size_t count = heard.size();
+    token.reset();
+    driver->scroll(view, {0, 10});
+    EXPECT_EQ(heard.size(), count);
+    EXPECT_EQ(view->bounds().origin, (Point{0, 10})) << "the offset is the bounds' origin";
+}
+
+TEST_F(ScrollViewTest, ADragProjectsItsTargetAndTheDelegatesRewriteIsWhereItComesToRest) {
+    struct Case {
+        const char* name;
+        double rate;
+        std::optional<Point> rewrite;
+    };
+    const std::vector<Case> cases = {
+        {"normal rate, the projection kept", ScrollView::DecelerationRateNormal, std::nullopt},
+        {"fast rate, the projection kept", ScrollView::DecelerationRateFast, std::nullopt},
+        {"the delegate moves the target", ScrollView::DecelerationRateNormal, Point{0, 640}},
+    };
+    for (const auto& c : cases) {
+        delegate = std::make_shared<RecordingDelegate>();
+        delegate->rewriteTo = c.rewrite;
+        auto view = list({300, 5000});
+        view->setDecelerationRate(c.rate);
+        int ended = 0;
+        std::vector<std::string>* calls = &delegate->calls;
+        ScrollView::didEndDeceleratingCapture().observe("", [&](Object&) {
+            ++ended;
+            EXPECT_EQ(calls->back(), "didEndDecelerating") << "the hook hears it after the delegate";
+        });
+        driver->drag(view, {0, 100}, {0, 1.5});
+        double projected = 100 + 1.5 * c.rate / (1 - c.rate);
+        ASSERT_TRUE(delegate->offeredTarget) << c.name;
+        EXPECT_NEAR(delegate->offeredTarget->y, projected, 1e-9) << c.name;
+        EXPECT_EQ(delegate->velocity, (Point{0, 1.5}));
+        EXPECT_TRUE(view->isDecelerating());
+        Point rest = c.rewrite.value_or(*delegate->offeredTarget);
+        advance(0.2);
+        EXPECT_GT(view->contentOffset().y, 100) << c.name;
+        EXPECT_LT(view->contentOffset().y, rest.y);
+        EXPECT_EQ(ended, 0) << "not before the clock passes the end";
+        advance(10);
+        EXPECT_EQ(view->contentOffset(), rest) << c.name;
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willBeginDragging", "willEndDragging",
+                                                             "didEndDragging decelerate", "willBeginDecelerating",
+                                                             "didEndDecelerating"}))
+            << c.name;
+        EXPECT_GT(delegate->scrolls, 10);
+        view->removeFromSuperview();
+        CaptureHooks::shared().reset();
+    }
+}
+
+TEST_F(ScrollViewTest, TargetsStayInsideTheContentAndPagingSnapsToAPage) {
+    auto view = list({300, 1000});
+    view->setBounces(false);
+    driver->drag(view, {0, 400}, {0, 5});
+    EXPECT_EQ(delegate->offeredTarget->y, 600) << "the end of the content: 1000 - 400";
+    advance(10);
+    EXPECT_EQ(view->contentOffset().y, 600);
+
+    auto pages = std::make_shared<ScrollView>(Rect{0, 0, 300, 200});
+    pages->setContentSize({1500, 200});
+    pages->setPagingEnabled(true);
+    window->addSubview(pages);
+    driver->swipePage(pages, TestDriver::SwipeDirection::Left);
+    advance(10);
+    EXPECT_EQ(pages->contentOffset(), (Point{300, 0}));
+    driver->swipePage(pages, TestDriver::SwipeDirection::Left);
+    advance(10);
+    EXPECT_EQ(pages->contentOffset(), (Point{600, 0})) << "one page per swipe, however fast";
+    driver->swipePage(pages, TestDriver::SwipeDirection::Right);
+    advance(10);
+    EXPECT_EQ(pages->contentOffset(), (Point{300, 0}));
+    // A short, slow drag falls back to the page it started on.
+    driver->drag(pages, {40, 0}, {0, 0});
+    advance(10);
+    EXPECT_EQ(pages->contentOffset(), (Point{300, 0}));
+}
+
+TEST_F(ScrollViewTest, TheAutomaticAdjustmentAddsTheSafeAreaAndNeverLeavesItOut) {
+    auto view = std::make_shared<ScrollView>(window->bounds());
+    view->setContentSize({375, 3000});
+    view->setContentInset({10, 0, 0, 0});
+    window->addSubview(view);
+    EXPECT_EQ(view->adjustedContentInset(), (EdgeInsets{44 + 10, 0, 34, 0}));
+    EXPECT_EQ(view->minimumContentOffset(), (Point{0, -54}));
+    view->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    EXPECT_EQ(view->adjustedContentInset(), (EdgeInsets{10, 0, 0, 0}));
+    EXPECT_EQ(view->maximumContentOffset(), (Point{0, 3000 - 812}));
+}
+
+// An endless strip: when the offset passes two thirds of the content it moves the offset and the
+// tiles back by a third, so what is on screen does not move.
+class EndlessStrip : public ScrollView {
+public:
+    EndlessStrip() : ScrollView(Rect{0, 0, 300, 100}) {
+        setContentSize({3000, 100});
+        for (int i = 0; i < 30; ++i) {
+            auto tile = std::make_shared<View>(Rect{i * 100.0, 0, 100, 100});
+            addSubview(tile);
+            tiles.push_back(tile);
+        }
+    }
+    void layoutSubviews() override {
+        ScrollView::layoutSubviews();
+        ++layouts;
+        if (contentOffset().x < 2000) return;
+        setContentOffset({contentOffset().x - 1000, 0});
+        for (auto& tile : tiles) tile->setCenter({tile->center().x - 1000, tile->center().y});
+    }
+    std::vector<std::shared_ptr<View>> tiles;
+    int layouts = 0;
+};
+
+TEST_F(ScrollViewTest, AViewThatRecentresInLayoutKeepsItsContentStillOnScreen) {
+    auto strip = std::make_shared<EndlessStrip>();
+    window->addSubview(strip);
+    driver->runUntilIdle();
+    auto tile = strip->tiles[21];
+    driver->scroll(strip, {1900, 0});
+    double expected = 2100 - 1900;
+    EXPECT_EQ(tile->convertPointToWindow({0, 0}).x, expected);
+    for (int step = 0; step < 3; ++step) {
+        int before = strip->layouts;
+        driver->scroll(strip, {strip->contentOffset().x + 100, 0});
+        expected -= 100;
+        EXPECT_GT(strip->layouts, before) << "laid out on each offset change";
+        EXPECT_EQ(tile->convertPointToWindow({0, 0}).x, expected) << "step " << step;
+    }
+    EXPECT_EQ(strip->contentOffset().x, 1200) << "recentred by a third at 2000";
+}
+
+}  // namespace ui_scrollviewtest
