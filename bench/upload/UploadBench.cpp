@@ -26,6 +26,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -110,7 +111,8 @@ struct Setup {
         zova::MediaUploadPersistentService::useStore(store.get());
         zova::UploadManager::mediaUploadAlertHook().install([this] { ++delivered; });
         manager = zova::UploadManager::make(zova::UploadManager::sessionConfiguration());
-        files = pickedFiles(platform::AppContainer::temporaryPath());
+        // Outside tmp: a delivered file's attach-time folder in tmp is removed with its row.
+        files = pickedFiles(platform::AppContainer::documentsPath());
     }
     ~Setup() {
         manager.reset();
@@ -229,7 +231,7 @@ void BM_ManagerPeakExtraMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EightFilesOf64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_EightFilesOf64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ManagerPeakExtraMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) {

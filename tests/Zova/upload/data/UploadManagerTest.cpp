@@ -9,6 +9,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
 #include "Platform/runtime/ApplicationState.hpp"
+#include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/services/LocalNotificationCenter.hpp"
 #include "Platform/storage/AppContainer.hpp"
@@ -190,9 +191,11 @@ TEST_F(UploadManagerTest, TheNamedFilesAreSentWholeAndForgottenOnceDelivered) {
     ASSERT_TRUE(body);
     EXPECT_EQ((*body)["entityType"], platform::Value("ASSET"));
     EXPECT_EQ((*body)["fileDetails"].array()->size(), 3u);
-    auto overall = notes(UploadManager::OverallProgressNotification);
-    ASSERT_FALSE(overall.empty());
-    EXPECT_EQ(overall.back().userInfo["progress"].realValue(), 1.0);
+    // The last file of the link, once its item left the list, gives the overall 1.0.
+    ASSERT_TRUE(apitest::waitFor([&] {
+        auto overall = notes(UploadManager::OverallProgressNotification);
+        return !overall.empty() && overall.back().userInfo["progress"].realValue() == 1.0;
+    }));
     EXPECT_EQ(notes(UploadManager::CompletedNotification).size(), 2u);
 }
 
@@ -332,6 +335,10 @@ TEST_F(UploadManagerTest, InTheBackgroundOnlyALocalNotification) {
     EXPECT_EQ(pending[0].identifier, "MediaUploadFailedNotification-7");
     EXPECT_EQ(pending[0].content.userInfo["ul"], platform::Value(Link));
     EXPECT_TRUE(pending[0].content.defaultSound);
+    EXPECT_EQ(pending[0].content.title, text("VST.MEDIAUPLOAD.FAILED.NOTIFICATION.TITLE"));
+    auto fire = platform::LocalNotificationCenter::fireDate(pending[0].dateComponents);
+    ASSERT_TRUE(fire);
+    EXPECT_NEAR(fire->timeIntervalSince1970 - platform::Clock::shared().now().timeIntervalSince1970, 2, 1);
     EXPECT_EQ(alerts_.last(), nullptr);
     EXPECT_TRUE(notes(UploadManager::FailedNotification).empty());
     platform::LocalNotificationCenter::current().removeAllPendingNotificationRequests();
@@ -398,6 +405,29 @@ TEST_F(UploadManagerTest, TheSharedManagerIsMadeOnceAlsoWhenAskedFromTwoThreads)
     first->finishBackgroundEvents();
     EXPECT_EQ(called, 1);
     EXPECT_FALSE(first->hasBackgroundCompletionHandler());
+}
+
+TEST_F(UploadManagerTest, AnAlertOnTopDelaysTheFailureAlertInStepsOfASecond) {
+    platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(1800000000000));
+    screen_ = zova::ViewControllerHelpers::VisibleScreen::Alert;
+    routes_.answerUploads({{"L1", "u1"}}, true);
+    storage_.setBehaviour("/storage/u1", {Behaviour::Kind::AnswerAtOnce, 201, 0});
+    auto sent = send({attach("L1", "a.pdf", "bytes")});
+    ASSERT_TRUE(apitest::waitFor([&] { return !notes(UploadManager::FailedNotification).empty(); }));
+    for (int step = 0; step < 3; ++step) {
+        platform::Clock::shared().advance(1);
+        for (int i = 0; i < 5; ++i) platform::RunLoop::main().drainOnce();
+        EXPECT_TRUE(alerts_.presented().empty()) << "still under the other alert";
+    }
+    screen_ = zova::ViewControllerHelpers::VisibleScreen::OtherScreen;
+    platform::Clock::shared().advance(0.5);
+    for (int i = 0; i < 5; ++i) platform::RunLoop::main().drainOnce();
+    EXPECT_TRUE(alerts_.presented().empty()) << "not before the next second";
+    platform::Clock::shared().advance(0.5);
+    ASSERT_TRUE(apitest::waitFor([&] { return alerts_.presented().size() == 1; }));
+    EXPECT_TRUE(platform::AlertPresenter::tap(*alerts_.last(), text("VST.OK.TITLE")));
+    ASSERT_TRUE(apitest::waitFor([&] { return rows().empty(); }));
+    platform::Clock::shared().useSystemTime();
 }
 
 }  // namespace
