@@ -8,6 +8,7 @@
 #include "TaskGroupsTestSupport.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/session/NUVProfileViewAsSelection.hpp"
@@ -218,6 +219,27 @@ TEST_F(NUVTaskSchedulerTest, LocalizationWithoutLocalesFailsAtOnceAndSavedString
     errors = runTask(NUVTaskBlocks::localizationCompletion);
     EXPECT_TRUE(errors.empty()) << errors.front().localizedDescription();
     EXPECT_GE(position(log(), "GET /localizations/"), 0);
+
+    // Saved strings empty the localizer's cache (on the main thread); strings that cannot be
+    // saved are reported and leave it.
+    auto& localizer = zova::NUVLocalization::sharedLocalizer();
+    auto settle = [] { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.1); };
+    settle();
+    (void)localizer.localizedStringForKey("NUV.ANY.KEY");
+    ASSERT_TRUE(localizer.zovaLocalizations());
+    errors = runTask(NUVTaskBlocks::localizationCompletion);
+    settle();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(localizer.zovaLocalizations());
+
+    (void)localizer.localizedStringForKey("NUV.ANY.KEY");
+    ASSERT_TRUE(localizer.zovaLocalizations());
+    backend().setReply("GET", route("/localizations/*"), BackendReply::json(R"({"en_US":"no tables"})"));
+    errors = runTask(NUVTaskBlocks::localizationCompletion);
+    settle();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 9000);
+    EXPECT_TRUE(localizer.zovaLocalizations());
 }
 
 TEST_F(NUVTaskSchedulerTest, EachTaskReportsWhatItsServiceReported) {
