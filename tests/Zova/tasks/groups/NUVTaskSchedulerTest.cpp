@@ -99,6 +99,25 @@ TEST_F(NUVTaskSchedulerTest, ConcurrentHalfRunsItsTasksSideBySide) {
     EXPECT_EQ(result.calls, 1);
 }
 
+TEST_F(NUVTaskSchedulerTest, OverlappingCompositeGroupsBothFinish) {
+    // Two composite runs at once, each concurrent half with tasks blocked at the back end: more
+    // blocked threads than the pool starts with, and neither run waits for the other.
+    zovatest::HoldGate gate;
+    const std::vector<std::string> held = {"/events/list", "/leaderboard/list", "/streaks/levels", "/achievements/xp"};
+    for (const auto& path : held)
+        backend().setHandler("GET", route(path), gate.holding([](const RecordedRequest&) { return BackendReply::json("{}"); }));
+    GroupResult required, clearCache;
+    NUVTaskScheduler::executeRequiredTasksCompletion(required.completion());
+    NUVTaskScheduler::executeClearCacheAndSyncTasksCompletion(clearCache.completion());
+    // The main loop runs meanwhile: the serial halves' imports save on the main context.
+    EXPECT_TRUE(waitFor([&] { return gate.arrivals() >= 2 * held.size(); }, 60)) << joined(log());
+    gate.releaseAll();
+    ASSERT_TRUE(required.wait());
+    ASSERT_TRUE(clearCache.wait());
+    EXPECT_EQ(required.calls, 1);
+    EXPECT_EQ(clearCache.calls, 1);
+}
+
 TEST_F(NUVTaskSchedulerTest, ConditionsAreReadWhenTheHalfIsBuilt) {
     struct Case {
         const char* name;
