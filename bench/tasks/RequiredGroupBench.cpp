@@ -4,7 +4,9 @@
 // medians (ms) and the two ratios (targets: serial 1.2, concurrent 1.5).
 //
 // The demo tenant signs the learner in; then every route the group asks answers "{}" after the
-// delay, and the calls of the services not built yet are stand-ins that answer after it.
+// delay, and the calls of the services not built yet are stand-ins that answer after it. Run it
+// alone (--benchmark_filter=RequiredGroup): the app reads its back end's port once per process,
+// and the download benchmarks point it at their own server.
 
 #include <benchmark/benchmark.h>
 
@@ -62,11 +64,11 @@ struct Setting {
         zova::NUVStreaksPersistentService::useStore(store.get());
         zova::NUVLeaderboardPersistentService::setStore(store.get());
         zova::NUVAchievementPersistentService::setStore(store.get());
-        bool signedIn = false;
+        std::atomic<bool> signedIn{false};
         auto& handler = zova::NUVLoginHandler::handlerInstance();
         handler.initToken(tenant.accountToken(), tenant.userName());
         handler.performLoginWithAttempts(1, false, [&signedIn](const std::optional<platform::Error>&) { signedIn = true; });
-        (void)platform::RunLoop::main().runUntil([&signedIn] { return signedIn; }, 20);
+        (void)platform::RunLoop::main().runUntil([&signedIn] { return signedIn.load(); }, 20);
         for (const char* path : {"/learner", "/assets", "/achievements/badges", "/program/list", "/events/list",
                                  "/achievements/xp", "/leaderboard/list", "/streaks/levels", "/streaks/boostTopics",
                                  "/streaks/weekly"}) {

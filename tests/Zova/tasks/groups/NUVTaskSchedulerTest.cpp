@@ -8,6 +8,7 @@
 #include "TaskGroupsTestSupport.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/session/NUVProfileViewAsSelection.hpp"
@@ -96,6 +97,25 @@ TEST_F(NUVTaskSchedulerTest, ConcurrentHalfRunsItsTasksSideBySide) {
     gate.releaseAll();
     ASSERT_TRUE(result.wait());
     EXPECT_EQ(result.calls, 1);
+}
+
+TEST_F(NUVTaskSchedulerTest, OverlappingCompositeGroupsBothFinish) {
+    // Two composite runs at once, each concurrent half with tasks blocked at the back end: more
+    // blocked threads than the pool starts with, and neither run waits for the other.
+    zovatest::HoldGate gate;
+    const std::vector<std::string> held = {"/events/list", "/leaderboard/list", "/streaks/levels", "/achievements/xp"};
+    for (const auto& path : held)
+        backend().setHandler("GET", route(path), gate.holding([](const RecordedRequest&) { return BackendReply::json("{}"); }));
+    GroupResult required, clearCache;
+    NUVTaskScheduler::executeRequiredTasksCompletion(required.completion());
+    NUVTaskScheduler::executeClearCacheAndSyncTasksCompletion(clearCache.completion());
+    // The main loop runs meanwhile: the serial halves' imports save on the main context.
+    EXPECT_TRUE(waitFor([&] { return gate.arrivals() >= 2 * held.size(); }, 60)) << joined(log());
+    gate.releaseAll();
+    ASSERT_TRUE(required.wait());
+    ASSERT_TRUE(clearCache.wait());
+    EXPECT_EQ(required.calls, 1);
+    EXPECT_EQ(clearCache.calls, 1);
 }
 
 TEST_F(NUVTaskSchedulerTest, ConditionsAreReadWhenTheHalfIsBuilt) {
@@ -218,6 +238,27 @@ TEST_F(NUVTaskSchedulerTest, LocalizationWithoutLocalesFailsAtOnceAndSavedString
     errors = runTask(NUVTaskBlocks::localizationCompletion);
     EXPECT_TRUE(errors.empty()) << errors.front().localizedDescription();
     EXPECT_GE(position(log(), "GET /localizations/"), 0);
+
+    // Saved strings empty the localizer's cache (on the main thread); strings that cannot be
+    // saved are reported and leave it.
+    auto& localizer = zova::NUVLocalization::sharedLocalizer();
+    auto settle = [] { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.1); };
+    settle();
+    (void)localizer.localizedStringForKey("NUV.ANY.KEY");
+    ASSERT_TRUE(localizer.zovaLocalizations());
+    errors = runTask(NUVTaskBlocks::localizationCompletion);
+    settle();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(localizer.zovaLocalizations());
+
+    (void)localizer.localizedStringForKey("NUV.ANY.KEY");
+    ASSERT_TRUE(localizer.zovaLocalizations());
+    backend().setReply("GET", route("/localizations/*"), BackendReply::json(R"({"en_US":"no tables"})"));
+    errors = runTask(NUVTaskBlocks::localizationCompletion);
+    settle();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 9000);
+    EXPECT_TRUE(localizer.zovaLocalizations());
 }
 
 TEST_F(NUVTaskSchedulerTest, EachTaskReportsWhatItsServiceReported) {
