@@ -309,3 +309,4 @@ void BM_DiscoverRefreshAgainstHandMadeFetch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DiscoverRefreshAgainstHandMadeFetch)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK_MAIN();
