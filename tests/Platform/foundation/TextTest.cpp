@@ -68,6 +68,21 @@ TEST(Text, UTF16IndicesAndSubstrings) {
     EXPECT_FALSE(Text::utf16Substring(text, 3, 5));
 }
 
+TEST(Text, WordsLeaveOutSpacesAndPunctuation) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"red shoe", {"red", "shoe"}},
+        {"  Blue, running-shoes! 42 ", {"Blue", "running", "shoes", "42"}},
+        {"caf\u00e9 na\u00efve", {"caf\u00e9", "na\u00efve"}},
+        {"", {}},
+        {" ,.! ", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Text::words(c.text), c.words) << c.text;
+}
+
 TEST(Text, GraphemeSubstringKeepsClustersWhole) {
     std::string text = Flag + ECombining + "xy";
     EXPECT_EQ(Text::graphemeSubstring(text, 0, 1), Flag);

@@ -124,6 +124,30 @@ TEST_F(TimerTest, RepeatingTimerCoalescesMissedFiringsAndStopsWhenInvalidated) {
     EXPECT_TRUE(watch.expired()) << "an invalidated timer is released";
 }
 
+// fire() runs the block at once and keeps the rhythm; a one-shot is then done, an invalid timer
+// stays silent.
+TEST_F(TimerTest, FireRunsTheBlockNowWithoutMovingTheSchedule) {
+    std::vector<double> firedAt;
+    auto repeating = Timer::scheduledTimerWithTimeInterval(60, true, [&](Timer&) { firedAt.push_back(elapsed()); });
+    repeating->fire();
+    EXPECT_EQ(firedAt, (std::vector<double>{0}));
+    EXPECT_EQ(repeating->fireDate(), start.addingTimeInterval(60));
+    advance(60);
+    RunLoop::main().drainOnce();
+    EXPECT_EQ(firedAt, (std::vector<double>{0, 60}));
+    repeating->invalidate();
+    repeating->fire();
+    EXPECT_EQ(firedAt.size(), 2u);
+
+    int once = 0;
+    auto oneShot = Timer::scheduledTimerWithTimeInterval(30, false, [&](Timer&) { ++once; });
+    oneShot->fire();
+    EXPECT_FALSE(oneShot->isValid());
+    advance(30);
+    RunLoop::main().drainOnce();
+    EXPECT_EQ(once, 1);
+}
+
 TEST_F(TimerTest, TimersAndDelayedBlocksRunInDeadlineOrder) {
     std::vector<std::string> ran;
     auto late = Timer::scheduledTimerWithTimeInterval(20, false, [&](Timer&) { ran.push_back("timer 20"); });
