@@ -89,7 +89,10 @@ TEST_F(SelectionServicesTest, ViewAsSelectionSwitchesTheSessionAndDeletesOnlyWhe
     EXPECT_EQ(NUVAppSession::sharedSession().learnerID(), 42);
     auto read = NUVProfileViewAsSelectionPeristentService::selection();
     ASSERT_TRUE(read);
-    EXPECT_EQ(*read, *viewAs(true, 42));
+    // The record kept names the administrator who saved it.
+    auto expected = viewAs(true, 42);
+    expected->adminLearnerID = 7;
+    EXPECT_EQ(*read, *expected);
 
     std::string path = documents() + "/Common/viewAsSelection/viewAsSelection.archive";
     auto before = NUVAppSession::sharedSession().learnerDetails();
