@@ -25,6 +25,7 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "bench/learn/BenchSQLite.hpp"
 
 namespace {
 
@@ -209,45 +210,8 @@ CREATE TABLE collectionLearner(pk INTEGER PRIMARY KEY, collectionID INTEGER, lea
 CREATE INDEX collection_learner ON collectionLearner(learnerID, collectionID);
 )";
 
-void rawExec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
-}
-
-struct RawStatement {
-    sqlite3_stmt* s = nullptr;
-    RawStatement(sqlite3* db, const std::string& sql) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) std::abort();
-    }
-    ~RawStatement() { sqlite3_finalize(s); }
-    RawStatement& integer(int i, std::int64_t value) {
-        sqlite3_bind_int64(s, i, value);
-        return *this;
-    }
-    RawStatement& real(int i, double value) {
-        sqlite3_bind_double(s, i, value);
-        return *this;
-    }
-    RawStatement& text(int i, const platform::Value& v) {
-        if (const std::string* t = v.text()) sqlite3_bind_text(s, i, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-        else sqlite3_bind_null(s, i);
-        return *this;
-    }
-    RawStatement& list(int i, const platform::Value& v) {
-        auto json = platform::JSON::write(v).value_or("");
-        sqlite3_bind_blob(s, i, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    // The first column of the first row, or none.
-    std::optional<std::int64_t> step() {
-        int rc = sqlite3_step(s);
-        std::optional<std::int64_t> first;
-        if (rc == SQLITE_ROW) first = sqlite3_column_int64(s, 0);
-        else if (rc != SQLITE_DONE) std::abort();
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        return first;
-    }
-};
+using RawStatement = benchsql::Statement;
+void rawExec(sqlite3* db, const char* sql) { benchsql::exec(db, sql); }
 
 // "?,?,...": an IN list of n parameters.
 std::string parameters(std::size_t n) {
