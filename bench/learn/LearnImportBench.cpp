@@ -27,6 +27,7 @@
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "bench/learn/BenchSQLite.hpp"
 
 // The heap in use and its peak, for the memory figure.
 namespace {
@@ -210,44 +211,8 @@ CREATE INDEX category_id ON category(principalID);
 CREATE TABLE link(asset INTEGER, category INTEGER);
 )";
 
-void exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
-}
-
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) std::abort();
-    }
-    ~Statement() { sqlite3_finalize(s); }
-    void text(int i, const platform::Value& v) {
-        if (const std::string* t = v.text()) sqlite3_bind_text(s, i, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-        else sqlite3_bind_null(s, i);
-    }
-    void integer(int i, const platform::Value& v) {
-        if (auto n = v.integerValue()) sqlite3_bind_int64(s, i, *n);
-        else if (auto b = v.boolValue()) sqlite3_bind_int64(s, i, *b);
-        else sqlite3_bind_null(s, i);
-    }
-    void real(int i, const platform::Value& v) {
-        if (auto n = v.numberValue()) sqlite3_bind_double(s, i, *n);
-        else sqlite3_bind_null(s, i);
-    }
-    void list(int i, const platform::Value& v) {
-        auto json = platform::JSON::write(v).value_or("");
-        sqlite3_bind_blob(s, i, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
-    }
-    // The first column of the first row, or none.
-    std::optional<std::int64_t> step() {
-        int rc = sqlite3_step(s);
-        std::optional<std::int64_t> first;
-        if (rc == SQLITE_ROW) first = sqlite3_column_int64(s, 0);
-        else if (rc != SQLITE_DONE) std::abort();
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        return first;
-    }
-};
+using benchsql::exec;
+using benchsql::Statement;
 
 bool missing(const std::string& path) {
     struct stat info {};
