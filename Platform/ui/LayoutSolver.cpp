@@ -129,6 +129,30 @@ LayoutSolver::Symbol LayoutSolver::newSymbol(Kind kind) {
 
 LayoutSolver::Variable LayoutSolver::newVariable() { return newSymbol(Kind::External); }
 
+void LayoutSolver::putRow(Symbol basic, Row row) {
+    for (auto& cell : row.cells) columns_[cell.first].insert(basic);
+    rows_[basic] = std::move(row);
+}
+
+LayoutSolver::Row LayoutSolver::takeRow(Symbol basic) {
+    auto at = rows_.find(basic);
+    Row row = std::move(at->second);
+    rows_.erase(at);
+    for (auto& cell : row.cells) {
+        auto column = columns_.find(cell.first);
+        if (column == columns_.end()) continue;
+        column->second.erase(basic);
+        if (column->second.empty()) columns_.erase(column);
+    }
+    return row;
+}
+
+std::vector<LayoutSolver::Symbol> LayoutSolver::rowsWith(Symbol symbol) const {
+    auto column = columns_.find(symbol);
+    if (column == columns_.end()) return {};
+    return {column->second.begin(), column->second.end()};
+}
+
 double LayoutSolver::value(Variable variable) const {
     auto row = rows_.find(variable);
     return row == rows_.end() ? 0 : row->second.constant;
@@ -218,22 +242,20 @@ bool LayoutSolver::tryAdd(ConstraintId id) {
     } else {
         row.solveFor(subject);
         substitute(subject, row);
-        rows_[subject] = std::move(row);
+        putRow(subject, std::move(row));
     }
     return optimize();
 }
 
 bool LayoutSolver::addWithArtificialVariable(const Row& row) {
     Symbol art = newSymbol(Kind::Slack);
-    rows_[art] = row;
+    putRow(art, row);
     artificial_ = row;
     optimizeArtificial();
     bool success = solverNearZero(artificial_->constant);
     artificial_.reset();
-    auto found = rows_.find(art);
-    if (found != rows_.end()) {
-        Row basic = std::move(found->second);
-        rows_.erase(found);
+    if (rows_.count(art)) {
+        Row basic = takeRow(art);
         if (basic.cells.empty()) return success;
         Symbol entering = 0;
         for (auto [symbol, coefficient] : basic.cells)
@@ -244,17 +266,27 @@ bool LayoutSolver::addWithArtificialVariable(const Row& row) {
         if (entering == 0) return false;
         basic.solveFor(art, entering);
         substitute(entering, basic);
-        rows_[entering] = std::move(basic);
+        putRow(entering, std::move(basic));
     }
-    for (auto& [symbol, r] : rows_) r.remove(art);
+    for (Symbol basic : rowsWith(art)) rows_[basic].remove(art);
+    columns_.erase(art);
     objective_.cells.erase(art);
     return success;
 }
 
 void LayoutSolver::substitute(Symbol symbol, const Row& row) {
-    for (auto& [basic, r] : rows_) {
-        if (r.substitute(symbol, row) && restricted(basic) && r.constant < 0) infeasible_.push_back(basic);
+    for (Symbol basic : rowsWith(symbol)) {
+        Row& r = rows_[basic];
+        if (!r.substitute(symbol, row)) continue;
+        for (auto& cell : row.cells) {
+            if (r.coefficientFor(cell.first) != 0)
+                columns_[cell.first].insert(basic);
+            else if (auto column = columns_.find(cell.first); column != columns_.end())
+                column->second.erase(basic);
+        }
+        if (restricted(basic) && r.constant < 0) infeasible_.push_back(basic);
     }
+    columns_.erase(symbol);
     objective_.substitute(symbol, row);
     if (artificial_) artificial_->substitute(symbol, row);
 }
@@ -263,7 +295,8 @@ std::map<LayoutSolver::Symbol, LayoutSolver::Row>::iterator LayoutSolver::leavin
                                                                                       const Row* objectiveRow) {
     double best = std::numeric_limits<double>::max();
     auto found = rows_.end();
-    for (auto it = rows_.begin(); it != rows_.end(); ++it) {
+    for (Symbol basic : rowsWith(entering)) {
+        auto it = rows_.find(basic);
         if (!restricted(it->first)) continue;
         if (objectiveRow && &it->second == objectiveRow) continue;
         double coefficient = it->second.coefficientFor(entering);
@@ -279,12 +312,10 @@ std::map<LayoutSolver::Symbol, LayoutSolver::Row>::iterator LayoutSolver::leavin
 }
 
 void LayoutSolver::pivot(Symbol leaving, Symbol entering) {
-    auto at = rows_.find(leaving);
-    Row row = std::move(at->second);
-    rows_.erase(at);
+    Row row = takeRow(leaving);
     row.solveFor(leaving, entering);
     substitute(entering, row);
-    rows_[entering] = std::move(row);
+    putRow(entering, std::move(row));
 }
 
 bool LayoutSolver::optimize() {
@@ -350,7 +381,8 @@ std::map<LayoutSolver::Symbol, LayoutSolver::Row>::iterator LayoutSolver::marker
     double r1 = std::numeric_limits<double>::max();
     double r2 = r1;
     auto first = rows_.end(), second = rows_.end(), third = rows_.end();
-    for (auto it = rows_.begin(); it != rows_.end(); ++it) {
+    for (Symbol basic : rowsWith(marker)) {
+        auto it = rows_.find(basic);
         double coefficient = it->second.coefficientFor(marker);
         if (coefficient == 0) continue;
         if (kind(it->first) == Kind::External) {
@@ -390,12 +422,11 @@ void LayoutSolver::remove(ConstraintId id) {
     constraints_.erase(found);
     for (Symbol symbol : {record.marker, record.other})
         if (symbol != 0 && kind(symbol) == Kind::Error) removeMarkerEffects(symbol, record.definition.priority);
-    auto at = rows_.find(record.marker);
-    if (at != rows_.end()) {
-        rows_.erase(at);
+    if (rows_.count(record.marker)) {
+        (void)takeRow(record.marker);
     } else {
         auto leaving = markerLeavingRow(record.marker);
-        if (leaving != rows_.end()) pivot(leaving->first, record.marker), rows_.erase(record.marker);
+        if (leaving != rows_.end()) pivot(leaving->first, record.marker), (void)takeRow(record.marker);
     }
     optimize();
 }
@@ -414,7 +445,8 @@ bool LayoutSolver::setConstant(ConstraintId id, double constant) {
             if (restricted(record.marker) && at->second.constant < 0) infeasible_.push_back(record.marker);
             return kind(record.marker) != Kind::Dummy || solverNearZero(at->second.constant);
         }
-        for (auto& [basic, row] : rows_) {
+        for (Symbol basic : rowsWith(record.marker)) {
+            Row& row = rows_[basic];
             double coefficient = row.coefficientFor(record.marker);
             if (coefficient == 0) continue;
             row.constant += coefficient * delta;
@@ -434,6 +466,7 @@ bool LayoutSolver::setConstant(ConstraintId id, double constant) {
 
 void LayoutSolver::rebuild() {
     rows_.clear();
+    columns_.clear();
     objective_ = {};
     artificial_.reset();
     infeasible_.clear();

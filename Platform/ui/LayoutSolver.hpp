@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -100,10 +101,18 @@ private:
     void removeMarkerEffects(Symbol marker, int priority);
     bool tryAdd(ConstraintId id);
     void rebuild();
+    // The tableau's rows go in and out through these, which keep the column index.
+    void putRow(Symbol basic, Row row);
+    Row takeRow(Symbol basic);
+    // The rows whose cells name the symbol, in symbol order.
+    std::vector<Symbol> rowsWith(Symbol symbol) const;
 
     std::vector<Kind> kinds_{Kind::Invalid};
     std::vector<Variable> variables_;
     std::map<Symbol, Row> rows_;
+    // Symbol -> the basic symbols of the rows that name it: an edit or a pivot touches those rows
+    // only, not the whole tableau.
+    std::map<Symbol, std::set<Symbol>> columns_;
     std::map<ConstraintId, Record> constraints_;
     Objective objective_;
     std::optional<Row> artificial_;

@@ -9,6 +9,7 @@
 #include "Platform/ui/Layer.hpp"
 #include "Platform/ui/LayoutEngine.hpp"
 #include "Platform/ui/LayoutGuide.hpp"
+#include "Platform/ui/ViewController.hpp"
 #include "Platform/ui/Window.hpp"
 #include "Platform/ui/internal/LayoutNode.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
@@ -492,7 +493,13 @@ void View::layoutIfNeeded() {
     }
 }
 
-void View::layoutSublayersOfLayer(Layer&) { layoutSubviews(); }
+void View::layoutSublayersOfLayer(Layer&) {
+    // A controller's root view: the controller hears its layout around it.
+    auto controller = std::dynamic_pointer_cast<ViewController>(controller_.lock());
+    if (controller) controller->viewWillLayoutSubviews();
+    layoutSubviews();
+    if (controller) controller->viewDidLayoutSubviews();
+}
 
 // Touches ------------------------------------------------------------------------------------------
 
@@ -524,7 +531,10 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
     recognizer->view_.reset();
 }
 
-std::shared_ptr<Responder> View::nextResponder() const { return superview(); }
+std::shared_ptr<Responder> View::nextResponder() const {
+    if (auto controller = controller_.lock()) return controller;
+    return superview();
+}
 
 // Traits ---------------------------------------------------------------------------------------------
 

@@ -218,6 +218,9 @@ public:
     bool isMultipleTouchEnabled() const { return multipleTouch_; }
     void setMultipleTouchEnabled(bool enabled) { multipleTouch_ = enabled; }
     std::shared_ptr<Responder> nextResponder() const override;
+    // The controller whose root view this is (its next responder; held weakly).
+    std::shared_ptr<Responder> owningController() const { return controller_.lock(); }
+    void setOwningController(const std::shared_ptr<Responder>& controller) { controller_ = controller; }
 
     // Traits.
     const TraitCollection& traitCollection() const { return traits_; }
@@ -286,6 +289,7 @@ private:
 
     std::shared_ptr<Layer> layer_;
     std::unique_ptr<LayoutNode> layoutNode_;
+    std::weak_ptr<Responder> controller_;
     std::vector<std::shared_ptr<LayoutGuide>> guides_;
     std::shared_ptr<View> maskView_;
     std::vector<std::shared_ptr<View>> subviews_;

@@ -11,6 +11,7 @@
 #include "Platform/ui/Layer.hpp"
 #include "Platform/ui/ScreenRecorder.hpp"
 #include "Platform/ui/Transaction.hpp"
+#include "Platform/ui/ViewController.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/TransactionRecord.hpp"
 
@@ -88,6 +89,11 @@ void Window::makeKeyAndVisible() {
     if (std::find(shown.begin(), shown.end(), self) == shown.end()) registry.shown.push_back(self);
     makeKey();
     refreshTraits();
+    // A root controller installed before the window showed appears now.
+    if (rootController_ && rootController_->appearance() == ViewController::Appearance::Disappeared) {
+        rootController_->beginAppearanceTransition(true, false);
+        rootController_->endAppearanceTransition();
+    }
 }
 
 void Window::makeKey() {
@@ -111,6 +117,20 @@ void Window::setRootView(const std::shared_ptr<View>& view) {
     view->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
     insertSubview(view, 0);
     ScreenRecorder::shared().screenPassed(std::static_pointer_cast<Window>(shared_from_this()), std::string(view->className()));
+}
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
+    ui_detail::requireMainThread("Window::setRootViewController");
+    if (rootController_ == controller) return;
+    auto old = rootController_;
+    auto visible = windows();
+    bool shown = !isHidden() && std::find(visible.begin(), visible.end(), shared_from_this()) != visible.end();
+    if (old && shown) old->beginAppearanceTransition(false, false);
+    rootController_ = controller;
+    if (controller && shown) controller->beginAppearanceTransition(true, false);
+    setRootView(controller ? controller->view() : nullptr);
+    if (old && shown) old->endAppearanceTransition();
+    if (controller && shown) controller->endAppearanceTransition();
 }
 
 void Window::setSafeAreaInsets(EdgeInsets insets) {

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class ViewController;
+
 class Window : public View {
 public:
     // The screen's bounds.
@@ -30,6 +32,10 @@ public:
     // The content below every other subview, sized with the window.
     std::shared_ptr<View> rootView() const { return rootView_; }
     void setRootView(const std::shared_ptr<View>& view);
+    // The controller whose view is the root view; it appears (not animated) when set on a
+    // visible window, and the one it replaces disappears.
+    std::shared_ptr<ViewController> rootViewController() const { return rootController_; }
+    void setRootViewController(const std::shared_ptr<ViewController>& controller);
 
     virtual void sendEvent(const Event& event);
 
@@ -45,6 +51,7 @@ private:
     void deliver(const TouchSet& touches, TouchPhase phase, const Event& event);
 
     std::shared_ptr<View> rootView_;
+    std::shared_ptr<ViewController> rootController_;
     EdgeInsets safeAreaInsets_;
     TraitCollection baseTraits_;
 };

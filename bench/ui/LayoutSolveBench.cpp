@@ -112,6 +112,6 @@ void BM_IncrementalEditAgainstFreshSolve(benchmark::State& state) {
     state.counters["speedup"] = edit > 0 ? fresh / edit : 0;
     platform::Application::setShared(nullptr);
 }
-BENCHMARK(BM_IncrementalEditAgainstFreshSolve)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IncrementalEditAgainstFreshSolve)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// A stack of controllers of which the top one shows. A push slides the new top in over
+// PushDuration on the clock, a pop slides it out; the appearance calls come in the order
+// willMoveToParent (a push's new top, a pop's old one), the leaving controller's will-disappear,
+// the arriving one's will-appear, the transition, did-disappear, did-appear, didMoveToParent. A
+// push or pop asked for while a transition runs waits for it and then runs (in order). Main
+// thread only.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Platform/ui/ViewController.hpp"
+
+namespace platform {
+
+class NavigationController : public ViewController {
+public:
+    static constexpr double PushDuration = 0.35;
+
+    NavigationController();
+    ~NavigationController() override;
+    // With its root controller.
+    static std::shared_ptr<NavigationController> withRoot(const std::shared_ptr<ViewController>& root);
+    std::string_view className() const override { return "NavigationController"; }
+
+    const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
+    void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers, bool animated);
+    std::shared_ptr<ViewController> topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
+    // The top controller (what it presents, once presentations exist).
+    std::shared_ptr<ViewController> visibleViewController() const { return topViewController(); }
+    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    // None when only the root is left.
+    std::shared_ptr<ViewController> popViewController(bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller,
+                                                                     bool animated);
+    bool isTransitioning() const { return transitioning_; }
+
+    bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    // Moves from the visible top to `stack` (its last shows), animated or not.
+    void transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushing);
+    void runQueued();
+
+    std::vector<std::shared_ptr<ViewController>> stack_;
+    std::deque<std::function<void()>> queued_;
+    bool transitioning_ = false;
+};
+
+}  // namespace platform

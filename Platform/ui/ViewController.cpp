@@ -1,0 +1,121 @@
+#include "Platform/ui/ViewController.hpp"
+
+#include <algorithm>
+
+#include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/View.hpp"
+#include "Platform/ui/internal/MainThread.hpp"
+
+namespace platform {
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController() {
+    for (auto& child : children_) child->parent_.reset();
+}
+
+CapturePoint<bool>& ViewController::viewWillAppearCapture() {
+    static auto* point = new CapturePoint<bool>("ViewController.viewWillAppear");
+    return *point;
+}
+CapturePoint<bool>& ViewController::viewDidAppearCapture() {
+    static auto* point = new CapturePoint<bool>("ViewController.viewDidAppear");
+    return *point;
+}
+CapturePoint<bool>& ViewController::viewWillDisappearCapture() {
+    static auto* point = new CapturePoint<bool>("ViewController.viewWillDisappear");
+    return *point;
+}
+CapturePoint<bool>& ViewController::viewDidDisappearCapture() {
+    static auto* point = new CapturePoint<bool>("ViewController.viewDidDisappear");
+    return *point;
+}
+
+std::shared_ptr<View> ViewController::view() {
+    ui_detail::requireMainThread("ViewController::view");
+    if (!view_) {
+        loadView();
+        if (!view_) setView(std::make_shared<View>());
+        viewDidLoad();
+    }
+    return view_;
+}
+
+void ViewController::setView(const std::shared_ptr<View>& view) {
+    if (view_) view_->setOwningController(nullptr);
+    view_ = view;
+    if (view_) view_->setOwningController(std::static_pointer_cast<Responder>(shared_from_this()));
+}
+
+void ViewController::loadView() { setView(std::make_shared<View>()); }
+
+void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
+    ui_detail::requireMainThread("ViewController::addChild");
+    if (child->parent().get() == this) return;
+    if (child->parent()) child->removeFromParent();
+    child->willMoveToParent(this);
+    children_.push_back(child);
+    child->parent_ = std::static_pointer_cast<ViewController>(shared_from_this());
+}
+
+void ViewController::removeFromParent() {
+    ui_detail::requireMainThread("ViewController::removeFromParent");
+    auto parent = this->parent();
+    if (!parent) return;
+    auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+    std::erase(parent->children_, self);
+    parent_.reset();
+    didMoveToParent(nullptr);
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+    for (auto up = parent(); up; up = up->parent())
+        if (auto navigation = std::dynamic_pointer_cast<NavigationController>(up)) return navigation;
+    return nullptr;
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+    auto self = shared_from_this();
+    if (appearing) {
+        if (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing) return;
+        (void)view();
+        appearance_ = Appearance::Appearing;
+        appearingAnimated_ = animated;
+        viewWillAppear(animated);
+        viewWillAppearCapture().notify(*this, animated);
+    } else {
+        if (appearance_ == Appearance::Disappeared || appearance_ == Appearance::Disappearing) return;
+        appearance_ = Appearance::Disappearing;
+        appearingAnimated_ = animated;
+        viewWillDisappear(animated);
+        viewWillDisappearCapture().notify(*this, animated);
+    }
+    if (shouldAutomaticallyForwardAppearanceMethods())
+        for (auto child : children_) child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::endAppearanceTransition() {
+    auto self = shared_from_this();
+    bool animated = appearingAnimated_;
+    if (appearance_ == Appearance::Appearing) {
+        appearance_ = Appearance::Appeared;
+        viewDidAppear(animated);
+        viewDidAppearCapture().notify(*this, animated);
+    } else if (appearance_ == Appearance::Disappearing) {
+        appearance_ = Appearance::Disappeared;
+        viewDidDisappear(animated);
+        viewDidDisappearCapture().notify(*this, animated);
+    } else {
+        return;
+    }
+    if (shouldAutomaticallyForwardAppearanceMethods())
+        for (auto child : children_) child->endAppearanceTransition();
+}
+
+std::shared_ptr<Responder> ViewController::nextResponder() const {
+    if (view_)
+        if (auto superview = view_->superview()) return superview;
+    return parent();
+}
+
+}  // namespace platform
