@@ -1,4 +1,5 @@
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/shell/TaskServiceSlotsWiring.hpp"
 
 #include <cstdint>
 #include <mutex>
@@ -65,6 +66,7 @@ void install() {
         NUVProfileViewAsSelectionPeristentService::installSessionHooks();
         installShortVideoHooks();
         installStoreUpdateHooks();
+        installTaskServiceSlots();
         NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });
         // Every feature's entities, before anything opens the store; a refusal is logged by the
         // registration and makes the store's open fail rather than open a part of the model.
