@@ -189,7 +189,11 @@ TEST_F(StoreLocationUpdateHandlerTest, ALateReplyCountsOnlyForTheRunThatAskedFor
     handler_->stopPolling();
     handler_->startPolling();
     ASSERT_TRUE(gate.waitForArrivals(2));
-    gate.releaseAll();
+    // The stopped run's request takes the first reply: released alone, its reply built, then the
+    // new run's (released together, either could have been answered first).
+    gate.releaseOne();
+    ASSERT_TRUE(apitest::waitFor([&] { return served.load() >= 1; }));
+    gate.releaseOne();
     ASSERT_TRUE(applied(2));
     EXPECT_TRUE(handler_->isPolling());
     auto notifications = takeNotifications();
