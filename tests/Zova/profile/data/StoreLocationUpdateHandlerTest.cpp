@@ -189,10 +189,11 @@ TEST_F(StoreLocationUpdateHandlerTest, ALateReplyCountsOnlyForTheRunThatAskedFor
     handler_->stopPolling();
     handler_->startPolling();
     ASSERT_TRUE(gate.waitForArrivals(2));
-    // The stopped run's request takes the first reply: released alone, its reply built, then the
-    // new run's (released together, either could have been answered first).
+    // The stopped run's reply is stored and handled while the new run polls, then the new run's
+    // (released together, either could reach the session last).
     gate.releaseOne();
-    ASSERT_TRUE(apitest::waitFor([&] { return served.load() >= 1; }));
+    ASSERT_TRUE(applied(1));
+    EXPECT_TRUE(handler_->isPolling());
     gate.releaseOne();
     ASSERT_TRUE(applied(2));
     EXPECT_TRUE(handler_->isPolling());
