@@ -695,6 +695,10 @@ std::optional<Error> NetworkThread::State::prepare(Transfer& t) {
         std::replace_if(line.begin() + static_cast<std::ptrdiff_t>(valueStart), line.end(), isLineBreak, ' ');
         t.headers = curl_slist_append(t.headers, line.c_str());
     }
+    // A body goes with the type the caller gave or none: libcurl would call it a form, and a
+    // pre-signed storage URL may sign the type it was made for.
+    if (method != "GET" && method != "HEAD" && !request.valueForHTTPHeaderField("Content-Type"))
+        t.headers = curl_slist_append(t.headers, "Content-Type:");
     // The client sends the body without waiting for a 100 Continue.
     t.headers = curl_slist_append(t.headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);

@@ -407,6 +407,40 @@ TEST_F(URLSessionTest, UploadFromFileSendsTheFileAndReportsProgress) {
     EXPECT_EQ(total, 200000);
 }
 
+// A body is sent with the type its request names, or with none at all.
+TEST_F(URLSessionTest, ABodyCarriesOnlyTheContentTypeItsRequestNames) {
+    std::string path = container.path() + "/typed.bin";
+    ASSERT_TRUE(writeFileAtomically(path, bytes("file body")));
+    struct Case {
+        const char* method;
+        bool fromFile;
+        std::optional<std::string> type;
+    };
+    const Case cases[] = {
+        {"PUT", true, std::nullopt},  {"POST", true, std::nullopt},  {"PUT", false, std::nullopt},
+        {"POST", false, std::nullopt}, {"PUT", true, "image/jpeg"},   {"POST", false, "application/json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.fromFile ? " file " : " data ") + c.type.value_or("none"));
+        server.clearRequests();
+        server.setReply(c.method, "/typed", BackendReply::json("{}"));
+        URLRequest r = request("/typed", server);
+        r.httpMethod = c.method;
+        if (c.type) r.setValue(*c.type, "Content-Type");
+        Outcome outcome;
+        if (c.fromFile) {
+            run(session()->uploadTaskWithRequestFromFile(r, path, outcome.recorder()), outcome);
+        } else {
+            r.httpBody = bytes("data body");
+            run(session()->dataTaskWithRequest(r, outcome.recorder()), outcome);
+        }
+        ASSERT_FALSE(outcome.error);
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests()[0].body, c.fromFile ? "file body" : "data body");
+        EXPECT_EQ(server.requests()[0].header("Content-Type"), c.type);
+    }
+}
+
 TEST_F(URLSessionTest, DownloadWritesATemporaryFileRemovedAfterTheCompletion) {
     server.setReply("GET", "/file", BackendReply::text("file content"));
     std::optional<std::string> location;
