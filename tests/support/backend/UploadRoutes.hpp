@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -271,7 +272,9 @@ public:
 
     // The upload reply: one entry per file, or (named) only for the localIDs listed, with these UUIDs.
     void answerUploads(std::map<std::string, std::string> uuidsByLocalID = {}, bool onlyNamed = false) {
-        backend_.setHandler("POST", path("media/upload"), [this, uuidsByLocalID, onlyNamed](const zova::backend::RecordedRequest& request) {
+        // The shared back end may answer after the test has gone: the handler holds only its own state.
+        backend_.setHandler("POST", path("media/upload"), [storage = storage_.url("/storage/"), counter = counter_, uuidsByLocalID,
+                                                           onlyNamed](const zova::backend::RecordedRequest& request) {
             auto body = platform::JSON::parse(request.body);
             platform::Array reply;
             if (body)
@@ -281,11 +284,11 @@ public:
                         auto named = uuidsByLocalID.find(localID);
                         if (onlyNamed && named == uuidsByLocalID.end()) continue;
                         std::string uuid = named != uuidsByLocalID.end() ? named->second
-                                                                         : "f" + std::to_string(++counter_) + "-" + localID;
+                                                                         : "f" + std::to_string(++*counter) + "-" + localID;
                         reply.push_back(platform::Dictionary{{"localID", localID},
                                                              {"fileName", detail["fileName"].textValue().value_or("")},
                                                              {"fileUUID", uuid},
-                                                             {"uploadPreSignedURL", storage_.url("/storage/" + uuid)},
+                                                             {"uploadPreSignedURL", storage + uuid},
                                                              {"uploadInitiatedDate", 1700000000000},
                                                              {"status", "UPLOAD_INITIATED"}});
                     }
@@ -301,7 +304,7 @@ public:
 private:
     zova::backend::LocalBackend& backend_;
     StorageServer& storage_;
-    std::atomic<int> counter_{0};
+    std::shared_ptr<std::atomic<int>> counter_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace zovatest

@@ -203,8 +203,11 @@ TEST_F(ViewAsListsTest, UnreadableListsFailWithTheirErrorAndHTTPFailuresPassOn) 
             apitest::Outcome outcome;
             std::atomic<int> successes{0};
             auto failure = [&](const platform::Error& error) {
-                std::lock_guard lock(outcome.mutex);
-                outcome.error = error;
+                {
+                    std::lock_guard lock(outcome.mutex);
+                    outcome.error = error;
+                }
+                // Counted once the lock is let go: the next case's outcome takes this one's place.
                 ++outcome.failures;
             };
             if (std::string(path) == AdminRoutes::CountriesPath)
