@@ -204,7 +204,8 @@ TEST_F(UploadManagerTest, CopiesAreTheLearnersAloneAndARestartedManagerTakesTheT
     storage_.setBehaviour("/storage/u1", {Behaviour::Kind::StallAfter, 200, 1});
     auto sent = send({attach("L1", "a.bin", std::string(64 * 1024, 'x'))});
     ASSERT_TRUE(sent.items && sent.items->size() == 1);
-    ASSERT_TRUE(storage_.waitForStalls(1));
+    // The main loop keeps running meanwhile, as it does in the app.
+    ASSERT_TRUE(apitest::waitFor([&] { return storage_.waitForStalls(1, 0.01); }));
     std::string copy = (*sent.items)[0].uploadLocalFileURL->path();
     struct stat file {}, folder{};
     ASSERT_EQ(::stat(copy.c_str(), &file), 0);
