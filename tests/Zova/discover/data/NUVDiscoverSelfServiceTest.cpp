@@ -258,7 +258,7 @@ TEST_F(NUVDiscoverSelfServiceTest, DeviceRegistrationChangesTheLearnersDevicesOn
 TEST_F(NUVDiscoverSelfServiceTest, TheDeviceListIsStoredAndOtherRepliesChangeNothing) {
     profileRoutes.reply("GET", SelfServiceRoutes::DeviceList,
                         BackendReply::json(R"({"eligibleForProgramDevice":true,"registeredDevices":[)"
-                                           R"({"deviceType":"iPad","serialNumber":"enc-1","IMEIList":[],"registeredDate":5}]})"));
+                                           R"({"deviceType":"Tablet","serialNumber":"enc-1","IMEIList":[],"registeredDate":5}]})"));
     EXPECT_TRUE(ask(&NUVDiscoverNetworkService::registeredDeviceListWithCompletion));
     auto details = zova::NUVAppSession::sharedSession().learnerDetails();
     EXPECT_TRUE(details->eligibleForProgramDevice);
