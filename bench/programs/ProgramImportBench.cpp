@@ -22,6 +22,7 @@
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "bench/programs/BenchProgramReply.hpp"
+#include "bench/support/RawSQLite.hpp"
 
 namespace {
 
@@ -106,57 +107,8 @@ CREATE TABLE item(pk INTEGER PRIMARY KEY, kind TEXT, recommendationID INTEGER, l
 CREATE INDEX item_parent ON item(parent);
 )";
 
-void exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
-}
-
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    int next = 1;
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) std::abort();
-    }
-    ~Statement() { sqlite3_finalize(s); }
-    Statement& text(const Value& v) {
-        if (const std::string* t = v.text()) sqlite3_bind_text(s, next, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-        else sqlite3_bind_null(s, next);
-        ++next;
-        return *this;
-    }
-    Statement& decoded(const Value& v) {
-        return text(v.text() ? Value(zova::NUVStringAdditions::stringByReplacingHTMLEntities(*v.text())) : Value());
-    }
-    Statement& url(const Value& v) {
-        return text(v.text() ? Value(zova::NUVStringAdditions::urlEncodedString(*v.text())) : Value());
-    }
-    Statement& integer(const Value& v) {
-        if (auto n = v.integerValue()) sqlite3_bind_int64(s, next, *n);
-        else if (auto b = v.boolValue()) sqlite3_bind_int64(s, next, *b);
-        else sqlite3_bind_null(s, next);
-        ++next;
-        return *this;
-    }
-    Statement& integer(std::int64_t n) {
-        sqlite3_bind_int64(s, next++, n);
-        return *this;
-    }
-    Statement& list(const Value& v) {
-        auto json = platform::JSON::write(v).value_or("");
-        sqlite3_bind_blob(s, next++, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    // The first column of the first row, or none.
-    std::optional<std::int64_t> step() {
-        int rc = sqlite3_step(s);
-        std::optional<std::int64_t> first;
-        if (rc == SQLITE_ROW) first = sqlite3_column_int64(s, 0);
-        else if (rc != SQLITE_DONE) std::abort();
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        next = 1;
-        return first;
-    }
-};
+using benchsqlite::exec;
+using benchsqlite::Statement;
 
 struct RawImport {
     sqlite3* db;
@@ -199,7 +151,7 @@ struct RawImport {
     std::int64_t section(const Value& first) {
         auto found = findSection.integer(first["sectionId"]).step();
         if (found) return *found;
-        insertSection.integer(first["sectionId"]).integer(first["requiredForCompletion"]).list(first["entities"]).list(Value(Array{}));
+        insertSection.integer(first["sectionId"]).integer(first["requiredForCompletion"]).json(first["entities"]).json(Value(Array{}));
         (void)insertSection.step();
         return sqlite3_last_insert_rowid(db);
     }
@@ -214,7 +166,7 @@ struct RawImport {
         for (const char* key : {"featured", "completed", "isViewed", "ulmarCompletion", "isMandatory"}) insertItem.integer(it[key]);
         insertItem.integer(it[kind[0] == 'T' ? "ulmarTaskID" : "ulmarSubLevelID"]).integer(it["ulmarProgramID"]).integer(it["storeTrelbyId"]);
         insertItem.text(it["additionalText"]).integer(it["programEntryDate"]).integer(it["startDate"]).integer(it["endDate"]);
-        insertItem.text(it["taskType"]).list(it["badgeIDs"]).list(it["associatedSublevelIds"]).list(first["entities"]);
+        insertItem.text(it["taskType"]).json(it["badgeIDs"]).json(it["associatedSublevelIds"]).json(first["entities"]);
         insertItem.integer(first["requiredForCompletion"]).integer(available > 0).integer(position).integer(current).integer(sectionRow);
         (void)insertItem.step();
     }
@@ -245,9 +197,9 @@ struct RawImport {
                 if (section["sectionType"] != Value("LEVEL")) continue;
                 insertLevel.integer(programRow).integer(section["sectionId"]).integer(section["ulmarLevelID"]).integer(Learner);
                 insertLevel.decoded(section["title"]).decoded(section["description"]).integer(section["isCurrent"]);
-                insertLevel.integer(section["displayPosition"]).list(section["badgeIDs"]).url(section["userFacingImageURL"]);
+                insertLevel.integer(section["displayPosition"]).json(section["badgeIDs"]).url(section["userFacingImageURL"]);
                 insertLevel.decoded(section["warningMessage"]).integer(section["workshopCount"]);
-                insertLevel.integer(section["resetIntervalMonths"]).integer(section["hidden"]).list(section["taskModules"]);
+                insertLevel.integer(section["resetIntervalMonths"]).integer(section["hidden"]).json(section["taskModules"]);
                 insertLevel.integer(p["modifiedDate"]);
                 (void)insertLevel.step();
                 std::int64_t levelRow = sqlite3_last_insert_rowid(db);
@@ -259,7 +211,7 @@ struct RawImport {
                         if (found) continue;
                         insertLevelSection.integer(own["sectionId"]).integer(own["ulmarLevelID"]).integer(Learner);
                         insertLevelSection.text(own["sectionType"]).integer(own["ulmarProgramID"]).text(own["title"]);
-                        insertLevelSection.integer(own["order"]).list(own["entities"]);
+                        insertLevelSection.integer(own["order"]).json(own["entities"]);
                         (void)insertLevelSection.step();
                     }
                 }
