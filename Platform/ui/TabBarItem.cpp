@@ -1,0 +1,27 @@
+#include "Platform/ui/TabBarItem.hpp"
+
+#include "Platform/ui/Image.hpp"
+
+namespace platform {
+
+void TabBarItem::setTitle(std::string title) {
+    title_ = std::move(title);
+    changed();
+}
+
+void TabBarItem::setImage(std::shared_ptr<Image> image) {
+    image_ = std::move(image);
+    changed();
+}
+
+void TabBarItem::setSelectedImage(std::shared_ptr<Image> image) {
+    selectedImage_ = std::move(image);
+    changed();
+}
+
+void TabBarItem::setBadgeValue(std::optional<std::string> badge) {
+    badge_ = std::move(badge);
+    changed();
+}
+
+}  // namespace platform
