@@ -1,8 +1,14 @@
 #include "Platform/ui/ContainerView.hpp"
 
+#include "Platform/ui/ClassRegistry.hpp"
 #include "Platform/ui/DescribeNode.hpp"
 
 namespace platform {
+
+ContainerView::ContainerView(std::string role) : role_(std::move(role)) {
+    auto& registry = ClassRegistry::shared();
+    if (!registry.contains(role_)) registry.registerClass(role_, "View");
+}
 
 void ContainerView::layoutSubviews() {
     if (onLayout) onLayout();

@@ -13,7 +13,8 @@ namespace platform {
 
 class ContainerView : public View {
 public:
-    explicit ContainerView(std::string role) : role_(std::move(role)) {}
+    // Registers the role as a kind of View.
+    explicit ContainerView(std::string role);
     std::string_view className() const override { return role_; }
 
     std::function<void()> onLayout;

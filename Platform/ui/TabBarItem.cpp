@@ -1,8 +1,17 @@
 #include "Platform/ui/TabBarItem.hpp"
 
+#include "Platform/ui/ClassRegistry.hpp"
 #include "Platform/ui/Image.hpp"
 
 namespace platform {
+
+TabBarItem::TabBarItem() : TabBarItem("", nullptr) {}
+
+TabBarItem::TabBarItem(std::string title, std::shared_ptr<Image> image, int tag)
+    : title_(std::move(title)), image_(std::move(image)), tag_(tag) {
+    auto& registry = ClassRegistry::shared();
+    if (!registry.contains("TabBarItem")) registry.registerClass("TabBarItem", "BarItem");
+}
 
 void TabBarItem::setTitle(std::string title) {
     title_ = std::move(title);

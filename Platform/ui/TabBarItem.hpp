@@ -15,9 +15,9 @@ class Image;
 
 class TabBarItem : public Object {
 public:
-    TabBarItem() = default;
-    TabBarItem(std::string title, std::shared_ptr<Image> image, int tag = 0)
-        : title_(std::move(title)), image_(std::move(image)), tag_(tag) {}
+    // Registers its class as a kind of bar item.
+    TabBarItem();
+    TabBarItem(std::string title, std::shared_ptr<Image> image, int tag = 0);
     std::string_view className() const override { return "TabBarItem"; }
 
     const std::string& title() const { return title_; }

@@ -122,6 +122,8 @@ TEST_F(TabBarControllerTest, TheSelectionAndBadgesShowInDescribeAndTheBarFades) 
     EXPECT_LT(pixel[1], 60);
     forYou->tabBarItem()->setBadgeValue(std::nullopt);
     EXPECT_EQ(line("Tabs"), R"(Tabs selected=1 ["Discover","For You","Search"])");
+    EXPECT_TRUE(tabs->view()->isKindOf("View"));
+    EXPECT_TRUE(forYou->tabBarItem()->isKindOf("BarItem"));
 
     Rect bar = tabs->tabBar()->frame();
     EXPECT_EQ(bar.maxY(), window->bounds().height());
