@@ -188,6 +188,13 @@ void SplitViewController::layoutColumns() {
     }
 }
 
+void SplitViewController::viewWillAppear(bool animated) {
+    auto container = view();
+    auto traits = container->window() ? container->traitCollection() : TraitCollection::current();
+    if (traits.horizontalSizeClass == SizeClass::Compact && !collapsed_) collapse();
+    ContainerController::viewWillAppear(animated);
+}
+
 void SplitViewController::sizeClassChanged() {
     auto horizontal = view()->traitCollection().horizontalSizeClass;
     if (horizontal == SizeClass::Compact && !collapsed_) collapse();
@@ -202,7 +209,9 @@ void SplitViewController::collapse() {
         bool visible = isOnScreen();
         auto delegate = this->delegate();
         bool handled = delegate && delegate->collapseSecondaryOntoPrimary(*this, *secondary, *primary_);
+        // A navigation secondary is not stacked inside the primary's navigation: it waits aside.
         auto navigation = std::dynamic_pointer_cast<NavigationController>(primary_);
+        if (std::dynamic_pointer_cast<NavigationController>(secondary)) navigation.reset();
         if (handled || !navigation) {
             if (handled) secondary->willMoveToParent(nullptr);
             if (visible) secondary->beginAppearanceTransition(false, false);

@@ -8,7 +8,7 @@
 //
 // When its horizontal size class becomes compact it collapses to the primary alone: a delegate
 // answering collapseSecondaryOntoPrimary true lets the secondary go; otherwise a navigation
-// primary gets it pushed and any other primary keeps it aside. Back to regular it separates with
+// primary gets it pushed (unless it is a navigation controller too) and any other keeps it aside. Back to regular it separates with
 // the delegate's secondary, else the one it kept or pushed. Appearance goes to the children on
 // screen. Its describe() line: Split beside|hidden|overlay, or Split collapsed. Main thread only.
 
@@ -72,6 +72,8 @@ public:
     std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const;
 
     void loadView() override;
+    // Collapses first when it is about to show in a compact width.
+    void viewWillAppear(bool animated) override;
 
 private:
     std::vector<std::shared_ptr<ViewController>> childrenOnScreen() const override;

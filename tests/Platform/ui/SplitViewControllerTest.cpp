@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,21 @@ TEST_F(SplitViewControllerTest, OnAPhoneItShowsCollapsed) {
     driver->runUntilIdle();
     EXPECT_TRUE(other->isCollapsed()) << "a split that first shows in a compact width";
     EXPECT_EQ(other->viewControllers().size(), 2u) << "a plain primary keeps the secondary aside";
+
+    // Two navigation controllers, as the tabs' screens come: the secondary waits aside, whole.
+    auto inner = NavigationController::withRoot(std::make_shared<LoggingScreen>("Inner", log));
+    auto third = std::make_shared<SplitViewController>();
+    third->setViewControllers({NavigationController::withRoot(std::make_shared<LoggingScreen>("Outer", log)), inner});
+    window->setRootViewController(third);
+    driver->runUntilIdle();
+    EXPECT_TRUE(third->isCollapsed());
+    EXPECT_EQ(third->secondaryViewController(), inner);
+    EXPECT_EQ(inner->parent(), third);
+    EXPECT_EQ(inner->appearance(), ViewController::Appearance::Disappeared);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Inner viewWillAppear"), 0) << "it never started to show";
+    driver->applyProfile(DeviceProfile::tablet());
+    EXPECT_FALSE(third->isCollapsed());
+    EXPECT_EQ(inner->appearance(), ViewController::Appearance::Appeared) << "back on screen when it separates";
 }
 
 }  // namespace ui_splitviewcontrollertest
