@@ -65,6 +65,7 @@ void SplitViewController::adopt(const std::shared_ptr<ViewController>& controlle
 }
 
 void SplitViewController::letGo(const std::shared_ptr<ViewController>& controller) {
+    if (controller->parent().get() != this) return;  // another container has taken it
     controller->willMoveToParent(nullptr);
     if (auto view = controller->viewIfLoaded(); view && view->superview() == viewIfLoaded()) view->removeFromSuperview();
     controller->removeFromParent();

@@ -68,9 +68,11 @@ void TabBarController::setViewControllers(const std::vector<std::shared_ptr<View
         if (previous) previous->beginAppearanceTransition(false, false);
         if (next) next->beginAppearanceTransition(true, false);
     }
-    if (changes && previous && previous->isViewLoaded()) previous->view()->removeFromSuperview();
+    if (changes && previous && previous->isViewLoaded() && previous->view()->superview() == viewIfLoaded())
+        previous->view()->removeFromSuperview();
+    // A tab another container has taken since stays with it.
     for (auto& old : tabs_)
-        if (std::find(controllers.begin(), controllers.end(), old) == controllers.end()) {
+        if (old->parent().get() == this && std::find(controllers.begin(), controllers.end(), old) == controllers.end()) {
             old->willMoveToParent(nullptr);
             old->removeFromParent();
         }

@@ -171,6 +171,17 @@ TEST_F(TabBarControllerTest, NewControllersKeepTheSelectionWhenItStaysAndEachChi
         EXPECT_EQ(screen->appearance(), ViewController::Appearance::Disappeared) << screen->name();
 }
 
+TEST_F(TabBarControllerTest, ATabAnotherContainerTookStaysWithItWhenTheTabsAreRebuilt) {
+    auto other = std::make_shared<TabBarController>();
+    other->setViewControllers({discover});
+    ASSERT_EQ(other->view()->subviews().front(), discover->view());
+    EXPECT_EQ(discover->parent(), other);
+    tabs->setViewControllers({search});
+    EXPECT_EQ(discover->parent(), other) << "rebuilding the tabs leaves a re-homed tab where it is";
+    EXPECT_EQ(other->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{discover}));
+    EXPECT_EQ(other->view()->subviews().front(), discover->view());
+}
+
 TEST_F(TabBarControllerTest, TheBarsDelegateSetterIsACapturePoint) {
     std::vector<TabBarDelegate*> seen;
     TabBar::delegateCapture().observe("TabStrip", [&](Object&, TabBarDelegate* d) { seen.push_back(d); });
