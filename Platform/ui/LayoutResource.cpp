@@ -10,6 +10,17 @@
 namespace platform {
 
 namespace {
+// Layouts may load layouts (a view with its own); deeper than this is a loop.
+constexpr int maximumLoadDepth = 16;
+int loadDepth = 0;
+
+struct NestedLoad {
+    NestedLoad() { ++loadDepth; }
+    ~NestedLoad() { --loadDepth; }
+    NestedLoad(const NestedLoad&) = delete;
+    NestedLoad& operator=(const NestedLoad&) = delete;
+};
+
 std::map<std::string, LayoutResource::Builder, std::less<>>& layouts() {
     static auto* registered = new std::map<std::string, LayoutResource::Builder, std::less<>>();
     return *registered;
@@ -30,9 +41,16 @@ std::vector<std::shared_ptr<Object>> LayoutResource::load(const std::string& nam
         Log::error("ui", "no layout resource named " + name);
         return {};
     }
+    if (loadDepth >= maximumLoadDepth) {
+        Log::error("ui", "layout " + name + " not loaded: layouts nested " + std::to_string(maximumLoadDepth) + " deep");
+        return {};
+    }
     auto builder = found->second;  // a builder may register layouts
     LayoutBuilder build(name, owner);
-    builder(build);
+    {
+        NestedLoad nested;
+        builder(build);
+    }
     return build.finish();
 }
 

@@ -22,7 +22,7 @@ public:
     static bool exists(const std::string& name);
     // Makes the objects, fills the owner's and the objects' outlets, wires the actions, wakes the
     // objects; the top-level objects in order. Nothing (and one log line) for a name not
-    // registered.
+    // registered, or for a load nested 16 deep in loads (a layout that loads itself).
     static std::vector<std::shared_ptr<Object>> load(const std::string& name, const std::shared_ptr<Object>& owner);
     // A view with a layout of its own: loads the layout of its class name with the view as owner
     // and puts the first top-level view inside it, filling it. False when there is none.

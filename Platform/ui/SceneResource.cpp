@@ -1,5 +1,8 @@
 #include "Platform/ui/SceneResource.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/ViewController.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
@@ -10,6 +13,7 @@ namespace {
 struct Scenes {
     std::map<std::string, SceneResource::Builder, std::less<>> builders;
     std::map<std::string, std::shared_ptr<SceneResource>, std::less<>> built;
+    std::vector<std::string> building;
 };
 Scenes& scenes() {
     static auto* all = new Scenes();
@@ -32,8 +36,17 @@ std::shared_ptr<SceneResource> SceneResource::named(const std::string& name) {
         Log::error("ui", "no scene resource named " + name);
         return nullptr;
     }
+    if (std::find(all.building.begin(), all.building.end(), name) != all.building.end()) {
+        Log::error("ui", "scene resource " + name + " asked for itself while it is being built");
+        return nullptr;
+    }
     auto scene = std::make_shared<SceneResource>(name);
     auto build = builder->second;
+    all.building.push_back(name);
+    struct Built {
+        std::vector<std::string>& building;
+        ~Built() { building.pop_back(); }
+    } built{all.building};
     build(*scene);
     all.built[name] = scene;
     return scene;
@@ -42,6 +55,7 @@ std::shared_ptr<SceneResource> SceneResource::named(const std::string& name) {
 void SceneResource::reset() {
     scenes().builders.clear();
     scenes().built.clear();
+    scenes().building.clear();
 }
 
 void SceneResource::addController(std::string identifier, Factory factory) {

@@ -2,7 +2,8 @@
 // A scene resource registered in code under its name ("Main", "Discover" ...): the controllers it
 // makes by identifier, its initial controller and its segues by source and identifier. named()
 // builds a scene once and keeps it; each instantiate makes a fresh controller. An unknown name or
-// identifier gives none and one log line. Main thread only.
+// identifier gives none and one log line, as does a scene that asks for itself while it is being
+// built. Main thread only.
 
 #include <functional>
 #include <map>

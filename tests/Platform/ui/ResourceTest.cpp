@@ -214,6 +214,25 @@ TEST_F(ResourceTest, ALoadGivesTheTopLevelObjectsInOrderAndLogsWhatDoesNotFit) {
     EXPECT_EQ(lines.lines, (std::vector<std::string>{"no layout resource named Nowhere"}));
 }
 
+TEST_F(ResourceTest, AResourceThatAsksForItselfEndsWithOneLogLine) {
+    UiLogLines lines;
+    SceneResource::registerScene("Loop", [](SceneResource& scene) {
+        EXPECT_EQ(SceneResource::named("Loop"), nullptr);
+        scene.setInitialIdentifier("x");
+    });
+    EXPECT_NE(SceneResource::named("Loop"), nullptr) << "the outer build completes";
+    int loads = 0;
+    LayoutResource::registerLayout("Mirror", [&](LayoutBuilder& build) {
+        ++loads;
+        build.makeTopLevel<View>();
+        (void)LayoutResource::load("Mirror", nullptr);
+    });
+    EXPECT_EQ(LayoutResource::load("Mirror", nullptr).size(), 1u);
+    EXPECT_EQ(loads, 16);
+    EXPECT_EQ(lines.lines, (std::vector<std::string>{"scene resource Loop asked for itself while it is being built",
+                                                     "layout Mirror not loaded: layouts nested 16 deep"}));
+}
+
 TEST_F(ResourceTest, AViewWithALayoutOfItsOwnLoadsItWithItselfAsOwner) {
     LayoutResource::registerLayout("BannerView", [](LayoutBuilder& build) {
         auto contents = build.makeTopLevel<View>();
