@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "Platform/ui/LayoutResource.hpp"
 #include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/SceneResource.hpp"
+#include "Platform/ui/SplitViewController.hpp"
+#include "Platform/ui/TabBarController.hpp"
+#include "Platform/ui/TabBarItem.hpp"
 #include "Platform/ui/View.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
@@ -47,7 +52,18 @@ void ViewController::setView(const std::shared_ptr<View>& view) {
     if (view_) view_->setOwningController(std::static_pointer_cast<Responder>(shared_from_this()));
 }
 
-void ViewController::loadView() { setView(std::make_shared<View>()); }
+void ViewController::loadView() {
+    std::string name(bareClassName());
+    if (LayoutResource::exists(name)) {
+        auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+        for (auto& object : LayoutResource::load(name, self))
+            if (auto root = std::dynamic_pointer_cast<View>(object)) {
+                setView(root);
+                return;
+            }
+    }
+    setView(std::make_shared<View>());
+}
 
 void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
     ui_detail::requireMainThread("ViewController::addChild");
@@ -72,6 +88,35 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
     for (auto up = parent(); up; up = up->parent())
         if (auto navigation = std::dynamic_pointer_cast<NavigationController>(up)) return navigation;
     return nullptr;
+}
+
+std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
+    if (!tabBarItem_) tabBarItem_ = std::make_shared<TabBarItem>(title_, nullptr);
+    return tabBarItem_;
+}
+
+void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) { tabBarItem_ = std::move(item); }
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+    for (auto up = parent(); up; up = up->parent())
+        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(up)) return tabs;
+    return nullptr;
+}
+
+std::shared_ptr<SplitViewController> ViewController::splitViewController() const {
+    for (auto up = parent(); up; up = up->parent())
+        if (auto split = std::dynamic_pointer_cast<SplitViewController>(up)) return split;
+    return nullptr;
+}
+
+void ViewController::setSceneOrigin(std::shared_ptr<SceneResource> scene, std::string identifier) {
+    scene_ = std::move(scene);
+    sceneIdentifier_ = std::move(identifier);
+}
+
+void ViewController::performSegue(const std::string& identifier, const std::shared_ptr<Object>& sender) {
+    ui_detail::requireMainThread("ViewController::performSegue");
+    SceneResource::performSegue(std::static_pointer_cast<ViewController>(shared_from_this()), identifier, sender);
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {

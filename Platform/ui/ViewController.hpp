@@ -14,14 +14,20 @@
 #include <vector>
 
 #include "Platform/ui/CaptureHooks.hpp"
+#include "Platform/ui/OutletHolder.hpp"
 #include "Platform/ui/Responder.hpp"
 
 namespace platform {
 
 class View;
 class NavigationController;
+class SceneResource;
+class Segue;
+class SplitViewController;
+class TabBarController;
+class TabBarItem;
 
-class ViewController : public Responder {
+class ViewController : public Responder, public OutletHolder {
 public:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
@@ -34,7 +40,8 @@ public:
     std::shared_ptr<View> viewIfLoaded() const { return view_; }
     bool isViewLoaded() const { return view_ != nullptr; }
     void setView(const std::shared_ptr<View>& view);
-    // A plain view by default.
+    // The layout resource named after the class when there is one (its first top-level view),
+    // else a plain view.
     virtual void loadView();
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool /*animated*/) {}
@@ -71,6 +78,24 @@ public:
 
     std::shared_ptr<Responder> nextResponder() const override;
 
+    // Tabs, split views and scene resources.
+    // Made on first use, with the title.
+    std::shared_ptr<TabBarItem> tabBarItem();
+    void setTabBarItem(std::shared_ptr<TabBarItem> item);
+    // The nearest of each up the parents.
+    std::shared_ptr<TabBarController> tabBarController() const;
+    std::shared_ptr<SplitViewController> splitViewController() const;
+    // The scene that made this controller and its identifier there (none for one made in code).
+    std::shared_ptr<SceneResource> sceneResource() const { return scene_; }
+    const std::string& sceneIdentifier() const { return sceneIdentifier_; }
+    void setSceneOrigin(std::shared_ptr<SceneResource> scene, std::string identifier);
+    // The scene's segue of that identifier from this controller: shouldPerformSegue, then
+    // prepareForSegue with the destination, then the destination shows. An identifier the scene
+    // does not have logs one line and does nothing.
+    void performSegue(const std::string& identifier, const std::shared_ptr<Object>& sender);
+    virtual bool shouldPerformSegue(const std::string& /*identifier*/, Object* /*sender*/) { return true; }
+    virtual void prepareForSegue(Segue& /*segue*/, Object* /*sender*/) {}
+
     static CapturePoint<bool>& viewWillAppearCapture();
     static CapturePoint<bool>& viewDidAppearCapture();
     static CapturePoint<bool>& viewWillDisappearCapture();
@@ -92,6 +117,9 @@ private:
     bool appearingAnimated_ = false;
     bool movingTo_ = false;
     bool movingFrom_ = false;
+    std::shared_ptr<TabBarItem> tabBarItem_;
+    std::shared_ptr<SceneResource> scene_;
+    std::string sceneIdentifier_;
 };
 
 }  // namespace platform

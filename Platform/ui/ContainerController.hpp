@@ -1,0 +1,25 @@
+#pragma once
+// The base of the containers that choose which children are on screen (tabs, split, pages): their
+// appearance goes to those children only, in their order.
+
+#include <memory>
+#include <vector>
+
+#include "Platform/ui/ViewController.hpp"
+
+namespace platform {
+
+class ContainerController : public ViewController {
+public:
+    bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+protected:
+    virtual std::vector<std::shared_ptr<ViewController>> childrenOnScreen() const = 0;
+    bool isOnScreen() const { return appearance() == Appearance::Appeared || appearance() == Appearance::Appearing; }
+};
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#include "Platform/ui/ContainerView.hpp"
+
+#include "Platform/ui/ClassRegistry.hpp"
+#include "Platform/ui/DescribeNode.hpp"
+
+namespace platform {
+
+ContainerView::ContainerView(std::string role) : role_(std::move(role)) {
+    auto& registry = ClassRegistry::shared();
+    if (!registry.contains(role_)) registry.registerClass(role_, "View");
+}
+
+void ContainerView::layoutSubviews() {
+    if (onLayout) onLayout();
+}
+
+void ContainerView::traitCollectionDidChange(const TraitCollection& previous) {
+    if (onTraitsChange) onTraitsChange(previous);
+}
+
+void ContainerView::describeInto(DescribeNode& node) const {
+    if (onDescribe) onDescribe(node);
+}
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "LoggingScreen.hpp"
+#include "Platform/ui/Describe.hpp"
+#include "Platform/ui/InterfaceOrientation.hpp"
+#include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/SplitViewController.hpp"
+#include "Platform/ui/SplitViewControllerDelegate.hpp"
+#include "UITestFixture.hpp"
+
+namespace ui_splitviewcontrollertest {
+
+using namespace platform;
+using zovatest::LoggingScreen;
+
+class Delegate : public SplitViewControllerDelegate {
+public:
+    explicit Delegate(std::vector<std::string>& log) : log_(log) {}
+    SplitDisplayMode targetDisplayModeForAction(SplitViewController&) override { return target; }
+    bool collapseSecondaryOntoPrimary(SplitViewController&, ViewController& secondary, ViewController&) override {
+        log_.push_back("collapse " + secondary.title());
+        return discards;
+    }
+    std::shared_ptr<ViewController> separateSecondaryFromPrimary(SplitViewController&, ViewController&) override {
+        log_.push_back("separate");
+        return separated;
+    }
+    std::optional<unsigned> supportedInterfaceOrientations(const SplitViewController&) override { return orientations; }
+    SplitDisplayMode target = SplitDisplayMode::Automatic;
+    bool discards = true;
+    std::shared_ptr<ViewController> separated;
+    std::optional<unsigned> orientations;
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class SplitViewControllerTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        driver->applyProfile(DeviceProfile::tablet());
+        split->setViewControllers({navigation, content});
+        split->setMinimumPrimaryColumnWidth(320);
+        split->setMaximumPrimaryColumnWidth(320);
+        split->setDelegate(delegate);
+        window->setRootViewController(split);
+        driver->runUntilIdle();
+        log.clear();
+    }
+    std::string splitLine() {
+        auto text = describe(*window);
+        auto at = text.find("Split");
+        return at == std::string::npos ? text : text.substr(at, text.find('\n', at) - at);
+    }
+    void toggle() {
+        (void)app->sendAction(split->displayModeButtonAction(), split, nullptr, nullptr);
+        driver->runUntilIdle();
+    }
+    std::vector<std::string> log;
+    std::shared_ptr<LoggingScreen> menu = std::make_shared<LoggingScreen>("Menu", log);
+    std::shared_ptr<NavigationController> navigation = NavigationController::withRoot(menu);
+    std::shared_ptr<LoggingScreen> content = std::make_shared<LoggingScreen>("Content", log);
+    std::shared_ptr<SplitViewController> split = std::make_shared<SplitViewController>();
+    std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>(log);
+};
+
+TEST_F(SplitViewControllerTest, OnATabletItStandsBesideInLandscapeAndIsHiddenInPortraitThePrimary320Wide) {
+    struct Case {
+        InterfaceOrientation orientation;
+        SplitDisplayMode mode;
+        const char* line;
+        double primaryX, secondaryX;
+    };
+    const Case cases[] = {
+        {InterfaceOrientation::Portrait, SplitDisplayMode::PrimaryHidden, "Split hidden", -320, 0},
+        {InterfaceOrientation::LandscapeLeft, SplitDisplayMode::PrimaryBeside, "Split beside", 0, 320},
+        {InterfaceOrientation::Portrait, SplitDisplayMode::PrimaryHidden, "Split hidden", -320, 0},
+    };
+    for (auto& c : cases) {
+        ASSERT_TRUE(driver->rotate(c.orientation)) << driver->lastFailure();
+        SCOPED_TRACE(c.line);
+        Rect bounds = window->bounds();
+        EXPECT_EQ(split->displayMode(), c.mode);
+        EXPECT_EQ(splitLine(), c.line);
+        EXPECT_EQ(navigation->view()->frame(), (Rect{c.primaryX, 0, 320, bounds.height()}));
+        EXPECT_EQ(content->view()->frame(), (Rect{c.secondaryX, 0, bounds.width() - c.secondaryX, bounds.height()}));
+        EXPECT_FALSE(split->isCollapsed());
+    }
+    EXPECT_EQ(split->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{navigation, content}));
+    EXPECT_EQ(content->splitViewController(), split);
+    EXPECT_EQ(menu->splitViewController(), split) << "found through the navigation controller";
+}
+
+TEST_F(SplitViewControllerTest, TheDisplayModeActionTogglesThroughTheDelegatesTargetMode) {
+    struct Case {
+        SplitDisplayMode answer;
+        SplitDisplayMode after;
+    };
+    // Portrait: the split's own toggle overlays and hides; the delegate's answer wins when it gives one.
+    const Case cases[] = {
+        {SplitDisplayMode::Automatic, SplitDisplayMode::PrimaryOverlay},
+        {SplitDisplayMode::Automatic, SplitDisplayMode::PrimaryHidden},
+        {SplitDisplayMode::PrimaryBeside, SplitDisplayMode::PrimaryBeside},
+        {SplitDisplayMode::PrimaryHidden, SplitDisplayMode::PrimaryHidden},
+    };
+    for (auto& c : cases) {
+        delegate->target = c.answer;
+        toggle();
+        EXPECT_EQ(split->displayMode(), c.after) << int(c.answer);
+    }
+    EXPECT_EQ(split->preferredDisplayMode(), SplitDisplayMode::Automatic) << "a toggle leaves the preferred mode";
+
+    delegate->target = SplitDisplayMode::PrimaryOverlay;
+    toggle();
+    EXPECT_EQ(splitLine(), "Split overlay");
+    EXPECT_EQ(navigation->view()->frame().minX(), 0);
+    EXPECT_EQ(content->view()->frame(), window->bounds()) << "the overlay covers the content";
+    ASSERT_TRUE(driver->rotate(InterfaceOrientation::LandscapeLeft));
+    EXPECT_EQ(split->displayMode(), SplitDisplayMode::PrimaryBeside) << "a new size goes back to the preferred mode";
+
+    split->setPreferredDisplayMode(SplitDisplayMode::PrimaryHidden);
+    EXPECT_EQ(split->displayMode(), SplitDisplayMode::PrimaryHidden);
+}
+
+TEST_F(SplitViewControllerTest, ACompactWidthCollapsesWithTheDelegatesAnswerAndRegularSeparates) {
+    // The delegate lets the secondary go: it leaves for good.
+    delegate->discards = true;
+    driver->resizeWindow({320, 1024});
+    EXPECT_TRUE(split->isCollapsed());
+    EXPECT_EQ(splitLine(), "Split collapsed");
+    EXPECT_EQ(log, (std::vector<std::string>{"collapse Content", "Content willMoveToParent(none)",
+                                             "Content viewWillDisappear", "Content viewDidDisappear",
+                                             "Content didMoveToParent(none)"}));
+    EXPECT_EQ(split->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{navigation}));
+    EXPECT_EQ(navigation->view()->frame(), window->bounds()) << "the primary fills the window";
+    EXPECT_EQ(split->childViewControllerForStatusBarStyle(), navigation);
+
+    log.clear();
+    auto fresh = std::make_shared<LoggingScreen>("Fresh", log);
+    delegate->separated = fresh;
+    driver->resizeWindow({768, 1024});
+    EXPECT_FALSE(split->isCollapsed());
+    EXPECT_EQ(log, (std::vector<std::string>{"separate", "Fresh willMoveToParent", "Fresh viewWillAppear",
+                                             "Fresh viewDidAppear", "Fresh didMoveToParent"}));
+    EXPECT_EQ(split->secondaryViewController(), fresh);
+    EXPECT_EQ(splitLine(), "Split hidden");
+}
+
+TEST_F(SplitViewControllerTest, WithoutTheDelegatesCollapseTheSecondaryIsPushedOntoANavigationPrimaryAndComesBack) {
+    delegate->discards = false;
+    driver->resizeWindow({320, 1024});
+    EXPECT_TRUE(split->isCollapsed());
+    EXPECT_EQ(navigation->topViewController(), content);
+    EXPECT_EQ(content->appearance(), ViewController::Appearance::Appeared) << "still on screen, in the stack";
+    EXPECT_EQ(menu->appearance(), ViewController::Appearance::Disappeared);
+
+    auto detail = std::make_shared<LoggingScreen>("Detail", log);
+    split->showDetailViewController(detail, nullptr);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), detail) << "collapsed, a detail is pushed";
+
+    log.clear();
+    driver->resizeWindow({768, 1024});
+    advance(1);
+    EXPECT_FALSE(split->isCollapsed());
+    EXPECT_EQ(split->secondaryViewController(), content);
+    EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{menu}));
+    EXPECT_EQ(content->parent(), split);
+    EXPECT_EQ(content->appearance(), ViewController::Appearance::Appeared);
+    EXPECT_EQ(menu->appearance(), ViewController::Appearance::Appeared);
+    EXPECT_EQ(detail->appearance(), ViewController::Appearance::Disappeared);
+}
+
+TEST_F(SplitViewControllerTest, ADetailReplacesTheSecondaryWithBalancedCallsAndTheDelegateAnswersOrientations) {
+    auto detail = std::make_shared<LoggingScreen>("Detail", log);
+    split->showDetailViewController(detail, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Content willMoveToParent(none)", "Detail willMoveToParent",
+                                             "Content viewWillDisappear", "Detail viewWillAppear",
+                                             "Content viewDidDisappear", "Detail viewDidAppear",
+                                             "Content didMoveToParent(none)", "Detail didMoveToParent"}));
+    EXPECT_EQ(split->secondaryViewController(), detail);
+    EXPECT_EQ(split->childViewControllerForStatusBarStyle(), detail);
+    EXPECT_EQ(split->supportedInterfaceOrientations(), InterfaceOrientationMask::All);
+    delegate->orientations = InterfaceOrientationMask::Portrait;
+    EXPECT_EQ(split->supportedInterfaceOrientations(), InterfaceOrientationMask::Portrait);
+}
+
+TEST_F(SplitViewControllerTest, OnAPhoneItShowsCollapsed) {
+    driver->applyProfile(DeviceProfile::phone());
+    EXPECT_TRUE(split->isCollapsed());
+    auto other = std::make_shared<SplitViewController>();
+    other->setViewControllers({std::make_shared<LoggingScreen>("A", log), std::make_shared<LoggingScreen>("B", log)});
+    window->setRootViewController(other);
+    driver->runUntilIdle();
+    EXPECT_TRUE(other->isCollapsed()) << "a split that first shows in a compact width";
+    EXPECT_EQ(other->viewControllers().size(), 2u) << "a plain primary keeps the secondary aside";
+
+    // Two navigation controllers, as the tabs' screens come: the secondary waits aside, whole.
+    auto inner = NavigationController::withRoot(std::make_shared<LoggingScreen>("Inner", log));
+    auto third = std::make_shared<SplitViewController>();
+    third->setViewControllers({NavigationController::withRoot(std::make_shared<LoggingScreen>("Outer", log)), inner});
+    window->setRootViewController(third);
+    driver->runUntilIdle();
+    EXPECT_TRUE(third->isCollapsed());
+    EXPECT_EQ(third->secondaryViewController(), inner);
+    EXPECT_EQ(inner->parent(), third);
+    EXPECT_EQ(inner->appearance(), ViewController::Appearance::Disappeared);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Inner viewWillAppear"), 0) << "it never started to show";
+    driver->applyProfile(DeviceProfile::tablet());
+    EXPECT_FALSE(third->isCollapsed());
+    EXPECT_EQ(inner->appearance(), ViewController::Appearance::Appeared) << "back on screen when it separates";
+}
+
+}  // namespace ui_splitviewcontrollertest
