@@ -43,7 +43,8 @@ public:
     void addDependency(std::shared_ptr<Operation> operation);
     std::vector<std::shared_ptr<Operation>> dependencies() const;
 
-    // Runs once, after the operation has finished, on one of its queue's threads.
+    // Runs once, after the operation has finished, on one of its queue's threads; operations
+    // waiting for this one may start before it returns.
     void setCompletionBlock(Block block);
     Block completionBlock() const;
 

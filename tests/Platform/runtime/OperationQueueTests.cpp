@@ -155,7 +155,12 @@ TEST(OperationQueueTest, ACancelledOperationSkipsItsBlocksButStillCompletesInTur
     EXPECT_FALSE(cancelledDone.wait(0.05)) << "finished before the operation it waits for";
     release.signal();
     queue.waitUntilAllOperationsAreFinished();
-    EXPECT_EQ(journal.lines(), (std::vector<std::string>{"end blocker", "cancelled completed", "after"}));
+    // Its completion block and what waits for it are not ordered with each other.
+    auto lines = journal.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "end blocker");
+    std::sort(lines.begin() + 1, lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"end blocker", "after", "cancelled completed"}));
     EXPECT_TRUE(cancelled->isFinished());
     EXPECT_FALSE(cancelled->isExecuting());
 }
