@@ -73,7 +73,7 @@ TEST_F(DemoTenantSelfServiceTest, TheSignedStoreRequestsPlayThePendingChangeToIt
     auto play = [&](std::vector<Step> steps, std::int64_t updateType) {
         for (std::size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(i);
-            ASSERT_TRUE(ask(&NUVDiscoverNetworkService::fetchSelfServiceRequestStatus));
+            ASSERT_TRUE(ask([](auto completion) { NUVDiscoverNetworkService::fetchSelfServiceRequestStatus(completion); }));
             auto update = storeUpdate();
             ASSERT_TRUE(update);
             EXPECT_EQ(update->status, steps[i].status);
