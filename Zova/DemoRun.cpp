@@ -1,5 +1,6 @@
 #include "Zova/DemoRun.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -36,6 +37,10 @@
 #include "Zova/communications/data/NUVCommunicationAssetMetaData.hpp"
 #include "Zova/communications/data/NUVCommunicationNetworkService.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/discover/data/DiscoverPersistentService.hpp"
+#include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
+#include "Zova/discover/data/NUVSpotlight.hpp"
+#include "Zova/discover/data/NUVUserContentState.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
@@ -57,6 +62,9 @@
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVMonthlyStreak.hpp"
 #include "Zova/session/NUVAppSession.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/signin/NUVTrelbyConnectLogin.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
@@ -288,6 +296,46 @@ StepError fetchCollections(std::ostream& out, double timeout, std::int64_t learn
     auto position = path ? path->truePosition() : std::nullopt;
     out << "  learning path: " << (path && path->guidedLearningMetaData() ? shown(path->guidedLearningMetaData()->title()) : "(none)")
         << ", true position " << shown(position ? (*position)["position"].integerValue() : std::nullopt) << "\n";
+    return std::nullopt;
+}
+
+// What Discover shows, as its fetches stored it: the spotlights, the learner's saved, liked and
+// recently viewed content, and the short-video feed with its ratings.
+StepError fetchDiscover(std::ostream& out, double timeout) {
+    auto answered = [](std::function<void(StepError)> done) {
+        return [done](const std::optional<platform::Error>& failure) {
+            done(failure ? StepError(describe(*failure)) : std::nullopt);
+        };
+    };
+    StepError error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
+        NUVDiscoverNetworkService::fetchSpotlightsWithCompletion(
+            [finish = answered(done)](const auto&, const std::optional<platform::Error>& failure) { finish(failure); });
+    });
+    for (auto fetch : {&NUVDiscoverNetworkService::fetchSavedContentWithCompletion,
+                       &NUVDiscoverNetworkService::fetchLikedContentWithCompletion,
+                       &NUVDiscoverNetworkService::fetchRecentlyViewedWithCompletion})
+        if (!error) error = awaitStep(timeout, [&](std::function<void(StepError)> done) { fetch(answered(done)); });
+    if (!error)
+        error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
+            NUVZovaPlusNetworkService::fetchZovaPlusAssetsAndRatingsWithCompletion(answered(done));
+        });
+    if (error) return error;
+    const auto& discover = DiscoverPersistentService::store().mainObjectContext();
+    auto spotlights = discover->count(platform::FetchRequest::of<NUVSpotlight>());
+    auto saved = discover->count(platform::FetchRequest::of<NUVSavedContent>());
+    // The ratings import also keeps a row of each saved short video's like state.
+    auto likeRows = discover->fetch<NUVLikedContent>(platform::Fetch<NUVLikedContent>());
+    auto recent = discover->count(platform::FetchRequest::of<NUVRecentlyViewed>());
+    const auto& shortVideos = NUVZovaPlusPersistentService::store().mainObjectContext();
+    auto videos = shortVideos->count(platform::FetchRequest::of<NUVZovaPlusAsset>());
+    auto rated = shortVideos->count(platform::FetchRequest::of<NUVZovaPlusRatings>());
+    auto own = shortVideos->fetch<NUVZovaPlusUserRatings>(platform::Fetch<NUVZovaPlusUserRatings>());
+    if (!spotlights || !saved || !likeRows || !recent || !videos || !rated || !own) return "the store could not be read";
+    auto liked = std::count_if(likeRows->begin(), likeRows->end(), [](const auto& row) { return row->liked().value_or(false); });
+    auto watched = std::count_if(own->begin(), own->end(), [](const auto& rating) { return rating->viewed().value_or(false); });
+    out << "Discover: " << *spotlights << " spotlights, " << *saved << " saved, " << liked << " liked, " << *recent
+        << " recently viewed\n";
+    out << "Short videos: " << *videos << " stored, " << *rated << " with ratings, " << watched << " watched\n";
     return std::nullopt;
 }
 
@@ -549,6 +597,7 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     if (StepError achievements = fetchAchievements(out, timeout, DemoRun::MetricsReplyPoints))
         return failed(out, "Achievements", *achievements);
     if (StepError programs = fetchPrograms(out, timeout)) return failed(out, "Programs", *programs);
+    if (StepError discover = fetchDiscover(out, timeout)) return failed(out, "Discover", *discover);
 
     // The logout sends what is stored, its own event last, before the server drops the token.
     metrics.stopMonitoringEventCreation();

@@ -89,7 +89,9 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       programs_(dataDirectory),
       events_(dataDirectory),
       recommendations_(dataDirectory),
-      streaks_(dataDirectory) {
+      streaks_(dataDirectory),
+      discover_(dataDirectory),
+      selfService_(dataDirectory) {
     sharedContent_ = readText(dataDirectory + "/packages/shared-content.zip");
     communications_ = readObject(dataDirectory + "/communications.json");
     // Learning assets and communications download their packages by ID on the same route.
@@ -206,6 +208,8 @@ void DemoTenant::install(LocalBackend& backend) const {
     events_.install(backend, auth);
     recommendations_.install(backend, auth);
     streaks_.install(backend, auth);
+    discover_.install(backend, auth);
+    selfService_.install(backend, auth, token);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);

@@ -15,7 +15,9 @@
 // data/programs.json (ProgramEndpoints). The training events of data/events.json (EventEndpoints).
 // The collections and learning paths of data/recommendations.json (RecommendationEndpoints).
 // The boost topics, streak levels, weekly streak and knowledge boost of data/streaks.json
-// (StreakEndpoints).
+// (StreakEndpoints). Spotlights, content state, the short-video feed, search tokens and videos of
+// data/discover.json and data/shortvideos.json (DiscoverEndpoints). The self-service store and
+// device routes of data/selfservice.json (SelfServiceEndpoints).
 
 #include <string>
 
@@ -23,11 +25,13 @@
 #include "tools/backend/AchievementEndpoints.hpp"
 #include "tools/backend/AdminEndpoints.hpp"
 #include "tools/backend/AppStateEndpoints.hpp"
+#include "tools/backend/DiscoverEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
 #include "tools/backend/TarvishEndpoint.hpp"
 #include "tools/backend/EventEndpoints.hpp"
 #include "tools/backend/ProgramEndpoints.hpp"
 #include "tools/backend/RecommendationEndpoints.hpp"
+#include "tools/backend/SelfServiceEndpoints.hpp"
 #include "tools/backend/StreakEndpoints.hpp"
 
 namespace zova::backend {
@@ -47,7 +51,8 @@ public:
 
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
     // assets.json (with the packages it names), communications.json, roles.json, pages.json (and
-    // its packages), achievements.json, programs.json, events.json and streaks.json; throws
+    // its packages), achievements.json, programs.json, events.json, streaks.json, discover.json,
+    // shortvideos.json and selfservice.json; throws
     // std::runtime_error naming the file that is missing or not a JSON object.
     DemoTenant() : DemoTenant(defaultDataDirectory()) {}
     explicit DemoTenant(const std::string& dataDirectory);
@@ -65,6 +70,8 @@ public:
     const TarvishEndpoint& tarvish() const { return tarvish_; }
     // The crash reports, alert states and content images.
     const AppStateEndpoints& appState() const { return appState_; }
+    const DiscoverEndpoints& discover() const { return discover_; }
+    const SelfServiceEndpoints& selfService() const { return selfService_; }
 
 private:
     platform::Dictionary tenant_;
@@ -98,6 +105,8 @@ private:
     EventEndpoints events_;
     RecommendationEndpoints recommendations_;
     StreakEndpoints streaks_;
+    DiscoverEndpoints discover_;
+    SelfServiceEndpoints selfService_;
 };
 
 }  // namespace zova::backend

@@ -8,9 +8,10 @@
 namespace zova {
 
 void installStoreUpdateHooks() {
-    StoreLocationUpdateHandler::requestStatusHook().install([](std::function<void(bool)> completion) {
-        NUVDiscoverNetworkService::fetchSelfServiceRequestStatus(std::move(completion));
-    });
+    StoreLocationUpdateHandler::requestStatusHook().install(
+        [](std::function<bool()> wanted, std::function<void(bool)> completion) {
+            NUVDiscoverNetworkService::fetchSelfServiceRequestStatus(std::move(wanted), std::move(completion));
+        });
 }
 
 }  // namespace zova

@@ -77,6 +77,8 @@ public:
     static void changeStore(std::int64_t removedStoreID, std::int64_t addedStoreID, FlagCompletion completion);
     static void removeStore(std::int64_t storeID, FlagCompletion completion);
     static void fetchSelfServiceRequestStatus(FlagCompletion completion);
+    // The same, storing the reply only if `wanted` still says so when it lands (else false).
+    static void fetchSelfServiceRequestStatus(std::function<bool()> wanted, FlagCompletion completion);
     // Self-service and devices over the shared service.
     static void acknowledgeReceiptForStoreUpdateWithCompletion(Done completion);
     static void searchLocations(std::int64_t hqStoreID, const std::string& searchText, LocationsCompletion completion);

@@ -59,17 +59,23 @@ BodyReader flagReader(const char* key) {
 }
 
 // The reply becomes the store-update details of the learner who asked, never of whoever signed
-// in since.
-bool applyStoreUpdate(const platform::Data& body, std::int64_t senderID) {
+// in since, and only while the asker still wants it.
+bool applyStoreUpdateIf(const platform::Data& body, std::int64_t senderID, const std::function<bool()>& wanted) {
     auto object = bodyObject(body);
     if (!object) return false;
     NUVAppSession& session = NUVAppSession::sharedSession();
     if (session.learnerID() != senderID) return false;
-    return session.updateLearnerDetails([&](NUVLearnerDetails& details) {
-        if (details.learnerID != senderID) return;
+    bool applied = false;
+    // Asked inside the change, so a stop that comes first keeps the details as they are.
+    (void)session.updateLearnerDetails([&](NUVLearnerDetails& details) {
+        if (details.learnerID != senderID || (wanted && !wanted())) return;
         details.updateStoreUpdateDetails(*object);
-    }) && session.learnerID() == senderID;
+        applied = true;
+    });
+    return applied;
 }
+
+bool applyStoreUpdate(const platform::Data& body, std::int64_t senderID) { return applyStoreUpdateIf(body, senderID, nullptr); }
 
 // Archives the signed-in learner's details, then answers true whatever the archive says.
 void archiveThenTrue(const SelfServiceREST::FlagCompletion& completion) {
@@ -106,6 +112,13 @@ void NUVDiscoverNetworkService::removeStore(std::int64_t storeID, FlagCompletion
 
 void NUVDiscoverNetworkService::fetchSelfServiceRequestStatus(FlagCompletion completion) {
     sendSigned("selfservice/request-status", std::nullopt, "GET", applyStoreUpdate, std::move(completion));
+}
+
+void NUVDiscoverNetworkService::fetchSelfServiceRequestStatus(std::function<bool()> wanted, FlagCompletion completion) {
+    BodyReader read = [wanted = std::move(wanted)](const platform::Data& body, std::int64_t senderID) {
+        return applyStoreUpdateIf(body, senderID, wanted);
+    };
+    sendSigned("selfservice/request-status", std::nullopt, "GET", std::move(read), std::move(completion));
 }
 
 void NUVDiscoverNetworkService::acknowledgeReceiptForStoreUpdateWithCompletion(Done completion) {

@@ -40,6 +40,7 @@ void StoreLocationUpdateHandler::observeApplication() {
 void StoreLocationUpdateHandler::startPolling() {
     if (pollTimer_ || !pollTime_) return;
     ++run_;
+    runPolls_ = std::make_shared<std::atomic<bool>>(true);
     std::weak_ptr<StoreLocationUpdateHandler> weak = weak_from_this();
     pollTimer_ = platform::Timer::scheduledTimerWithTimeInterval(static_cast<double>(*pollTime_), true,
                                                                  [weak](platform::Timer&) {
@@ -52,6 +53,7 @@ void StoreLocationUpdateHandler::startPolling() {
 
 void StoreLocationUpdateHandler::stopPolling() {
     if (!pollTimer_) return;
+    runPolls_->store(false);
     pollTimer_->invalidate();
     pollTimer_.reset();
 }
@@ -63,7 +65,8 @@ void StoreLocationUpdateHandler::tick() {
     if (session.isSyncing()) return;
     std::weak_ptr<StoreLocationUpdateHandler> weak = weak_from_this();
     std::uint64_t run = run_;
-    requestStatusHook()([weak, run](bool stored) {
+    auto polls = runPolls_;
+    requestStatusHook()([polls] { return polls->load(); }, [weak, run](bool stored) {
         platform::DispatchQueue::main()->async([weak, run, stored] {
             if (auto self = weak.lock()) self->handleRequestStatusResponse(stored, run);
         });

@@ -5,11 +5,13 @@
 // "StoreUpdateChangedNotification" when the in-progress status moved and
 // "StoreUpdateCompletedNotification" when the request succeeded (then it stops). It stops
 // silently when no update is processing any more, on entering the background and on a tick with
-// nobody signed in. Main thread only; a reply counts only for the polling run that asked for it.
+// nobody signed in. Main thread only; a reply counts only for the polling run that asked for it,
+// and a reply that lands after its run stopped is not stored.
 //
 // The status request is the Discover service's, a layer above: requestStatusHook() reaches it
 // (installed by the discover data at launch).
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,8 +32,9 @@ public:
     static constexpr const char* StoreUpdateChangedNotification = "StoreUpdateChangedNotification";
     static constexpr const char* StoreUpdateCompletedNotification = "StoreUpdateCompletedNotification";
 
-    // Sends the status request; the callback gets whether a readable reply was stored.
-    using StatusRequest = void(std::function<void(bool stored)> completion);
+    // Sends the status request. A readable reply is stored only while `wanted` (asked as it is
+    // stored, on any thread) says so; the callback gets whether it was stored.
+    using StatusRequest = void(std::function<bool()> wanted, std::function<void(bool stored)> completion);
     static platform::Hook<StatusRequest>& requestStatusHook();
 
     // The app's one handler, made on first use.
@@ -59,6 +62,9 @@ private:
     std::int64_t status_ = StoreUpdateStatusSucceeded;
     // Which polling run is current: a reply of an earlier one is dropped.
     std::uint64_t run_ = 0;
+    // Whether the current run still polls, for its replies landing off the main thread: a
+    // stopped run's late reply stores nothing.
+    std::shared_ptr<std::atomic<bool>> runPolls_;
     platform::NotificationCenter::Observation background_;
 };
 

@@ -25,6 +25,7 @@
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
+#include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
@@ -45,6 +46,7 @@
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
@@ -124,6 +126,8 @@ protected:
         zova::NUVStreaksPersistentService::useStore(store);
         zova::NUVLeaderboardPersistentService::setStore(store);
         zova::NUVAchievementPersistentService::setStore(store);
+        zova::DiscoverPersistentService::useStore(store);
+        zova::NUVZovaPlusPersistentService::useStore(store);
     }
 
     LocalBackend& backend() { return world().backend; }
@@ -192,7 +196,12 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                                                      "GET /NUVService/leaderboard/list",
                                                      "GET /NUVService/leaderboard/unreadcount",
                                                      "GET /NUVService/program/list", "GET /NUVService/program/level-journeys",
-                                                     "GET /NUVService/streaks/monthly", "DELETE /NUVService/authentication/authtoken"}));
+                                                     "GET /NUVService/streaks/monthly", "GET /NUVService/spotlights",
+                                                     "GET /NUVService/misc/saved/content",
+                                                     "GET /NUVService/misc/liked/content",
+                                                     "GET /NUVService/misc/recent/viewed", "GET /NUVService/zovaplus",
+                                                     "GET /NUVService/zovaplus/ratings",
+                                                     "DELETE /NUVService/authentication/authtoken"}));
     const RecordedRequest* signIn = find("POST", "/NUVService/authentication");
     ASSERT_TRUE(signIn);
     EXPECT_NE(signIn->body.find("\"pdAuthToken\":\"" + tenant().accountToken() + "\""), std::string::npos)
@@ -229,7 +238,8 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Leaderboards: 1 stored, unread 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
-                             "Logged out:"})
+                             "Discover: 3 spotlights, 3 saved, 2 liked, 2 recently viewed\n",
+                             "Short videos: 4 stored, 3 with ratings, 1 watched\n", "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
     // The downloaded package is on disk and recorded for the learner.
@@ -350,7 +360,7 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
                 << output();
         } else {
             // The asset the first road downloaded is held now: no transfer.
-            EXPECT_EQ(requests.size(), 21u);
+            EXPECT_EQ(requests.size(), 27u);
         }
     }
 }
@@ -448,7 +458,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
                      "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
                      "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
-                     "GET /NUVService/assets", "GET /NUVService/recommendation/list"}}),
+                     "GET /NUVService/assets", "GET /NUVService/recommendation/list"}},
+        FailureCase{"SpotlightsNotAList",
+                    [](LocalBackend& server) {
+                        server.setReply("GET", "/NUVService/spotlights", BackendReply::json(R"({"spotlights":{"spotlightId":7}})"));
+                    },
+                    {"Discover failed: Spotlights list is missing"},
+                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
+                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
+                     "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
+                     "GET /NUVService/assets", "GET /NUVService/recommendation/list",
+                     "GET /NUVService/recommendation/truePosition/9150", "GET /NUVService/assets/download/2007",
+                     "GET /public/shared.zip", "GET /NUVService/communication", "GET /NUVService/communication/unreadcount",
+                     "GET /NUVService/achievements", "GET /NUVService/achievements/history",
+                     "GET /NUVService/achievements/history", "GET /NUVService/leaderboard/list",
+                     "GET /NUVService/leaderboard/unreadcount", "GET /NUVService/program/list",
+                     "GET /NUVService/program/level-journeys", "GET /NUVService/streaks/monthly",
+                     "GET /NUVService/spotlights"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // A sign-on that fails ends in the wrapper's error or the sign-on login's own: the back end is

@@ -1,7 +1,7 @@
 #pragma once
 // The Discover and short-video clients over the in-process back end: the API test world with a
-// fresh store of the learn, discover and short-video records in the test's container, learner 501
-// signed in with the demo sign-on token, both persistent services pointed at the store and the
+// fresh store of the learn, discover, short-video and metrics records in the test's container,
+// learner 501 signed in with the demo sign-on token, both persistent services pointed at the store and the
 // short-video hooks installed; answers counted to show that each call completes exactly once.
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/DiscoverRoutes.hpp"
 #include "tests/support/backend/ProfileRoutes.hpp"
@@ -86,6 +87,7 @@ protected:
         EXPECT_TRUE(zova::registerEventEntities(builder));
         EXPECT_TRUE(zova::registerShortVideoEntities(builder));
         EXPECT_TRUE(zova::registerDiscoverEntities(builder));
+        EXPECT_TRUE(zova::registerTelemetryEntities(builder));  // for the events the clients capture
         store_ = std::make_unique<zova::NUVPersistentStore>(builder);
         Discover::useStore(store_.get());
         ShortVideos::useStore(store_.get());

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <set>
+#include <chrono>
+#include <condition_variable>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +32,46 @@ constexpr const char* Failed = R"({"status":"FAILED","requestType":"CHANGE_STORE
 constexpr const char* Succeeded = R"({"status":"SUCCESS","requestType":"CHANGE_STORE","processingStoreUpdate":true})";
 constexpr const char* Done = R"({"status":"SUCCESS","requestType":"CHANGE_STORE","processingStoreUpdate":false})";
 
+// Holds each request's reply until the test lets that one go, in whatever order it chooses; the
+// reply is made from the request's place in the arrival order.
+class TicketGate {
+public:
+    ~TicketGate() { openAll(); }
+    zova::backend::LocalBackend::Handler holding(std::function<BackendReply(std::size_t ticket)> answer) {
+        return [this, answer = std::move(answer)](const apitest::RecordedRequest&) {
+            std::size_t ticket;
+            {
+                std::unique_lock lock(mutex_);
+                ticket = arrived_++;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return all_ || opened_.count(ticket); });
+            }
+            return answer(ticket);
+        };
+    }
+    bool waitForArrivals(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return arrived_ >= count; });
+    }
+    void open(std::size_t ticket) {
+        std::lock_guard lock(mutex_);
+        opened_.insert(ticket);
+        changed_.notify_all();
+    }
+    void openAll() {
+        std::lock_guard lock(mutex_);
+        all_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t arrived_ = 0;
+    std::set<std::size_t> opened_;
+    bool all_ = false;
+};
+
 class StoreLocationUpdateHandlerTest : public apitest::ApiTest {
 protected:
     void SetUp() override {
@@ -35,12 +79,13 @@ protected:
         platform::Clock::shared().useManualTime(platform::Date{1784131200.0});
         signIn(501);
         // The real request, counted once its answer has been handed to the handler.
-        StoreLocationUpdateHandler::requestStatusHook().install([this](std::function<void(bool)> completion) {
-            zova::NUVDiscoverNetworkService::fetchSelfServiceRequestStatus([this, completion](bool stored) {
-                completion(stored);
-                ++answered_;
+        StoreLocationUpdateHandler::requestStatusHook().install(
+            [this](std::function<bool()> wanted, std::function<void(bool)> completion) {
+                zova::NUVDiscoverNetworkService::fetchSelfServiceRequestStatus(std::move(wanted), [this, completion](bool stored) {
+                    completion(stored);
+                    ++answered_;
+                });
             });
-        });
         changed_ = center().observe(StoreLocationUpdateHandler::StoreUpdateChangedNotification, nullptr, nullptr,
                                     [this](const platform::Notification&) { posted("Changed"); });
         completed_ = center().observe(StoreLocationUpdateHandler::StoreUpdateCompletedNotification, nullptr, nullptr,
@@ -87,6 +132,17 @@ protected:
         bool arrived = apitest::waitFor([&] { return answered_ >= count; });
         settle();
         return arrived;
+    }
+    // Waits until that many answers reached the handler, without running the main loop: what
+    // they stored is not handled yet.
+    bool landed(int count) {
+        for (int waited = 0; answered_ < count && waited < 2000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return answered_ >= count;
+    }
+    static std::shared_ptr<const zova::SelfServiceStoreUpdateDetails> storeUpdate() {
+        auto details = zova::NUVAppSession::sharedSession().learnerDetails();
+        return details ? details->storeUpdateDetails : nullptr;
     }
     // One interval on the manual clock: the timer's tick runs on the main loop.
     void tick() {
@@ -189,7 +245,7 @@ TEST_F(StoreLocationUpdateHandlerTest, ALateReplyCountsOnlyForTheRunThatAskedFor
     handler_->stopPolling();
     handler_->startPolling();
     ASSERT_TRUE(gate.waitForArrivals(2));
-    // The stopped run's reply is stored and handled while the new run polls, then the new run's
+    // The stopped run's reply lands and is handled while the new run polls, then the new run's
     // (released together, either could reach the session last).
     gate.releaseOne();
     ASSERT_TRUE(applied(1));
@@ -199,6 +255,30 @@ TEST_F(StoreLocationUpdateHandlerTest, ALateReplyCountsOnlyForTheRunThatAskedFor
     EXPECT_TRUE(handler_->isPolling());
     auto notifications = takeNotifications();
     EXPECT_EQ(std::count(notifications.begin(), notifications.end(), "Completed"), 0);
+}
+
+// The stopped run's reply lands last, after the new run's reply was stored but before the main
+// loop handled it: it must neither replace the stored details nor end the new run.
+TEST_F(StoreLocationUpdateHandlerTest, AStoppedRunsLateReplyChangesNothing) {
+    TicketGate gate;
+    routes.signedRoute("GET", ProfileRoutes::RequestStatus, gate.holding([](std::size_t ticket) {
+        return BackendReply::json(ticket == 0 ? Succeeded : Pending);
+    }));
+    handler_->startPolling();
+    ASSERT_TRUE(gate.waitForArrivals(1));
+    handler_->stopPolling();
+    handler_->startPolling();
+    ASSERT_TRUE(gate.waitForArrivals(2));
+    gate.open(1);
+    ASSERT_TRUE(landed(1));
+    gate.open(0);
+    ASSERT_TRUE(landed(2));
+    settle();
+    auto update = storeUpdate();
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->status, zova::StoreUpdateStatusPending) << "the new run's reply stays";
+    EXPECT_TRUE(handler_->isPolling());
+    EXPECT_EQ(takeNotifications(), (std::vector<std::string>{"Changed"}));
 }
 
 TEST_F(StoreLocationUpdateHandlerTest, TheHandlerIsHeldWeaklyByItsTimerAndRequests) {

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/storage/UserDefaults.hpp"
+#include "Platform/store/PersistentContainer.hpp"
+#include "Zova/session/NUVCategory.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
+#include "Zova/store/NUVPersistentService.hpp"
+#include "Zova/telemetry/data/NUVEventUserData.hpp"
+#include "tests/Zova/discover/data/DiscoverServiceTestSupport.hpp"
+#include "tools/backend/DemoTenant.hpp"
+
+namespace discoverservicetest {
+namespace {
+
+using SpotlightAnswers = Answers<const std::optional<NUVDiscoverNetworkService::Spotlights>&, const std::optional<platform::Error>&>;
+using ReplyAnswers = Answers<const std::optional<Dictionary>&, const std::optional<platform::Error>&>;
+using TokenAnswers = Answers<const std::vector<std::string>&>;
+using VideoAnswers = Answers<const std::optional<std::string>&, const std::optional<platform::Error>&>;
+using Feed = zova::NUVZovaPlusNetworkService;
+
+// The Discover, short-video and content-state routes the demo command serves, through the app's
+// own clients and into the store.
+class DemoTenantDiscoverTest : public DiscoverServiceTest {
+protected:
+    void SetUp() override {
+        DiscoverServiceTest::SetUp();
+        tenant_.install(backend());
+        signInAs(tenant_.authToken());
+    }
+    void TearDown() override {
+        (void)platform::UserDefaults::standard().remove(NUVDiscoverNetworkService::sublevelTimeKey(Learner));
+        DiscoverServiceTest::TearDown();
+    }
+    void signInAs(const std::string& authToken) {
+        auto details = apitest::learner(Learner, authToken);
+        details->pdToken = tenant_.accountToken();
+        details->preferredLocaleCode = "en_US";
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    }
+    std::optional<platform::Error> fetch(void (*operation)(NUVDiscoverNetworkService::Completion)) {
+        ErrorAnswers answers;
+        operation(answers.completion());
+        EXPECT_TRUE(answeredOnce(answers));
+        return answers.calls ? answers.get<0>() : std::optional<platform::Error>();
+    }
+    template <class Row>
+    std::set<std::int64_t> storedIDs() {
+        std::set<std::int64_t> IDs;
+        for (const auto& row : all<Row>()) IDs.insert(row->assetID().value_or(-1));
+        return IDs;
+    }
+    std::set<std::int64_t> storedSpotlights() {
+        std::set<std::int64_t> IDs;
+        for (const auto& row : all<zova::NUVSpotlight>()) IDs.insert(row->spotlightID().value_or(-1));
+        return IDs;
+    }
+    // The short-video screens' chain; the asset IDs in display order, or nothing on an error.
+    std::optional<std::vector<std::int64_t>> orderedFeed() {
+        Answers<const std::optional<Feed::Items>&, const std::optional<platform::Error>&> answers;
+        auto completion = answers.completion();
+        Feed::fetchZovaPlusResponseWithCompletion(
+            [completion](const std::optional<Feed::Assets>& assets, const std::optional<platform::Error>& error) {
+                Feed::fetchRatingsAfterAssets(assets, error, completion);
+            });
+        EXPECT_TRUE(answeredOnce(answers));
+        if (!answers.calls || answers.get<1>()) return std::nullopt;
+        std::vector<std::int64_t> IDs;
+        auto items = answers.get<0>().value_or(Feed::Items{});
+        auto read = [&] {
+            for (const auto& item : items)
+                IDs.push_back(item.zovaPlusAsset ? item.zovaPlusAsset->assetID().value_or(-1) : -1);
+        };
+        if (auto context = ShortVideos::backgroundContext()) context->performAndWait(read);
+        else read();
+        return IDs;
+    }
+    std::optional<Dictionary> entityData(const Dictionary& body) {
+        ReplyAnswers answers;
+        NUVDiscoverNetworkService::fetchUserInfoForEntites(body, answers.completion());
+        EXPECT_TRUE(answeredOnce(answers));
+        return answers.calls ? answers.get<0>() : std::nullopt;
+    }
+    bool sublevelTimeMoved() {
+        FlagAnswers answers;
+        NUVDiscoverNetworkService::updateSublevelChangeTime(answers.completion());
+        EXPECT_TRUE(answeredOnce(answers));
+        return answers.calls && answers.get<0>();
+    }
+    std::vector<std::string> tokens(const std::string& text) {
+        TokenAnswers answers;
+        NUVDiscoverNetworkService::tokenizeTexts(text, answers.completion());
+        EXPECT_TRUE(answeredOnce(answers));
+        return answers.calls ? answers.get<0>() : std::vector<std::string>{"(none)"};
+    }
+    std::pair<std::optional<std::string>, bool> downloadVideo(const std::string& name, std::int64_t assetID) {
+        VideoAnswers answers;
+        NUVDiscoverNetworkService::downloadVideos(backend().baseURL() + zova::backend::DiscoverEndpoints::VideoFolder + name, 1,
+                                                  assetID, answers.completion());
+        EXPECT_TRUE(answeredOnce(answers));
+        if (!answers.calls) return {std::nullopt, false};
+        return {answers.get<0>(), answers.get<1>().has_value()};
+    }
+    static std::string videoFile(const std::string& name) {
+        return zova::NUVPersistentService::videosRootPath().value_or("") + "/" + name;
+    }
+
+    zova::backend::DemoTenant tenant_;
+};
+
+TEST_F(DemoTenantDiscoverTest, TheDemoLearnersDiscoverContentIsStored) {
+    SpotlightAnswers spotlights;
+    NUVDiscoverNetworkService::fetchSpotlightsWithCompletion(spotlights.completion());
+    ASSERT_TRUE(answeredOnce(spotlights));
+    EXPECT_FALSE(spotlights.get<1>());
+    EXPECT_EQ(storedSpotlights(), (std::set<std::int64_t>{7, 8, 9}));
+
+    EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchCategoriesWithCompletion));
+    settle();
+    std::vector<std::string> titles;
+    auto details = zova::NUVAppSession::sharedSession().learnerDetails();
+    for (const auto& category : details->categories)
+        titles.push_back(category->categoryTitle.value_or(""));
+    EXPECT_EQ(titles, (std::vector<std::string>{"New This Week", "Photos", "Screen Recordings"}));
+
+    EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
+    EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2006, 2007, 3102}));
+    EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchLikedContentWithCompletion));
+    EXPECT_EQ(storedIDs<zova::NUVLikedContent>(), (std::set<std::int64_t>{2001, 3101}));
+    EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchRecentlyViewedWithCompletion));
+    EXPECT_EQ(storedIDs<zova::NUVRecentlyViewed>(), (std::set<std::int64_t>{2003, 2010}));
+
+    // A page asks what the learner did with two items.
+    auto reply = entityData(Dictionary{{"entities", Array{Dictionary{{"entityId", 2006}, {"entityType", "ASSET"}},
+                                                          Dictionary{{"entityId", 2001}, {"entityType", "ASSET"}}}}});
+    ASSERT_TRUE(reply);
+    const Array* entities = (*reply)["entities"].array();
+    ASSERT_TRUE(entities && entities->size() == 2);
+    EXPECT_EQ((*entities)[0]["isSaved"], Value(true));
+    EXPECT_EQ((*entities)[0]["isLiked"], Value(false));
+    EXPECT_EQ((*entities)[1]["isLiked"], Value(true));
+}
+
+TEST_F(DemoTenantDiscoverTest, RefusedDiscoverRequestsStoreNothing) {
+    // A body the tenant cannot read.
+    EXPECT_FALSE(entityData(Dictionary{{"entities", "all"}}));
+    EXPECT_EQ(requestsTo(zovatest::DiscoverRoutes::UserEntityData).size(), 1u);
+
+    signInAs("someone-elses-auth-token");
+    SpotlightAnswers spotlights;
+    NUVDiscoverNetworkService::fetchSpotlightsWithCompletion(spotlights.completion());
+    ASSERT_TRUE(answeredOnce(spotlights));
+    ASSERT_TRUE(spotlights.get<1>());
+    EXPECT_NE(spotlights.get<1>()->code, NUVDiscoverNetworkService::InvalidResponseErrorCode);
+    EXPECT_TRUE(storedSpotlights().empty());
+    EXPECT_TRUE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
+    EXPECT_TRUE(storedIDs<zova::NUVSavedContent>().empty());
+}
+
+TEST_F(DemoTenantDiscoverTest, TheShortVideoFeedIsOrderedUnwatchedFirstAndA406LeavesEveryVideoUnwatched) {
+    // 3101 is the one the learner has watched; 3104 has no order, which counts as 0.
+    EXPECT_EQ(orderedFeed(), (std::vector<std::int64_t>{3104, 3102, 3103, 3101}));
+    tenant_.discover().setShortVideoRatings(Value());
+    EXPECT_EQ(orderedFeed(), (std::vector<std::int64_t>{3104, 3102, 3101, 3103}));
+
+    signInAs("someone-elses-auth-token");
+    EXPECT_EQ(orderedFeed(), std::nullopt);
+}
+
+TEST_F(DemoTenantDiscoverTest, FavouritesSublevelTimeTokensAndVideos) {
+    ErrorAnswers favourite;
+    NUVDiscoverNetworkService::updateFavoriteStatus(
+        std::vector<zova::SavedAsset>{zova::SavedAsset{zova::AssetType::Resource, 2005, 2005, 1766999000000}},
+        std::vector<zova::SavedAsset>{zova::SavedAsset{zova::AssetType::Course, 2007, 2007, 0}}, favourite.completion());
+    ASSERT_TRUE(answeredOnce(favourite));
+    EXPECT_FALSE(favourite.get<0>());
+
+    EXPECT_TRUE(sublevelTimeMoved());
+    EXPECT_EQ(platform::UserDefaults::standard().integer(NUVDiscoverNetworkService::sublevelTimeKey(Learner)), 1766990000000);
+    EXPECT_FALSE(sublevelTimeMoved()) << "the same time again";
+
+    EXPECT_EQ(tokens("Red Shoe, laces"), (std::vector<std::string>{"red", "shoe", "laces"}));
+
+    (void)platform::FileManager::defaultManager().removeItem(zova::NUVPersistentService::videosRootPath().value_or(""));
+    auto [path, failed] = downloadVideo("Spotlight-7.mp4", 7);
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(*path, videoFile("Spotlight-7.mp4"));
+    auto bytes = platform::readFile(*path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()).rfind("ZOVA-DEMO-VIDEO", 0), 0u);
+    // A video the tenant has no bytes of, and one it does not know.
+    for (const char* name : {"Spotlight-8.mp4", "Spotlight-9.mp4"}) {
+        SCOPED_TRACE(name);
+        auto [none, error] = downloadVideo(name, name[10] - '0');
+        EXPECT_FALSE(none);
+        EXPECT_TRUE(error);
+        EXPECT_FALSE(platform::FileManager::defaultManager().fileExists(videoFile(name)));
+    }
+
+    // Refused: the favourite fails, the time stays, the tokens are the text's own words.
+    signInAs("someone-elses-auth-token");
+    tenant_.discover().setSublevelChangeTime(1766995000000);
+    ErrorAnswers refused;
+    NUVDiscoverNetworkService::updateFavoriteStatus(std::nullopt, std::nullopt, refused.completion());
+    ASSERT_TRUE(answeredOnce(refused));
+    EXPECT_TRUE(refused.get<0>());
+    EXPECT_FALSE(sublevelTimeMoved());
+    EXPECT_EQ(platform::UserDefaults::standard().integer(NUVDiscoverNetworkService::sublevelTimeKey(Learner)), 1766990000000);
+    EXPECT_EQ(tokens("Red Shoe, laces"), (std::vector<std::string>{"Red", "Shoe", "laces"}));
+}
+
+// A sublevel time that moved is told to the metrics as the app-sync event, once per change.
+TEST_F(DemoTenantDiscoverTest, ANewSublevelTimeIsCapturedAsTheAppSyncEvent) {
+    auto& manager = zova::NUVMetricsEventManager::sharedInstance();
+    manager.stopMonitoringEventCreation();
+    auto events = store().persistentContainer()->newBackgroundContext();
+    manager.setMetricsEventObjectContext(events);
+    std::atomic<int> created{0};
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
+        zova::NUVMetricsEventManager::NewMetricsEventsCreatedNotification, nullptr, nullptr,
+        [&](const platform::Notification&) { ++created; });
+    auto storedNames = [&] {
+        std::vector<std::string> names;
+        events->performAndWait([&] {
+            for (const auto& event : events->fetch<zova::NUVEventUserData>(platform::Fetch<zova::NUVEventUserData>())
+                                         .value_or(std::vector<std::shared_ptr<zova::NUVEventUserData>>{}))
+                names.push_back(event->name().value_or(""));
+        });
+        return names;
+    };
+
+    EXPECT_TRUE(sublevelTimeMoved());
+    ASSERT_TRUE(apitest::waitFor([&] { return created >= 1; }));
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"AppSyncEvent"}));
+    EXPECT_FALSE(sublevelTimeMoved());
+    tenant_.discover().setSublevelChangeTime(1766995000000);
+    EXPECT_TRUE(sublevelTimeMoved());
+    ASSERT_TRUE(apitest::waitFor([&] { return created >= 2; }));
+    settle(0.2);
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"AppSyncEvent", "AppSyncEvent"}));
+
+    observation.reset();
+    events->performAndWait([] {});
+    manager.setMetricsEventObjectContext(nullptr);
+}
+
+}  // namespace
+}  // namespace discoverservicetest
