@@ -39,6 +39,12 @@ std::optional<EventImportLookup::VenueKey> keyOf(const Venue& venue) {
 }  // namespace
 
 bool EventImportLookup::load(const std::vector<std::int64_t>& eventIDs) {
+    // Records of these events by the ids they store, whether still linked or not. Read before the
+    // events, so that the events' prefetch fills the sessions held here rather than making objects
+    // that nothing holds and reading them all again here.
+    auto storedSessions = context_->all<Session>(Session::learnerIDKey == learnerID_ && platform::in(Session::eventIDKey, eventIDs));
+    if (!storedSessions) return false;
+    sessions.addFound(*storedSessions, [](const Session& s) { return keyOf(s); });
     // The events' sessions come along, so unlinking them reads no row per event.
     platform::Fetch<NUVTrainingEvent> eventFetch(platform::in(NUVTrainingEvent::eventIDKey, eventIDs) &&
                                                  NUVTrainingEvent::learnerIDKey == learnerID_);
@@ -46,11 +52,6 @@ bool EventImportLookup::load(const std::vector<std::int64_t>& eventIDs) {
     auto storedEvents = context_->fetch<NUVTrainingEvent>(eventFetch);
     if (!storedEvents) return false;
     events.addFound(*storedEvents, &NUVTrainingEvent::eventID);
-
-    // Records of these events by the ids they store, whether still linked or not.
-    auto storedSessions = context_->all<Session>(Session::learnerIDKey == learnerID_ && platform::in(Session::eventIDKey, eventIDs));
-    if (!storedSessions) return false;
-    sessions.addFound(*storedSessions, [](const Session& s) { return keyOf(s); });
     auto storedCourses = context_->all<Course>(Course::learnerIDKey == learnerID_ && platform::in(Course::eventIDKey, eventIDs));
     if (!storedCourses) return false;
     courses.addFound(*storedCourses, [](const Course& c) { return keyOf(c); });
