@@ -1,5 +1,8 @@
 // The saved, liked and recently viewed operations of the Discover persistent service.
 #include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "Zova/discover/data/Asset.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
@@ -37,42 +40,35 @@ std::optional<platform::Where<Record>> anyOf(std::int64_t learnerID, const Items
     return where;
 }
 
+using Identity = std::tuple<std::int64_t, std::int64_t, std::string>;
+
+// A row's identity as the sync deletion compares it: an absent value counts as 0 or empty.
 template <class Record>
-bool sameIdentity(const Record& row, std::int64_t assetID, std::int64_t principalAssetID, const std::string& type) {
-    return row.assetID().value_or(0) == assetID && row.principalAssetID().value_or(0) == principalAssetID &&
-           row.assetType().value_or("") == type;
+Identity identityOfRow(const Record& row) {
+    return {row.assetID().value_or(0), row.principalAssetID().value_or(0), row.assetType().value_or("")};
 }
 
+// Every row of the learner whose identity no key has goes, as one set of the keys (a scan of
+// the rows per key grew with the product of the two lists).
 template <class Record>
 void deleteNotIn(const std::vector<Service::ContentKey>& keys) {
     discoverrunning::onMainDo([&](std::int64_t learnerID, const Context& context) {
         auto fetched = context->all<Record>(Record::learnerIDKey == learnerID);
         if (!fetched) return;
-        std::vector<std::shared_ptr<Record>> candidates = std::move(*fetched);
-        for (const auto& key : keys) {
-            std::string type = key.assetType.value_or("");
-            auto first = std::find_if(candidates.begin(), candidates.end(), [&](const auto& row) {
-                return sameIdentity(*row, key.assetID, key.principalAssetID, type);
-            });
-            if (first == candidates.end()) continue;
-            std::int64_t assetID = (*first)->assetID().value_or(0);
-            std::int64_t principalAssetID = (*first)->principalAssetID().value_or(0);
-            std::string firstType = (*first)->assetType().value_or("");
-            std::erase_if(candidates, [&](const auto& row) { return sameIdentity(*row, assetID, principalAssetID, firstType); });
-        }
-        for (const auto& row : candidates) context->deleteObject(row);
+        std::set<Identity> kept;
+        for (const auto& key : keys) kept.emplace(key.assetID, key.principalAssetID, key.assetType.value_or(""));
+        for (const auto& row : *fetched)
+            if (!kept.contains(identityOfRow(*row))) context->deleteObject(row);
         Service::store().saveContext(context);
     });
 }
 
-auto assetIdentity(const Asset& asset) {
-    return std::tuple<std::int64_t, std::int64_t, std::string>(asset.assetID, asset.principalAssetID,
-                                                               assetTypeText(asset.assetType));
+Identity assetIdentity(const Asset& asset) {
+    return Identity(asset.assetID, asset.principalAssetID, assetTypeText(asset.assetType));
 }
 
-auto savedIdentity(const SavedAsset& item) {
-    return std::tuple<std::int64_t, std::int64_t, std::string>(item.assetID, item.principalAssetID,
-                                                               assetTypeText(item.assetType));
+Identity savedIdentity(const SavedAsset& item) {
+    return Identity(item.assetID, item.principalAssetID, assetTypeText(item.assetType));
 }
 
 }  // namespace

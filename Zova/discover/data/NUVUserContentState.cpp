@@ -1,6 +1,9 @@
 #include "Zova/discover/data/NUVUserContentState.hpp"
 
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -18,7 +21,17 @@ void finishContentImport(NUVPersistentStore* store, const NUVContentContext& sav
     if (completion) completion();
 }
 
-// The saved and liked imports: one fetch of the batch's keys, then a match by asset ID and type
+// The first record of each key, for the imports' matching (a scan of the list per item grew with
+// its square); each import adds the records it inserts.
+template <class Key, class Record, class KeyOf>
+std::map<Key, std::shared_ptr<Record>> firstByKey(const std::vector<std::shared_ptr<Record>>& records, KeyOf keyOf) {
+    std::map<Key, std::shared_ptr<Record>> byKey;
+    for (const auto& record : records)
+        if (std::optional<Key> key = keyOf(*record)) byKey.try_emplace(*key, record);
+    return byKey;
+}
+
+// The saved and liked imports: one fetch of the batch's rows, then a match by asset ID and type
 // text (the principal ID stays out of the key, so a row the server sends with another one is
 // updated, not doubled).
 template <class Record, class Apply>
@@ -30,28 +43,35 @@ void importKeyedContent(const platform::Array& items, const char* idKey, const c
     for (const platform::Value& element : items)
         if (const platform::Dictionary* item = element.dictionary())
             if (auto ID = NUVJSONFields(*item).integer(idKey)) IDs.push_back(*ID);
-    auto fetched = context->all<Record>(platform::in(Record::assetIDKey, IDs) && Record::learnerIDKey == *learnerID);
+    using Key = std::pair<std::int64_t, std::string>;
+    auto keyOf = [](const Record& record) -> std::optional<Key> {
+        auto ID = record.assetID();
+        if (!ID) return std::nullopt;
+        return Key(*ID, record.assetType().value_or(""));
+    };
+    // One fetch: by the IDs for a small batch, else all of the learner's rows (preparing an IN list
+    // of thousands of IDs costs more than reading the rows); only the keys' rows ever match.
+    constexpr std::size_t LargestIDList = 256;
+    auto mine = Record::learnerIDKey == *learnerID;
+    auto fetched = IDs.size() > LargestIDList ? context->all<Record>(mine)
+                                              : context->all<Record>(platform::in(Record::assetIDKey, IDs) && mine);
     if (!fetched) return;
-    std::vector<std::shared_ptr<Record>> records = std::move(*fetched);
+    auto records = firstByKey<Key>(*fetched, keyOf);
     for (const platform::Value& element : items) {
         const platform::Dictionary* item = element.dictionary();
         if (!item || item->empty()) continue;
         NUVJSONFields fields(*item);
         auto ID = fields.integer(idKey);
         if (!ID) continue;
-        std::string type = fields.text(typeKey).value_or("");
-        std::shared_ptr<Record> record;
-        for (const auto& candidate : records)
-            if (candidate->assetID() == *ID && candidate->assetType().value_or("") == type) {
-                record = candidate;
-                break;
-            }
+        Key key(*ID, fields.text(typeKey).value_or(""));
+        auto found = records.find(key);
+        std::shared_ptr<Record> record = found == records.end() ? nullptr : found->second;
         if (!record) {
             record = context->template insert<Record>();
             if (!record) continue;
             record->setAssetID(*ID);
             record->setLearnerID(*learnerID);
-            records.push_back(record);
+            records.emplace(std::move(key), record);
         }
         apply(*item, *record);
     }
@@ -94,43 +114,33 @@ void NUVLikedContent::saveLikedState(const platform::Array& items, const NUVCont
     finishContentImport(store, saveContext, completion);
 }
 
-bool NUVRecentlyViewed::matchesPrincipalID(const NUVRecentlyViewed& record, const std::string& keyText) {
-    auto stored = record.principalAssetID();
-    return stored && *stored == NUVJSONFields::integerOrDecimalTextOf(platform::Value(keyText)).value_or(0);
-}
-
 void NUVRecentlyViewed::saveFromJSON(const platform::Array& items, const platform::Dictionary& learningNow,
                                      const NUVContentContext& context, NUVPersistentStore* store,
                                      const NUVContentContext& saveContext, const NUVContentCompletion& completion) {
     auto learnerID = NUVAppSession::sharedSession().learnerID();
     if (learnerID && context) {
-        using Records = std::vector<std::shared_ptr<NUVRecentlyViewed>>;
         std::vector<std::int64_t> IDs;
         for (const platform::Value& element : items)
             if (const platform::Dictionary* item = element.dictionary())
                 if (auto ID = NUVJSONFields(*item).integer("principalAssetID")) IDs.push_back(*ID);
         if (auto fetched = context->all<NUVRecentlyViewed>(platform::in(principalAssetIDKey, IDs) &&
                                                            learnerIDKey == *learnerID && isLearningNowCollectionKey == false)) {
-            Records viewed = std::move(*fetched);
+            auto viewed = firstByKey<std::int64_t>(*fetched, [](const NUVRecentlyViewed& record) { return record.principalAssetID(); });
             for (const platform::Value& element : items) {
                 const platform::Dictionary* item = element.dictionary();
                 if (!item || item->empty()) continue;
                 NUVJSONFields fields(*item);
                 auto ID = fields.integer("principalAssetID");
                 if (!ID) continue;
-                std::shared_ptr<NUVRecentlyViewed> record;
-                for (const auto& candidate : viewed)
-                    if (candidate->principalAssetID() == *ID) {
-                        record = candidate;
-                        break;
-                    }
+                auto found = viewed.find(*ID);
+                std::shared_ptr<NUVRecentlyViewed> record = found == viewed.end() ? nullptr : found->second;
                 if (!record) {
                     record = context->insert<NUVRecentlyViewed>();
                     if (!record) continue;
                     record->setPrincipalAssetID(*ID);
                     record->setLearnerID(*learnerID);
                     record->setIsLearningNowCollection(false);
-                    viewed.push_back(record);
+                    viewed.emplace(*ID, record);
                 }
                 record->setAssetID(fields.number("assetID"));
                 record->setTimestamp(fields.number("recentlyViewedTimestamp"));
@@ -141,21 +151,19 @@ void NUVRecentlyViewed::saveFromJSON(const platform::Array& items, const platfor
             keys.push_back(NUVJSONFields::integerOrDecimalTextOf(platform::Value(key)).value_or(0));
         if (auto fetched = context->all<NUVRecentlyViewed>(platform::in(principalAssetIDKey, keys) &&
                                                            learnerIDKey == *learnerID && isLearningNowCollectionKey == true)) {
-            Records collections = std::move(*fetched);
+            auto collections =
+                firstByKey<std::int64_t>(*fetched, [](const NUVRecentlyViewed& record) { return record.principalAssetID(); });
             for (const auto& [key, value] : learningNow) {
-                std::shared_ptr<NUVRecentlyViewed> record;
-                for (const auto& candidate : collections)
-                    if (matchesPrincipalID(*candidate, key)) {
-                        record = candidate;
-                        break;
-                    }
+                std::int64_t principalID = NUVJSONFields::integerOrDecimalTextOf(platform::Value(key)).value_or(0);
+                auto found = collections.find(principalID);
+                std::shared_ptr<NUVRecentlyViewed> record = found == collections.end() ? nullptr : found->second;
                 if (!record) {
                     record = context->insert<NUVRecentlyViewed>();
                     if (!record) continue;
-                    record->setPrincipalAssetID(NUVJSONFields::integerOrDecimalTextOf(platform::Value(key)).value_or(0));
+                    record->setPrincipalAssetID(principalID);
                     record->setLearnerID(*learnerID);
                     record->setIsLearningNowCollection(true);
-                    collections.push_back(record);
+                    collections.emplace(principalID, record);
                 }
                 record->setTimestamp(NUVJSONFields::numberOf(value));
             }

@@ -82,9 +82,6 @@ public:
     static void saveFromJSON(const platform::Array& items, const platform::Dictionary& learningNow,
                              const NUVContentContext& context, NUVPersistentStore* store,
                              const NUVContentContext& saveContext, const NUVContentCompletion& completion);
-    // The record has a principal asset ID equal to the decimal value of the text (0 when the text
-    // is no decimal integer).
-    static bool matchesPrincipalID(const NUVRecentlyViewed& record, const std::string& keyText);
 };
 
 }  // namespace zova

@@ -18,6 +18,9 @@ class ManagedObjectContext;
 
 namespace zova {
 
+namespace eventfields {
+class EventImportLookup;
+}
 class NUVGuidedLearningUserData;
 class NUVTrainingSession;
 
@@ -52,12 +55,12 @@ public:
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
     using Items = std::vector<platform::Dictionary>;
 
-    // On the context's queue, inside the event import (the caller saves). Each object is found by
-    // its 32-bit "id" among the session's courses of the learner (all learners' without a
-    // session), or inserted; objects without a usable id are skipped. False when the stored
-    // courses could not be read.
+    // On the import's queue, inside the event import (the caller saves). Each object is found by
+    // its 32-bit "id" among the session's courses of the learner the import read (or inserted
+    // earlier in it), or inserted; objects without a usable id are skipped. Without a session it
+    // reads all learners' courses of the ids itself: false when that read failed.
     [[nodiscard]] static bool createOrUpdate(const std::vector<const platform::Dictionary*>& courses,
-                               const std::shared_ptr<NUVTrainingSession>& session, const Context& context);
+                               const std::shared_ptr<NUVTrainingSession>& session, eventfields::EventImportLookup& lookup);
     // Rewrites every attribute from the object (a missing or mistyped value empties it).
     void updateFromJSON(const platform::Dictionary& course);
 

@@ -24,6 +24,9 @@ struct NotificationRequest;
 
 namespace zova {
 
+namespace eventfields {
+class EventImportLookup;
+}
 class NUVPersistentStore;
 class NUVTrainingCourse;
 class NUVTrainingEventVenue;
@@ -89,9 +92,8 @@ public:
                              const Completion& completion);
     // Rewrites every field from the object (a missing or mistyped value empties it, except that a
     // missing "venue" keeps the venue link and a missing "localizationKey" keeps the localized
-    // status); links the listed sessions and the venue. False when stored sessions, courses or
-    // venues could not be read.
-    [[nodiscard]] bool updateFromJSON(const platform::Dictionary& event, const Context& context);
+    // status); links the listed sessions and the venue, found among the records the import read.
+    void updateFromJSON(const platform::Dictionary& event, eventfields::EventImportLookup& lookup);
 
     // The learner's events by start, then title; none without a learner, empty on a failed fetch.
     [[nodiscard]] static std::optional<Events> fetchRequestForLearner(const Context& context);

@@ -13,6 +13,7 @@
 #include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/events/data/internal/EventFields.hpp"
+#include "Zova/events/data/internal/EventImportLookup.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVImageFiles.hpp"
@@ -23,6 +24,7 @@ namespace zova {
 namespace {
 
 using eventfields::Candidates;
+using eventfields::EventImportLookup;
 using TrainingEvent = NUVTrainingEvent;
 using Session = NUVTrainingSession;
 using Course = NUVTrainingCourse;
@@ -67,41 +69,32 @@ void NUVTrainingEvent::importEvents(const platform::Array& events, const Context
     objects.reserve(events.size());
     for (const platform::Value& element : events)
         if (const platform::Dictionary* object = element.dictionary()) objects.push_back(object);
-    auto stored = context->fetch<TrainingEvent>(
-        platform::Fetch<TrainingEvent>(platform::in(eventIDKey, eventfields::usableIDs(objects)) && learnerIDKey == *learnerID));
-    bool imported = stored.has_value();
-    if (imported) {
-        Candidates<TrainingEvent> candidates;
-        candidates.addFound(*stored, &TrainingEvent::eventID);
-        for (const platform::Dictionary* object : objects) {
-            auto id = eventfields::usableID(*object);
-            if (!id) continue;
-            auto record = candidates.find(*id);
-            if (!record) {
-                record = context->insert<TrainingEvent>();
-                if (!record) continue;
-                record->setEventID(*id);
-                record->setLearnerID(*learnerID);
-                candidates.add(*id, record);
-            }
-            for (const auto& session : record->sessions().objects()) record->sessions().remove(session);
-            if (!record->updateFromJSON(*object, context)) {
-                imported = false;
-                break;
-            }
-        }
-    }
+    EventImportLookup lookup(context, *learnerID);
     // A lookup that failed would have made every record of the list new, beside the stored ones.
-    if (!imported) {
+    if (!lookup.load(eventfields::usableIDs(objects))) {
         context->rollback();
         return announceImport(context, store, completion);
+    }
+    for (const platform::Dictionary* object : objects) {
+        auto id = eventfields::usableID(*object);
+        if (!id) continue;
+        auto record = lookup.events.find(*id);
+        if (!record) {
+            record = context->insert<TrainingEvent>();
+            if (!record) continue;
+            record->setEventID(*id);
+            record->setLearnerID(*learnerID);
+            lookup.events.add(*id, record);
+        }
+        for (const auto& session : record->sessions().objects()) record->sessions().remove(session);
+        record->updateFromJSON(*object, lookup);
     }
     platform::LocalNotificationCenter::current().getNotificationSettings(
         [context](const platform::NotificationSettings&) { refreshEventReminders(context); });
     announceImport(context, store, completion);
 }
 
-bool NUVTrainingEvent::updateFromJSON(const platform::Dictionary& event, const Context& context) {
+void NUVTrainingEvent::updateFromJSON(const platform::Dictionary& event, EventImportLookup& lookup) {
     NUVJSONFields fields(event);
     setTitle(fields.htmlDecodedText("title"));
     setTitleDesc(fields.htmlDecodedText("description"));
@@ -136,46 +129,36 @@ bool NUVTrainingEvent::updateFromJSON(const platform::Dictionary& event, const C
     setReasonForStatusChange(fields.text("reasonForStatusChange"));
     setCheckinSource(fields.text("checkinSource"));
     auto self = std::static_pointer_cast<TrainingEvent>(shared_from_this());
-    bool read = true;
-    if (auto sessions = fields.dictionaries("sessions"))
-        read = Session::importSessions(*sessions, self, context);
-    if (const platform::Dictionary* venue = fields.dictionary("venue"))
-        read = Venue::createOrUpdate(*venue, self, context) && read;
+    if (auto sessions = fields.dictionaries("sessions")) Session::importSessions(*sessions, self, lookup);
+    if (const platform::Dictionary* venue = fields.dictionary("venue")) Venue::createOrUpdate(*venue, self, lookup);
     setDerivedSortOrder(sortOrderOf(std::optional<std::string>(status())));
-    return read;
 }
 
-bool NUVTrainingSession::importSessions(const std::vector<const platform::Dictionary*>& sessions,
-                                        const std::shared_ptr<NUVTrainingEvent>& event, const Context& context) {
+void NUVTrainingSession::importSessions(const std::vector<const platform::Dictionary*>& sessions,
+                                        const std::shared_ptr<NUVTrainingEvent>& event, EventImportLookup& lookup) {
     auto learnerID = signedInLearner();
-    if (!learnerID || !event) return true;
-    auto stored = context->fetch<Session>(platform::Fetch<Session>(
-        learnerIDKey == *learnerID && platform::in(sessionIDKey, eventfields::usableIDs(sessions)) &&
-        eventIDKey == event->eventID().value_or(0)));
-    if (!stored) return false;
-    Candidates<Session> candidates;
-    candidates.addFound(*stored, &Session::sessionID);
+    if (!learnerID || !event) return;
+    std::int64_t eventID = event->eventID().value_or(0);
     for (const platform::Dictionary* object : sessions) {
         auto id = eventfields::usableID(*object);
         if (!id) continue;
-        auto session = candidates.find(*id);
+        auto session = lookup.sessions.find({eventID, *id});
         if (!session) {
-            session = context->insert<Session>();
+            session = lookup.context()->insert<Session>();
             if (!session) continue;
             session->setSessionID(*id);
-            candidates.add(*id, session);
+            lookup.sessions.add({eventID, *id}, session);
         }
         session->setCourse(nullptr);
         session->setEvent(event);
         event->sessions().add(session);
-        if (!session->updateFromJSON(*object, context)) return false;
+        session->updateFromJSON(*object, lookup);
     }
-    return true;
 }
 
-bool NUVTrainingSession::updateFromJSON(const platform::Dictionary& session, const Context& context) {
+void NUVTrainingSession::updateFromJSON(const platform::Dictionary& session, EventImportLookup& lookup) {
     auto learnerID = signedInLearner();
-    if (!learnerID) return true;
+    if (!learnerID) return;
     setLearnerID(*learnerID);
     NUVJSONFields fields(session);
     setTitle(fields.htmlDecodedText("title"));
@@ -189,31 +172,35 @@ bool NUVTrainingSession::updateFromJSON(const platform::Dictionary& session, con
     setSessionEnded(fields.numberFlag("sessionEnded"));
     setPostResourceActive(fields.numberFlag("postResourceActive"));
     const platform::Dictionary* course = fields.dictionary("course");
-    if (!course) return true;
-    return Course::createOrUpdate({course}, std::static_pointer_cast<Session>(shared_from_this()), context);
+    // With its session the course is looked up in what was read before: nothing to fail.
+    if (course) (void)Course::createOrUpdate({course}, std::static_pointer_cast<Session>(shared_from_this()), lookup);
 }
 
 bool NUVTrainingCourse::createOrUpdate(const std::vector<const platform::Dictionary*>& courses,
-                                       const std::shared_ptr<NUVTrainingSession>& session, const Context& context) {
+                                       const std::shared_ptr<NUVTrainingSession>& session, EventImportLookup& lookup) {
     auto learnerID = signedInLearner();
     if (!learnerID) return true;
-    auto ofIDs = platform::in(courseIDKey, eventfields::usableIDs(courses));
-    auto stored = session ? context->fetch<Course>(platform::Fetch<Course>(
-                                learnerIDKey == *learnerID && sessionIDKey == session->sessionID().value_or(0) &&
-                                eventIDKey == session->eventID().value_or(0) && ofIDs))
-                          : context->fetch<Course>(platform::Fetch<Course>(ofIDs));
-    if (!stored) return false;
-    Candidates<Course> candidates;
-    candidates.addFound(*stored, &Course::courseID);
+    const Context& context = lookup.context();
+    // Without a session any learner's course of the id matches; no import asks for that.
+    Candidates<Course> byIDOnly;
+    if (!session) {
+        auto stored = context->fetch<Course>(platform::Fetch<Course>(platform::in(courseIDKey, eventfields::usableIDs(courses))));
+        if (!stored) return false;
+        byIDOnly.addFound(*stored, &Course::courseID);
+    }
+    std::int64_t sessionID = session ? session->sessionID().value_or(0) : 0;
+    std::int64_t eventID = session ? session->eventID().value_or(0) : 0;
     for (const platform::Dictionary* object : courses) {
         auto id = eventfields::usableID(*object);
         if (!id) continue;
-        auto course = candidates.find(*id);
+        EventImportLookup::CourseKey key{eventID, sessionID, *id};
+        auto course = session ? lookup.courses.find(key) : byIDOnly.find(*id);
         if (!course) {
             course = context->insert<Course>();
             if (!course) continue;
             course->setCourseID(*id);
-            candidates.add(*id, course);
+            if (session) lookup.courses.add(key, course);
+            else byIDOnly.add(*id, course);
         }
         if (session) {
             session->setCourse(course);
@@ -251,28 +238,26 @@ void NUVTrainingCourse::updateFromJSON(const platform::Dictionary& course) {
     setDarkImageURL(eventfields::encodedURL(fields, "darkModeImageURL"));
 }
 
-bool NUVTrainingEventVenue::createOrUpdate(const platform::Dictionary& venue, const std::shared_ptr<NUVTrainingEvent>& event,
-                                           const Context& context) {
+void NUVTrainingEventVenue::createOrUpdate(const platform::Dictionary& venue, const std::shared_ptr<NUVTrainingEvent>& event,
+                                           EventImportLookup& lookup) {
     auto id = NUVJSONFields(venue).integer("id");
     auto learnerID = signedInLearner();
-    if (!id || !learnerID || !event) return true;
-    auto stored = context->fetch<Venue>(platform::Fetch<Venue>(
-        venueIDKey == *id && eventIDKey == event->eventID().value_or(0) && learnerIDKey == *learnerID));
-    if (!stored) return false;
-    std::shared_ptr<Venue> record = stored->empty() ? nullptr : stored->front();
+    if (!id || !learnerID || !event) return;
+    EventImportLookup::VenueKey key{event->eventID().value_or(0), *id};
+    std::shared_ptr<Venue> record = lookup.venues.find(key);
     if (!record) {
-        record = context->insert<Venue>();
+        record = lookup.context()->insert<Venue>();
         if (!record) {
             event->setVenue(nullptr);
-            return true;
+            return;
         }
         record->setVenueID(*id);
         record->setEventID(event->eventID());
+        lookup.venues.add(key, record);
     }
     record->setEvent(event);
     event->setVenue(record);
     record->updateFromJSON(venue);
-    return true;
 }
 
 void NUVTrainingEventVenue::updateFromJSON(const platform::Dictionary& venue) {

@@ -15,6 +15,9 @@ class ManagedObjectContext;
 
 namespace zova {
 
+namespace eventfields {
+class EventImportLookup;
+}
 class NUVTrainingEvent;
 
 class NUVTrainingEventVenue : public platform::ManagedObject {
@@ -37,11 +40,11 @@ class NUVTrainingEventVenue : public platform::ManagedObject {
 public:
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
 
-    // On the context's queue, inside the event import: finds or inserts the event's venue of the
-    // numeric "id" and links both ways. Without such an id, or a learner, the event keeps its venue.
-    // False when the stored venues could not be read.
-    [[nodiscard]] static bool createOrUpdate(const platform::Dictionary& venue, const std::shared_ptr<NUVTrainingEvent>& event,
-                               const Context& context);
+    // On the import's queue, inside the event import: finds (among what the import read or
+    // inserted) or inserts the event's venue of the numeric "id" and links both ways. Without
+    // such an id, or a learner, the event keeps its venue.
+    static void createOrUpdate(const platform::Dictionary& venue, const std::shared_ptr<NUVTrainingEvent>& event,
+                               eventfields::EventImportLookup& lookup);
     void updateFromJSON(const platform::Dictionary& venue);
 
     // The name and the formatted address; single-line joins every line with ", ".

@@ -14,6 +14,9 @@ class ManagedObjectContext;
 
 namespace zova {
 
+namespace eventfields {
+class EventImportLookup;
+}
 class NUVTrainingCourse;
 class NUVTrainingEvent;
 
@@ -36,15 +39,14 @@ class NUVTrainingSession : public platform::ManagedObject {
 public:
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
 
-    // On the context's queue, inside the event import (the caller saves): each object found by
-    // its 32-bit "id" among the event's sessions of the learner, or inserted, linked to the event
-    // and filled; objects without a usable id are skipped. Sessions not listed are left alone.
-    // False when the stored sessions (or a course's) could not be read: the caller abandons the
-    // import, which would otherwise store them twice.
-    [[nodiscard]] static bool importSessions(const std::vector<const platform::Dictionary*>& sessions,
-                               const std::shared_ptr<NUVTrainingEvent>& event, const Context& context);
-    // Rewrites every attribute from the object and imports its "course"; false as above.
-    [[nodiscard]] bool updateFromJSON(const platform::Dictionary& session, const Context& context);
+    // On the import's queue, inside the event import (the caller saves): each object found by its
+    // 32-bit "id" among the event's sessions of the learner the import read (or inserted earlier
+    // in it), or inserted, linked to the event and filled; objects without a usable id are
+    // skipped. Sessions not listed are left alone.
+    static void importSessions(const std::vector<const platform::Dictionary*>& sessions,
+                               const std::shared_ptr<NUVTrainingEvent>& event, eventfields::EventImportLookup& lookup);
+    // Rewrites every attribute from the object and imports its "course".
+    void updateFromJSON(const platform::Dictionary& session, eventfields::EventImportLookup& lookup);
 
     // "postResourceActive" while the event's status is a post-work status.
     bool isPostResourceActive() const;

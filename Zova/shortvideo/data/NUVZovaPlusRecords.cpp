@@ -1,5 +1,8 @@
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -19,23 +22,41 @@ void saveIfGiven(NUVPersistentStore* store, const NUVZovaPlusAsset::Context& con
     if (store && context) store->saveContext(context);
 }
 
+// The learner's records of one import by ID, read in one fetch (a fetch per item grew with the
+// square of the reply, each one checking the import's unsaved records). The first stored record
+// of an ID wins; records the import inserts join, so a repeated ID is one record. Nothing when
+// the read failed: the import then writes nothing.
+template <class Record, class ID>
+std::optional<std::unordered_map<std::int64_t, std::shared_ptr<Record>>> learnerRecordsByID(
+    std::int64_t learnerID, const NUVZovaPlusAsset::Context& context, ID idOf) {
+    auto fetched = context->all<Record>(Record::learnerIDKey == learnerID);
+    if (!fetched) return std::nullopt;
+    std::unordered_map<std::int64_t, std::shared_ptr<Record>> byID;
+    for (const auto& record : *fetched)
+        if (auto id = ((*record).*idOf)()) byID.try_emplace(*id, record);
+    return byID;
+}
+
 // The ratings imports: each key that is a decimal principal ID updates or inserts the learner's
 // record of that ID, which keeps the key's ID.
-template <class Record, class Key, class SetKey>
+template <class Record, class GetKey, class SetKey>
 std::vector<std::shared_ptr<Record>> importRatings(const platform::Dictionary& object, const NUVZovaPlusAsset::Context& context,
-                                                   Key key, SetKey setKey) {
+                                                   GetKey getKey, SetKey setKey) {
     std::vector<std::shared_ptr<Record>> written;
     auto learnerID = NUVAppSession::sharedSession().learnerID();
     if (!learnerID || !context) return written;
+    auto records = learnerRecordsByID<Record>(*learnerID, context, getKey);
+    if (!records) return written;
     for (const auto& [text, value] : object) {
         const platform::Dictionary* entry = value.dictionary();
         auto ID = NUVJSONFields::integerOrDecimalTextOf(platform::Value(text));
         if (!entry || !ID) continue;
-        auto record = context->firstOrInsert(key == *ID && Record::learnerIDKey == *learnerID);
+        std::shared_ptr<Record>& record = (*records)[*ID];
+        if (!record) record = context->insert<Record>();
         if (!record) continue;
         record->updateFromJSON(*entry, *learnerID);
         setKey(*record, *ID);
-        written.push_back(std::move(record));
+        written.push_back(record);
     }
     return written;
 }
@@ -109,20 +130,22 @@ void NUVZovaPlusAsset::insertOrUpdateAssets(const platform::Dictionary& reply,
     Assets written;
     auto learnerID = NUVAppSession::sharedSession().learnerID();
     auto items = NUVJSONFields(reply).dictionaries("assets");
-    if (learnerID && context && items) {
+    auto records = learnerID && context && items ? learnerRecordsByID<NUVZovaPlusAsset>(*learnerID, context, &NUVZovaPlusAsset::assetID)
+                                                 : std::nullopt;
+    if (records) {
+        std::unordered_set<std::int64_t> savedIDs;
+        if (savedContents)
+            for (const SavedRow& row : *savedContents)
+                if (row.assetID && row.assetType == "ZOVAPLUS") savedIDs.insert(*row.assetID);
         for (const platform::Dictionary* item : *items) {
             // An item without a numeric ID would add an empty record per import.
             auto ID = NUVJSONFields(*item).number("assetID");
             if (!ID) continue;
-            // Each lookup also sees this import's own inserts, so a repeated ID is one record.
-            auto record = context->firstOrInsert(assetIDKey == *ID && learnerIDKey == *learnerID);
+            std::shared_ptr<NUVZovaPlusAsset>& record = (*records)[*ID];
+            if (!record) record = context->insert<NUVZovaPlusAsset>();
             if (!record) continue;
-            bool saved = false;
-            if (savedContents)
-                for (const SavedRow& row : *savedContents)
-                    if (row.assetID == *ID && row.assetType == "ZOVAPLUS") saved = true;
-            record->updateFromJSON(*item, saved, *learnerID);
-            written.push_back(std::move(record));
+            record->updateFromJSON(*item, savedIDs.contains(*ID), *learnerID);
+            written.push_back(record);
         }
     }
     saveIfGiven(store, context);
@@ -139,7 +162,7 @@ void NUVZovaPlusRatings::updateFromJSON(const platform::Dictionary& entry, std::
 
 void NUVZovaPlusRatings::insertOrUpdateRatings(const platform::Dictionary& ratings, const NUVZovaPlusAsset::Context& context,
                                                NUVPersistentStore* store, const std::function<void(const Ratings&)>& completion) {
-    auto written = importRatings<NUVZovaPlusRatings>(ratings, context, principalIdKey,
+    auto written = importRatings<NUVZovaPlusRatings>(ratings, context, &NUVZovaPlusRatings::principalId,
                                                          [](NUVZovaPlusRatings& r, std::int64_t ID) { r.setPrincipalId(ID); });
     saveIfGiven(store, context);
     if (completion) completion(written);
@@ -158,7 +181,7 @@ void NUVZovaPlusUserRatings::insertOrUpdateUserRatings(const platform::Dictionar
                                                        const NUVZovaPlusAsset::Context& context, NUVPersistentStore* store,
                                                        const std::function<void(const UserRatings&)>& completion) {
     auto written =
-        importRatings<NUVZovaPlusUserRatings>(userRatings, context, principalAssetIDKey,
+        importRatings<NUVZovaPlusUserRatings>(userRatings, context, &NUVZovaPlusUserRatings::principalAssetID,
                                                [](NUVZovaPlusUserRatings& r, std::int64_t ID) { r.setPrincipalAssetID(ID); });
     saveIfGiven(store, context);
     if (completion) completion(written);

@@ -97,7 +97,8 @@ public:
     void updateFromJSON(const platform::Dictionary& item, bool isSaved, std::int64_t learnerID);
     // The reply's "assets", each updating or inserting the learner's record of its numeric
     // "assetID" (others are skipped); saved when a short-video saved row names the ID. The
-    // completion gets the records in reply order (a repeated ID twice).
+    // completion gets the records in reply order (a repeated ID twice); none are written when
+    // the learner's stored records cannot be read.
     static void insertOrUpdateAssets(const platform::Dictionary& reply, const std::optional<std::vector<SavedRow>>& savedContents,
                                      const Context& context, NUVPersistentStore* store,
                                      const std::function<void(const Assets&)>& completion);

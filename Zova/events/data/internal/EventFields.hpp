@@ -3,11 +3,12 @@
 // map that makes a repeated id update one record.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
@@ -24,23 +25,25 @@ namespace zova::eventfields {
 // The usable ids of the objects, in order.
 [[nodiscard]] std::vector<std::int64_t> usableIDs(const std::vector<const platform::Dictionary*>& objects);
 
-// Records of one import by id: the stored ones the lookup found, then the ones inserted.
-template <class Record>
+// Records of one import by key: the stored ones the lookup found (the first of a key wins),
+// then the ones inserted, so a key listed twice in one reply is one record.
+template <class Record, class Key = std::int64_t>
 class Candidates {
 public:
-    template <class Key>
-    void addFound(const std::vector<std::shared_ptr<Record>>& found, Key key) {
+    // keyOf gives a record's key, or none for a record the import cannot match.
+    template <class KeyOf>
+    void addFound(const std::vector<std::shared_ptr<Record>>& found, KeyOf keyOf) {
         for (const auto& record : found)
-            if (auto id = (record.get()->*key)()) byID_.try_emplace(*id, record);
+            if (std::optional<Key> key = std::invoke(keyOf, *record)) byKey_.try_emplace(*key, record);
     }
-    std::shared_ptr<Record> find(std::int64_t id) const {
-        auto found = byID_.find(id);
-        return found == byID_.end() ? nullptr : found->second;
+    std::shared_ptr<Record> find(const Key& key) const {
+        auto found = byKey_.find(key);
+        return found == byKey_.end() ? nullptr : found->second;
     }
-    void add(std::int64_t id, std::shared_ptr<Record> record) { byID_[id] = std::move(record); }
+    void add(const Key& key, std::shared_ptr<Record> record) { byKey_[key] = std::move(record); }
 
 private:
-    std::unordered_map<std::int64_t, std::shared_ptr<Record>> byID_;
+    std::map<Key, std::shared_ptr<Record>> byKey_;
 };
 
 }  // namespace zova::eventfields

@@ -104,6 +104,38 @@ TEST_F(NUVContentStateTest, SavedItemsAreKeyedByAssetIDAndType) {
     EXPECT_EQ(all<NUVSavedContent>().size(), 6u);
 }
 
+TEST_F(NUVContentStateTest, ALongSavedListMatchesStoredRowsAsAShortOneDoes) {
+    // A short list is looked up by its IDs, a long one against all of the learner's rows.
+    for (int fillers : {2, 400}) {
+        SCOPED_TRACE(fillers);
+        for (const auto& row : all<NUVSavedContent>()) main()->deleteObject(row);
+        (void)savedRow(5, 50, "ASSET", true, OtherLearner);
+        (void)savedRow(5, 50, "ASSET", false);
+        (void)savedRow(6, 60, "COURSE", false);
+        saveMain();
+        Array items{Dictionary{{"assetId", 5}, {"principalAssetId", 51}, {"sourceType", "ASSET"}, {"timestamp", 1}},
+                    Dictionary{{"assetId", 6}, {"sourceType", "ASSET"}, {"timestamp", 2}},
+                    Dictionary{{"assetId", 7}, {"sourceType", "ZOVAPLUS"}, {"timestamp", 3}}};
+        for (int n = 0; n < fillers; ++n)
+            items.push_back(Dictionary{{"assetId", 1000 + n}, {"sourceType", "ASSET"}, {"timestamp", n}});
+        items.push_back(Dictionary{{"assetId", 7}, {"sourceType", "ZOVAPLUS"}, {"timestamp", 4}});
+        importSaved(items);
+
+        EXPECT_EQ(all<NUVSavedContent>().size(), 5u + fillers) << "stored rows updated, the repeated item one row";
+        std::shared_ptr<NUVSavedContent> updated, theirs;
+        for (const auto& row : all<NUVSavedContent>())
+            if (row->assetID() == 5) (row->learnerID() == Learner ? updated : theirs) = row;
+        ASSERT_TRUE(updated && theirs);
+        EXPECT_EQ(updated->principalAssetID(), 51);
+        EXPECT_EQ(theirs->principalAssetID(), 50) << "another learner's row untouched";
+        EXPECT_EQ(theirs->offline(), true);
+        ASSERT_TRUE(saved(6, "COURSE"));
+        EXPECT_FALSE(saved(6, "COURSE")->timestamp()) << "the course row is not the asset item's";
+        ASSERT_TRUE(saved(7, "ZOVAPLUS"));
+        EXPECT_EQ(saved(7, "ZOVAPLUS")->timestamp(), 4) << "the later copy wins";
+    }
+}
+
 TEST_F(NUVContentStateTest, SavedAndLikedQueriesMatchTheFullIdentity) {
     (void)savedRow(1, 10, "ASSET", false);
     (void)savedRow(2, 20, "asset", false);

@@ -220,6 +220,86 @@ TEST_F(EventImportTest, UnusableIDsAreSkippedAndARepeatedIDUpdatesOneRecord) {
         }
 }
 
+TEST_F(EventImportTest, IDsRepeatedInOneReplyAreOneRecordPerOwnerAndTheLaterCopyWins) {
+    // Event 5 twice, event 6 with the same session, course and venue ids: records are per event.
+    auto copyOf = [](std::int64_t eventID, const std::string& title) {
+        Dictionary event = eventJSON(eventID);
+        Dictionary session = sessionJSON(51);
+        Dictionary course = courseJSON(510);
+        course.set("title", title);
+        session.set("course", std::move(course));
+        event.set("sessions", Array{std::move(session)});
+        Dictionary venue = venueJSON(500);
+        venue.set("name", title);
+        event.set("venue", std::move(venue));
+        return event;
+    };
+    Array reply{copyOf(5, "Early"), copyOf(6, "Other"), copyOf(5, "Late")};
+    ASSERT_TRUE(importEvents(reply));
+    EXPECT_EQ(count<NUVTrainingEvent>(), 2u);
+    EXPECT_EQ(count<NUVTrainingSession>(), 2u);
+    EXPECT_EQ(count<NUVTrainingCourse>(), 2u);
+    EXPECT_EQ(count<NUVTrainingEventVenue>(), 2u);
+    for (auto [eventID, title] : {std::pair<std::int64_t, const char*>{5, "Late"}, {6, "Other"}}) {
+        auto stored = event(eventID);
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->sessions().objects().size(), 1u);
+        auto session = stored->sessions().objects().front();
+        EXPECT_EQ(session->eventID(), eventID);
+        ASSERT_TRUE(session->course());
+        EXPECT_EQ(session->course()->title(), std::string(title));
+        EXPECT_EQ(session->course()->session(), session);
+        ASSERT_TRUE(stored->venue());
+        EXPECT_EQ(stored->venue()->venueName(), std::string(title));
+        EXPECT_EQ(stored->venue()->event(), stored);
+    }
+
+    // Another learner's import of the same reply finds none of these.
+    signIn(OtherLearner);
+    ASSERT_TRUE(importEvents(reply));
+    EXPECT_EQ(count<NUVTrainingSession>(), 4u);
+    EXPECT_EQ(count<NUVTrainingCourse>(), 4u);
+    EXPECT_EQ(count<NUVTrainingEventVenue>(), 4u);
+    for (const auto& course : all<NUVTrainingCourse>()) {
+        ASSERT_TRUE(course->session());
+        EXPECT_EQ(course->learnerID(), course->session()->learnerID());
+    }
+}
+
+TEST_F(EventImportTest, AnUnchangedReplyWritesNothingAndAnUnlinkedSessionListedAgainIsTheSameRecord) {
+    int saves = 0;
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
+        platform::ManagedObjectContext::DidSaveNotification, background().get(), nullptr,
+        [&](const platform::Notification&) { ++saves; });
+    Array reply = fullReply();
+    ASSERT_TRUE(importEvents(reply));
+    settle();
+    int afterFirst = saves;
+    EXPECT_GE(afterFirst, 1);
+    ASSERT_TRUE(importEvents(reply));
+    settle();
+    EXPECT_EQ(saves, afterFirst) << "no record changed";
+
+    // Session 12 left out, then listed again: the stored record is linked back, not doubled.
+    Array without = fullReply();
+    Dictionary& first = *without[0].dictionary();
+    first.set("sessions", Array{(*first["sessions"].array())[0]});
+    ASSERT_TRUE(importEvents(without));
+    auto dropped = event(1);
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(sessionIDs(*dropped), (std::vector<std::int64_t>{11}));
+    ASSERT_TRUE(importEvents(reply));
+    EXPECT_EQ(count<NUVTrainingSession>(), 4u);
+    EXPECT_EQ(count<NUVTrainingCourse>(), 4u);
+    auto relinked = event(1);
+    ASSERT_TRUE(relinked);
+    EXPECT_EQ(sessionIDs(*relinked), (std::vector<std::int64_t>{11, 12}));
+    for (const auto& session : relinked->sessions().objects()) {
+        ASSERT_TRUE(session->course());
+        EXPECT_EQ(session->course()->courseID(), *session->sessionID() * 10);
+    }
+}
+
 TEST_F(EventImportTest, SessionsLeftOutAreUnlinkedAndCoursesGoWithoutACourseObject) {
     Dictionary event1 = eventJSON(1);
     Dictionary withCourse = sessionJSON(11);

@@ -149,6 +149,31 @@ TEST_F(NUVZovaPlusTest, RatingsAreStoredUnderTheirKey) {
     EXPECT_EQ(all<NUVZovaPlusUserRatings>().size(), 1u);
 }
 
+TEST_F(NUVZovaPlusTest, AnotherLearnersVideosAndRatingsOfTheSameIDsAreRecordsOfTheirOwn) {
+    auto context = ShortVideos::backgroundContext();
+    ASSERT_TRUE(context);
+    auto rate = [&](const Dictionary& ratings) {
+        context->performAndWait([&] { ShortVideos::saveRatings(ratings, context, &ShortVideos::store(), {}); });
+        drain();
+    };
+    importFeed(Array{Dictionary{{"assetID", 1}, {"title", "Mine"}}, Dictionary{{"assetID", 2}, {"title", "Mine too"}}});
+    rate(Dictionary{{"12", Dictionary{{"likes", 4}}}});
+    signIn(OtherLearner);
+    EXPECT_EQ(importFeed(Array{Dictionary{{"assetID", 1}, {"title", "Theirs"}}, Dictionary{{"assetID", 1}, {"title", "Theirs again"}}}),
+              (std::vector<std::int64_t>{1, 1}));
+    rate(Dictionary{{"12", Dictionary{{"likes", 1}}}});
+    rate(Dictionary{{"12", Dictionary{{"likes", 2}}}});
+
+    EXPECT_EQ(all<NUVZovaPlusAsset>().size(), 3u);
+    for (const auto& video : all<NUVZovaPlusAsset>())
+        if (video->assetID() == 1) {
+            EXPECT_EQ(video->title(), video->learnerID() == Learner ? "Mine" : "Theirs again");
+        }
+    auto ratings = all<NUVZovaPlusRatings>();
+    ASSERT_EQ(ratings.size(), 2u);
+    for (const auto& rating : ratings) EXPECT_EQ(rating->likes(), rating->learnerID() == Learner ? 4 : 2);
+}
+
 TEST_F(NUVZovaPlusTest, EntriesListUnwatchedByOrderThenWatched) {
     importFeed(Array{Dictionary{{"assetID", 3}, {"principalAssetID", 30}, {"order", 3}},
                      Dictionary{{"assetID", 1}, {"principalAssetID", 10}, {"order", 1}},
