@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -48,6 +50,13 @@ struct Bench {
     }
 };
 
+// Minor page faults of the calling thread so far: the first touch of fresh memory.
+long threadFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 Bench& bench() {
     static Bench made;
     return made;
@@ -56,12 +65,15 @@ Bench& bench() {
 void BM_RecordEvents(benchmark::State& state) {
     auto& b = bench();
     double delivery = 0;
+    long faults = 0;
     for (auto _ : state) {
         b.endpoint.clear();
         const std::size_t before = b.endpoint.eventCount();
+        const long faultsBefore = threadFaults();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < Calls; ++i) b.reporter->recordEventWithTelemetricsID("Bench_Event", "BenchScreen", std::nullopt);
         const auto recorded = std::chrono::steady_clock::now();
+        faults += threadFaults() - faultsBefore;
         state.SetIterationTime(std::chrono::duration<double>(recorded - start).count());
         state.PauseTiming();
         (void)platform::RunLoop::main().runUntil([&] { return b.endpoint.eventCount() >= before + Calls; }, 600);
@@ -69,6 +81,7 @@ void BM_RecordEvents(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["until_received_s"] = delivery;
+    state.counters["caller_faults"] = double(faults);
 }
 
 void BM_EmptyBlocksOnASerialQueue(benchmark::State& state) {

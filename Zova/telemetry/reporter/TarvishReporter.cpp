@@ -111,12 +111,7 @@ std::shared_ptr<TarvishReporterDelegate> TarvishReporter::delegate() const {
 // Events recorded before the change keep the delegate they were recorded under.
 void TarvishReporter::setDelegate(const std::shared_ptr<TarvishReporterDelegate>& delegate) {
     std::lock_guard lock(pendingLock_);
-    const auto previous = delegate_.lock();
-    for (PendingEvent& entry : pending_.entries)
-        if (!entry.delegateStamped) {
-            entry.delegateStamped = true;
-            entry.delegate = previous;
-        }
+    pending_.stampDelegate(delegate_.lock());
     delegate_ = delegate;
 }
 
@@ -395,10 +390,8 @@ void TarvishReporter::recordEvent(TarvishReporterEvent event) {
     bool first;
     {
         std::lock_guard lock(pendingLock_);
-        first = pending_.entries.empty();
-        PendingEvent entry;
-        entry.event = std::make_unique<TarvishReporterEvent>(std::move(event));
-        pending_.entries.push_back(std::move(entry));
+        first = pending_.empty();
+        pending_.appendMade(std::make_unique<TarvishReporterEvent>(std::move(event)));
     }
     if (first) scheduleDrain();
 }
@@ -414,18 +407,8 @@ void TarvishReporter::enqueueManual(const std::string& telemetricsID, const std:
     bool first;
     {
         std::lock_guard lock(pendingLock_);
-        first = pending_.entries.empty();
-        PendingEvent entry;
-        entry.moment = moment;
-        entry.elapsedTime = elapsedTime;
-        entry.texts = pending_.texts.size();
-        entry.idLength = telemetricsID.size();
-        entry.originLength = originatingFrom.size();
-        entry.hasValue = value.has_value();
-        entry.valueLength = value ? value->size() : 0;
-        pending_.texts.append(telemetricsID).append(originatingFrom);
-        if (value) pending_.texts.append(*value);
-        pending_.entries.push_back(std::move(entry));
+        first = pending_.empty();
+        pending_.appendManual(moment, elapsedTime, telemetricsID, originatingFrom, value);
     }
     if (first) scheduleDrain();
 }
@@ -439,36 +422,27 @@ void TarvishReporter::drainRecordings() {
     std::shared_ptr<TarvishReporterDelegate> current;
     {
         std::lock_guard lock(pendingLock_);
-        std::swap(pending_, draining_);
+        pending_.swap(draining_);
         current = delegate_.lock();
     }
-    const std::string_view texts = draining_.texts;
-    for (PendingEvent& entry : draining_.entries) {
+    draining_.forEach([&](const TarvishPendingRecordings::Entry& entry) {
         std::optional<TarvishReporterEvent> made;
-        if (!entry.event) {
-            std::size_t at = entry.texts;
-            auto take = [&](std::size_t length) {
-                std::string text(texts.substr(at, length));
-                at += length;
-                return text;
-            };
-            std::string telemetricsID = take(entry.idLength);
-            std::string origin = take(entry.originLength);
+        if (!entry.made) {
             std::optional<std::string> value;
-            if (entry.hasValue) value = take(entry.valueLength);
-            made.emplace(TarvishReporterEvent::manual(std::move(telemetricsID), std::move(value), std::move(origin),
-                                                      entry.elapsedTime, orientationNow()));
+            if (entry.value) value.emplace(*entry.value);
+            made.emplace(TarvishReporterEvent::manual(std::string(entry.telemetricsID), std::move(value),
+                                                      std::string(entry.originatingFrom), entry.elapsedTime,
+                                                      orientationNow()));
             made->setCaptureTime(entry.moment);
         }
-        const TarvishReporterEvent& event = entry.event ? *entry.event : *made;
-        const auto& delegate = entry.delegateStamped ? entry.delegate : current;
+        const TarvishReporterEvent& event = entry.made ? *entry.made : *made;
+        const auto& delegate = entry.stamped ? *entry.delegate : current;
         if (delegate && delegate->provides(TarvishReporterDelegate::Operation::RecordedEvent))
             delegate->recordedEvent(*this, event);
         if (auto record = currentData()) record->addEvent(event);
         updateRecordedData();
-    }
-    draining_.entries.clear();
-    draining_.texts.clear();
+    });
+    draining_.clear();
 }
 
 void TarvishReporter::updateRecordedData() { uploadDataOverideConfig(false); }

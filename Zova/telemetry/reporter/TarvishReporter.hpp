@@ -28,6 +28,7 @@
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Zova/telemetry/reporter/TarvishPendingRecordings.hpp"
 
 namespace platform {
 class DispatchQueue;
@@ -184,25 +185,6 @@ private:
     std::optional<std::string> crashedSessionsKey_;
     std::optional<std::string> residueEventsKey_;
 
-    // An event on its way to the callback queue: one already made, or a manual one whose texts
-    // lie in its list's text buffer from `texts` on.
-    struct PendingEvent {
-        std::unique_ptr<TarvishReporterEvent> event;
-        platform::Date moment;
-        double elapsedTime = 0;
-        std::size_t texts = 0;
-        std::uint32_t idLength = 0;
-        std::uint32_t originLength = 0;
-        std::uint32_t valueLength = 0;
-        bool hasValue = false;
-        // Set when the delegate changed before the event reached the queue.
-        bool delegateStamped = false;
-        std::shared_ptr<TarvishReporterDelegate> delegate;
-    };
-    struct PendingList {
-        std::vector<PendingEvent> entries;
-        std::string texts;
-    };
     void enqueueManual(const std::string& telemetricsID, const std::string& originatingFrom,
                        const std::optional<std::string>& value, double elapsedTime);
     void scheduleDrain();
@@ -212,9 +194,9 @@ private:
     // caller's thread.
     mutable std::mutex pendingLock_;
     std::weak_ptr<TarvishReporterDelegate> delegate_;
-    PendingList pending_;
+    TarvishPendingRecordings pending_;
     // The callback queue's only.
-    PendingList draining_;
+    TarvishPendingRecordings draining_;
 
     // Main thread only.
     std::shared_ptr<platform::Timer> uploadTimer_;
