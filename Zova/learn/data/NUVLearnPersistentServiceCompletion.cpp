@@ -265,8 +265,9 @@ std::int64_t NUVLearnPersistentService::getCompletionStatusCount(const std::vect
         }
         // The store prepares a long IN list in time quadratic in its length: read the asset IDs of
         // the learner's records with that completion once and count the listed ones here.
-        auto rows = context->fetchDictionaries(platform::Fetch<CompletionAssetUser>(CompletionAssetUser::learnerIDKey == *learnerID && flag)
-                                                   .properties(CompletionAssetUser::assetIDKey));
+        auto rows = context->fetchDictionaries(
+            platform::Fetch<CompletionAssetUser>(CompletionAssetUser::learnerIDKey == *learnerID && flag)
+                .properties(CompletionAssetUser::assetIDKey));
         if (!rows) return;
         std::unordered_set<std::int64_t> listed(assetIDs.begin(), assetIDs.end());
         for (const auto& row : *rows)

@@ -72,10 +72,12 @@ bool GuidedLearningImportIndex::readSections(platform::Error* error) {
     if (sections_.read) return true;
     if (!context_) return false;
     std::vector<Section> found;
-    if (!fetchListed<IndexedSection>(context_, IndexedSection::sectionIDKey, sectionIDs_, std::nullopt, found, error)) return false;
+    if (!fetchListed<IndexedSection>(context_, IndexedSection::sectionIDKey, sectionIDs_, std::nullopt, found, error))
+        return false;
     std::vector<Section> withoutID;
     if (sectionWithoutID_) {
-        auto unnamed = context_->fetch<IndexedSection>(platform::Fetch<IndexedSection>(platform::isNil(IndexedSection::sectionIDKey)), error);
+        auto unnamed =
+            context_->fetch<IndexedSection>(platform::Fetch<IndexedSection>(platform::isNil(IndexedSection::sectionIDKey)), error);
         if (!unnamed) return false;
         withoutID = std::move(*unnamed);
     }
@@ -121,9 +123,8 @@ std::optional<std::vector<GuidedLearningImportIndex::LearnerRecord>> GuidedLearn
     // An ID outside the list was never read.
     if (!listedCollections_.count(collectionID)) {
         if (!context_) return std::nullopt;
-        return context_->fetch<IndexedLearner>(
-            platform::Fetch<IndexedLearner>(IndexedLearner::learnerIDKey == learnerID && IndexedLearner::guidedLearningIDKey == collectionID),
-            error);
+        auto mine = IndexedLearner::learnerIDKey == learnerID && IndexedLearner::guidedLearningIDKey == collectionID;
+        return context_->fetch<IndexedLearner>(platform::Fetch<IndexedLearner>(mine), error);
     }
     if (!readLearnerRecords(learnerID, error)) return std::nullopt;
     auto it = learnerRecords_.records.find(collectionID);
@@ -139,9 +140,8 @@ std::optional<std::vector<GuidedLearningImportIndex::Category>> GuidedLearningIm
     platform::Error* error) {
     if (!categories_) {
         if (!context_) return std::nullopt;
-        auto found = context_->fetch<IndexedCategory>(platform::Fetch<IndexedCategory>(
-                                                          IndexedCategory::principalCategoryIDKey == NUVGuidedLearningMetaData::CollectionsCategoryID),
-                                                      error);
+        auto collections = IndexedCategory::principalCategoryIDKey == NUVGuidedLearningMetaData::CollectionsCategoryID;
+        auto found = context_->fetch<IndexedCategory>(platform::Fetch<IndexedCategory>(collections), error);
         if (!found) return std::nullopt;
         categories_ = std::move(*found);
     }
