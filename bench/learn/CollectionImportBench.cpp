@@ -5,7 +5,8 @@
 // inserts the same rows in one transaction with prepared statements, makes the import's look-ups
 // (collection, section, learner record and the collections category) and runs the passes' queries
 // as plain SQL (a count of completed entities per collection, the first section with an asset
-// the learner holds). Then the completion count of 5 000 asset IDs through
+// the learner holds). The same list imported again over what it stored (every record found and
+// updated) has no plain-SQL side. Then the completion count of 5 000 asset IDs through
 // getCompletionStatusCount against the same COUNT on SQLite.
 
 #include <benchmark/benchmark.h>
@@ -150,6 +151,15 @@ CollectionWorld& collectionWorld() {
     return *shared;
 }
 
+void importCollections(platform::Array list) {
+    bool done = false;
+    zova::NUVLearnPersistentService::saveRecommendationsData(std::move(list), [&](const std::vector<platform::Error>& errors) {
+        if (!errors.empty()) std::abort();
+        done = true;
+    });
+    if (!platform::RunLoop::main().runUntil([&] { return done; }, 600)) std::abort();
+}
+
 void BM_CollectionImport(benchmark::State& state) {
     auto& world = collectionWorld();
     signInCollectionLearner();
@@ -158,12 +168,23 @@ void BM_CollectionImport(benchmark::State& state) {
         auto store = world.reopenWithAssets();
         platform::Array list = world.collections;
         state.ResumeTiming();
-        bool done = false;
-        zova::NUVLearnPersistentService::saveRecommendationsData(std::move(list), [&](const std::vector<platform::Error>& errors) {
-            if (!errors.empty()) std::abort();
-            done = true;
-        });
-        if (!platform::RunLoop::main().runUntil([&] { return done; }, 600)) std::abort();
+        importCollections(std::move(list));
+        state.PauseTiming();
+        CollectionWorld::close(store);
+        state.ResumeTiming();
+    }
+}
+
+void BM_CollectionReimport(benchmark::State& state) {
+    auto& world = collectionWorld();
+    signInCollectionLearner();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = world.reopenWithAssets();
+        importCollections(world.collections);
+        platform::Array list = world.collections;
+        state.ResumeTiming();
+        importCollections(std::move(list));
         state.PauseTiming();
         CollectionWorld::close(store);
         state.ResumeTiming();
@@ -374,5 +395,6 @@ void BM_CompletionCountOnSQLite(benchmark::State& state) {
 
 BENCHMARK(BM_CollectionImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CollectionImportOnSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CollectionReimport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CompletionCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompletionCountOnSQLite)->Unit(benchmark::kMicrosecond);

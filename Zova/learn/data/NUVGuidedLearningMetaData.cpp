@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -15,6 +16,7 @@
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategory.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
+#include "Zova/learn/data/internal/GuidedLearningImportIndex.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVImageFiles.hpp"
 
@@ -104,13 +106,13 @@ void dropCollectionImages(std::int64_t ID) {
 }
 
 void replaceSections(const std::shared_ptr<Guided>& record, const platform::Array& sections, const Guided::Context& context,
-                     Guided::Errors& errors) {
+                     Guided::Errors& errors, GuidedLearningImportIndex& index) {
     record->setSections(platform::Value(sections));
     for (const auto& linked : record->guidedLearningSections().objects()) record->guidedLearningSections().remove(linked);
     for (const auto& entry : sections) {
         const platform::Dictionary* section = entry.dictionary();
         if (!section) continue;
-        auto made = NUVGuidedLearningSection::createOrUpdateSectionInPlace(*section, context, errors);
+        auto made = NUVGuidedLearningSection::createOrUpdateSectionInPlace(*section, context, errors, &index);
         if (!made) continue;
         made->setMetaData(record);
         record->guidedLearningSections().add(made);
@@ -119,9 +121,9 @@ void replaceSections(const std::shared_ptr<Guided>& record, const platform::Arra
 
 // The collections category's link, at once: a category it inserts sorts third; the order of an
 // existing one is left alone. A failure is the queued form's silent one.
-void linkCollectionsCategory(const std::shared_ptr<Guided>& record, const Guided::Context& context) {
-    auto found = context->fetch<CollectionsCategory>(
-        platform::Fetch<CollectionsCategory>(CollectionsCategory::principalCategoryIDKey == Guided::CollectionsCategoryID));
+void linkCollectionsCategory(const std::shared_ptr<Guided>& record, const Guided::Context& context,
+                             GuidedLearningImportIndex& index) {
+    auto found = index.collectionsCategories(nullptr);
     if (!found || found->size() > 1) return;
     auto category = found->empty() ? nullptr : found->front();
     if (!category) {
@@ -131,6 +133,7 @@ void linkCollectionsCategory(const std::shared_ptr<Guided>& record, const Guided
         category->setCategoryID(Guided::CollectionsCategoryID);
         category->setIsFavorite(false);
         category->setCategorySortOrder(3);
+        index.addCollectionsCategory(category);
     }
     if (record->category() != category) record->setCategory(category);
 }
@@ -166,7 +169,15 @@ void NUVGuidedLearningMetaData::createGuidedAssets(const platform::Array& items,
             if (const platform::Dictionary* fields = item.dictionary())
                 if (auto ID = NUVJSONFields(*fields).integer("recommendationID")) IDs.push_back(*ID);
         platform::Error fetchError;
-        auto stored = context->fetch<Guided>(platform::Fetch<Guided>(platform::in(Guided::guidedLearningIDKey, IDs)), &fetchError);
+        platform::Fetch<Guided> request(platform::in(Guided::guidedLearningIDKey, IDs));
+        // Each found record's links are replaced below.
+        request.relationshipKeyPathsForPrefetching = {"learnAssetMetadata", "guidedLearningSections"};
+        auto stored = context->fetch<Guided>(request, &fetchError);
+        std::unordered_map<std::int64_t, std::vector<std::shared_ptr<Guided>>> storedByID;
+        if (stored)
+            for (const auto& record : *stored)
+                if (auto storedID = record->guidedLearningID()) storedByID[*storedID].push_back(record);
+        GuidedLearningImportIndex index(items, context);
         for (const auto& item : items) {
             if (!NUVAppSession::sharedSession().learnerID()) break;
             const platform::Dictionary* entry = item.dictionary();
@@ -179,8 +190,8 @@ void NUVGuidedLearningMetaData::createGuidedAssets(const platform::Array& items,
                 continue;
             }
             std::vector<std::shared_ptr<Guided>> matches;
-            for (const auto& record : *stored)
-                if (!record->isDeleted() && record->guidedLearningID() == *ID) matches.push_back(record);
+            for (const auto& record : storedByID[*ID])
+                if (!record->isDeleted()) matches.push_back(record);
             if (matches.size() > 1) {
                 errors.push_back(NUVErrorAdditions::errorWithCode(
                     9000, "There can exactly be 0 or 1 guided meta data for an guidedLearningID (" + std::to_string(*ID) + ")"));
@@ -205,22 +216,21 @@ void NUVGuidedLearningMetaData::createGuidedAssets(const platform::Array& items,
                     continue;
                 }
                 record->setGuidedLearningID(*ID);
-                stored->push_back(record);
+                storedByID[*ID].push_back(record);
                 changed = true;
             }
             copyCollectionFields(*record, fields);
             if (changed) dropCollectionImages(*ID);
             for (const auto& asset : record->learnAssetMetadata().objects()) record->learnAssetMetadata().remove(asset);
-            if (const platform::Array* sections = fields.array("sections")) replaceSections(record, *sections, context, errors);
-            linkCollectionsCategory(record, context);
+            if (const platform::Array* sections = fields.array("sections")) replaceSections(record, *sections, context, errors, index);
+            linkCollectionsCategory(record, context, index);
             bool created = false;
             platform::Error error;
-            auto learner = NUVGuidedLearningUserData::updateUserDataInPlace(*entry, context, &created, &error);
+            auto learner = NUVGuidedLearningUserData::updateUserDataInPlace(*entry, context, &created, &error, &index);
             if (!learner) errors.push_back(error);
             else if (created) record->guidedLearningUserData().add(learner);
         }
-        calculateProgressForAllCollectionsUsingContext(context);
-        checkAndUpdateVisibilityStatusInTrainingMode(false, context);
+        runImportPasses(context);
     }
     if (completion) completion(changed, errors);
 }

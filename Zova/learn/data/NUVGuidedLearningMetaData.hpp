@@ -98,6 +98,9 @@ public:
     // The visibility pass over every collection: isVisible, or visibleInTrainingMode in training
     // mode, on the signed-in learner's record.
     static void checkAndUpdateVisibilityStatusInTrainingMode(bool trainingMode, const Context& context);
+    // The import's passes: progress, then visibility outside training mode, over one read of the
+    // learner's records.
+    static void runImportPasses(const Context& context);
     // Something in the stored sections the learner can open. Nested collections are followed;
     // one already on the current path (a cycle) counts as not visible.
     static bool getVisibilityOfCollection(const Collection& collection, bool trainingMode, const Collections& all,

@@ -8,8 +8,7 @@
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
-#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
-#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/data/internal/GuidedLearningPassIndex.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
@@ -17,7 +16,6 @@ namespace zova {
 namespace {
 
 using GuidedPass = NUVGuidedLearningMetaData;
-using PassAssetUser = NUVLearnAssetUserData;
 using PassCollectionUser = NUVGuidedLearningUserData;
 using CollectionPath = std::vector<std::int64_t>;
 
@@ -44,11 +42,11 @@ std::shared_ptr<PassCollectionUser> passLearnerRecordOf(const GuidedPass& collec
     return nullptr;
 }
 
-bool passSectionVisible(const platform::Dictionary& section, bool trainingMode, const GuidedPass::Collections& all,
-                    const GuidedPass::Context& context, CollectionPath& path);
+bool passSectionVisible(const platform::Dictionary& section, bool trainingMode, const GuidedLearningPassIndex& index,
+                        CollectionPath& path);
 
-bool passCollectionVisible(const GuidedPass::Collection& collection, bool trainingMode, const GuidedPass::Collections& all,
-                       const GuidedPass::Context& context, CollectionPath& path) {
+bool passCollectionVisible(const GuidedPass::Collection& collection, bool trainingMode, const GuidedLearningPassIndex& index,
+                           CollectionPath& path) {
     if (!collection) return false;
     auto sections = collection->sections();
     if (!sections || !sections->array()) return false;
@@ -58,7 +56,7 @@ bool passCollectionVisible(const GuidedPass::Collection& collection, bool traini
     bool visible = false;
     for (const auto& entry : *sections->array()) {
         const platform::Dictionary* section = entry.dictionary();
-        if (section && passSectionVisible(*section, trainingMode, all, context, path)) {
+        if (section && passSectionVisible(*section, trainingMode, index, path)) {
             visible = true;
             break;
         }
@@ -67,111 +65,119 @@ bool passCollectionVisible(const GuidedPass::Collection& collection, bool traini
     return visible;
 }
 
-bool passSectionVisible(const platform::Dictionary& section, bool trainingMode, const GuidedPass::Collections& all,
-                    const GuidedPass::Context& context, CollectionPath& path) {
+bool passSectionVisible(const platform::Dictionary& section, bool trainingMode, const GuidedLearningPassIndex& index,
+                        CollectionPath& path) {
     const platform::Value* list = section.find("entities");
     if (!list || !list->array()) return false;
-    auto assetIDs = passEntityIDs(*list->array(), isAssetEntityKind);
-    auto learnerID = NUVAppSession::sharedSession().learnerID();
-    if (!assetIDs.empty() && learnerID) {
-        auto held = context->fetch<PassAssetUser>(
-            platform::Fetch<PassAssetUser>(PassAssetUser::learnerIDKey == *learnerID && platform::in(PassAssetUser::assetIDKey, assetIDs)));
-        if (held)
-            for (const auto& record : *held) {
-                auto asset = record->metaData();
-                if (asset && (!trainingMode || asset->visibleInTrainingMode().value_or(false))) return true;
-            }
-    }
-    for (auto ID : passEntityIDs(*list->array(), isCollectionEntityKind)) {
-        auto nested = std::find_if(all.begin(), all.end(), [ID](const GuidedPass::Collection& c) { return c->guidedLearningID() == ID; });
-        if (nested != all.end() && passCollectionVisible(*nested, trainingMode, all, context, path)) return true;
-    }
+    if (index.holdsAsset(passEntityIDs(*list->array(), isAssetEntityKind), trainingMode)) return true;
+    for (auto ID : passEntityIDs(*list->array(), isCollectionEntityKind))
+        if (auto nested = index.collection(ID); nested && passCollectionVisible(nested, trainingMode, index, path)) return true;
     return false;
+}
+
+double passProgress(const GuidedPass& collection, const GuidedLearningPassIndex& index) {
+    std::int64_t total = 0;
+    std::vector<std::int64_t> assetIDs, collectionIDs;
+    for (const auto& section : collection.guidedLearningSections().objects()) {
+        bool mandatoryOnly = section->mandatoryCompletion().value_or(false);
+        std::int64_t mandatory = 0;
+        auto stored = section->entities();
+        if (stored && stored->array())
+            for (const auto& entity : *stored->array()) {
+                const platform::Dictionary* fields = entity.dictionary();
+                if (!fields) continue;
+                bool isMandatory = NUVJSONFields::integerOf((*fields)["isMandatory"]) == 1;
+                if (isMandatory) ++mandatory;
+                if (mandatoryOnly && !isMandatory) continue;
+                const platform::Value* kind = fields->find("entityType");
+                auto* into = isAssetEntityKind(kind) ? &assetIDs : isCollectionEntityKind(kind) ? &collectionIDs : nullptr;
+                if (!into) continue;
+                if (auto ID = NUVJSONFields::integerOf((*fields)["entityId"])) into->push_back(*ID);
+            }
+        total += mandatoryOnly ? mandatory : section->requiredForCompletion().value_or(0);
+    }
+    std::size_t done = index.completedAssets(assetIDs) + index.completedCollections(collectionIDs);
+    if (total == 0) return 0.0;
+    return static_cast<double>(static_cast<float>(done) / static_cast<float>(total));
+}
+
+void progressPass(const GuidedPass::Collections& all, std::int64_t learnerID, const GuidedLearningPassIndex& index) {
+    for (const auto& collection : all) {
+        auto type = collection->recommendationType();
+        if (type == "WRAPPER" || type == "LEARNING") continue;
+        auto record = passLearnerRecordOf(*collection, learnerID);
+        if (!record) continue;
+        record->setProgress(passProgress(*collection, index));
+    }
+}
+
+void visibilityPass(bool trainingMode, const GuidedPass::Collections& all, std::int64_t learnerID,
+                    const GuidedLearningPassIndex& index) {
+    for (const auto& collection : all) {
+        auto record = passLearnerRecordOf(*collection, learnerID);
+        if (!record) continue;
+        CollectionPath path;
+        bool visible = passCollectionVisible(collection, trainingMode, index, path);
+        if (trainingMode) record->setVisibleInTrainingMode(visible);
+        else record->setIsVisible(visible);
+    }
+}
+
+// Every collection with the records the passes read of it loaded in one go.
+std::optional<GuidedPass::Collections> passCollections(const GuidedPass::Context& context) {
+    platform::Fetch<GuidedPass> request;
+    request.relationshipKeyPathsForPrefetching = {"guidedLearningSections", "guidedLearningUserData"};
+    return context->fetch<GuidedPass>(request);
 }
 
 }  // namespace
 
 double NUVGuidedLearningMetaData::calculateCollectionProgress(const Collection& collection, const Context& context) {
     if (!collection || !context) return 0.0;
-    std::int64_t total = 0;
-    platform::Array pool;
-    for (const auto& section : collection->guidedLearningSections().objects()) {
-        std::int64_t required = section->requiredForCompletion().value_or(0);
-        platform::Array entities;
-        if (auto stored = section->entities(); stored && stored->array()) entities = *stored->array();
-        platform::Array mandatory;
-        for (const auto& entity : entities) {
-            const platform::Dictionary* fields = entity.dictionary();
-            if (fields && NUVJSONFields::integerOf((*fields)["isMandatory"]) == 1) mandatory.push_back(entity);
-        }
-        if (section->mandatoryCompletion().value_or(false)) {
-            required = static_cast<std::int64_t>(mandatory.size());
-            pool.insert(pool.end(), mandatory.begin(), mandatory.end());
-        } else {
-            pool.insert(pool.end(), entities.begin(), entities.end());
-        }
-        total += required;
-    }
-    auto learnerID = NUVAppSession::sharedSession().learnerID();
-    std::size_t done = 0;
-    if (learnerID) {
-        auto assetIDs = passEntityIDs(pool, isAssetEntityKind);
-        if (!assetIDs.empty())
-            done += context->count(platform::Fetch<PassAssetUser>(PassAssetUser::learnerIDKey == *learnerID &&
-                                                              PassAssetUser::isCompletedKey == true &&
-                                                              platform::in(PassAssetUser::assetIDKey, assetIDs)))
-                        .value_or(0);
-        auto collectionIDs = passEntityIDs(pool, isCollectionEntityKind);
-        if (!collectionIDs.empty())
-            done += context->count(platform::Fetch<PassCollectionUser>(PassCollectionUser::learnerIDKey == *learnerID &&
-                                                                   PassCollectionUser::isCompletedKey == true &&
-                                                                   platform::in(PassCollectionUser::guidedLearningIDKey, collectionIDs)))
-                        .value_or(0);
-    }
-    if (total == 0) return 0.0;
-    return static_cast<double>(static_cast<float>(done) / static_cast<float>(total));
+    return passProgress(*collection, GuidedLearningPassIndex({}, NUVAppSession::sharedSession().learnerID(), context));
 }
 
 void NUVGuidedLearningMetaData::calculateProgressForAllCollectionsUsingContext(const Context& context) {
     if (!context) return;
     auto learnerID = NUVAppSession::sharedSession().learnerID();
-    auto all = context->fetch<GuidedPass>(platform::Fetch<GuidedPass>());
+    auto all = passCollections(context);
     if (!all || !learnerID) return;
-    for (const auto& collection : *all) {
-        auto type = collection->recommendationType();
-        if (type == "WRAPPER" || type == "LEARNING") continue;
-        auto record = passLearnerRecordOf(*collection, *learnerID);
-        if (!record) continue;
-        record->setProgress(calculateCollectionProgress(collection, context));
-    }
+    progressPass(*all, *learnerID, GuidedLearningPassIndex(*all, learnerID, context));
 }
 
 void NUVGuidedLearningMetaData::checkAndUpdateVisibilityStatusInTrainingMode(bool trainingMode, const Context& context) {
     if (!context) return;
     auto learnerID = NUVAppSession::sharedSession().learnerID();
-    auto all = context->fetch<GuidedPass>(platform::Fetch<GuidedPass>());
+    auto all = passCollections(context);
     if (!all || !learnerID) return;
-    for (const auto& collection : *all) {
-        auto record = passLearnerRecordOf(*collection, *learnerID);
-        if (!record) continue;
-        bool visible = getVisibilityOfCollection(collection, trainingMode, *all, context);
-        if (trainingMode) record->setVisibleInTrainingMode(visible);
-        else record->setIsVisible(visible);
-    }
+    visibilityPass(trainingMode, *all, *learnerID, GuidedLearningPassIndex(*all, learnerID, context));
+}
+
+void NUVGuidedLearningMetaData::runImportPasses(const Context& context) {
+    if (!context) return;
+    auto learnerID = NUVAppSession::sharedSession().learnerID();
+    auto all = passCollections(context);
+    if (!all || !learnerID) return;
+    // The progress pass changes nothing the visibility pass reads.
+    GuidedLearningPassIndex index(*all, learnerID, context);
+    progressPass(*all, *learnerID, index);
+    visibilityPass(false, *all, *learnerID, index);
 }
 
 bool NUVGuidedLearningMetaData::getVisibilityOfCollection(const Collection& collection, bool trainingMode,
                                                           const Collections& all, const Context& context) {
     if (!context) return false;
     CollectionPath path;
-    return passCollectionVisible(collection, trainingMode, all, context, path);
+    return passCollectionVisible(collection, trainingMode,
+                                 GuidedLearningPassIndex(all, NUVAppSession::sharedSession().learnerID(), context), path);
 }
 
 bool NUVGuidedLearningMetaData::getVisibilityOfSection(const platform::Dictionary& section, bool trainingMode,
                                                        const Collections& all, const Context& context) {
     if (!context) return false;
     CollectionPath path;
-    return passSectionVisible(section, trainingMode, all, context, path);
+    return passSectionVisible(section, trainingMode,
+                              GuidedLearningPassIndex(all, NUVAppSession::sharedSession().learnerID(), context), path);
 }
 
 }  // namespace zova

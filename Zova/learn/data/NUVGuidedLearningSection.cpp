@@ -6,6 +6,7 @@
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/internal/GuidedLearningImportIndex.hpp"
 
 namespace zova {
 
@@ -28,12 +29,19 @@ std::optional<platform::Value> sectionList(const NUVJSONFields& fields, const ch
 
 GuidedSection::Section NUVGuidedLearningSection::createOrUpdateSectionInPlace(const platform::Dictionary& section,
                                                                    const Context& context, Errors& errors) {
+    return createOrUpdateSectionInPlace(section, context, errors, nullptr);
+}
+
+GuidedSection::Section NUVGuidedLearningSection::createOrUpdateSectionInPlace(const platform::Dictionary& section,
+                                                                   const Context& context, Errors& errors,
+                                                                   GuidedLearningImportIndex* index) {
     if (!context) return nullptr;
     NUVJSONFields fields(section);
     auto sectionID = fields.integer("sectionId");
     platform::Error error;
-    auto found = sectionID ? context->fetch<GuidedSection>(platform::Fetch<GuidedSection>(GuidedSection::sectionIDKey == *sectionID), &error)
-                           : context->fetch<GuidedSection>(platform::Fetch<GuidedSection>(platform::isNil(GuidedSection::sectionIDKey)), &error);
+    auto found = index ? index->sections(sectionID, &error)
+                 : sectionID ? context->fetch<GuidedSection>(platform::Fetch<GuidedSection>(GuidedSection::sectionIDKey == *sectionID), &error)
+                             : context->fetch<GuidedSection>(platform::Fetch<GuidedSection>(platform::isNil(GuidedSection::sectionIDKey)), &error);
     if (!found) {
         errors.push_back(error);
         return nullptr;
@@ -51,6 +59,7 @@ GuidedSection::Section NUVGuidedLearningSection::createOrUpdateSectionInPlace(co
             return nullptr;
         }
         record->setSectionID(sectionID);
+        if (index) index->addSection(record);
     }
     record->setTitle(fields.text("title"));
     record->setCompleted(sectionFlag(fields, "completed"));

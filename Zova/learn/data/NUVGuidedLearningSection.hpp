@@ -17,6 +17,7 @@ class ManagedObjectContext;
 
 namespace zova {
 
+class GuidedLearningImportIndex;
 class NUVGuidedLearningMetaData;
 
 class NUVGuidedLearningSection : public platform::ManagedObject {
@@ -49,6 +50,9 @@ public:
     // The same at once, on the context's queue (the collection import's in-place step).
     static Section createOrUpdateSectionInPlace(const platform::Dictionary& section, const Context& context,
                                                 Errors& errors);
+    // The same, looking the section up in the collection import's index (and adding to it).
+    static Section createOrUpdateSectionInPlace(const platform::Dictionary& section, const Context& context,
+                                                Errors& errors, GuidedLearningImportIndex* index);
 };
 
 }  // namespace zova

@@ -7,6 +7,7 @@
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/internal/GuidedLearningImportIndex.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
@@ -21,6 +22,12 @@ std::string guidedIDText(std::optional<std::int64_t> ID) { return ID ? std::to_s
 
 GuidedUser::Record NUVGuidedLearningUserData::updateUserDataInPlace(const platform::Dictionary& item, const Context& context,
                                                                   bool* created, platform::Error* error) {
+    return updateUserDataInPlace(item, context, created, error, nullptr);
+}
+
+GuidedUser::Record NUVGuidedLearningUserData::updateUserDataInPlace(const platform::Dictionary& item, const Context& context,
+                                                                  bool* created, platform::Error* error,
+                                                                  GuidedLearningImportIndex* index) {
     if (created) *created = false;
     NUVJSONFields fields(item);
     auto ID = fields.integer("recommendationID");
@@ -35,8 +42,13 @@ GuidedUser::Record NUVGuidedLearningUserData::updateUserDataInPlace(const platfo
     }
     if (!context) return fail(NUVErrorAdditions::errorWithCode(9000, "No context for the collection's learner record"));
     platform::Error fetchError;
-    auto byID = ID ? GuidedUser::guidedLearningIDKey == *ID : platform::isNil(GuidedUser::guidedLearningIDKey);
-    auto found = context->fetch<GuidedUser>(platform::Fetch<GuidedUser>(GuidedUser::learnerIDKey == *learnerID && byID), &fetchError);
+    std::optional<std::vector<Record>> found;
+    if (index && ID) {
+        found = index->learnerRecords(*learnerID, *ID, &fetchError);
+    } else {
+        auto byID = ID ? GuidedUser::guidedLearningIDKey == *ID : platform::isNil(GuidedUser::guidedLearningIDKey);
+        found = context->fetch<GuidedUser>(platform::Fetch<GuidedUser>(GuidedUser::learnerIDKey == *learnerID && byID), &fetchError);
+    }
     if (!found) return fail(fetchError);
     if (found->size() > 1)
         return fail(NUVErrorAdditions::errorWithCode(
@@ -47,6 +59,7 @@ GuidedUser::Record NUVGuidedLearningUserData::updateUserDataInPlace(const platfo
         if (!record) return fail(fetchError);
         record->setGuidedLearningID(ID);
         record->setLearnerID(*learnerID);
+        if (index) index->addLearnerRecord(record);
         if (created) *created = true;
     }
     const platform::Value* completed = fields.value("completed");

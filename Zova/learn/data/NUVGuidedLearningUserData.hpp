@@ -18,6 +18,7 @@ class ManagedObjectContext;
 
 namespace zova {
 
+class GuidedLearningImportIndex;
 class NUVGuidedLearningMetaData;
 
 class NUVGuidedLearningUserData : public platform::ManagedObject {
@@ -52,6 +53,9 @@ public:
     // The same at once, on the context's queue: the record, or none with *error set.
     static Record updateUserDataInPlace(const platform::Dictionary& item, const Context& context, bool* created,
                                         platform::Error* error);
+    // The same, looking the record up in the collection import's index (and adding to it).
+    static Record updateUserDataInPlace(const platform::Dictionary& item, const Context& context, bool* created,
+                                        platform::Error* error, GuidedLearningImportIndex* index);
 };
 
 }  // namespace zova

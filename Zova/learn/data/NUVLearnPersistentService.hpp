@@ -157,8 +157,8 @@ public:
     // At once on the main context (waiting for it from another thread): every record the
     // learner has of the listed assets is completed; false when the learner has none of them.
     static bool assetsCompleted(const std::vector<std::int64_t>& assetIDs);
-    // The learner's records of the listed assets whose completion equals the flag, counted by
-    // the store.
+    // The learner's records of the listed assets whose completion equals the flag (an ID listed
+    // twice counts once), counted by the store.
     static std::int64_t getCompletionStatusCount(const std::vector<std::int64_t>& assetIDs, bool completed);
     static void checkAndUpdateGuidedLearningCompletion();
     // In the given context on its queue. A collection already on the current path of nested

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
@@ -39,6 +40,8 @@ using Collections = std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>;
 using CompletionPath = std::vector<std::int64_t>;
 
 constexpr std::int64_t CommunicationCompletedEventType = 1;
+// Longer lists of asset IDs are counted without an IN list.
+constexpr std::size_t LongCompletionCountList = 256;
 
 std::optional<std::int64_t> completionLearner() {
     auto learnerID = NUVAppSession::sharedSession().learnerID();
@@ -253,10 +256,22 @@ std::int64_t NUVLearnPersistentService::getCompletionStatusCount(const std::vect
     context->performAndWait([&] {
         auto flag = completed ? CompletionAssetUser::isCompletedKey == true
                               : (CompletionAssetUser::isCompletedKey == false || platform::isNil(CompletionAssetUser::isCompletedKey));
-        count = static_cast<std::int64_t>(
-            context->count(platform::Fetch<CompletionAssetUser>(CompletionAssetUser::learnerIDKey == *learnerID &&
-                                                                platform::in(CompletionAssetUser::assetIDKey, assetIDs) && flag))
-                .value_or(0));
+        if (assetIDs.size() <= LongCompletionCountList) {
+            count = static_cast<std::int64_t>(
+                context->count(platform::Fetch<CompletionAssetUser>(CompletionAssetUser::learnerIDKey == *learnerID &&
+                                                                    platform::in(CompletionAssetUser::assetIDKey, assetIDs) && flag))
+                    .value_or(0));
+            return;
+        }
+        // The store prepares a long IN list in time quadratic in its length: read the asset IDs of
+        // the learner's records with that completion once and count the listed ones here.
+        auto rows = context->fetchDictionaries(
+            platform::Fetch<CompletionAssetUser>(CompletionAssetUser::learnerIDKey == *learnerID && flag)
+                .properties(CompletionAssetUser::assetIDKey));
+        if (!rows) return;
+        std::unordered_set<std::int64_t> listed(assetIDs.begin(), assetIDs.end());
+        for (const auto& row : *rows)
+            if (auto ID = row["assetID"].integerValue(); ID && listed.count(*ID)) ++count;
     });
     return count;
 }

@@ -187,6 +187,39 @@ TEST_F(GuidedLearningImportTest, OneRecordRulesAndNoLearnerReportWithoutChanging
     EXPECT_TRUE(collections(9).empty());
 }
 
+TEST_F(GuidedLearningImportTest, OneListFindsWhatItInsertedEarlierAndKeepsLearnersApart) {
+    // Learner B's completed record of collection 1 is in the store before learner A's list.
+    auto ofB = main()->insert<NUVGuidedLearningUserData>();
+    ofB->setGuidedLearningID(1);
+    ofB->setLearnerID(LearnerB);
+    ofB->setIsCompleted(true);
+    ASSERT_TRUE(main()->save());
+
+    // Collection 1 twice, section 12 in two collections, two sections without an ID.
+    const platform::Value unnamed(platform::Dictionary{{"title", "No ID"}, {"entities", platform::Value(platform::Array{})}});
+    auto first = collection(1);
+    first.set("sections", platform::Value(platform::Array{platform::Value(section(11, {})), platform::Value(section(12, {}))}));
+    auto second = collection(2);
+    second.set("sections", platform::Value(platform::Array{platform::Value(section(12, {})), unnamed, unnamed}));
+    auto again = collection(1);
+    again.set("title", "Again");
+    again.set("sections", platform::Value(platform::Array{platform::Value(section(11, {}))}));
+    auto outcome = importCollections({platform::Value(first), platform::Value(second), platform::Value(again)});
+    EXPECT_TRUE(outcome.errors.empty());
+
+    ASSERT_EQ(collections(1).size(), 1u);
+    ASSERT_EQ(collections(2).size(), 1u);
+    EXPECT_EQ(collections(1).front()->title(), std::optional<std::string>("Again"));
+    EXPECT_EQ(sectionIDs(collections(1).front()), (std::vector<std::int64_t>{11}));
+    EXPECT_EQ(sectionIDs(collections(2).front()), (std::vector<std::int64_t>{0, 12}));
+    EXPECT_EQ(count(NUVGuidedLearningSection::entityName()), 3u);
+    EXPECT_TRUE(categoryWithID(Meta::CollectionsCategoryID));
+    auto ofOne = learnerRecords(1);
+    ASSERT_EQ(ofOne.size(), 2u);
+    for (const auto& record : ofOne) EXPECT_EQ(record->isCompleted(), record->learnerID() == LearnerB) << *record->learnerID();
+    EXPECT_EQ(learnerRecords(2).size(), 1u);
+}
+
 TEST_F(GuidedLearningImportTest, TheQueuedFormsAnswerOnTheContextQueue) {
     bool sectionDone = false;
     NUVGuidedLearningSection::createOrUpdateGuidedLearniningSection(
@@ -315,6 +348,42 @@ TEST_F(GuidedLearningPassesTest, ProgressCountsCompletedRecordsOverRequiredEntit
         EXPECT_DOUBLE_EQ(record->progress().value_or(-1), c.progress);
         ++id;
     }
+}
+
+TEST_F(GuidedLearningPassesTest, PassesReadOnlyTheLearnersRecordsAndCountAnIDListedTwiceOnce) {
+    holdAsset(100, true);
+    // Asset 200 is held and completed by learner B only, and so is collection 3.
+    auto asset = main()->insert<learntest::NUVLearnAssetMetaData>();
+    asset->setAssetID(200);
+    auto ofB = main()->insert<learntest::NUVLearnAssetUserData>();
+    ofB->setAssetID(200);
+    ofB->setLearnerID(LearnerB);
+    ofB->setIsCompleted(true);
+    ofB->setMetaData(asset);
+    signIn(LearnerB);
+    auto third = collection(3);
+    third.set("completed", true);
+    importCollections({platform::Value(third)});
+    signIn(LearnerA);
+
+    auto done = collection(2);
+    done.set("completed", true);
+    auto listing = section(11, {entity("ASSET", 100), entity("ASSET", 100), entity("ASSET", 200), entity("RECOMMENDATION", 2),
+                                entity("RECOMMENDATION", 2), entity("RECOMMENDATION", 3)});
+    listing.set("requiredForCompletion", 4);
+    auto item = collection(1);
+    item.set("sections", platform::Value(platform::Array{platform::Value(listing)}));
+    auto heldByB = collection(4);
+    heldByB.set("sections", platform::Value(platform::Array{platform::Value(section(41, {entity("ASSET", 200)}))}));
+    importCollections({platform::Value(done), platform::Value(item), platform::Value(heldByB)});
+
+    // Asset 100 and collection 2 once each, of four required.
+    auto record = learnerRecord(1);
+    ASSERT_TRUE(record);
+    EXPECT_DOUBLE_EQ(record->progress().value_or(-1), 0.5);
+    EXPECT_EQ(record->isVisible(), true);
+    ASSERT_TRUE(learnerRecord(4));
+    EXPECT_EQ(learnerRecord(4)->isVisible(), false);
 }
 
 TEST_F(GuidedLearningPassesTest, VisibilityFollowsNestedCollectionsAndCutsCycles) {

@@ -206,20 +206,33 @@ TEST_F(LearnCompletionTest, AssetsCompletedAndCountsReadOnlyTheLearnersRecords) 
     hold(1)->setIsCompleted(true);
     hold(2);
     hold(3, LearnerB)->setIsCompleted(true);
+    hold(5)->setIsCompleted(true);  // listed nowhere
     struct Case {
         std::vector<std::int64_t> ids;
         bool all;
         std::int64_t completed, notCompleted;
     };
+    // Long lists are counted another way: IDs listed twice, held by another learner or not at all.
+    std::vector<std::int64_t> longList{1, 1, 2, 2, 3};
+    for (std::int64_t id = 1000; id < 1400; ++id) longList.push_back(id);
     const Case cases[] = {
         {{1}, true, 1, 0}, {{1, 2}, false, 1, 1}, {{1, 99}, true, 1, 0}, {{3}, false, 0, 0}, {{}, false, 0, 0},
+        {longList, false, 1, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.ids));
-        EXPECT_EQ(NUVLearnPersistentService::assetsCompleted(c.ids), c.all);
-        EXPECT_EQ(NUVLearnPersistentService::getCompletionStatusCount(c.ids, true), c.completed);
-        EXPECT_EQ(NUVLearnPersistentService::getCompletionStatusCount(c.ids, false), c.notCompleted);
+    for (bool saved : {false, true}) {
+        if (saved) ASSERT_TRUE(main()->save());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (saved ? "saved, " : "unsaved, ") << c.ids.size() << " IDs");
+            EXPECT_EQ(NUVLearnPersistentService::assetsCompleted(c.ids), c.all);
+            EXPECT_EQ(NUVLearnPersistentService::getCompletionStatusCount(c.ids, true), c.completed);
+            EXPECT_EQ(NUVLearnPersistentService::getCompletionStatusCount(c.ids, false), c.notCompleted);
+        }
     }
+    // A record without a completion counts as not completed, in a long list too.
+    hold(4)->setIsCompleted(std::nullopt);
+    longList.push_back(4);
+    EXPECT_EQ(NUVLearnPersistentService::getCompletionStatusCount(longList, false), 2);
+    EXPECT_EQ(NUVLearnPersistentService::getCompletionStatusCount({2, 4}, false), 2);
 }
 
 TEST_F(LearnCompletionTest, SectionsCompleteOnlineOrOfflineAndTheCollectionOnlyOffline) {
