@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/TimerSource.hpp"
 
 namespace platform {
 
@@ -30,6 +31,12 @@ std::shared_ptr<BackgroundUploadSession> BackgroundUploadSession::sessionWithCon
     std::shared_ptr<BackgroundUploadSession> session(new BackgroundUploadSession());
     session->session_ = URLSession::sessionWithConfiguration(std::move(configuration), std::move(delegateQueue));
     session->delegate_ = std::move(delegate);
+    session->progressTimer_ = TimerSource::create(session->delegateQueue());
+    session->progressTimer_->schedule(ProgressInterval, ProgressInterval);
+    std::weak_ptr<BackgroundUploadSession> weak = session;
+    session->progressTimer_->setEventHandler([weak] {
+        if (auto self = weak.lock()) self->reportProgress();
+    });
     return session;
 }
 
@@ -47,6 +54,7 @@ BackgroundUploadTaskPointer BackgroundUploadSession::uploadTaskWithRequestFromFi
             auto self = weakSession.lock();
             auto ended = weakTask.lock();
             if (!self || !ended) return;
+            self->reportProgress(ended);
             self->ended(ended);
             if (auto delegate = self->delegate()) delegate->didCompleteWithError(ended, error);
             bool idle;
@@ -56,20 +64,45 @@ BackgroundUploadTaskPointer BackgroundUploadSession::uploadTaskWithRequestFromFi
             }
             if (auto delegate = self->delegate(); delegate && idle) delegate->didFinishEventsForBackgroundSession();
         });
-    // Runs on the delegate queue only, so the last count needs no lock.
-    auto lastSent = std::make_shared<std::int64_t>(0);
-    task->task_->setUploadProgressHandler([weakTask, weakSession, lastSent](std::int64_t sent, std::int64_t total) {
-        auto self = weakSession.lock();
-        auto moving = weakTask.lock();
-        if (!self || !moving) return;
-        std::int64_t step = sent - *lastSent;
-        *lastSent = sent;
-        if (auto delegate = self->delegate())
-            delegate->didSendBodyData(moving, step, sent, total > 0 ? total : moving->expected_);
-    });
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(task);
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(task);
+    }
+    updateProgressTimer();
     return task;
+}
+
+void BackgroundUploadSession::reportProgress() {
+    std::vector<BackgroundUploadTaskPointer> tasks;
+    {
+        std::lock_guard lock(mutex_);
+        tasks = tasks_;
+    }
+    for (const auto& task : tasks) reportProgress(task);
+}
+
+void BackgroundUploadSession::reportProgress(const BackgroundUploadTaskPointer& task) {
+    std::int64_t sent = task->task_->countOfBytesSent();
+    if (sent <= task->reported_) return;
+    std::int64_t step = sent - task->reported_;
+    task->reported_ = sent;
+    std::int64_t total = task->task_->countOfBytesExpectedToSend();
+    if (auto delegate = this->delegate()) delegate->didSendBodyData(task, step, sent, total > 0 ? total : task->expected_);
+}
+
+void BackgroundUploadSession::updateProgressTimer() {
+    std::lock_guard timerLock(timerMutex_);
+    bool busy;
+    {
+        std::lock_guard lock(mutex_);
+        busy = !tasks_.empty();
+    }
+    if (busy == timerRunning_) return;
+    timerRunning_ = busy;
+    if (busy)
+        progressTimer_->resume();
+    else
+        progressTimer_->suspend();
 }
 
 void BackgroundUploadSession::setDelegate(std::weak_ptr<BackgroundUploadSessionDelegate> delegate) {
@@ -83,8 +116,11 @@ std::shared_ptr<BackgroundUploadSessionDelegate> BackgroundUploadSession::delega
 }
 
 void BackgroundUploadSession::ended(const BackgroundUploadTaskPointer& task) {
-    std::lock_guard lock(mutex_);
-    std::erase(tasks_, task);
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(tasks_, task);
+    }
+    updateProgressTimer();
 }
 
 void BackgroundUploadSession::getTasksWithCompletionHandler(TasksCompletion completion) {

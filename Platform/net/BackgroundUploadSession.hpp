@@ -1,7 +1,9 @@
 #pragma once
 // A background session for uploads from files: its tasks carry a description and a progress
 // fraction, its delegate hears of every task on the session's serial delegate queue (bytes sent,
-// completion), and the session lists the tasks it still runs. Transfers run in this process like
+// completion), and the session lists the tasks it still runs. The bytes sent are looked at every
+// ProgressInterval while tasks run, not for each buffer the transfer sends: a report per buffer
+// woke the delegate queue from the network loop thousands of times per large file. Transfers run in this process like
 // any other session's and end with it.
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 namespace platform {
 
 class BackgroundUploadSession;
+class TimerSource;
 
 class BackgroundUploadTask {
 public:
@@ -40,10 +43,12 @@ public:
 
 private:
     friend class BackgroundUploadSession;
+class TimerSource;
     BackgroundUploadTask() = default;
 
     std::shared_ptr<URLSessionUploadTask> task_;
     std::int64_t expected_ = 0;
+    std::int64_t reported_ = 0;  // bytes sent as last reported; delegate queue only
     mutable std::mutex mutex_;
     std::optional<std::string> description_;
 };
@@ -53,6 +58,8 @@ using BackgroundUploadTaskPointer = std::shared_ptr<BackgroundUploadTask>;
 class BackgroundUploadSessionDelegate {
 public:
     virtual ~BackgroundUploadSessionDelegate() = default;
+    // The bytes sent since the last report: while the task runs, at most once per
+    // ProgressInterval, and the last ones just before the task completes.
     virtual void didSendBodyData(const BackgroundUploadTaskPointer& task, std::int64_t bytesSent,
                                  std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) = 0;
     virtual void didCompleteWithError(const BackgroundUploadTaskPointer& task, const std::optional<Error>& error) = 0;
@@ -62,6 +69,7 @@ public:
 
 class BackgroundUploadSession : public std::enable_shared_from_this<BackgroundUploadSession> {
 public:
+    static constexpr double ProgressInterval = 0.1;
     using TasksCompletion = std::function<void(const std::vector<BackgroundUploadTaskPointer>& uploadTasks)>;
 
     // The delegate is held weakly; delegateQueue empty: a serial queue of the session's own.
@@ -83,11 +91,19 @@ private:
     BackgroundUploadSession() = default;
     void ended(const BackgroundUploadTaskPointer& task);
     [[nodiscard]] std::shared_ptr<BackgroundUploadSessionDelegate> delegate();
+    // On the delegate queue: the bytes each task sent since its last report.
+    void reportProgress();
+    void reportProgress(const BackgroundUploadTaskPointer& task);
+    // The progress timer runs while the session holds tasks.
+    void updateProgressTimer();
 
     std::shared_ptr<URLSession> session_;
     std::mutex mutex_;
     std::weak_ptr<BackgroundUploadSessionDelegate> delegate_;
     std::vector<BackgroundUploadTaskPointer> tasks_;
+    std::mutex timerMutex_;  // taken before mutex_
+    std::shared_ptr<TimerSource> progressTimer_;
+    bool timerRunning_ = false;
 };
 
 }  // namespace platform

@@ -26,9 +26,13 @@ std::optional<std::string> uploadFolderPath(std::int64_t uploadLinkID, const std
     return path;
 }
 
+std::optional<std::string> copyFolderPath(std::int64_t uploadLinkID, const std::string& fileUUID) {
+    if (fileUUID.empty()) return std::nullopt;
+    return uploadFolderPath(uploadLinkID, fileUUID);
+}
+
 bool removeCopyFolder(std::int64_t uploadLinkID, const std::string& fileUUID) {
-    if (fileUUID.empty()) return false;
-    auto folder = uploadFolderPath(uploadLinkID, fileUUID);
+    auto folder = copyFolderPath(uploadLinkID, fileUUID);
     if (!folder) return false;
     return platform::FileManager::defaultManager().removeItem(*folder);
 }

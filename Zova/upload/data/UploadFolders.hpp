@@ -14,6 +14,8 @@ namespace zova::UploadFolders {
 [[nodiscard]] bool isSafeSegment(const std::string& fileUUID);
 // The folder as escaped path text; none without a data folder or for an unsafe UUID.
 [[nodiscard]] std::optional<std::string> uploadFolderPath(std::int64_t uploadLinkID, const std::string& fileUUID);
+// The copy folder of a file: never the link's folder itself (none for the empty UUID).
+[[nodiscard]] std::optional<std::string> copyFolderPath(std::int64_t uploadLinkID, const std::string& fileUUID);
 // Removes the copy folder of a file (never the link's folder itself); false when nothing was there.
 bool removeCopyFolder(std::int64_t uploadLinkID, const std::string& fileUUID);
 

@@ -112,6 +112,12 @@ TEST_F(BackgroundUploadSessionTest, RunningTasksAreListedAndEndWithTheirErrors) 
     storage_.setBehaviour("/drop", {Behaviour::Kind::DropAfter, 200, 4096});
     auto stalled = start("/stall");
     ASSERT_TRUE(storage_.waitForStalls(1));
+    // What was sent before the server held the body up is reported while the task still runs.
+    ASSERT_TRUE(nettest::waitFor([&] {
+        std::lock_guard lock(recorder_->mutex);
+        return recorder_->steps > 0;
+    }));
+    EXPECT_EQ(recorder_->completions, 0);
     auto running = listed();
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0], stalled);

@@ -182,7 +182,8 @@ TEST_F(UploadManagerTest, TheNamedFilesAreSentWholeAndForgottenOnceDelivered) {
     EXPECT_EQ(at1[0].sha256, zovatest::StorageServer::sha256Hex(first));
     EXPECT_EQ(at2[0].sha256, zovatest::StorageServer::sha256Hex(second));
     EXPECT_EQ(storage_.received().size(), 2u) << "the third file is never sent";
-    EXPECT_FALSE(platform::FileManager::defaultManager().fileExists(copy)) << "a delivered file's copy goes";
+    EXPECT_TRUE(apitest::waitFor([&] { return !platform::FileManager::defaultManager().fileExists(copy); }))
+        << "a delivered file's copy goes";
     EXPECT_TRUE(manager_->uploads()[Link].empty());
 
     auto request = requestsTo(path("media/upload"));
