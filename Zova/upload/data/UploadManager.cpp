@@ -1,7 +1,5 @@
 #include "Zova/upload/data/UploadManager.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -175,11 +173,8 @@ std::optional<platform::URL> UploadManager::copyToUploadFolder(const std::option
     if (!NUVFileManagerAdditions::createPath(files, *folder))
         platform::Log::debug(UploadLog, "upload folder not created: " + *folder);
     platform::Error error;
-    if (files.copyItem(source->path(), destination, &error)) {
-        ::chmod(destination.c_str(), 0600);
-    } else {
+    if (!UploadFolders::copyFile(source->path(), destination, &error))
         platform::Log::debug(UploadLog, "copy failed: " + error.localizedDescription());
-    }
     platform::Log::debug(UploadLog, "fileurl " + destination);
     return platform::URL::fileURL(destination);
 }

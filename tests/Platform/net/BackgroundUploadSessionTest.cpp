@@ -191,8 +191,9 @@ TEST_F(BackgroundUploadSessionTest, AKilledProcessesTransferIsTakenUpByTheNextAn
     EXPECT_FALSE(recorder_->errors[0]) << "sent again, never cancelled";
     ASSERT_TRUE(taken[0]->response());
     EXPECT_EQ(taken[0]->response()->statusCode, 200);
+    // The server answers before it records what it read.
+    ASSERT_TRUE(nettest::waitFor([&] { return !storage_.receivedAt("/journal").empty(); }));
     auto got = storage_.receivedAt("/journal");
-    ASSERT_FALSE(got.empty());
     EXPECT_TRUE(got.back().complete);
     EXPECT_EQ(got.back().sha256, zovatest::StorageServer::sha256Hex(body_));
     EXPECT_NE(next->uploadTaskWithRequestFromFile(platform::URLRequest(*platform::URL::parse(storage_.url("/n"))), file_)
