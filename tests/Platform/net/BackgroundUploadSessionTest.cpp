@@ -82,10 +82,11 @@ protected:
         task->resume();
         return task;
     }
-    std::vector<platform::BackgroundUploadTaskPointer> listed() {
+    std::vector<platform::BackgroundUploadTaskPointer> listed() { return listed(*session_); }
+    static std::vector<platform::BackgroundUploadTaskPointer> listed(platform::BackgroundUploadSession& session) {
         std::vector<platform::BackgroundUploadTaskPointer> tasks;
         std::atomic<bool> answered{false};
-        session_->getTasksWithCompletionHandler([&](const auto& running) {
+        session.getTasksWithCompletionHandler([&](const auto& running) {
             tasks = running;
             answered = true;
         });
@@ -176,13 +177,7 @@ TEST_F(BackgroundUploadSessionTest, AKilledProcessesTransferIsTakenUpByTheNextAn
     storage_.setBehaviour("/journal", {});
     auto next = platform::BackgroundUploadSession::sessionWithConfiguration(
         platform::URLSessionConfiguration::backgroundSessionConfiguration(JournalIdentifier), recorder_);
-    std::vector<platform::BackgroundUploadTaskPointer> taken;
-    std::atomic<bool> answered{false};
-    next->getTasksWithCompletionHandler([&](const auto& tasks) {
-        taken = tasks;
-        answered = true;
-    });
-    ASSERT_TRUE(nettest::waitFor([&] { return answered.load(); }));
+    auto taken = listed(*next);
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0]->taskDescription(), "7_journal");
     EXPECT_EQ(taken[0]->taskIdentifier(), static_cast<std::uint64_t>(*identifier));
