@@ -21,18 +21,18 @@ namespace {
 
 constexpr const char* JournalLog = "net";
 
-// The sessions of one identifier in this process, which share its journal.
+// The sessions of one journal (an identifier in a container) in this process.
 struct Journal {
     std::mutex mutex;  // taken before any session's own
     bool takenUp = false;
     std::vector<std::weak_ptr<BackgroundUploadSession>> sessions;
 };
 
-Journal& journalOf(const std::string& identifier) {
+Journal& journalOf(const std::string& path) {
     static std::mutex registryMutex;
     static auto* journals = new std::map<std::string, std::unique_ptr<Journal>>();  // lives for the process
     std::lock_guard lock(registryMutex);
-    auto& journal = (*journals)[identifier];
+    auto& journal = (*journals)[path];
     if (!journal) journal = std::make_unique<Journal>();
     return *journal;
 }
@@ -244,16 +244,15 @@ std::vector<BackgroundUploadTaskPointer> BackgroundUploadSession::journaledTasks
 }
 
 void BackgroundUploadSession::writeJournal() {
-    if (!configuration().identifier) return;
-    const std::string& identifier = *configuration().identifier;
-    Journal& journal = journalOf(identifier);
+    if (!journalPath_) return;
+    const std::string& path = *journalPath_;
+    Journal& journal = journalOf(path);
     std::lock_guard lock(journal.mutex);
     Array entries;
     std::erase_if(journal.sessions, [](const auto& weak) { return weak.expired(); });
     for (const auto& weak : journal.sessions)
         if (auto session = weak.lock())
             for (const auto& task : session->journaledTasks()) entries.push_back(journalEntry(*task, task->filePath_));
-    std::string path = journalPath(identifier);
     const auto& files = FileManager::defaultManager();
     if (entries.empty()) {
         (void)files.removeItem(path);
@@ -268,13 +267,13 @@ void BackgroundUploadSession::writeJournal() {
 }
 
 void BackgroundUploadSession::takeUpJournal() {
-    const std::string& identifier = *configuration().identifier;
-    Journal& journal = journalOf(identifier);
+    journalPath_ = journalPath(*configuration().identifier);
+    const std::string& path = *journalPath_;
+    Journal& journal = journalOf(path);
     std::lock_guard lock(journal.mutex);
     journal.sessions.push_back(weak_from_this());
-    // Later sessions of the identifier in this process would find only this process's own tasks.
+    // Later sessions of this journal in this process would find only this process's own tasks.
     if (std::exchange(journal.takenUp, true)) return;
-    std::string path = journalPath(identifier);
     std::error_code failure;
     auto size = std::filesystem::file_size(path, failure);
     if (failure) return;

@@ -8,9 +8,10 @@
 //
 // Transfers run in this process and end with it, so a session with an identifier keeps a journal
 // of its running tasks (request, file, description, identifier) in the container, 0600 under a
-// 0700 folder. The first session of that identifier in a later process takes the journal's tasks
-// up: it lists them with their descriptions and identifiers, and sends each again from the start
-// once its tasks were first listed (so that their owner knows them before any of them ends).
+// 0700 folder. The first session of that identifier over that container in a later process takes
+// the journal's tasks up: it lists them with their descriptions and identifiers, and sends each
+// again from the start once its tasks were first listed (so that their owner knows them before
+// any of them ends).
 
 #include <cstdint>
 #include <functional>
@@ -125,6 +126,7 @@ private:
     std::weak_ptr<BackgroundUploadSessionDelegate> delegate_;
     std::vector<BackgroundUploadTaskPointer> tasks_;
     std::uint64_t nextIdentifier_ = 1;
+    std::optional<std::string> journalPath_;  // set once, before the session is handed out
     std::vector<BackgroundUploadTaskPointer> takenUp_;  // waiting for the first listing
     std::mutex timerMutex_;  // taken before mutex_
     std::shared_ptr<TimerSource> progressTimer_;
