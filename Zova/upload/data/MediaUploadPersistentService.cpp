@@ -1,8 +1,11 @@
 #include "Zova/upload/data/MediaUploadPersistentService.hpp"
 
 #include <atomic>
+#include <cstdio>
 
 #include "Platform/foundation/URL.hpp"
+#include "Platform/foundation/UUID.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/LazyContext.hpp"
@@ -80,20 +83,27 @@ std::optional<std::string> temporaryCopyFolder(const std::string& localPath) {
     return folder;
 }
 
-void deleteRows(const MainScope& scope, std::int64_t linkID, const UploadService::FileUUIDs& fileUUIDs) {
+// Deletes the rows; returns the folders that held their copies, for the caller to remove.
+std::vector<std::string> deleteRows(const MainScope& scope, std::int64_t linkID, const UploadService::FileUUIDs& fileUUIDs) {
     auto where = NUVUploadTask::uploadLinkIDKey == linkID && NUVUploadTask::learnerIDKey == scope.learnerID;
     auto rows = fileUUIDs ? scope.context->fetch<NUVUploadTask>(platform::Fetch<NUVUploadTask>(
                                 where && platform::in(NUVUploadTask::fileUUIDKey, *fileUUIDs)))
                           : scope.context->fetch<NUVUploadTask>(platform::Fetch<NUVUploadTask>(where));
-    if (!rows) return;
-    const auto& files = platform::FileManager::defaultManager();
+    std::vector<std::string> folders;
+    if (!rows) return folders;
     for (const auto& row : *rows) {
         if (auto local = row->localFileURL())
-            if (auto folder = temporaryCopyFolder(std::string(*local))) (void)files.removeItem(*folder);
-        if (auto uuid = row->fileUUID()) UploadFolders::removeCopyFolder(linkID, std::string(*uuid));
+            if (auto folder = temporaryCopyFolder(std::string(*local))) folders.push_back(std::move(*folder));
+        if (auto uuid = row->fileUUID())
+            if (auto folder = UploadFolders::copyFolderPath(linkID, std::string(*uuid))) folders.push_back(std::move(*folder));
         scope.context->deleteObject(row);
     }
     UploadService::store().saveContext(scope.context);
+    return folders;
+}
+
+void removeFolders(const std::vector<std::string>& folders) {
+    for (const auto& folder : folders) (void)platform::FileManager::defaultManager().removeItem(folder);
 }
 
 }  // namespace
@@ -196,13 +206,23 @@ void MediaUploadPersistentService::markUploadTasksFailed(const FileUUIDs& fileUU
 void MediaUploadPersistentService::deleteUploadTasks(std::int64_t uploadLinkID, const FileUUIDs& fileUUIDs) {
     auto scope = mainScope();
     if (!scope) return;
-    scope.context->performAndWait([&] { deleteRows(scope, uploadLinkID, fileUUIDs); });
+    scope.context->performAndWait([&] { removeFolders(deleteRows(scope, uploadLinkID, fileUUIDs)); });
 }
 
 void MediaUploadPersistentService::deleteUploadTasksLater(std::int64_t uploadLinkID, const FileUUIDs& fileUUIDs) {
     auto scope = mainScope();
     if (!scope) return;
-    scope.context->perform([scope, uploadLinkID, fileUUIDs] { deleteRows(scope, uploadLinkID, fileUUIDs); });
+    scope.context->perform([scope, uploadLinkID, fileUUIDs] {
+        // Freeing large copies takes a while, so not on the main thread; each folder first moves
+        // aside at once, so its name is free for a new copy straight away.
+        std::vector<std::string> aside;
+        for (const auto& folder : deleteRows(scope, uploadLinkID, fileUUIDs)) {
+            std::string moved = folder + ".removed-" + platform::UUID().uuidString();
+            aside.push_back(::rename(folder.c_str(), moved.c_str()) == 0 ? moved : folder);
+        }
+        platform::DispatchQueue::global(platform::DispatchQueue::QualityOfService::Utility)->async(
+            [aside = std::move(aside)] { removeFolders(aside); });
+    });
 }
 
 void MediaUploadPersistentService::deleteFailedUploadTasks(std::int64_t uploadLinkID, const std::optional<std::string>& fileUUID) {

@@ -52,7 +52,7 @@ public:
     // opened in place is left alone.
     static void deleteUploadTasks(std::int64_t uploadLinkID, const FileUUIDs& fileUUIDs);
     // As deleteUploadTasks, queued on the main context: for callers that hold a queue the main
-    // thread may wait for.
+    // thread may wait for. The folders are removed afterwards on a global queue.
     static void deleteUploadTasksLater(std::int64_t uploadLinkID, const FileUUIDs& fileUUIDs);
     // Main context, queued: the link's failed rows (only that file's with a UUID), and their copies.
     static void deleteFailedUploadTasks(std::int64_t uploadLinkID, const std::optional<std::string>& fileUUID);

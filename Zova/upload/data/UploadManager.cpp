@@ -1,7 +1,5 @@
 #include "Zova/upload/data/UploadManager.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "Platform/presentation/AlertPresenter.hpp"
 #include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/Clock.hpp"
+#include "Platform/runtime/DispatchGroup.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/DispatchSemaphore.hpp"
 #include "Platform/runtime/Log.hpp"
@@ -41,6 +40,11 @@ bool isNetworkFailure(std::int64_t code) {
 }
 
 std::string fileUUIDOf(const UploadItem& item) { return item.fileUUID.value_or(""); }
+
+// Without a file UUID the copy goes into the link's folder itself; a present one must be a name.
+bool mayHoldCopy(const UploadItem& item) {
+    return !item.fileUUID || (!item.fileUUID->empty() && UploadFolders::isSafeSegment(*item.fileUUID));
+}
 
 bool listed(const std::vector<UploadItem>& items, const std::string& fileUUID) {
     return std::any_of(items.begin(), items.end(), [&](const UploadItem& item) { return fileUUIDOf(item) == fileUUID; });
@@ -169,11 +173,8 @@ std::optional<platform::URL> UploadManager::copyToUploadFolder(const std::option
     if (!NUVFileManagerAdditions::createPath(files, *folder))
         platform::Log::debug(UploadLog, "upload folder not created: " + *folder);
     platform::Error error;
-    if (files.copyItem(source->path(), destination, &error)) {
-        ::chmod(destination.c_str(), 0600);
-    } else {
+    if (!UploadFolders::copyFile(source->path(), destination, &error))
         platform::Log::debug(UploadLog, "copy failed: " + error.localizedDescription());
-    }
     platform::Log::debug(UploadLog, "fileurl " + destination);
     return platform::URL::fileURL(destination);
 }
@@ -235,19 +236,38 @@ void UploadManager::handleUploadReply(const std::optional<platform::Array>& repl
         taken[match] = true;
         UploadItem item = handedOver[match];
         applyReplyEntry(item, *entry, localID, uploadLinkID);
-        bool safe = !item.fileUUID || (!item.fileUUID->empty() && UploadFolders::isSafeSegment(*item.fileUUID));
-        if (safe) {
-            item.uploadLocalFileURL = copyToUploadFolder(item.localFileURL, uploadLinkID, fileUUIDOf(item));
-            attachUploadTask(item, uploadLinkID);
-        }
         result.push_back(std::move(item));
     }
     if (result.empty()) {
         if (completion) completion(result, std::nullopt);
         return;
     }
-    storeAndStart(std::move(result), uploadLinkID, [completion](std::vector<UploadItem> items) {
+    copyThenStart(std::move(result), uploadLinkID, [completion](std::vector<UploadItem> items) {
         if (completion) completion(items, std::nullopt);
+    });
+}
+
+void UploadManager::copyThenStart(std::vector<UploadItem> items, std::int64_t uploadLinkID,
+                                  std::function<void(std::vector<UploadItem>)> done) {
+    auto copied = std::make_shared<std::vector<UploadItem>>(std::move(items));
+    auto group = platform::DispatchGroup::create();
+    // The copies run side by side off the main thread: copying large files one after another was
+    // most of what an upload took beyond the transfers. Each block writes only its own item.
+    for (std::size_t at = 0; at < copied->size(); ++at) {
+        (*copied)[at].uploadLocalFileURL.reset();
+        if (!mayHoldCopy((*copied)[at])) continue;
+        group->async(platform::DispatchQueue::global(), [copied, at, uploadLinkID] {
+            UploadItem& item = (*copied)[at];
+            item.uploadLocalFileURL = copyToUploadFolder(item.localFileURL, uploadLinkID, fileUUIDOf(item));
+        });
+    }
+    std::weak_ptr<UploadManager> weak = weak_from_this();
+    group->notify(platform::DispatchQueue::main(), [weak, copied, uploadLinkID, done = std::move(done)] {
+        auto self = weak.lock();
+        if (!self) return;
+        for (auto& item : *copied)
+            if (item.uploadLocalFileURL) self->attachUploadTask(item, uploadLinkID);
+        self->storeAndStart(std::move(*copied), uploadLinkID, done);
     });
 }
 
@@ -284,14 +304,11 @@ void UploadManager::storeAndStart(std::vector<UploadItem> items, std::int64_t up
 
 void UploadManager::retryUploads(std::vector<UploadItem> items, std::int64_t uploadLinkID) {
     for (auto& item : items) {
-        bool safe = !item.fileUUID || UploadFolders::isSafeSegment(*item.fileUUID);
-        item.uploadLocalFileURL = safe ? copyToUploadFolder(item.localFileURL, uploadLinkID, fileUUIDOf(item)) : std::nullopt;
         item.uploadTask = nullptr;
         item.uploadTaskIdentifier.reset();
         item.fileUploadStatus = FileUploadStatus::initiated;
-        attachUploadTask(item, uploadLinkID);
     }
-    storeAndStart(std::move(items), uploadLinkID, nullptr);
+    copyThenStart(std::move(items), uploadLinkID, nullptr);
 }
 
 void UploadManager::mergeUploads(std::int64_t uploadLinkID, const std::vector<UploadItem>& items) {

@@ -5,10 +5,11 @@
 // reports into notifications, stored state and the failure alert (with a retry when the network
 // failed; a local notification while the app is in the background).
 //
-// Threads: uploadFiles and the alert's work run on the main thread; the session reports on its
-// delegate queue; `uploads` is read and written only inside blocks on dataSourceQueue, and no
-// block there waits for the main thread. Stored rows are saved on the upload private context and
-// read back by main-context fetches (the private saves are not merged into the main context).
+// Threads: uploadFiles and the alert's work run on the main thread, the file copies on the
+// global queue; the session reports on its delegate queue; `uploads` is read and written only
+// inside blocks on dataSourceQueue, and no block there waits for the main thread. Stored rows are
+// saved on the upload private context and read back by main-context fetches (the private saves
+// are not merged into the main context).
 
 #include <cstdint>
 #include <functional>
@@ -124,6 +125,9 @@ private:
     platform::BackgroundUploadTaskPointer makeUploadTask(const UploadItem& item);
     // A suspended task for the item, described and set on it; none when nothing can carry it.
     void attachUploadTask(UploadItem& item, std::int64_t uploadLinkID);
+    // Copies each item's file into its upload folder (all at once, off the main thread), then on
+    // the main thread gives each copied item its task and goes on as storeAndStart.
+    void copyThenStart(std::vector<UploadItem> items, std::int64_t uploadLinkID, std::function<void(std::vector<UploadItem>)> done);
     // Stores the items (those without a task as failed), lists the rest, then resumes their tasks
     // and queues the failure handling of the others on the main queue; then `done` on main.
     void storeAndStart(std::vector<UploadItem> items, std::int64_t uploadLinkID, std::function<void(std::vector<UploadItem>)> done);

@@ -1,22 +1,32 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
+#include "Platform/foundation/JSON.hpp"
 #include "Platform/net/BackgroundUploadSession.hpp"
 #include "Platform/net/URLError.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/AppContainer.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "tests/Platform/net/NetTestSupport.hpp"
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/backend/UploadRoutes.hpp"
 
 namespace backgrounduploadtest {
 namespace {
 
 using Behaviour = zovatest::StorageServer::Behaviour;
+
+constexpr const char* JournalIdentifier = "test.upload.journal";
 
 // Records what the session reports, and on which queue.
 class Recorder : public platform::BackgroundUploadSessionDelegate {
@@ -61,6 +71,8 @@ protected:
     }
     void TearDown() override { storage_.stop(); }
 
+    platform::TemporaryContainer container_;  // the journals of the sessions' identifiers too
+
     platform::BackgroundUploadTaskPointer start(const std::string& path, std::optional<double> timeout = std::nullopt) {
         platform::URLRequest request(*platform::URL::parse(storage_.url(path)));
         request.httpMethod = "PUT";
@@ -70,10 +82,11 @@ protected:
         task->resume();
         return task;
     }
-    std::vector<platform::BackgroundUploadTaskPointer> listed() {
+    std::vector<platform::BackgroundUploadTaskPointer> listed() { return listed(*session_); }
+    static std::vector<platform::BackgroundUploadTaskPointer> listed(platform::BackgroundUploadSession& session) {
         std::vector<platform::BackgroundUploadTaskPointer> tasks;
         std::atomic<bool> answered{false};
-        session_->getTasksWithCompletionHandler([&](const auto& running) {
+        session.getTasksWithCompletionHandler([&](const auto& running) {
             tasks = running;
             answered = true;
         });
@@ -112,6 +125,12 @@ TEST_F(BackgroundUploadSessionTest, RunningTasksAreListedAndEndWithTheirErrors) 
     storage_.setBehaviour("/drop", {Behaviour::Kind::DropAfter, 200, 4096});
     auto stalled = start("/stall");
     ASSERT_TRUE(storage_.waitForStalls(1));
+    // What was sent before the server held the body up is reported while the task still runs.
+    ASSERT_TRUE(nettest::waitFor([&] {
+        std::lock_guard lock(recorder_->mutex);
+        return recorder_->steps > 0;
+    }));
+    EXPECT_EQ(recorder_->completions, 0);
     auto running = listed();
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0], stalled);
@@ -132,6 +151,74 @@ TEST_F(BackgroundUploadSessionTest, RunningTasksAreListedAndEndWithTheirErrors) 
     ASSERT_TRUE(recorder_->errors[2]);
     EXPECT_EQ(recorder_->errors[2]->code, platform::URLError::TimedOut);
     EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(BackgroundUploadSessionTest, AKilledProcessesTransferIsTakenUpByTheNextAndArrivesWhole) {
+    storage_.setBehaviour("/journal", {Behaviour::Kind::StallAfter, 200, 1});
+    auto ending = zovatest::runChildCase("BackgroundUploadJournalChild.DISABLED_StartsAnUploadAndIsKilled",
+                                         {{"ZOVA_TEST_JOURNAL_CONTAINER", platform::AppContainer::root()},
+                                          {"ZOVA_TEST_JOURNAL_URL", storage_.url("/journal")},
+                                          {"ZOVA_TEST_JOURNAL_FILE", file_}});
+    ASSERT_TRUE(ending.started);
+    ASSERT_EQ(ending.signal, SIGKILL) << "exit code " << ending.exitCode;
+    std::string journal = platform::BackgroundUploadSession::journalPath(JournalIdentifier);
+    struct stat file {}, folder{};
+    ASSERT_EQ(::stat(journal.c_str(), &file), 0);
+    ASSERT_EQ(::stat(journal.substr(0, journal.rfind('/')).c_str(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    auto written = platform::readFile(journal);
+    ASSERT_TRUE(written);
+    auto entries = platform::JSON::parse(*written);
+    ASSERT_TRUE(entries && entries->array() && entries->array()->size() == 1);
+    auto identifier = (*entries->array())[0]["identifier"].integerValue();
+    ASSERT_TRUE(identifier);
+
+    storage_.setBehaviour("/journal", {});
+    auto next = platform::BackgroundUploadSession::sessionWithConfiguration(
+        platform::URLSessionConfiguration::backgroundSessionConfiguration(JournalIdentifier), recorder_);
+    auto taken = listed(*next);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->taskDescription(), "7_journal");
+    EXPECT_EQ(taken[0]->taskIdentifier(), static_cast<std::uint64_t>(*identifier));
+    EXPECT_EQ(taken[0]->originalRequest().httpMethod, "PUT");
+    ASSERT_TRUE(nettest::waitFor([&] { return recorder_->completions == 1; }));
+    EXPECT_FALSE(recorder_->errors[0]) << "sent again, never cancelled";
+    ASSERT_TRUE(taken[0]->response());
+    EXPECT_EQ(taken[0]->response()->statusCode, 200);
+    // The server answers before it records what it read.
+    ASSERT_TRUE(nettest::waitFor([&] { return !storage_.receivedAt("/journal").empty(); }));
+    auto got = storage_.receivedAt("/journal");
+    EXPECT_TRUE(got.back().complete);
+    EXPECT_EQ(got.back().sha256, zovatest::StorageServer::sha256Hex(body_));
+    EXPECT_NE(next->uploadTaskWithRequestFromFile(platform::URLRequest(*platform::URL::parse(storage_.url("/n"))), file_)
+                  ->taskIdentifier(),
+              taken[0]->taskIdentifier())
+        << "a new task never takes a taken-up identifier";
+    EXPECT_TRUE(nettest::waitFor([&] { return !platform::FileManager::defaultManager().fileExists(journal); }))
+        << "nothing runs, so nothing is journaled";
+}
+
+TEST(BackgroundUploadJournalChild, DISABLED_StartsAnUploadAndIsKilled) {
+    const char* container = std::getenv("ZOVA_TEST_JOURNAL_CONTAINER");
+    const char* url = std::getenv("ZOVA_TEST_JOURNAL_URL");
+    const char* path = std::getenv("ZOVA_TEST_JOURNAL_FILE");
+    ASSERT_TRUE(container && url && path);
+    platform::AppContainer::setRoot(container);
+    auto recorder = std::make_shared<Recorder>();
+    auto session = platform::BackgroundUploadSession::sessionWithConfiguration(
+        platform::URLSessionConfiguration::backgroundSessionConfiguration(JournalIdentifier), recorder);
+    platform::URLRequest request(*platform::URL::parse(url));
+    request.httpMethod = "PUT";
+    auto task = session->uploadTaskWithRequestFromFile(std::move(request), path);
+    task->setTaskDescription("7_journal");
+    task->resume();
+    std::string journal = platform::BackgroundUploadSession::journalPath(JournalIdentifier);
+    // Killed mid-body: the server holds the body up after its first byte.
+    ASSERT_TRUE(nettest::waitFor([&] {
+        return task->countOfBytesSent() > 0 && platform::FileManager::defaultManager().fileExists(journal);
+    }));
+    ::kill(::getpid(), SIGKILL);
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ TEST_F(UploadManagerTest, TheNamedFilesAreSentWholeAndForgottenOnceDelivered) {
     EXPECT_EQ(at1[0].sha256, zovatest::StorageServer::sha256Hex(first));
     EXPECT_EQ(at2[0].sha256, zovatest::StorageServer::sha256Hex(second));
     EXPECT_EQ(storage_.received().size(), 2u) << "the third file is never sent";
-    EXPECT_FALSE(platform::FileManager::defaultManager().fileExists(copy)) << "a delivered file's copy goes";
+    EXPECT_TRUE(apitest::waitFor([&] { return !platform::FileManager::defaultManager().fileExists(copy); }))
+        << "a delivered file's copy goes";
     EXPECT_TRUE(manager_->uploads()[Link].empty());
 
     auto request = requestsTo(path("media/upload"));
@@ -202,7 +203,9 @@ TEST_F(UploadManagerTest, TheNamedFilesAreSentWholeAndForgottenOnceDelivered) {
 TEST_F(UploadManagerTest, CopiesAreTheLearnersAloneAndARestartedManagerTakesTheTaskUp) {
     routes_.answerUploads({{"L1", "u1"}}, true);
     storage_.setBehaviour("/storage/u1", {Behaviour::Kind::StallAfter, 200, 1});
-    auto sent = send({attach("L1", "a.bin", std::string(64 * 1024, 'x'))});
+    // Larger than one read of the storage server: were the body no more than one read, it could
+    // arrive whole in the read after the head, past the point where the server stalls.
+    auto sent = send({attach("L1", "a.bin", std::string(256 * 1024, 'x'))});
     ASSERT_TRUE(sent.items && sent.items->size() == 1);
     // The main loop keeps running meanwhile, as it does in the app.
     ASSERT_TRUE(apitest::waitFor([&] { return storage_.waitForStalls(1, 0.01); }));
