@@ -46,6 +46,7 @@
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/upload/data/NUVUploadEntities.hpp"
+#include "Zova/upload/data/UploadManager.hpp"
 
 namespace zova::AppWiring {
 
@@ -67,6 +68,9 @@ void install() {
         installShortVideoHooks();
         installStoreUpdateHooks();
         installTaskServiceSlots();
+        UploadManager::mediaUploadAlertHook().install([] {
+            if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
+        });
         NUVOfflineController::gameResultsFlushHook().install([] { NUVAssetScoreNetworkService::flushPendingGameResult(); });
         // Every feature's entities, before anything opens the store; a refusal is logged by the
         // registration and makes the store's open fail rather than open a part of the model.

@@ -141,15 +141,20 @@ void AlertsDataSource::generateKnowledgeBoostCompletedAlert() {
     if (NUVAppSession::sharedSession().isViewAsMode()) return;
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.boolean(UserHasEverStartedBoostStreakKey) && defaults.boolean(BoostStreakPausedKey)) return;
+    keepGeneratedAlert(KnowledgeBoostCompletedAlertID);
+}
+
+void AlertsDataSource::generateMediaUploadAlert() { keepGeneratedAlert(MediaUploadAlertID); }
+
+void AlertsDataSource::keepGeneratedAlert(const char* alertID) {
     std::weak_ptr<AlertsDataSource> weak = shared();
-    generatorQueue_->async([weak] {
+    generatorQueue_->async([weak, alertID] {
         auto self = weak.lock();
         if (!self) return;
         {
             std::lock_guard lock(self->mutex_);
-            self->alerts_.set(KnowledgeBoostCompletedAlertID,
-                              platform::Dictionary{{"alertType", KnowledgeBoostCompletedAlertID},
-                                                   {"timestamp", platform::Clock::shared().now().millisecondsSince1970()}});
+            self->alerts_.set(alertID, platform::Dictionary{{"alertType", alertID},
+                                                            {"timestamp", platform::Clock::shared().now().millisecondsSince1970()}});
         }
         platform::NotificationCenter::defaultCenter().post(AlertCountUpdatedNotification);
     });

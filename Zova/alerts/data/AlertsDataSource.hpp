@@ -98,6 +98,11 @@ public:
     // (regeneration keeps it) and posts AlertCountUpdatedNotification. Nothing in view-as mode, nor
     // for a learner who never started a boost streak while it is paused.
     void generateKnowledgeBoostCompletedAlert();
+    // The in-app alert that a file the learner sent has been delivered: returns at once; then, on
+    // the generator queue, keeps the "MEDIA_UPLOAD" alert (one however many files arrive) and posts
+    // AlertCountUpdatedNotification.
+    static constexpr const char* MediaUploadAlertID = "MEDIA_UPLOAD";
+    void generateMediaUploadAlert();
     // Drops the generated alerts.
     void clear();
 
@@ -106,6 +111,8 @@ public:
 
 private:
     AlertsDataSource();
+    // On the generator queue: keeps the alert of that kind in the table and announces the count.
+    void keepGeneratedAlert(const char* alertID);
     // Under mutex_, so that writes leave in the order of the changes.
     void sendStateLocked();
 
