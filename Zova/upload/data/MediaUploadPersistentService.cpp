@@ -1,7 +1,9 @@
 #include "Zova/upload/data/MediaUploadPersistentService.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <string_view>
 
 #include "Platform/foundation/URL.hpp"
 #include "Platform/foundation/UUID.hpp"
@@ -104,6 +106,19 @@ std::vector<std::string> deleteRows(const MainScope& scope, std::int64_t linkID,
 
 void removeFolders(const std::vector<std::string>& folders) {
     for (const auto& folder : folders) (void)platform::FileManager::defaultManager().removeItem(folder);
+}
+
+// A copy folder moved aside to be freed later carries this mark after its name.
+constexpr std::string_view RemovedMark = ".removed-";
+
+// Frees what a process that ended before it could free its copies left moved aside in these
+// link folders.
+void removeLeftovers(const std::vector<std::string>& linkFolders) {
+    auto& files = platform::FileManager::defaultManager();
+    for (const auto& link : linkFolders)
+        if (auto names = files.contentsOfDirectory(link))
+            for (const auto& name : *names)
+                if (name.find(RemovedMark) != std::string::npos) (void)files.removeItem(link + "/" + name);
 }
 
 }  // namespace
@@ -215,13 +230,18 @@ void MediaUploadPersistentService::deleteUploadTasksLater(std::int64_t uploadLin
     scope.context->perform([scope, uploadLinkID, fileUUIDs] {
         // Freeing large copies takes a while, so not on the main thread; each folder first moves
         // aside at once, so its name is free for a new copy straight away.
-        std::vector<std::string> aside;
+        std::vector<std::string> aside, links;
         for (const auto& folder : deleteRows(scope, uploadLinkID, fileUUIDs)) {
-            std::string moved = folder + ".removed-" + platform::UUID().uuidString();
+            std::string moved = folder + std::string(RemovedMark) + platform::UUID().uuidString();
             aside.push_back(::rename(folder.c_str(), moved.c_str()) == 0 ? moved : folder);
+            std::string link = folder.substr(0, folder.find_last_of('/'));
+            if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(std::move(link));
         }
         platform::DispatchQueue::global(platform::DispatchQueue::QualityOfService::Utility)->async(
-            [aside = std::move(aside)] { removeFolders(aside); });
+            [aside = std::move(aside), links = std::move(links)] {
+                removeFolders(aside);
+                removeLeftovers(links);
+            });
     });
 }
 

@@ -24,6 +24,7 @@
 #include "Zova/upload/data/NUVUploadEntities.hpp"
 #include "Zova/upload/data/NUVUploadLink.hpp"
 #include "Zova/upload/data/NUVUploadTask.hpp"
+#include "Zova/upload/data/UploadFolders.hpp"
 #include "Zova/upload/data/UploadManager.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/UploadRoutes.hpp"
@@ -159,6 +160,13 @@ protected:
 
 TEST_F(UploadManagerTest, TheNamedFilesAreSentWholeAndForgottenOnceDelivered) {
     routes_.answerUploads({{"L1", "u1"}, {"L2", "u2"}}, true);
+    // What an earlier process moved aside and did not live to free.
+    auto& files = platform::FileManager::defaultManager();
+    const auto linkFolder = zova::UploadFolders::uploadFolderPath(Link, "");
+    ASSERT_TRUE(linkFolder);
+    const std::string leftover = *linkFolder + "/u0.removed-0F1E2D3C";
+    ASSERT_TRUE(files.createDirectory(leftover, true));
+    ASSERT_TRUE(platform::writeFileAtomically(leftover + "/old.jpg", platform::Data{1, 2, 3}));
     std::string first(300 * 1024, 'a'), second = "second file";
     for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i * 7);
     auto sent = send({attach("L1", "my photo.jpg", first), attach("L2", "b.pdf", second), attach("L3", "c.pdf", "third")});
@@ -184,6 +192,7 @@ TEST_F(UploadManagerTest, TheNamedFilesAreSentWholeAndForgottenOnceDelivered) {
     EXPECT_EQ(storage_.received().size(), 2u) << "the third file is never sent";
     EXPECT_TRUE(apitest::waitFor([&] { return !platform::FileManager::defaultManager().fileExists(copy); }))
         << "a delivered file's copy goes";
+    EXPECT_TRUE(apitest::waitFor([&] { return !files.fileExists(leftover); })) << "and what was left aside before";
     EXPECT_TRUE(manager_->uploads()[Link].empty());
 
     auto request = requestsTo(path("media/upload"));
