@@ -16,6 +16,11 @@ std::shared_ptr<NavigationController> NavigationController::withRoot(const std::
     return navigation;
 }
 
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+    if (auto presented = presentedViewController()) return presented;
+    return topViewController();
+}
+
 void NavigationController::viewWillAppear(bool animated) {
     if (auto top = topViewController()) top->beginAppearanceTransition(true, animated);
 }

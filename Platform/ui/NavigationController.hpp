@@ -28,8 +28,8 @@ public:
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
     void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers, bool animated);
     std::shared_ptr<ViewController> topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
-    // The top controller (what it presents, once presentations exist).
-    std::shared_ptr<ViewController> visibleViewController() const { return topViewController(); }
+    // What the navigation controller presents, else the top controller.
+    std::shared_ptr<ViewController> visibleViewController() const;
     void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     // None when only the root is left.
     std::shared_ptr<ViewController> popViewController(bool animated);

@@ -1,5 +1,6 @@
 #include "Platform/ui/TestDriver.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/runtime/Clock.hpp"
@@ -13,7 +14,9 @@
 #include "Platform/ui/Button.hpp"
 #include "Platform/ui/ScrollView.hpp"
 #include "Platform/ui/SearchField.hpp"
+#include "Platform/ui/Layer.hpp"
 #include "Platform/ui/TextField.hpp"
+#include "Platform/ui/ViewController.hpp"
 #include "Platform/ui/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
@@ -352,6 +355,48 @@ void TestDriver::setBoldText(bool bold) {
     auto settings = Accessibility::shared().settings();
     settings.boldText = bold;
     Accessibility::shared().setSettings(settings);
+    runUntilIdle();
+}
+
+bool TestDriver::swipeDownToDismiss() {
+    auto key = window();
+    auto top = key ? key->rootViewController() : nullptr;
+    if (!top) {
+        lastFailure_ = "no root view controller";
+        return false;
+    }
+    while (auto presented = top->presentedViewController()) top = presented;
+    auto view = top->viewIfLoaded();
+    if (!top->presentingViewController() || !view || !view->window() ||
+        top->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen) {
+        lastFailure_ = "no sheet is presented";
+        return false;
+    }
+    Rect frame = view->convertRect(view->bounds(), nullptr);
+    Point from{frame.midX(), frame.minY() + 10};
+    pan(from, {from.x, from.y + 300}, 10);
+    return top->isBeingDismissed() || !top->presentingViewController();
+}
+
+namespace {
+
+bool animates(const Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(), [](auto& l) { return animates(*l); });
+}
+
+}  // namespace
+
+void TestDriver::settle() {
+    runUntilIdle();
+    if (!Clock::shared().isManual()) return;
+    constexpr int minuteOfFrames = 60 * 60;
+    for (int i = 0; i < minuteOfFrames; ++i) {
+        auto windows = Window::windows();
+        if (std::none_of(windows.begin(), windows.end(), [](auto& w) { return animates(*w->layer()); })) break;
+        Clock::shared().advance(FrameInterval);
+        runUntilIdle();
+    }
     runUntilIdle();
 }
 

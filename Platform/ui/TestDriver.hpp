@@ -89,8 +89,16 @@ public:
     void setAppearance(UserInterfaceStyle style);
     void setBoldText(bool bold);
 
+    // The key window's topmost presented controller, when it is a sheet: a swipe down from its
+    // top edge. True when the sheet goes (false when it stays: none, full screen, or modal in
+    // presentation).
+    bool swipeDownToDismiss();
+
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
+    // A manual clock moved on a frame at a time while any window's layers animate (a minute at
+    // most), then until idle.
+    void settle();
     // Moves a manual clock on (then runs until idle); with the system clock, waits in the run loop.
     void advance(double seconds);
 

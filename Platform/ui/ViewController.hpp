@@ -9,6 +9,7 @@
 // (shouldAutomaticallyForwardAppearanceMethods). The four appearance capture points hear each
 // call after the controller's own.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ namespace platform {
 
 class View;
 class NavigationController;
+namespace ui_detail {
+struct Presentation;
+}
 
 class ViewController : public Responder {
 public:
@@ -69,6 +73,47 @@ public:
     void endAppearanceTransition();
     virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
 
+    // Presentation. A controller presents from the top of its parents (the host): the host's
+    // presented controller is the one every descendant reads, and the presented one's presenting
+    // controller is the host. Full screen: the host's view leaves the window once the transition
+    // is over, and the host disappears; the sheet (Automatic or PageSheet) leaves it where it is
+    // and gives it no calls. A present from a host that already presents, or whose view is not in
+    // a window, logs one line under "ui" and presents nothing (its completion never runs).
+    // Dismissing a controller that presents dismisses what it presents; dismissing one that is
+    // presented (or a child of one) dismisses it; either way everything presented above it goes,
+    // the top one with the transition. Each completion runs once, after the did-appear and
+    // did-disappear calls.
+    static constexpr double PresentDuration = 0.5;
+    static constexpr double DismissDuration = 0.5;
+    // A sheet starts this far below the window's safe area.
+    static constexpr double SheetTopGap = 10;
+    enum class ModalPresentationStyle { Automatic, PageSheet, FullScreen };
+    enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+    void present(const std::shared_ptr<ViewController>& controller, bool animated,
+                 std::function<void()> completion = {});
+    void dismiss(bool animated, std::function<void()> completion = {});
+    std::shared_ptr<ViewController> presentedViewController() const;
+    std::shared_ptr<ViewController> presentingViewController() const;
+    ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
+    ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
+    // A sheet that is modal in presentation (or shows a child that is) refuses the swipe down.
+    bool isModalInPresentation() const { return modalInPresentation_; }
+    void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
+    bool isBeingPresented() const { return beingPresented_; }
+    bool isBeingDismissed() const { return beingDismissed_; }
+    // The top of the parents.
+    std::shared_ptr<ViewController> rootAncestor() const;
+    // Hear each present (the presenting controller, the presented one, animated) and dismiss (the
+    // controller asked, animated) before it starts.
+    static CapturePoint<ViewController&, bool>& presentCapture();
+    static CapturePoint<bool>& dismissCapture();
+
+    // The line describe() prints for the controller above its view: the class (a container its
+    // state instead), then "presented fullScreen|sheet" while it is presented.
+    virtual std::string describeLine() const;
+
     std::shared_ptr<Responder> nextResponder() const override;
 
     static CapturePoint<bool>& viewWillAppearCapture();
@@ -84,6 +129,10 @@ protected:
     }
 
 private:
+    friend struct ui_detail::Presentation;
+    // Itself or a child it shows is modal in presentation.
+    bool refusesSwipeDown() const;
+
     std::shared_ptr<View> view_;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
@@ -92,6 +141,15 @@ private:
     bool appearingAnimated_ = false;
     bool movingTo_ = false;
     bool movingFrom_ = false;
+
+    std::shared_ptr<ViewController> presented_;
+    std::weak_ptr<ViewController> presenting_;
+    std::shared_ptr<ui_detail::Presentation> presentation_;  // on the presented controller
+    ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::Automatic;
+    ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
+    bool modalInPresentation_ = false;
+    bool beingPresented_ = false;
+    bool beingDismissed_ = false;
 };
 
 }  // namespace platform
