@@ -14,7 +14,9 @@
 #include "Platform/ui/Button.hpp"
 #include "Platform/ui/ScrollView.hpp"
 #include "Platform/ui/SearchField.hpp"
+#include "Platform/ui/BarButtonItem.hpp"
 #include "Platform/ui/Layer.hpp"
+#include "Platform/ui/NavigationBar.hpp"
 #include "Platform/ui/TextField.hpp"
 #include "Platform/ui/ViewController.hpp"
 #include "Platform/ui/Window.hpp"
@@ -356,6 +358,54 @@ void TestDriver::setBoldText(bool bold) {
     settings.boldText = bold;
     Accessibility::shared().setSettings(settings);
     runUntilIdle();
+}
+
+namespace {
+
+void collectBars(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<NavigationBar>>& bars) {
+    if (view->isHidden() || view->alpha() < 0.01f) return;
+    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) bars.push_back(bar);
+    for (auto& subview : view->subviews()) collectBars(subview, bars);
+}
+
+}  // namespace
+
+std::shared_ptr<NavigationBar> TestDriver::topmostNavigationBar() {
+    auto key = window();
+    if (!key) return nullptr;
+    key->layoutIfNeeded();
+    std::vector<std::shared_ptr<NavigationBar>> bars;
+    collectBars(key, bars);
+    if (bars.empty()) {
+        lastFailure_ = "no navigation bar shows in:\n" + describe(*key);
+        return nullptr;
+    }
+    return bars.back();  // drawn last, so on top
+}
+
+bool TestDriver::tapBack() {
+    auto bar = topmostNavigationBar();
+    if (!bar) return false;
+    for (auto& slot : bar->slots())
+        if (!slot.item) {
+            tapAt(bar->convertPointToWindow(slot.frame.center()));
+            return true;
+        }
+    lastFailure_ = "the navigation bar shows no back button: " + describeLine(*bar);
+    return false;
+}
+
+bool TestDriver::tapBarItem(const std::string& label) {
+    auto bar = topmostNavigationBar();
+    if (!bar) return false;
+    for (auto& slot : bar->slots())
+        if (slot.item && (slot.title == label || slot.item->accessibilityLabel() == label)) {
+            if (auto custom = slot.item->customView()) return tap(custom);
+            tapAt(bar->convertPointToWindow(slot.frame.center()));
+            return true;
+        }
+    lastFailure_ = "no bar button item \"" + label + "\" on " + describeLine(*bar);
+    return false;
 }
 
 bool TestDriver::swipeDownToDismiss() {

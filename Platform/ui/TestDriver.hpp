@@ -89,6 +89,12 @@ public:
     void setAppearance(UserInterfaceStyle style);
     void setBoldText(bool bold);
 
+    // On the topmost navigation bar shown in the key window: its back button, or the bar button
+    // item whose title or accessibility label is `label`. False (with lastFailure) when there is
+    // none.
+    bool tapBack();
+    bool tapBarItem(const std::string& label);
+
     // The key window's topmost presented controller, when it is a sheet: a swipe down from its
     // top edge. True when the sheet goes (false when it stays: none, full screen, or modal in
     // presentation).
@@ -109,6 +115,7 @@ private:
     std::shared_ptr<class TextField> editedField();
     std::shared_ptr<class SearchField> searchBar();
     void frame();
+    std::shared_ptr<class NavigationBar> topmostNavigationBar();
 
     std::shared_ptr<Application> application_;
     std::string lastFailure_;

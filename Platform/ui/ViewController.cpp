@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/NavigationItem.hpp"
 #include "Platform/ui/View.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
@@ -48,6 +49,19 @@ void ViewController::setView(const std::shared_ptr<View>& view) {
 }
 
 void ViewController::loadView() { setView(std::make_shared<View>()); }
+
+void ViewController::setTitle(std::string title) {
+    title_ = std::move(title);
+    if (navigationItem_) navigationItem_->setTitle(title_);
+}
+
+std::shared_ptr<NavigationItem> ViewController::navigationItem() {
+    if (!navigationItem_) {
+        navigationItem_ = std::make_shared<NavigationItem>();
+        if (!title_.empty()) navigationItem_->setTitle(title_);
+    }
+    return navigationItem_;
+}
 
 void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
     ui_detail::requireMainThread("ViewController::addChild");

@@ -21,6 +21,7 @@ namespace platform {
 
 class View;
 class NavigationController;
+class NavigationItem;
 namespace ui_detail {
 struct Presentation;
 }
@@ -49,7 +50,11 @@ public:
     virtual void viewDidLayoutSubviews() {}
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    // Also the navigation item's title.
+    void setTitle(std::string title);
+    // What the controller shows in a navigation bar while it is on top (made on first use, with
+    // the controller's title).
+    std::shared_ptr<NavigationItem> navigationItem();
 
     // Containment: addChild calls the child's willMoveToParent(this) (the caller calls its
     // didMoveToParent when the child's view is in place); removeFromParent calls
@@ -137,6 +142,7 @@ private:
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::string title_;
+    std::shared_ptr<NavigationItem> navigationItem_;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearingAnimated_ = false;
     bool movingTo_ = false;

@@ -183,7 +183,7 @@ TEST_F(PresentationTest, AChildPresentsFromItsContainerWhichShowsThePresentedOne
     EXPECT_EQ(c->presentedViewController(), sheet);
     EXPECT_EQ(navigation->visibleViewController(), sheet);
     EXPECT_EQ(inner->appearance(), ViewController::Appearance::Appeared);
-    EXPECT_NE(describe(*window).find("NavigationController presented sheet\n"), std::string::npos) << describe(*window);
+    EXPECT_NE(describe(*window).find("  Nav[\"\"] depth=1 presented sheet\n"), std::string::npos) << describe(*window);
     inner->dismiss(false);  // from the presented one's child
     EXPECT_EQ(navigation->visibleViewController(), c);
     EXPECT_EQ(inner->appearance(), ViewController::Appearance::Disappeared);
