@@ -321,11 +321,23 @@ bool TestDriver::tapCancel() {
 }
 
 bool TestDriver::rotate(InterfaceOrientation orientation) {
-    if (auto key = window(); key && !(application_->supportedInterfaceOrientations(*key) & maskOf(orientation))) {
+    auto key = window();
+    if (key && !(application_->supportedInterfaceOrientations(*key) & maskOf(orientation))) {
         lastFailure_ = "the application does not support orientation " + std::to_string(int(orientation));
         return false;
     }
-    application_->setInterfaceOrientation(orientation);
+    auto top = key ? key->topFullScreenController() : nullptr;
+    if (top && (!top->shouldAutorotate() || !(top->supportedInterfaceOrientations() & maskOf(orientation)))) {
+        lastFailure_ = std::string(top->className()) + " does not rotate to orientation " + std::to_string(int(orientation));
+        return false;
+    }
+    if (orientation == application_->interfaceOrientation()) return true;
+    if (!key || key->frame() != application_->screenBounds()) {
+        application_->setInterfaceOrientation(orientation);
+    } else {
+        Size size = application_->profile().screenSizeIn(orientation);
+        key->transitionToSize(size, [&] { application_->setInterfaceOrientation(orientation); });
+    }
     runUntilIdle();
     return true;
 }
@@ -333,7 +345,7 @@ bool TestDriver::rotate(InterfaceOrientation orientation) {
 void TestDriver::resizeWindow(Size size) {
     if (auto key = window()) {
         Rect f = key->frame();
-        key->setFrame({f.origin, size});
+        key->transitionToSize(size, [&] { key->setFrame({f.origin, size}); });
     }
     runUntilIdle();
 }

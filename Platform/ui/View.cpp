@@ -558,6 +558,8 @@ void View::updateTraits() {
     if (backgroundColor_ && backgroundColor_->isDynamic() && previous.userInterfaceStyle != now.userInterfaceStyle)
         layer_->backgroundColor_ = backgroundColor_->resolved(now);
     traitCollectionDidChange(previous);
+    if (auto* controller = dynamic_cast<ViewController*>(owningController().get()))
+        controller->traitCollectionDidChange(previous);
     auto subviews = subviews_;
     for (auto& subview : subviews) subview->updateTraits();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/ui/Application.hpp"
 #include "Platform/ui/NavigationController.hpp"
 #include "Platform/ui/NavigationItem.hpp"
 #include "Platform/ui/View.hpp"
@@ -80,6 +81,19 @@ void ViewController::removeFromParent() {
     std::erase(parent->children_, self);
     parent_.reset();
     didMoveToParent(nullptr);
+}
+
+unsigned ViewController::supportedInterfaceOrientations() const {
+    auto app = Application::shared();
+    bool phone = !app || app->profile().idiom == UserInterfaceIdiom::Phone;
+    return phone ? InterfaceOrientationMask::All & ~InterfaceOrientationMask::PortraitUpsideDown
+                 : InterfaceOrientationMask::All;
+}
+
+void ViewController::viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator) {
+    auto children = children_;
+    for (auto& child : children) child->viewWillTransitionToSize(size, coordinator);
+    if (presented_) presented_->viewWillTransitionToSize(size, coordinator);
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {

@@ -15,13 +15,17 @@
 #include <vector>
 
 #include "Platform/ui/CaptureHooks.hpp"
+#include "Platform/ui/InterfaceOrientation.hpp"
 #include "Platform/ui/Responder.hpp"
+#include "Platform/ui/Size.hpp"
 
 namespace platform {
 
 class View;
 class NavigationController;
 class NavigationItem;
+class TransitionCoordinator;
+struct TraitCollection;
 namespace ui_detail {
 struct Presentation;
 }
@@ -77,6 +81,21 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
     virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
+
+    // Rotation and size. A rotation happens only when the top full-screen controller agrees
+    // (should autorotate, and the orientation in its mask; by default every orientation on a
+    // tablet, all but upside down on a phone). Before the window's size changes, each controller
+    // hears viewWillTransitionToSize top-down (the default passes it to the children, then to the
+    // presented controller); then the new traits come (traitCollectionDidChange, through the
+    // root view's trait delivery), then the layout and the alongside animations over the
+    // transition, then the completions.
+    virtual bool shouldAutorotate() const { return true; }
+    virtual unsigned supportedInterfaceOrientations() const;
+    virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
+        return InterfaceOrientation::Portrait;
+    }
+    virtual void viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator);
+    virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
 
     // Presentation. A controller presents from the top of its parents (the host): the host's
     // presented controller is the one every descendant reads, and the presented one's presenting
