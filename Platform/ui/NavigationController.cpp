@@ -46,6 +46,8 @@ void NavigationController::placeBar() {
     double top = container->safeAreaInsets().top;
     bar_->setFrame({0, top, container->bounds().width(), bar_->barHeight()});
     bar_->setHidden(barHidden_);
+    // The content runs under the bar; its safe area starts below it.
+    for (auto& child : stack_) child->setContainerInsets({barHidden_ ? 0 : bar_->barHeight(), 0, 0, 0});
 }
 
 void NavigationController::showItems() {

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "Platform/ui/Application.hpp"
+#include "Platform/ui/LayoutEngine.hpp"
+#include "Platform/ui/LayoutGuide.hpp"
 #include "Platform/ui/NavigationController.hpp"
 #include "Platform/ui/NavigationItem.hpp"
 #include "Platform/ui/View.hpp"
+#include "Platform/ui/internal/LayoutNode.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -81,6 +84,32 @@ void ViewController::removeFromParent() {
     std::erase(parent->children_, self);
     parent_.reset();
     didMoveToParent(nullptr);
+}
+
+namespace {
+
+// The root view and everything in it lay out again with the new safe area.
+void safeAreaMoved(const std::shared_ptr<View>& view) {
+    if (!view) return;
+    for (auto& guide : view->layoutGuides())
+        if (guide->role() == LayoutGuide::Role::SafeArea && guide->layoutNode().hasVariables())
+            LayoutEngine::shared().placementChanged(guide->layoutNode());
+    view->setNeedsLayout();
+    for (auto& subview : view->subviews()) safeAreaMoved(subview);
+}
+
+}  // namespace
+
+void ViewController::setAdditionalSafeAreaInsets(EdgeInsets insets) {
+    if (insets == additionalInsets_) return;
+    additionalInsets_ = insets;
+    safeAreaMoved(view_);
+}
+
+void ViewController::setContainerInsets(EdgeInsets insets) {
+    if (insets == containerInsets_) return;
+    containerInsets_ = insets;
+    safeAreaMoved(view_);
 }
 
 unsigned ViewController::supportedInterfaceOrientations() const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/ui/CaptureHooks.hpp"
+#include "Platform/ui/EdgeInsets.hpp"
 #include "Platform/ui/InterfaceOrientation.hpp"
 #include "Platform/ui/Responder.hpp"
 #include "Platform/ui/Size.hpp"
@@ -81,6 +82,14 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
     virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
+
+    // Safe area: the root view's safe area is the window's, plus what the container covers (a
+    // navigation bar) and the controller's additional insets.
+    EdgeInsets additionalSafeAreaInsets() const { return additionalInsets_; }
+    void setAdditionalSafeAreaInsets(EdgeInsets insets);
+    // What the container's bars cover of the root view; set by the container.
+    EdgeInsets containerInsets() const { return containerInsets_; }
+    void setContainerInsets(EdgeInsets insets);
 
     // Rotation and size. A rotation happens only when the top full-screen controller agrees
     // (should autorotate, and the orientation in its mask; by default every orientation on a
@@ -166,6 +175,7 @@ private:
     bool appearingAnimated_ = false;
     bool movingTo_ = false;
     bool movingFrom_ = false;
+    EdgeInsets additionalInsets_, containerInsets_;
 
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;

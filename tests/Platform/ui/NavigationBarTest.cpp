@@ -9,6 +9,8 @@
 #include "Platform/ui/Describe.hpp"
 #include "Platform/ui/Image.hpp"
 #include "Platform/ui/Layer.hpp"
+#include "Platform/ui/LayoutConstraint.hpp"
+#include "Platform/ui/LayoutGuide.hpp"
 #include "Platform/ui/NavigationBar.hpp"
 #include "Platform/ui/NavigationController.hpp"
 #include "Platform/ui/NavigationItem.hpp"
@@ -122,6 +124,41 @@ TEST_F(NavigationBarTest, LargeTitlesMakeTheBar96TallAndSizeToFitFollows) {
         bar->sizeToFit();
         EXPECT_EQ(bar->frame().size, (Size{100, c.pushedHeight}));
         (void)navigation->popViewController(false);
+    }
+}
+
+TEST_F(NavigationBarTest, TheContentsSafeAreaStartsBelowTheBar) {
+    // A banner pinned to the safe area's top, as screens pin their first view.
+    auto banner = std::make_shared<View>();
+    banner->setTranslatesAutoresizingMaskIntoConstraints(false);
+    b->view()->addSubview(banner);
+    LayoutConstraint::activate({banner->topAnchor().constraintEqualTo(b->view()->safeAreaLayoutGuide()->topAnchor()),
+                                banner->leadingAnchor().constraintEqualTo(b->view()->leadingAnchor()),
+                                banner->widthAnchor().constraintEqualToConstant(100),
+                                banner->heightAnchor().constraintEqualToConstant(20)});
+    navigation->pushViewController(b, false);
+    double top = window->safeAreaInsets().top;
+    struct Case {
+        const char* name;
+        bool large, hidden;
+        EdgeInsets additional;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"under the bar", false, false, {}, top + 44},
+        {"under the large title", true, false, {}, top + 96},
+        {"the bar hidden", false, true, {}, top},
+        {"with the controller's own insets", false, false, {10, 0, 0, 0}, top + 54},
+    };
+    for (const auto& c : cases) {
+        bar->setPrefersLargeTitles(c.large);
+        b->navigationItem()->setLargeTitleDisplayMode(Large::Always);
+        navigation->setNavigationBarHidden(c.hidden, false);
+        b->setAdditionalSafeAreaInsets(c.additional);
+        window->layoutIfNeeded();
+        EXPECT_EQ(b->view()->safeAreaInsets().top, c.expected) << c.name;
+        EXPECT_EQ(banner->frame().minY(), c.expected) << c.name;
+        EXPECT_EQ(b->view()->safeAreaInsets().bottom, window->safeAreaInsets().bottom) << c.name;
     }
 }
 
