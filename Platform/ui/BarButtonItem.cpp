@@ -80,7 +80,6 @@ bool BarButtonItem::send(const Event* event) {
     if (!enabled_ || systemItem_ != SystemItem::None || (action_.name.empty() && !action_.body)) return false;
     auto app = Application::shared();
     if (!app) return false;
-    auto self = shared_from_this();
     return app->sendAction(action_, target(), this, event);
 }
 

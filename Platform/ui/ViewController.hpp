@@ -114,8 +114,9 @@ public:
     // a window, logs one line under "ui" and presents nothing (its completion never runs).
     // Dismissing a controller that presents dismisses what it presents; dismissing one that is
     // presented (or a child of one) dismisses it; either way everything presented above it goes,
-    // the top one with the transition. Each completion runs once, after the did-appear and
-    // did-disappear calls.
+    // the top one with the transition; a dismiss while one of them is in its transition logs one
+    // line and does nothing. Each completion runs once, after the did-appear and did-disappear
+    // calls.
     static constexpr double PresentDuration = 0.5;
     static constexpr double DismissDuration = 0.5;
     // A sheet starts this far below the window's safe area.

@@ -149,6 +149,21 @@ TEST_F(PresentationTest, APresentWhileAlreadyPresentingLogsOneLineAndPresentsNot
     EXPECT_EQ(c->presentingViewController(), nullptr);
 }
 
+TEST_F(PresentationTest, ADismissWhileThePresentationSlidesUpIsRefusedWithALogLine) {
+    a->present(b, true);
+    LogCapture capture;
+    bool completed = false;
+    b->dismiss(true, [&] { completed = true; });
+    EXPECT_EQ(capture.countContaining("dismiss: LoggingScreen not dismissed", "ui"), 1u);
+    driver->settle();
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(a->presentedViewController(), b) << "still presented";
+    b->dismiss(true, [&] { completed = true; });
+    driver->settle();
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(inWindow(b));
+}
+
 TEST_F(PresentationTest, DismissingAControllerAlsoDismissesWhatItPresents) {
     b->setModalPresentationStyle(Style::FullScreen);
     a->present(b, false);
