@@ -96,6 +96,16 @@ TEST_F(NavigationBarTest, TheBarShowsTheTopItemAndTheBackButtonItsModeAndItemsAl
     EXPECT_NE(barLine().find("\"Lesson 2\""), std::string::npos) << "the controller's title is the item's";
 }
 
+TEST_F(NavigationBarTest, DescribePrintsTheControllersAboveTheirViewsAndTheNavigationState) {
+    navigation->pushViewController(b, false);
+    b->navigationItem()->setRightBarButtonItem(counting("Save"));
+    window->layoutIfNeeded();
+    EXPECT_EQ(describe(*window), "Window\n"
+                                 "  Nav[\"Learn\"] depth=2\n"
+                                 "    LoggingScreen\n"
+                                 "    NavigationBar \"Lesson\" back=\"Learn\" right=[\"Save\"]\n");
+}
+
 TEST_F(NavigationBarTest, LargeTitlesMakeTheBar96TallAndSizeToFitFollows) {
     struct Case {
         const char* name;
