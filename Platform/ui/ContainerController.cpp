@@ -1,5 +1,8 @@
 #include "Platform/ui/ContainerController.hpp"
 
+#include "Platform/ui/ContainerView.hpp"
+#include "Platform/ui/DescribeNode.hpp"
+
 namespace platform {
 
 void ContainerController::viewWillAppear(bool animated) {
@@ -13,6 +16,17 @@ void ContainerController::viewWillDisappear(bool animated) {
 }
 void ContainerController::viewDidDisappear(bool) {
     for (auto& child : childrenOnScreen()) child->endAppearanceTransition();
+}
+
+std::string ContainerController::describeLine() const {
+    std::string line = ViewController::describeLine();
+    auto container = std::dynamic_pointer_cast<ContainerView>(viewIfLoaded());
+    if (!container) return line;
+    DescribeNode node;
+    if (container->onDescribe) container->onDescribe(node);
+    std::string state = container->role();
+    for (const auto& word : node.words) state += " " + word;
+    return state + line.substr(className().size());
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // appearance goes to those children only, in their order.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/ui/ViewController.hpp"
@@ -16,6 +17,9 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // The container's state (its root view's role and the words its handler gives), then the
+    // presentation as any controller's line says it.
+    std::string describeLine() const override;
 
 protected:
     virtual std::vector<std::shared_ptr<ViewController>> childrenOnScreen() const = 0;

@@ -1,7 +1,6 @@
 #include "Platform/ui/ContainerView.hpp"
 
 #include "Platform/ui/ClassRegistry.hpp"
-#include "Platform/ui/DescribeNode.hpp"
 
 namespace platform {
 
@@ -16,10 +15,6 @@ void ContainerView::layoutSubviews() {
 
 void ContainerView::traitCollectionDidChange(const TraitCollection& previous) {
     if (onTraitsChange) onTraitsChange(previous);
-}
-
-void ContainerView::describeInto(DescribeNode& node) const {
-    if (onDescribe) onDescribe(node);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "Platform/ui/AccessibilityCustomAction.hpp"
 #include "Platform/ui/DescribeNode.hpp"
 #include "Platform/ui/View.hpp"
+#include "Platform/ui/ViewController.hpp"
 #include "Platform/ui/Window.hpp"
 
 namespace platform {
@@ -59,6 +60,12 @@ void describeInto(const View& view, const Rect& visible, const Window* window, i
     if (!inWindow.isEmpty() && !visible.intersects(inWindow)) return;
     Rect childVisible = visible;
     if (view.clipsToBounds()) childVisible = visible.intersection(inWindow);
+    // A controller's line above its root view.
+    if (auto* controller = dynamic_cast<ViewController*>(view.owningController().get())) {
+        out.append(std::size_t(level) * 2, ' ');
+        out += controller->describeLine() + "\n";
+        ++level;
+    }
     auto text = nodeText(view);
     bool print = options.everyView || !printsAsPlain(view) || text.saysSomething;
     if (print) {

@@ -95,7 +95,7 @@ double roundToPixels(double value, double scale) { return std::round(value * sca
 }  // namespace
 
 LayoutNode::~LayoutNode() {
-    if (hasVariables() || !users.empty()) LayoutEngine::shared().nodeGone(*this);
+    if (hasVariables() || !users.empty() || watched) LayoutEngine::shared().nodeGone(*this);
 }
 
 LayoutEngine& LayoutEngine::shared() {
@@ -244,7 +244,7 @@ void LayoutEngine::ensureVariables(LayoutNode& node) {
     node.placingDirty = true;
     node.intrinsicDirty = true;
     nodes_.push_back(&node);
-    watched_.push_back(&node);
+    watch(node);
     dirty_ = true;
 }
 
@@ -340,17 +340,23 @@ void LayoutEngine::place(LayoutNode& node) {
     }
 }
 
+void LayoutEngine::watch(LayoutNode& node) {
+    if (node.watched) return;
+    node.watched = true;
+    watched_.push_back(&node);
+}
+
 void LayoutEngine::placementChanged(LayoutNode& node) {
     node.placingDirty = true;
     dirty_ = true;
-    if (std::find(watched_.begin(), watched_.end(), &node) == watched_.end()) watched_.push_back(&node);
+    watch(node);
 }
 
 void LayoutEngine::frameChanged(View& view) {
     auto& node = view.layoutNode();
     if (!node.hasVariables() || !node.translates) return;
     dirty_ = true;
-    if (std::find(watched_.begin(), watched_.end(), &node) == watched_.end()) watched_.push_back(&node);
+    watch(node);
 }
 
 void LayoutEngine::intrinsicChanged(View& view) {
@@ -358,7 +364,7 @@ void LayoutEngine::intrinsicChanged(View& view) {
     node.intrinsicDirty = true;
     if (!node.hasVariables()) return;
     dirty_ = true;
-    if (std::find(watched_.begin(), watched_.end(), &node) == watched_.end()) watched_.push_back(&node);
+    watch(node);
     markRoots(node);
 }
 
@@ -386,6 +392,7 @@ void LayoutEngine::nodeGone(LayoutNode& node) {
         std::erase(nodes_, &node);
     }
     std::erase(watched_, &node);
+    node.watched = false;
     node.left = node.top = node.width = node.height = 0;
 }
 
@@ -459,7 +466,11 @@ bool LayoutEngine::refreshDerived() {
     bool any = false;
     for (int round = 0; round < maxDerivedRounds; ++round) {
         bool changed = false;
-        std::erase_if(watched_, [](LayoutNode* node) { return !node->hasVariables(); });
+        std::erase_if(watched_, [](LayoutNode* node) {
+            if (node->hasVariables()) return false;
+            node->watched = false;
+            return true;
+        });
         auto watched = watched_;
         for (auto* node : watched) {
             auto before = node->placingConstants;
@@ -475,7 +486,9 @@ bool LayoutEngine::refreshDerived() {
         // Only what can change on its own stays watched: guides, heights for width.
         std::erase_if(watched_, [](LayoutNode* node) {
             if (node->guide) return false;
-            return !(node->view && !node->translates && node->view->intrinsicHeightDependsOnWidth());
+            bool drop = !(node->view && !node->translates && node->view->intrinsicHeightDependsOnWidth());
+            if (drop) node->watched = false;
+            return drop;
         });
         any |= changed;
         if (!changed) break;

@@ -67,6 +67,7 @@ private:
     // Nodes with variables, each after its superview's.
     std::vector<LayoutNode*> nodes_;
     std::vector<LayoutNode*> watched_;
+    void watch(LayoutNode& node);
     unsigned long long sequence_ = 0;
     bool dirty_ = false;
     bool running_ = false;

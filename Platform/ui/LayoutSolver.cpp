@@ -45,15 +45,23 @@ bool LayoutSolver::Weight::ratioLess(double a, const Weight& other, double b) co
 
 // Row --------------------------------------------------------------------------------------------
 
+namespace {
+
+auto cellAt(std::vector<std::pair<std::uint32_t, double>>& cells, std::uint32_t symbol) {
+    return std::lower_bound(cells.begin(), cells.end(), symbol,
+                            [](const std::pair<std::uint32_t, double>& cell, std::uint32_t s) { return cell.first < s; });
+}
+
+}  // namespace
+
 double LayoutSolver::Row::coefficientFor(Symbol symbol) const {
     auto at = std::lower_bound(cells.begin(), cells.end(), symbol,
-                               [](const std::pair<Symbol, double>& cell, Symbol s) { return cell.first < s; });
+                               [](const Cell& cell, Symbol s) { return cell.first < s; });
     return at != cells.end() && at->first == symbol ? at->second : 0;
 }
 
 void LayoutSolver::Row::insert(Symbol symbol, double coefficient) {
-    auto at = std::lower_bound(cells.begin(), cells.end(), symbol,
-                               [](const std::pair<Symbol, double>& cell, Symbol s) { return cell.first < s; });
+    auto at = cellAt(cells, symbol);
     if (at != cells.end() && at->first == symbol) {
         at->second += coefficient;
         if (solverNearZero(at->second)) cells.erase(at);
@@ -62,25 +70,15 @@ void LayoutSolver::Row::insert(Symbol symbol, double coefficient) {
     }
 }
 
-void LayoutSolver::Row::insertRow(const Row& row, double coefficient) {
-    constant += row.constant * coefficient;
-    for (auto [symbol, c] : row.cells) insert(symbol, c * coefficient);
-}
-
-void LayoutSolver::Row::remove(Symbol symbol) {
-    auto at = std::lower_bound(cells.begin(), cells.end(), symbol,
-                               [](const std::pair<Symbol, double>& cell, Symbol s) { return cell.first < s; });
-    if (at != cells.end() && at->first == symbol) cells.erase(at);
-}
-
 void LayoutSolver::Row::reverseSign() {
     constant = -constant;
     for (auto& cell : cells) cell.second = -cell.second;
 }
 
 void LayoutSolver::Row::solveFor(Symbol symbol) {
-    double scale = -1 / coefficientFor(symbol);
-    remove(symbol);
+    auto at = cellAt(cells, symbol);
+    double scale = -1 / at->second;
+    cells.erase(at);
     constant *= scale;
     for (auto& cell : cells) cell.second *= scale;
 }
@@ -90,34 +88,115 @@ void LayoutSolver::Row::solveFor(Symbol lhs, Symbol rhs) {
     solveFor(rhs);
 }
 
-bool LayoutSolver::Row::substitute(Symbol symbol, const Row& row) {
-    double coefficient = coefficientFor(symbol);
-    if (coefficient == 0) return false;
-    remove(symbol);
-    insertRow(row, coefficient);
-    return true;
+// The tableau ------------------------------------------------------------------------------------
+
+// One pass over both sorted rows: a dense row of a long chain of views costs its length once,
+// not once per cell of the source.
+void LayoutSolver::addScaled(Row& target, Symbol basic, const Row& source, double coefficient, Symbol drop) {
+    target.constant += source.constant * coefficient;
+    auto& out = scratch_;
+    out.clear();
+    out.reserve(target.cells.size() + source.cells.size());
+    auto a = target.cells.begin(), aEnd = target.cells.end();
+    auto b = source.cells.begin(), bEnd = source.cells.end();
+    while (a != aEnd || b != bEnd) {
+        if (a != aEnd && a->first == drop) {
+            ++a;
+        } else if (b == bEnd || (a != aEnd && a->first < b->first)) {
+            out.push_back(*a++);
+        } else if (a == aEnd || b->first < a->first) {
+            double value = b->second * coefficient;
+            if (!solverNearZero(value)) {
+                out.push_back({b->first, value});
+                if (basic) columnInsert(b->first, basic);
+            }
+            ++b;
+        } else {
+            double value = a->second + b->second * coefficient;
+            // A symbol that cancels out leaves a stale column entry, dropped when the column is read.
+            if (!solverNearZero(value)) out.push_back({a->first, value});
+            ++a, ++b;
+        }
+    }
+    std::swap(target.cells, out);
 }
 
-void LayoutSolver::Objective::insert(Symbol symbol, const Weight& weight) {
-    auto& cell = cells[symbol];
-    cell.add(weight, 1);
-    if (cell.parts.empty()) cells.erase(symbol);
+// Columns are kept lazily: a row that comes to name a symbol adds itself to the symbol's column,
+// and entries of rows that no longer name it (or are gone) stay until the column is read or has
+// doubled since it was last made exact. A pivot's rows of thousands of cells thus cost no
+// searches in long lists. Column order is the order rows came to name the symbol; every choice
+// made while walking one breaks ties by symbol, so the order decides nothing.
+void LayoutSolver::columnInsert(Symbol symbol, Symbol basic) {
+    auto& column = columns_[symbol];
+    column.basics.push_back(basic);
+    // Not made exact here: the row being written may not name the symbol yet.
+    if (column.basics.size() == 2 * column.exact + 16) overgrown_.push_back(symbol);
 }
 
-void LayoutSolver::Objective::insertRow(const Row& row, const Weight& weight) {
-    for (auto [symbol, coefficient] : row.cells) {
-        auto& cell = cells[symbol];
-        cell.add(weight, coefficient);
-        if (cell.parts.empty()) cells.erase(symbol);
+void LayoutSolver::compactOvergrown() {
+    for (Symbol symbol : overgrown_) (void)rowsWith(symbol);
+    overgrown_.clear();
+}
+
+std::vector<LayoutSolver::Use> LayoutSolver::rowsWith(Symbol symbol) {
+    std::vector<Use> uses;
+    auto found = columns_.find(symbol);
+    if (found == columns_.end()) return uses;
+    auto& basics = found->second.basics;
+    uses.reserve(basics.size());
+    ++stamp_;
+    for (Symbol basic : basics) {
+        auto row = rows_.find(basic);
+        if (row == rows_.end() || row->second.seen == stamp_) continue;
+        double coefficient = row->second.coefficientFor(symbol);
+        if (coefficient == 0) continue;
+        row->second.seen = stamp_;
+        uses.push_back({basic, &row->second, coefficient});
+    }
+    basics.resize(uses.size());
+    for (std::size_t i = 0; i < uses.size(); ++i) basics[i] = uses[i].basic;
+    found->second.exact = uses.size();
+    if (uses.empty()) columns_.erase(found);
+    return uses;
+}
+
+void LayoutSolver::putRow(Symbol basic, Row row) {
+    for (auto& cell : row.cells) columnInsert(cell.first, basic);
+    rows_[basic] = std::move(row);
+    compactOvergrown();
+}
+
+LayoutSolver::Row LayoutSolver::takeRow(Symbol basic) {
+    auto at = rows_.find(basic);
+    Row row = std::move(at->second);
+    rows_.erase(at);
+    return row;
+}
+
+void LayoutSolver::objectiveAdd(Symbol symbol, const Weight& weight, double scale) {
+    auto& cell = objective_.cells[symbol];
+    cell.add(weight, scale);
+    if (cell.parts.empty()) {
+        objective_.cells.erase(symbol);
+        objective_.negative.erase(symbol);
+    } else if (kind(symbol) != Kind::Dummy && cell.isNegative()) {
+        objective_.negative.insert(symbol);
+    } else {
+        objective_.negative.erase(symbol);
     }
 }
 
-void LayoutSolver::Objective::substitute(Symbol symbol, const Row& row) {
-    auto at = cells.find(symbol);
-    if (at == cells.end()) return;
+void LayoutSolver::objectiveAddRow(const Row& row, const Weight& weight) {
+    for (auto [symbol, coefficient] : row.cells) objectiveAdd(symbol, weight, coefficient);
+}
+
+void LayoutSolver::objectiveSubstitute(Symbol symbol, const Row& row) {
+    auto at = objective_.cells.find(symbol);
+    if (at == objective_.cells.end()) return;
     Weight weight = std::move(at->second);
-    cells.erase(at);
-    insertRow(row, weight);
+    objective_.cells.erase(at);
+    objective_.negative.erase(symbol);
+    objectiveAddRow(row, weight);
 }
 
 // The solver -------------------------------------------------------------------------------------
@@ -128,30 +207,6 @@ LayoutSolver::Symbol LayoutSolver::newSymbol(Kind kind) {
 }
 
 LayoutSolver::Variable LayoutSolver::newVariable() { return newSymbol(Kind::External); }
-
-void LayoutSolver::putRow(Symbol basic, Row row) {
-    for (auto& cell : row.cells) columns_[cell.first].insert(basic);
-    rows_[basic] = std::move(row);
-}
-
-LayoutSolver::Row LayoutSolver::takeRow(Symbol basic) {
-    auto at = rows_.find(basic);
-    Row row = std::move(at->second);
-    rows_.erase(at);
-    for (auto& cell : row.cells) {
-        auto column = columns_.find(cell.first);
-        if (column == columns_.end()) continue;
-        column->second.erase(basic);
-        if (column->second.empty()) columns_.erase(column);
-    }
-    return row;
-}
-
-std::vector<LayoutSolver::Symbol> LayoutSolver::rowsWith(Symbol symbol) const {
-    auto column = columns_.find(symbol);
-    if (column == columns_.end()) return {};
-    return {column->second.begin(), column->second.end()};
-}
 
 double LayoutSolver::value(Variable variable) const {
     auto row = rows_.find(variable);
@@ -166,7 +221,7 @@ LayoutSolver::Row LayoutSolver::createRow(Record& record) {
         if (solverNearZero(term.coefficient)) continue;
         auto basic = rows_.find(term.variable);
         if (basic != rows_.end())
-            row.insertRow(basic->second, term.coefficient);
+            addScaled(row, 0, basic->second, term.coefficient, 0);
         else
             row.insert(term.variable, term.coefficient);
     }
@@ -183,8 +238,8 @@ LayoutSolver::Row LayoutSolver::createRow(Record& record) {
             record.markerCoefficient = -1;
             row.insert(record.marker, -1);
             row.insert(record.other, 1);
-            objective_.insert(record.marker, weight);
-            objective_.insert(record.other, weight);
+            objectiveAdd(record.marker, weight, 1);
+            objectiveAdd(record.other, weight, 1);
         }
     } else {
         double coefficient = definition.relation == Relation::LessOrEqual ? 1 : -1;
@@ -194,16 +249,25 @@ LayoutSolver::Row LayoutSolver::createRow(Record& record) {
         if (!required) {
             record.other = newSymbol(Kind::Error);
             row.insert(record.other, -coefficient);
-            objective_.insert(record.other, weight);
+            objectiveAdd(record.other, weight, 1);
         }
     }
     if (row.constant < 0) row.reverseSign();
     return row;
 }
 
+// An external symbol if there is one, the one named by the fewest rows (a new variable is named by
+// none, so making it basic touches nothing); else the marker or error when it can be basic.
 LayoutSolver::Symbol LayoutSolver::chooseSubject(const Row& row, const Record& record) const {
-    for (auto [symbol, coefficient] : row.cells)
-        if (kind(symbol) == Kind::External) return symbol;
+    Symbol best = 0;
+    std::size_t fewest = 0;
+    for (auto [symbol, coefficient] : row.cells) {
+        if (kind(symbol) != Kind::External) continue;
+        auto column = columns_.find(symbol);
+        std::size_t uses = column == columns_.end() ? 0 : column->second.basics.size();
+        if (best == 0 || uses < fewest) best = symbol, fewest = uses;
+    }
+    if (best != 0) return best;
     for (Symbol candidate : {record.marker, record.other}) {
         if (candidate == 0) continue;
         auto k = kind(candidate);
@@ -217,7 +281,7 @@ std::optional<LayoutSolver::ConstraintId> LayoutSolver::add(const Definition& de
     constraints_[id] = Record{definition};
     if (tryAdd(id)) return id;
     constraints_.erase(id);
-    rebuild();
+    if (rebuildNeeded_) rebuild();
     return std::nullopt;
 }
 
@@ -228,6 +292,7 @@ bool LayoutSolver::canAdd(const Definition& definition) const {
     return trial.tryAdd(id);
 }
 
+// False leaves the tableau holding the constraints it held before.
 bool LayoutSolver::tryAdd(ConstraintId id) {
     auto& record = constraints_.at(id);
     Row row = createRow(record);
@@ -256,7 +321,14 @@ bool LayoutSolver::addWithArtificialVariable(const Row& row) {
     artificial_.reset();
     if (rows_.count(art)) {
         Row basic = takeRow(art);
-        if (basic.cells.empty()) return success;
+        if (!success) {
+            // The artificial row never led a pivot, so no other row took any of the new
+            // constraint in: without it the tableau is the old system, only its optimum may have
+            // moved to another basis.
+            optimize();
+            return false;
+        }
+        if (basic.cells.empty()) return true;
         Symbol entering = 0;
         for (auto [symbol, coefficient] : basic.cells)
             if (kind(symbol) == Kind::Slack || kind(symbol) == Kind::Error) {
@@ -267,44 +339,44 @@ bool LayoutSolver::addWithArtificialVariable(const Row& row) {
         basic.solveFor(art, entering);
         substitute(entering, basic);
         putRow(entering, std::move(basic));
+    } else if (!success) {
+        rebuildNeeded_ = true;
+        return false;
     }
-    for (Symbol basic : rowsWith(art)) rows_[basic].remove(art);
+    for (auto use : rowsWith(art)) {
+        auto& cells = use.row->cells;
+        if (auto at = cellAt(cells, art); at != cells.end() && at->first == art) cells.erase(at);
+    }
     columns_.erase(art);
-    objective_.cells.erase(art);
+    objectiveSubstitute(art, Row{});
     return success;
 }
 
 void LayoutSolver::substitute(Symbol symbol, const Row& row) {
-    for (Symbol basic : rowsWith(symbol)) {
-        Row& r = rows_[basic];
-        if (!r.substitute(symbol, row)) continue;
-        for (auto& cell : row.cells) {
-            if (r.coefficientFor(cell.first) != 0)
-                columns_[cell.first].insert(basic);
-            else if (auto column = columns_.find(cell.first); column != columns_.end())
-                column->second.erase(basic);
-        }
-        if (restricted(basic) && r.constant < 0) infeasible_.push_back(basic);
-    }
+    auto uses = rowsWith(symbol);
     columns_.erase(symbol);
-    objective_.substitute(symbol, row);
-    if (artificial_) artificial_->substitute(symbol, row);
+    for (auto use : uses) {
+        addScaled(*use.row, use.basic, row, use.coefficient, symbol);
+        if (restricted(use.basic) && use.row->constant < 0) infeasible_.push_back(use.basic);
+    }
+    compactOvergrown();
+    objectiveSubstitute(symbol, row);
+    if (artificial_) {
+        double coefficient = artificial_->coefficientFor(symbol);
+        if (coefficient != 0) addScaled(*artificial_, 0, row, coefficient, symbol);
+    }
 }
 
-std::map<LayoutSolver::Symbol, LayoutSolver::Row>::iterator LayoutSolver::leavingRowFor(Symbol entering,
-                                                                                      const Row* objectiveRow) {
+LayoutSolver::Symbol LayoutSolver::leavingRowFor(Symbol entering) {
     double best = std::numeric_limits<double>::max();
-    auto found = rows_.end();
-    for (Symbol basic : rowsWith(entering)) {
-        auto it = rows_.find(basic);
-        if (!restricted(it->first)) continue;
-        if (objectiveRow && &it->second == objectiveRow) continue;
-        double coefficient = it->second.coefficientFor(entering);
+    Symbol found = 0;
+    for (auto [basic, row, coefficient] : rowsWith(entering)) {
+        if (!restricted(basic)) continue;
         if (coefficient < 0) {
-            double ratio = -it->second.constant / coefficient;
-            if (ratio < best) {
+            double ratio = -row->constant / coefficient;
+            if (ratio < best || (ratio == best && basic < found)) {
                 best = ratio;
-                found = it;
+                found = basic;
             }
         }
     }
@@ -319,18 +391,13 @@ void LayoutSolver::pivot(Symbol leaving, Symbol entering) {
 }
 
 bool LayoutSolver::optimize() {
-    for (;;) {
-        Symbol entering = 0;
-        for (auto& [symbol, weight] : objective_.cells)
-            if (kind(symbol) != Kind::Dummy && weight.isNegative()) {
-                entering = symbol;
-                break;
-            }
-        if (entering == 0) return true;
-        auto leaving = leavingRowFor(entering, nullptr);
-        if (leaving == rows_.end()) detail::fatal("layout solver: the objective is unbounded");
-        pivot(leaving->first, entering);
+    while (!objective_.negative.empty()) {
+        Symbol entering = *objective_.negative.begin();
+        Symbol leaving = leavingRowFor(entering);
+        if (leaving == 0) detail::fatal("layout solver: the objective is unbounded");
+        pivot(leaving, entering);
     }
+    return true;
 }
 
 void LayoutSolver::optimizeArtificial() {
@@ -342,13 +409,14 @@ void LayoutSolver::optimizeArtificial() {
                 break;
             }
         if (entering == 0) return;
-        auto leaving = leavingRowFor(entering, nullptr);
-        if (leaving == rows_.end()) detail::fatal("layout solver: the artificial objective is unbounded");
-        pivot(leaving->first, entering);
+        Symbol leaving = leavingRowFor(entering);
+        if (leaving == 0) detail::fatal("layout solver: the artificial objective is unbounded");
+        pivot(leaving, entering);
     }
 }
 
 bool LayoutSolver::dualOptimize() {
+    static const Weight none;
     while (!infeasible_.empty()) {
         Symbol leaving = infeasible_.back();
         infeasible_.pop_back();
@@ -357,7 +425,6 @@ bool LayoutSolver::dualOptimize() {
         Symbol entering = 0;
         const Weight* best = nullptr;
         double bestCoefficient = 1;
-        static const Weight none;
         for (auto [symbol, coefficient] : at->second.cells) {
             if (coefficient <= 0 || kind(symbol) == Kind::Dummy) continue;
             auto cell = objective_.cells.find(symbol);
@@ -377,32 +444,29 @@ bool LayoutSolver::dualOptimize() {
     return true;
 }
 
-std::map<LayoutSolver::Symbol, LayoutSolver::Row>::iterator LayoutSolver::markerLeavingRow(Symbol marker) {
+LayoutSolver::Symbol LayoutSolver::markerLeavingRow(Symbol marker) {
     double r1 = std::numeric_limits<double>::max();
     double r2 = r1;
-    auto first = rows_.end(), second = rows_.end(), third = rows_.end();
-    for (Symbol basic : rowsWith(marker)) {
-        auto it = rows_.find(basic);
-        double coefficient = it->second.coefficientFor(marker);
-        if (coefficient == 0) continue;
-        if (kind(it->first) == Kind::External) {
-            third = it;
+    Symbol first = 0, second = 0, third = 0;
+    for (auto [basic, row, coefficient] : rowsWith(marker)) {
+        if (kind(basic) == Kind::External) {
+            if (third == 0 || basic > third) third = basic;
         } else if (coefficient < 0) {
-            double ratio = -it->second.constant / coefficient;
-            if (ratio < r1) {
+            double ratio = -row->constant / coefficient;
+            if (ratio < r1 || (ratio == r1 && basic < first)) {
                 r1 = ratio;
-                first = it;
+                first = basic;
             }
         } else {
-            double ratio = it->second.constant / coefficient;
-            if (ratio < r2) {
+            double ratio = row->constant / coefficient;
+            if (ratio < r2 || (ratio == r2 && basic < second)) {
                 r2 = ratio;
-                second = it;
+                second = basic;
             }
         }
     }
-    if (first != rows_.end()) return first;
-    if (second != rows_.end()) return second;
+    if (first) return first;
+    if (second) return second;
     return third;
 }
 
@@ -410,9 +474,9 @@ void LayoutSolver::removeMarkerEffects(Symbol marker, int priority) {
     Weight weight{{{priority, -1.0}}};
     auto at = rows_.find(marker);
     if (at != rows_.end())
-        objective_.insertRow(at->second, weight);
+        objectiveAddRow(at->second, weight);
     else
-        objective_.insert(marker, weight);
+        objectiveAdd(marker, weight, 1);
 }
 
 void LayoutSolver::remove(ConstraintId id) {
@@ -424,9 +488,9 @@ void LayoutSolver::remove(ConstraintId id) {
         if (symbol != 0 && kind(symbol) == Kind::Error) removeMarkerEffects(symbol, record.definition.priority);
     if (rows_.count(record.marker)) {
         (void)takeRow(record.marker);
-    } else {
-        auto leaving = markerLeavingRow(record.marker);
-        if (leaving != rows_.end()) pivot(leaving->first, record.marker), (void)takeRow(record.marker);
+    } else if (Symbol leaving = markerLeavingRow(record.marker)) {
+        pivot(leaving, record.marker);
+        (void)takeRow(record.marker);
     }
     optimize();
 }
@@ -445,12 +509,9 @@ bool LayoutSolver::setConstant(ConstraintId id, double constant) {
             if (restricted(record.marker) && at->second.constant < 0) infeasible_.push_back(record.marker);
             return kind(record.marker) != Kind::Dummy || solverNearZero(at->second.constant);
         }
-        for (Symbol basic : rowsWith(record.marker)) {
-            Row& row = rows_[basic];
-            double coefficient = row.coefficientFor(record.marker);
-            if (coefficient == 0) continue;
-            row.constant += coefficient * delta;
-            if (restricted(basic) && row.constant < 0) infeasible_.push_back(basic);
+        for (auto [basic, row, coefficient] : rowsWith(record.marker)) {
+            row->constant += coefficient * delta;
+            if (restricted(basic) && row->constant < 0) infeasible_.push_back(basic);
         }
         return true;
     };
@@ -465,6 +526,7 @@ bool LayoutSolver::setConstant(ConstraintId id, double constant) {
 }
 
 void LayoutSolver::rebuild() {
+    rebuildNeeded_ = false;
     rows_.clear();
     columns_.clear();
     objective_ = {};

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,23 +61,22 @@ private:
         // this / a < other / b, lexicographically
         bool ratioLess(double a, const Weight& other, double b) const;
     };
+    using Cell = std::pair<Symbol, double>;
     struct Row {
-        std::vector<std::pair<Symbol, double>> cells;  // sorted by symbol
+        std::vector<Cell> cells;  // sorted by symbol
         double constant = 0;
+        mutable std::uint64_t seen = 0;  // the column walk that last met it
         double coefficientFor(Symbol symbol) const;
         void insert(Symbol symbol, double coefficient);
-        void insertRow(const Row& row, double coefficient);
-        void remove(Symbol symbol);
         void reverseSign();
         void solveFor(Symbol symbol);
         void solveFor(Symbol lhs, Symbol rhs);
-        bool substitute(Symbol symbol, const Row& row);
     };
+    // The objective over the parametric symbols, with the ones whose weight is negative kept
+    // apart: the entering symbol of a pivot is the lowest of them, found without a scan.
     struct Objective {
         std::map<Symbol, Weight> cells;
-        void insert(Symbol symbol, const Weight& weight);
-        void insertRow(const Row& row, const Weight& weight);
-        void substitute(Symbol symbol, const Row& row);
+        std::set<Symbol> negative;
     };
     struct Record {
         Definition definition;
@@ -96,28 +96,51 @@ private:
     void optimizeArtificial();
     bool dualOptimize();
     void pivot(Symbol leaving, Symbol entering);
-    std::map<Symbol, Row>::iterator leavingRowFor(Symbol entering, const Row* objectiveRow);
-    std::map<Symbol, Row>::iterator markerLeavingRow(Symbol marker);
+    // The restricted row that limits the entering symbol first (ties: the lowest basic symbol).
+    Symbol leavingRowFor(Symbol entering);
+    Symbol markerLeavingRow(Symbol marker);
     void removeMarkerEffects(Symbol marker, int priority);
     bool tryAdd(ConstraintId id);
     void rebuild();
+    // target += coefficient * source, leaving out `drop`; a tableau row's column entries follow
+    // the symbols that appear in it or vanish from it (basic 0: not a tableau row).
+    void addScaled(Row& target, Symbol basic, const Row& source, double coefficient, Symbol drop);
+    void objectiveAdd(Symbol symbol, const Weight& weight, double scale);
+    void objectiveAddRow(const Row& row, const Weight& weight);
+    void objectiveSubstitute(Symbol symbol, const Row& row);
     // The tableau's rows go in and out through these, which keep the column index.
     void putRow(Symbol basic, Row row);
     Row takeRow(Symbol basic);
-    // The rows whose cells name the symbol, in symbol order.
-    std::vector<Symbol> rowsWith(Symbol symbol) const;
+    struct Column {
+        std::vector<Symbol> basics;
+        std::size_t exact = 0;  // the length when it was last made exact
+    };
+    void columnInsert(Symbol symbol, Symbol basic);
+    void compactOvergrown();
+    // The rows whose cells name the symbol, once each, with its coefficient there; the column is
+    // made exact on the way.
+    struct Use {
+        Symbol basic;
+        Row* row;
+        double coefficient;
+    };
+    std::vector<Use> rowsWith(Symbol symbol);
 
     std::vector<Kind> kinds_{Kind::Invalid};
-    std::vector<Variable> variables_;
-    std::map<Symbol, Row> rows_;
-    // Symbol -> the basic symbols of the rows that name it: an edit or a pivot touches those rows
-    // only, not the whole tableau.
-    std::map<Symbol, std::set<Symbol>> columns_;
+    std::unordered_map<Symbol, Row> rows_;
+    // Symbol -> the basic symbols of the rows that name it (kept lazily, see columnInsert): an
+    // edit or a pivot touches those rows only, not the whole tableau.
+    std::unordered_map<Symbol, Column> columns_;
     std::map<ConstraintId, Record> constraints_;
     Objective objective_;
     std::optional<Row> artificial_;
     std::vector<Symbol> infeasible_;
+    std::vector<Cell> scratch_;
+    std::vector<Symbol> overgrown_;
+    std::uint64_t stamp_ = 0;
     ConstraintId nextId_ = 1;
+    // Set when a refused constraint left the tableau in a state only a rebuild restores.
+    bool rebuildNeeded_ = false;
 };
 
 }  // namespace platform

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "Platform/ui/DescribeNode.hpp"
+#include "Platform/ui/NavigationBar.hpp"
+#include "Platform/ui/NavigationItem.hpp"
+#include "Platform/ui/TransitionContext.hpp"
 #include "Platform/ui/View.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
@@ -14,6 +18,82 @@ std::shared_ptr<NavigationController> NavigationController::withRoot(const std::
     auto navigation = std::make_shared<NavigationController>();
     navigation->setViewControllers({root}, false);
     return navigation;
+}
+
+std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
+    if (!bar_) {
+        bar_ = std::make_shared<NavigationBar>();
+        std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
+        bar_->setBackHandler([weak] {
+            if (auto navigation = weak.lock()) (void)navigation->popViewController(true);
+        });
+        showItems();
+    }
+    return bar_;
+}
+
+void NavigationController::loadView() {
+    auto container = std::make_shared<View>();
+    setView(container);
+    container->addSubview(navigationBar());
+}
+
+void NavigationController::viewWillLayoutSubviews() { placeBar(); }
+
+void NavigationController::placeBar() {
+    auto container = viewIfLoaded();
+    if (!container || barSliding_) return;
+    double top = container->safeAreaInsets().top;
+    bar_->setFrame({0, top, container->bounds().width(), bar_->barHeight()});
+    bar_->setHidden(barHidden_);
+    // The content runs under the bar; its safe area starts below it.
+    for (auto& child : stack_) child->setContainerInsets({barHidden_ ? 0 : bar_->barHeight(), 0, 0, 0});
+}
+
+void NavigationController::showItems() {
+    if (!bar_) return;
+    std::vector<std::shared_ptr<NavigationItem>> items;
+    for (auto& controller : stack_) items.push_back(controller->navigationItem());
+    bar_->setItems(std::move(items));
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    ui_detail::requireMainThread("NavigationController::setNavigationBarHidden");
+    if (hidden == barHidden_) return;
+    barHidden_ = hidden;
+    auto container = view();
+    auto bar = navigationBar();
+    bool shown = container->window() != nullptr;
+    if (!animated || !shown) {
+        placeBar();
+        return;
+    }
+    barSliding_ = true;
+    double top = container->safeAreaInsets().top;
+    Rect placed{0, top, container->bounds().width(), bar->barHeight()};
+    Rect away = placed.offsetBy(0, -(top + placed.height()));
+    bar->setHidden(false);
+    if (!hidden) bar->setFrame(away);
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    View::animate(
+        BarHideDuration, [&] { bar->setFrame(hidden ? away : placed); },
+        [self](bool) {
+            self->barSliding_ = false;
+            self->placeBar();
+        });
+}
+
+std::string NavigationController::describeLine() const {
+    std::string title = stack_.empty() ? std::string() : stack_.front()->title();
+    if (!this->title().empty()) title = this->title();
+    std::string line = "Nav[" + DescribeNode::quoted(title) + "] depth=" + std::to_string(stack_.size());
+    std::string base = ViewController::describeLine();
+    return line + base.substr(className().size());
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+    if (auto presented = presentedViewController()) return presented;
+    return topViewController();
 }
 
 void NavigationController::viewWillAppear(bool animated) {
@@ -100,9 +180,13 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
         c->setMoving(false, true);
         c->willMoveToParent(nullptr);
     }
+    auto previous = stack_;
     stack_ = std::move(stack);
+    showItems();
     bool changesTop = from != to;
     bool visible = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+    auto delegate = delegate_.lock();
+    if (delegate && changesTop) delegate->willShowViewController(*this, *to, animated);
     if (changesTop && visible) {
         if (from) from->beginAppearanceTransition(false, animated);
         to->beginAppearanceTransition(true, animated);
@@ -111,15 +195,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     Rect bounds = container->bounds();
     auto toView = to->view();
     std::shared_ptr<View> fromView = from && changesTop ? from->viewIfLoaded() : nullptr;
-    if (changesTop) {
-        toView->setFrame(bounds);
-        toView->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
-        if (pushing || !fromView)
-            container->addSubview(toView);
-        else
-            container->insertSubview(toView, 0);
-    }
-    auto finish = [self, from, to, fromView, added, removed, changesTop, visible] {
+    auto finish = [self, from, to, fromView, added, removed, changesTop, visible, animated] {
         if (fromView) fromView->removeFromSuperview();
         if (changesTop && visible) {
             if (from) from->endAppearanceTransition();
@@ -134,8 +210,60 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
             c->setMoving(false, false);
         }
         self->transitioning_ = false;
+        if (auto delegate = self->delegate_.lock(); delegate && changesTop)
+            delegate->didShowViewController(*self, *to, animated);
         self->runQueued();
     };
+    // A custom animator puts the arriving view in the container itself.
+    std::shared_ptr<AnimatedTransitioning> animator;
+    if (delegate && animated && visible && fromView)
+        animator = delegate->animationControllerFor(*this, pushing ? NavigationControllerDelegate::Operation::Push
+                                                                   : NavigationControllerDelegate::Operation::Pop,
+                                                    *from, *to);
+    if (changesTop) {
+        toView->setFrame(bounds);
+        toView->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+        if (!animator) {
+            // Under the bar: pushed on top of the content, popped back beneath it.
+            auto& subviews = container->subviews();
+            auto bar = std::find(subviews.begin(), subviews.end(), std::static_pointer_cast<View>(bar_));
+            std::size_t barIndex = std::size_t(bar - subviews.begin());
+            container->insertSubview(toView, pushing || !fromView ? barIndex : 0);
+        }
+    }
+    if (animator) {
+        transitioning_ = true;
+        // Cancelled: the old stack stays, each controller back as it was.
+        auto cancel = [self, from, to, fromView, toView, previous, added, removed, visible] {
+            for (auto& c : added) c->setMoving(false, true);
+            toView->removeFromSuperview();
+            self->stack_ = previous;
+            self->showItems();
+            if (visible) {
+                to->beginAppearanceTransition(false, true);
+                from->beginAppearanceTransition(true, true);
+                to->endAppearanceTransition();
+                from->endAppearanceTransition();
+            }
+            for (auto& c : removed) {
+                c->didMoveToParent(self.get());
+                c->setMoving(false, false);
+            }
+            for (auto& c : added) {
+                c->removeFromParent();
+                c->setMoving(false, false);
+            }
+            self->transitioning_ = false;
+            self->runQueued();
+        };
+        auto context = std::make_shared<TransitionContext>(container, from, to, true,
+                                                           [finish, cancel](bool finished) {
+                                                               if (finished) finish();
+                                                               else cancel();
+                                                           });
+        animator->animateTransition(context);
+        return;
+    }
     if (!(animated && visible && fromView)) {
         finish();
         return;

@@ -3,21 +3,27 @@
 // PushDuration on the clock, a pop slides it out; the appearance calls come in the order
 // willMoveToParent (a push's new top, a pop's old one), the leaving controller's will-disappear,
 // the arriving one's will-appear, the transition, did-disappear, did-appear, didMoveToParent. A
-// push or pop asked for while a transition runs waits for it and then runs (in order). Main
-// thread only.
+// push or pop asked for while a transition runs waits for it and then runs (in order). The
+// delegate may give an animator for an animated push or pop, which then runs the transition and
+// ends it through its context. The navigation bar on top shows the stack's navigation items; its
+// back button pops. Main thread only.
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Platform/ui/NavigationControllerDelegate.hpp"
 #include "Platform/ui/ViewController.hpp"
 
 namespace platform {
 
+class NavigationBar;
+
 class NavigationController : public ViewController {
 public:
     static constexpr double PushDuration = 0.35;
+    static constexpr double BarHideDuration = 0.2;
 
     NavigationController();
     ~NavigationController() override;
@@ -28,8 +34,8 @@ public:
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
     void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers, bool animated);
     std::shared_ptr<ViewController> topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
-    // The top controller (what it presents, once presentations exist).
-    std::shared_ptr<ViewController> visibleViewController() const { return topViewController(); }
+    // What the navigation controller presents, else the top controller.
+    std::shared_ptr<ViewController> visibleViewController() const;
     void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     // None when only the root is left.
     std::shared_ptr<ViewController> popViewController(bool animated);
@@ -37,6 +43,21 @@ public:
     std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller,
                                                                      bool animated);
     bool isTransitioning() const { return transitioning_; }
+
+    std::shared_ptr<NavigationBar> navigationBar();
+    bool isNavigationBarHidden() const { return barHidden_; }
+    // Animated, the bar slides up out of sight (or down into place) over BarHideDuration.
+    void setNavigationBarHidden(bool hidden, bool animated);
+    std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<NavigationControllerDelegate>& delegate) { delegate_ = delegate; }
+    // Kept for the app; no interactive pop is driven.
+    bool isInteractivePopGestureEnabled() const { return interactivePop_; }
+    void setInteractivePopGestureEnabled(bool enabled) { interactivePop_ = enabled; }
+
+    void loadView() override;
+    void viewWillLayoutSubviews() override;
+    // Nav["<the root's title>"] depth=<controllers>.
+    std::string describeLine() const override;
 
     bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
     void viewWillAppear(bool animated) override;
@@ -48,10 +69,17 @@ private:
     // Moves from the visible top to `stack` (its last shows), animated or not.
     void transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushing);
     void runQueued();
+    void placeBar();
+    void showItems();
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::deque<std::function<void()>> queued_;
     bool transitioning_ = false;
+    std::shared_ptr<NavigationBar> bar_;
+    bool barHidden_ = false;
+    bool barSliding_ = false;
+    std::weak_ptr<NavigationControllerDelegate> delegate_;
+    bool interactivePop_ = true;
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "Platform/ui/Segue.hpp"
 
-#include "Platform/runtime/Log.hpp"
 #include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/ViewController.hpp"
 
 namespace platform {
 
@@ -11,9 +11,8 @@ void Segue::perform() {
             navigation->pushViewController(destination_, true);
             return;
         }
-    // The modal presentation is not in this toolkit yet.
-    Log::error("ui", "segue " + identifier_ + ": " + std::string(destination_->className()) +
-                         " would be presented, and controllers cannot present yet");
+    if (fullScreen_) destination_->setModalPresentationStyle(ViewController::ModalPresentationStyle::FullScreen);
+    source_->present(destination_, true);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "Platform/ui/TestDriver.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/runtime/Clock.hpp"
@@ -13,7 +14,11 @@
 #include "Platform/ui/Button.hpp"
 #include "Platform/ui/ScrollView.hpp"
 #include "Platform/ui/SearchField.hpp"
+#include "Platform/ui/BarButtonItem.hpp"
+#include "Platform/ui/Layer.hpp"
+#include "Platform/ui/NavigationBar.hpp"
 #include "Platform/ui/TextField.hpp"
+#include "Platform/ui/ViewController.hpp"
 #include "Platform/ui/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
@@ -316,11 +321,23 @@ bool TestDriver::tapCancel() {
 }
 
 bool TestDriver::rotate(InterfaceOrientation orientation) {
-    if (auto key = window(); key && !(application_->supportedInterfaceOrientations(*key) & maskOf(orientation))) {
+    auto key = window();
+    if (key && !(application_->supportedInterfaceOrientations(*key) & maskOf(orientation))) {
         lastFailure_ = "the application does not support orientation " + std::to_string(int(orientation));
         return false;
     }
-    application_->setInterfaceOrientation(orientation);
+    auto top = key ? key->topFullScreenController() : nullptr;
+    if (top && (!top->shouldAutorotate() || !(top->supportedInterfaceOrientations() & maskOf(orientation)))) {
+        lastFailure_ = std::string(top->className()) + " does not rotate to orientation " + std::to_string(int(orientation));
+        return false;
+    }
+    if (orientation == application_->interfaceOrientation()) return true;
+    if (!key || key->frame() != application_->screenBounds()) {
+        application_->setInterfaceOrientation(orientation);
+    } else {
+        Size size = application_->profile().screenSizeIn(orientation);
+        key->transitionToSize(size, [&] { application_->setInterfaceOrientation(orientation); });
+    }
     runUntilIdle();
     return true;
 }
@@ -328,7 +345,7 @@ bool TestDriver::rotate(InterfaceOrientation orientation) {
 void TestDriver::resizeWindow(Size size) {
     if (auto key = window()) {
         Rect f = key->frame();
-        key->setFrame({f.origin, size});
+        key->transitionToSize(size, [&] { key->setFrame({f.origin, size}); });
     }
     runUntilIdle();
 }
@@ -352,6 +369,96 @@ void TestDriver::setBoldText(bool bold) {
     auto settings = Accessibility::shared().settings();
     settings.boldText = bold;
     Accessibility::shared().setSettings(settings);
+    runUntilIdle();
+}
+
+namespace {
+
+void collectBars(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<NavigationBar>>& bars) {
+    if (view->isHidden() || view->alpha() < 0.01f) return;
+    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) bars.push_back(bar);
+    for (auto& subview : view->subviews()) collectBars(subview, bars);
+}
+
+}  // namespace
+
+std::shared_ptr<NavigationBar> TestDriver::topmostNavigationBar() {
+    auto key = window();
+    if (!key) return nullptr;
+    key->layoutIfNeeded();
+    std::vector<std::shared_ptr<NavigationBar>> bars;
+    collectBars(key, bars);
+    if (bars.empty()) {
+        lastFailure_ = "no navigation bar shows in:\n" + describe(*key);
+        return nullptr;
+    }
+    return bars.back();  // drawn last, so on top
+}
+
+bool TestDriver::tapBack() {
+    auto bar = topmostNavigationBar();
+    if (!bar) return false;
+    for (auto& slot : bar->slots())
+        if (!slot.item) {
+            tapAt(bar->convertPointToWindow(slot.frame.center()));
+            return true;
+        }
+    lastFailure_ = "the navigation bar shows no back button: " + describeLine(*bar);
+    return false;
+}
+
+bool TestDriver::tapBarItem(const std::string& label) {
+    auto bar = topmostNavigationBar();
+    if (!bar) return false;
+    for (auto& slot : bar->slots())
+        if (slot.item && (slot.title == label || slot.item->accessibilityLabel() == label)) {
+            if (auto custom = slot.item->customView()) return tap(custom);
+            tapAt(bar->convertPointToWindow(slot.frame.center()));
+            return true;
+        }
+    lastFailure_ = "no bar button item \"" + label + "\" on " + describeLine(*bar);
+    return false;
+}
+
+bool TestDriver::swipeDownToDismiss() {
+    auto key = window();
+    auto top = key ? key->rootViewController() : nullptr;
+    if (!top) {
+        lastFailure_ = "no root view controller";
+        return false;
+    }
+    while (auto presented = top->presentedViewController()) top = presented;
+    auto view = top->viewIfLoaded();
+    if (!top->presentingViewController() || !view || !view->window() ||
+        top->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen) {
+        lastFailure_ = "no sheet is presented";
+        return false;
+    }
+    Rect frame = view->convertRect(view->bounds(), nullptr);
+    Point from{frame.midX(), frame.minY() + 10};
+    pan(from, {from.x, from.y + 300}, 10);
+    return top->isBeingDismissed() || !top->presentingViewController();
+}
+
+namespace {
+
+bool animates(const Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(), [](auto& l) { return animates(*l); });
+}
+
+}  // namespace
+
+void TestDriver::settle() {
+    runUntilIdle();
+    if (!Clock::shared().isManual()) return;
+    constexpr int minuteOfFrames = 60 * 60;
+    for (int i = 0; i < minuteOfFrames; ++i) {
+        auto windows = Window::windows();
+        if (std::none_of(windows.begin(), windows.end(), [](auto& w) { return animates(*w->layer()); })) break;
+        Clock::shared().advance(FrameInterval);
+        runUntilIdle();
+    }
     runUntilIdle();
 }
 

@@ -89,8 +89,22 @@ public:
     void setAppearance(UserInterfaceStyle style);
     void setBoldText(bool bold);
 
+    // On the topmost navigation bar shown in the key window: its back button, or the bar button
+    // item whose title or accessibility label is `label`. False (with lastFailure) when there is
+    // none.
+    bool tapBack();
+    bool tapBarItem(const std::string& label);
+
+    // The key window's topmost presented controller, when it is a sheet: a swipe down from its
+    // top edge. True when the sheet goes (false when it stays: none, full screen, or modal in
+    // presentation).
+    bool swipeDownToDismiss();
+
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
+    // A manual clock moved on a frame at a time while any window's layers animate (a minute at
+    // most), then until idle.
+    void settle();
     // Moves a manual clock on (then runs until idle); with the system clock, waits in the run loop.
     void advance(double seconds);
 
@@ -101,6 +115,7 @@ private:
     std::shared_ptr<class TextField> editedField();
     std::shared_ptr<class SearchField> searchBar();
     void frame();
+    std::shared_ptr<class NavigationBar> topmostNavigationBar();
 
     std::shared_ptr<Application> application_;
     std::string lastFailure_;

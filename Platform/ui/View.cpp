@@ -408,6 +408,14 @@ EdgeInsets View::safeAreaInsets() const {
     if (!w) return {};
     Rect mine = convertRect(bounds(), w.get());
     Rect safe = w->bounds().insetBy(w->safeAreaInsets());
+    // A controller's root view on the way up adds what its container covers and its own insets.
+    for (const View* v = this; v && v != w.get(); v = v->superview().get()) {
+        auto* controller = dynamic_cast<ViewController*>(v->owningController().get());
+        if (!controller) continue;
+        EdgeInsets a = controller->containerInsets(), b = controller->additionalSafeAreaInsets();
+        Rect root = v->convertRect(v->bounds(), w.get()).intersection(w->bounds().insetBy(w->safeAreaInsets()));
+        safe = safe.intersection(root.insetBy({a.top + b.top, a.left + b.left, a.bottom + b.bottom, a.right + b.right}));
+    }
     auto clampTo = [](double v, double limit) { return std::clamp(v, 0.0, std::max(0.0, limit)); };
     return {clampTo(safe.minY() - mine.minY(), mine.height()), clampTo(safe.minX() - mine.minX(), mine.width()),
             clampTo(mine.maxY() - safe.maxY(), mine.height()), clampTo(mine.maxX() - safe.maxX(), mine.width())};
@@ -558,6 +566,8 @@ void View::updateTraits() {
     if (backgroundColor_ && backgroundColor_->isDynamic() && previous.userInterfaceStyle != now.userInterfaceStyle)
         layer_->backgroundColor_ = backgroundColor_->resolved(now);
     traitCollectionDidChange(previous);
+    if (auto* controller = dynamic_cast<ViewController*>(owningController().get()))
+        controller->traitCollectionDidChange(previous);
     auto subviews = subviews_;
     for (auto& subview : subviews) subview->updateTraits();
 }

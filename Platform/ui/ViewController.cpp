@@ -8,7 +8,13 @@
 #include "Platform/ui/SplitViewController.hpp"
 #include "Platform/ui/TabBarController.hpp"
 #include "Platform/ui/TabBarItem.hpp"
+#include "Platform/ui/Application.hpp"
+#include "Platform/ui/LayoutEngine.hpp"
+#include "Platform/ui/LayoutGuide.hpp"
+#include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/NavigationItem.hpp"
 #include "Platform/ui/View.hpp"
+#include "Platform/ui/internal/LayoutNode.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -65,6 +71,19 @@ void ViewController::loadView() {
     setView(std::make_shared<View>());
 }
 
+void ViewController::setTitle(std::string title) {
+    title_ = std::move(title);
+    if (navigationItem_) navigationItem_->setTitle(title_);
+}
+
+std::shared_ptr<NavigationItem> ViewController::navigationItem() {
+    if (!navigationItem_) {
+        navigationItem_ = std::make_shared<NavigationItem>();
+        if (!title_.empty()) navigationItem_->setTitle(title_);
+    }
+    return navigationItem_;
+}
+
 void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
     ui_detail::requireMainThread("ViewController::addChild");
     if (child->parent().get() == this) return;
@@ -82,6 +101,45 @@ void ViewController::removeFromParent() {
     std::erase(parent->children_, self);
     parent_.reset();
     didMoveToParent(nullptr);
+}
+
+namespace {
+
+// The root view and everything in it lay out again with the new safe area.
+void safeAreaMoved(const std::shared_ptr<View>& view) {
+    if (!view) return;
+    for (auto& guide : view->layoutGuides())
+        if (guide->role() == LayoutGuide::Role::SafeArea && guide->layoutNode().hasVariables())
+            LayoutEngine::shared().placementChanged(guide->layoutNode());
+    view->setNeedsLayout();
+    for (auto& subview : view->subviews()) safeAreaMoved(subview);
+}
+
+}  // namespace
+
+void ViewController::setAdditionalSafeAreaInsets(EdgeInsets insets) {
+    if (insets == additionalInsets_) return;
+    additionalInsets_ = insets;
+    safeAreaMoved(view_);
+}
+
+void ViewController::setContainerInsets(EdgeInsets insets) {
+    if (insets == containerInsets_) return;
+    containerInsets_ = insets;
+    safeAreaMoved(view_);
+}
+
+unsigned ViewController::supportedInterfaceOrientations() const {
+    auto app = Application::shared();
+    bool phone = !app || app->profile().idiom == UserInterfaceIdiom::Phone;
+    return phone ? InterfaceOrientationMask::All & ~InterfaceOrientationMask::PortraitUpsideDown
+                 : InterfaceOrientationMask::All;
+}
+
+void ViewController::viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator) {
+    auto children = children_;
+    for (auto& child : children) child->viewWillTransitionToSize(size, coordinator);
+    if (presented_) presented_->viewWillTransitionToSize(size, coordinator);
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {

@@ -9,13 +9,17 @@
 // (shouldAutomaticallyForwardAppearanceMethods). The four appearance capture points hear each
 // call after the controller's own.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/ui/CaptureHooks.hpp"
 #include "Platform/ui/OutletHolder.hpp"
+#include "Platform/ui/EdgeInsets.hpp"
+#include "Platform/ui/InterfaceOrientation.hpp"
 #include "Platform/ui/Responder.hpp"
+#include "Platform/ui/Size.hpp"
 
 namespace platform {
 
@@ -26,6 +30,12 @@ class Segue;
 class SplitViewController;
 class TabBarController;
 class TabBarItem;
+class NavigationItem;
+class TransitionCoordinator;
+struct TraitCollection;
+namespace ui_detail {
+struct Presentation;
+}
 
 class ViewController : public Responder, public OutletHolder {
 public:
@@ -52,7 +62,11 @@ public:
     virtual void viewDidLayoutSubviews() {}
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    // Also the navigation item's title.
+    void setTitle(std::string title);
+    // What the controller shows in a navigation bar while it is on top (made on first use, with
+    // the controller's title).
+    std::shared_ptr<NavigationItem> navigationItem();
 
     // Containment: addChild calls the child's willMoveToParent(this) (the caller calls its
     // didMoveToParent when the child's view is in place); removeFromParent calls
@@ -75,6 +89,71 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
     virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
+
+    // Safe area: the root view's safe area is the window's, plus what the container covers (a
+    // navigation bar) and the controller's additional insets.
+    EdgeInsets additionalSafeAreaInsets() const { return additionalInsets_; }
+    void setAdditionalSafeAreaInsets(EdgeInsets insets);
+    // What the container's bars cover of the root view; set by the container.
+    EdgeInsets containerInsets() const { return containerInsets_; }
+    void setContainerInsets(EdgeInsets insets);
+
+    // Rotation and size. A rotation happens only when the top full-screen controller agrees
+    // (should autorotate, and the orientation in its mask; by default every orientation on a
+    // tablet, all but upside down on a phone). Before the window's size changes, each controller
+    // hears viewWillTransitionToSize top-down (the default passes it to the children, then to the
+    // presented controller); then the new traits come (traitCollectionDidChange, through the
+    // root view's trait delivery), then the layout and the alongside animations over the
+    // transition, then the completions.
+    virtual bool shouldAutorotate() const { return true; }
+    virtual unsigned supportedInterfaceOrientations() const;
+    virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
+        return InterfaceOrientation::Portrait;
+    }
+    virtual void viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator);
+    virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
+
+    // Presentation. A controller presents from the top of its parents (the host): the host's
+    // presented controller is the one every descendant reads, and the presented one's presenting
+    // controller is the host. Full screen: the host's view leaves the window once the transition
+    // is over, and the host disappears; the sheet (Automatic or PageSheet) leaves it where it is
+    // and gives it no calls. A present from a host that already presents, or whose view is not in
+    // a window, logs one line under "ui" and presents nothing (its completion never runs).
+    // Dismissing a controller that presents dismisses what it presents; dismissing one that is
+    // presented (or a child of one) dismisses it; either way everything presented above it goes,
+    // the top one with the transition; a dismiss while one of them is in its transition logs one
+    // line and does nothing. Each completion runs once, after the did-appear and did-disappear
+    // calls.
+    static constexpr double PresentDuration = 0.5;
+    static constexpr double DismissDuration = 0.5;
+    // A sheet starts this far below the window's safe area.
+    static constexpr double SheetTopGap = 10;
+    enum class ModalPresentationStyle { Automatic, PageSheet, FullScreen };
+    enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+    void present(const std::shared_ptr<ViewController>& controller, bool animated,
+                 std::function<void()> completion = {});
+    void dismiss(bool animated, std::function<void()> completion = {});
+    std::shared_ptr<ViewController> presentedViewController() const;
+    std::shared_ptr<ViewController> presentingViewController() const;
+    ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
+    ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
+    // A sheet that is modal in presentation (or shows a child that is) refuses the swipe down.
+    bool isModalInPresentation() const { return modalInPresentation_; }
+    void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
+    bool isBeingPresented() const { return beingPresented_; }
+    bool isBeingDismissed() const { return beingDismissed_; }
+    // The top of the parents.
+    std::shared_ptr<ViewController> rootAncestor() const;
+    // Hear each present (the presenting controller, the presented one, animated) and dismiss (the
+    // controller asked, animated) before it starts.
+    static CapturePoint<ViewController&, bool>& presentCapture();
+    static CapturePoint<bool>& dismissCapture();
+
+    // The line describe() prints for the controller above its view: the class (a container its
+    // state instead), then "presented fullScreen|sheet" while it is presented.
+    virtual std::string describeLine() const;
 
     std::shared_ptr<Responder> nextResponder() const override;
 
@@ -109,10 +188,15 @@ protected:
     }
 
 private:
+    friend struct ui_detail::Presentation;
+    // Itself or a child it shows is modal in presentation.
+    bool refusesSwipeDown() const;
+
     std::shared_ptr<View> view_;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::string title_;
+    std::shared_ptr<NavigationItem> navigationItem_;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearingAnimated_ = false;
     bool movingTo_ = false;
@@ -120,6 +204,16 @@ private:
     std::shared_ptr<TabBarItem> tabBarItem_;
     std::shared_ptr<SceneResource> scene_;
     std::string sceneIdentifier_;
+    EdgeInsets additionalInsets_, containerInsets_;
+
+    std::shared_ptr<ViewController> presented_;
+    std::weak_ptr<ViewController> presenting_;
+    std::shared_ptr<ui_detail::Presentation> presentation_;  // on the presented controller
+    ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::Automatic;
+    ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
+    bool modalInPresentation_ = false;
+    bool beingPresented_ = false;
+    bool beingDismissed_ = false;
 };
 
 }  // namespace platform

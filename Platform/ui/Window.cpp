@@ -11,6 +11,7 @@
 #include "Platform/ui/Layer.hpp"
 #include "Platform/ui/ScreenRecorder.hpp"
 #include "Platform/ui/Transaction.hpp"
+#include "Platform/ui/TransitionCoordinator.hpp"
 #include "Platform/ui/ViewController.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/TransactionRecord.hpp"
@@ -131,6 +132,32 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     setRootView(controller ? controller->view() : nullptr);
     if (old && shown) old->endAppearanceTransition();
     if (controller && shown) controller->endAppearanceTransition();
+}
+
+std::shared_ptr<ViewController> Window::topFullScreenController() const {
+    auto top = rootController_;
+    while (top) {
+        auto presented = top->presentedViewController();
+        if (!presented || presented->modalPresentationStyle() != ViewController::ModalPresentationStyle::FullScreen) break;
+        top = presented;
+    }
+    return top;
+}
+
+void Window::transitionToSize(Size size, const std::function<void()>& change) {
+    ui_detail::requireMainThread("Window::transitionToSize");
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto coordinator = std::make_shared<TransitionCoordinator>(SizeTransitionDuration);
+    if (rootController_) rootController_->viewWillTransitionToSize(size, coordinator);
+    View::animate(
+        SizeTransitionDuration,
+        [&] {
+            change();
+            layoutIfNeeded();
+            coordinator->runAnimations();
+            layoutIfNeeded();
+        },
+        [coordinator](bool) { coordinator->runCompletions(); });
 }
 
 void Window::setSafeAreaInsets(EdgeInsets insets) {

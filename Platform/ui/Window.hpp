@@ -4,6 +4,7 @@
 // the window see the touches first. Views added straight to the window sit above its root view.
 // Its traits follow the application's device profile and its own size. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,15 @@ public:
     // visible window, and the one it replaces disappears.
     std::shared_ptr<ViewController> rootViewController() const { return rootController_; }
     void setRootViewController(const std::shared_ptr<ViewController>& controller);
+
+    // A rotation or a resize: the controllers hear viewWillTransitionToSize, then `change` makes
+    // the new size (and orientation) inside one animation block of SizeTransitionDuration with
+    // the new traits, the layout and the controllers' alongside animations; their completions
+    // run when it is over.
+    static constexpr double SizeTransitionDuration = 0.4;
+    void transitionToSize(Size size, const std::function<void()>& change);
+    // The root controller, or the controller it presents full screen (and so on up).
+    std::shared_ptr<ViewController> topFullScreenController() const;
 
     virtual void sendEvent(const Event& event);
 

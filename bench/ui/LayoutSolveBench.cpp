@@ -1,4 +1,4 @@
-// 300 list cells (an image beside a column of a title and a wrapping subtitle, 16-point margins)
+// 300 list cells (and 100, to show how it grows; an image beside a column of a title and a wrapping subtitle, 16-point margins)
 // laid out one under the other at 320 and then 414 points wide; then one constant changes (the
 // spacing in one cell's column) and the pass re-solves incrementally, against building and
 // solving the same system afresh. The ratio is what the incremental solver saves per edit.
@@ -18,7 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int cellCount = 300;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -29,7 +28,7 @@ struct CellList {
     std::vector<std::shared_ptr<platform::LayoutConstraint>> constraints;
     std::shared_ptr<platform::LayoutConstraint> edited;
 
-    CellList() {
+    explicit CellList(int cellCount) {
         using namespace platform;
         std::shared_ptr<View> previous;
         for (int i = 0; i < cellCount; ++i) {
@@ -78,11 +77,12 @@ struct CellList {
 };
 
 void BM_IncrementalEditAgainstFreshSolve(benchmark::State& state) {
+    int cellCount = int(state.range(0));
     auto app = std::make_shared<platform::Application>();
     platform::Application::setShared(app);
     double fresh = 0, widths = 0, edit = 0;
     for (auto _ : state) {
-        CellList list;
+        CellList list(cellCount);
         auto t0 = Clock::now();
         platform::LayoutConstraint::activate(list.constraints);
         list.container->layoutIfNeeded();
@@ -96,7 +96,7 @@ void BM_IncrementalEditAgainstFreshSolve(benchmark::State& state) {
         list.container->layoutIfNeeded();
         edit += millisecondsSince(t2);
         // The same system afresh: the edited constant as it is now, at 414.
-        CellList again;
+        CellList again(cellCount);
         again.container->setFrame({0, 0, 414, 100000});
         again.edited->setConstant(24);
         auto t3 = Clock::now();
@@ -112,6 +112,6 @@ void BM_IncrementalEditAgainstFreshSolve(benchmark::State& state) {
     state.counters["speedup"] = edit > 0 ? fresh / edit : 0;
     platform::Application::setShared(nullptr);
 }
-BENCHMARK(BM_IncrementalEditAgainstFreshSolve)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IncrementalEditAgainstFreshSolve)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -34,6 +34,8 @@ struct LayoutNode {
     bool intrinsicDirty = true;
     EdgeInsets margins{8, 8, 8, 8};
     std::vector<LayoutConstraint*> users;
+    // In the engine's list of nodes it looks at in the next pass, which must drop it before it goes.
+    bool watched = false;
 
     ~LayoutNode();
 };

@@ -376,4 +376,29 @@ TEST_F(ConstraintLayoutTest, SafeAreaMarginsAndReadableGuidesFollowTheWindowAndT
     }
 }
 
+// Views that constraints were about to place, dropped before the pass ran, leave nothing behind
+// for the pass to read (under the address sanitizer a freed node would be read here).
+TEST_F(ConstraintLayoutTest, AViewDroppedBeforeThePassThatWouldPlaceItLeavesNothingBehind) {
+    for (int round = 0; round < 3; ++round) {
+        auto host = std::make_shared<View>(Rect{0, 0, 200, 200});
+        window->addSubview(host);
+        {
+            auto box = constrained(host);
+            auto inner = std::make_shared<View>();
+            inner->setTranslatesAutoresizingMaskIntoConstraints(false);
+            box->addSubview(inner);
+            LayoutConstraint::activate({box->widthAnchor().constraintEqualToConstant(50),
+                                        inner->heightAnchor().constraintEqualToConstant(10)});
+            box->removeFromSuperview();
+        }
+        driver->runUntilIdle();
+        host->removeFromSuperview();
+    }
+    auto view = constrained(window);
+    LayoutConstraint::activate({view->widthAnchor().constraintEqualToConstant(30),
+                                view->heightAnchor().constraintEqualToConstant(20)});
+    driver->runUntilIdle();
+    EXPECT_EQ(view->frame().size, (Size{30, 20}));
+}
+
 }  // namespace ui_constraintlayouttest

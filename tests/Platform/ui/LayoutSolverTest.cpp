@@ -132,4 +132,70 @@ TEST(LayoutSolverTest, AConstantThatBreaksARequiredConstraintIsRefused) {
     EXPECT_DOUBLE_EQ(solver.value(x), 15);
 }
 
+
+// A column of boxes each under the one before, each with a height it prefers strongly, one it
+// would hug and a weak pull to nothing, as list cells have. Long enough that the rows of the
+// lower boxes name dozens of symbols of the boxes above them.
+struct Column {
+    LayoutSolver solver;
+    std::vector<LayoutSolver::Variable> top, height;
+    std::vector<LayoutSolver::ConstraintId> floor, ceiling;
+
+    explicit Column(const std::vector<double>& heights) {
+        for (std::size_t i = 0; i < heights.size(); ++i) {
+            top.push_back(solver.newVariable());
+            height.push_back(solver.newVariable());
+        }
+        solver.add(pin(top[0], Relation::Equal, 0));
+        for (std::size_t i = 0; i < heights.size(); ++i) {
+            if (i > 0)  // top[i] == top[i-1] + height[i-1] + 4
+                solver.add({{{top[i], 1}, {top[i - 1], -1}, {height[i - 1], -1}}, -4, Relation::Equal, 1000});
+            solver.add(pin(height[i], Relation::GreaterOrEqual, 0));
+            solver.add(pin(height[i], Relation::Equal, 0, 50));
+            floor.push_back(*solver.add(pin(height[i], Relation::GreaterOrEqual, heights[i], 750)));
+            ceiling.push_back(*solver.add(pin(height[i], Relation::LessOrEqual, heights[i], 250)));
+        }
+    }
+};
+
+TEST(LayoutSolverTest, RemovingReaddingAndEditingInAnyOrderGiveWhatAFreshSolveGives) {
+    constexpr std::size_t boxes = 40;
+    std::vector<double> heights(boxes), later(boxes);
+    for (std::size_t i = 0; i < boxes; ++i) {
+        heights[i] = 20 + double(i % 7) * 3;
+        later[i] = i % 3 == 0 ? heights[i] * 2 : i % 3 == 1 ? heights[i] / 2 : heights[i];
+    }
+    Column incremental(heights);
+    // Every third box loses its preferences and gets them back from the bottom up; the others
+    // change their heights in place, growing and shrinking.
+    for (std::size_t i = boxes; i-- > 0;) {
+        if (i % 3 == 0) {
+            incremental.solver.remove(incremental.floor[i]);
+            incremental.solver.remove(incremental.ceiling[i]);
+        }
+    }
+    for (std::size_t i = boxes; i-- > 0;) {
+        if (i % 3 == 0) {
+            incremental.floor[i] = *incremental.solver.add(pin(incremental.height[i], Relation::GreaterOrEqual, later[i], 750));
+            incremental.ceiling[i] = *incremental.solver.add(pin(incremental.height[i], Relation::LessOrEqual, later[i], 250));
+        } else {
+            ASSERT_TRUE(incremental.solver.setConstant(incremental.ceiling[i], -later[i]));
+            ASSERT_TRUE(incremental.solver.setConstant(incremental.floor[i], -later[i]));
+        }
+    }
+    Column fresh(later);
+    double expectedTop = 0;
+    for (std::size_t i = 0; i < boxes; ++i) {
+        EXPECT_NEAR(incremental.solver.value(incremental.height[i]), later[i], 1e-9) << "box " << i;
+        EXPECT_NEAR(incremental.solver.value(incremental.top[i]), fresh.solver.value(fresh.top[i]), 1e-9) << "box " << i;
+        EXPECT_NEAR(incremental.solver.value(incremental.top[i]), expectedTop, 1e-9) << "box " << i;
+        expectedTop += later[i] + 4;
+    }
+    // The last box above the first contradicts the column: refused, and it moves nothing.
+    double bottom = incremental.solver.value(incremental.top[boxes - 1]);
+    EXPECT_FALSE(incremental.solver.add({{{incremental.top[boxes - 1], 1}, {incremental.top[0], -1}}, 10, Relation::Equal, 1000}));
+    EXPECT_NEAR(incremental.solver.value(incremental.top[boxes - 1]), bottom, 1e-9);
+    EXPECT_NEAR(incremental.solver.value(incremental.height[5]), later[5], 1e-9);
+}
+
 }  // namespace ui_layoutsolvertest

@@ -5,45 +5,20 @@
 
 #include "Platform/ui/NavigationController.hpp"
 #include "Platform/ui/View.hpp"
+#include "LoggingScreen.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_navigationcontrollertest {
 
 using namespace platform;
 
-// Every call each controller hears, in one log shared by all.
-class Screen : public ViewController {
-public:
-    Screen(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
-    void viewDidLoad() override { note("viewDidLoad"); }
-    void viewWillAppear(bool) override { note("viewWillAppear"); }
-    void viewDidAppear(bool) override { note("viewDidAppear"); }
-    void viewWillDisappear(bool) override { note("viewWillDisappear"); }
-    void viewDidDisappear(bool) override { note("viewDidDisappear"); }
-    void willMoveToParent(ViewController* parent) override { note(parent ? "willMoveToParent" : "willMoveToParent(none)"); }
-    void didMoveToParent(ViewController* parent) override { note(parent ? "didMoveToParent" : "didMoveToParent(none)"); }
-    void viewWillLayoutSubviews() override { ++layouts; }
-    void note(const std::string& call) {
-        std::string moving = isMovingToParent() ? " moving-to" : isMovingFromParent() ? " moving-from" : "";
-        log_.push_back(name_ + " " + call + moving);
-    }
-    const std::string name_;
-    int layouts = 0;
-
-private:
-    std::vector<std::string>& log_;
-};
+using Screen = ui_test::LoggingScreen;
 
 class NavigationControllerTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        for (auto* point : {&ViewController::viewWillAppearCapture(), &ViewController::viewDidAppearCapture(),
-                            &ViewController::viewWillDisappearCapture(), &ViewController::viewDidDisappearCapture()})
-            point->observe("", [this, point](Object& instance, bool) {
-                if (auto* screen = dynamic_cast<Screen*>(&instance))
-                    log.push_back("hook " + std::string(point->name()).substr(15) + " " + screen->name_);
-            });
+        Screen::observeHooks(log);
         navigation = NavigationController::withRoot(a);
         window->setRootViewController(navigation);
         driver->runUntilIdle();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LoggingScreen.hpp"
+#include "ContainerLoggingScreen.hpp"
 #include "Platform/ui/ContainerDriver.hpp"
 #include "Platform/ui/Describe.hpp"
 #include "Platform/ui/Layer.hpp"
@@ -17,7 +17,7 @@
 namespace ui_pageviewcontrollertest {
 
 using namespace platform;
-using zovatest::LoggingScreen;
+using zovatest::ContainerLoggingScreen;
 using Direction = PageViewController::Direction;
 
 // Pages in a row; it logs what it is asked.
@@ -104,9 +104,9 @@ protected:
         log.clear();
     }
     std::vector<std::string> log;
-    std::shared_ptr<LoggingScreen> one = std::make_shared<LoggingScreen>("One", log);
-    std::shared_ptr<LoggingScreen> two = std::make_shared<LoggingScreen>("Two", log);
-    std::shared_ptr<LoggingScreen> three = std::make_shared<LoggingScreen>("Three", log);
+    std::shared_ptr<ContainerLoggingScreen> one = std::make_shared<ContainerLoggingScreen>("One", log);
+    std::shared_ptr<ContainerLoggingScreen> two = std::make_shared<ContainerLoggingScreen>("Two", log);
+    std::shared_ptr<ContainerLoggingScreen> three = std::make_shared<ContainerLoggingScreen>("Three", log);
     std::shared_ptr<PageViewController> pages = std::make_shared<PageViewController>();
     std::shared_ptr<Pages> source;
     std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>(log);

@@ -82,6 +82,8 @@ protected:
             scene.addController("SBIDNotProvisionedVC", [] { return std::make_shared<NotProvisionedScreen>(); });
             scene.setInitialIdentifier("SBIDMainSignInVC");
             scene.addSegue("SBIDMainSignInVC", "showUserNotProvisioned", "SBIDNotProvisionedVC", Segue::Kind::Show);
+            scene.addSegue("SBIDMainSignInVC", "presentNotProvisioned", "SBIDNotProvisionedVC", Segue::Kind::Present, true);
+            scene.addSegue("SBIDMainSignInVC", "sheetNotProvisioned", "SBIDNotProvisionedVC", Segue::Kind::Present);
         });
         LayoutResource::registerLayout("ForceUpdateViewController", [](LayoutBuilder& build) {
             auto root = build.makeTopLevel<View>();
@@ -163,6 +165,31 @@ TEST_F(ResourceTest, ASegueAsksShouldPerformThenPreparesWithItsDestinationThenSh
     signIn->performSegue("showNowhere", nullptr);
     EXPECT_TRUE(log.empty()) << "an unknown segue asks nothing";
     EXPECT_EQ(lines.lines, (std::vector<std::string>{"no segue showNowhere from SignInScreen"}));
+}
+
+// A present segue presents its prepared destination, full screen when it says so, else as the
+// sheet; a show segue without a navigation controller presents too.
+TEST_F(ResourceTest, APresentSeguePresentsInItsStyle) {
+    struct Case {
+        const char* segue;
+        ViewController::ModalPresentationStyle style;
+    } cases[] = {{"presentNotProvisioned", ViewController::ModalPresentationStyle::FullScreen},
+                 {"sheetNotProvisioned", ViewController::ModalPresentationStyle::Automatic},
+                 {"showUserNotProvisioned", ViewController::ModalPresentationStyle::Automatic}};
+    for (const Case& c : cases) {
+        auto signIn = std::static_pointer_cast<SignInScreen>(SceneResource::named("Main")->instantiateInitialViewController());
+        window->setRootViewController(signIn);
+        driver->runUntilIdle();
+        signIn->performSegue(c.segue, signIn);
+        advance(1);
+        auto presented = signIn->presentedViewController();
+        ASSERT_NE(presented, nullptr) << c.segue;
+        EXPECT_EQ(presented->className(), "NotProvisionedScreen") << c.segue;
+        EXPECT_EQ(presented->title(), "prepared") << c.segue;
+        EXPECT_EQ(presented->modalPresentationStyle(), c.style) << c.segue;
+        signIn->dismiss(false);
+        driver->runUntilIdle();
+    }
 }
 
 TEST_F(ResourceTest, AControllerFindsTheLayoutNamedAfterItsClassWithOutletsActionsAndAwakening) {

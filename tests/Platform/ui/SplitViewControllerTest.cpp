@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LoggingScreen.hpp"
+#include "ContainerLoggingScreen.hpp"
 #include "Platform/ui/Describe.hpp"
 #include "Platform/ui/InterfaceOrientation.hpp"
 #include "Platform/ui/NavigationController.hpp"
@@ -15,7 +15,7 @@
 namespace ui_splitviewcontrollertest {
 
 using namespace platform;
-using zovatest::LoggingScreen;
+using zovatest::ContainerLoggingScreen;
 
 class Delegate : public SplitViewControllerDelegate {
 public:
@@ -62,9 +62,9 @@ protected:
         driver->runUntilIdle();
     }
     std::vector<std::string> log;
-    std::shared_ptr<LoggingScreen> menu = std::make_shared<LoggingScreen>("Menu", log);
+    std::shared_ptr<ContainerLoggingScreen> menu = std::make_shared<ContainerLoggingScreen>("Menu", log);
     std::shared_ptr<NavigationController> navigation = NavigationController::withRoot(menu);
-    std::shared_ptr<LoggingScreen> content = std::make_shared<LoggingScreen>("Content", log);
+    std::shared_ptr<ContainerLoggingScreen> content = std::make_shared<ContainerLoggingScreen>("Content", log);
     std::shared_ptr<SplitViewController> split = std::make_shared<SplitViewController>();
     std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>(log);
 };
@@ -141,7 +141,7 @@ TEST_F(SplitViewControllerTest, ACompactWidthCollapsesWithTheDelegatesAnswerAndR
     EXPECT_EQ(split->childViewControllerForStatusBarStyle(), navigation);
 
     log.clear();
-    auto fresh = std::make_shared<LoggingScreen>("Fresh", log);
+    auto fresh = std::make_shared<ContainerLoggingScreen>("Fresh", log);
     delegate->separated = fresh;
     driver->resizeWindow({768, 1024});
     EXPECT_FALSE(split->isCollapsed());
@@ -159,7 +159,7 @@ TEST_F(SplitViewControllerTest, WithoutTheDelegatesCollapseTheSecondaryIsPushedO
     EXPECT_EQ(content->appearance(), ViewController::Appearance::Appeared) << "still on screen, in the stack";
     EXPECT_EQ(menu->appearance(), ViewController::Appearance::Disappeared);
 
-    auto detail = std::make_shared<LoggingScreen>("Detail", log);
+    auto detail = std::make_shared<ContainerLoggingScreen>("Detail", log);
     split->showDetailViewController(detail, nullptr);
     advance(1);
     EXPECT_EQ(navigation->topViewController(), detail) << "collapsed, a detail is pushed";
@@ -177,7 +177,7 @@ TEST_F(SplitViewControllerTest, WithoutTheDelegatesCollapseTheSecondaryIsPushedO
 }
 
 TEST_F(SplitViewControllerTest, ADetailReplacesTheSecondaryWithBalancedCallsAndTheDelegateAnswersOrientations) {
-    auto detail = std::make_shared<LoggingScreen>("Detail", log);
+    auto detail = std::make_shared<ContainerLoggingScreen>("Detail", log);
     split->showDetailViewController(detail, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Content willMoveToParent(none)", "Detail willMoveToParent",
                                              "Content viewWillDisappear", "Detail viewWillAppear",
@@ -194,16 +194,16 @@ TEST_F(SplitViewControllerTest, OnAPhoneItShowsCollapsed) {
     driver->applyProfile(DeviceProfile::phone());
     EXPECT_TRUE(split->isCollapsed());
     auto other = std::make_shared<SplitViewController>();
-    other->setViewControllers({std::make_shared<LoggingScreen>("A", log), std::make_shared<LoggingScreen>("B", log)});
+    other->setViewControllers({std::make_shared<ContainerLoggingScreen>("A", log), std::make_shared<ContainerLoggingScreen>("B", log)});
     window->setRootViewController(other);
     driver->runUntilIdle();
     EXPECT_TRUE(other->isCollapsed()) << "a split that first shows in a compact width";
     EXPECT_EQ(other->viewControllers().size(), 2u) << "a plain primary keeps the secondary aside";
 
     // Two navigation controllers, as the tabs' screens come: the secondary waits aside, whole.
-    auto inner = NavigationController::withRoot(std::make_shared<LoggingScreen>("Inner", log));
+    auto inner = NavigationController::withRoot(std::make_shared<ContainerLoggingScreen>("Inner", log));
     auto third = std::make_shared<SplitViewController>();
-    third->setViewControllers({NavigationController::withRoot(std::make_shared<LoggingScreen>("Outer", log)), inner});
+    third->setViewControllers({NavigationController::withRoot(std::make_shared<ContainerLoggingScreen>("Outer", log)), inner});
     window->setRootViewController(third);
     driver->runUntilIdle();
     EXPECT_TRUE(third->isCollapsed());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LoggingScreen.hpp"
+#include "ContainerLoggingScreen.hpp"
 #include "Platform/ui/ContainerDriver.hpp"
 #include "Platform/ui/Describe.hpp"
 #include "Platform/ui/Image.hpp"
@@ -14,6 +14,7 @@
 #include "Platform/ui/Layer.hpp"
 #include "Platform/ui/Snapshot.hpp"
 #include "Platform/ui/TabBar.hpp"
+#include "Platform/ui/Button.hpp"
 #include "Platform/ui/TabBarController.hpp"
 #include "Platform/ui/TabBarControllerDelegate.hpp"
 #include "Platform/ui/TabBarItem.hpp"
@@ -22,7 +23,7 @@
 namespace ui_tabbarcontrollertest {
 
 using namespace platform;
-using zovatest::LoggingScreen;
+using zovatest::ContainerLoggingScreen;
 
 class Delegate : public TabBarControllerDelegate {
 public:
@@ -61,9 +62,9 @@ protected:
         return text.substr(at, text.find('\n', at) - at);
     }
     std::vector<std::string> log;
-    std::shared_ptr<LoggingScreen> discover = std::make_shared<LoggingScreen>("Discover", log);
-    std::shared_ptr<LoggingScreen> forYou = std::make_shared<LoggingScreen>("For You", log);
-    std::shared_ptr<LoggingScreen> search = std::make_shared<LoggingScreen>("Search", log);
+    std::shared_ptr<ContainerLoggingScreen> discover = std::make_shared<ContainerLoggingScreen>("Discover", log);
+    std::shared_ptr<ContainerLoggingScreen> forYou = std::make_shared<ContainerLoggingScreen>("For You", log);
+    std::shared_ptr<ContainerLoggingScreen> search = std::make_shared<ContainerLoggingScreen>("Search", log);
     std::shared_ptr<TabBarController> tabs = std::make_shared<TabBarController>();
     std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>(log);
     std::unique_ptr<ContainerDriver> containers;
@@ -140,7 +141,7 @@ TEST_F(TabBarControllerTest, TheSelectionAndBadgesShowInDescribeAndTheBarFades) 
 }
 
 TEST_F(TabBarControllerTest, NewControllersKeepTheSelectionWhenItStaysAndEachChildItsParent) {
-    auto profile = std::make_shared<LoggingScreen>("Profile", log);
+    auto profile = std::make_shared<ContainerLoggingScreen>("Profile", log);
     struct Case {
         std::vector<std::shared_ptr<ViewController>> next;
         std::shared_ptr<ViewController> selected;

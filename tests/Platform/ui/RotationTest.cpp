@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/ui/Layer.hpp"
+#include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/TraitCollection.hpp"
+#include "Platform/ui/TransitionCoordinator.hpp"
+#include "Platform/ui/View.hpp"
+#include "UITestFixture.hpp"
+
+namespace ui_rotationtest {
+
+using namespace platform;
+using Log = std::vector<std::string>;
+namespace Mask = InterfaceOrientationMask;
+
+// Writes the size transition's calls into a shared log; moves a marker view alongside the
+// transition, to the right by a quarter of the new width.
+class Sizing : public ViewController {
+public:
+    Sizing(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+    bool shouldAutorotate() const override { return autorotates; }
+    unsigned supportedInterfaceOrientations() const override { return mask ? mask : ViewController::supportedInterfaceOrientations(); }
+    void viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator) override {
+        log_.push_back(name_ + " willTransitionToSize " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        coordinator->animateAlongsideTransition(
+            [this, size](const TransitionCoordinator&) {
+                log_.push_back(name_ + " alongside");
+                if (marker) marker->setFrame({size.width / 4, 100, 10, 10});
+            },
+            [this](const TransitionCoordinator&) { log_.push_back(name_ + " completion"); });
+        ViewController::viewWillTransitionToSize(size, coordinator);
+    }
+    void traitCollectionDidChange(const TraitCollection& previous) override {
+        auto now = view()->traitCollection();
+        log_.push_back(name_ + " traits" + (previous.verticalSizeClass != now.verticalSizeClass ? " vertical" : "") +
+                       (previous.horizontalSizeClass != now.horizontalSizeClass ? " horizontal" : ""));
+    }
+    bool autorotates = true;
+    unsigned mask = 0;
+    std::shared_ptr<View> marker;
+
+private:
+    std::string name_;
+    Log& log_;
+};
+
+class RotationTest : public UITest {
+protected:
+    void show(std::shared_ptr<ViewController> root) {
+        window->setRootViewController(root);
+        driver->runUntilIdle();
+        log.clear();
+    }
+    Log log;
+    std::shared_ptr<Sizing> a = std::make_shared<Sizing>("A", log);
+    std::shared_ptr<Sizing> b = std::make_shared<Sizing>("B", log);
+};
+
+TEST_F(RotationTest, ARotationHappensOnlyWhenTheTopFullScreenControllerAgrees) {
+    struct Case {
+        const char* name;
+        unsigned rootMask;
+        bool autorotates;
+        bool presentsFullScreen;  // B on top, allowing every orientation
+        InterfaceOrientation to;
+        bool rotates;
+    };
+    const std::vector<Case> cases = {
+        {"portrait only", Mask::Portrait, true, false, InterfaceOrientation::LandscapeLeft, false},
+        {"the phone's default leaves out upside down", 0, true, false, InterfaceOrientation::PortraitUpsideDown, false},
+        {"landscape allowed", Mask::All, true, false, InterfaceOrientation::LandscapeRight, true},
+        {"allowed but not autorotating", Mask::All, false, false, InterfaceOrientation::LandscapeRight, false},
+        {"the full-screen controller on top decides", Mask::Portrait, true, true, InterfaceOrientation::LandscapeLeft, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->setInterfaceOrientation(InterfaceOrientation::Portrait);
+        a = std::make_shared<Sizing>("A", log);
+        a->mask = c.rootMask;
+        a->autorotates = c.autorotates;
+        show(a);
+        if (c.presentsFullScreen) {
+            b = std::make_shared<Sizing>("B", log);
+            b->mask = Mask::All;
+            b->setModalPresentationStyle(ViewController::ModalPresentationStyle::FullScreen);
+            a->present(b, false);
+        }
+        log.clear();
+        EXPECT_EQ(driver->rotate(c.to), c.rotates) << driver->lastFailure();
+        driver->settle();
+        EXPECT_EQ(app->interfaceOrientation(), c.rotates ? c.to : InterfaceOrientation::Portrait);
+        EXPECT_EQ(log.empty(), !c.rotates);
+        if (c.presentsFullScreen) a->dismiss(false);
+    }
+}
+
+TEST_F(RotationTest, APhoneRotationGivesTheSizeThenTheTraitsThenTheAlongsideAnimationThenTheCompletion) {
+    a->mask = Mask::All;
+    auto navigation = NavigationController::withRoot(a);
+    show(navigation);
+    a->marker = std::make_shared<View>(Rect{0, 100, 10, 10});
+    a->view()->addSubview(a->marker);
+    Size landscape = app->profile().screenSizeIn(InterfaceOrientation::LandscapeLeft);
+    ASSERT_TRUE(driver->rotate(InterfaceOrientation::LandscapeLeft));
+    std::string size = std::to_string(int(landscape.width)) + "x" + std::to_string(int(landscape.height));
+    EXPECT_EQ(log, (Log{"A willTransitionToSize " + size, "A traits vertical", "A alongside"}))
+        << "the child hears it through its container";
+    EXPECT_EQ(window->frame().size, landscape) << "the model is final at once";
+    EXPECT_EQ(a->view()->frame().size, landscape);
+    advance(Window::SizeTransitionDuration / 2);
+    double halfway = a->marker->layer()->presentation()->position().x;
+    EXPECT_NEAR(halfway, (5 + landscape.width / 4 + 5) / 2, 30) << "the alongside animation spreads over the transition";
+    EXPECT_EQ(log.size(), 3u);
+    advance(Window::SizeTransitionDuration / 2 + 0.01);
+    EXPECT_EQ(log.back(), "A completion");
+    EXPECT_EQ(app->statusBarFrame().width(), landscape.width) << "the status bar follows";
+}
+
+TEST_F(RotationTest, ATabletRotationOrResizeRunsTheSameTransition) {
+    driver->applyProfile(DeviceProfile::tablet());
+    a->mask = Mask::All;
+    show(a);
+    ASSERT_TRUE(driver->rotate(InterfaceOrientation::LandscapeRight));
+    driver->settle();
+    EXPECT_EQ(log, (Log{"A willTransitionToSize 1024x768", "A alongside", "A completion"}))
+        << "regular both ways: no new traits";
+    log.clear();
+    // Multitasking: a third of the screen is a compact width, and nothing rotates.
+    driver->resizeWindow({320, 768});
+    driver->settle();
+    EXPECT_EQ(log, (Log{"A willTransitionToSize 320x768", "A traits horizontal", "A alongside", "A completion"}));
+    EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(a->view()->frame().size, (Size{320, 768}));
+}
+
+}  // namespace ui_rotationtest
