@@ -182,8 +182,11 @@ protected:
     // The chain has ended and what it started on the stores has been done.
     void waitIdle() {
         auto& engine = NUVAchievementController::sharedController();
+        // The list first: a reply appended and not yet taken keeps it non-empty, and the chain is
+        // marked in progress before it takes one, so an empty list and then no chain means done.
+        // The other order can see no chain yet, then the list the starting chain just emptied.
         ASSERT_TRUE(apitest::waitFor(
-            [&] { return !engine.metricsResponseProcessingInPrgoress() && engine.metricsResponse().empty(); }, 20));
+            [&] { return engine.metricsResponse().empty() && !engine.metricsResponseProcessingInPrgoress(); }, 20));
         settle();
     }
     void settle() {
