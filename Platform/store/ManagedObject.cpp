@@ -18,24 +18,35 @@ void ManagedObject::checkQueue() const {
 #endif
 }
 
-const std::optional<Value>& ManagedObject::slotRef(std::size_t slot) const {
-    static const std::optional<Value> none;
-    if (slot >= slots_.size()) return none;
+const Value* ManagedObject::slotPointer(std::size_t slot) const {
+    if (slot >= slotCount()) return nullptr;
     checkQueue();
     if (fault_)
         if (auto context = context_.lock()) context->fulfill(const_cast<ManagedObject&>(*this));
-    return slots_[slot].value;
+    return values_.get(slot, isApart(slot));
 }
 
-std::optional<Value> ManagedObject::slotValue(std::size_t slot) const { return slotRef(slot); }
+const std::optional<Value>& ManagedObject::transformableRef(std::size_t slot) const {
+    static const std::optional<Value> none;
+    if (slot >= slotCount() || !isApart(slot)) return none;
+    checkQueue();
+    if (fault_)
+        if (auto context = context_.lock()) context->fulfill(const_cast<ManagedObject&>(*this));
+    return const_cast<detail::RecordValues&>(values_).place(slot);
+}
+
+std::optional<Value> ManagedObject::slotValue(std::size_t slot) const {
+    const Value* value = slotPointer(slot);
+    return value ? std::optional<Value>(*value) : std::nullopt;
+}
 
 void ManagedObject::setSlot(std::size_t slot, std::optional<Value> value) {
-    if (slot >= slots_.size()) return;
+    if (slot >= slotCount()) return;
     if (auto context = context_.lock()) {
         context->checkQueue();
         context->setSlotRaw(*this, slot, std::move(value));
     } else {
-        slots_[slot].value = std::move(value);
+        values_.set(slot, isApart(slot), std::move(value));
     }
 }
 
@@ -44,10 +55,11 @@ std::vector<std::string> ManagedObject::changedKeys() const {
     if (!entity_) return keys;
     checkQueue();
     for (const PropertyDescription* property : entity_->properties()) {
-        bool changed = property->slot < slots_.size() &&
-                       (slots_[property->slot].changed() || (isInserted() && slots_[property->slot].value));
-        if (property->isToMany() && property->slot < toMany_.size() && toMany_[property->slot])
-            changed = !toMany_[property->slot]->added.empty() || !toMany_[property->slot]->removed.empty();
+        bool changed = !property->isToMany() &&
+                       (values_.changed(property->slot) || (isInserted() && values_.get(property->slot, isApart(property->slot))));
+        if (property->isToMany())
+            if (const ToMany* members = findToMany(property->slot))
+                changed = !members->added.empty() || !members->removed.empty();
         if (changed) keys.push_back(property->name);
     }
     return keys;
@@ -152,14 +164,14 @@ bool ManagedObject::removeFromMany(std::string_view name, const std::shared_ptr<
 
 std::shared_ptr<ManagedObject> ManagedObject::toOneAt(std::size_t slot) const {
     auto context = context_.lock();
-    const std::optional<Value>& key = slotRef(slot);
+    const Value* key = slotPointer(slot);
     if (!context || !key || !key->integerValue()) return nullptr;
     return context->objectForKey(*entity_->properties()[slot]->destinationEntity, *key->integerValue());
 }
 
 void ManagedObject::setToOneAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object) {
     auto context = context_.lock();
-    if (!context || slot >= slots_.size()) return;
+    if (!context || slot >= slotCount()) return;
     context->checkQueue();
     const PropertyDescription& property = *entity_->properties()[slot];
     if (!object) {

@@ -53,10 +53,12 @@
 #include "Platform/store/Model.hpp"
 #include "Platform/store/ObjectID.hpp"
 #include "Platform/store/TypedKey.hpp"
+#include "Platform/store/internal/RecordValues.hpp"
 
 namespace platform {
 
 class ManagedObjectContext;
+class ManagedObject;
 
 // A Text or Data attribute read in place: it refers to the object's slot (no copy) and looks at
 // the slot's current value on each use, so it never dangles while the object lives.
@@ -64,13 +66,9 @@ template <class T>
 class OptionalRef {
 public:
     OptionalRef() = default;
-    explicit OptionalRef(const std::optional<Value>* slot) : slot_(slot) {}
+    OptionalRef(const ManagedObject* object, std::size_t slot) : object_(object), slot_(slot) {}
 
-    const T* get() const {
-        if (!slot_ || !*slot_) return nullptr;
-        if constexpr (std::is_same_v<T, std::string>) return (*slot_)->text();
-        else return (*slot_)->data();
-    }
+    const T* get() const;
     bool has_value() const { return get() != nullptr; }
     explicit operator bool() const { return has_value(); }
     const T& operator*() const { return *get(); }
@@ -104,7 +102,8 @@ public:
     }
 
 private:
-    const std::optional<Value>* slot_ = nullptr;
+    const ManagedObject* object_ = nullptr;
+    std::size_t slot_ = 0;
 };
 
 class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
@@ -155,8 +154,10 @@ public:
 protected:
     // The slot-based accessors behind the declaration macros.
     [[nodiscard]] std::optional<Value> slotValue(std::size_t slot) const;
-    // The slot's current value itself (see Reading above).
-    const std::optional<Value>& slotRef(std::size_t slot) const;
+    // The slot's current value itself; nullptr for none.
+    const Value* slotPointer(std::size_t slot) const;
+    // A transformable's own place (see Reading above).
+    const std::optional<Value>& transformableRef(std::size_t slot) const;
     void setSlot(std::size_t slot, std::optional<Value> value);
     template <AttributeType Type>
     decltype(auto) typedSlot(std::size_t slot) const;
@@ -168,24 +169,12 @@ protected:
 
     template <class T>
     friend class RelatedObjects;
+    template <class T>
+    friend class OptionalRef;
 
 private:
     friend class ManagedObjectContext;
     enum class State { Inserted, Registered, Detached };
-    // `value` is the current value (an inserted object's, or a stored one's with its unsaved
-    // change). A stored object that changed the slot keeps what is stored in `original`. The
-    // current value never moves, so references to it stay valid while the object lives.
-    struct Slot {
-        std::optional<Value> value;
-        std::unique_ptr<std::optional<Value>> original;
-        [[nodiscard]] bool changed() const { return original != nullptr; }
-        const std::optional<Value>& stored() const { return original ? *original : value; }
-        void discardChange() {
-            if (!original) return;
-            value = std::move(*original);
-            original.reset();
-        }
-    };
     // Aborts when the object's context is used off its queue (checking builds only).
     void checkQueue() const;
     // A to-many as this context sees it: the stored members (once read) and its own changes.
@@ -197,6 +186,21 @@ private:
     };
 
     const PropertyDescription* describe(std::string_view name) const;
+    std::size_t slotCount() const { return entity_ ? entity_->properties().size() : 0; }
+    // Transformable values keep a place of their own.
+    bool isApart(std::size_t slot) const {
+        const PropertyDescription& property = *entity_->properties()[slot];
+        return property.isAttribute() && property.type == AttributeType::Transformable;
+    }
+    // What the slot holds now, as it is (no fault fired, no queue checked): a reference's read.
+    const Value* currentValue(std::size_t slot) const {
+        return slot < slotCount() ? values_.get(slot, isApart(slot)) : nullptr;
+    }
+    ToMany* findToMany(std::size_t slot) const {
+        for (const auto& [at, members] : toMany_)
+            if (at == slot) return members.get();
+        return nullptr;
+    }
 
     std::shared_ptr<const ManagedObjectModel> model_;  // keeps entity_ alive
     const EntityDescription* entity_ = nullptr;
@@ -207,8 +211,11 @@ private:
     bool fault_ = false;
     bool tracked_ = false;  // held in the context's changed objects
     std::size_t changeCount_ = 0;  // slots changed, plus to-many changes
-    std::vector<Slot> slots_;
-    std::vector<std::unique_ptr<ToMany>> toMany_;  // by slot, made on first use
+    detail::RecordValues values_;
+    std::vector<std::pair<std::size_t, std::unique_ptr<ToMany>>> toMany_;  // by slot, made on first use
+    // The objects one fetch read together: the first to-many read of one of them reads that
+    // relationship for the others too, in one statement instead of one each.
+    std::shared_ptr<const std::vector<std::weak_ptr<ManagedObject>>> fetchedWith_;
 };
 
 // The related records of a to-many, typed. Made by the accessors STORE_TO_MANY writes.
@@ -236,16 +243,27 @@ struct PropertyRegistration {
     PropertyRegistration(EntityDeclaration* entity, PropertyDeclaration property) { entity->add(std::move(property)); }
 };
 
+template <class T>
+const T* OptionalRef<T>::get() const {
+    const Value* value = object_ ? object_->currentValue(slot_) : nullptr;
+    if (!value) return nullptr;
+    if constexpr (std::is_same_v<T, std::string>) return value->text();
+    else return value->data();
+}
+
 template <AttributeType Type>
 decltype(auto) ManagedObject::typedSlot(std::size_t slot) const {
-    const std::optional<Value>& value = slotRef(slot);
-    if constexpr (Type == AttributeType::Integer) return value ? value->integerValue() : std::nullopt;
-    else if constexpr (Type == AttributeType::Real) return value ? value->realValue() : std::nullopt;
-    else if constexpr (Type == AttributeType::Boolean) return value ? value->boolValue() : std::nullopt;
-    else if constexpr (Type == AttributeType::Date) return value ? value->dateValue() : std::nullopt;
-    else if constexpr (Type == AttributeType::Text) return OptionalRef<std::string>(&value);
-    else if constexpr (Type == AttributeType::Data) return OptionalRef<Data>(&value);
-    else return value;
+    // Read now (the queue checked, a fault fired), as every read is; the reference looks again on use.
+    if constexpr (Type == AttributeType::Text) return (void)slotPointer(slot), OptionalRef<std::string>(this, slot);
+    else if constexpr (Type == AttributeType::Data) return (void)slotPointer(slot), OptionalRef<Data>(this, slot);
+    else if constexpr (Type == AttributeType::Transformable) return transformableRef(slot);
+    else {
+        const Value* value = slotPointer(slot);
+        if constexpr (Type == AttributeType::Integer) return value ? value->integerValue() : std::nullopt;
+        else if constexpr (Type == AttributeType::Real) return value ? value->realValue() : std::nullopt;
+        else if constexpr (Type == AttributeType::Boolean) return value ? value->boolValue() : std::nullopt;
+        else return value ? value->dateValue() : std::nullopt;
+    }
 }
 
 template <ToOneKeyLike K, class D>

@@ -87,10 +87,17 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectWithID(const ObjectID
     object->context_ = weak_from_this();
     object->primaryKey_ = id.primaryKey;
     object->state_ = ManagedObject::State::Registered;
-    object->slots_.resize(id.entity->properties().size());
     object->fault_ = true;
     registerObject(object);
+    adoptDeletedKey(object);
     return object;
+}
+
+void ManagedObjectContext::adoptDeletedKey(const std::shared_ptr<ManagedObject>& object) {
+    if (deletedKeys_.empty() || !deletedKeys_.erase(object->objectID())) return;
+    object->deleted_ = true;
+    changed_.set(object->objectID(), object);
+    object->tracked_ = true;
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::existingObjectWithID(const ObjectID& id, Error* error) {
@@ -134,9 +141,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     object->context_ = weak_from_this();
     object->primaryKey_ = state.allocateKey(*entity);
     object->state_ = ManagedObject::State::Inserted;
-    object->slots_.resize(entity->properties().size());
     registerObject(object);
-    changed_[object->objectID()] = object;
+    changed_.set(object->objectID(), object);
     object->tracked_ = true;
     noteChange(&Changes::inserted, object->objectID());
     return object;
@@ -155,7 +161,7 @@ void ManagedObjectContext::noteChange(std::vector<ObjectID> Changes::*list, cons
 void ManagedObjectContext::didChange(ManagedObject& object) {
     if (object.hasChanges()) {
         if (!object.tracked_) {
-            changed_[object.objectID()] = object.shared_from_this();
+            changed_.set(object.objectID(), object.shared_from_this());
             object.tracked_ = true;
         }
         noteChange(object.isInserted() ? &Changes::inserted : &Changes::updated, object.objectID());
@@ -168,33 +174,32 @@ void ManagedObjectContext::didChange(ManagedObject& object) {
 
 void ManagedObjectContext::setSlotRaw(ManagedObject& x, std::size_t slot, std::optional<Value> value) {
     if (x.fault_) fulfill(x);
-    auto& s = x.slots_[slot];
-    auto same = [](const std::optional<Value>& a, const std::optional<Value>& b) { return a.has_value() == b.has_value() && (!a || *a == *b); };
-    if (same(value, s.value)) return;
+    const bool apart = x.isApart(slot);
+    auto& values = x.values_;
+    const Value* current = values.get(slot, apart);
+    if (current ? value && *value == *current : !value) return;
     if (x.state_ == ManagedObject::State::Inserted) {
-        s.value = std::move(value);
-    } else if (s.original) {
-        if (same(value, *s.original)) {
+        values.set(slot, apart, std::move(value));
+    } else if (std::optional<Value>* original = values.original(slot)) {
+        if (original->has_value() == value.has_value() && (!value || *value == **original)) {
             // Back to what is stored: no change any more.
-            s.value = std::move(*s.original);
-            s.original.reset();
+            values.restore(slot);
             --x.changeCount_;
         } else {
-            s.value = std::move(value);
+            values.set(slot, apart, std::move(value));
         }
     } else {
-        s.original = std::make_unique<std::optional<Value>>(std::move(s.value));
-        s.value = std::move(value);
+        values.keepOriginal(slot, apart, values.value(slot, apart));
+        values.set(slot, apart, std::move(value));
         ++x.changeCount_;
     }
     didChange(x);
 }
 
 ManagedObject::ToMany& ManagedObjectContext::toManyState(ManagedObject& x, const PropertyDescription& property) {
-    if (x.toMany_.size() < x.slots_.size()) x.toMany_.resize(x.slots_.size());
-    auto& state = x.toMany_[property.slot];
-    if (!state) state = std::make_unique<ManagedObject::ToMany>();
-    return *state;
+    if (ManagedObject::ToMany* members = x.findToMany(property.slot)) return *members;
+    x.toMany_.emplace_back(property.slot, std::make_unique<ManagedObject::ToMany>());
+    return *x.toMany_.back().second;
 }
 
 void ManagedObjectContext::toManyAdd(ManagedObject& x, const PropertyDescription& property, std::int64_t key) {
@@ -273,7 +278,7 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
         return;
     // A fault stays one unless a to-one must be read for its delete rule.
     object->deleted_ = true;
-    changed_[object->objectID()] = object;
+    changed_.set(object->objectID(), object);
     object->tracked_ = true;
     noteChange(&Changes::deleted, object->objectID());
     for (const PropertyDescription* property : object->entity().properties()) {
@@ -294,24 +299,29 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
 std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertedObjects() const {
     checkQueue();
     std::vector<std::shared_ptr<ManagedObject>> out;
-    for (auto& [id, object] : changed_)
+    changed_.forEach([&](const ObjectID&, const std::shared_ptr<ManagedObject>& object) {
         if (object->isInserted() && !object->deleted_) out.push_back(object);
+    });
     return out;
 }
 
 std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::updatedObjects() const {
     checkQueue();
     std::vector<std::shared_ptr<ManagedObject>> out;
-    for (auto& [id, object] : changed_)
+    changed_.forEach([&](const ObjectID&, const std::shared_ptr<ManagedObject>& object) {
         if (object->isUpdated() && !object->deleted_) out.push_back(object);
+    });
     return out;
 }
 
-std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::deletedObjects() const {
+std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::deletedObjects() {
     checkQueue();
+    std::vector<ObjectID> keys(deletedKeys_.begin(), deletedKeys_.end());
+    for (const ObjectID& id : keys) (void)objectWithID(id);
     std::vector<std::shared_ptr<ManagedObject>> out;
-    for (auto& [id, object] : changed_)
+    changed_.forEach([&](const ObjectID&, const std::shared_ptr<ManagedObject>& object) {
         if (object->deleted_ && !object->isInserted()) out.push_back(object);
+    });
     return out;
 }
 
@@ -322,7 +332,14 @@ void ManagedObjectContext::rollback() {
     checkQueue();
     auto objects = std::move(changed_);
     changed_.clear();
-    for (auto& [id, object] : objects) {
+    std::vector<std::pair<ObjectID, std::shared_ptr<ManagedObject>>> list;
+    list.reserve(objects.size());
+    objects.forEach([&](const ObjectID& id, const std::shared_ptr<ManagedObject>& object) { list.emplace_back(id, object); });
+    objects.clear();
+    auto keys = std::move(deletedKeys_);
+    deletedKeys_.clear();
+    for (const ObjectID& id : keys) noteChange(&Changes::updated, id);
+    for (auto& [id, object] : list) {
         object->tracked_ = false;
         if (object->isInserted()) {
             object->state_ = ManagedObject::State::Detached;
@@ -331,12 +348,11 @@ void ManagedObjectContext::rollback() {
             noteChange(&Changes::deleted, id);
             continue;
         }
-        for (auto& slot : object->slots_) slot.discardChange();
-        for (auto& members : object->toMany_)
-            if (members) {
-                members->added.clear();
-                members->removed.clear();
-            }
+        object->values_.discardChanges();
+        for (auto& [slot, members] : object->toMany_) {
+            members->added.clear();
+            members->removed.clear();
+        }
         object->changeCount_ = 0;
         object->deleted_ = false;
         noteChange(&Changes::updated, id);
@@ -346,22 +362,20 @@ void ManagedObjectContext::rollback() {
 void ManagedObjectContext::reload(ManagedObject& object, bool keepChanges) {
     if (object.state_ != ManagedObject::State::Registered) return;
     if (!keepChanges) {
-        for (auto& slot : object.slots_) slot.discardChange();
-        for (auto& members : object.toMany_)
-            if (members) {
-                members->added.clear();
-                members->removed.clear();
-            }
+        object.values_.discardChanges();
+        for (auto& [slot, members] : object.toMany_) {
+            members->added.clear();
+            members->removed.clear();
+        }
         object.changeCount_ = 0;
         object.deleted_ = false;
         changed_.erase(object.objectID());
         object.tracked_ = false;
     }
-    for (auto& members : object.toMany_)
-        if (members) {
-            members->loaded = false;
-            members->stored.clear();
-        }
+    for (auto& [slot, members] : object.toMany_) {
+        members->loaded = false;
+        members->stored.clear();
+    }
     object.fault_ = true;
     if (keepChanges) fulfill(object);
 }
@@ -382,7 +396,7 @@ void ManagedObjectContext::refreshAllObjects(bool mergeChanges) {
         if (auto object = weak.lock()) objects.push_back(std::move(object));
     // One without unsaved changes has nothing to keep: it is read again on its next use, as a
     // refresh without merging leaves it, instead of a read per object now.
-    for (const auto& object : objects) refresh(object, mergeChanges && changed_.count(object->objectID()) != 0);
+    for (const auto& object : objects) refresh(object, mergeChanges && changed_.contains(object->objectID()));
 }
 
 void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& notification) {
@@ -394,14 +408,14 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& no
     // Relationship members may have moved with any of them.
     for (auto& [id, weak] : registered_)
         if (auto object = weak.lock())
-            for (auto& members : object->toMany_)
-                if (members) {
-                    members->loaded = false;
-                    members->stored.clear();
-                }
+            for (auto& [slot, members] : object->toMany_) {
+                members->loaded = false;
+                members->stored.clear();
+            }
     for (const ObjectID& id : updated)
         if (auto object = objectRegisteredForID(id); object && !object->fault_) reload(*object, true);
     for (const ObjectID& id : deleted) {
+        deletedKeys_.erase(id);
         if (auto object = objectRegisteredForID(id)) {
             changed_.erase(id);
             object->tracked_ = false;

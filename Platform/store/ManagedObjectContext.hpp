@@ -33,7 +33,9 @@
 // inserted objects of the entity, so a pending insert or change that matches is included and one
 // that no longer matches is left out; order, offset and limit are then applied in memory. The
 // limit of that overlay: an object without changes of its own is judged on what is stored, also
-// where its predicate looks through relationships to changed objects.
+// where its predicate looks through relationships to changed objects. The first to-many read of
+// an object a fetch gave reads that relationship for the others of that fetch too (up to 500 at a
+// time, one statement), as they were stored then.
 //
 // Batch deletes act on the database only: no record is loaded, delete rules do not run (related
 // rows keep their now dangling references; join-table rows go with the rows) and no context is
@@ -50,6 +52,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/foundation/Error.hpp"
@@ -58,6 +61,7 @@
 #include "Platform/store/FetchRequest.hpp"
 #include "Platform/store/ManagedObject.hpp"
 #include "Platform/store/PersistentStoreCoordinator.hpp"
+#include "Platform/store/internal/ChangedObjects.hpp"
 
 namespace platform {
 
@@ -100,6 +104,11 @@ public:
     }
     // Marks the object deleted and applies its relationships' delete rules (nullify, cascade).
     void deleteObject(const std::shared_ptr<ManagedObject>& object);
+    // Deletes what fetching the request and deleting each record would (pending values judged as
+    // a fetch judges them, the same change reports, saved by the next save), without reading the
+    // rows: of an entity without relationships, a record this context does not hold is deleted by
+    // its key alone. A limit or offset, or relationships, take the fetch. The number deleted.
+    [[nodiscard]] std::optional<std::size_t> deleteObjects(const FetchRequest& request, Error* error = nullptr);
 
     // Nothing on failure (the error tells why).
     [[nodiscard]] std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetch(const FetchRequest& request,
@@ -159,11 +168,12 @@ public:
 
     bool hasChanges() const {
         checkQueue();
-        return !changed_.empty();
+        return !changed_.empty() || !deletedKeys_.empty();
     }
     std::vector<std::shared_ptr<ManagedObject>> insertedObjects() const;
     std::vector<std::shared_ptr<ManagedObject>> updatedObjects() const;
-    std::vector<std::shared_ptr<ManagedObject>> deletedObjects() const;
+    // Records deleted by key alone come as objects (faults) from here on.
+    std::vector<std::shared_ptr<ManagedObject>> deletedObjects();
 
     // Without changes it does nothing and succeeds.
     [[nodiscard]] bool save(Error* error = nullptr);
@@ -220,6 +230,9 @@ private:
     // Fetch plumbing.
     [[nodiscard]] std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetchObjects(const FetchRequest& request, bool overlay,
                                                                            Error* error);
+    // The IDs of the matching rows as stored (no pending changes looked at).
+    [[nodiscard]] std::optional<std::vector<ObjectID>> storedObjectIDs(const FetchRequest& request,
+                                                                       const EntityDescription& entity, Error* error);
     [[nodiscard]] std::shared_ptr<ManagedObject> materialize(const EntityDescription& entity, std::int64_t key,
                                                const sqlite::Statement& row, int firstColumn);
     void prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects, const EntityDescription& entity,
@@ -227,6 +240,8 @@ private:
     [[nodiscard]] std::optional<Value> valueAtKeyPath(ManagedObject& object, std::string_view keyPath);
     bool evaluate(const Predicate& predicate, ManagedObject& object);
     void registerObject(const std::shared_ptr<ManagedObject>& object);
+    // A new object of a record deleted by key becomes a deleted object like any other.
+    void adoptDeletedKey(const std::shared_ptr<ManagedObject>& object);
     void forget(const ObjectID& id);
     void reload(ManagedObject& object, bool keepChanges);
     void noteChange(std::vector<ObjectID> Changes::*list, const ObjectID& id);
@@ -237,7 +252,9 @@ private:
     std::unordered_map<ObjectID, std::weak_ptr<ManagedObject>, ObjectIDHash> registered_;
     std::size_t sweepAt_ = 1024;
     // Objects with unsaved inserts, changes or deletions, held strongly until saved or rolled back.
-    std::unordered_map<ObjectID, std::shared_ptr<ManagedObject>, ObjectIDHash> changed_;
+    detail::ChangedObjects changed_;
+    // Records deleted by deleteObjects with no object here, until saved or rolled back.
+    std::unordered_set<ObjectID, ObjectIDHash> deletedKeys_;
     Changes pendingReport_;
     bool reportScheduled_ = false;
     std::uint64_t nextObserver_ = 1;

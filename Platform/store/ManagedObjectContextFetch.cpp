@@ -38,19 +38,18 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         object->context_ = weak_from_this();
         object->primaryKey_ = key;
         object->state_ = ManagedObject::State::Registered;
-        object->slots_.resize(entity.properties().size());
         entry->second = object;
         if (registered_.size() >= sweepAt_) registerObject(object);
+        adoptDeletedKey(object);
     }
     const auto& columns = entity.columnProperties();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const PropertyDescription* column = columns[i];
         if (!column) continue;
         // A changed slot keeps its change on top of what is read.
-        auto& slot = object->slots_[column->slot];
         auto value = detail::readColumn(row, firstColumn + static_cast<int>(i), *column);
-        if (slot.original) *slot.original = std::move(value);
-        else slot.value = std::move(value);
+        if (std::optional<Value>* original = object->values_.original(column->slot)) *original = std::move(value);
+        else object->values_.set(column->slot, object->isApart(column->slot), std::move(value));
     }
     object->fault_ = false;
     return object;
@@ -93,7 +92,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectForKey(const EntityDe
         if (actual && actual->isKindOf(entity.root())) object = materialize(*actual, key, *statement.get(), 2);
     }
     statement->reset();
-    return object;
+    return object && !object->deleted_ ? object : nullptr;
 }
 
 std::vector<std::int64_t> ManagedObjectContext::members(ManagedObject& object, const PropertyDescription& toMany) {
@@ -102,29 +101,62 @@ std::vector<std::int64_t> ManagedObjectContext::members(ManagedObject& object, c
         state.loaded = true;
         state.stored.clear();
         if (object.state_ == ManagedObject::State::Registered) {
+            // The owners read together: this one and, of the objects fetched with it, those that
+            // have not read this relationship yet.
+            std::vector<std::shared_ptr<ManagedObject>> hold;
+            std::unordered_map<std::int64_t, ManagedObject::ToMany*> owners{{object.primaryKey_, &state}};
+            std::vector<std::int64_t> keys{object.primaryKey_};
+            if (object.fetchedWith_)
+                for (const auto& weak : *object.fetchedWith_) {
+                    if (keys.size() >= PrefetchChunk) break;
+                    auto other = weak.lock();
+                    if (!other || other.get() == &object || other->state_ != ManagedObject::State::Registered ||
+                        other->deleted_ || !other->entity_->isKindOf(toMany.owner) || other->context_.lock().get() != this)
+                        continue;
+                    auto& members = toManyState(*other, toMany);
+                    if (members.loaded) continue;
+                    members.loaded = true;
+                    members.stored.clear();
+                    owners.emplace(other->primaryKey_, &members);
+                    keys.push_back(other->primaryKey_);
+                    hold.push_back(std::move(other));
+                }
             auto& coordinator = coordinator_->state();
             std::lock_guard lock(coordinator.mutex);
             detail::SqlCompiler names(coordinator);
             const EntityDescription& destination = *toMany.destinationEntity;
             std::string destinationTable = names.table(destination);
-            std::string sql;
+            std::string ownerColumn, from;
             if (toMany.usesJoinTable()) {
                 auto join = coordinator.joinTable(toMany);
                 const char* source = toMany.joinSourceIsFirst ? "Z_1" : "Z_2";
                 const char* target = toMany.joinSourceIsFirst ? "Z_2" : "Z_1";
-                if (join && !destinationTable.empty())
-                    sql = "SELECT d.Z_PK FROM " + *join + " j JOIN " + destinationTable + " d ON d.Z_PK = j." + target +
-                          " WHERE j." + source + " = " + names.bind(Value(object.primaryKey_));
+                if (join && !destinationTable.empty()) {
+                    ownerColumn = std::string("j.") + source;
+                    from = *join + " j JOIN " + destinationTable + " d ON d.Z_PK = j." + target;
+                }
             } else if (!destinationTable.empty()) {
-                sql = "SELECT d.Z_PK FROM " + destinationTable + " d WHERE d." +
-                      sqlite::quoted(toMany.inverseProperty->name) + " = " + names.bind(Value(object.primaryKey_));
+                ownerColumn = "d." + sqlite::quoted(toMany.inverseProperty->name);
+                from = destinationTable + " d";
             }
-            if (!sql.empty()) {
+            if (!from.empty()) {
+                std::string sql;
+                if (keys.size() == 1) {
+                    sql = "SELECT " + ownerColumn + ", d.Z_PK FROM " + from + " WHERE " + ownerColumn + " = " +
+                          names.bind(Value(keys.front()));
+                } else {
+                    std::string list;
+                    for (std::int64_t key : keys) list += (list.empty() ? "" : ", ") + names.bind(Value(key));
+                    sql = "SELECT " + ownerColumn + ", d.Z_PK FROM " + from + " WHERE " + ownerColumn + " IN (" + list + ")";
+                }
                 sql += names.kindFilter("d", destination) + " ORDER BY d.Z_PK";
                 auto statement = prepare(coordinator, sql, nullptr);
                 if (statement) {
                     bindAll(*statement.get(), names.binds);
-                    while (statement->step() == Statement::Step::Row) state.stored.push_back(statement->integer(0));
+                    while (statement->step() == Statement::Step::Row) {
+                        auto owner = owners.find(statement->integer(0));
+                        if (owner != owners.end()) owner->second->stored.push_back(statement->integer(1));
+                    }
                     statement->reset();
                 }
             }
@@ -134,7 +166,9 @@ std::vector<std::int64_t> ManagedObjectContext::members(ManagedObject& object, c
     keys.reserve(state.stored.size() + state.added.size());
     const EntityDescription& destination = *toMany.destinationEntity;
     auto alive = [&](std::int64_t key) {
-        auto registered = objectRegisteredForID(ObjectID{&destination, key});
+        ObjectID id{&destination, key};
+        if (deletedKeys_.count(id)) return false;
+        auto registered = objectRegisteredForID(id);
         return !registered || !registered->deleted_;
     };
     for (std::int64_t key : state.stored)
@@ -294,6 +328,7 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
                 last = entity;
                 continue;
             }
+            if (!deletedKeys_.empty() && deletedKeys_.count(ObjectID{last, statement->integer(0)})) continue;
             auto object = materialize(*last, statement->integer(0), *statement.get(), 2);
             if (object->deleted_) continue;
             if (overlay) seen.insert(object.get());
@@ -306,10 +341,11 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         // pending values may match. Changed ones only while their row still exists.
         std::vector<std::shared_ptr<ManagedObject>> candidates;
         std::vector<std::int64_t> check;
-        for (auto& [id, object] : changed_) {
-            if (object->deleted_ || !object->entity_->isKindOf(entity) || seen.count(object.get())) continue;
-            candidates.push_back(object);
-        }
+        if (const auto* table = changed_.ofRoot(entity->root()))
+            for (const auto& [id, object] : *table) {
+                if (object->deleted_ || !object->entity_->isKindOf(entity) || seen.count(object.get())) continue;
+                candidates.push_back(object);
+            }
         std::unordered_set<std::int64_t> present;
         for (auto& object : candidates)
             if (!object->isInserted()) check.push_back(object->primaryKey_);
@@ -352,6 +388,15 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         std::size_t offset = std::min(request.fetchOffset, results.size());
         results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(offset));
         if (request.fetchLimit && results.size() > request.fetchLimit) results.resize(request.fetchLimit);
+    }
+    if (results.size() > 1) {
+        auto group = std::make_shared<std::vector<std::weak_ptr<ManagedObject>>>();
+        group->reserve(results.size());
+        for (const auto& object : results)
+            if (object->state_ == ManagedObject::State::Registered) group->push_back(object);
+        std::shared_ptr<const std::vector<std::weak_ptr<ManagedObject>>> shared = std::move(group);
+        for (const auto& object : results)
+            if (object->state_ == ManagedObject::State::Registered) object->fetchedWith_ = shared;
     }
     for (const std::string& path : request.relationshipKeyPathsForPrefetching) prefetch(results, *entity, path);
     return results;
@@ -467,10 +512,16 @@ std::optional<std::vector<ObjectID>> ManagedObjectContext::fetchObjectIDs(const 
     }
     const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
     if (!entity) return std::nullopt;
+    return storedObjectIDs(request, *entity, error);
+}
+
+std::optional<std::vector<ObjectID>> ManagedObjectContext::storedObjectIDs(const FetchRequest& request,
+                                                                            const EntityDescription& entity, Error* error) {
+    std::vector<ObjectID> ids;
     auto& state = coordinator_->state();
     std::lock_guard lock(state.mutex);
     detail::SqlCompiler sql(state);
-    if (!sql.compile(request, *entity, true)) {
+    if (!sql.compile(request, entity, true)) {
         if (error) *error = sql.error;
         return std::nullopt;
     }

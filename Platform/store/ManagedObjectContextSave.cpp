@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Platform/store/internal/ContextSupport.hpp"
 #include "Platform/store/internal/CoordinatorState.hpp"
@@ -28,10 +29,15 @@ constexpr std::size_t DeleteBatch = 64;
 bool ManagedObjectContext::save(Error* error) {
     checkQueue();
     processPendingChanges();
-    if (changed_.empty()) return true;
+    if (changed_.empty() && deletedKeys_.empty()) return true;
+    std::vector<ObjectID> keys(deletedKeys_.begin(), deletedKeys_.end());
+    std::sort(keys.begin(), keys.end(), [](const ObjectID& a, const ObjectID& b) {
+        return a.entity->root()->index() != b.entity->root()->index() ? a.entity->root()->index() < b.entity->root()->index()
+                                                                      : a.primaryKey < b.primaryKey;
+    });
     std::vector<std::shared_ptr<ManagedObject>> objects;
     objects.reserve(changed_.size());
-    for (auto& [id, object] : changed_) objects.push_back(object);
+    changed_.forEach([&](const ObjectID&, const std::shared_ptr<ManagedObject>& object) { objects.push_back(object); });
     std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
         return a->entity_->root()->index() != b->entity_->root()->index()
                    ? a->entity_->root()->index() < b->entity_->root()->index()
@@ -83,45 +89,58 @@ bool ManagedObjectContext::save(Error* error) {
             deletes.clear();
             return true;
         };
+        auto tableOf = [&](const EntityDescription& entity) -> const std::optional<std::string>& {
+            auto known = tables.find(entity.root());
+            if (known == tables.end()) known = tables.emplace(entity.root(), state.table(entity)).first;
+            if (!known->second)
+                failure = storeError(StoreUnavailable, "the store of configuration " + entity.root()->configuration() +
+                                                           " is not loaded");
+            return known->second;
+        };
+        // The row goes with the next run of deletes, its join rows now.
+        auto removeRow = [&](const ObjectID& id, const std::string& table) -> bool {
+            if (!deletes.empty() && *deletesTable != table && !flushDeletes()) return false;
+            deletes.push_back(id.primaryKey);
+            deletesTable = &table;
+            for (const PropertyDescription* join : model.joinRelationships()) {
+                for (const char* side : {"Z_1", "Z_2"}) {
+                    const EntityDescription* end = side[2] == '1' ? join->owner : join->destinationEntity;
+                    if (end->root() != id.entity->root()) continue;
+                    auto joinTable = state.joinTable(*join);
+                    if (!joinTable) continue;
+                    auto clear = prepare(state, detail::clearJoinSql(*joinTable, side), &failure);
+                    if (!clear) return false;
+                    clear->bindInteger(1, id.primaryKey);
+                    if (clear->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
+                }
+            }
+            deleted.push_back(id);
+            return true;
+        };
         auto write = [&]() -> bool {
+            for (const ObjectID& id : keys) {
+                const auto& table = tableOf(*id.entity);
+                if (!table || !removeRow(id, *table)) return false;
+            }
             for (auto& object : objects) {
                 const EntityDescription& entity = *object->entity_;
-                auto known = tables.find(entity.root());
-                if (known == tables.end()) known = tables.emplace(entity.root(), state.table(entity)).first;
-                const auto& table = known->second;
-                if (!table) {
-                    failure = storeError(StoreUnavailable, "the store of configuration " + entity.root()->configuration() +
-                                                               " is not loaded");
-                    return false;
-                }
+                const auto& table = tableOf(entity);
+                if (!table) return false;
                 const auto& properties = entity.properties();
                 const bool removal = object->deleted_ && !object->isInserted();
-                if (!deletes.empty() && (!removal || *deletesTable != *table) && !flushDeletes()) return false;
+                if (!deletes.empty() && !removal && !flushDeletes()) return false;
                 if (object->deleted_) {
                     if (object->isInserted()) continue;
-                    deletes.push_back(object->primaryKey_);
-                    deletesTable = &*table;
-                    for (const PropertyDescription* join : model.joinRelationships()) {
-                        for (const char* side : {"Z_1", "Z_2"}) {
-                            const EntityDescription* end = side[2] == '1' ? join->owner : join->destinationEntity;
-                            if (end->root() != entity.root()) continue;
-                            auto joinTable = state.joinTable(*join);
-                            if (!joinTable) continue;
-                            auto clear = prepare(state, detail::clearJoinSql(*joinTable, side), &failure);
-                            if (!clear) return false;
-                            clear->bindInteger(1, object->primaryKey_);
-                            if (clear->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
-                        }
-                    }
-                    deleted.push_back(object->objectID());
+                    if (!removeRow(object->objectID(), *table)) return false;
                     continue;
                 }
                 columns.clear();
                 bool insert = object->isInserted();
                 for (const PropertyDescription* property : properties) {
                     if (property->isToMany()) continue;
-                    const auto& slot = object->slots_[property->slot];
-                    if (insert ? slot.value.has_value() : slot.changed()) columns.push_back(property);
+                    if (insert ? object->values_.get(property->slot, object->isApart(property->slot)) != nullptr
+                               : object->values_.changed(property->slot))
+                        columns.push_back(property);
                 }
                 if (insert) {
                     // Imports insert runs of records with the same columns: one statement serves them.
@@ -138,7 +157,8 @@ bool ManagedObjectContext::save(Error* error) {
                     statement->bindText(2, entity.name());
                     for (std::size_t i = 0; i < columns.size(); ++i)
                         if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 3),
-                                              object->slots_[columns[i]->slot].value, *columns[i], &failure))
+                                              object->values_.get(columns[i]->slot, object->isApart(columns[i]->slot)),
+                                              *columns[i], &failure))
                             return false;
                     if (statement->step() != Statement::Step::Done) return failStep(state, "insert", &failure);
                     inserted.push_back(object->objectID());
@@ -148,7 +168,8 @@ bool ManagedObjectContext::save(Error* error) {
                     statement->bindInteger(1, object->primaryKey_);
                     for (std::size_t i = 0; i < columns.size(); ++i)
                         if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 2),
-                                              object->slots_[columns[i]->slot].value, *columns[i], &failure))
+                                              object->values_.get(columns[i]->slot, object->isApart(columns[i]->slot)),
+                                              *columns[i], &failure))
                             return false;
                     if (statement->step() != Statement::Step::Done) return failStep(state, "update", &failure);
                     // A row deleted meanwhile stays deleted.
@@ -158,13 +179,14 @@ bool ManagedObjectContext::save(Error* error) {
                 }
                 for (const PropertyDescription* property : properties) {
                     if (!property->isToMany() || !property->usesJoinTable() || !property->joinSourceIsFirst) continue;
-                    if (property->slot >= object->toMany_.size() || !object->toMany_[property->slot]) continue;
+                    const ManagedObject::ToMany* held = object->findToMany(property->slot);
+                    if (!held) continue;
                     auto joinTable = state.joinTable(*property);
                     if (!joinTable) {
                         failure = storeError(StoreUnavailable, "the store of " + property->name + " is not loaded");
                         return false;
                     }
-                    const auto& members = *object->toMany_[property->slot];
+                    const auto& members = *held;
                     for (std::int64_t key : members.added) {
                         auto statement = prepare(state, detail::relateSql(*joinTable), &failure);
                         if (!statement) return false;
@@ -200,9 +222,8 @@ bool ManagedObjectContext::save(Error* error) {
             continue;
         }
         object->state_ = ManagedObject::State::Registered;
-        for (auto& slot : object->slots_) slot.original.reset();
-        for (auto& members : object->toMany_) {
-            if (!members) continue;
+        object->values_.acceptChanges();
+        for (auto& [slot, members] : object->toMany_) {
             if (members->loaded) {
                 for (std::int64_t key : members->removed) eraseValue(members->stored, key);
                 for (std::int64_t key : members->added)
@@ -214,6 +235,7 @@ bool ManagedObjectContext::save(Error* error) {
         object->changeCount_ = 0;
     }
     changed_.clear();
+    deletedKeys_.clear();
     Dictionary info{{InsertedObjectsKey, encodeIDs(inserted)},
                     {UpdatedObjectsKey, encodeIDs(updated)},
                     {DeletedObjectsKey, encodeIDs(deleted)}};
@@ -259,6 +281,67 @@ std::optional<std::size_t> ManagedObjectContext::executeBatchDelete(const FetchR
         return std::nullopt;
     }
     return static_cast<std::size_t>(deleted);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::optional<std::size_t> ManagedObjectContext::deleteObjects(const FetchRequest& request, Error* error) {
+    checkQueue();
+    const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
+    if (!entity) return std::nullopt;
+    bool byKey = request.fetchLimit == 0 && request.fetchOffset == 0;
+    for (const EntityDescription* kind : entity->kinds())
+        for (const PropertyDescription* property : kind->properties())
+            if (!property->isAttribute()) byKey = false;
+    std::size_t count = 0;
+    if (!byKey) {
+        // Delete rules need the related records: read the rows.
+        auto objects = fetch(request, error);
+        if (!objects) return std::nullopt;
+        for (const auto& object : *objects) deleteObject(object);
+        return objects->size();
+    }
+    auto found = storedObjectIDs(request, *entity, error);
+    if (!found) return std::nullopt;
+    const std::vector<ObjectID>& ids = *found;
+    auto& state = coordinator_->state();
+    std::unordered_set<ObjectID, ObjectIDHash> stored(ids.begin(), ids.end());
+    for (const ObjectID& id : ids) {
+        if (deletedKeys_.count(id)) continue;
+        if (auto object = objectRegisteredForID(id)) {
+            // A held record is judged on its pending values, as a fetch judges it.
+            if (object->deleted_ || (object->hasChanges() && request.predicate && !evaluate(*request.predicate, *object)))
+                continue;
+            deleteObject(object);
+        } else {
+            deletedKeys_.insert(id);
+            noteChange(&Changes::deleted, id);
+        }
+        ++count;
+    }
+    // Inserted and changed records whose pending values match; a changed one only while its row exists.
+    std::vector<std::shared_ptr<ManagedObject>> pending;
+    if (const auto* table = changed_.ofRoot(entity->root()))
+        for (const auto& [id, object] : *table)
+            if (!object->deleted_ && object->entity_->isKindOf(entity) && !stored.count(id)) pending.push_back(object);
+    for (const auto& object : pending) {
+        if (object->deleted_ || (request.predicate && !evaluate(*request.predicate, *object))) continue;
+        if (!object->isInserted()) {
+            std::lock_guard lock(state.mutex);
+            auto table = state.table(*entity);
+            auto statement = table ? prepare(state, "SELECT 1 FROM " + *table + " WHERE Z_PK = ?1", nullptr) : Prepared{};
+            if (!statement) continue;
+            statement->bindInteger(1, object->primaryKey_);
+            bool exists = statement->step() == Statement::Step::Row;
+            statement->reset();
+            if (!exists) continue;
+        }
+        deleteObject(object);
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace platform

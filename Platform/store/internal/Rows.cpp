@@ -35,7 +35,7 @@ std::optional<Value> readColumn(const sqlite::Statement& row, int column, const 
     return std::nullopt;
 }
 
-bool bindSlot(sqlite::Statement& statement, int index, const std::optional<Value>& value,
+bool bindSlot(sqlite::Statement& statement, int index, const Value* value,
               const PropertyDescription& property, Error* error) {
     if (!value) {
         statement.bindNull(index);

@@ -13,7 +13,7 @@ namespace platform::detail {
 
 [[nodiscard]] std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property);
 // False when a transformable value cannot be turned into bytes.
-[[nodiscard]] bool bindSlot(sqlite::Statement& statement, int index, const std::optional<Value>& value,
+[[nodiscard]] bool bindSlot(sqlite::Statement& statement, int index, const Value* value,
               const PropertyDescription& property, Error* error);
 // Predicate operands: booleans as 0/1, dates as seconds, the rest as they are.
 void bindOperand(sqlite::Statement& statement, int index, const Value& value);

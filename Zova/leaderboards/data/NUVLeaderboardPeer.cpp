@@ -61,9 +61,8 @@ void NUVLeaderboardPeer::createOrUpdateLeaderboardPeers(
     auto learner = NUVAppSession::sharedSession().learnerID();
     context->performAndWait([&] {
         Errors errors;
-        // A failed fetch deletes nothing; the new rows go in all the same.
-        if (auto old = context->all(peerScope(leaderBoardID, audienceID, seasonKey, learner)))
-            for (const auto& row : *old) context->deleteObject(row);
+        // The old rows go by key, unread; a failed look-up deletes nothing, the new rows go in all the same.
+        (void)context->deleteObjects(platform::Fetch<Peer>(peerScope(leaderBoardID, audienceID, seasonKey, learner)));
 
         NUVJSONFields in(reply);
         bool inserted = false, meListed = false;

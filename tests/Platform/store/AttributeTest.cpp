@@ -133,4 +133,57 @@ TEST_F(PlatformStoreTest, NamedTransformersAndAFailedSaveWritesNothing) {
     EXPECT_EQ(notes[1]->payload(), Value("mended"));
 }
 
+// A record keeps only the values it holds; references read from it follow their attribute
+// through sets of others, its own sets, a save, changes undone and a refresh.
+TEST_F(PlatformStoreTest, ReadReferencesFollowTheirAttribute) {
+    auto asset = main->insert<Asset>();
+    auto title = asset->title();
+    const auto& tokens = asset->tokens();
+    auto thumbnail = asset->thumbnail();
+    EXPECT_FALSE(title.has_value());
+    EXPECT_FALSE(tokens.has_value());
+    asset->setRating(1.5);
+    asset->setAssetID(7);
+    asset->setTitle("first");
+    asset->setTokens(Value(Array{Value(1)}));
+    asset->setPublished(platform::Date{5});
+    asset->setIsFeatured(true);
+    asset->setThumbnail(platform::Data{1});
+    EXPECT_EQ(title, "first");
+    EXPECT_EQ(tokens, Value(Array{Value(1)}));
+    EXPECT_EQ(thumbnail, platform::Data{1});
+    ASSERT_TRUE(main->save());
+
+    // Stored: changed, back, changed again and rolled back; cleared and refreshed.
+    asset->setTitle("second");
+    asset->setTokens(std::nullopt);
+    asset->setRating(std::nullopt);
+    EXPECT_EQ(title, "second");
+    EXPECT_FALSE(tokens.has_value());
+    EXPECT_EQ(asset->changedKeys(), (std::vector<std::string>{"title", "rating", "tokens"}));
+    asset->setRating(1.5);
+    EXPECT_EQ(asset->changedKeys(), (std::vector<std::string>{"title", "tokens"}));
+    main->rollback();
+    EXPECT_FALSE(main->hasChanges());
+    EXPECT_EQ(title, "first");
+    EXPECT_EQ(tokens, Value(Array{Value(1)}));
+    EXPECT_EQ(asset->rating(), 1.5);
+    asset->setTitle(std::nullopt);
+    asset->setThumbnail(std::nullopt);
+    ASSERT_TRUE(main->save());
+    EXPECT_FALSE(title.has_value());
+    auto other = privateContext();
+    other->performAndWait([&] {
+        auto mine = std::dynamic_pointer_cast<Asset>(other->existingObjectWithID(asset->objectID()));
+        mine->setTitle("elsewhere");
+        mine->setTokens(Value(Array{}));
+        ASSERT_TRUE(other->save());
+    });
+    main->refresh(asset, false);
+    EXPECT_EQ(asset->assetID(), 7);  // read again here
+    EXPECT_EQ(title, "elsewhere");
+    EXPECT_EQ(tokens, Value(Array{}));
+    EXPECT_FALSE(thumbnail.has_value());
+}
+
 }  // namespace attributetest

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/Platform/store/StoreFixture.hpp"
 
 // The using-directives stay in this file, also in a unity build.
@@ -9,6 +11,7 @@ using namespace storetest;
 
 using platform::FetchRequest;
 using platform::Key;
+using platform::ManagedObjectContext;
 
 TEST_F(PlatformStoreTest, BatchDeleteActsOnTheDatabaseOnly) {
     for (int i = 0; i < 4; ++i) {
@@ -58,6 +61,118 @@ TEST_F(PlatformStoreTest, BatchDeleteActsOnTheDatabaseOnly) {
         EXPECT_FALSE(records[0]->asset());
         EXPECT_TRUE(records[3]->asset());
     });
+}
+
+// Deleting by a request without reading rows: the same records, reports and save as fetching them
+// and deleting each, with the predicate's values bound.
+TEST_F(PlatformStoreTest, DeleteObjectsDeletesWhatAFetchWouldGiveByKey) {
+    const std::string unsafe = "x' OR '1'='1";
+    std::vector<platform::ObjectID> ids;
+    {
+        auto section = main->insert<Section>();
+        for (const char* text : {"keep", "x' OR '1'='1", "x' OR '1'='1", "held", "x' OR '1'='1"}) {
+            auto note = main->insert<Note>();
+            note->setText(std::string(text));
+            section->notes().add(note);
+            ids.push_back(note->objectID());
+        }
+        ASSERT_TRUE(main->save());
+    }
+    open();  // nothing held
+    // Held with pending values: one now matches, one no longer does.
+    auto nowMatching = std::dynamic_pointer_cast<Note>(main->existingObjectWithID(ids[3]));
+    auto noLongerMatching = std::dynamic_pointer_cast<Note>(main->existingObjectWithID(ids[4]));
+    nowMatching->setText(unsafe);
+    noLongerMatching->setText(std::string("changed"));
+    auto unsaved = main->insert<Note>();
+    unsaved->setText(unsafe);
+
+    std::vector<platform::ObjectID> reported;
+    auto token = main->addChangeObserver([&](const ManagedObjectContext::Changes& changes) {
+        reported.insert(reported.end(), changes.deleted.begin(), changes.deleted.end());
+    });
+    main->processPendingChanges();
+    FetchRequest request = FetchRequest::of<Note>();
+    request.predicate = Key("text") == unsafe;
+    platform::Error error;
+    auto deleted = main->deleteObjects(request, &error);
+    ASSERT_TRUE(deleted) << error.localizedDescription();
+    EXPECT_EQ(*deleted, 4u);
+    main->processPendingChanges();
+    auto sorted = [](std::vector<platform::ObjectID> list) {
+        std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.primaryKey < b.primaryKey; });
+        return list;
+    };
+    EXPECT_EQ(sorted(reported), sorted({ids[1], ids[2], ids[3], unsaved->objectID()}));
+
+    // Until the save the context shows them deleted and fetches leave them out.
+    EXPECT_TRUE(main->hasChanges());
+    EXPECT_EQ(all<Note>(main).size(), 2u);
+    EXPECT_EQ(main->count(FetchRequest::of<Note>()), 2u);
+    EXPECT_FALSE(main->existingObjectWithID(ids[1]));
+    EXPECT_TRUE(main->objectWithID(ids[2])->isDeleted());
+    auto section = all<Section>(main).at(0);
+    EXPECT_EQ(section->notes().count(), 2u);
+    EXPECT_EQ(main->deletedObjects().size(), 3u);  // the unsaved insert just goes
+    EXPECT_TRUE(nowMatching->isDeleted());
+    EXPECT_FALSE(noLongerMatching->isDeleted());
+
+    std::optional<platform::Notification> saved;
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
+        ManagedObjectContext::DidSaveNotification, main.get(), nullptr, [&](const platform::Notification& n) { saved = n; });
+    ASSERT_TRUE(main->save(&error)) << error.localizedDescription();
+    observation.reset();
+    main->removeChangeObserver(token);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(sorted(main->objectIDs(*saved, ManagedObjectContext::DeletedObjectsKey)), sorted({ids[1], ids[2], ids[3]}));
+    EXPECT_FALSE(main->hasChanges());
+    EXPECT_FALSE(nowMatching->managedObjectContext());
+
+    // The rows and their join rows are gone; the rest is as it was.
+    auto fresh = privateContext();
+    fresh->performAndWait([&] {
+        auto notes = all<Note>(fresh);
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_EQ(all<Section>(fresh).at(0)->notes().count(), 2u);
+        EXPECT_EQ(fresh->count(FetchRequest::of<Note>()), 2u);
+    });
+}
+
+TEST_F(PlatformStoreTest, DeleteObjectsByKeyRollBackAndFailWithoutDeleting) {
+    for (int i = 0; i < 3; ++i) main->insert<Note>()->setText(std::string("n"));
+    ASSERT_TRUE(main->save());
+    open();
+    FetchRequest request = FetchRequest::of<Note>();
+    request.predicate = Key("text") == "n";
+    EXPECT_EQ(main->deleteObjects(request), 3u);
+    EXPECT_EQ(main->deleteObjects(request), 0u);  // already deleted
+    main->rollback();
+    EXPECT_FALSE(main->hasChanges());
+    EXPECT_EQ(all<Note>(main).size(), 3u);
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(all<Note>(main).size(), 3u);
+
+    platform::Error error;
+    request.predicate = Key("noSuchKey") == 1;
+    EXPECT_FALSE(main->deleteObjects(request, &error));
+    EXPECT_FALSE(main->hasChanges());
+    EXPECT_FALSE(main->deleteObjects(FetchRequest("Nothing"), &error));
+}
+
+// Records with relationships are read, so that their delete rules run.
+TEST_F(PlatformStoreTest, DeleteObjectsRunsDeleteRules) {
+    for (int i = 0; i < 3; ++i) {
+        auto asset = main->insert<Asset>();
+        asset->setAssetID(i);
+        main->insert<LearnerRecord>()->setAsset(asset);
+    }
+    ASSERT_TRUE(main->save());
+    FetchRequest request = FetchRequest::of<Asset>();
+    request.predicate = Key("assetID") < 2;
+    EXPECT_EQ(main->deleteObjects(request), 2u);
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(all<Asset>(main).size(), 1u);
+    EXPECT_EQ(all<LearnerRecord>(main).size(), 1u);
 }
 
 }  // namespace batchdeletetest

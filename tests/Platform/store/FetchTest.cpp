@@ -225,6 +225,29 @@ TEST_F(PlatformStoreFetchTest, PendingChangesAreOverlaid) {
     EXPECT_EQ(seen, (std::vector<std::int64_t>{6, 1}));
 }
 
+// Unsaved records are kept by table: a parent entity's fetch finds its kinds' pending inserts,
+// a kind's fetch only its own, and another table's fetch none of them.
+TEST_F(PlatformStoreFetchTest, PendingInsertsAreFoundThroughTheirTable) {
+    auto count = [&](const char* entity, std::optional<Predicate> predicate = std::nullopt) {
+        FetchRequest request(entity);
+        request.predicate = std::move(predicate);
+        return main->count(request).value_or(99);
+    };
+    const std::size_t assets = count("Asset");
+    ASSERT_EQ(count("Collection"), 1u);  // the stored program
+    auto program = main->insert<Program>();
+    program->setTitle("p");
+    auto task = main->insert<Task>();
+    task->setTitle("t");
+    task->setProgram(program);
+    EXPECT_EQ(count("Collection"), 3u);
+    EXPECT_EQ(count("Collection", Key("title") == "t"), 1u);
+    EXPECT_EQ(count("Program"), 2u);
+    EXPECT_EQ(count("Task"), 1u);
+    EXPECT_EQ(count("Section"), 0u);
+    EXPECT_EQ(count("Asset"), assets);
+}
+
 TEST_F(PlatformStoreFetchTest, PrefetchLoadsRelatedRecords) {
     open();
     FetchRequest request = FetchRequest::of<Asset>();

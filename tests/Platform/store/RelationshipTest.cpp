@@ -146,4 +146,49 @@ TEST_F(PlatformStoreTest, RelationshipsReachAcrossFiles) {
     EXPECT_TRUE(all<Task>(main, Key("section.title") == "Week 1").empty());
 }
 
+// The first to-many read of one of the objects a fetch gave reads it for the others too: each
+// still sees its own members and its own unsaved changes, for an inverse column and a join table,
+// and kinds without the relationship are passed over.
+TEST_F(PlatformStoreTest, ToManyOfObjectsFetchedTogetherReadAsEachAlone) {
+    struct Case {
+        int records, categories;
+    };
+    const std::vector<Case> cases = {{2, 1}, {0, 0}, {1, 2}, {3, 0}};
+    std::vector<std::shared_ptr<Category>> categories = {main->insert<Category>(), main->insert<Category>()};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto asset = main->insert<Asset>();
+        asset->setAssetID(static_cast<std::int64_t>(i));
+        for (int r = 0; r < cases[i].records; ++r) main->insert<LearnerRecord>()->setAsset(asset);
+        for (int c = 0; c < cases[i].categories; ++c) asset->categories().add(categories[c]);
+    }
+    auto program = main->insert<Program>();
+    for (int t = 0; t < 3; ++t) main->insert<Task>()->setProgram(program);
+    ASSERT_TRUE(main->insert<Program>());
+    ASSERT_TRUE(main->save());
+    open();
+
+    platform::FetchRequest request = platform::FetchRequest::of<Asset>();
+    request.sortDescriptors = {platform::SortDescriptor{"assetID"}};
+    auto assets = main->fetch<Asset>(request).value();
+    ASSERT_EQ(assets.size(), cases.size());
+    // Changes made before the others' members are read stay on top of them.
+    auto added = main->insert<LearnerRecord>();
+    added->setAsset(assets[1]);
+    auto moved = assets[3]->userData().objects().at(0);
+    moved->setAsset(nullptr);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::size_t records = static_cast<std::size_t>(cases[i].records) + (i == 1) - (i == 3);
+        EXPECT_EQ(assets[i]->userData().count(), records) << i;
+        EXPECT_EQ(assets[i]->categories().count(), static_cast<std::size_t>(cases[i].categories)) << i;
+        for (const auto& record : assets[i]->userData().objects()) EXPECT_EQ(record->asset(), assets[i]) << i;
+    }
+
+    auto collections = all<Collection>(main);
+    ASSERT_EQ(collections.size(), 5u);
+    std::vector<std::size_t> tasks;
+    for (const auto& collection : collections)
+        if (auto p = std::dynamic_pointer_cast<Program>(collection)) tasks.push_back(p->tasks().count());
+    EXPECT_EQ(tasks, (std::vector<std::size_t>{3, 0}));
+}
+
 }  // namespace relationshiptest

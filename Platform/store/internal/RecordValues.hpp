@@ -1,0 +1,136 @@
+#pragma once
+// The values of one record, by slot: only the slots that hold a value are kept (a record sets a
+// few of its entity's many properties), so an import's unsaved records cost what they hold.
+// Transformable values each live in a place of their own that never moves, made on first use:
+// the accessors hand out references to them. A stored record's changed slots keep what is stored
+// beside, until the save or a rollback.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "Platform/foundation/Value.hpp"
+
+namespace platform::detail {
+
+class RecordValues {
+public:
+    // The current value; nullptr for none.
+    const Value* get(std::size_t slot, bool apart) const {
+        if (apart) {
+            auto it = findApart(slot);
+            return it != apart_.end() && it->first == slot && *it->second ? &**it->second : nullptr;
+        }
+        auto at = std::lower_bound(slots_.begin(), slots_.end(), static_cast<std::uint16_t>(slot));
+        return at != slots_.end() && *at == slot ? &values_[static_cast<std::size_t>(at - slots_.begin())] : nullptr;
+    }
+    std::optional<Value> value(std::size_t slot, bool apart) const {
+        const Value* v = get(slot, apart);
+        return v ? std::optional<Value>(*v) : std::nullopt;
+    }
+    // A transformable's own place, which shows its later values.
+    const std::optional<Value>& place(std::size_t slot) { return *placeOf(slot); }
+
+    void set(std::size_t slot, bool apart, std::optional<Value> value) {
+        if (apart) {
+            auto it = findApart(slot);
+            if (it != apart_.end() && it->first == slot) *it->second = std::move(value);
+            else if (value) apart_.emplace(it, static_cast<std::uint16_t>(slot), std::make_unique<std::optional<Value>>(std::move(value)));
+            return;
+        }
+        auto at = std::lower_bound(slots_.begin(), slots_.end(), static_cast<std::uint16_t>(slot));
+        auto index = at - slots_.begin();
+        if (at != slots_.end() && *at == slot) {
+            if (value) {
+                values_[static_cast<std::size_t>(index)] = std::move(*value);
+            } else {
+                slots_.erase(at);
+                values_.erase(values_.begin() + index);
+            }
+            return;
+        }
+        if (!value) return;
+        // Grown a few at a time: a record's values are not doubled in place.
+        if (slots_.size() == slots_.capacity()) {
+            slots_.reserve(slots_.size() + 4);
+            values_.reserve(slots_.size() + 4);
+        }
+        slots_.insert(slots_.begin() + index, static_cast<std::uint16_t>(slot));
+        values_.insert(values_.begin() + index, std::move(*value));
+    }
+
+    // Each slot that holds a value, in slot order within each kind.
+    template <class F>
+    void forEach(F&& take) const {
+        for (std::size_t i = 0; i < slots_.size(); ++i) take(std::size_t(slots_[i]), values_[i]);
+        for (const auto& [slot, value] : apart_)
+            if (*value) take(std::size_t(slot), **value);
+    }
+
+    // What is stored of a changed slot; nullptr when the slot has no change.
+    std::optional<Value>* original(std::size_t slot) {
+        if (!changes_) return nullptr;
+        for (auto& change : *changes_)
+            if (change.slot == slot) return &change.stored;
+        return nullptr;
+    }
+    bool changed(std::size_t slot) const { return const_cast<RecordValues*>(this)->original(slot) != nullptr; }
+    void keepOriginal(std::size_t slot, bool apart, std::optional<Value> stored) {
+        if (!changes_) changes_ = std::make_unique<std::vector<Change>>();
+        changes_->push_back(Change{static_cast<std::uint16_t>(slot), apart, std::move(stored)});
+    }
+    // The slot's change is undone: the stored value is current again.
+    void restore(std::size_t slot) {
+        if (!changes_) return;
+        for (auto it = changes_->begin(); it != changes_->end(); ++it)
+            if (it->slot == slot) {
+                Change change = std::move(*it);
+                changes_->erase(it);
+                set(change.slot, change.apart, std::move(change.stored));
+                break;
+            }
+        if (changes_->empty()) changes_.reset();
+    }
+    // Every change undone.
+    void discardChanges() {
+        if (!changes_) return;
+        auto changes = std::move(changes_);
+        for (Change& change : *changes) set(change.slot, change.apart, std::move(change.stored));
+    }
+    // The current values are what is stored now.
+    void acceptChanges() { changes_.reset(); }
+
+private:
+    struct Change {
+        std::uint16_t slot;
+        bool apart;
+        std::optional<Value> stored;
+    };
+    using Apart = std::vector<std::pair<std::uint16_t, std::unique_ptr<std::optional<Value>>>>;
+
+    Apart::const_iterator findApart(std::size_t slot) const {
+        return std::lower_bound(apart_.begin(), apart_.end(), slot,
+                                [](const auto& entry, std::size_t s) { return entry.first < s; });
+    }
+    Apart::iterator findApart(std::size_t slot) {
+        return std::lower_bound(apart_.begin(), apart_.end(), slot,
+                                [](const auto& entry, std::size_t s) { return entry.first < s; });
+    }
+    std::optional<Value>* placeOf(std::size_t slot) {
+        auto it = findApart(slot);
+        if (it == apart_.end() || it->first != slot)
+            it = apart_.emplace(it, static_cast<std::uint16_t>(slot), std::make_unique<std::optional<Value>>());
+        return it->second.get();
+    }
+
+    std::vector<std::uint16_t> slots_;
+    std::vector<Value> values_;
+    Apart apart_;
+    std::unique_ptr<std::vector<Change>> changes_;
+};
+
+}  // namespace platform::detail
