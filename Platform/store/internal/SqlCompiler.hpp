@@ -1,6 +1,7 @@
 #pragma once
 // The store's SQL text: fetch requests turned into SELECTs (SqlCompiler) and the statements a save
-// and a batch delete run. Tables and names come from the model, every value is a numbered parameter.
+// and a batch delete run. Tables and names come from the model, every value is a numbered parameter
+// (prepared as plain ones where the numbers stand in order: see sqlite::plainParameters).
 
 #include <string>
 #include <unordered_map>

@@ -50,7 +50,44 @@ bool Connection::execute(std::string_view sql, Error* error) {
     return false;
 }
 
+std::optional<std::string> plainParameters(std::string_view sql) {
+    std::string out;
+    out.reserve(sql.size());
+    std::size_t expected = 1;
+    char quote = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        char c = sql[i];
+        if (quote) {
+            if (c == quote) quote = 0;  // a doubled quote closes and reopens: still right
+            out += c;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c != '?') {
+            out += c;
+            continue;
+        }
+        std::size_t end = i + 1;
+        std::size_t number = 0;
+        while (end < sql.size() && sql[end] >= '0' && sql[end] <= '9' && number <= expected)
+            number = number * 10 + static_cast<std::size_t>(sql[end++] - '0');
+        if (end == i + 1 || number != expected || (end < sql.size() && sql[end] >= '0' && sql[end] <= '9'))
+            return std::nullopt;
+        ++expected;
+        out += '?';
+        i = end - 1;
+    }
+    if (quote || expected == 1) return std::nullopt;
+    return out;
+}
+
 std::optional<Statement> Connection::prepare(std::string_view sql, Error* error) {
+    const auto plain = plainParameters(sql);
+    if (plain) sql = *plain;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw,
                            nullptr) != SQLITE_OK) {

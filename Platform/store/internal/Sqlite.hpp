@@ -19,6 +19,12 @@ inline constexpr const char* ErrorDomain = "platform.store.SQLite";
 
 class Statement;
 
+// The statement with "?1", "?2", ... written as plain "?" when they stand in the text in exactly
+// that order, else none. SQLite numbers a plain "?" one past the largest so far, so the statement
+// binds the same; and it resolves each numbered parameter by scanning the ones before it, which
+// makes a long IN list cost the square of its length to prepare. Quoted text is left alone.
+std::optional<std::string> plainParameters(std::string_view sql);
+
 class Connection {
 public:
     Connection() = default;
