@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Platform/foundation/internal/ICUCache.hpp"
 #include "Platform/foundation/internal/ICUText.hpp"
 #include "Platform/foundation/internal/ICUTimeZone.hpp"
 
@@ -65,12 +66,25 @@ TimeZone Calendar::timeZone() const { return timeZone_ ? *timeZone_ : TimeZone::
 void Calendar::setLocale(std::optional<Locale> locale) {
     locale_ = std::move(locale);
     if (!locale_) return;
-    // The week rules of the locale's region.
-    UErrorCode status = U_ZERO_ERROR;
-    icu::GregorianCalendar rules(icuLocale(locale_), status);
-    if (U_FAILURE(status)) return;
-    firstWeekday_ = rules.getFirstDayOfWeek(status);
-    minimumDays_ = rules.getMinimalDaysInFirstWeek();
+    // The week rules of the locale's region; none when ICU cannot tell.
+    struct WeekRules {
+        bool known = false;
+        int firstWeekday = 1, minimumDays = 1;
+    };
+    thread_local internal::ICUCache<WeekRules> weekRules;
+    const WeekRules& rules = weekRules.get(locale_->identifier(), [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::GregorianCalendar calendar(icuLocale(locale_), status);
+        WeekRules made;
+        if (U_FAILURE(status)) return made;
+        made.firstWeekday = calendar.getFirstDayOfWeek(status);
+        made.minimumDays = calendar.getMinimalDaysInFirstWeek();
+        made.known = U_SUCCESS(status);
+        return made;
+    });
+    if (!rules.known) return;
+    firstWeekday_ = rules.firstWeekday;
+    minimumDays_ = rules.minimumDays;
 }
 
 void Calendar::setFirstWeekday(int weekday) {
@@ -84,15 +98,24 @@ void Calendar::setMinimumDaysInFirstWeek(int days) {
 namespace {
 
 std::unique_ptr<icu::GregorianCalendar> makeCalendar(const Calendar& calendar) {
-    UErrorCode status = U_ZERO_ERROR;
-    auto icu = std::make_unique<icu::GregorianCalendar>(internal::icuTimeZone(calendar.timeZone()).release(),
-                                                        icuLocale(calendar.locale()), status);
-    if (U_FAILURE(status)) return nullptr;
-    icu->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(calendar.firstWeekday()));
-    icu->setMinimalDaysInFirstWeek(static_cast<uint8_t>(calendar.minimumDaysInFirstWeek()));
-    // Carry out-of-range fields instead of refusing them.
-    icu->setLenient(true);
-    return icu;
+    thread_local internal::ICUCache<std::unique_ptr<icu::GregorianCalendar>> made;
+    const TimeZone zone = calendar.timeZone();
+    const std::string key = (calendar.locale() ? calendar.locale()->identifier() : std::string()) + "|" +
+                            zone.identifier() + "|" + std::to_string(calendar.firstWeekday()) + "|" +
+                            std::to_string(calendar.minimumDaysInFirstWeek());
+    const auto& prototype = made.get(key, [&]() -> std::unique_ptr<icu::GregorianCalendar> {
+        UErrorCode status = U_ZERO_ERROR;
+        auto icu = std::make_unique<icu::GregorianCalendar>(internal::icuTimeZone(zone).release(),
+                                                            icuLocale(calendar.locale()), status);
+        if (U_FAILURE(status)) return nullptr;
+        icu->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(calendar.firstWeekday()));
+        icu->setMinimalDaysInFirstWeek(static_cast<uint8_t>(calendar.minimumDaysInFirstWeek()));
+        // Carry out-of-range fields instead of refusing them.
+        icu->setLenient(true);
+        return icu;
+    });
+    if (!prototype) return nullptr;
+    return std::unique_ptr<icu::GregorianCalendar>(prototype->clone());
 }
 
 std::optional<Date> timeOf(icu::Calendar& calendar) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Platform/foundation/internal/ICUCache.hpp"
 #include "Platform/foundation/internal/ICUTimeZone.hpp"
 #include "Platform/foundation/internal/ICUText.hpp"
 
@@ -17,12 +18,15 @@ using internal::utf8;
 }  // namespace
 
 std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate, const Locale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icu::Locale(locale.identifier().c_str()), status));
-    if (U_FAILURE(status)) return std::string(dateTemplate);
-    icu::UnicodeString pattern = generator->getBestPattern(unicode(dateTemplate), status);
-    return U_SUCCESS(status) ? utf8(pattern) : std::string(dateTemplate);
+    thread_local internal::ICUCache<std::string> patterns;
+    return patterns.get(std::string(dateTemplate) + "|" + locale.identifier(), [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(icu::Locale(locale.identifier().c_str()), status));
+        if (U_FAILURE(status)) return std::string(dateTemplate);
+        icu::UnicodeString pattern = generator->getBestPattern(unicode(dateTemplate), status);
+        return U_SUCCESS(status) ? utf8(pattern) : std::string(dateTemplate);
+    });
 }
 
 void DateFormatter::setLocalizedDateFormatFromTemplate(std::string_view dateTemplate) {
@@ -36,12 +40,19 @@ Locale DateFormatter::locale() const { return locale_ ? *locale_ : Locale::curre
 namespace {
 
 std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, const TimeZone& zone, const Locale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    auto format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), icu::Locale(locale.identifier().c_str()), status);
-    if (U_FAILURE(status)) return nullptr;
-    format->adoptTimeZone(internal::icuTimeZone(zone).release());
-    format->setLenient(false);
-    return format;
+    thread_local internal::ICUCache<std::unique_ptr<icu::SimpleDateFormat>> made;
+    const auto& prototype = made.get(pattern + "|" + zone.identifier() + "|" + locale.identifier(),
+                                     [&]() -> std::unique_ptr<icu::SimpleDateFormat> {
+                                         UErrorCode status = U_ZERO_ERROR;
+                                         auto format = std::make_unique<icu::SimpleDateFormat>(
+                                             unicode(pattern), icu::Locale(locale.identifier().c_str()), status);
+                                         if (U_FAILURE(status)) return nullptr;
+                                         format->adoptTimeZone(internal::icuTimeZone(zone).release());
+                                         format->setLenient(false);
+                                         return format;
+                                     });
+    if (!prototype) return nullptr;
+    return std::unique_ptr<icu::SimpleDateFormat>(prototype->clone());
 }
 
 }  // namespace
