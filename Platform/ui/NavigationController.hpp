@@ -56,6 +56,9 @@ public:
 
     void loadView() override;
     void viewWillLayoutSubviews() override;
+    // The top controller decides the status bar.
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return topViewController(); }
+    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return topViewController(); }
     // Nav["<the root's title>"] depth=<controllers>.
     std::string describeLine() const override;
 

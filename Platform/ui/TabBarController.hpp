@@ -41,6 +41,9 @@ public:
     std::shared_ptr<TabBar> tabBar();
 
     void loadView() override;
+    // The selected controller decides the status bar.
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return selectedViewController(); }
+    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
 
     bool tabBarShouldSelectItem(TabBar& tabBar, TabBarItem& item) override;
     void tabBarDidSelectItem(TabBar& tabBar, TabBarItem& item) override;

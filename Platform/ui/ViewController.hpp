@@ -20,6 +20,7 @@
 #include "Platform/ui/InterfaceOrientation.hpp"
 #include "Platform/ui/Responder.hpp"
 #include "Platform/ui/Size.hpp"
+#include "Platform/ui/StatusBarStyle.hpp"
 
 namespace platform {
 
@@ -112,6 +113,17 @@ public:
     }
     virtual void viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator);
     virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
+
+    // Status bar: the window polls these answers from the controller that decides (its root, or
+    // what that presents full screen, then each child the decider names, and so on) when one of
+    // them calls setNeedsStatusBarAppearanceUpdate, and after its own transitions (a root set, a
+    // present or dismiss, a push or pop, a tab chosen, a split collapsing or separating).
+    virtual bool prefersStatusBarHidden() const { return false; }
+    virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+    virtual std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const { return nullptr; }
+    virtual std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const { return nullptr; }
+    // Makes the window showing this controller (or the chain it belongs to) read the answers again.
+    void setNeedsStatusBarAppearanceUpdate();
 
     // Presentation. A controller presents from the top of its parents (the host): the host's
     // presented controller is the one every descendant reads, and the presented one's presenting

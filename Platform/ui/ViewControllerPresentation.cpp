@@ -101,6 +101,20 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
     return nullptr;
 }
 
+void ViewController::setNeedsStatusBarAppearanceUpdate() {
+    ui_detail::requireMainThread("ViewController::setNeedsStatusBarAppearanceUpdate");
+    // The bottom of the chain is a window's root, also while a full-screen cover has taken the
+    // views in between out of the window.
+    auto bottom = std::static_pointer_cast<ViewController>(shared_from_this());
+    for (;;) {
+        if (auto up = bottom->parent()) bottom = up;
+        else if (auto presenting = bottom->presenting_.lock()) bottom = presenting;
+        else break;
+    }
+    for (auto& window : Window::windows())
+        if (window->rootViewController() == bottom) window->updateStatusBarAppearance();
+}
+
 bool ViewController::refusesSwipeDown() const {
     if (modalInPresentation_) return true;
     return std::any_of(children_.begin(), children_.end(), [](auto& child) {
@@ -157,6 +171,7 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
         }
         controller->endAppearanceTransition();
         controller->beingPresented_ = false;
+        controller->setNeedsStatusBarAppearanceUpdate();
         if (completion) completion();
     };
     if (!animated) {
@@ -233,6 +248,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
             c->beingDismissed_ = false;
         }
         dismisser->presented_.reset();
+        dismisser->setNeedsStatusBarAppearanceUpdate();
         if (completion) completion();
     };
     auto topView = top->viewIfLoaded();

@@ -95,6 +95,7 @@ void Window::makeKeyAndVisible() {
         rootController_->beginAppearanceTransition(true, false);
         rootController_->endAppearanceTransition();
     }
+    updateStatusBarAppearance();
 }
 
 void Window::makeKey() {
@@ -132,6 +133,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     setRootView(controller ? controller->view() : nullptr);
     if (old && shown) old->endAppearanceTransition();
     if (controller && shown) controller->endAppearanceTransition();
+    updateStatusBarAppearance();
 }
 
 std::shared_ptr<ViewController> Window::topFullScreenController() const {
@@ -142,6 +144,44 @@ std::shared_ptr<ViewController> Window::topFullScreenController() const {
         top = presented;
     }
     return top;
+}
+
+namespace {
+
+// From the root into what it presents full screen and into the child each decider names; bounded,
+// so a child that names an ancestor cannot loop.
+std::shared_ptr<ViewController> decider(
+    std::shared_ptr<ViewController> c,
+    std::shared_ptr<ViewController> (ViewController::*child)() const) {
+    for (int steps = 0; c && steps < 64; ++steps) {
+        auto presented = c->presentedViewController();
+        if (presented && presented->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen) {
+            c = presented;
+            continue;
+        }
+        auto next = ((*c).*child)();
+        if (!next) break;
+        c = next;
+    }
+    return c;
+}
+
+}  // namespace
+
+std::shared_ptr<ViewController> Window::statusBarStyleController() const {
+    return decider(rootController_, &ViewController::childViewControllerForStatusBarStyle);
+}
+
+std::shared_ptr<ViewController> Window::statusBarHiddenController() const {
+    return decider(rootController_, &ViewController::childViewControllerForStatusBarHidden);
+}
+
+void Window::updateStatusBarAppearance() {
+    ui_detail::requireMainThread("Window::updateStatusBarAppearance");
+    auto style = statusBarStyleController();
+    auto hidden = statusBarHiddenController();
+    statusBarStyle_ = style ? style->preferredStatusBarStyle() : StatusBarStyle::Default;
+    statusBarHidden_ = hidden && hidden->prefersStatusBarHidden();
 }
 
 void Window::transitionToSize(Size size, const std::function<void()>& change) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/ui/StatusBarStyle.hpp"
 #include "Platform/ui/View.hpp"
 
 namespace platform {
@@ -47,6 +48,15 @@ public:
     // The root controller, or the controller it presents full screen (and so on up).
     std::shared_ptr<ViewController> topFullScreenController() const;
 
+    // The status bar as the deciding controllers last answered (see ViewController): the walk
+    // starts at the root controller, goes into what it presents full screen (a sheet leaves it to
+    // its presenter) and into each child a decider names.
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void updateStatusBarAppearance();
+    std::shared_ptr<ViewController> statusBarStyleController() const;
+    std::shared_ptr<ViewController> statusBarHiddenController() const;
+
     virtual void sendEvent(const Event& event);
 
     EdgeInsets safeAreaInsets() const override { return safeAreaInsets_; }
@@ -64,6 +74,8 @@ private:
     std::shared_ptr<ViewController> rootController_;
     EdgeInsets safeAreaInsets_;
     TraitCollection baseTraits_;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool statusBarHidden_ = false;
 };
 
 }  // namespace platform
