@@ -11,9 +11,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/ScreenNode.hpp"
 #include "Platform/ui/CaptureHooks.hpp"
 #include "Platform/ui/OutletHolder.hpp"
 #include "Platform/ui/EdgeInsets.hpp"
@@ -38,7 +40,7 @@ namespace ui_detail {
 struct Presentation;
 }
 
-class ViewController : public Responder, public OutletHolder {
+class ViewController : public Responder, public OutletHolder, public ScreenNode {
 public:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
@@ -169,6 +171,12 @@ public:
 
     std::shared_ptr<Responder> nextResponder() const override;
 
+    // As a screen for the walks below the toolkit: what it presents, its title once one is set,
+    // its navigation item's title.
+    std::shared_ptr<ScreenNode> presentedScreen() const override { return presentedViewController(); }
+    std::optional<std::string> screenTitle() const override;
+    std::optional<std::string> navigationItemTitle() const override;
+
     // Tabs, split views and scene resources.
     // Made on first use, with the title.
     std::shared_ptr<TabBarItem> tabBarItem();
@@ -208,6 +216,7 @@ private:
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::string title_;
+    bool hasTitle_ = false;
     std::shared_ptr<NavigationItem> navigationItem_;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearingAnimated_ = false;

@@ -101,6 +101,13 @@ void Window::makeKeyAndVisible() {
 void Window::makeKey() {
     ui_detail::requireMainThread("Window::makeKey");
     windowRegistry().key = std::static_pointer_cast<Window>(shared_from_this());
+    // The walks below the toolkit start at the key window's root controller.
+    if (auto& hook = ScreenNode::rootScreenHook(); !hook.isInstalled())
+        hook.install([]() -> std::shared_ptr<ScreenNode> {
+            if (!isMainThread()) return nullptr;
+            auto key = keyWindow();
+            return key ? key->rootViewController() : nullptr;
+        });
 }
 
 bool Window::isKeyWindow() const { return windowRegistry().key.lock().get() == this; }
