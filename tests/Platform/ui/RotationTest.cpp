@@ -47,6 +47,14 @@ private:
     Log& log_;
 };
 
+// The app's rule for its windows: portrait alone on a phone, every orientation on a tablet.
+class PortraitPhoneApplication : public Application {
+public:
+    unsigned supportedInterfaceOrientations(const Window&) const override {
+        return profile().idiom == UserInterfaceIdiom::Phone ? Mask::Portrait : Mask::All;
+    }
+};
+
 class RotationTest : public UITest {
 protected:
     void show(std::shared_ptr<ViewController> root) {
@@ -134,6 +142,30 @@ TEST_F(RotationTest, ATabletRotationOrResizeRunsTheSameTransition) {
     EXPECT_EQ(log, (Log{"A willTransitionToSize 320x768", "A traits horizontal", "A alongside", "A completion"}));
     EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
     EXPECT_EQ(a->view()->frame().size, (Size{320, 768}));
+}
+
+TEST_F(RotationTest, TheApplicationsMaskForTheWindowMustAgreeTooAndATabletTurnSpreadsItsAnimation) {
+    install(std::make_shared<PortraitPhoneApplication>());
+    a->mask = Mask::All;
+    show(a);
+    EXPECT_FALSE(driver->rotate(InterfaceOrientation::LandscapeLeft)) << "the controller allows it, the app does not";
+    driver->settle();
+    EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_TRUE(log.empty());
+
+    driver->applyProfile(DeviceProfile::tablet());
+    show(a);
+    a->marker = std::make_shared<View>(Rect{0, 100, 10, 10});
+    a->view()->addSubview(a->marker);
+    ASSERT_TRUE(driver->rotate(InterfaceOrientation::LandscapeLeft)) << driver->lastFailure();
+    EXPECT_EQ(log, (Log{"A willTransitionToSize 1024x768", "A alongside"}));
+    advance(Window::SizeTransitionDuration / 2);
+    double halfway = a->marker->layer()->presentation()->position().x;
+    EXPECT_NEAR(halfway, (5 + 1024 / 4 + 5) / 2.0, 20) << "halfway through the turn, halfway there";
+    EXPECT_EQ(log.size(), 2u) << "no completion before the end";
+    advance(Window::SizeTransitionDuration / 2 + 0.01);
+    EXPECT_EQ(log.back(), "A completion");
+    EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::LandscapeLeft);
 }
 
 }  // namespace ui_rotationtest
