@@ -150,6 +150,8 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     controller->beingPresented_ = true;
     if (fullScreen) host->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
+    // A full-screen controller that cannot show in this orientation turns the interface first.
+    if (fullScreen) window->turnForTopController();
 
     auto view = controller->view();
     Rect frame = ui_detail::Presentation::frameIn(*window, fullScreen);
@@ -232,7 +234,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
         if (c != top)
             if (auto v = c->viewIfLoaded()) v->removeFromSuperview();
 
-    auto finish = [dismisser, chain, top, reveals, completion = std::move(completion)] {
+    auto finish = [dismisser, chain, top, reveals, window, completion = std::move(completion)] {
         if (auto v = top->viewIfLoaded()) {
             v->removeFromSuperview();
             v->setAlpha(1);  // after a cross-dissolve, for the next presentation
@@ -248,6 +250,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
             c->beingDismissed_ = false;
         }
         dismisser->presented_.reset();
+        if (reveals && window) window->turnForTopController();
         dismisser->setNeedsStatusBarAppearanceUpdate();
         if (completion) completion();
     };

@@ -191,6 +191,34 @@ void Window::updateStatusBarAppearance() {
     statusBarHidden_ = hidden && hidden->prefersStatusBarHidden();
 }
 
+void Window::turnTo(InterfaceOrientation orientation) {
+    ui_detail::requireMainThread("Window::turnTo");
+    auto app = Application::shared();
+    if (!app || orientation == app->interfaceOrientation()) return;
+    if (frame() != app->screenBounds()) {
+        app->setInterfaceOrientation(orientation);
+        return;
+    }
+    transitionToSize(app->profile().screenSizeIn(orientation), [&] { app->setInterfaceOrientation(orientation); });
+}
+
+void Window::turnForTopController() {
+    auto app = Application::shared();
+    auto top = topFullScreenController();
+    if (!app || !top) return;
+    unsigned mask = top->supportedInterfaceOrientations() & app->supportedInterfaceOrientations(*this);
+    if (mask == 0 || (mask & maskOf(app->interfaceOrientation()))) return;
+    auto preferred = top->preferredInterfaceOrientationForPresentation();
+    if (!(mask & maskOf(preferred)))
+        for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,
+                       InterfaceOrientation::LandscapeRight, InterfaceOrientation::PortraitUpsideDown})
+            if (mask & maskOf(o)) {
+                preferred = o;
+                break;
+            }
+    turnTo(preferred);
+}
+
 void Window::transitionToSize(Size size, const std::function<void()>& change) {
     ui_detail::requireMainThread("Window::transitionToSize");
     auto self = std::static_pointer_cast<Window>(shared_from_this());
