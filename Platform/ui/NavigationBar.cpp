@@ -10,6 +10,7 @@
 #include "Platform/ui/SystemColor.hpp"
 #include "Platform/ui/Touch.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
+#include "Platform/ui/internal/AppWideTint.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
@@ -57,13 +58,25 @@ void drawCentred(GraphicsContext& context, const std::string& text, const Font& 
     context.drawTextLayout(layout, {slot.midX() - size.width / 2, slot.midY() - size.height / 2});
 }
 
+ui_detail::AppWideTint& navigationBarsTint() {
+    static auto* tint = new ui_detail::AppWideTint;
+    return *tint;
+}
+
 }  // namespace
 
-NavigationBar::NavigationBar() { setFrame({0, 0, 0, DefaultHeight}); }
+NavigationBar::NavigationBar() {
+    setFrame({0, 0, 0, DefaultHeight});
+    navigationBarsTint().adopt(*this);
+}
 
 NavigationBar::~NavigationBar() {
+    navigationBarsTint().forget(*this);
     for (auto& item : items_) item->setChangeHandler(nullptr);
 }
+
+std::optional<Color> NavigationBar::appearanceTintColor() { return navigationBarsTint().color(); }
+void NavigationBar::setAppearanceTintColor(std::optional<Color> color) { navigationBarsTint().set(color); }
 
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items) {
     for (auto& item : items_) item->setChangeHandler(nullptr);

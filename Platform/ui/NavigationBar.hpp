@@ -48,6 +48,11 @@ public:
     // The one in use now.
     const NavigationBarAppearance& currentAppearance() const;
 
+    // App-wide: the tint every navigation bar takes, those alive now and those made later (a
+    // bar's own tint set afterwards stands until the next app-wide change).
+    static std::optional<Color> appearanceTintColor();
+    static void setAppearanceTintColor(std::optional<Color> color);
+
     // The back button's title as shown (empty for the minimal mode or without a back button).
     std::optional<std::string> backButtonTitle() const;
     // Where each shown item sits, in the bar's coordinates (the back button as none).

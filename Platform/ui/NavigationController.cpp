@@ -210,6 +210,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
             c->setMoving(false, false);
         }
         self->transitioning_ = false;
+        if (changesTop) self->setNeedsStatusBarAppearanceUpdate();
         if (auto delegate = self->delegate_.lock(); delegate && changesTop)
             delegate->didShowViewController(*self, *to, animated);
         self->runQueued();

@@ -56,6 +56,12 @@ public:
 
     void loadView() override;
     void viewWillLayoutSubviews() override;
+    // As a screen: a navigation container showing its visible controller.
+    Container screenContainer() const override { return Container::navigation; }
+    std::shared_ptr<ScreenNode> visibleScreen() const override { return visibleViewController(); }
+    // The top controller decides the status bar.
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return topViewController(); }
+    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return topViewController(); }
     // Nav["<the root's title>"] depth=<controllers>.
     std::string describeLine() const override;
 

@@ -17,6 +17,16 @@ Rect Scene::screenBounds() const {
     return app ? app->screenBounds() : Rect{};
 }
 
+StatusBarStyle Scene::statusBarStyle() const {
+    auto key = Window::keyWindow();
+    return key ? key->statusBarStyle() : StatusBarStyle::Default;
+}
+
+bool Scene::isStatusBarHidden() const {
+    auto key = Window::keyWindow();
+    return key && key->isStatusBarHidden();
+}
+
 std::shared_ptr<Responder> Scene::nextResponder() const { return application_.lock(); }
 
 }  // namespace platform

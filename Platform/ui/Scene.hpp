@@ -8,6 +8,7 @@
 #include "Platform/ui/InterfaceOrientation.hpp"
 #include "Platform/ui/Rect.hpp"
 #include "Platform/ui/Responder.hpp"
+#include "Platform/ui/StatusBarStyle.hpp"
 
 namespace platform {
 
@@ -22,6 +23,9 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const;
     InterfaceOrientation interfaceOrientation() const;
     Rect screenBounds() const;
+    // The key window's status bar (the default and shown without one).
+    StatusBarStyle statusBarStyle() const;
+    bool isStatusBarHidden() const;
     std::shared_ptr<Responder> nextResponder() const override;
 
 private:

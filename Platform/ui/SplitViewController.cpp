@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/ui/BarButtonItem.hpp"
 #include "Platform/ui/ContainerView.hpp"
 #include "Platform/ui/DescribeNode.hpp"
 #include "Platform/ui/InterfaceOrientation.hpp"
@@ -16,6 +17,13 @@ SplitViewController::SplitViewController() {
 }
 
 SplitViewController::~SplitViewController() = default;
+
+std::shared_ptr<BarButtonItem> SplitViewController::displayModeButtonItem() {
+    if (!displayModeItem_)
+        displayModeItem_ = std::make_shared<BarButtonItem>("", BarButtonItem::Style::Plain, shared_from_this(),
+                                                           Action(DisplayModeActionName));
+    return displayModeItem_;
+}
 
 void SplitViewController::loadView() {
     auto container = std::make_shared<ContainerView>("Split");
@@ -232,6 +240,7 @@ void SplitViewController::collapse() {
         }
     }
     layoutColumns();
+    setNeedsStatusBarAppearanceUpdate();
 }
 
 void SplitViewController::separate() {
@@ -268,6 +277,7 @@ void SplitViewController::separate() {
     if (auto container = viewIfLoaded()) laidOutSize_ = container->bounds().size;
     current_ = resolve(preferred_);
     layoutColumns();
+    setNeedsStatusBarAppearanceUpdate();
 }
 
 void SplitViewController::showDetailViewController(const std::shared_ptr<ViewController>& controller, Object*) {
@@ -303,6 +313,7 @@ void SplitViewController::showDetailViewController(const std::shared_ptr<ViewCon
     }
     if (old) old->removeFromParent();
     controller->didMoveToParent(this);
+    setNeedsStatusBarAppearanceUpdate();
 }
 
 unsigned SplitViewController::supportedInterfaceOrientations() const {

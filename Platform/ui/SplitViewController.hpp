@@ -23,6 +23,7 @@
 
 namespace platform {
 
+class BarButtonItem;
 class SplitViewControllerDelegate;
 
 class SplitViewController : public ContainerController {
@@ -58,18 +59,23 @@ public:
     std::shared_ptr<SplitViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<SplitViewControllerDelegate>& delegate) { delegate_ = delegate; }
 
-    // The display-mode button's target is the split itself.
+    // The display-mode button, made on first use: a plain item whose target is the split and
+    // whose action is DisplayModeActionName; the app gives it its image and label and puts it in a
+    // bar.
     static constexpr const char* DisplayModeActionName = "toggleDisplayMode";
-    Action displayModeButtonAction() const { return Action(DisplayModeActionName); }
+    std::shared_ptr<BarButtonItem> displayModeButtonItem();
 
     // In the secondary column; collapsed, pushed onto a navigation primary (else it replaces the
     // one kept aside).
     void showDetailViewController(const std::shared_ptr<ViewController>& controller, Object* sender);
 
     // The delegate's answer, else all four.
-    unsigned supportedInterfaceOrientations() const;
+    unsigned supportedInterfaceOrientations() const override;
     // The child whose status bar shows: the secondary, or the primary while collapsed.
-    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const;
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override;
+    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override {
+        return childViewControllerForStatusBarStyle();
+    }
 
     void loadView() override;
     // Collapses first when it is about to show in a compact width.
@@ -99,6 +105,7 @@ private:
     bool collapsed_ = false;
     Size laidOutSize_;
     std::weak_ptr<SplitViewControllerDelegate> delegate_;
+    std::shared_ptr<BarButtonItem> displayModeItem_;
 };
 
 }  // namespace platform

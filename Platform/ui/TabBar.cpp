@@ -8,6 +8,7 @@
 #include "Platform/ui/Layer.hpp"
 #include "Platform/ui/TabBarDelegate.hpp"
 #include "Platform/ui/TabBarItem.hpp"
+#include "Platform/ui/internal/AppWideTint.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -16,10 +17,30 @@ namespace {
 constexpr double BadgeHeight = 18;
 }
 
-TabBar::TabBar() { setBackgroundColor(Color(0.97, 0.97, 0.97)); }
+namespace {
+
+ui_detail::AppWideTint& tabBarsTint() {
+    static auto* tint = new ui_detail::AppWideTint;
+    return *tint;
+}
+
+}  // namespace
+
+TabBar::TabBar() {
+    setBackgroundColor(Color(0.97, 0.97, 0.97));
+    tabBarsTint().adopt(*this);
+}
 
 TabBar::~TabBar() {
+    tabBarsTint().forget(*this);
     for (auto& item : items_) item->setChangeHandler({});
+}
+
+std::optional<Color> TabBar::appearanceTintColor() { return tabBarsTint().color(); }
+void TabBar::setAppearanceTintColor(std::optional<Color> color) { tabBarsTint().set(color); }
+
+void TabBar::tintColorDidChange() {
+    for (auto& button : buttons_) button->setTitleColor(tintColor(), ControlState::Selected);
 }
 
 CapturePoint<TabBarDelegate*>& TabBar::delegateCapture() {

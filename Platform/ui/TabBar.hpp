@@ -8,6 +8,7 @@
 // be none); TabBar::didSelectItemCapture() after the delegate's own did-select, with the item.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Platform/ui/CaptureHooks.hpp"
@@ -34,6 +35,12 @@ public:
     std::shared_ptr<TabBarItem> selectedItem() const { return selected_.lock(); }
     // Selects without asking the delegate.
     void setSelectedItem(const std::shared_ptr<TabBarItem>& item);
+
+    // App-wide: the tint every tab bar takes (its selected item's colour), those alive now and
+    // those made later (a bar's own tint set afterwards stands until the next app-wide change).
+    static std::optional<Color> appearanceTintColor();
+    static void setAppearanceTintColor(std::optional<Color> color);
+    void tintColorDidChange() override;
 
     std::shared_ptr<TabBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<TabBarDelegate>& delegate);

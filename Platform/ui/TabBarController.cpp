@@ -94,6 +94,7 @@ void TabBarController::setViewControllers(const std::vector<std::shared_ptr<View
         if (next) next->endAppearanceTransition();
     }
     if (auto container = viewIfLoaded()) container->setNeedsLayout();
+    if (changes) setNeedsStatusBarAppearanceUpdate();
 }
 
 std::vector<std::shared_ptr<ViewController>> TabBarController::childrenOnScreen() const {
@@ -137,6 +138,7 @@ void TabBarController::select(std::size_t index) {
         if (previous) previous->endAppearanceTransition();
         next->endAppearanceTransition();
     }
+    setNeedsStatusBarAppearanceUpdate();
 }
 
 std::shared_ptr<ViewController> TabBarController::controllerFor(const TabBarItem& item) const {

@@ -41,6 +41,12 @@ public:
     std::shared_ptr<TabBar> tabBar();
 
     void loadView() override;
+    // As a screen: a tab container showing its selected controller.
+    Container screenContainer() const override { return Container::tab; }
+    std::shared_ptr<ScreenNode> selectedScreen() const override { return selectedViewController(); }
+    // The selected controller decides the status bar.
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return selectedViewController(); }
+    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
 
     bool tabBarShouldSelectItem(TabBar& tabBar, TabBarItem& item) override;
     void tabBarDidSelectItem(TabBar& tabBar, TabBarItem& item) override;

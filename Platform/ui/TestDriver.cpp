@@ -332,12 +332,8 @@ bool TestDriver::rotate(InterfaceOrientation orientation) {
         return false;
     }
     if (orientation == application_->interfaceOrientation()) return true;
-    if (!key || key->frame() != application_->screenBounds()) {
-        application_->setInterfaceOrientation(orientation);
-    } else {
-        Size size = application_->profile().screenSizeIn(orientation);
-        key->transitionToSize(size, [&] { application_->setInterfaceOrientation(orientation); });
-    }
+    if (key) key->turnTo(orientation);
+    else application_->setInterfaceOrientation(orientation);
     runUntilIdle();
     return true;
 }

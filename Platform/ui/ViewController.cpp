@@ -73,7 +73,16 @@ void ViewController::loadView() {
 
 void ViewController::setTitle(std::string title) {
     title_ = std::move(title);
+    hasTitle_ = true;
     if (navigationItem_) navigationItem_->setTitle(title_);
+}
+
+std::optional<std::string> ViewController::screenTitle() const {
+    return hasTitle_ ? std::optional<std::string>(title_) : std::nullopt;
+}
+
+std::optional<std::string> ViewController::navigationItemTitle() const {
+    return navigationItem_ ? navigationItem_->title() : std::nullopt;
 }
 
 std::shared_ptr<NavigationItem> ViewController::navigationItem() {

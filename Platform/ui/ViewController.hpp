@@ -11,15 +11,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/ScreenNode.hpp"
 #include "Platform/ui/CaptureHooks.hpp"
 #include "Platform/ui/OutletHolder.hpp"
 #include "Platform/ui/EdgeInsets.hpp"
 #include "Platform/ui/InterfaceOrientation.hpp"
 #include "Platform/ui/Responder.hpp"
 #include "Platform/ui/Size.hpp"
+#include "Platform/ui/StatusBarStyle.hpp"
 
 namespace platform {
 
@@ -37,7 +40,7 @@ namespace ui_detail {
 struct Presentation;
 }
 
-class ViewController : public Responder, public OutletHolder {
+class ViewController : public Responder, public OutletHolder, public ScreenNode {
 public:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
@@ -113,6 +116,17 @@ public:
     virtual void viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator);
     virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
 
+    // Status bar: the window polls these answers from the controller that decides (its root, or
+    // what that presents full screen, then each child the decider names, and so on) when one of
+    // them calls setNeedsStatusBarAppearanceUpdate, and after its own transitions (a root set, a
+    // present or dismiss, a push or pop, a tab chosen, a split collapsing or separating).
+    virtual bool prefersStatusBarHidden() const { return false; }
+    virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+    virtual std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const { return nullptr; }
+    virtual std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const { return nullptr; }
+    // Makes the window showing this controller (or the chain it belongs to) read the answers again.
+    void setNeedsStatusBarAppearanceUpdate();
+
     // Presentation. A controller presents from the top of its parents (the host): the host's
     // presented controller is the one every descendant reads, and the presented one's presenting
     // controller is the host. Full screen: the host's view leaves the window once the transition
@@ -157,6 +171,12 @@ public:
 
     std::shared_ptr<Responder> nextResponder() const override;
 
+    // As a screen for the walks below the toolkit: what it presents, its title once one is set,
+    // its navigation item's title.
+    std::shared_ptr<ScreenNode> presentedScreen() const override { return presentedViewController(); }
+    std::optional<std::string> screenTitle() const override;
+    std::optional<std::string> navigationItemTitle() const override;
+
     // Tabs, split views and scene resources.
     // Made on first use, with the title.
     std::shared_ptr<TabBarItem> tabBarItem();
@@ -196,6 +216,7 @@ private:
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::string title_;
+    bool hasTitle_ = false;
     std::shared_ptr<NavigationItem> navigationItem_;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearingAnimated_ = false;

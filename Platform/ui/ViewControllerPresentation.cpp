@@ -101,6 +101,20 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
     return nullptr;
 }
 
+void ViewController::setNeedsStatusBarAppearanceUpdate() {
+    ui_detail::requireMainThread("ViewController::setNeedsStatusBarAppearanceUpdate");
+    // The bottom of the chain is a window's root, also while a full-screen cover has taken the
+    // views in between out of the window.
+    auto bottom = std::static_pointer_cast<ViewController>(shared_from_this());
+    for (;;) {
+        if (auto up = bottom->parent()) bottom = up;
+        else if (auto presenting = bottom->presenting_.lock()) bottom = presenting;
+        else break;
+    }
+    for (auto& window : Window::windows())
+        if (window->rootViewController() == bottom) window->updateStatusBarAppearance();
+}
+
 bool ViewController::refusesSwipeDown() const {
     if (modalInPresentation_) return true;
     return std::any_of(children_.begin(), children_.end(), [](auto& child) {
@@ -136,6 +150,8 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     controller->beingPresented_ = true;
     if (fullScreen) host->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
+    // A full-screen controller that cannot show in this orientation turns the interface first.
+    if (fullScreen) window->turnForTopController();
 
     auto view = controller->view();
     Rect frame = ui_detail::Presentation::frameIn(*window, fullScreen);
@@ -157,6 +173,7 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
         }
         controller->endAppearanceTransition();
         controller->beingPresented_ = false;
+        controller->setNeedsStatusBarAppearanceUpdate();
         if (completion) completion();
     };
     if (!animated) {
@@ -217,7 +234,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
         if (c != top)
             if (auto v = c->viewIfLoaded()) v->removeFromSuperview();
 
-    auto finish = [dismisser, chain, top, reveals, completion = std::move(completion)] {
+    auto finish = [dismisser, chain, top, reveals, window, completion = std::move(completion)] {
         if (auto v = top->viewIfLoaded()) {
             v->removeFromSuperview();
             v->setAlpha(1);  // after a cross-dissolve, for the next presentation
@@ -233,6 +250,8 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
             c->beingDismissed_ = false;
         }
         dismisser->presented_.reset();
+        if (reveals && window) window->turnForTopController();
+        dismisser->setNeedsStatusBarAppearanceUpdate();
         if (completion) completion();
     };
     auto topView = top->viewIfLoaded();

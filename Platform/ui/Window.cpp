@@ -95,11 +95,19 @@ void Window::makeKeyAndVisible() {
         rootController_->beginAppearanceTransition(true, false);
         rootController_->endAppearanceTransition();
     }
+    updateStatusBarAppearance();
 }
 
 void Window::makeKey() {
     ui_detail::requireMainThread("Window::makeKey");
     windowRegistry().key = std::static_pointer_cast<Window>(shared_from_this());
+    // The walks below the toolkit start at the key window's root controller.
+    if (auto& hook = ScreenNode::rootScreenHook(); !hook.isInstalled())
+        hook.install([]() -> std::shared_ptr<ScreenNode> {
+            if (!isMainThread()) return nullptr;
+            auto key = keyWindow();
+            return key ? key->rootViewController() : nullptr;
+        });
 }
 
 bool Window::isKeyWindow() const { return windowRegistry().key.lock().get() == this; }
@@ -132,6 +140,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     setRootView(controller ? controller->view() : nullptr);
     if (old && shown) old->endAppearanceTransition();
     if (controller && shown) controller->endAppearanceTransition();
+    updateStatusBarAppearance();
 }
 
 std::shared_ptr<ViewController> Window::topFullScreenController() const {
@@ -142,6 +151,72 @@ std::shared_ptr<ViewController> Window::topFullScreenController() const {
         top = presented;
     }
     return top;
+}
+
+namespace {
+
+// From the root into what it presents full screen and into the child each decider names; bounded,
+// so a child that names an ancestor cannot loop.
+std::shared_ptr<ViewController> decider(
+    std::shared_ptr<ViewController> c,
+    std::shared_ptr<ViewController> (ViewController::*child)() const) {
+    for (int steps = 0; c && steps < 64; ++steps) {
+        auto presented = c->presentedViewController();
+        if (presented && presented->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen) {
+            c = presented;
+            continue;
+        }
+        auto next = ((*c).*child)();
+        if (!next) break;
+        c = next;
+    }
+    return c;
+}
+
+}  // namespace
+
+std::shared_ptr<ViewController> Window::statusBarStyleController() const {
+    return decider(rootController_, &ViewController::childViewControllerForStatusBarStyle);
+}
+
+std::shared_ptr<ViewController> Window::statusBarHiddenController() const {
+    return decider(rootController_, &ViewController::childViewControllerForStatusBarHidden);
+}
+
+void Window::updateStatusBarAppearance() {
+    ui_detail::requireMainThread("Window::updateStatusBarAppearance");
+    auto style = statusBarStyleController();
+    auto hidden = statusBarHiddenController();
+    statusBarStyle_ = style ? style->preferredStatusBarStyle() : StatusBarStyle::Default;
+    statusBarHidden_ = hidden && hidden->prefersStatusBarHidden();
+}
+
+void Window::turnTo(InterfaceOrientation orientation) {
+    ui_detail::requireMainThread("Window::turnTo");
+    auto app = Application::shared();
+    if (!app || orientation == app->interfaceOrientation()) return;
+    if (frame() != app->screenBounds()) {
+        app->setInterfaceOrientation(orientation);
+        return;
+    }
+    transitionToSize(app->profile().screenSizeIn(orientation), [&] { app->setInterfaceOrientation(orientation); });
+}
+
+void Window::turnForTopController() {
+    auto app = Application::shared();
+    auto top = topFullScreenController();
+    if (!app || !top) return;
+    unsigned mask = top->supportedInterfaceOrientations() & app->supportedInterfaceOrientations(*this);
+    if (mask == 0 || (mask & maskOf(app->interfaceOrientation()))) return;
+    auto preferred = top->preferredInterfaceOrientationForPresentation();
+    if (!(mask & maskOf(preferred)))
+        for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,
+                       InterfaceOrientation::LandscapeRight, InterfaceOrientation::PortraitUpsideDown})
+            if (mask & maskOf(o)) {
+                preferred = o;
+                break;
+            }
+    turnTo(preferred);
 }
 
 void Window::transitionToSize(Size size, const std::function<void()>& change) {

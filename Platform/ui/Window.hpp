@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/ui/InterfaceOrientation.hpp"
+#include "Platform/ui/StatusBarStyle.hpp"
 #include "Platform/ui/View.hpp"
 
 namespace platform {
@@ -46,6 +48,23 @@ public:
     void transitionToSize(Size size, const std::function<void()>& change);
     // The root controller, or the controller it presents full screen (and so on up).
     std::shared_ptr<ViewController> topFullScreenController() const;
+    // Turns the interface, with the size transition when the window fills the screen (a
+    // narrower one keeps its size). Asks no controller.
+    void turnTo(InterfaceOrientation orientation);
+    // After a full-screen present or a dismiss: when the top full-screen controller does not
+    // support the current orientation, turns to its preferred orientation for presentation (its
+    // first supported one when it prefers one it does not support), as far as the application's
+    // mask for the window allows.
+    void turnForTopController();
+
+    // The status bar as the deciding controllers last answered (see ViewController): the walk
+    // starts at the root controller, goes into what it presents full screen (a sheet leaves it to
+    // its presenter) and into each child a decider names.
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void updateStatusBarAppearance();
+    std::shared_ptr<ViewController> statusBarStyleController() const;
+    std::shared_ptr<ViewController> statusBarHiddenController() const;
 
     virtual void sendEvent(const Event& event);
 
@@ -64,6 +83,8 @@ private:
     std::shared_ptr<ViewController> rootController_;
     EdgeInsets safeAreaInsets_;
     TraitCollection baseTraits_;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool statusBarHidden_ = false;
 };
 
 }  // namespace platform

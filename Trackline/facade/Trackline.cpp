@@ -14,7 +14,7 @@
 #include "Trackline/recorder/EventRecorder.hpp"
 #include "Trackline/files/Environment.hpp"
 #include "Trackline/files/FileEventFormatter.hpp"
-#include "Trackline/model/ScreenNode.hpp"
+#include "Trackline/model/ApplicationTracking.hpp"
 #include "Trackline/files/UploadConfiguration.hpp"
 #include "Trackline/support/AttributeMaps.hpp"
 #include "Trackline/support/BundleFacts.hpp"

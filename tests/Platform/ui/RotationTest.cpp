@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,23 @@ public:
         log_.push_back(name_ + " traits" + (previous.verticalSizeClass != now.verticalSizeClass ? " vertical" : "") +
                        (previous.horizontalSizeClass != now.horizontalSizeClass ? " horizontal" : ""));
     }
+    InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return preferred; }
     bool autorotates = true;
     unsigned mask = 0;
+    InterfaceOrientation preferred = InterfaceOrientation::Portrait;
     std::shared_ptr<View> marker;
 
 private:
     std::string name_;
     Log& log_;
+};
+
+// The app's rule for its windows: portrait alone on a phone, every orientation on a tablet.
+class PortraitPhoneApplication : public Application {
+public:
+    unsigned supportedInterfaceOrientations(const Window&) const override {
+        return profile().idiom == UserInterfaceIdiom::Phone ? Mask::Portrait : Mask::All;
+    }
 };
 
 class RotationTest : public UITest {
@@ -93,7 +104,13 @@ TEST_F(RotationTest, ARotationHappensOnlyWhenTheTopFullScreenControllerAgrees) {
         driver->settle();
         EXPECT_EQ(app->interfaceOrientation(), c.rotates ? c.to : InterfaceOrientation::Portrait);
         EXPECT_EQ(log.empty(), !c.rotates);
-        if (c.presentsFullScreen) a->dismiss(false);
+        if (c.presentsFullScreen) {
+            // Back to the portrait-only root: the interface turns back, and that transition ends
+            // before the next case replaces the controllers.
+            a->dismiss(false);
+            driver->settle();
+            EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::Portrait);
+        }
     }
 }
 
@@ -134,6 +151,87 @@ TEST_F(RotationTest, ATabletRotationOrResizeRunsTheSameTransition) {
     EXPECT_EQ(log, (Log{"A willTransitionToSize 320x768", "A traits horizontal", "A alongside", "A completion"}));
     EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
     EXPECT_EQ(a->view()->frame().size, (Size{320, 768}));
+}
+
+TEST_F(RotationTest, TheApplicationsMaskForTheWindowMustAgreeTooAndATabletTurnSpreadsItsAnimation) {
+    install(std::make_shared<PortraitPhoneApplication>());
+    a->mask = Mask::All;
+    show(a);
+    EXPECT_FALSE(driver->rotate(InterfaceOrientation::LandscapeLeft)) << "the controller allows it, the app does not";
+    driver->settle();
+    EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_TRUE(log.empty());
+
+    driver->applyProfile(DeviceProfile::tablet());
+    show(a);
+    a->marker = std::make_shared<View>(Rect{0, 100, 10, 10});
+    a->view()->addSubview(a->marker);
+    ASSERT_TRUE(driver->rotate(InterfaceOrientation::LandscapeLeft)) << driver->lastFailure();
+    EXPECT_EQ(log, (Log{"A willTransitionToSize 1024x768", "A alongside"}));
+    advance(Window::SizeTransitionDuration / 2);
+    double halfway = a->marker->layer()->presentation()->position().x;
+    EXPECT_NEAR(halfway, (5 + 1024 / 4 + 5) / 2.0, 20) << "halfway through the turn, halfway there";
+    EXPECT_EQ(log.size(), 2u) << "no completion before the end";
+    advance(Window::SizeTransitionDuration / 2 + 0.01);
+    EXPECT_EQ(log.back(), "A completion");
+    EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::LandscapeLeft);
+}
+
+TEST_F(RotationTest, AFullScreenControllerThatCannotShowInTheOrientationTurnsToItsPreferredOneAndBack) {
+    using O = InterfaceOrientation;
+    struct Case {
+        const char* name;
+        bool fullScreen;
+        unsigned mask;
+        O preferred;
+        O whilePresented;
+    };
+    const std::vector<Case> cases = {
+        {"landscape only, preferring landscape left", true, Mask::Landscape, O::LandscapeLeft, O::LandscapeLeft},
+        {"preferring an orientation it does not support", true, Mask::LandscapeRight, O::Portrait, O::LandscapeRight},
+        {"it supports portrait", true, Mask::All, O::LandscapeLeft, O::Portrait},
+        {"a sheet leaves it to the presenter", false, Mask::Landscape, O::LandscapeLeft, O::Portrait},
+    };
+    // A view entering the window hears its first traits; only size transitions count here.
+    auto heardASizeTransition = [this] {
+        return std::any_of(log.begin(), log.end(), [](auto& line) { return line.find("willTransitionToSize") != std::string::npos; });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a = std::make_shared<Sizing>("A", log);
+        a->mask = Mask::Portrait;
+        show(a);
+        b = std::make_shared<Sizing>("B", log);
+        b->mask = c.mask;
+        b->preferred = c.preferred;
+        if (c.fullScreen) b->setModalPresentationStyle(ViewController::ModalPresentationStyle::FullScreen);
+        a->present(b, true);
+        driver->settle();
+        EXPECT_EQ(app->interfaceOrientation(), c.whilePresented);
+        bool turned = c.whilePresented != O::Portrait;
+        EXPECT_EQ(window->frame().size, app->profile().screenSizeIn(c.whilePresented));
+        EXPECT_EQ(heardASizeTransition(), turned);
+        if (turned) {
+            EXPECT_EQ(log.front().rfind("A willTransitionToSize", 0), 0u) << "a size transition from the root down";
+            EXPECT_EQ(b->view()->frame(), window->bounds()) << "presented in the new size";
+        }
+        log.clear();
+        b->dismiss(true);
+        driver->settle();
+        EXPECT_EQ(app->interfaceOrientation(), O::Portrait) << "the revealed root turns it back";
+        EXPECT_EQ(heardASizeTransition(), turned);
+    }
+
+    // The application's mask for the window has the last word.
+    install(std::make_shared<PortraitPhoneApplication>());
+    a = std::make_shared<Sizing>("A", log);
+    show(a);
+    b = std::make_shared<Sizing>("B", log);
+    b->mask = Mask::Landscape;
+    b->setModalPresentationStyle(ViewController::ModalPresentationStyle::FullScreen);
+    a->present(b, false);
+    driver->settle();
+    EXPECT_EQ(app->interfaceOrientation(), InterfaceOrientation::Portrait);
 }
 
 }  // namespace ui_rotationtest

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "ContainerLoggingScreen.hpp"
+#include "Platform/ui/BarButtonItem.hpp"
 #include "Platform/ui/Describe.hpp"
 #include "Platform/ui/InterfaceOrientation.hpp"
 #include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/NavigationItem.hpp"
 #include "Platform/ui/SplitViewController.hpp"
 #include "Platform/ui/SplitViewControllerDelegate.hpp"
 #include "UITestFixture.hpp"
@@ -58,7 +60,7 @@ protected:
         return at == std::string::npos ? text : text.substr(at, text.find('\n', at) - at);
     }
     void toggle() {
-        (void)app->sendAction(split->displayModeButtonAction(), split, nullptr, nullptr);
+        (void)split->displayModeButtonItem()->send();
         driver->runUntilIdle();
     }
     std::vector<std::string> log;
@@ -125,6 +127,26 @@ TEST_F(SplitViewControllerTest, TheDisplayModeActionTogglesThroughTheDelegatesTa
 
     split->setPreferredDisplayMode(SplitDisplayMode::PrimaryHidden);
     EXPECT_EQ(split->displayMode(), SplitDisplayMode::PrimaryHidden);
+}
+
+TEST_F(SplitViewControllerTest, TheDisplayModeItemIsOneBarItemTargetingTheSplitAndATapInABarToggles) {
+    auto item = split->displayModeButtonItem();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(split->displayModeButtonItem(), item) << "the same item every time";
+    EXPECT_EQ(item->target(), split);
+    EXPECT_EQ(item->action().name, SplitViewController::DisplayModeActionName);
+    EXPECT_TRUE(split->respondsToAction(item->action().name));
+
+    ASSERT_TRUE(driver->rotate(InterfaceOrientation::LandscapeLeft));
+    ASSERT_EQ(split->displayMode(), SplitDisplayMode::PrimaryBeside);
+    item->setAccessibilityLabel("Sidebar");
+    menu->navigationItem()->setLeftBarButtonItem(item);
+    driver->runUntilIdle();
+    delegate->target = SplitDisplayMode::PrimaryHidden;
+    ASSERT_TRUE(driver->tapBarItem("Sidebar")) << driver->lastFailure();
+    driver->runUntilIdle();
+    EXPECT_EQ(split->displayMode(), SplitDisplayMode::PrimaryHidden);
+    EXPECT_EQ(splitLine(), "Split hidden");
 }
 
 TEST_F(SplitViewControllerTest, ACompactWidthCollapsesWithTheDelegatesAnswerAndRegularSeparates) {

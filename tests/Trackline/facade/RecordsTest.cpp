@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "Platform/foundation/KeyedArchive.hpp"
 #include "Platform/storage/Device.hpp"
+#include "Platform/ui/Application.hpp"
+#include "Platform/ui/NavigationController.hpp"
+#include "Platform/ui/NavigationItem.hpp"
+#include "Platform/ui/TabBarController.hpp"
+#include "Platform/ui/Window.hpp"
 #include "Trackline/model/ApplicationInfo.hpp"
 #include "Trackline/model/Device.hpp"
-#include "Trackline/model/ScreenNode.hpp"
+#include "Trackline/model/ApplicationTracking.hpp"
 #include "Trackline/support/BundleFacts.hpp"
 
 namespace trackline {
@@ -137,11 +143,11 @@ struct TestScreen : ScreenNode {
     std::shared_ptr<ScreenNode> visible, selected, presented;
     std::optional<std::string> ownTitle, itemTitle;
 
-    Container container() const override { return kind; }
+    Container screenContainer() const override { return kind; }
     std::shared_ptr<ScreenNode> visibleScreen() const override { return visible; }
     std::shared_ptr<ScreenNode> selectedScreen() const override { return selected; }
     std::shared_ptr<ScreenNode> presentedScreen() const override { return presented; }
-    std::optional<std::string> title() const override { return ownTitle; }
+    std::optional<std::string> screenTitle() const override { return ownTitle; }
     std::optional<std::string> navigationItemTitle() const override { return itemTitle; }
 };
 
@@ -185,6 +191,47 @@ TEST(TopmostScreenTest, WalksContainersAndPresentations) {
 }
 
 TEST(TopmostScreenTest, NoApplicationWindowYet) { EXPECT_EQ(currentPageTitle(), std::nullopt); }
+
+TEST(TopmostScreenTest, TheToolkitsKeyWindowAnswersTheRootAndItsControllersAreTheScreens) {
+    auto app = std::make_shared<platform::Application>();
+    platform::Application::setShared(app);
+    app->applyProfile(platform::DeviceProfile::phone());
+    {
+        auto window = std::make_shared<platform::Window>();
+        auto learn = std::make_shared<platform::ViewController>();
+        learn->setTitle("Learn");
+        auto navigation = platform::NavigationController::withRoot(learn);
+        auto profile = std::make_shared<platform::ViewController>();
+        profile->setTitle("Profile");
+        auto tabs = std::make_shared<platform::TabBarController>();
+        tabs->setViewControllers({navigation, profile}, false);
+        window->setRootViewController(tabs);
+        EXPECT_EQ(ApplicationTracking::rootViewController(), nullptr) << "no key window yet";
+        window->makeKeyAndVisible();
+        EXPECT_EQ(ApplicationTracking::rootViewController(), tabs);
+        EXPECT_EQ(currentPageTitle(), "Learn") << "the selected tab's navigation, then its top";
+
+        auto lesson = std::make_shared<platform::ViewController>();
+        lesson->navigationItem()->setTitle("Lesson item");
+        navigation->pushViewController(lesson, false);
+        EXPECT_EQ(currentPageTitle(), "Lesson item") << "a controller without a title gives its item's";
+        lesson->setTitle("");
+        EXPECT_EQ(currentPageTitle(), "");
+        auto sheet = std::make_shared<platform::ViewController>();
+        sheet->setTitle("Sheet");
+        lesson->present(sheet, false);
+        EXPECT_EQ(currentPageTitle(), "Sheet") << "what the navigation's top presents is visible";
+        sheet->dismiss(false);
+
+        tabs->setSelectedIndex(1);
+        EXPECT_EQ(currentPageTitle(), "Profile");
+        std::optional<std::string> offMain = "unset";
+        std::thread([&] { offMain = currentPageTitle(); }).join();
+        EXPECT_EQ(offMain, std::nullopt) << "the toolkit answers on the main thread only";
+    }
+    platform::Application::setShared(nullptr);
+    EXPECT_EQ(currentPageTitle(), std::nullopt) << "the window is gone";
+}
 
 }  // namespace
 }  // namespace trackline

@@ -1,14 +1,14 @@
-#include "Trackline/model/ScreenNode.hpp"
+#include "Trackline/model/ApplicationTracking.hpp"
 
 namespace trackline {
 
 std::shared_ptr<ScreenNode> ApplicationTracking::topViewController(std::shared_ptr<ScreenNode> screen) {
     while (screen) {
-        if (screen->container() == ScreenNode::Container::navigation) {
+        if (screen->screenContainer() == ScreenNode::Container::navigation) {
             screen = screen->visibleScreen();
             continue;
         }
-        if (screen->container() == ScreenNode::Container::tab) {
+        if (screen->screenContainer() == ScreenNode::Container::tab) {
             if (auto selected = screen->selectedScreen()) {
                 screen = std::move(selected);
                 continue;
@@ -21,12 +21,14 @@ std::shared_ptr<ScreenNode> ApplicationTracking::topViewController(std::shared_p
     return nullptr;
 }
 
-std::shared_ptr<ScreenNode> ApplicationTracking::rootViewController() { return nullptr; }
+std::shared_ptr<ScreenNode> ApplicationTracking::rootViewController() {
+    return ScreenNode::rootScreenHook()().value_or(nullptr);
+}
 
 std::optional<std::string> currentPageTitle(const std::shared_ptr<ScreenNode>& root) {
     const auto top = ApplicationTracking::topViewController(root);
     if (!top) return std::nullopt;
-    if (auto title = top->title()) return title;
+    if (auto title = top->screenTitle()) return title;
     return top->navigationItemTitle();
 }
 
