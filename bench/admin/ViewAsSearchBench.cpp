@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/CurlLoop.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/DispatchSemaphore.hpp"
@@ -68,78 +69,6 @@ std::size_t learnersIn(const std::string& body) {
     return learners ? learners->size() : 0;
 }
 
-struct Transfer {
-    std::string url;
-    std::string body;
-    platform::DispatchSemaphore done;
-};
-
-// Plain libcurl used asynchronously: a multi handle on a thread of its own, the caller waiting
-// to be told (the shape of bench/api's baseline), one URL per transfer.
-class CurlLoop {
-public:
-    explicit CurlLoop(const platform::HTTPHeaderFields& fields) {
-        for (const auto& [name, value] : fields) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
-        thread_ = std::thread([this] { run(); });
-    }
-    ~CurlLoop() {
-        stopping_ = true;
-        curl_multi_wakeup(multi_);
-        thread_.join();
-        for (CURL* easy : idle_) curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi_);
-        curl_slist_free_all(headers_);
-    }
-    void request(Transfer& transfer) {
-        {
-            std::lock_guard lock(mutex_);
-            queued_.push_back(&transfer);
-        }
-        curl_multi_wakeup(multi_);
-        transfer.done.wait();
-    }
-
-private:
-    void run() {
-        while (!stopping_) {
-            std::vector<Transfer*> starting;
-            {
-                std::lock_guard lock(mutex_);
-                starting.swap(queued_);
-            }
-            for (Transfer* transfer : starting) {
-                CURL* easy = idle_.empty() ? curl_easy_init() : idle_.back();
-                if (!idle_.empty()) idle_.pop_back();
-                curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_);
-                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-                curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
-                curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
-                curl_multi_add_handle(multi_, easy);
-            }
-            int running = 0;
-            curl_multi_perform(multi_, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                Transfer* transfer = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-                curl_multi_remove_handle(multi_, message->easy_handle);
-                idle_.push_back(message->easy_handle);
-                transfer->done.signal();
-            }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-        }
-    }
-
-    curl_slist* headers_ = nullptr;
-    CURLM* multi_ = curl_multi_init();
-    std::vector<CURL*> idle_;
-    std::mutex mutex_;
-    std::vector<Transfer*> queued_;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
-};
 
 enum Way { Ours, CurlAsync, CurlEasy, Ways };
 constexpr const char* WayNames[] = {"search", "curl_async", "curl"};
@@ -148,7 +77,7 @@ struct Setup {
     platform::TemporaryContainer container;
     zova::backend::LocalBackend backend;
     platform::HTTPHeaderFields headers;
-    std::unique_ptr<CurlLoop> curlLoop;
+    std::unique_ptr<benchsupport::CurlLoop> curlLoop;
     CURL* easy = curl_easy_init();
     curl_slist* easyHeaders = nullptr;
     std::mutex mutex;
@@ -176,7 +105,7 @@ struct Setup {
         zova::NUVAppSession::sharedSession().setLearnerDetails(details);
         zova::NUVNetworkService::sharedService()->updateDynamicHeaders();
         headers = zova::NUVNetworkService::sharedService()->requestSerializer()->HTTPRequestHeaders();
-        curlLoop = std::make_unique<CurlLoop>(headers);
+        curlLoop = std::make_unique<benchsupport::CurlLoop>(headers);
         for (const auto& [name, value] : headers) easyHeaders = curl_slist_append(easyHeaders, (name + ": " + value).c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, easyHeaders);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
@@ -207,7 +136,7 @@ struct Setup {
         }
         case CurlAsync:
             for (int page = 0; page < Pages; ++page) {
-                Transfer transfer;
+                benchsupport::CurlLoop::Transfer transfer;
                 transfer.url = pageURL(backend.baseURL(), page);
                 curlLoop->request(transfer);
                 if (learnersIn(transfer.body) < 50) return page + 1;

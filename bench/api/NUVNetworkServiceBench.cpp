@@ -2,7 +2,7 @@
 // through NUVNetworkService's shared service (the app's headers, the request log formatted in
 // full into a sink that drops it); through the library's session manager alone (the same header
 // set and the JSON reply handling; no header refresh, registry or log); as bare URL session data
-// tasks of the same request; with plain libcurl used asynchronously (CurlLoop below); and with
+// tasks of the same request; with plain libcurl used asynchronously (bench/support/CurlLoop); and with
 // plain libcurl easy calls of the same requests (same URL and headers, one easy handle per
 // worker, kept for the whole run so its connection stays open as the session's do). Each
 // iteration sends Requests requests every way, the batches in a rotating order, so that the
@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/CurlLoop.hpp"
 #include "Platform/net/HTTPSessionManager.hpp"
 #include "Platform/net/URLSession.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -119,76 +120,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Plain libcurl used asynchronously, the shape every asynchronous client has: a multi handle on
-// a thread of its own runs the transfers, and the caller waits to be told. The floor of what a
-// hand-off to a network thread and back costs on this machine, without any layer of ours.
-class CurlLoop {
-public:
-    CurlLoop(std::string url, const platform::HTTPHeaderFields& fields) : url_(std::move(url)) {
-        for (const auto& [name, value] : fields) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
-        thread_ = std::thread([this] { run(); });
-    }
-    ~CurlLoop() {
-        stopping_ = true;
-        curl_multi_wakeup(multi_);
-        thread_.join();
-        for (CURL* easy : idle_) curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi_);
-        curl_slist_free_all(headers_);
-    }
-    CurlLoop(const CurlLoop&) = delete;
-    CurlLoop& operator=(const CurlLoop&) = delete;
-
-    void request(Completion& completion) {
-        {
-            std::lock_guard lock(mutex_);
-            queued_.push_back(&completion);
-        }
-        curl_multi_wakeup(multi_);
-        completion.wait();
-    }
-
-private:
-    void run() {
-        while (!stopping_) {
-            std::vector<Completion*> starting;
-            {
-                std::lock_guard lock(mutex_);
-                starting.swap(queued_);
-            }
-            for (Completion* completion : starting) {
-                CURL* easy = idle_.empty() ? curl_easy_init() : idle_.back();
-                if (!idle_.empty()) idle_.pop_back();
-                curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_);
-                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
-                curl_easy_setopt(easy, CURLOPT_PRIVATE, completion);
-                curl_multi_add_handle(multi_, easy);
-            }
-            int running = 0;
-            curl_multi_perform(multi_, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                Completion* completion = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &completion);
-                curl_multi_remove_handle(multi_, message->easy_handle);
-                idle_.push_back(message->easy_handle);
-                completion->signal();
-            }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-        }
-    }
-
-    std::string url_;
-    curl_slist* headers_ = nullptr;
-    CURLM* multi_ = curl_multi_init();
-    std::vector<CURL*> idle_;  // loop thread only
-    std::mutex mutex_;
-    std::vector<Completion*> queued_;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
-};
 
 enum Way { Service, Manager, Session, CurlAsync, Curl, Ways };
 constexpr const char* WayNames[] = {"service", "manager", "session", "curl_async", "curl"};
@@ -201,7 +132,8 @@ struct Setup {
         platform::URLSessionConfiguration::defaultSessionConfiguration());
     platform::URLRequest sessionRequest;
     std::vector<std::unique_ptr<EasyHandle>> handles;  // one per worker; [0] also for sequential runs
-    std::unique_ptr<CurlLoop> curlLoop;
+    std::unique_ptr<benchsupport::CurlLoop> curlLoop;
+    std::string curlURL;
     Crew crew;
 
     Setup() {
@@ -216,7 +148,8 @@ struct Setup {
         sessionRequest.allHTTPHeaderFields = headers;
         for (int i = 0; i < InFlight; ++i)
             handles.push_back(std::make_unique<EasyHandle>(backend.baseURL() + Endpoint, headers));
-        curlLoop = std::make_unique<CurlLoop>(backend.baseURL() + Endpoint, headers);
+        curlURL = backend.baseURL() + Endpoint;
+        curlLoop = std::make_unique<benchsupport::CurlLoop>(headers);
         // Connections opened and everything made once before any timing.
         for (int way = 0; way < Ways; ++way) requestConcurrently(static_cast<Way>(way));
     }
@@ -236,7 +169,13 @@ struct Setup {
             break;
         case Manager: manager->GET(Endpoint, platform::Value(), done, done); break;
         case Session: session->dataTaskWithRequest(sessionRequest, done)->resume(); break;
-        case CurlAsync: curlLoop->request(completion); return;
+        case CurlAsync: {
+            benchsupport::CurlLoop::Transfer transfer;
+            transfer.url = curlURL;
+            transfer.keepBody = false;
+            curlLoop->request(transfer);
+            return;
+        }
         case Curl: handles[static_cast<std::size_t>(worker)]->perform(); return;
         case Ways: return;
         }

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -27,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/CurlLoop.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
@@ -113,95 +113,6 @@ std::string ratingsReply() {
     return write(Dictionary{{"zovaPlusRatings", ratings}, {"userRatings", userRatings}});
 }
 
-std::size_t keep(char* data, std::size_t size, std::size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
-// Plain libcurl used asynchronously: a multi handle on a thread of its own runs the transfers of
-// one batch; the caller waits until all are in.
-class CurlLoop {
-public:
-    explicit CurlLoop(const platform::HTTPHeaderFields& fields) {
-        for (const auto& [name, value] : fields) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
-        thread_ = std::thread([this] { run(); });
-    }
-    ~CurlLoop() {
-        stopping_ = true;
-        curl_multi_wakeup(multi_);
-        thread_.join();
-        for (CURL* easy : idle_) curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi_);
-        curl_slist_free_all(headers_);
-    }
-    CurlLoop(const CurlLoop&) = delete;
-    CurlLoop& operator=(const CurlLoop&) = delete;
-
-    // The bodies, in the order of the URLs.
-    std::vector<std::string> getAll(const std::vector<std::string>& urls) {
-        std::vector<std::string> bodies(urls.size());
-        {
-            std::lock_guard lock(mutex_);
-            pending_ = urls.size();
-            for (std::size_t i = 0; i < urls.size(); ++i) queued_.push_back({urls[i], &bodies[i]});
-        }
-        curl_multi_wakeup(multi_);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-        return bodies;
-    }
-
-private:
-    struct Transfer {
-        std::string url;
-        std::string* body;
-    };
-    void run() {
-        std::vector<Transfer> running;
-        running.reserve(16);
-        while (!stopping_) {
-            std::vector<Transfer> starting;
-            {
-                std::lock_guard lock(mutex_);
-                starting.swap(queued_);
-            }
-            for (Transfer& transfer : starting) {
-                running.push_back(transfer);
-                CURL* easy = idle_.empty() ? curl_easy_init() : idle_.back();
-                if (!idle_.empty()) idle_.pop_back();
-                curl_easy_setopt(easy, CURLOPT_URL, running.back().url.c_str());
-                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_);
-                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keep);
-                curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.body);
-                curl_multi_add_handle(multi_, easy);
-            }
-            int active = 0;
-            curl_multi_perform(multi_, &active);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                curl_multi_remove_handle(multi_, message->easy_handle);
-                idle_.push_back(message->easy_handle);
-                std::lock_guard lock(mutex_);
-                if (--pending_ == 0) {
-                    running.clear();
-                    done_.notify_all();
-                }
-            }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-        }
-    }
-
-    curl_slist* headers_ = nullptr;
-    CURLM* multi_ = curl_multi_init();
-    std::vector<CURL*> idle_;  // loop thread only
-    std::mutex mutex_;
-    std::condition_variable done_;
-    std::vector<Transfer> queued_;
-    std::size_t pending_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
-};
 
 platform::Value parsed(const std::string& body) {
     auto value = platform::JSON::parse(body);
@@ -214,7 +125,7 @@ struct Setup {
     zova::backend::LocalBackend backend;
     std::unique_ptr<zova::NUVPersistentStore> store;
     zova::NUVPersistentStore::Context context;
-    std::unique_ptr<CurlLoop> curl;
+    std::unique_ptr<benchsupport::CurlLoop> curl;
 
     Setup() {
         zova::NUVConsole::setSink([](zova::NUVConsole::Level, const std::string&) {});
@@ -239,7 +150,7 @@ struct Setup {
         ShortVideos::useStore(store.get());
         zova::installShortVideoHooks();
         context = store->newBackgroundContext();
-        curl = std::make_unique<CurlLoop>(zova::NUVNetworkService::sharedService()->requestSerializer()->HTTPRequestHeaders());
+        curl = std::make_unique<benchsupport::CurlLoop>(zova::NUVNetworkService::sharedService()->requestSerializer()->HTTPRequestHeaders());
         // Every row stored once, and every connection opened, before any timing.
         clients();
         baseline();
