@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchLearner.hpp"
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/Value.hpp"
 #include "Platform/runtime/RunLoop.hpp"
@@ -97,10 +98,7 @@ Dictionary peersReply() {
 // A fresh container and store with a learner signed in; the applicable IDs counted.
 struct AppStore {
     AppStore() {
-        auto details = std::make_shared<zova::NUVLearnerDetails>();
-        details->learnerID = Learner;
-        details->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        benchsupport::signInBenchLearner(Learner);
         auto builder = zova::NUVPersistentStore::newModelBuilder();
         if (!zova::registerAchievementEntities(builder) || !zova::registerLeaderboardEntities(builder)) std::abort();
         store = std::make_unique<zova::NUVPersistentStore>(builder);

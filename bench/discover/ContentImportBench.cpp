@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchLearner.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
@@ -123,10 +124,7 @@ const Data& data() {
 struct World {
     platform::TemporaryContainer container;
     World() {
-        auto details = std::make_shared<zova::NUVLearnerDetails>();
-        details->learnerID = Learner;
-        details->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        benchsupport::signInBenchLearner(Learner);
     }
     std::unique_ptr<zova::NUVPersistentStore> openEmpty() {
         use(nullptr);

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchLearner.hpp"
 #include "bench/support/CurlLoop.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/runtime/RunLoop.hpp"
@@ -129,11 +130,7 @@ struct Setup {
 
     Setup() {
         zova::NUVConsole::setSink([](zova::NUVConsole::Level, const std::string&) {});
-        auto details = std::make_shared<zova::NUVLearnerDetails>();
-        details->learnerID = Learner;
-        details->authToken = "bench-token";
-        details->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        benchsupport::signInBenchLearner(Learner);
         backend.setReply("GET", "/NUVService/spotlights", zova::backend::BackendReply::json(spotlightsReply()));
         backend.setReply("GET", "/NUVService/misc/saved/content", zova::backend::BackendReply::json(savedReply()));
         backend.setReply("GET", "/NUVService/misc/liked/content", zova::backend::BackendReply::json(likedReply()));

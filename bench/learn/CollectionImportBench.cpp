@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchLearner.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
@@ -38,12 +39,7 @@ constexpr int CountedIDs = 5000;
 constexpr std::int64_t CollectionLearner = 4712;
 constexpr std::int64_t FirstCollectionID = 100000;
 
-void signInCollectionLearner() {
-    auto details = std::make_shared<zova::NUVLearnerDetails>();
-    details->learnerID = CollectionLearner;
-    details->preferredLocaleCode = "en_US";
-    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
-}
+void signInCollectionLearner() { benchsupport::signInBenchLearner(CollectionLearner); }
 
 // Asset n of the collection's entities: spread over the held assets, every third completed.
 std::int64_t entityAsset(int collection, int section, int entity) {

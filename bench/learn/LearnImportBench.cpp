@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "bench/support/BenchLearner.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
@@ -119,10 +120,7 @@ const Reply& reply() {
 struct World {
     platform::TemporaryContainer container;
     World() {
-        auto details = std::make_shared<zova::NUVLearnerDetails>();
-        details->learnerID = Learner;
-        details->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        benchsupport::signInBenchLearner(Learner);
     }
     std::unique_ptr<zova::NUVPersistentStore> openEmpty() {
         zova::NUVLearnPersistentService::useStore(nullptr);
