@@ -209,6 +209,9 @@ private:
     State state_ = State::Detached;
     bool deleted_ = false;
     bool fault_ = false;
+    // The files' data version its stored values were read at (0: unknown): a read at the same
+    // version would give them again.
+    std::uint64_t readVersion_ = 0;
     bool tracked_ = false;  // held in the context's changed objects
     std::size_t changeCount_ = 0;  // slots changed, plus to-many changes
     detail::RecordValues values_;

@@ -107,7 +107,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::existingObjectWithID(const 
         object = objectRegisteredForID(id);
         if (object && !object->isInserted()) {
             // Read now: a row that is gone is noticed here.
-            reload(*object, true);
+            reload(*object, true, freshDataVersion(&object->entity()));
             if (object->deleted_) object = nullptr;
         } else if (!object) {
             object = objectForKey(*id.entity, id.primaryKey);
@@ -359,7 +359,13 @@ void ManagedObjectContext::rollback() {
     }
 }
 
-void ManagedObjectContext::reload(ManagedObject& object, bool keepChanges) {
+std::uint64_t ManagedObjectContext::freshDataVersion(const EntityDescription* entity) {
+    auto& state = coordinator_->state();
+    std::lock_guard lock(state.mutex);
+    return state.freshDataVersion(entity);
+}
+
+void ManagedObjectContext::reload(ManagedObject& object, bool keepChanges, std::uint64_t version) {
     if (object.state_ != ManagedObject::State::Registered) return;
     if (!keepChanges) {
         object.values_.discardChanges();
@@ -372,6 +378,8 @@ void ManagedObjectContext::reload(ManagedObject& object, bool keepChanges) {
         changed_.erase(object.objectID());
         object.tracked_ = false;
     }
+    // Read at this version: reading again would give the same values and members.
+    if (!object.fault_ && version != 0 && object.readVersion_ == version) return;
     for (auto& [slot, members] : object.toMany_) {
         members->loaded = false;
         members->stored.clear();
@@ -383,7 +391,7 @@ void ManagedObjectContext::reload(ManagedObject& object, bool keepChanges) {
 void ManagedObjectContext::refresh(const std::shared_ptr<ManagedObject>& object, bool mergeChanges) {
     checkQueue();
     if (!object || object->context_.lock().get() != this) return;
-    reload(*object, mergeChanges);
+    reload(*object, mergeChanges, freshDataVersion(&object->entity()));
     noteChange(&Changes::updated, object->objectID());
 }
 
@@ -396,7 +404,11 @@ void ManagedObjectContext::refreshAllObjects(bool mergeChanges) {
         if (auto object = weak.lock()) objects.push_back(std::move(object));
     // One without unsaved changes has nothing to keep: it is read again on its next use, as a
     // refresh without merging leaves it, instead of a read per object now.
-    for (const auto& object : objects) refresh(object, mergeChanges && changed_.contains(object->objectID()));
+    const std::uint64_t version = freshDataVersion();
+    for (const auto& object : objects) {
+        reload(*object, mergeChanges && changed_.contains(object->objectID()), version);
+        noteChange(&Changes::updated, object->objectID());
+    }
 }
 
 void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& notification) {
@@ -413,7 +425,7 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& no
                 members->stored.clear();
             }
     for (const ObjectID& id : updated)
-        if (auto object = objectRegisteredForID(id); object && !object->fault_) reload(*object, true);
+        if (auto object = objectRegisteredForID(id); object && !object->fault_) reload(*object, true, 0);
     for (const ObjectID& id : deleted) {
         deletedKeys_.erase(id);
         if (auto object = objectRegisteredForID(id)) {

@@ -233,8 +233,9 @@ private:
     // The IDs of the matching rows as stored (no pending changes looked at).
     [[nodiscard]] std::optional<std::vector<ObjectID>> storedObjectIDs(const FetchRequest& request,
                                                                        const EntityDescription& entity, Error* error);
+    // `version`: the coordinator's data version while `row` is read (0: unknown).
     [[nodiscard]] std::shared_ptr<ManagedObject> materialize(const EntityDescription& entity, std::int64_t key,
-                                               const sqlite::Statement& row, int firstColumn);
+                                               const sqlite::Statement& row, int firstColumn, std::uint64_t version);
     void prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects, const EntityDescription& entity,
                   std::string_view keyPath);
     [[nodiscard]] std::optional<Value> valueAtKeyPath(ManagedObject& object, std::string_view keyPath);
@@ -243,7 +244,9 @@ private:
     // A new object of a record deleted by key becomes a deleted object like any other.
     void adoptDeletedKey(const std::shared_ptr<ManagedObject>& object);
     void forget(const ObjectID& id);
-    void reload(ManagedObject& object, bool keepChanges);
+    // `version`: the coordinator's fresh data version (0: unknown); an object read at it stays.
+    void reload(ManagedObject& object, bool keepChanges, std::uint64_t version);
+    [[nodiscard]] std::uint64_t freshDataVersion(const EntityDescription* entity = nullptr);
     void noteChange(std::vector<ObjectID> Changes::*list, const ObjectID& id);
 
     ConcurrencyType type_;

@@ -28,7 +28,8 @@ using sqlite::Statement;
 // ---- Reading rows -----------------------------------------------------------------------------
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDescription& entity, std::int64_t key,
-                                                                 const Statement& row, int firstColumn) {
+                                                                 const Statement& row, int firstColumn,
+                                                                 std::uint64_t version) {
     auto [entry, added] = registered_.try_emplace(ObjectID{&entity, key});
     std::shared_ptr<ManagedObject> object = added ? nullptr : entry->second.lock();
     if (!object) {
@@ -41,17 +42,25 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         entry->second = object;
         if (registered_.size() >= sweepAt_) registerObject(object);
         adoptDeletedKey(object);
+    } else if (!object->fault_ && version != 0 && object->readVersion_ == version) {
+        // Nothing stored has changed since its values were read.
+        return object;
     }
     const auto& columns = entity.columnProperties();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const PropertyDescription* column = columns[i];
         if (!column) continue;
+        const int at = firstColumn + static_cast<int>(i);
         // A changed slot keeps its change on top of what is read.
-        auto value = detail::readColumn(row, firstColumn + static_cast<int>(i), *column);
-        if (std::optional<Value>* original = object->values_.original(column->slot)) *original = std::move(value);
-        else object->values_.set(column->slot, object->isApart(column->slot), std::move(value));
+        if (std::optional<Value>* original = object->values_.original(column->slot))
+            *original = detail::readColumn(row, at, *column);
+        else if (object->isApart(column->slot) && !row.isNull(at))
+            detail::keepStoredBytes(object->values_, row, at, *column);
+        else
+            object->values_.set(column->slot, object->isApart(column->slot), detail::readColumn(row, at, *column));
     }
     object->fault_ = false;
+    object->readVersion_ = version;
     return object;
 }
 
@@ -68,7 +77,7 @@ void ManagedObjectContext::fulfill(ManagedObject& object) {
     statement->bindInteger(1, object.primaryKey_);
     if (statement->step() == Statement::Step::Row) {
         auto self = object.shared_from_this();
-        (void)materialize(object.entity(), object.primaryKey_, *statement.get(), 2);
+        (void)materialize(object.entity(), object.primaryKey_, *statement.get(), 2, state.dataVersion());
     } else if (object.state_ == ManagedObject::State::Registered) {
         // The row is gone (deleted elsewhere or by a batch delete): from now on it counts as deleted.
         object.deleted_ = true;
@@ -89,7 +98,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectForKey(const EntityDe
     std::shared_ptr<ManagedObject> object;
     if (statement->step() == Statement::Step::Row) {
         const EntityDescription* actual = coordinator_->model()->entity(statement->text(1));
-        if (actual && actual->isKindOf(entity.root())) object = materialize(*actual, key, *statement.get(), 2);
+        if (actual && actual->isKindOf(entity.root())) object = materialize(*actual, key, *statement.get(), 2, state.dataVersion());
     }
     statement->reset();
     return object && !object->deleted_ ? object : nullptr;
@@ -314,6 +323,7 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         bindAll(*statement.get(), sql.binds);
         if (request.fetchLimit) results.reserve(request.fetchLimit);
         const EntityDescription* last = entity;
+        std::uint64_t version = 0;
         while (true) {
             auto step = statement->step();
             if (step == Statement::Step::Done) break;
@@ -329,7 +339,8 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
                 continue;
             }
             if (!deletedKeys_.empty() && deletedKeys_.count(ObjectID{last, statement->integer(0)})) continue;
-            auto object = materialize(*last, statement->integer(0), *statement.get(), 2);
+            if (!version) version = state.dataVersion();
+            auto object = materialize(*last, statement->integer(0), *statement.get(), 2, version);
             if (object->deleted_) continue;
             if (overlay) seen.insert(object.get());
             results.push_back(std::move(object));
@@ -431,10 +442,12 @@ void ManagedObjectContext::prefetch(const std::vector<std::shared_ptr<ManagedObj
             if (!statement) return;
             bindAll(*statement.get(), names.binds);
             int base = withOwner ? 1 : 0;
+            std::uint64_t version = 0;
             while (statement->step() == Statement::Step::Row) {
+                if (!version) version = state.dataVersion();
                 const EntityDescription* actual = coordinator_->model()->entity(statement->text(base + 1));
                 if (!actual || !actual->isKindOf(&destination)) continue;
-                auto object = materialize(*actual, statement->integer(base), *statement.get(), base + 2);
+                auto object = materialize(*actual, statement->integer(base), *statement.get(), base + 2, version);
                 take(withOwner ? statement->integer(0) : 0, object);
             }
             statement->reset();

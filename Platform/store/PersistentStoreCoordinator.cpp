@@ -1,5 +1,7 @@
 #include "Platform/store/PersistentStoreCoordinator.hpp"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
@@ -24,6 +26,32 @@ sqlite::Statement* CoordinatorState::statement(const std::string& sql, Error* er
     auto* raw = owned.get();
     statements.emplace(sql, std::move(owned));
     return raw;
+}
+
+std::uint64_t CoordinatorState::dataVersion() const {
+    sqlite3* db = connection.handle();
+    if (!db || !sqlite3_get_autocommit(db)) return 0;
+    // Each file's count only grows: their sum moves when any of them does. Never 0 once loaded.
+    std::uint64_t version = std::uint64_t(schemas.size()) << 32;
+    for (const auto& [configuration, schema] : schemas) {
+        unsigned int count = 0;
+        if (sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &count) != SQLITE_OK) return 0;
+        version += count;
+    }
+    return version;
+}
+
+std::uint64_t CoordinatorState::freshDataVersion(const EntityDescription* entity) {
+    // Reading a file's header takes its read lock, which is when its count learns of commits
+    // made elsewhere. The others' counts may lag behind: the sum is then lower than it will be,
+    // never the same for different rows.
+    for (const auto& [configuration, schema] : schemas) {
+        if (entity && entity->root()->configuration() != configuration) continue;
+        sqlite::Statement* read = statement("PRAGMA " + sqlite::quoted(schema) + ".data_version", nullptr);
+        if (!read || read->step() != sqlite::Statement::Step::Row) return 0;
+        read->reset();
+    }
+    return dataVersion();
 }
 
 std::optional<std::string> CoordinatorState::table(const EntityDescription& entity) const {

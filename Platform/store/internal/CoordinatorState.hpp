@@ -30,6 +30,15 @@ struct CoordinatorState {
     // The join table of a to-many kept in one (either side of the pair).
     [[nodiscard]] std::optional<std::string> joinTable(const PropertyDescription& toMany) const;
     std::int64_t allocateKey(const EntityDescription& entity);
+
+    // A number that moves whenever a loaded file's rows change, by this connection or another;
+    // 0 (never a version) while a transaction is open, whose rows may yet be undone. As the files
+    // stood at the last read: call it while a statement holds its read, or use `freshDataVersion`.
+    // Call under `mutex`.
+    [[nodiscard]] std::uint64_t dataVersion() const;
+    // The same after looking at each file again (the entity's alone, when given), for another
+    // connection's commits since.
+    [[nodiscard]] std::uint64_t freshDataVersion(const EntityDescription* entity = nullptr);
 };
 
 }  // namespace platform::detail

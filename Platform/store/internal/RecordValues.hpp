@@ -2,8 +2,10 @@
 // The values of one record, by slot: only the slots that hold a value are kept (a record sets a
 // few of its entity's many properties), so an import's unsaved records cost what they hold.
 // Transformable values each live in a place of their own that never moves, made on first use:
-// the accessors hand out references to them. A stored record's changed slots keep what is stored
-// beside, until the save or a rollback.
+// the accessors hand out references to them. A transformable read from the store keeps its bytes
+// until the value is first asked for (at once, where a reference to its place is out): most reads
+// never look at it, and decoding is the dearest part of a row. A stored record's changed slots keep what is stored beside, until the save or a
+// rollback.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
+#include "Platform/store/ValueTransformer.hpp"
 
 namespace platform::detail {
 
@@ -23,7 +26,9 @@ public:
     const Value* get(std::size_t slot, bool apart) const {
         if (apart) {
             auto it = findApart(slot);
-            return it != apart_.end() && it->first == slot && *it->second ? &**it->second : nullptr;
+            if (it == apart_.end() || it->first != slot) return nullptr;
+            const std::optional<Value>& value = it->second->read();
+            return value ? &*value : nullptr;
         }
         auto at = std::lower_bound(slots_.begin(), slots_.end(), static_cast<std::uint16_t>(slot));
         return at != slots_.end() && *at == slot ? &values_[static_cast<std::size_t>(at - slots_.begin())] : nullptr;
@@ -33,13 +38,27 @@ public:
         return v ? std::optional<Value>(*v) : std::nullopt;
     }
     // A transformable's own place, which shows its later values.
-    const std::optional<Value>& place(std::size_t slot) { return *placeOf(slot); }
+    const std::optional<Value>& place(std::size_t slot) {
+        Place& place = *placeOf(slot);
+        place.handedOut = true;
+        return place.read();
+    }
+
+    // A transformable as the store holds it: decoded by `transformer` when first read.
+    void setStored(std::size_t slot, std::shared_ptr<const ValueTransformer> transformer, Data bytes) {
+        Place& place = *placeOf(slot);
+        place.value.reset();
+        place.transformer = std::move(transformer);
+        place.bytes = std::move(bytes);
+        // A reference handed out reads the place directly: it must see the value at once.
+        if (place.handedOut) place.read();
+    }
 
     void set(std::size_t slot, bool apart, std::optional<Value> value) {
         if (apart) {
             auto it = findApart(slot);
-            if (it != apart_.end() && it->first == slot) *it->second = std::move(value);
-            else if (value) apart_.emplace(it, static_cast<std::uint16_t>(slot), std::make_unique<std::optional<Value>>(std::move(value)));
+            if (it != apart_.end() && it->first == slot) it->second->assign(std::move(value));
+            else if (value) apart_.emplace(it, static_cast<std::uint16_t>(slot), std::make_unique<Place>(std::move(value)));
             return;
         }
         auto at = std::lower_bound(slots_.begin(), slots_.end(), static_cast<std::uint16_t>(slot));
@@ -67,8 +86,8 @@ public:
     template <class F>
     void forEach(F&& take) const {
         for (std::size_t i = 0; i < slots_.size(); ++i) take(std::size_t(slots_[i]), values_[i]);
-        for (const auto& [slot, value] : apart_)
-            if (*value) take(std::size_t(slot), **value);
+        for (const auto& [slot, place] : apart_)
+            if (const auto& value = place->read()) take(std::size_t(slot), *value);
     }
 
     // What is stored of a changed slot; nullptr when the slot has no change.
@@ -110,7 +129,28 @@ private:
         bool apart;
         std::optional<Value> stored;
     };
-    using Apart = std::vector<std::pair<std::uint16_t, std::unique_ptr<std::optional<Value>>>>;
+    struct Place {
+        Place() = default;
+        explicit Place(std::optional<Value> v) : value(std::move(v)) {}
+        const std::optional<Value>& read() {
+            if (transformer) {
+                value = transformer->reverseTransformedValue(bytes);
+                transformer.reset();
+                Data().swap(bytes);
+            }
+            return value;
+        }
+        void assign(std::optional<Value> v) {
+            value = std::move(v);
+            transformer.reset();
+            Data().swap(bytes);
+        }
+        std::optional<Value> value;
+        std::shared_ptr<const ValueTransformer> transformer;  // set while `bytes` wait to be read
+        Data bytes;
+        bool handedOut = false;
+    };
+    using Apart = std::vector<std::pair<std::uint16_t, std::unique_ptr<Place>>>;
 
     Apart::const_iterator findApart(std::size_t slot) const {
         return std::lower_bound(apart_.begin(), apart_.end(), slot,
@@ -120,10 +160,10 @@ private:
         return std::lower_bound(apart_.begin(), apart_.end(), slot,
                                 [](const auto& entry, std::size_t s) { return entry.first < s; });
     }
-    std::optional<Value>* placeOf(std::size_t slot) {
+    Place* placeOf(std::size_t slot) {
         auto it = findApart(slot);
         if (it == apart_.end() || it->first != slot)
-            it = apart_.emplace(it, static_cast<std::uint16_t>(slot), std::make_unique<std::optional<Value>>());
+            it = apart_.emplace(it, static_cast<std::uint16_t>(slot), std::make_unique<Place>());
         return it->second.get();
     }
 

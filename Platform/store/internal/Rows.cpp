@@ -35,6 +35,12 @@ std::optional<Value> readColumn(const sqlite::Statement& row, int column, const 
     return std::nullopt;
 }
 
+void keepStoredBytes(RecordValues& values, const sqlite::Statement& row, int column, const PropertyDescription& property) {
+    auto transformer = transformerFor(property);
+    if (!transformer) values.set(property.slot, true, std::nullopt);
+    else values.setStored(property.slot, std::move(transformer), row.blob(column));
+}
+
 bool bindSlot(sqlite::Statement& statement, int index, const Value* value,
               const PropertyDescription& property, Error* error) {
     if (!value) {

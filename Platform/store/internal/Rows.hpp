@@ -7,11 +7,15 @@
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
 #include "Platform/store/Model.hpp"
+#include "Platform/store/internal/RecordValues.hpp"
 #include "Platform/store/internal/Sqlite.hpp"
 
 namespace platform::detail {
 
 [[nodiscard]] std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property);
+// A transformable column's bytes into its slot, read when the value is first asked for; without
+// its transformer the slot holds nothing, as readColumn gives.
+void keepStoredBytes(RecordValues& values, const sqlite::Statement& row, int column, const PropertyDescription& property);
 // False when a transformable value cannot be turned into bytes.
 [[nodiscard]] bool bindSlot(sqlite::Statement& statement, int index, const Value* value,
               const PropertyDescription& property, Error* error);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "Platform/store/ValueTransformer.hpp"
 #include "tests/Platform/store/StoreFixture.hpp"
 
@@ -101,8 +103,10 @@ public:
         return platform::Data(value.text()->begin(), value.text()->end());
     }
     std::optional<Value> reverseTransformedValue(const platform::Data& data) const override {
+        ++reads;
         return Value(std::string(data.begin(), data.end()));
     }
+    static inline std::atomic<int> reads{0};
 };
 
 }  // namespace
@@ -131,6 +135,36 @@ TEST_F(PlatformStoreTest, NamedTransformersAndAFailedSaveWritesNothing) {
     auto notes = all<Note>(main);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1]->payload(), Value("mended"));
+}
+
+// A fetch leaves a stored transformable's bytes as they are: the value is made when it is first
+// read, once, and saves of the record's other values neither lose nor rewrite it.
+TEST_F(PlatformStoreTest, StoredTransformablesAreReadOnceWhenFirstAskedFor) {
+    platform::ValueTransformer::setValueTransformer(std::make_shared<RefusingTransformer>(), "RefusingTransformer");
+    for (const char* payload : {"first", "second"}) {
+        auto note = main->insert<Note>();
+        note->setText(payload);
+        note->setPayload(Value(payload));
+    }
+    ASSERT_TRUE(main->save());
+    open();
+    const int before = RefusingTransformer::reads;
+    auto notes = all<Note>(main);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(RefusingTransformer::reads, before);
+    notes[0]->setText("changed");
+    notes[1]->setPayload(Value("replaced"));
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(RefusingTransformer::reads, before + 1);  // the replaced value's stored one, for the change
+    EXPECT_EQ(notes[0]->payload(), Value("first"));
+    EXPECT_EQ(notes[0]->payload(), Value("first"));
+    EXPECT_EQ(RefusingTransformer::reads, before + 2);
+    open();
+    auto stored = all<Note>(main);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0]->text(), "changed");
+    EXPECT_EQ(stored[0]->payload(), Value("first"));
+    EXPECT_EQ(stored[1]->payload(), Value("replaced"));
 }
 
 // A record keeps only the values it holds; references read from it follow their attribute

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -164,6 +165,42 @@ TEST_F(PlatformStoreTest, RefreshAllObjectsRereadsEveryRegisteredObject) {
     EXPECT_TRUE(main->hasChanges());
     main->refreshAllObjects(false);
     EXPECT_EQ(first->rating(), 1.0);
+}
+
+// Objects keep what they read while the files stay as they were; a commit through another
+// connection to either file is seen by each way of reading again.
+TEST_F(PlatformStoreTest, CommitsThroughAnotherConnectionAreSeenWhenReadAgain) {
+    auto asset = main->insert<Asset>();
+    asset->setTitle("start");
+    auto note = main->insert<Note>();  // in an attached file
+    note->setText("start");
+    ASSERT_TRUE(main->save());
+    platform::PersistentContainer other("Database", testModel());
+    other.persistentStoreDescriptions = descriptions(folder);
+    other.loadPersistentStores([](const auto&, const auto& error) { ASSERT_FALSE(error); });
+    auto writer = other.newBackgroundContext();
+    auto writeElsewhere = [&](const std::string& text) {
+        writer->performAndWait([&] {
+            std::dynamic_pointer_cast<Asset>(writer->existingObjectWithID(asset->objectID()))->setTitle(text);
+            std::dynamic_pointer_cast<Note>(writer->existingObjectWithID(note->objectID()))->setText(text);
+            ASSERT_TRUE(writer->save());
+        });
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> readsAgain = {
+        {"refreshAllObjects", [&] { main->refreshAllObjects(true); }},
+        {"refresh", [&] { main->refresh(asset, true), main->refresh(note, true); }},
+        {"fetch", [&] { (void)all<Asset>(main), (void)all<Note>(main); }},
+        {"existingObjectWithID",
+         [&] { (void)main->existingObjectWithID(asset->objectID()), (void)main->existingObjectWithID(note->objectID()); }},
+    };
+    for (const auto& [way, readAgain] : readsAgain) {
+        readAgain();  // nothing changed: the values stay
+        EXPECT_EQ(asset->title(), note->text()) << way;
+        writeElsewhere(way);
+        readAgain();
+        EXPECT_EQ(asset->title(), way);
+        EXPECT_EQ(note->text(), way);
+    }
 }
 
 TEST_F(PlatformStoreTest, PerformRunsOnTheContextsQueue) {
