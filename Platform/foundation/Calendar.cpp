@@ -97,7 +97,9 @@ void Calendar::setMinimumDaysInFirstWeek(int days) {
 
 namespace {
 
-std::unique_ptr<icu::GregorianCalendar> makeCalendar(const Calendar& calendar) {
+// The thread's own ICU calendar for the calendar's settings. Every use sets the time or clears the
+// fields first, and none runs inside another, so one is kept per settings instead of a copy per call.
+icu::GregorianCalendar* makeCalendar(const Calendar& calendar) {
     thread_local internal::ICUCache<std::unique_ptr<icu::GregorianCalendar>> made;
     const TimeZone zone = calendar.timeZone();
     const std::string key = (calendar.locale() ? calendar.locale()->identifier() : std::string()) + "|" +
@@ -114,8 +116,7 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const Calendar& calendar) {
         icu->setLenient(true);
         return icu;
     });
-    if (!prototype) return nullptr;
-    return std::unique_ptr<icu::GregorianCalendar>(prototype->clone());
+    return prototype.get();
 }
 
 std::optional<Date> timeOf(icu::Calendar& calendar) {
@@ -126,14 +127,19 @@ std::optional<Date> timeOf(icu::Calendar& calendar) {
 }
 
 std::vector<std::string> symbols(const Calendar& calendar, icu::DateFormatSymbols::DtWidthType width) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::DateFormatSymbols names(icu::Locale(calendar.locale().value_or(Locale::current()).identifier().c_str()), status);
-    if (U_FAILURE(status)) return {};
-    int32_t count = 0;
-    const icu::UnicodeString* months = names.getMonths(count, icu::DateFormatSymbols::FORMAT, width);
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < count && i < 12; ++i) out.push_back(internal::utf8(months[i]));
-    return out;
+    // The names are the locale's data: loaded once per locale and width on each thread.
+    thread_local internal::ICUCache<std::vector<std::string>> names;
+    const std::string locale = calendar.locale().value_or(Locale::current()).identifier();
+    return names.get(std::to_string(static_cast<int>(width)) + "|" + locale, [&] {
+        std::vector<std::string> out;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DateFormatSymbols made(icu::Locale(locale.c_str()), status);
+        if (U_FAILURE(status)) return out;
+        int32_t count = 0;
+        const icu::UnicodeString* months = made.getMonths(count, icu::DateFormatSymbols::FORMAT, width);
+        for (int32_t i = 0; i < count && i < 12; ++i) out.push_back(internal::utf8(months[i]));
+        return out;
+    });
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ Locale DateFormatter::locale() const { return locale_ ? *locale_ : Locale::curre
 
 namespace {
 
-std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, const TimeZone& zone, const Locale& locale) {
+// The thread's own formatter for the pattern, zone and locale: formatting and parsing leave it as
+// it was, so it is used as it is, not copied.
+const icu::SimpleDateFormat* makeFormat(const std::string& pattern, const TimeZone& zone, const Locale& locale) {
     thread_local internal::ICUCache<std::unique_ptr<icu::SimpleDateFormat>> made;
     const auto& prototype = made.get(pattern + "|" + zone.identifier() + "|" + locale.identifier(),
                                      [&]() -> std::unique_ptr<icu::SimpleDateFormat> {
@@ -51,8 +53,7 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, co
                                          format->setLenient(false);
                                          return format;
                                      });
-    if (!prototype) return nullptr;
-    return std::unique_ptr<icu::SimpleDateFormat>(prototype->clone());
+    return prototype.get();
 }
 
 }  // namespace

@@ -31,10 +31,7 @@ constexpr int PeriodCount = 12;
 Date now() { return platform::Clock::shared().now(); }
 Date instantOfMilliseconds(double ms) { return Date{ms / 1000.0}; }
 
-bool sameDay(Date a, Date b) {
-    Calendar calendar = Calendar::current();
-    return calendar.startOfDayForDate(a) == calendar.startOfDayForDate(b);
-}
+Date dayOf(Date date) { return Calendar::current().startOfDayForDate(date); }
 
 // The first day of the month the task starts in, as the back end's day reads locally.
 std::optional<Date> startMonthOf(const NUVProgramTask& task) {
@@ -43,9 +40,26 @@ std::optional<Date> startMonthOf(const NUVProgramTask& task) {
     return NUVDateAdditions::startOfMonth(NUVDateAdditions::absoluteDateFromTimestamp(*start));
 }
 
-bool startsInMonthOf(const NUVProgramTask& task, Date monthStart) {
-    auto month = startMonthOf(task);
-    return month && sameDay(*month, monthStart);
+// A compliance task with the day its month starts on, worked out once for all the periods a
+// question visits.
+struct Candidate {
+    Task task;
+    std::optional<Date> monthDay;
+};
+
+std::vector<Candidate> candidatesOf(const std::vector<Task>& tasks) {
+    std::vector<Candidate> candidates;
+    for (const auto& task : tasks)
+        if (task->isComplianceTask() == true) {
+            auto month = startMonthOf(*task);
+            candidates.push_back({task, month ? std::optional<Date>(dayOf(*month)) : std::nullopt});
+        }
+    return candidates;
+}
+
+// `monthDay`: the start of the day the month begins on.
+bool startsInMonth(const Candidate& candidate, Date monthDay) {
+    return candidate.monthDay && *candidate.monthDay == monthDay;
 }
 
 std::shared_ptr<NUVProgramLevelJourney> journeyOf(const NUVProgram& program) {
@@ -95,7 +109,7 @@ Status statusOf(const NUVProgram& program, const NUVProgramTask* task, Date star
     return NUVDateAdditions::currentTimeInMilliseconds() <= end ? Status::inactive : Status::missed;
 }
 
-ComplianceActivity periodOf(const NUVProgram& program, const std::vector<Task>& compliance, Date start, bool monthly,
+ComplianceActivity periodOf(const NUVProgram& program, const std::vector<Candidate>& compliance, Date start, bool monthly,
                             const NUVProgramLevelJourney* journey, Date current) {
     ComplianceActivity activity;
     activity.title = NUVDateAdditions::shortMonthName(start);
@@ -103,9 +117,10 @@ ComplianceActivity periodOf(const NUVProgram& program, const std::vector<Task>& 
     activity.accessibilityLabel = NUVDateAdditionsLocalization::quarterSpokenTitle(start, monthly);
     // The list is in position order, so the first that starts in the month decides.
     Task task;
+    const Date startDay = dayOf(start);
     for (const auto& candidate : compliance)
-        if (startsInMonthOf(*candidate, start)) {
-            task = candidate;
+        if (startsInMonth(candidate, startDay)) {
+            task = candidate.task;
             break;
         }
     activity.activityStaus = statusOf(program, task.get(), start, monthly, journey, current);
@@ -164,11 +179,12 @@ Date NUVProgram::dateByAddingMonths(std::int64_t months, Date date) {
 std::vector<ComplianceActivity> NUVProgram::complianceActivities() const {
     Date current = now();
     auto journey = journeyOf(*this);
-    std::vector<Task> compliance;
+    std::vector<Task> sorted;
     for (const auto& task : tasks().objects())
-        if (task->isComplianceTask() == true) compliance.push_back(task);
-    tasksSortedByDisplayPosition(compliance);
-    bool monthly = !compliance.empty() && isMonthly(compliance.front());
+        if (task->isComplianceTask() == true) sorted.push_back(task);
+    tasksSortedByDisplayPosition(sorted);
+    const std::vector<Candidate> compliance = candidatesOf(sorted);
+    bool monthly = !compliance.empty() && isMonthly(compliance.front().task);
 
     Date entry = instantOfMilliseconds(static_cast<double>(complianceEntryTimestamp()));
     auto level = currentLevel();
@@ -193,18 +209,30 @@ std::vector<ComplianceActivity> NUVProgram::complianceActivities() const {
     return periods;
 }
 
-std::shared_ptr<NUVProgramTask> NUVProgram::complianceTaskForMonth(Date date) const {
-    Date month = NUVDateAdditions::startOfMonth(date);
-    // The entry cannot change within one call: read it once, when a candidate needs it.
-    std::optional<std::int64_t> entry;
+namespace {
+
+// The month's compliance task among the candidates: the first by position of those starting in
+// the month whose window ends after the entry time. The entry cannot change within one question:
+// it is read once, when a candidate first needs it.
+Task taskForMonth(const NUVProgram& program, const std::vector<Candidate>& candidates, Date date,
+                  std::optional<std::int64_t>& entry) {
+    const Date monthDay = dayOf(NUVDateAdditions::startOfMonth(date));
     std::vector<Task> kept;
-    for (const auto& task : tasks().objects()) {
-        if (task->isComplianceTask() != true || !startsInMonthOf(*task, month)) continue;
-        if (!entry) entry = complianceEntryTimestamp();
-        if (*entry < static_cast<std::int64_t>(task->localEndDateTimestamp().value_or(0))) kept.push_back(task);
+    for (const auto& candidate : candidates) {
+        if (!startsInMonth(candidate, monthDay)) continue;
+        if (!entry) entry = program.complianceEntryTimestamp();
+        if (*entry < static_cast<std::int64_t>(candidate.task->localEndDateTimestamp().value_or(0)))
+            kept.push_back(candidate.task);
     }
-    tasksSortedByDisplayPosition(kept);
+    NUVProgram::tasksSortedByDisplayPosition(kept);
     return kept.empty() ? nullptr : kept.front();
+}
+
+}  // namespace
+
+std::shared_ptr<NUVProgramTask> NUVProgram::complianceTaskForMonth(Date date) const {
+    std::optional<std::int64_t> entry;
+    return taskForMonth(*this, candidatesOf(tasks().objects()), date, entry);
 }
 
 std::shared_ptr<NUVProgramTask> NUVProgram::currentComplianceTask() const {
@@ -224,7 +252,9 @@ bool NUVProgram::shouldShowComplianceWarning() const {
     auto threshold = warningThreshold(*level);
     if (!threshold) return false;
     Date current = now();
-    auto task = complianceTaskForMonth(current);
+    const auto candidates = candidatesOf(tasks().objects());
+    std::optional<std::int64_t> entry;
+    auto task = taskForMonth(*this, candidates, current, entry);
     if (task && task->completed() == true) return false;
     bool monthly = isMonthly(task);
     auto previous = [monthly](Date date) {
@@ -234,7 +264,7 @@ bool NUVProgram::shouldShowComplianceWarning() const {
     // bounded whatever threshold the level carries.
     Date cursor = previous(current);
     for (std::int64_t i = 0; i < *threshold; ++i) {
-        auto missed = complianceTaskForMonth(cursor);
+        auto missed = taskForMonth(*this, candidates, cursor, entry);
         if (!missed || missed->completed() == true) return false;
         cursor = previous(cursor);
     }
