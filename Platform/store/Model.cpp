@@ -162,6 +162,10 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::make(const Configu
                 auto own = entity->byName_.find(column->name);
                 bool stored = own != entity->byName_.end() && !own->second->isToMany();
                 entity->columnProperties_.push_back(stored ? own->second : nullptr);
+                if (stored) {
+                    entity->readColumns_.push_back(column);
+                    entity->readProperties_.push_back(own->second);
+                }
             }
 
         // Relationships: destinations, inverses, join tables.

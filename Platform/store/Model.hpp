@@ -139,6 +139,16 @@ public:
     // entities of one table may each declare a property of one name and meaning, and they share
     // its column (which names the first declaration).
     const std::vector<const PropertyDescription*>& columnProperties() const { return columnProperties_; }
+    // The columns a read of this entity's rows selects, after Z_PK and Z_ENT: all of tableColumns(),
+    // or, for an entity without sub-entities (its rows are all its own), only those it uses.
+    const std::vector<const PropertyDescription*>& readColumns() const {
+        return kinds_.size() == 1 ? readColumns_ : root_->columns_;
+    }
+    // For a row read by readColumns() of `reader` (this entity or one it is a kind of): this
+    // entity's property for each column read, nullptr where it has none.
+    const std::vector<const PropertyDescription*>& readProperties(const EntityDescription& reader) const {
+        return reader.kinds_.size() == 1 ? readProperties_ : columnProperties_;
+    }
     const EntityDeclaration& declaration() const { return *declaration_; }
     const ManagedObjectModel& model() const { return *model_; }
     std::size_t index() const { return index_; }
@@ -157,6 +167,7 @@ private:
     std::vector<const PropertyDescription*> properties_;
     std::vector<const PropertyDescription*> columns_;  // root only
     std::vector<const PropertyDescription*> columnProperties_;
+    std::vector<const PropertyDescription*> readColumns_, readProperties_;  // without sub-entities
     std::unordered_map<std::string, const PropertyDescription*> byName_;
 };
 

@@ -73,6 +73,11 @@ public:
             return;
         }
         if (!value) return;
+        if (slots_.size() < slots_.capacity() && (slots_.empty() || slots_.back() < slot)) {
+            slots_.push_back(static_cast<std::uint16_t>(slot));
+            values_.push_back(std::move(*value));
+            return;
+        }
         // Grown a few at a time: a record's values are not doubled in place.
         if (slots_.size() == slots_.capacity()) {
             slots_.reserve(slots_.size() + 4);
@@ -80,6 +85,12 @@ public:
         }
         slots_.insert(slots_.begin() + index, static_cast<std::uint16_t>(slot));
         values_.insert(values_.begin() + index, std::move(*value));
+    }
+
+    // Room for `count` more values kept in place (not transformables).
+    void reserve(std::size_t count) {
+        slots_.reserve(slots_.size() + count);
+        values_.reserve(slots_.size() + count);
     }
 
     // Each slot that holds a value, in slot order within each kind.

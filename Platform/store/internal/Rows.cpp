@@ -17,19 +17,20 @@ int sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 }  // namespace
 
 std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property) {
-    if (row.isNull(column)) return std::nullopt;
-    if (property.isToOne()) return Value(row.integer(column));
+    const sqlite::Statement::Cell cell = row.cell(column);
+    if (cell.isNull()) return std::nullopt;
+    if (property.isToOne()) return Value(cell.integer());
     switch (property.type) {
-        case AttributeType::Integer: return Value(row.integer(column));
-        case AttributeType::Real: return Value(row.real(column));
-        case AttributeType::Boolean: return Value(row.integer(column) != 0);
-        case AttributeType::Text: return Value(row.text(column));
-        case AttributeType::Date: return Value(Date{row.real(column)});
-        case AttributeType::Data: return Value(row.blob(column));
+        case AttributeType::Integer: return Value(cell.integer());
+        case AttributeType::Real: return Value(cell.real());
+        case AttributeType::Boolean: return Value(cell.integer() != 0);
+        case AttributeType::Text: return Value(cell.text());
+        case AttributeType::Date: return Value(Date{cell.real()});
+        case AttributeType::Data: return Value(cell.blob());
         case AttributeType::Transformable: {
             auto transformer = transformerFor(property);
             if (!transformer) return std::nullopt;
-            return transformer->reverseTransformedValue(row.blob(column));
+            return transformer->reverseTransformedValue(cell.blob());
         }
     }
     return std::nullopt;
@@ -38,7 +39,7 @@ std::optional<Value> readColumn(const sqlite::Statement& row, int column, const 
 void keepStoredBytes(RecordValues& values, const sqlite::Statement& row, int column, const PropertyDescription& property) {
     auto transformer = transformerFor(property);
     if (!transformer) values.set(property.slot, true, std::nullopt);
-    else values.setStored(property.slot, std::move(transformer), row.blob(column));
+    else values.setStored(property.slot, std::move(transformer), row.cell(column).blob());
 }
 
 bool bindSlot(sqlite::Statement& statement, int index, const Value* value,
