@@ -48,27 +48,27 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         // Nothing stored has changed since its values were read.
         return object;
     }
-    const auto& columns = entity.readProperties(reader);
+    const auto& plan = entity.readPlan(reader);
     if (made) {
         // A new record's values are sized once, to what the row holds.
         std::size_t held = 0;
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] && !(columns[i]->isAttribute() && columns[i]->type == AttributeType::Transformable) &&
-                !row.cell(firstColumn + static_cast<int>(i)).isNull())
-                ++held;
+        for (std::size_t i = 0; i < plan.size(); ++i)
+            if (plan[i].property && !plan[i].apart && !row.cell(firstColumn + static_cast<int>(i)).isNull()) ++held;
         object->values_.reserve(held);
     }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const PropertyDescription* column = columns[i];
-        if (!column) continue;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const auto& read = plan[i];
+        if (!read.property) continue;
         const int at = firstColumn + static_cast<int>(i);
         // A changed slot keeps its change on top of what is read.
-        if (std::optional<Value>* original = object->values_.original(column->slot))
-            *original = detail::readColumn(row, at, *column);
-        else if (object->isApart(column->slot) && !row.isNull(at))
-            detail::keepStoredBytes(object->values_, row, at, *column);
-        else
-            object->values_.set(column->slot, object->isApart(column->slot), detail::readColumn(row, at, *column));
+        if (std::optional<Value>* original = object->values_.original(read.slot)) {
+            *original = detail::readColumn(row, at, *read.property);
+        } else if (read.apart) {
+            if (row.cell(at).isNull()) object->values_.set(read.slot, true, std::nullopt);
+            else detail::keepStoredBytes(object->values_, row, at, *read.property);
+        } else {
+            object->values_.set(read.slot, false, detail::readCell(row.cell(at), read.type));
+        }
     }
     object->fault_ = false;
     object->readVersion_ = version;

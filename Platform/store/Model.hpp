@@ -144,10 +144,18 @@ public:
     const std::vector<const PropertyDescription*>& readColumns() const {
         return kinds_.size() == 1 ? readColumns_ : root_->columns_;
     }
-    // For a row read by readColumns() of `reader` (this entity or one it is a kind of): this
-    // entity's property for each column read, nullptr where it has none.
-    const std::vector<const PropertyDescription*>& readProperties(const EntityDescription& reader) const {
-        return reader.kinds_.size() == 1 ? readProperties_ : columnProperties_;
+    // How a row read by readColumns() of `reader` (this entity or one it is a kind of) fills this
+    // entity's slots, column by column: kept side by side, so a row's read does not visit each
+    // property's description.
+    struct ColumnRead {
+        const PropertyDescription* property;  // nullptr: not this entity's
+        std::uint16_t slot;
+        // A to-one's key reads as an Integer.
+        AttributeType type;
+        bool apart;  // a transformable, kept in its own place
+    };
+    const std::vector<ColumnRead>& readPlan(const EntityDescription& reader) const {
+        return reader.kinds_.size() == 1 ? ownReadPlan_ : tableReadPlan_;
     }
     const EntityDeclaration& declaration() const { return *declaration_; }
     const ManagedObjectModel& model() const { return *model_; }
@@ -167,7 +175,8 @@ private:
     std::vector<const PropertyDescription*> properties_;
     std::vector<const PropertyDescription*> columns_;  // root only
     std::vector<const PropertyDescription*> columnProperties_;
-    std::vector<const PropertyDescription*> readColumns_, readProperties_;  // without sub-entities
+    std::vector<const PropertyDescription*> readColumns_;  // without sub-entities
+    std::vector<ColumnRead> ownReadPlan_, tableReadPlan_;
     std::unordered_map<std::string, const PropertyDescription*> byName_;
 };
 

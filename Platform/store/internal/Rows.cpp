@@ -18,20 +18,24 @@ int sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
 std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property) {
     const sqlite::Statement::Cell cell = row.cell(column);
+    if (property.isToOne()) return readCell(cell, AttributeType::Integer);
+    if (property.type != AttributeType::Transformable) return readCell(cell, property.type);
     if (cell.isNull()) return std::nullopt;
-    if (property.isToOne()) return Value(cell.integer());
-    switch (property.type) {
+    auto transformer = transformerFor(property);
+    if (!transformer) return std::nullopt;
+    return transformer->reverseTransformedValue(cell.blob());
+}
+
+std::optional<Value> readCell(const sqlite::Statement::Cell& cell, AttributeType type) {
+    if (cell.isNull()) return std::nullopt;
+    switch (type) {
         case AttributeType::Integer: return Value(cell.integer());
         case AttributeType::Real: return Value(cell.real());
         case AttributeType::Boolean: return Value(cell.integer() != 0);
         case AttributeType::Text: return Value(cell.text());
         case AttributeType::Date: return Value(Date{cell.real()});
         case AttributeType::Data: return Value(cell.blob());
-        case AttributeType::Transformable: {
-            auto transformer = transformerFor(property);
-            if (!transformer) return std::nullopt;
-            return transformer->reverseTransformedValue(cell.blob());
-        }
+        case AttributeType::Transformable: return std::nullopt;  // needs its transformer: readColumn
     }
     return std::nullopt;
 }
