@@ -49,13 +49,9 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         return object;
     }
     const auto& plan = entity.readPlan(reader);
-    if (made) {
-        // A new record's values are sized once, to what the row holds.
-        std::size_t held = 0;
-        for (std::size_t i = 0; i < plan.size(); ++i)
-            if (plan[i].property && !plan[i].apart && !row.cell(firstColumn + static_cast<int>(i)).isNull()) ++held;
-        object->values_.reserve(held);
-    }
+    // A new record starts with the room the last one of its kind needed: rows of one entity hold
+    // much the same, and a count per row would cost more than it saves.
+    if (made) object->values_.reserve(entity.heldHint());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const auto& read = plan[i];
         if (!read.property) continue;
@@ -67,9 +63,13 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
             if (row.cell(at).isNull()) object->values_.set(read.slot, true, std::nullopt);
             else detail::keepStoredBytes(object->values_, row, at, *read.property);
         } else {
-            object->values_.set(read.slot, false, detail::readCell(row.cell(at), read.type));
+            const sqlite::Statement::Cell cell = row.cell(at);
+            // A new record has nothing to clear; its values mostly come in slot order.
+            if (made && (cell.isNull() || detail::appendCell(object->values_, read.slot, cell, read.type))) continue;
+            object->values_.set(read.slot, false, detail::readCell(cell, read.type));
         }
     }
+    if (made) entity.noteHeld(object->values_.size());
     object->fault_ = false;
     object->readVersion_ = version;
     return object;

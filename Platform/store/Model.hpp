@@ -22,6 +22,8 @@
 //     registerLearnEntities(builder);     // builder.add<NUVLearnAssetMetaData>("CommonConfig") ...
 //     auto model = builder.seal(&error);
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -157,6 +159,11 @@ public:
     const std::vector<ColumnRead>& readPlan(const EntityDescription& reader) const {
         return reader.kinds_.size() == 1 ? ownReadPlan_ : tableReadPlan_;
     }
+    // How many values the last record read of this entity held: the room a new one starts with.
+    std::size_t heldHint() const { return heldHint_.load(std::memory_order_relaxed); }
+    void noteHeld(std::size_t count) const {
+        heldHint_.store(static_cast<std::uint16_t>(std::min<std::size_t>(count, UINT16_MAX)), std::memory_order_relaxed);
+    }
     const EntityDeclaration& declaration() const { return *declaration_; }
     const ManagedObjectModel& model() const { return *model_; }
     std::size_t index() const { return index_; }
@@ -177,6 +184,7 @@ private:
     std::vector<const PropertyDescription*> columnProperties_;
     std::vector<const PropertyDescription*> readColumns_;  // without sub-entities
     std::vector<ColumnRead> ownReadPlan_, tableReadPlan_;
+    mutable std::atomic<std::uint16_t> heldHint_{0};
     std::unordered_map<std::string, const PropertyDescription*> byName_;
 };
 

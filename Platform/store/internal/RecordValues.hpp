@@ -73,9 +73,8 @@ public:
             return;
         }
         if (!value) return;
-        if (slots_.size() < slots_.capacity() && (slots_.empty() || slots_.back() < slot)) {
-            slots_.push_back(static_cast<std::uint16_t>(slot));
-            values_.push_back(std::move(*value));
+        if (canAppend(slot)) {
+            append(slot, std::move(*value));
             return;
         }
         // Grown a few at a time: a record's values are not doubled in place.
@@ -87,7 +86,20 @@ public:
         values_.insert(values_.begin() + index, std::move(*value));
     }
 
-    // Room for `count` more values kept in place (not transformables).
+    // Whether `slot` can be added at the end in room already made: after every slot held.
+    bool canAppend(std::size_t slot) const {
+        return slots_.size() < slots_.capacity() && (slots_.empty() || slots_.back() < slot);
+    }
+    // The slot's value made in place at the end; only where canAppend(slot).
+    template <class... Args>
+    void append(std::size_t slot, Args&&... args) {
+        slots_.push_back(static_cast<std::uint16_t>(slot));
+        values_.emplace_back(std::forward<Args>(args)...);
+    }
+
+    // How many values are kept in place (not transformables).
+    std::size_t size() const { return slots_.size(); }
+    // Room for `count` more values kept in place.
     void reserve(std::size_t count) {
         slots_.reserve(slots_.size() + count);
         values_.reserve(slots_.size() + count);

@@ -40,6 +40,20 @@ std::optional<Value> readCell(const sqlite::Statement::Cell& cell, AttributeType
     return std::nullopt;
 }
 
+bool appendCell(RecordValues& values, std::size_t slot, const sqlite::Statement::Cell& cell, AttributeType type) {
+    if (!values.canAppend(slot)) return false;
+    switch (type) {
+        case AttributeType::Integer: values.append(slot, cell.integer()); return true;
+        case AttributeType::Real: values.append(slot, cell.real()); return true;
+        case AttributeType::Boolean: values.append(slot, cell.integer() != 0); return true;
+        case AttributeType::Text: values.append(slot, cell.text()); return true;
+        case AttributeType::Date: values.append(slot, Date{cell.real()}); return true;
+        case AttributeType::Data: values.append(slot, cell.blob()); return true;
+        case AttributeType::Transformable: return false;
+    }
+    return false;
+}
+
 void keepStoredBytes(RecordValues& values, const sqlite::Statement& row, int column, const PropertyDescription& property) {
     auto transformer = transformerFor(property);
     if (!transformer) values.set(property.slot, true, std::nullopt);
