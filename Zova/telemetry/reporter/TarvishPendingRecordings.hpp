@@ -2,9 +2,9 @@
 // The events recorded on a caller's thread and not yet taken by the reporter's queue, in the order
 // they were recorded. A burst can leave a hundred thousand of them waiting, so the list is built
 // for the caller: a manual event is one compact record with its texts beside it (texts repeated
-// from the previous manual event are not copied again), records go into chunks that never move,
-// and the chunks after the first are large and asked for as huge pages, so a burst's first touch
-// of fresh memory costs a handful of page faults rather than thousands. The list keeps its chunks
+// from the previous manual event are not copied again, and an untimed repeat without a value is
+// 16 bytes), records go into chunks that never move, and the chunks after the first are large, so
+// a burst allocates a handful of times. The list keeps its chunks
 // when cleared. Not thread-safe: the reporter guards it.
 
 #include <cstddef>
@@ -56,6 +56,9 @@ public:
     // Empties the list; its chunks stay for the next events.
     void clear();
     void swap(TarvishPendingRecordings& other) noexcept;
+    // Moves the chunks this list holds no events in (all but its first when empty) behind
+    // `other`'s, so the list that events are appended to keeps the memory already touched.
+    void handSpareChunksTo(TarvishPendingRecordings& other);
 
 private:
     struct Chunk;
