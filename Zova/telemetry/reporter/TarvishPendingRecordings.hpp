@@ -4,8 +4,9 @@
 // for the caller: a manual event is one compact record with its texts beside it (texts repeated
 // from the previous manual event are not copied again, and an untimed repeat without a value is
 // 16 bytes), records go into chunks that never move, and the chunks after the first are large, so
-// a burst allocates a handful of times. The list keeps its chunks
-// when cleared. Not thread-safe: the reporter guards it.
+// a burst allocates a handful of times. The list keeps its chunks when cleared, with every page
+// touched, and passes the empty ones to the list being filled. Not thread-safe: the reporter
+// guards it.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,8 @@ public:
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
     void forEach(const std::function<void(const Entry&)>& visit) const;
-    // Empties the list; its chunks stay for the next events.
+    // Empties the list; its chunks stay for the next events, their pages touched here rather than
+    // by the next burst's caller.
     void clear();
     void swap(TarvishPendingRecordings& other) noexcept;
     // Moves the chunks this list holds no events in (all but its first when empty) behind
