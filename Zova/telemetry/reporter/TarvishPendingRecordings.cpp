@@ -78,7 +78,9 @@ struct TarvishPendingRecordings::Chunk {
         const auto begin = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
         const auto end = reinterpret_cast<std::uintptr_t>(bytes + capacity) / page * page;
         if (end <= begin) return;
+#ifdef MADV_POPULATE_WRITE
         if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0) return;
+#endif
         // Kernels before 5.14: one write per page.
         for (auto at = begin; at < end; at += page) *reinterpret_cast<volatile std::uint8_t*>(at) = 0;
     }
