@@ -44,6 +44,12 @@ bool ManagedObjectContext::save(Error* error) {
                    : a->primaryKey_ < b->primaryKey_;
     });
     std::vector<ObjectID> inserted, updated, deleted;
+    // Sized once: an import's save holds every record and its pages at its peak, and doubling
+    // lists would add up to as much again of theirs.
+    inserted.reserve(static_cast<std::size_t>(std::count_if(objects.begin(), objects.end(), [](const auto& object) {
+        return object->isInserted() && !object->deleted_;
+    })));
+    deleted.reserve(keys.size());
     auto& state = coordinator_->state();
     const ManagedObjectModel& model = *coordinator_->model();
     {
@@ -60,6 +66,7 @@ bool ManagedObjectContext::save(Error* error) {
         }
         Prepared lastInsert;
         std::vector<const PropertyDescription*> lastColumns, columns;
+        std::vector<const Value*> insertValues;
         const EntityDescription* lastEntity = nullptr;
         std::unordered_map<const EntityDescription*, std::optional<std::string>> tables;
         // Rows deleted in a run of one table go out DeleteBatch to a statement, the rest one by one.
@@ -136,11 +143,18 @@ bool ManagedObjectContext::save(Error* error) {
                 }
                 columns.clear();
                 bool insert = object->isInserted();
-                for (const PropertyDescription* property : properties) {
-                    if (property->isToMany()) continue;
-                    if (insert ? object->values_.get(property->slot, object->isApart(property->slot)) != nullptr
-                               : object->values_.changed(property->slot))
+                if (insert) {
+                    // The values the record holds, walked once: their columns, in the record's order.
+                    insertValues.clear();
+                    object->values_.forEach([&](std::size_t slot, const Value& value) {
+                        const PropertyDescription* property = properties[slot];
+                        if (property->isToMany()) return;
                         columns.push_back(property);
+                        insertValues.push_back(&value);
+                    });
+                } else {
+                    for (const PropertyDescription* property : properties)
+                        if (!property->isToMany() && object->values_.changed(property->slot)) columns.push_back(property);
                 }
                 if (insert) {
                     // Imports insert runs of records with the same columns: one statement serves them.
@@ -156,9 +170,8 @@ bool ManagedObjectContext::save(Error* error) {
                     statement->bindInteger(1, object->primaryKey_);
                     statement->bindText(2, entity.name());
                     for (std::size_t i = 0; i < columns.size(); ++i)
-                        if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 3),
-                                              object->values_.get(columns[i]->slot, object->isApart(columns[i]->slot)),
-                                              *columns[i], &failure))
+                        if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 3), insertValues[i], *columns[i],
+                                              &failure))
                             return false;
                     if (statement->step() != Statement::Step::Done) return failStep(state, "insert", &failure);
                     inserted.push_back(object->objectID());
@@ -307,7 +320,6 @@ std::optional<std::size_t> ManagedObjectContext::deleteObjects(const FetchReques
     if (!found) return std::nullopt;
     const std::vector<ObjectID>& ids = *found;
     auto& state = coordinator_->state();
-    std::unordered_set<ObjectID, ObjectIDHash> stored(ids.begin(), ids.end());
     for (const ObjectID& id : ids) {
         if (deletedKeys_.count(id)) continue;
         if (auto object = objectRegisteredForID(id)) {
@@ -323,9 +335,12 @@ std::optional<std::size_t> ManagedObjectContext::deleteObjects(const FetchReques
     }
     // Inserted and changed records whose pending values match; a changed one only while its row exists.
     std::vector<std::shared_ptr<ManagedObject>> pending;
-    if (const auto* table = changed_.ofRoot(entity->root()))
+    if (const auto* table = changed_.ofRoot(entity->root()); table && !table->empty()) {
+        // Only set apart from the stored rows when there are pending records to look at.
+        std::unordered_set<ObjectID, ObjectIDHash> stored(ids.begin(), ids.end());
         for (const auto& [id, object] : *table)
             if (!object->deleted_ && object->entity_->isKindOf(entity) && !stored.count(id)) pending.push_back(object);
+    }
     for (const auto& object : pending) {
         if (object->deleted_ || (request.predicate && !evaluate(*request.predicate, *object))) continue;
         if (!object->isInserted()) {

@@ -54,6 +54,35 @@ public:
         if (place.handedOut) place.read();
     }
 
+    // How many values the record holds, and room made for as many before they are set: an
+    // import's like records size their vectors once from the one before.
+    std::size_t inlineCount() const { return slots_.size(); }
+    std::size_t apartCount() const { return apart_.size(); }
+    void reserve(std::size_t inlineValues, std::size_t apartValues) {
+        slots_.reserve(inlineValues);
+        values_.reserve(inlineValues);
+        apart_.reserve(apartValues);
+    }
+
+    // As `set` for a value kept inline, unless the slot holds an equal value already: false then.
+    bool setIfChanged(std::size_t slot, std::optional<Value>& value) {
+        auto at = std::lower_bound(slots_.begin(), slots_.end(), static_cast<std::uint16_t>(slot));
+        auto index = static_cast<std::size_t>(at - slots_.begin());
+        if (at != slots_.end() && *at == slot) {
+            if (value) {
+                if (*value == values_[index]) return false;
+                values_[index] = std::move(*value);
+            } else {
+                slots_.erase(at);
+                values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+            return true;
+        }
+        if (!value) return false;
+        insertAt(index, slot, std::move(*value));
+        return true;
+    }
+
     void set(std::size_t slot, bool apart, std::optional<Value> value) {
         if (apart) {
             auto it = findApart(slot);
@@ -73,13 +102,7 @@ public:
             return;
         }
         if (!value) return;
-        // Grown a few at a time: a record's values are not doubled in place.
-        if (slots_.size() == slots_.capacity()) {
-            slots_.reserve(slots_.size() + 4);
-            values_.reserve(slots_.size() + 4);
-        }
-        slots_.insert(slots_.begin() + index, static_cast<std::uint16_t>(slot));
-        values_.insert(values_.begin() + index, std::move(*value));
+        insertAt(static_cast<std::size_t>(index), slot, std::move(*value));
     }
 
     // Each slot that holds a value, in slot order within each kind.
@@ -151,6 +174,22 @@ private:
         bool handedOut = false;
     };
     using Apart = std::vector<std::pair<std::uint16_t, std::unique_ptr<Place>>>;
+
+    void insertAt(std::size_t index, std::size_t slot, Value value) {
+        // Grown a few at a time: a record's values are not doubled in place.
+        if (slots_.size() == slots_.capacity()) {
+            slots_.reserve(slots_.size() + 4);
+            values_.reserve(slots_.size() + 4);
+        }
+        // Set in slot order, as imports mostly do, a value goes at the end: nothing moves.
+        if (index == slots_.size()) {
+            slots_.push_back(static_cast<std::uint16_t>(slot));
+            values_.push_back(std::move(value));
+            return;
+        }
+        slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), static_cast<std::uint16_t>(slot));
+        values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(index), std::move(value));
+    }
 
     Apart::const_iterator findApart(std::size_t slot) const {
         return std::lower_bound(apart_.begin(), apart_.end(), slot,
