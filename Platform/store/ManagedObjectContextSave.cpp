@@ -14,7 +14,6 @@ namespace platform {
 
 using detail::bindAll;
 using detail::containsKey;
-using detail::encodeIDs;
 using detail::eraseValue;
 using detail::failStep;
 using detail::modelEntity;
@@ -24,6 +23,36 @@ using sqlite::Statement;
 
 namespace {
 constexpr std::size_t DeleteBatch = 64;
+
+// The keys by entity name, the names in the order they first come. A save lists its records by
+// table and key, so each entity's keys come in runs: a list is found once per run, and sized
+// from a first count.
+Value keysByEntity(const std::vector<ObjectID>& ids) {
+    std::vector<std::pair<const EntityDescription*, std::size_t>> counts;
+    for (const ObjectID& id : ids) {
+        auto at = !counts.empty() && counts.back().first == id.entity
+                      ? counts.end() - 1
+                      : std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == id.entity; });
+        if (at == counts.end()) counts.emplace_back(id.entity, 1);
+        else ++at->second;
+    }
+    Dictionary byEntity;
+    for (const auto& [entity, count] : counts) {
+        Array keys;
+        keys.reserve(count);
+        byEntity.set(entity->name(), Value(std::move(keys)));
+    }
+    const EntityDescription* entity = nullptr;
+    Array* keys = nullptr;
+    for (const ObjectID& id : ids) {
+        if (id.entity != entity) {
+            entity = id.entity;
+            keys = byEntity.find(entity->name())->array();
+        }
+        keys->push_back(Value(id.primaryKey));
+    }
+    return Value(std::move(byEntity));
+}
 }  // namespace
 
 bool ManagedObjectContext::save(Error* error) {
@@ -72,7 +101,31 @@ bool ManagedObjectContext::save(Error* error) {
         // Rows deleted in a run of one table go out DeleteBatch to a statement, the rest one by one.
         std::vector<std::int64_t> deletes;
         const std::string* deletesTable = nullptr;
+        // A run of consecutive keys goes in one statement (its range holds no other key): a
+        // replaced list's rows were inserted together and are deleted together.
+        auto deleteRuns = [&]() -> bool {
+            if (deletes.size() < DeleteBatch) return true;
+            std::sort(deletes.begin(), deletes.end());
+            deletes.erase(std::unique(deletes.begin(), deletes.end()), deletes.end());
+            std::vector<std::int64_t> rest;
+            for (std::size_t from = 0, to; from < deletes.size(); from = to) {
+                for (to = from + 1; to < deletes.size() && deletes[to] == deletes[to - 1] + 1;) ++to;
+                if (to - from < DeleteBatch) {
+                    rest.insert(rest.end(), deletes.begin() + static_cast<std::ptrdiff_t>(from),
+                                deletes.begin() + static_cast<std::ptrdiff_t>(to));
+                    continue;
+                }
+                auto range = prepare(state, "DELETE FROM " + *deletesTable + " WHERE Z_PK BETWEEN ?1 AND ?2", &failure);
+                if (!range) return false;
+                range->bindInteger(1, deletes[from]);
+                range->bindInteger(2, deletes[to - 1]);
+                if (range->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
+            }
+            deletes = std::move(rest);
+            return true;
+        };
         auto flushDeletes = [&]() -> bool {
+            if (!deleteRuns()) return false;
             std::size_t at = 0;
             if (deletes.size() >= DeleteBatch) {
                 auto statement = prepare(state, detail::deleteRowsSql(*deletesTable, DeleteBatch), &failure);
@@ -249,9 +302,10 @@ bool ManagedObjectContext::save(Error* error) {
     }
     changed_.clear();
     deletedKeys_.clear();
-    Dictionary info{{InsertedObjectsKey, encodeIDs(inserted)},
-                    {UpdatedObjectsKey, encodeIDs(updated)},
-                    {DeletedObjectsKey, encodeIDs(deleted)}};
+    Dictionary info;
+    info.set(InsertedObjectsKey, keysByEntity(inserted));
+    info.set(UpdatedObjectsKey, keysByEntity(updated));
+    info.set(DeletedObjectsKey, keysByEntity(deleted));
     NotificationCenter::defaultCenter().post(DidSaveNotification, this, Value(std::move(info)));
     return true;
 }

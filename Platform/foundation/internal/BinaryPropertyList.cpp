@@ -74,6 +74,8 @@ private:
     void begin(std::size_t count) {
         refSize_ = bytesFor(count);
         offsets_.reserve(count);
+        // Room for small objects and the table: most archives are a few short values.
+        out_.reserve(MagicSize + count * 12 + TrailerSize);
         out_.assign(Magic, Magic + MagicSize);
     }
 
