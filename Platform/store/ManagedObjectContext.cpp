@@ -142,11 +142,13 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     object->primaryKey_ = state.allocateKey(*entity);
     object->state_ = ManagedObject::State::Inserted;
     // Imports insert runs of like records: the one inserted just before holds as many values as
-    // this one will, so its vectors are sized once instead of growing value by value.
+    // this one will, so its values are sized once instead of growing a few at a time.
     if (const auto* table = changed_.ofRoot(entity->root())) {
         auto previous = table->find(ObjectID{entity, object->primaryKey_ - 1});
-        if (previous != table->end() && previous->second->entity_ == entity && previous->second->isInserted())
-            object->values_.reserve(previous->second->values_.inlineCount(), previous->second->values_.apartCount());
+        if (previous != table->end() && previous->second->entity_ == entity && previous->second->isInserted()) {
+            object->values_.reserve(previous->second->values_.size());
+            object->values_.reserveApart(previous->second->values_.apartSize());
+        }
     }
     registerObject(object);
     changed_.set(object->objectID(), object);

@@ -233,9 +233,11 @@ private:
     // The IDs of the matching rows as stored (no pending changes looked at).
     [[nodiscard]] std::optional<std::vector<ObjectID>> storedObjectIDs(const FetchRequest& request,
                                                                        const EntityDescription& entity, Error* error);
-    // `version`: the coordinator's data version while `row` is read (0: unknown).
-    [[nodiscard]] std::shared_ptr<ManagedObject> materialize(const EntityDescription& entity, std::int64_t key,
-                                               const sqlite::Statement& row, int firstColumn, std::uint64_t version);
+    // `row` holds `reader`'s readColumns() from `firstColumn` on; `version`: the coordinator's data
+    // version while it is read (0: unknown).
+    [[nodiscard]] std::shared_ptr<ManagedObject> materialize(const EntityDescription& entity, const EntityDescription& reader,
+                                               std::int64_t key, const sqlite::Statement& row, int firstColumn,
+                                               std::uint64_t version);
     void prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects, const EntityDescription& entity,
                   std::string_view keyPath);
     [[nodiscard]] std::optional<Value> valueAtKeyPath(ManagedObject& object, std::string_view keyPath);

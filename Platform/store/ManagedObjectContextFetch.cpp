@@ -27,12 +27,14 @@ using sqlite::Statement;
 
 // ---- Reading rows -----------------------------------------------------------------------------
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDescription& entity, std::int64_t key,
+std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDescription& entity,
+                                                                 const EntityDescription& reader, std::int64_t key,
                                                                  const Statement& row, int firstColumn,
                                                                  std::uint64_t version) {
     auto [entry, added] = registered_.try_emplace(ObjectID{&entity, key});
     std::shared_ptr<ManagedObject> object = added ? nullptr : entry->second.lock();
-    if (!object) {
+    const bool made = !object;
+    if (made) {
         object = entity.declaration().factory()();
         object->model_ = coordinator_->model();
         object->entity_ = &entity;
@@ -46,19 +48,28 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         // Nothing stored has changed since its values were read.
         return object;
     }
-    const auto& columns = entity.columnProperties();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const PropertyDescription* column = columns[i];
-        if (!column) continue;
+    const auto& plan = entity.readPlan(reader);
+    // A new record starts with the room the last one of its kind needed: rows of one entity hold
+    // much the same, and a count per row would cost more than it saves.
+    if (made) object->values_.reserve(entity.heldHint());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const auto& read = plan[i];
+        if (!read.property) continue;
         const int at = firstColumn + static_cast<int>(i);
         // A changed slot keeps its change on top of what is read.
-        if (std::optional<Value>* original = object->values_.original(column->slot))
-            *original = detail::readColumn(row, at, *column);
-        else if (object->isApart(column->slot) && !row.isNull(at))
-            detail::keepStoredBytes(object->values_, row, at, *column);
-        else
-            object->values_.set(column->slot, object->isApart(column->slot), detail::readColumn(row, at, *column));
+        if (std::optional<Value>* original = object->values_.original(read.slot)) {
+            *original = detail::readColumn(row, at, *read.property);
+        } else if (read.apart) {
+            if (row.cell(at).isNull()) object->values_.set(read.slot, true, std::nullopt);
+            else detail::keepStoredBytes(object->values_, row, at, *read.property);
+        } else {
+            const sqlite::Statement::Cell cell = row.cell(at);
+            // A new record has nothing to clear; its values mostly come in slot order.
+            if (made && (cell.isNull() || detail::appendCell(object->values_, read.slot, cell, read.type))) continue;
+            object->values_.set(read.slot, false, detail::readCell(cell, read.type));
+        }
     }
+    if (made) entity.noteHeld(object->values_.size());
     object->fault_ = false;
     object->readVersion_ = version;
     return object;
@@ -77,7 +88,7 @@ void ManagedObjectContext::fulfill(ManagedObject& object) {
     statement->bindInteger(1, object.primaryKey_);
     if (statement->step() == Statement::Step::Row) {
         auto self = object.shared_from_this();
-        (void)materialize(object.entity(), object.primaryKey_, *statement.get(), 2, state.dataVersion());
+        (void)materialize(object.entity(), object.entity(), object.primaryKey_, *statement.get(), 2, state.dataVersion());
     } else if (object.state_ == ManagedObject::State::Registered) {
         // The row is gone (deleted elsewhere or by a batch delete): from now on it counts as deleted.
         object.deleted_ = true;
@@ -91,14 +102,17 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectForKey(const EntityDe
     std::lock_guard lock(state.mutex);
     auto table = state.table(entity);
     if (!table) return nullptr;
-    auto statement = prepare(state, "SELECT " + selectColumns(entity, "t0") + " FROM " + *table + " t0 WHERE t0.Z_PK = ?1",
+    // The row may be of any kind in the table: read as the table's root reads it.
+    const EntityDescription& reader = *entity.root();
+    auto statement = prepare(state, "SELECT " + selectColumns(reader, "t0") + " FROM " + *table + " t0 WHERE t0.Z_PK = ?1",
                              nullptr);
     if (!statement) return nullptr;
     statement->bindInteger(1, key);
     std::shared_ptr<ManagedObject> object;
     if (statement->step() == Statement::Step::Row) {
         const EntityDescription* actual = coordinator_->model()->entity(statement->text(1));
-        if (actual && actual->isKindOf(entity.root())) object = materialize(*actual, key, *statement.get(), 2, state.dataVersion());
+        if (actual && actual->isKindOf(&reader))
+            object = materialize(*actual, reader, key, *statement.get(), 2, state.dataVersion());
     }
     statement->reset();
     return object && !object->deleted_ ? object : nullptr;
@@ -340,7 +354,7 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
             }
             if (!deletedKeys_.empty() && deletedKeys_.count(ObjectID{last, statement->integer(0)})) continue;
             if (!version) version = state.dataVersion();
-            auto object = materialize(*last, statement->integer(0), *statement.get(), 2, version);
+            auto object = materialize(*last, *entity, statement->integer(0), *statement.get(), 2, version);
             if (object->deleted_) continue;
             if (overlay) seen.insert(object.get());
             results.push_back(std::move(object));
@@ -447,7 +461,7 @@ void ManagedObjectContext::prefetch(const std::vector<std::shared_ptr<ManagedObj
                 if (!version) version = state.dataVersion();
                 const EntityDescription* actual = coordinator_->model()->entity(statement->text(base + 1));
                 if (!actual || !actual->isKindOf(&destination)) continue;
-                auto object = materialize(*actual, statement->integer(base), *statement.get(), base + 2, version);
+                auto object = materialize(*actual, destination, statement->integer(base), *statement.get(), base + 2, version);
                 take(withOwner ? statement->integer(0) : 0, object);
             }
             statement->reset();

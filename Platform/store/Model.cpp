@@ -162,6 +162,16 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::make(const Configu
                 auto own = entity->byName_.find(column->name);
                 bool stored = own != entity->byName_.end() && !own->second->isToMany();
                 entity->columnProperties_.push_back(stored ? own->second : nullptr);
+                EntityDescription::ColumnRead read{nullptr, 0, AttributeType::Integer, false};
+                if (stored) {
+                    const PropertyDescription& property = *own->second;
+                    read = {&property, static_cast<std::uint16_t>(property.slot),
+                            property.isToOne() ? AttributeType::Integer : property.type,
+                            property.isAttribute() && property.type == AttributeType::Transformable};
+                    entity->readColumns_.push_back(column);
+                    entity->ownReadPlan_.push_back(read);
+                }
+                entity->tableReadPlan_.push_back(read);
             }
 
         // Relationships: destinations, inverses, join tables.

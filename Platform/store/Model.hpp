@@ -22,6 +22,8 @@
 //     registerLearnEntities(builder);     // builder.add<NUVLearnAssetMetaData>("CommonConfig") ...
 //     auto model = builder.seal(&error);
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -139,6 +141,29 @@ public:
     // entities of one table may each declare a property of one name and meaning, and they share
     // its column (which names the first declaration).
     const std::vector<const PropertyDescription*>& columnProperties() const { return columnProperties_; }
+    // The columns a read of this entity's rows selects, after Z_PK and Z_ENT: all of tableColumns(),
+    // or, for an entity without sub-entities (its rows are all its own), only those it uses.
+    const std::vector<const PropertyDescription*>& readColumns() const {
+        return kinds_.size() == 1 ? readColumns_ : root_->columns_;
+    }
+    // How a row read by readColumns() of `reader` (this entity or one it is a kind of) fills this
+    // entity's slots, column by column: kept side by side, so a row's read does not visit each
+    // property's description.
+    struct ColumnRead {
+        const PropertyDescription* property;  // nullptr: not this entity's
+        std::uint16_t slot;
+        // A to-one's key reads as an Integer.
+        AttributeType type;
+        bool apart;  // a transformable, kept in its own place
+    };
+    const std::vector<ColumnRead>& readPlan(const EntityDescription& reader) const {
+        return reader.kinds_.size() == 1 ? ownReadPlan_ : tableReadPlan_;
+    }
+    // How many values the last record read of this entity held: the room a new one starts with.
+    std::size_t heldHint() const { return heldHint_.load(std::memory_order_relaxed); }
+    void noteHeld(std::size_t count) const {
+        heldHint_.store(static_cast<std::uint16_t>(std::min<std::size_t>(count, UINT16_MAX)), std::memory_order_relaxed);
+    }
     const EntityDeclaration& declaration() const { return *declaration_; }
     const ManagedObjectModel& model() const { return *model_; }
     std::size_t index() const { return index_; }
@@ -157,6 +182,9 @@ private:
     std::vector<const PropertyDescription*> properties_;
     std::vector<const PropertyDescription*> columns_;  // root only
     std::vector<const PropertyDescription*> columnProperties_;
+    std::vector<const PropertyDescription*> readColumns_;  // without sub-entities
+    std::vector<ColumnRead> ownReadPlan_, tableReadPlan_;
+    mutable std::atomic<std::uint16_t> heldHint_{0};
     std::unordered_map<std::string, const PropertyDescription*> byName_;
 };
 

@@ -72,7 +72,7 @@ std::string CURLLog::responseDescription(const platform::HTTPURLResponse& respon
 std::string CURLLog::errorDescription(const platform::Error& error) {
     return "Error Domain=" + error.domain + " Code=" + std::to_string(error.code) + " \"" +
            error.localizedDescription() + "\" UserInfo=" +
-           NUVURLRequestAdditions::describe(NUVURLRequestAdditions::maskedValue(error.userInfo));
+           NUVURLRequestAdditions::describeMasked(error.userInfo);
 }
 
 std::string CURLLog::replyForm(const std::optional<platform::URLRequest>& request,
@@ -82,7 +82,7 @@ std::string CURLLog::replyForm(const std::optional<platform::URLRequest>& reques
     std::optional<platform::Value> decoded = payload ? decodedData(*payload) : std::nullopt;
     const platform::Value* object = decoded ? &*decoded : payload ? &*payload : nullptr;
     if (object && isPrintedAsReply(*object))
-        reply = NUVURLRequestAdditions::describe(NUVURLRequestAdditions::maskedValue(*object));
+        reply = NUVURLRequestAdditions::describeMasked(*object);
     else if (response)
         reply = responseDescription(*response);
     return entry(statusOf(response), request, "\n**** RESPONSE ****\n", reply);

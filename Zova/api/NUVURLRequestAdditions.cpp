@@ -1,6 +1,9 @@
 #include "Zova/api/NUVURLRequestAdditions.hpp"
 
 #include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string_view>
 
 #include "Platform/foundation/ASCIIText.hpp"
 #include "Platform/foundation/JSON.hpp"
@@ -23,22 +26,61 @@ std::optional<std::string> maskedJSONText(std::string_view text, bool pretty) {
     return platform::JSON::write(NUVURLRequestAdditions::maskedValue(*value), pretty);
 }
 
-// A value JSON can write: dates and data become texts.
-platform::Value printable(const platform::Value& value) {
+// A copy of the dictionary or array with `change` applied to each member (given its key, or none in
+// an array); nothing when no member changes, so what a change leaves alone is never copied.
+template <class Change>
+std::optional<platform::Value> withChangedMembers(const platform::Value& value, const Change& change) {
     if (const auto* dictionary = value.dictionary()) {
-        platform::Dictionary copy;
-        for (const auto& [key, item] : *dictionary) copy.set(key, printable(item));
-        return copy;
+        std::optional<platform::Dictionary> copy;
+        std::size_t index = 0;
+        for (const auto& [key, item] : *dictionary) {
+            if (auto changed = change(std::optional<std::string_view>(key), item)) {
+                if (!copy) copy = *dictionary;
+                (copy->begin() + static_cast<std::ptrdiff_t>(index))->second = std::move(*changed);
+            }
+            ++index;
+        }
+        if (copy) return platform::Value(std::move(*copy));
+    } else if (const auto* array = value.array()) {
+        std::optional<platform::Array> copy;
+        for (std::size_t index = 0; index < array->size(); ++index)
+            if (auto changed = change(std::nullopt, (*array)[index])) {
+                if (!copy) copy = *array;
+                (*copy)[index] = std::move(*changed);
+            }
+        if (copy) return platform::Value(std::move(*copy));
     }
-    if (const auto* array = value.array()) {
-        platform::Array copy;
-        for (const auto& item : *array) copy.push_back(printable(item));
-        return copy;
-    }
-    if (const auto* data = value.data()) return "<" + std::to_string(data->size()) + " bytes>";
-    if (auto date = value.dateValue(); date && value.isDate()) return date->description();
-    if (auto real = value.realValue(); real && value.isReal() && !std::isfinite(*real)) return std::to_string(*real);
-    return value;
+    return std::nullopt;
+}
+
+// The masked value; nothing when masking leaves it as it is, as it does most replies.
+std::optional<platform::Value> maskedChange(const platform::Value& value) {
+    if (const auto* array = value.array())
+        if (array->size() == 2 && (*array)[0].text() && NUVURLRequestAdditions::isSensitiveName(*(*array)[0].text()))
+            return platform::Array{(*array)[0], NUVURLRequestAdditions::MaskText};
+    if (value.isDictionary() || value.isArray())
+        return withChangedMembers(value, [](std::optional<std::string_view> key, const platform::Value& item) {
+            if (key && NUVURLRequestAdditions::isSensitiveName(*key) && !item.isNull())
+                return std::optional<platform::Value>(NUVURLRequestAdditions::MaskText);
+            return maskedChange(item);
+        });
+    if (const auto* text = value.text())
+        if (auto masked = maskedJSONText(*text, false)) return platform::Value(std::move(*masked));
+    if (const auto* data = value.data()) return platform::Value("<" + std::to_string(data->size()) + " bytes>");
+    return std::nullopt;
+}
+
+// A value JSON can write (dates and data become texts); nothing when it is one already.
+std::optional<platform::Value> printableChange(const platform::Value& value) {
+    if (value.isDictionary() || value.isArray())
+        return withChangedMembers(value, [](std::optional<std::string_view>, const platform::Value& item) {
+            return printableChange(item);
+        });
+    if (const auto* data = value.data()) return platform::Value("<" + std::to_string(data->size()) + " bytes>");
+    if (auto date = value.dateValue(); date && value.isDate()) return platform::Value(date->description());
+    if (auto real = value.realValue(); real && value.isReal() && !std::isfinite(*real))
+        return platform::Value(std::to_string(*real));
+    return std::nullopt;
 }
 
 std::string maskedURL(const platform::URL& url) {
@@ -61,37 +103,28 @@ std::string maskedURL(const platform::URL& url) {
 }  // namespace
 
 bool NUVURLRequestAdditions::isSensitiveName(std::string_view name) {
-    std::string lower = platform::ASCIIText::lowercased(name);
+    // Called for every key of every reply the log prints: compared in place, not lowercased.
     for (std::string_view marker : {"token", "secret", "cookie", "presignedurl"})
-        if (lower.find(marker) != std::string::npos) return true;
+        for (std::size_t at = 0; at + marker.size() <= name.size(); ++at)
+            if (platform::ASCIIText::equalsIgnoringCase(name.substr(at, marker.size()), marker)) return true;
     return false;
 }
 
 platform::Value NUVURLRequestAdditions::maskedValue(const platform::Value& value) {
-    if (const auto* dictionary = value.dictionary()) {
-        platform::Dictionary copy;
-        for (const auto& [key, item] : *dictionary)
-            copy.set(key, isSensitiveName(key) && !item.isNull() ? platform::Value(MaskText) : maskedValue(item));
-        return copy;
-    }
-    if (const auto* array = value.array()) {
-        const platform::Array& items = *array;
-        if (items.size() == 2 && items[0].text() && isSensitiveName(*items[0].text()))
-            return platform::Array{items[0], MaskText};
-        platform::Array copy;
-        for (const auto& item : items) copy.push_back(maskedValue(item));
-        return copy;
-    }
-    if (const auto* text = value.text())
-        if (auto masked = maskedJSONText(*text, false)) return *masked;
-    if (const auto* data = value.data()) return "<" + std::to_string(data->size()) + " bytes>";
-    return value;
+    auto masked = maskedChange(value);
+    return masked ? std::move(*masked) : value;
 }
 
 std::string NUVURLRequestAdditions::describe(const platform::Value& value) {
     if (const auto* text = value.text()) return *text;
-    auto written = platform::JSON::write(printable(value), true);
+    auto printable = printableChange(value);
+    auto written = platform::JSON::write(printable ? *printable : value, true);
     return written ? *written : NUVSystem::AbsentObjectText;
+}
+
+std::string NUVURLRequestAdditions::describeMasked(const platform::Value& value) {
+    auto masked = maskedChange(value);
+    return describe(masked ? *masked : value);
 }
 
 std::string NUVURLRequestAdditions::curl(const platform::URLRequest& request) { return curlVerbose(request, false); }

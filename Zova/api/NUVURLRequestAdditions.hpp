@@ -31,6 +31,8 @@ struct NUVURLRequestAdditions {
     static platform::Value maskedValue(const platform::Value& value);
     // A value as the log prints it: texts as they are, everything else as indented JSON.
     static std::string describe(const platform::Value& value);
+    // describe(maskedValue(value)), copying only what masking changes.
+    static std::string describeMasked(const platform::Value& value);
 };
 
 }  // namespace zova

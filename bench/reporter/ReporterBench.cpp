@@ -76,9 +76,28 @@ void BM_RecordEvents(benchmark::State& state) {
         faults += threadFaults() - faultsBefore;
         state.SetIterationTime(std::chrono::duration<double>(recorded - start).count());
         state.PauseTiming();
-        (void)platform::RunLoop::main().runUntil([&] { return b.endpoint.eventCount() >= before + Calls; }, 600);
+        // Uploads that time out on a loaded machine drop their batch, and three in a row switch the
+        // reporter off, whose calls then cost nothing: such a run measures nothing. A minute
+        // without a new event means a batch was dropped.
+        std::size_t seen = before;
+        auto lastArrival = std::chrono::steady_clock::now();
+        (void)platform::RunLoop::main().runUntil(
+            [&] {
+                const std::size_t count = b.endpoint.eventCount();
+                if (count != seen) {
+                    seen = count;
+                    lastArrival = std::chrono::steady_clock::now();
+                }
+                return count >= before + Calls || !b.reporter->enabled() ||
+                       std::chrono::steady_clock::now() - lastArrival > std::chrono::seconds(60);
+            },
+            600);
         delivery = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
+        if (b.endpoint.eventCount() < before + Calls) {
+            state.SkipWithError("batches were dropped or the reporter switched itself off");
+            break;
+        }
     }
     state.counters["until_received_s"] = delivery;
     state.counters["caller_faults"] = double(faults);

@@ -51,7 +51,7 @@ inline bool failStep(CoordinatorState& state, const std::string& what, Error* er
 
 inline std::string selectColumns(const EntityDescription& entity, const std::string& alias) {
     std::string sql = alias + ".Z_PK, " + alias + ".Z_ENT";
-    for (const PropertyDescription* column : entity.tableColumns()) sql += ", " + alias + "." + sqlite::quoted(column->name);
+    for (const PropertyDescription* column : entity.readColumns()) sql += ", " + alias + "." + sqlite::quoted(column->name);
     return sql;
 }
 

@@ -65,14 +65,10 @@ public:
         if (place.handedOut) place.read();
     }
 
-    // How many values the record holds, and room made for as many before they are set: an
-    // import's like records size their vectors once from the one before.
-    std::size_t inlineCount() const { return size_; }
-    std::size_t apartCount() const { return apart_.size(); }
-    void reserve(std::size_t inlineValues, std::size_t apartValues) {
-        if (inlineValues > capacity_) grow(inlineValues);
-        apart_.reserve(apartValues);
-    }
+    // How many transformables the record holds, and room for `count` more: with `size` and
+    // `reserve`, an import's like records are sized once from the one before.
+    std::size_t apartSize() const { return apart_.size(); }
+    void reserveApart(std::size_t count) { apart_.reserve(apart_.size() + count); }
 
     // As `set` for a value kept inline, unless the slot holds an equal value already: false then.
     bool setIfChanged(std::size_t slot, std::optional<Value>& value) {
@@ -106,6 +102,23 @@ public:
         }
         if (!value) return;
         insertAt(index, slot, std::move(*value));
+    }
+
+    // Whether `slot` can be added at the end in room already made: after every slot held.
+    bool canAppend(std::size_t slot) const { return size_ < capacity_ && (size_ == 0 || slots()[size_ - 1] < slot); }
+    // The slot's value made in place at the end; only where canAppend(slot).
+    template <class... Args>
+    void append(std::size_t slot, Args&&... args) {
+        new (block_ + size_) Value(std::forward<Args>(args)...);
+        slots()[size_] = static_cast<std::uint16_t>(slot);
+        ++size_;
+    }
+
+    // How many values are kept in place (not transformables).
+    std::size_t size() const { return size_; }
+    // Room for `count` more values kept in place.
+    void reserve(std::size_t count) {
+        if (size_ + count > capacity_) grow(size_ + count);
     }
 
     // Each slot that holds a value, in slot order within each kind.

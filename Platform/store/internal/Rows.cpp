@@ -17,28 +17,47 @@ int sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 }  // namespace
 
 std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property) {
-    if (row.isNull(column)) return std::nullopt;
-    if (property.isToOne()) return Value(row.integer(column));
-    switch (property.type) {
-        case AttributeType::Integer: return Value(row.integer(column));
-        case AttributeType::Real: return Value(row.real(column));
-        case AttributeType::Boolean: return Value(row.integer(column) != 0);
-        case AttributeType::Text: return Value(row.text(column));
-        case AttributeType::Date: return Value(Date{row.real(column)});
-        case AttributeType::Data: return Value(row.blob(column));
-        case AttributeType::Transformable: {
-            auto transformer = transformerFor(property);
-            if (!transformer) return std::nullopt;
-            return transformer->reverseTransformedValue(row.blob(column));
-        }
+    const sqlite::Statement::Cell cell = row.cell(column);
+    if (property.isToOne()) return readCell(cell, AttributeType::Integer);
+    if (property.type != AttributeType::Transformable) return readCell(cell, property.type);
+    if (cell.isNull()) return std::nullopt;
+    auto transformer = transformerFor(property);
+    if (!transformer) return std::nullopt;
+    return transformer->reverseTransformedValue(cell.blob());
+}
+
+std::optional<Value> readCell(const sqlite::Statement::Cell& cell, AttributeType type) {
+    if (cell.isNull()) return std::nullopt;
+    switch (type) {
+        case AttributeType::Integer: return Value(cell.integer());
+        case AttributeType::Real: return Value(cell.real());
+        case AttributeType::Boolean: return Value(cell.integer() != 0);
+        case AttributeType::Text: return Value(cell.text());
+        case AttributeType::Date: return Value(Date{cell.real()});
+        case AttributeType::Data: return Value(cell.blob());
+        case AttributeType::Transformable: return std::nullopt;  // needs its transformer: readColumn
     }
     return std::nullopt;
+}
+
+bool appendCell(RecordValues& values, std::size_t slot, const sqlite::Statement::Cell& cell, AttributeType type) {
+    if (!values.canAppend(slot)) return false;
+    switch (type) {
+        case AttributeType::Integer: values.append(slot, cell.integer()); return true;
+        case AttributeType::Real: values.append(slot, cell.real()); return true;
+        case AttributeType::Boolean: values.append(slot, cell.integer() != 0); return true;
+        case AttributeType::Text: values.append(slot, cell.text()); return true;
+        case AttributeType::Date: values.append(slot, Date{cell.real()}); return true;
+        case AttributeType::Data: values.append(slot, cell.blob()); return true;
+        case AttributeType::Transformable: return false;
+    }
+    return false;
 }
 
 void keepStoredBytes(RecordValues& values, const sqlite::Statement& row, int column, const PropertyDescription& property) {
     auto transformer = transformerFor(property);
     if (!transformer) values.set(property.slot, true, std::nullopt);
-    else values.setStored(property.slot, std::move(transformer), row.blob(column));
+    else values.setStored(property.slot, std::move(transformer), row.cell(column).blob());
 }
 
 bool bindSlot(sqlite::Statement& statement, int index, const Value* value,

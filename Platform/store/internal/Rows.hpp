@@ -13,6 +13,11 @@
 namespace platform::detail {
 
 [[nodiscard]] std::optional<Value> readColumn(const sqlite::Statement& row, int column, const PropertyDescription& property);
+// A column of an attribute of `type` that is not a transformable (a to-one's key: Integer).
+[[nodiscard]] std::optional<Value> readCell(const sqlite::Statement::Cell& cell, AttributeType type);
+// A cell that is not NULL made in place at the end of the record's values; false (nothing done)
+// where the slot cannot go there (see RecordValues::canAppend).
+bool appendCell(RecordValues& values, std::size_t slot, const sqlite::Statement::Cell& cell, AttributeType type);
 // A transformable column's bytes into its slot, read when the value is first asked for; without
 // its transformer the slot holds nothing, as readColumn gives.
 void keepStoredBytes(RecordValues& values, const sqlite::Statement& row, int column, const PropertyDescription& property);

@@ -136,6 +136,22 @@ Data Statement::blob(int column) const {
     return bytes ? Data(bytes, bytes + size) : Data();
 }
 
+// The connections are used under their coordinator's lock, so a column's value may be read
+// through its own handle.
+Statement::Cell Statement::cell(int column) const { return Cell(sqlite3_column_value(stmt_.get(), column)); }
+int Statement::Cell::type() const { return sqlite3_value_type(value_); }
+std::int64_t Statement::Cell::integer() const { return sqlite3_value_int64(value_); }
+double Statement::Cell::real() const { return sqlite3_value_double(value_); }
+std::string Statement::Cell::text() const {
+    auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value_));
+    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value_))) : std::string();
+}
+Data Statement::Cell::blob() const {
+    auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(value_));
+    int size = sqlite3_value_bytes(value_);
+    return bytes ? Data(bytes, bytes + size) : Data();
+}
+
 std::string quoted(std::string_view identifier) {
     std::string out = "\"";
     for (char c : identifier) {

@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace platform::sqlite {
 
@@ -76,6 +77,24 @@ public:
     Data blob(int column) const;
     // The column's storage class: 1 integer, 2 real, 3 text, 4 blob, 5 null.
     int columnType(int column) const;
+
+    // One column of the current row, found once for its class and contents; valid until the
+    // statement steps or resets.
+    class Cell {
+    public:
+        int type() const;  // as columnType
+        bool isNull() const { return type() == 5; }
+        std::int64_t integer() const;
+        double real() const;
+        std::string text() const;
+        Data blob() const;
+
+    private:
+        friend class Statement;
+        explicit Cell(sqlite3_value* value) : value_(value) {}
+        sqlite3_value* value_;
+    };
+    Cell cell(int column) const;
     explicit operator bool() const { return stmt_ != nullptr; }
 
 private:

@@ -1,8 +1,11 @@
 // The saved, liked and recently viewed operations of the Discover persistent service.
 #include <algorithm>
-#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Zova/discover/data/Asset.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
@@ -42,23 +45,72 @@ std::optional<platform::Where<Record>> anyOf(std::int64_t learnerID, const Items
 
 using Identity = std::tuple<std::int64_t, std::int64_t, std::string>;
 
-// A row's identity as the sync deletion compares it: an absent value counts as 0 or empty.
-template <class Record>
-Identity identityOfRow(const Record& row) {
-    return {row.assetID().value_or(0), row.principalAssetID().value_or(0), row.assetType().value_or("")};
+// The keys by asset ID, each with its principal asset ID and type text (an absent type: empty).
+using KeysByAsset = std::unordered_map<std::int64_t, std::vector<std::pair<std::int64_t, std::string>>>;
+
+// Whether a row's identity is a key's; an absent row value counts as 0 or empty.
+bool isListed(const KeysByAsset& keys, std::int64_t assetID, std::int64_t principalAssetID, std::string_view type) {
+    auto found = keys.find(assetID);
+    return found != keys.end() && std::any_of(found->second.begin(), found->second.end(), [&](const auto& key) {
+               return key.first == principalAssetID && key.second == type;
+           });
 }
 
-// Every row of the learner whose identity no key has goes, as one set of the keys (a scan of
-// the rows per key grew with the product of the two lists).
+// Up to this many values bound in one IN list.
+constexpr std::size_t ChunkSize = 500;
+
+template <class Each>
+void inChunks(const std::vector<std::int64_t>& values, Each each) {
+    for (std::size_t start = 0; start < values.size(); start += ChunkSize) {
+        auto end = values.begin() + static_cast<std::ptrdiff_t>(std::min(values.size(), start + ChunkSize));
+        each(std::vector<std::int64_t>(values.begin() + static_cast<std::ptrdiff_t>(start), end));
+    }
+}
+
+// Every row of the learner whose identity no key has goes. The rows are read as plain values, not
+// as objects: a learner holds thousands of them and a sync keeps nearly all. An asset ID of which
+// every row goes is deleted by key without reading a row; an asset ID that keeps some rows and
+// loses others, or is 0 (as an absent ID counts), is decided row by row on its objects.
 template <class Record>
 void deleteNotIn(const std::vector<Service::ContentKey>& keys) {
     discoverrunning::onMainDo([&](std::int64_t learnerID, const Context& context) {
-        auto fetched = context->all<Record>(Record::learnerIDKey == learnerID);
-        if (!fetched) return;
-        std::set<Identity> kept;
-        for (const auto& key : keys) kept.emplace(key.assetID, key.principalAssetID, key.assetType.value_or(""));
-        for (const auto& row : *fetched)
-            if (!kept.contains(identityOfRow(*row))) context->deleteObject(row);
+        auto mine = Record::learnerIDKey == learnerID;
+        auto rows = context->fetchDictionaries(
+            platform::Fetch<Record>(mine).properties(Record::assetIDKey, Record::principalAssetIDKey, Record::assetTypeKey));
+        if (!rows) return;
+        KeysByAsset listed;
+        for (const auto& key : keys) listed[key.assetID].emplace_back(key.principalAssetID, key.assetType.value_or(""));
+        struct Fate {
+            bool keeps = false, loses = false;
+        };
+        std::unordered_map<std::int64_t, Fate> fates;
+        for (const platform::Dictionary& row : *rows) {
+            std::int64_t assetID = row["assetID"].integerValue().value_or(0);
+            const std::string* type = row["assetType"].text();
+            bool keeps = isListed(listed, assetID, row["principalAssetID"].integerValue().value_or(0),
+                                  type ? std::string_view(*type) : std::string_view());
+            Fate& fate = fates[assetID];
+            (keeps ? fate.keeps : fate.loses) = true;
+        }
+        std::vector<std::int64_t> gone, mixed;
+        bool mixedZero = false;
+        for (const auto& [assetID, fate] : fates) {
+            if (!fate.loses) continue;
+            if (assetID == 0) mixedZero = true;
+            else (fate.keeps ? mixed : gone).push_back(assetID);
+        }
+        inChunks(gone, [&](std::vector<std::int64_t> chunk) {
+            (void)context->deleteObjects(platform::Fetch<Record>(mine && platform::in(Record::assetIDKey, chunk)));
+        });
+        auto decideEach = [&](const platform::Where<Record>& which) {
+            if (auto objects = context->all<Record>(mine && which))
+                for (const auto& row : *objects)
+                    if (!isListed(listed, row->assetID().value_or(0), row->principalAssetID().value_or(0),
+                                  row->assetType().value_or("")))
+                        context->deleteObject(row);
+        };
+        inChunks(mixed, [&](std::vector<std::int64_t> chunk) { decideEach(platform::in(Record::assetIDKey, chunk)); });
+        if (mixedZero) decideEach(Record::assetIDKey == 0 || platform::isNil(Record::assetIDKey));
         Service::store().saveContext(context);
     });
 }

@@ -4,6 +4,7 @@
 #include "Zova/discover/data/Asset.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVUserContentState.hpp"
+#include "Zova/discover/data/internal/DiscoverRunning.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
@@ -11,16 +12,21 @@ namespace zova {
 
 void installShortVideoHooks() {
     using ShortVideos = NUVZovaPlusPersistentService;
+    // The rows fetchSavedContents gives, read as plain values: the feed only compares their IDs
+    // and types, and the learner may have saved thousands.
     ShortVideos::savedContentsHook().install([]() -> std::optional<ShortVideos::SavedRows> {
-        auto rows = DiscoverPersistentService::fetchSavedContents();
-        if (!rows) return std::nullopt;
-        ShortVideos::SavedRows values;
-        auto main = DiscoverPersistentService::store().mainObjectContext();
-        if (!main) return std::nullopt;
-        main->performAndWait([&] {
-            for (const auto& row : *rows) values.push_back({row->assetID(), row->assetType()});
-        });
-        return values;
+        return discoverrunning::onMain<std::optional<ShortVideos::SavedRows>>(
+            std::nullopt, [](std::int64_t learnerID, const DiscoverPersistentService::Context& context) {
+                using Saved = NUVSavedContent;
+                ShortVideos::SavedRows values;
+                auto rows = context->fetchDictionaries(
+                    platform::Fetch<Saved>(Saved::learnerIDKey == learnerID && Saved::isSavedKey == true)
+                        .properties(Saved::assetIDKey, Saved::assetTypeKey));
+                if (rows)
+                    for (const platform::Dictionary& row : *rows)
+                        values.push_back({row["assetID"].integerValue(), row["assetType"].textValue()});
+                return std::optional<ShortVideos::SavedRows>(std::move(values));
+            });
     });
     ShortVideos::likeStateHook().install([](const std::vector<ShortVideos::LikeState>& states) {
         std::vector<Asset> assets;

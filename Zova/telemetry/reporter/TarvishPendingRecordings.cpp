@@ -1,6 +1,7 @@
 #include "Zova/telemetry/reporter/TarvishPendingRecordings.hpp"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,30 +15,44 @@ namespace zova {
 
 namespace {
 
-// A steady stream of events fits the first chunk; a burst spills into huge-page chunks.
+// A steady stream of events fits the first chunk; a burst spills into larger ones.
 constexpr std::size_t FirstChunkBytes = 64 * 1024;
-constexpr std::size_t HugeChunkBytes = 2 * 1024 * 1024;
+constexpr std::size_t LargeChunkBytes = 2 * 1024 * 1024;
 
-enum class Kind : std::uint32_t { Manual, ManualRepeatingTexts, Made };
+enum class Kind : std::uint32_t { Manual, Made };
+
+// What follows a manual event's header, in this order: its elapsed time (a double) unless it is
+// +0, the lengths of its texts and the texts unless they repeat the previous manual event's, its
+// value unless it has none. An untimed repeat without a value is its header alone.
+enum Flag : std::uint32_t { Timed = 1u << 8, OwnTexts = 1u << 9, HasValue = 1u << 10 };
+constexpr std::uint32_t KindMask = 0xff;
 
 // Lengths are kept in 32 bits: a text is cut at 4 GiB.
-constexpr std::uint32_t NoValue = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t MaxLength = std::numeric_limits<std::uint32_t>::max() - 1;
 
 struct Header {
     double moment;
-    double elapsedTime;
-    std::uint32_t idLength;     // the index into the made events for Kind::Made
-    std::uint32_t originLength;
-    std::uint32_t valueLength;  // NoValue without one
-    Kind kind;
+    std::uint32_t flags;
+    std::uint32_t valueLength;  // the index into the made events for Kind::Made
 };
-static_assert(sizeof(Header) == 32);
+static_assert(sizeof(Header) == 16);
 
-std::uint32_t length32(std::size_t length) {
-    return static_cast<std::uint32_t>(std::min<std::size_t>(length, NoValue - 1));
-}
+struct TextLengths {
+    std::uint32_t id;
+    std::uint32_t origin;
+};
+static_assert(sizeof(TextLengths) == 8);
+
+std::uint32_t length32(std::size_t length) { return static_cast<std::uint32_t>(std::min<std::size_t>(length, MaxLength)); }
 
 std::size_t padded(std::size_t bytes) { return (bytes + 7) & ~std::size_t{7}; }
+
+// -0 and NaN are kept as they came: only +0 is left out.
+bool isPlusZero(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits == 0;
+}
 
 }  // namespace
 
@@ -45,18 +60,28 @@ struct TarvishPendingRecordings::Chunk {
     std::uint8_t* bytes = nullptr;
     std::size_t capacity = 0;
     std::size_t used = 0;
+    bool populated = false;
 
-    explicit Chunk(std::size_t size) : capacity(size) {
-        if (size >= HugeChunkBytes) {
-            bytes = static_cast<std::uint8_t*>(std::aligned_alloc(HugeChunkBytes, size));
-            // Advice only: where huge pages are off the chunk faults page by page.
-            if (bytes) (void)::madvise(bytes, size, MADV_HUGEPAGE);
-        } else {
-            bytes = static_cast<std::uint8_t*>(std::malloc(size));
-        }
+    // Plain pages: asking for huge ones made each first touch wait for the kernel to compact
+    // memory, several milliseconds per 2 MiB on the caller's thread.
+    explicit Chunk(std::size_t size) : bytes(static_cast<std::uint8_t*>(std::malloc(size))), capacity(size) {
         if (!bytes) throw std::bad_alloc();
     }
     ~Chunk() { std::free(bytes); }
+
+    // A burst may have touched only part of a chunk; touching the rest here, on the thread that
+    // empties the list, spares the next burst's caller those page faults.
+    void populate() {
+        if (populated) return;
+        populated = true;
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto begin = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
+        const auto end = reinterpret_cast<std::uintptr_t>(bytes + capacity) / page * page;
+        if (end <= begin) return;
+        if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0) return;
+        // Kernels before 5.14: one write per page.
+        for (auto at = begin; at < end; at += page) *reinterpret_cast<volatile std::uint8_t*>(at) = 0;
+    }
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
 };
@@ -79,7 +104,7 @@ std::uint8_t* TarvishPendingRecordings::reserve(std::size_t bytes) {
     }
     const std::size_t size = chunks_.empty()
                                  ? std::max(FirstChunkBytes, bytes)
-                                 : (bytes + HugeChunkBytes - 1) / HugeChunkBytes * HugeChunkBytes;
+                                 : (bytes + LargeChunkBytes - 1) / LargeChunkBytes * LargeChunkBytes;
     chunks_.push_back(std::make_unique<Chunk>(size));
     current_ = chunks_.size() - 1;
     Chunk& chunk = *chunks_[current_];
@@ -91,28 +116,38 @@ void TarvishPendingRecordings::appendManual(platform::Date moment, double elapse
                                             std::string_view originatingFrom,
                                             const std::optional<std::string>& value) {
     const bool repeating = count_ > 0 && !lastID_.empty() && telemetricsID == lastID_ && originatingFrom == lastOrigin_;
-    Header header{moment.timeIntervalSince1970, elapsedTime, length32(telemetricsID.size()),
-                  length32(originatingFrom.size()), value ? length32(value->size()) : NoValue,
-                  repeating ? Kind::ManualRepeatingTexts : Kind::Manual};
-    const std::size_t texts = (repeating ? 0 : std::size_t{header.idLength} + header.originLength) +
-                              (value ? header.valueLength : 0);
-    std::uint8_t* at = reserve(sizeof(Header) + texts);
+    const bool timed = !isPlusZero(elapsedTime);
+    const TextLengths lengths{length32(telemetricsID.size()), length32(originatingFrom.size())};
+    const std::uint32_t valueLength = value ? length32(value->size()) : 0;
+    const Header header{moment.timeIntervalSince1970,
+                        std::uint32_t(Kind::Manual) | (timed ? Timed : 0u) | (repeating ? 0u : OwnTexts) |
+                            (value ? HasValue : 0u),
+                        valueLength};
+    const std::size_t bytes = sizeof header + (timed ? sizeof(double) : 0) +
+                              (repeating ? 0 : sizeof lengths + std::size_t{lengths.id} + lengths.origin) + valueLength;
+    std::uint8_t* at = reserve(bytes);
     std::memcpy(at, &header, sizeof header);
-    char* text = reinterpret_cast<char*>(at + sizeof header);
-    if (!repeating) {
-        std::memcpy(text, telemetricsID.data(), header.idLength);
-        lastID_ = std::string_view(text, header.idLength);
-        text += header.idLength;
-        std::memcpy(text, originatingFrom.data(), header.originLength);
-        lastOrigin_ = std::string_view(text, header.originLength);
-        text += header.originLength;
+    at += sizeof header;
+    if (timed) {
+        std::memcpy(at, &elapsedTime, sizeof elapsedTime);
+        at += sizeof elapsedTime;
     }
-    if (value) std::memcpy(text, value->data(), header.valueLength);
+    if (!repeating) {
+        std::memcpy(at, &lengths, sizeof lengths);
+        char* text = reinterpret_cast<char*>(at + sizeof lengths);
+        std::memcpy(text, telemetricsID.data(), lengths.id);
+        lastID_ = std::string_view(text, lengths.id);
+        text += lengths.id;
+        std::memcpy(text, originatingFrom.data(), lengths.origin);
+        lastOrigin_ = std::string_view(text, lengths.origin);
+        at = reinterpret_cast<std::uint8_t*>(text + lengths.origin);
+    }
+    if (value) std::memcpy(at, value->data(), valueLength);
     ++count_;
 }
 
 void TarvishPendingRecordings::appendMade(std::unique_ptr<TarvishReporterEvent> event) {
-    Header header{0, 0, static_cast<std::uint32_t>(made_.size()), 0, NoValue, Kind::Made};
+    const Header header{0, std::uint32_t(Kind::Made), static_cast<std::uint32_t>(made_.size())};
     made_.push_back(std::move(event));
     std::memcpy(reserve(sizeof header), &header, sizeof header);
     ++count_;
@@ -132,25 +167,31 @@ void TarvishPendingRecordings::forEach(const std::function<void(const Entry&)>& 
         std::size_t offset = 0;
         while (offset < chunk.used) {
             Header header;
-            std::memcpy(&header, chunk.bytes + offset, sizeof header);
-            const char* text = reinterpret_cast<const char*>(chunk.bytes + offset + sizeof header);
-            std::size_t texts = 0;
+            const std::uint8_t* at = chunk.bytes + offset;
+            std::memcpy(&header, at, sizeof header);
+            at += sizeof header;
             Entry entry;
-            if (header.kind == Kind::Made) {
-                entry.made = made_[header.idLength].get();
+            if ((header.flags & KindMask) == std::uint32_t(Kind::Made)) {
+                entry.made = made_[header.valueLength].get();
             } else {
-                if (header.kind == Kind::Manual) {
-                    id = std::string_view(text, header.idLength);
-                    origin = std::string_view(text + header.idLength, header.originLength);
-                    texts = std::size_t{header.idLength} + header.originLength;
-                }
                 entry.moment = platform::Date{header.moment};
-                entry.elapsedTime = header.elapsedTime;
+                if (header.flags & Timed) {
+                    std::memcpy(&entry.elapsedTime, at, sizeof entry.elapsedTime);
+                    at += sizeof entry.elapsedTime;
+                }
+                if (header.flags & OwnTexts) {
+                    TextLengths lengths;
+                    std::memcpy(&lengths, at, sizeof lengths);
+                    const char* text = reinterpret_cast<const char*>(at + sizeof lengths);
+                    id = std::string_view(text, lengths.id);
+                    origin = std::string_view(text + lengths.id, lengths.origin);
+                    at += sizeof lengths + std::size_t{lengths.id} + lengths.origin;
+                }
                 entry.telemetricsID = id;
                 entry.originatingFrom = origin;
-                if (header.valueLength != NoValue) {
-                    entry.value = std::string_view(text + texts, header.valueLength);
-                    texts += header.valueLength;
+                if (header.flags & HasValue) {
+                    entry.value = std::string_view(reinterpret_cast<const char*>(at), header.valueLength);
+                    at += header.valueLength;
                 }
             }
             while (stamp != stamps_.end() && stamp->before <= index) ++stamp;
@@ -160,13 +201,16 @@ void TarvishPendingRecordings::forEach(const std::function<void(const Entry&)>& 
             }
             visit(entry);
             ++index;
-            offset += padded(sizeof header + texts);
+            offset += padded(std::size_t(at - (chunk.bytes + offset)));
         }
     }
 }
 
 void TarvishPendingRecordings::clear() {
-    for (auto& chunk : chunks_) chunk->used = 0;
+    for (auto& chunk : chunks_) {
+        if (chunk->used > 0) chunk->populate();
+        chunk->used = 0;
+    }
     current_ = 0;
     count_ = 0;
     made_.clear();
@@ -183,6 +227,17 @@ void TarvishPendingRecordings::swap(TarvishPendingRecordings& other) noexcept {
     stamps_.swap(other.stamps_);
     std::swap(lastID_, other.lastID_);
     std::swap(lastOrigin_, other.lastOrigin_);
+}
+
+void TarvishPendingRecordings::handSpareChunksTo(TarvishPendingRecordings& other) {
+    const std::size_t keep = current_ + 1;
+    if (chunks_.size() <= keep) return;
+    other.chunks_.reserve(other.chunks_.size() + chunks_.size() - keep);
+    for (std::size_t c = keep; c < chunks_.size(); ++c) {
+        chunks_[c]->used = 0;
+        other.chunks_.push_back(std::move(chunks_[c]));
+    }
+    chunks_.resize(keep);
 }
 
 }  // namespace zova

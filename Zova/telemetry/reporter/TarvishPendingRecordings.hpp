@@ -2,10 +2,11 @@
 // The events recorded on a caller's thread and not yet taken by the reporter's queue, in the order
 // they were recorded. A burst can leave a hundred thousand of them waiting, so the list is built
 // for the caller: a manual event is one compact record with its texts beside it (texts repeated
-// from the previous manual event are not copied again), records go into chunks that never move,
-// and the chunks after the first are large and asked for as huge pages, so a burst's first touch
-// of fresh memory costs a handful of page faults rather than thousands. The list keeps its chunks
-// when cleared. Not thread-safe: the reporter guards it.
+// from the previous manual event are not copied again, and an untimed repeat without a value is
+// 16 bytes), records go into chunks that never move, and the chunks after the first are large, so
+// a burst allocates a handful of times. The list keeps its chunks when cleared, with every page
+// touched, and passes the empty ones to the list being filled. Not thread-safe: the reporter
+// guards it.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,9 +54,13 @@ public:
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
     void forEach(const std::function<void(const Entry&)>& visit) const;
-    // Empties the list; its chunks stay for the next events.
+    // Empties the list; its chunks stay for the next events, their pages touched here rather than
+    // by the next burst's caller.
     void clear();
     void swap(TarvishPendingRecordings& other) noexcept;
+    // Moves the chunks this list holds no events in (all but its first when empty) behind
+    // `other`'s, so the list that events are appended to keeps the memory already touched.
+    void handSpareChunksTo(TarvishPendingRecordings& other);
 
 private:
     struct Chunk;

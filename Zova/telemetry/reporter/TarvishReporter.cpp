@@ -423,6 +423,7 @@ void TarvishReporter::drainRecordings() {
     {
         std::lock_guard lock(pendingLock_);
         pending_.swap(draining_);
+        draining_.handSpareChunksTo(pending_);
         current = delegate_.lock();
     }
     draining_.forEach([&](const TarvishPendingRecordings::Entry& entry) {
@@ -443,6 +444,8 @@ void TarvishReporter::drainRecordings() {
         updateRecordedData();
     });
     draining_.clear();
+    std::lock_guard lock(pendingLock_);
+    draining_.handSpareChunksTo(pending_);
 }
 
 void TarvishReporter::updateRecordedData() { uploadDataOverideConfig(false); }

@@ -132,6 +132,7 @@ public:
     ~TarvishReporter();
 
 private:
+    static constexpr std::size_t CacheLine = 64;
     TarvishReporter(std::shared_ptr<TarvishEventService> service, std::shared_ptr<TarvishReporterLocationManager> locations);
     bool osVersionSupported() const;
     void commonInit(std::shared_ptr<TarvishReporterConfig> config, std::shared_ptr<TarvishReporterDelegate> delegate);
@@ -166,16 +167,19 @@ private:
     std::shared_ptr<platform::DispatchQueue> callBackQ_;
     std::shared_ptr<platform::DispatchQueue> uploadQ_;
 
-    std::atomic<bool> paused_ = false;
+    // The fields a recording call touches each sit on cache lines that the callback queue does
+    // not write per event: it takes `lock_` and sets `uploadInProgress_` for every event and batch,
+    // and a caller reading `enabled_` beside them waited for the line on every call.
+    alignas(CacheLine) std::atomic<bool> paused_ = false;
     std::atomic<bool> enabled_ = false;
-    std::atomic<bool> uploadInProgress_ = false;
+    alignas(CacheLine) std::atomic<bool> uploadInProgress_ = false;
     std::atomic<bool> autoDisabled_ = false;
     std::atomic<std::uint64_t> appID_ = 0;
     std::atomic<std::uint64_t> moduleID_ = 0;
 
     // Guards the fields below; re-entrant because a batch check holds it across the upload and
     // the restart of the record, which read them.
-    mutable std::recursive_mutex lock_;
+    alignas(CacheLine) mutable std::recursive_mutex lock_;
     std::optional<std::string> location_;
     std::optional<std::string> sessionID_;
     std::shared_ptr<TarvishReporterConfig> config_;
@@ -192,14 +196,14 @@ private:
 
     // Apart from the lock above, which a batch holds across its upload: recording takes it on the
     // caller's thread.
-    mutable std::mutex pendingLock_;
+    alignas(CacheLine) mutable std::mutex pendingLock_;
     std::weak_ptr<TarvishReporterDelegate> delegate_;
     TarvishPendingRecordings pending_;
     // The callback queue's only.
-    TarvishPendingRecordings draining_;
+    alignas(CacheLine) TarvishPendingRecordings draining_;
 
     // Main thread only.
-    std::shared_ptr<platform::Timer> uploadTimer_;
+    alignas(CacheLine) std::shared_ptr<platform::Timer> uploadTimer_;
     double timerRemainingTime_ = 0;
     bool observersRegistered_ = false;
     std::vector<platform::NotificationCenter::Observation> observations_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/Platform/store/StoreFixture.hpp"
 
 // The using-directives stay in this file, also in a unity build.
@@ -8,6 +10,7 @@ namespace relationshiptest {
 using namespace storetest;
 
 using platform::Key;
+using platform::ManagedObjectContext;
 
 TEST_F(PlatformStoreTest, InversesFollowEitherSide) {
     auto asset = main->insert<Asset>();
@@ -125,6 +128,58 @@ TEST_F(PlatformStoreTest, FetchingAParentEntityGivesItsKinds) {
     EXPECT_EQ(all<Task>(main).size(), 1u);
     EXPECT_EQ(all<Program>(main, Key("title") == "p").size(), 1u);
     EXPECT_EQ(all<Program>(main, Key("title") == "t").size(), 0u);
+}
+
+// Each way of reading a row of a shared table gives the kind's own values: a fetch of the kind
+// itself, of the parent, a look-up by ID and a relationship's fault.
+TEST_F(PlatformStoreTest, EveryReadOfASharedTableGivesTheKindsValues) {
+    auto program = main->insert<Program>();
+    program->setTitle("p");
+    program->setLearnerID("learner");
+    program->setRecommendationID(4);
+    auto task = main->insert<Task>();
+    task->setTitle("t");
+    task->setEntities(platform::Value(platform::Array{platform::Value(1)}));
+    task->setProgram(program);
+    ASSERT_TRUE(main->save());
+    const auto programID = program->objectID(), taskID = task->objectID();
+    open();
+    auto fresh = [&] {
+        return ManagedObjectContext::make(ManagedObjectContext::ConcurrencyType::MainQueue,
+                                          container->persistentStoreCoordinator());
+    };
+    using Read = std::function<std::pair<std::shared_ptr<Program>, std::shared_ptr<Task>>(
+        const std::shared_ptr<ManagedObjectContext>&)>;
+    const std::vector<std::pair<const char*, Read>> reads = {
+        {"own kinds",
+         [&](const auto& c) { return std::pair(all<Program>(c).at(0), all<Task>(c).at(0)); }},
+        {"the parent",
+         [&](const auto& c) {
+             auto rows = all<Collection>(c);
+             return std::pair(std::dynamic_pointer_cast<Program>(rows.at(0)), std::dynamic_pointer_cast<Task>(rows.at(1)));
+         }},
+        {"by ID",
+         [&](const auto& c) {
+             return std::pair(std::dynamic_pointer_cast<Program>(c->existingObjectWithID(programID)),
+                              std::dynamic_pointer_cast<Task>(c->existingObjectWithID(taskID)));
+         }},
+        {"a relationship",
+         [&](const auto& c) {
+             auto t = all<Task>(c).at(0);
+             return std::pair(t->program(), t);
+         }},
+    };
+    for (const auto& [way, read] : reads) {
+        auto context = fresh();
+        auto [p, t] = read(context);
+        ASSERT_TRUE(p && t) << way;
+        EXPECT_EQ(p->title(), "p") << way;
+        EXPECT_EQ(p->learnerID(), "learner") << way;
+        EXPECT_EQ(p->recommendationID(), 4) << way;
+        EXPECT_EQ(t->title(), "t") << way;
+        EXPECT_EQ(t->entities(), platform::Value(platform::Array{platform::Value(1)})) << way;
+        EXPECT_EQ(p->tasks().count(), 1u) << way;
+    }
 }
 
 // A one-way to-one into another file: read back after a reopen; its record gone, it reads as none.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ApiTestSupport.hpp"
+#include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/net/HTTPURLResponse.hpp"
 #include "Platform/net/URLRequest.hpp"
@@ -93,6 +94,29 @@ TEST(CURLLogTest, ErrorFormMasksTheReplyBodyInTheErrorDescription) {
     std::string missing = CURLLog::errorForm(std::nullopt, nullptr, std::nullopt);
     EXPECT_NE(missing.find("HTTP ERROR 0"), std::string::npos);
     EXPECT_NE(missing.find("**** REQUEST ****\n(null) | \n**** ERROR ****\n(null)\n"), std::string::npos);
+}
+
+TEST(CURLLogTest, MaskingKeepsEveryMemberAroundWhatItChanges) {
+    platform::Date when{1700000000};
+    platform::Value reply(platform::Dictionary{
+        {"keep", 1},
+        {"list", platform::Array{"a", platform::Dictionary{{"n", 2}, {"sessionToken", "t"}, {"m", 3}},
+                                 platform::Value(platform::Data{1, 2, 3}), "z"}},
+        {"when", when},
+        {"last", platform::Array{1, 2}}});
+    platform::Value masked(platform::Dictionary{
+        {"keep", 1},
+        {"list", platform::Array{"a", platform::Dictionary{{"n", 2}, {"sessionToken", "***"}, {"m", 3}}, "<3 bytes>", "z"}},
+        {"when", when},
+        {"last", platform::Array{1, 2}}});
+    EXPECT_EQ(NUVURLRequestAdditions::maskedValue(reply), masked);
+    platform::Value printed = masked;
+    printed.dictionary()->set("when", when.description());
+    EXPECT_EQ(NUVURLRequestAdditions::describeMasked(reply), platform::JSON::write(printed, true).value_or(""));
+    // Nothing to mask: the reply as it came.
+    platform::Value plain(platform::Dictionary{{"items", platform::Array{platform::Dictionary{{"id", 1}, {"name", "x"}}}}});
+    EXPECT_EQ(NUVURLRequestAdditions::maskedValue(plain), plain);
+    EXPECT_EQ(NUVURLRequestAdditions::describeMasked(plain), platform::JSON::write(plain, true).value_or(""));
 }
 
 TEST(CURLLogTest, ConsoleLevelsFilterEntries) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+#include <tuple>
 #include <unordered_set>
 
 #include "Zova/discover/data/Asset.hpp"
@@ -195,6 +198,54 @@ TEST_F(NUVContentStateTest, TheSyncDeletionKeepsOnlyWhatTheServerLists) {
     Discover::deleteSavedContentsNotIn({});
     ASSERT_EQ(all<NUVSavedContent>().size(), 1u);
     EXPECT_EQ(all<NUVSavedContent>()[0]->learnerID(), OtherLearner);
+}
+
+TEST_F(NUVContentStateTest, TheSyncDeletionJudgesEachRowOfASharedAssetIDAndUnsavedChanges) {
+    using Row = std::tuple<std::optional<std::int64_t>, std::optional<std::int64_t>, std::string, std::int64_t>;
+    struct Case {
+        std::optional<std::int64_t> assetID;
+        std::int64_t principalID;
+        const char* type;
+        std::int64_t learner;
+        bool stays;
+    } cases[] = {
+        {6, 60, "ASSET", Learner, false},  // only its course twin is listed
+        {6, 60, "COURSE", Learner, true},
+        {7, 70, "ASSET", Learner, false},
+        {7, 70, "ASSET", OtherLearner, true},  // another learner's row of a gone ID
+        {std::nullopt, 80, "ASSET", Learner, true},  // an absent ID is the listed 0
+        {0, 80, "ASSET", Learner, true},
+        {std::nullopt, 81, "ASSET", Learner, false},
+    };
+    for (const Case& c : cases) savedRow(c.assetID.value_or(0), c.principalID, c.type, false, c.learner)->setAssetID(c.assetID);
+    // Changed on the main context and not saved: judged on the values it would save.
+    auto retyped = savedRow(9, 90, "ASSET", false);
+    auto listedNow = savedRow(10, 100, "ASSET", false);
+    auto unlistedNow = savedRow(12, 120, "ASSET", false);
+    // Enough gone IDs for several statements.
+    std::multiset<Row> expected;
+    for (std::int64_t n = 1000; n < 2200; ++n) {
+        (void)savedRow(n, n, "ASSET", false);
+        if (n % 100 == 0) expected.emplace(n, n, "ASSET", Learner);
+    }
+    saveMain();
+    retyped->setAssetType("COURSE");
+    listedNow->setAssetID(11);
+    unlistedNow->setAssetID(13);
+
+    std::vector<zova::DiscoverPersistentService::ContentKey> keys{
+        {6, 60, "COURSE"}, {0, 80, "ASSET"}, {9, 90, "ASSET"}, {11, 100, "ASSET"}, {12, 120, "ASSET"}};
+    for (std::int64_t n = 1000; n < 2200; n += 100) keys.push_back({n, n, "ASSET"});
+    Discover::deleteSavedContentsNotIn(keys);
+
+    for (const Case& c : cases)
+        if (c.stays) expected.emplace(c.assetID, c.principalID, c.type, c.learner);
+    expected.emplace(11, 100, "ASSET", Learner);
+    std::multiset<Row> left;
+    for (const auto& row : all<NUVSavedContent>())
+        left.emplace(row->assetID(), row->principalAssetID(), row->assetType().value_or(""), row->learnerID().value_or(0));
+    EXPECT_EQ(left, expected);
+    EXPECT_FALSE(main()->hasChanges()) << "the deletion is saved";
 }
 
 TEST_F(NUVContentStateTest, UnsaveThenCleanUps) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,63 @@ TEST(TarvishPendingRecordingsTest, ClearAndSwapStartAfresh) {
     }
     EXPECT_EQ(seen[0].value, "after");
     EXPECT_EQ(seen[1].value, std::nullopt);
+}
+
+// Only +0 is left out of a record: -0, a negative time and NaN come back bit for bit, and an
+// untimed repeat between timed events does not take their time.
+TEST(TarvishPendingRecordingsTest, KeepsEveryElapsedTimeAsRecorded) {
+    const std::vector<double> times{0.0, -0.0, 2.5, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 0.0,
+                                    std::numeric_limits<double>::denorm_min()};
+    TarvishPendingRecordings list;
+    for (std::size_t i = 0; i < times.size(); ++i)
+        list.appendManual(platform::Date{double(i)}, times[i], "Same", "Screen",
+                          i % 2 ? std::optional<std::string>("v") : std::nullopt);
+    const auto seen = read(list);
+    ASSERT_EQ(seen.size(), times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        std::uint64_t want, got;
+        std::memcpy(&want, &times[i], sizeof want);
+        std::memcpy(&got, &seen[i].elapsed, sizeof got);
+        EXPECT_EQ(got, want) << i;
+        EXPECT_EQ(seen[i].moment, double(i));
+        EXPECT_EQ(seen[i].value, i % 2 ? std::optional<std::string>("v") : std::nullopt) << i;
+    }
+}
+
+// The list being drained hands the recording one only the chunks it holds no events in: both
+// read back whole and in order, also once the recording list runs into the chunks it was given.
+TEST(TarvishPendingRecordingsTest, HandsOverOnlyChunksWithoutEvents) {
+    TarvishPendingRecordings draining, recording;
+    for (int i = 0; i < 300000; ++i) draining.appendManual(platform::Date{1}, 0, "Warm", "Up", std::nullopt);
+    draining.clear();  // several chunks, all empty now
+    for (int i = 0; i < 3; ++i) draining.appendManual(platform::Date{double(i)}, 0, "Kept", "Here", std::nullopt);
+    draining.handSpareChunksTo(recording);
+    recording.handSpareChunksTo(draining);  // nothing recorded yet: keeps its first chunk only
+
+    for (int i = 0; i < 150000; ++i)
+        recording.appendManual(platform::Date{double(i)}, 0, i % 7 ? "Same" : "Other", "Screen", std::nullopt);
+    const auto kept = read(draining);
+    ASSERT_EQ(kept.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(kept[i].moment, double(i));
+        EXPECT_EQ(kept[i].id, "Kept");
+    }
+    const auto seen = read(recording);
+    ASSERT_EQ(seen.size(), 150000u);
+    for (int i = 0; i < 150000; ++i) {
+        ASSERT_EQ(seen[i].moment, double(i)) << i;
+        ASSERT_EQ(seen[i].id, i % 7 ? "Same" : "Other") << i;
+    }
+
+    // Emptied and handed back, the chunks serve the other list as well.
+    recording.clear();
+    recording.handSpareChunksTo(draining);
+    for (int i = 0; i < 150000; ++i) draining.appendManual(platform::Date{double(i)}, 0, "Back", "There", std::nullopt);
+    const auto back = read(draining);
+    ASSERT_EQ(back.size(), 150003u);
+    EXPECT_EQ(back[2].id, "Kept");
+    EXPECT_EQ(back[3].id, "Back");
+    EXPECT_EQ(back.back().moment, 149999.0);
 }
 
 class NamedDelegate final : public TarvishReporterDelegate {};
