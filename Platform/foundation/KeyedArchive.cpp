@@ -39,12 +39,15 @@ Value objectItem(const Archivable& object) {
     return Value(Dictionary{{ClassKey, object.archiveClassName()}, {FieldsKey, coder.fields()}});
 }
 
-Data archive(Value top) {
-    Value root(Dictionary{{ArchiverKey, ArchiverName}, {VersionKey, FormatVersion}, {TopKey, std::move(top)}});
+Data archive(const Value& top) {
+    static const Value archiver(ArchiverName), version(FormatVersion);
     std::string why;
     // Every Value is writable in the archive's form (Nulls become UIDs), so this cannot fail
-    // short of nesting past the format's depth limit.
-    return internal::writeBinaryPropertyList(root, true, why).value_or(Data());
+    // short of nesting past the format's depth limit. The root is written as it stands: the
+    // value is not copied into it.
+    return internal::writeBinaryPropertyListDictionary({{ArchiverKey, &archiver}, {VersionKey, &version}, {TopKey, &top}},
+                                                       true, why)
+        .value_or(Data());
 }
 
 std::optional<Value> top(const Data& data) {

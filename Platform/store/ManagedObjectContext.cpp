@@ -141,6 +141,15 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     object->context_ = weak_from_this();
     object->primaryKey_ = state.allocateKey(*entity);
     object->state_ = ManagedObject::State::Inserted;
+    // Imports insert runs of like records: the one inserted just before holds as many values as
+    // this one will, so its values are sized once instead of growing a few at a time.
+    if (const auto* table = changed_.ofRoot(entity->root())) {
+        auto previous = table->find(ObjectID{entity, object->primaryKey_ - 1});
+        if (previous != table->end() && previous->second->entity_ == entity && previous->second->isInserted()) {
+            object->values_.reserve(previous->second->values_.size());
+            object->values_.reserveApart(previous->second->values_.apartSize());
+        }
+    }
     registerObject(object);
     changed_.set(object->objectID(), object);
     object->tracked_ = true;
@@ -176,6 +185,11 @@ void ManagedObjectContext::setSlotRaw(ManagedObject& x, std::size_t slot, std::o
     if (x.fault_) fulfill(x);
     const bool apart = x.isApart(slot);
     auto& values = x.values_;
+    if (x.state_ == ManagedObject::State::Inserted && !apart) {
+        // One look-up finds the slot, compares and sets.
+        if (values.setIfChanged(slot, value)) didChange(x);
+        return;
+    }
     const Value* current = values.get(slot, apart);
     if (current ? value && *value == *current : !value) return;
     if (x.state_ == ManagedObject::State::Inserted) {

@@ -14,7 +14,6 @@ namespace platform {
 
 using detail::bindAll;
 using detail::containsKey;
-using detail::encodeIDs;
 using detail::eraseValue;
 using detail::failStep;
 using detail::modelEntity;
@@ -24,6 +23,36 @@ using sqlite::Statement;
 
 namespace {
 constexpr std::size_t DeleteBatch = 64;
+
+// The keys by entity name, the names in the order they first come. A save lists its records by
+// table and key, so each entity's keys come in runs: a list is found once per run, and sized
+// from a first count.
+Value keysByEntity(const std::vector<ObjectID>& ids) {
+    std::vector<std::pair<const EntityDescription*, std::size_t>> counts;
+    for (const ObjectID& id : ids) {
+        auto at = !counts.empty() && counts.back().first == id.entity
+                      ? counts.end() - 1
+                      : std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == id.entity; });
+        if (at == counts.end()) counts.emplace_back(id.entity, 1);
+        else ++at->second;
+    }
+    Dictionary byEntity;
+    for (const auto& [entity, count] : counts) {
+        Array keys;
+        keys.reserve(count);
+        byEntity.set(entity->name(), Value(std::move(keys)));
+    }
+    const EntityDescription* entity = nullptr;
+    Array* keys = nullptr;
+    for (const ObjectID& id : ids) {
+        if (id.entity != entity) {
+            entity = id.entity;
+            keys = byEntity.find(entity->name())->array();
+        }
+        keys->push_back(Value(id.primaryKey));
+    }
+    return Value(std::move(byEntity));
+}
 }  // namespace
 
 bool ManagedObjectContext::save(Error* error) {
@@ -44,6 +73,12 @@ bool ManagedObjectContext::save(Error* error) {
                    : a->primaryKey_ < b->primaryKey_;
     });
     std::vector<ObjectID> inserted, updated, deleted;
+    // Sized once: an import's save holds every record and its pages at its peak, and doubling
+    // lists would add up to as much again of theirs.
+    inserted.reserve(static_cast<std::size_t>(std::count_if(objects.begin(), objects.end(), [](const auto& object) {
+        return object->isInserted() && !object->deleted_;
+    })));
+    deleted.reserve(keys.size());
     auto& state = coordinator_->state();
     const ManagedObjectModel& model = *coordinator_->model();
     {
@@ -60,12 +95,37 @@ bool ManagedObjectContext::save(Error* error) {
         }
         Prepared lastInsert;
         std::vector<const PropertyDescription*> lastColumns, columns;
+        std::vector<const Value*> insertValues;
         const EntityDescription* lastEntity = nullptr;
         std::unordered_map<const EntityDescription*, std::optional<std::string>> tables;
         // Rows deleted in a run of one table go out DeleteBatch to a statement, the rest one by one.
         std::vector<std::int64_t> deletes;
         const std::string* deletesTable = nullptr;
+        // A run of consecutive keys goes in one statement (its range holds no other key): a
+        // replaced list's rows were inserted together and are deleted together.
+        auto deleteRuns = [&]() -> bool {
+            if (deletes.size() < DeleteBatch) return true;
+            std::sort(deletes.begin(), deletes.end());
+            deletes.erase(std::unique(deletes.begin(), deletes.end()), deletes.end());
+            std::vector<std::int64_t> rest;
+            for (std::size_t from = 0, to; from < deletes.size(); from = to) {
+                for (to = from + 1; to < deletes.size() && deletes[to] == deletes[to - 1] + 1;) ++to;
+                if (to - from < DeleteBatch) {
+                    rest.insert(rest.end(), deletes.begin() + static_cast<std::ptrdiff_t>(from),
+                                deletes.begin() + static_cast<std::ptrdiff_t>(to));
+                    continue;
+                }
+                auto range = prepare(state, "DELETE FROM " + *deletesTable + " WHERE Z_PK BETWEEN ?1 AND ?2", &failure);
+                if (!range) return false;
+                range->bindInteger(1, deletes[from]);
+                range->bindInteger(2, deletes[to - 1]);
+                if (range->step() != Statement::Step::Done) return failStep(state, "delete", &failure);
+            }
+            deletes = std::move(rest);
+            return true;
+        };
         auto flushDeletes = [&]() -> bool {
+            if (!deleteRuns()) return false;
             std::size_t at = 0;
             if (deletes.size() >= DeleteBatch) {
                 auto statement = prepare(state, detail::deleteRowsSql(*deletesTable, DeleteBatch), &failure);
@@ -136,11 +196,18 @@ bool ManagedObjectContext::save(Error* error) {
                 }
                 columns.clear();
                 bool insert = object->isInserted();
-                for (const PropertyDescription* property : properties) {
-                    if (property->isToMany()) continue;
-                    if (insert ? object->values_.get(property->slot, object->isApart(property->slot)) != nullptr
-                               : object->values_.changed(property->slot))
+                if (insert) {
+                    // The values the record holds, walked once: their columns, in the record's order.
+                    insertValues.clear();
+                    object->values_.forEach([&](std::size_t slot, const Value& value) {
+                        const PropertyDescription* property = properties[slot];
+                        if (property->isToMany()) return;
                         columns.push_back(property);
+                        insertValues.push_back(&value);
+                    });
+                } else {
+                    for (const PropertyDescription* property : properties)
+                        if (!property->isToMany() && object->values_.changed(property->slot)) columns.push_back(property);
                 }
                 if (insert) {
                     // Imports insert runs of records with the same columns: one statement serves them.
@@ -156,9 +223,8 @@ bool ManagedObjectContext::save(Error* error) {
                     statement->bindInteger(1, object->primaryKey_);
                     statement->bindText(2, entity.name());
                     for (std::size_t i = 0; i < columns.size(); ++i)
-                        if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 3),
-                                              object->values_.get(columns[i]->slot, object->isApart(columns[i]->slot)),
-                                              *columns[i], &failure))
+                        if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 3), insertValues[i], *columns[i],
+                                              &failure))
                             return false;
                     if (statement->step() != Statement::Step::Done) return failStep(state, "insert", &failure);
                     inserted.push_back(object->objectID());
@@ -236,9 +302,10 @@ bool ManagedObjectContext::save(Error* error) {
     }
     changed_.clear();
     deletedKeys_.clear();
-    Dictionary info{{InsertedObjectsKey, encodeIDs(inserted)},
-                    {UpdatedObjectsKey, encodeIDs(updated)},
-                    {DeletedObjectsKey, encodeIDs(deleted)}};
+    Dictionary info;
+    info.set(InsertedObjectsKey, keysByEntity(inserted));
+    info.set(UpdatedObjectsKey, keysByEntity(updated));
+    info.set(DeletedObjectsKey, keysByEntity(deleted));
     NotificationCenter::defaultCenter().post(DidSaveNotification, this, Value(std::move(info)));
     return true;
 }
@@ -307,7 +374,6 @@ std::optional<std::size_t> ManagedObjectContext::deleteObjects(const FetchReques
     if (!found) return std::nullopt;
     const std::vector<ObjectID>& ids = *found;
     auto& state = coordinator_->state();
-    std::unordered_set<ObjectID, ObjectIDHash> stored(ids.begin(), ids.end());
     for (const ObjectID& id : ids) {
         if (deletedKeys_.count(id)) continue;
         if (auto object = objectRegisteredForID(id)) {
@@ -323,9 +389,12 @@ std::optional<std::size_t> ManagedObjectContext::deleteObjects(const FetchReques
     }
     // Inserted and changed records whose pending values match; a changed one only while its row exists.
     std::vector<std::shared_ptr<ManagedObject>> pending;
-    if (const auto* table = changed_.ofRoot(entity->root()))
+    if (const auto* table = changed_.ofRoot(entity->root()); table && !table->empty()) {
+        // Only set apart from the stored rows when there are pending records to look at.
+        std::unordered_set<ObjectID, ObjectIDHash> stored(ids.begin(), ids.end());
         for (const auto& [id, object] : *table)
             if (!object->deleted_ && object->entity_->isKindOf(entity) && !stored.count(id)) pending.push_back(object);
+    }
     for (const auto& object : pending) {
         if (object->deleted_ || (request.predicate && !evaluate(*request.predicate, *object))) continue;
         if (!object->isInserted()) {

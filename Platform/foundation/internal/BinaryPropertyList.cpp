@@ -33,6 +33,8 @@ std::size_t bytesFor(std::uint64_t v) {
     return 8;
 }
 
+// Objects are written straight into the file's bytes, children before their container so that
+// its references are known; the offset table follows.
 class Writer {
 public:
     Writer(bool withNulls, std::string& why) : withNulls_(withNulls), why_(why) {}
@@ -40,32 +42,55 @@ public:
     std::optional<Data> write(const Value& root) {
         std::size_t count = 0;
         if (!countObjects(root, 0, count)) return std::nullopt;
-        refSize_ = bytesFor(count);
-        objects_.reserve(count);
-        std::size_t top = add(root);
-        Data out(Magic, Magic + MagicSize);
-        std::vector<std::uint64_t> offsets;
-        offsets.reserve(objects_.size());
-        for (const auto& object : objects_) {
-            offsets.push_back(out.size());
-            out.insert(out.end(), object.begin(), object.end());
+        begin(count);
+        return finish(add(root));
+    }
+
+    std::optional<Data> writeDictionary(std::initializer_list<DictionaryMember> members) {
+        std::size_t count = 1;
+        for (const auto& [key, member] : members) {
+            if (!Text::isValidUTF8(key)) {
+                fail("key is not UTF-8");
+                return std::nullopt;
+            }
+            ++count;
+            if (!countObjects(*member, 1, count)) return std::nullopt;
         }
-        std::uint64_t tableOffset = out.size();
-        std::size_t offsetSize = bytesFor(tableOffset);
-        for (auto offset : offsets) appendBigEndian(out, offset, offsetSize);
-        out.insert(out.end(), 6, 0);
-        out.push_back(static_cast<std::uint8_t>(offsetSize));
-        out.push_back(static_cast<std::uint8_t>(refSize_));
-        appendBigEndian(out, objects_.size(), 8);
-        appendBigEndian(out, top, 8);
-        appendBigEndian(out, tableOffset, 8);
-        return out;
+        begin(count);
+        std::size_t base = refs_.size();
+        for (const auto& [key, member] : members) {
+            refs_.push_back(addText(key));
+            refs_.push_back(add(*member));
+        }
+        return finish(container(0xD0, base, true));
     }
 
 private:
     bool fail(std::string why) {
         why_ = std::move(why);
         return false;
+    }
+
+    void begin(std::size_t count) {
+        refSize_ = bytesFor(count);
+        offsets_.reserve(count);
+        // Room for small objects and the table: most archives are a few short values.
+        out_.reserve(MagicSize + count * 12 + TrailerSize);
+        out_.assign(Magic, Magic + MagicSize);
+    }
+
+    Data finish(std::size_t top) {
+        std::uint64_t tableOffset = out_.size();
+        std::size_t offsetSize = bytesFor(tableOffset);
+        out_.reserve(out_.size() + offsets_.size() * offsetSize + TrailerSize);
+        for (auto offset : offsets_) appendBigEndian(out_, offset, offsetSize);
+        out_.insert(out_.end(), 6, 0);
+        out_.push_back(static_cast<std::uint8_t>(offsetSize));
+        out_.push_back(static_cast<std::uint8_t>(refSize_));
+        appendBigEndian(out_, offsets_.size(), 8);
+        appendBigEndian(out_, top, 8);
+        appendBigEndian(out_, tableOffset, 8);
+        return std::move(out_);
     }
 
     // Counts the objects and checks that every value can be written.
@@ -90,87 +115,109 @@ private:
         }
     }
 
-    void marker(Data& out, std::uint8_t kind, std::size_t length) {
+    void marker(std::uint8_t kind, std::size_t length) {
         if (length < 15) {
-            out.push_back(static_cast<std::uint8_t>(kind | length));
+            out_.push_back(static_cast<std::uint8_t>(kind | length));
             return;
         }
-        out.push_back(static_cast<std::uint8_t>(kind | 0x0F));
+        out_.push_back(static_cast<std::uint8_t>(kind | 0x0F));
         std::size_t size = bytesFor(length);
-        out.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
-        appendBigEndian(out, length, size);
+        out_.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+        appendBigEndian(out_, length, size);
     }
 
-    void appendDouble(Data& out, std::uint8_t kind, double d) {
-        out.push_back(kind);
-        appendBigEndian(out, std::bit_cast<std::uint64_t>(d), 8);
+    void appendDouble(std::uint8_t kind, double d) {
+        out_.push_back(kind);
+        appendBigEndian(out_, std::bit_cast<std::uint64_t>(d), 8);
+    }
+
+    // The next object starts here; gives its index.
+    std::size_t startObject() {
+        offsets_.push_back(out_.size());
+        return offsets_.size() - 1;
     }
 
     std::size_t addText(std::string_view text) {
-        Data out;
+        std::size_t index = startObject();
         bool ascii = true;
         for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         if (ascii) {
-            marker(out, 0x50, text.size());
-            out.insert(out.end(), text.begin(), text.end());
+            marker(0x50, text.size());
+            out_.insert(out_.end(), text.begin(), text.end());
         } else {
             auto units = Text::toUTF16(text);
-            marker(out, 0x60, units.size());
-            for (char16_t u : units) appendBigEndian(out, u, 2);
+            marker(0x60, units.size());
+            for (char16_t u : units) appendBigEndian(out_, u, 2);
         }
-        objects_.push_back(std::move(out));
-        return objects_.size() - 1;
+        return index;
+    }
+
+    // The container of the references pushed from `base` on (key and value pairs when `pairs`),
+    // which are then taken off.
+    std::size_t container(std::uint8_t kind, std::size_t base, bool pairs) {
+        std::size_t index = startObject();
+        std::size_t count = (refs_.size() - base) / (pairs ? 2 : 1);
+        marker(kind, count);
+        if (pairs) {
+            for (std::size_t i = 0; i < count; ++i) appendBigEndian(out_, refs_[base + 2 * i], refSize_);
+            for (std::size_t i = 0; i < count; ++i) appendBigEndian(out_, refs_[base + 2 * i + 1], refSize_);
+        } else {
+            for (std::size_t i = base; i < refs_.size(); ++i) appendBigEndian(out_, refs_[i], refSize_);
+        }
+        refs_.resize(base);
+        return index;
     }
 
     // Adds v (children first, so that the refs are known) and gives its index.
     std::size_t add(const Value& v) {
-        Data out;
         switch (v.type()) {
-            case Value::Type::Null: out = {0x80, 0x00}; break;
-            case Value::Type::Boolean: out.push_back(*v.boolValue() ? 0x09 : 0x08); break;
+            case Value::Type::Text: return addText(*v.text());
+            case Value::Type::Array: {
+                std::size_t base = refs_.size();
+                for (const auto& element : *v.array()) refs_.push_back(add(element));
+                return container(0xA0, base, false);
+            }
+            case Value::Type::Dictionary: {
+                std::size_t base = refs_.size();
+                for (const auto& [key, member] : *v.dictionary()) {
+                    refs_.push_back(addText(key));
+                    refs_.push_back(add(member));
+                }
+                return container(0xD0, base, true);
+            }
+            default: break;
+        }
+        std::size_t index = startObject();
+        switch (v.type()) {
+            case Value::Type::Null:
+                out_.push_back(0x80);
+                out_.push_back(0x00);
+                break;
+            case Value::Type::Boolean: out_.push_back(*v.boolValue() ? 0x09 : 0x08); break;
             case Value::Type::Integer: {
                 auto i = *v.integerValue();
                 std::size_t size = i < 0 ? 8 : bytesFor(static_cast<std::uint64_t>(i));
-                out.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
-                appendBigEndian(out, static_cast<std::uint64_t>(i), size);
+                out_.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+                appendBigEndian(out_, static_cast<std::uint64_t>(i), size);
                 break;
             }
-            case Value::Type::Real: appendDouble(out, 0x23, *v.realValue()); break;
-            case Value::Type::Date:
-                appendDouble(out, 0x33, v.dateValue()->timeIntervalSince1970 - PropertyListEpoch);
-                break;
-            case Value::Type::Text: return addText(*v.text());
+            case Value::Type::Real: appendDouble(0x23, *v.realValue()); break;
+            case Value::Type::Date: appendDouble(0x33, v.dateValue()->timeIntervalSince1970 - PropertyListEpoch); break;
             case Value::Type::Data:
-                marker(out, 0x40, v.data()->size());
-                out.insert(out.end(), v.data()->begin(), v.data()->end());
+                marker(0x40, v.data()->size());
+                out_.insert(out_.end(), v.data()->begin(), v.data()->end());
                 break;
-            case Value::Type::Array: {
-                std::vector<std::size_t> refs;
-                for (const auto& element : *v.array()) refs.push_back(add(element));
-                marker(out, 0xA0, refs.size());
-                for (auto ref : refs) appendBigEndian(out, ref, refSize_);
-                break;
-            }
-            case Value::Type::Dictionary: {
-                std::vector<std::size_t> keys, values;
-                for (const auto& [key, member] : *v.dictionary()) {
-                    keys.push_back(addText(key));
-                    values.push_back(add(member));
-                }
-                marker(out, 0xD0, keys.size());
-                for (auto ref : keys) appendBigEndian(out, ref, refSize_);
-                for (auto ref : values) appendBigEndian(out, ref, refSize_);
-                break;
-            }
+            default: break;
         }
-        objects_.push_back(std::move(out));
-        return objects_.size() - 1;
+        return index;
     }
 
     bool withNulls_;
     std::string& why_;
     std::size_t refSize_ = 1;
-    std::vector<Data> objects_;
+    Data out_;
+    std::vector<std::uint64_t> offsets_;
+    std::vector<std::size_t> refs_;  // of the containers being written, innermost last
 };
 
 // Moving to the 1970 epoch rounds; taking the nearest microsecond gives back exactly the date
@@ -424,6 +471,11 @@ bool isBinaryPropertyList(const Data& bytes) {
 
 std::optional<Data> writeBinaryPropertyList(const Value& value, bool withNulls, std::string& why) {
     return Writer(withNulls, why).write(value);
+}
+
+std::optional<Data> writeBinaryPropertyListDictionary(std::initializer_list<DictionaryMember> members, bool withNulls,
+                                                      std::string& why) {
+    return Writer(withNulls, why).writeDictionary(members);
 }
 
 std::optional<Value> readBinaryPropertyList(const Data& bytes, bool withNulls, std::string& why) {

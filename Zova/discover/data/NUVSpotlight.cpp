@@ -1,6 +1,7 @@
 #include "Zova/discover/data/NUVSpotlight.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -133,18 +134,32 @@ void NUVSpotlight::saveFromJSON(const platform::Array& spotlights, const Context
                                    CollectionState::learnerIDKey == *learnerID)
             .value_or(std::vector<std::shared_ptr<CollectionState>>{});
 
+    // The first of each ID, as a scan in order finds it (a scan per item grew with the square of
+    // the list); the assets and collections likewise by principal ID.
+    std::unordered_map<std::int64_t, std::shared_ptr<NUVSpotlight>> storedByID;
+    auto indexStored = [&] {
+        storedByID.clear();
+        for (const auto& row : stored)
+            if (auto ID = row->spotlightID()) storedByID.try_emplace(*ID, row);
+    };
+    indexStored();
+    std::unordered_map<std::int64_t, std::shared_ptr<AssetState>> assetsByID;
+    for (const auto& asset : assets)
+        if (auto meta = asset->metaData())
+            if (auto ID = meta->principalAssetID()) assetsByID.try_emplace(*ID, asset);
+    std::unordered_map<std::int64_t, std::shared_ptr<CollectionState>> collectionsByID;
+    for (const auto& collection : collections)
+        if (auto meta = collection->guidedLearningMetaData())
+            if (auto ID = meta->principalID()) collectionsByID.try_emplace(*ID, collection);
+
     Spotlights results;
     for (const platform::Value& element : spotlights) {
         const platform::Dictionary* item = element.dictionary();
         if (!item || item->empty()) continue;
         auto ID = NUVJSONFields(*item).integer("spotlightId");
         if (!ID) continue;
-        std::shared_ptr<NUVSpotlight> row;
-        for (const auto& candidate : stored)
-            if (candidate->spotlightID() == *ID) {
-                row = candidate;
-                break;
-            }
+        auto match = storedByID.find(*ID);
+        std::shared_ptr<NUVSpotlight> row = match == storedByID.end() ? nullptr : match->second;
         if (!row) {
             row = context->insert<NUVSpotlight>();
             if (!row) continue;
@@ -152,19 +167,18 @@ void NUVSpotlight::saveFromJSON(const platform::Array& spotlights, const Context
             row->setLearnerID(*learnerID);
             row->setVisible(true);  // kinds the import cannot check can show
             stored.push_back(row);
+            storedByID.emplace(*ID, row);
         }
         row->updateFromJSON(*item);
+        // The update reads the ID its own way: one it reads otherwise (or not at all) moves the row.
+        if (row->spotlightID() != ID) indexStored();
 
         std::string type = lowered(row->entityType());
         auto entityID = row->entityID();
         if (type == "asset") {
             std::shared_ptr<AssetState> found;
             if (entityID)
-                for (const auto& asset : assets)
-                    if (auto meta = asset->metaData(); meta && meta->principalAssetID() == *entityID) {
-                        found = asset;
-                        break;
-                    }
+                if (auto at = assetsByID.find(*entityID); at != assetsByID.end()) found = at->second;
             row->setVisible(bool(found));
             if (found) {
                 auto meta = found->metaData();
@@ -176,11 +190,7 @@ void NUVSpotlight::saveFromJSON(const platform::Array& spotlights, const Context
         } else if (type == "recommendation") {
             std::shared_ptr<CollectionState> found;
             if (entityID)
-                for (const auto& collection : collections)
-                    if (auto meta = collection->guidedLearningMetaData(); meta && meta->principalID() == *entityID) {
-                        found = collection;
-                        break;
-                    }
+                if (auto at = collectionsByID.find(*entityID); at != collectionsByID.end()) found = at->second;
             row->setVisible(bool(found));
             if (found) {
                 auto meta = found->guidedLearningMetaData();

@@ -1,8 +1,8 @@
 #include "Zova/discover/data/NUVUserContentState.hpp"
 
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,11 +21,24 @@ void finishContentImport(NUVPersistentStore* store, const NUVContentContext& sav
     if (completion) completion();
 }
 
+// A key of the imports' matching: an ID, or an ID with its type text.
+struct KeyHash {
+    std::size_t operator()(std::int64_t ID) const { return std::hash<std::int64_t>{}(ID); }
+    std::size_t operator()(const std::pair<std::int64_t, std::string>& key) const {
+        return std::hash<std::int64_t>{}(key.first) * 31 + std::hash<std::string>{}(key.second);
+    }
+};
+
+template <class Key, class Record>
+using RecordsByKey = std::unordered_map<Key, std::shared_ptr<Record>, KeyHash>;
+
 // The first record of each key, for the imports' matching (a scan of the list per item grew with
-// its square); each import adds the records it inserts.
+// its square); each import adds the records it inserts, room for which is made here.
 template <class Key, class Record, class KeyOf>
-std::map<Key, std::shared_ptr<Record>> firstByKey(const std::vector<std::shared_ptr<Record>>& records, KeyOf keyOf) {
-    std::map<Key, std::shared_ptr<Record>> byKey;
+RecordsByKey<Key, Record> firstByKey(const std::vector<std::shared_ptr<Record>>& records, KeyOf keyOf,
+                                     std::size_t added = 0) {
+    RecordsByKey<Key, Record> byKey;
+    byKey.reserve(records.size() + added);
     for (const auto& record : records)
         if (std::optional<Key> key = keyOf(*record)) byKey.try_emplace(*key, record);
     return byKey;
@@ -56,7 +69,7 @@ void importKeyedContent(const platform::Array& items, const char* idKey, const c
     auto fetched = IDs.size() > LargestIDList ? context->all<Record>(mine)
                                               : context->all<Record>(platform::in(Record::assetIDKey, IDs) && mine);
     if (!fetched) return;
-    auto records = firstByKey<Key>(*fetched, keyOf);
+    auto records = firstByKey<Key>(*fetched, keyOf, items.size());
     for (const platform::Value& element : items) {
         const platform::Dictionary* item = element.dictionary();
         if (!item || item->empty()) continue;

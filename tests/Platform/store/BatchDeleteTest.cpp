@@ -138,6 +138,50 @@ TEST_F(PlatformStoreTest, DeleteObjectsDeletesWhatAFetchWouldGiveByKey) {
     });
 }
 
+// A save deletes long runs of consecutive keys by their range: the rows beside a run, inside the
+// gaps between runs and among scattered keys stay, and every deleted key is reported.
+TEST_F(PlatformStoreTest, DeletedRunsOfKeysTakeExactlyTheirRows) {
+    auto deletedAt = [](int i) { return i < 100 || i == 150 || (i >= 160 && i < 230) || (i >= 240 && i % 3 == 0) || i == 299; };
+    std::vector<platform::ObjectID> ids;
+    for (int i = 0; i < 300; ++i) {
+        auto note = main->insert<Note>();
+        note->setText(std::string(deletedAt(i) ? "gone " : "kept ") + std::to_string(i));
+        ids.push_back(note->objectID());
+    }
+    ASSERT_TRUE(main->save());
+    open();  // nothing held: deleted by key, unread
+    // One of them held and deleted as an object: it joins the run of the keys around it.
+    main->deleteObject(main->existingObjectWithID(ids[50]));
+    FetchRequest request = FetchRequest::of<Note>();
+    request.predicate = Key("text").beginsWith("gone");
+    EXPECT_EQ(main->deleteObjects(request), 191u);  // the held one is deleted already
+
+    std::optional<platform::Notification> saved;
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
+        ManagedObjectContext::DidSaveNotification, main.get(), nullptr, [&](const platform::Notification& n) { saved = n; });
+    platform::Error error;
+    ASSERT_TRUE(main->save(&error)) << error.localizedDescription();
+    observation.reset();
+    ASSERT_TRUE(saved);
+    auto reported = main->objectIDs(*saved, ManagedObjectContext::DeletedObjectsKey);
+    std::sort(reported.begin(), reported.end(), [](auto& a, auto& b) { return a.primaryKey < b.primaryKey; });
+    std::vector<platform::ObjectID> expected;
+    std::vector<std::string> kept;
+    for (int i = 0; i < 300; ++i)
+        if (deletedAt(i)) expected.push_back(ids[i]);
+        else kept.push_back("kept " + std::to_string(i));
+    EXPECT_EQ(reported, expected);
+
+    auto fresh = privateContext();
+    fresh->performAndWait([&] {
+        std::vector<std::string> texts;
+        for (const auto& note : all<Note>(fresh)) texts.push_back(note->text().value_or(""));
+        std::sort(texts.begin(), texts.end());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(texts, kept);
+    });
+}
+
 TEST_F(PlatformStoreTest, DeleteObjectsByKeyRollBackAndFailWithoutDeleting) {
     for (int i = 0; i < 3; ++i) main->insert<Note>()->setText(std::string("n"));
     ASSERT_TRUE(main->save());
