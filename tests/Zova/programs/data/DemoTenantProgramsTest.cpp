@@ -35,7 +35,9 @@ TEST_F(DemoTenantProgramsTest, TheDemoLearnerGetsComplianceAndOptInPrograms) {
     Answer one;
     fetchList(one, 20, 301);
     EXPECT_FALSE(one.error);
-    EXPECT_EQ(requestsTo("/program/20").back().query, "storeTrelbyId=301");
+    auto oneRequests = requestsTo("/program/20");
+    ASSERT_FALSE(oneRequests.empty());
+    EXPECT_EQ(oneRequests.back().query, "storeTrelbyId=301");
     Answer history;
     fetchHistory(history, 10, 301);
     EXPECT_FALSE(history.error);
