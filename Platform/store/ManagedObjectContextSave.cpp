@@ -94,6 +94,8 @@ bool ManagedObjectContext::save(Error* error) {
             return false;
         }
         Prepared lastInsert;
+        // The highest key inserted per table (objects come by table, then key): the file's mark.
+        std::vector<std::pair<const EntityDescription*, std::int64_t>> highest;
         std::vector<const PropertyDescription*> lastColumns, columns;
         std::vector<const Value*> insertValues;
         const EntityDescription* lastEntity = nullptr;
@@ -228,6 +230,10 @@ bool ManagedObjectContext::save(Error* error) {
                             return false;
                     if (statement->step() != Statement::Step::Done) return failStep(state, "insert", &failure);
                     inserted.push_back(object->objectID());
+                    if (highest.empty() || highest.back().first != entity.root())
+                        highest.emplace_back(entity.root(), object->primaryKey_);
+                    else
+                        highest.back().second = std::max(highest.back().second, object->primaryKey_);
                 } else if (!columns.empty()) {
                     auto statement = prepare(state, detail::updateRowSql(*table, columns), &failure);
                     if (!statement) return false;
@@ -270,6 +276,15 @@ bool ManagedObjectContext::save(Error* error) {
                 }
             }
             if (!deletes.empty() && !flushDeletes()) return false;
+            for (const auto& [root, key] : highest) {
+                auto marks = state.keyMarks(*root);
+                if (!marks) continue;
+                auto statement = prepare(state, "UPDATE " + *marks + " SET Z_MAX = ?1 WHERE Z_NAME = ?2 AND Z_MAX < ?1", &failure);
+                if (!statement) return false;
+                statement->bindInteger(1, key);
+                statement->bindText(2, root->name());
+                if (statement->step() != Statement::Step::Done) return failStep(state, "key mark", &failure);
+            }
             return exec("COMMIT");
         };
         if (!write()) {

@@ -54,6 +54,12 @@ std::uint64_t CoordinatorState::freshDataVersion(const EntityDescription* entity
     return dataVersion();
 }
 
+std::optional<std::string> CoordinatorState::keyMarks(const EntityDescription& entity) const {
+    auto it = schemas.find(entity.root()->configuration());
+    if (it == schemas.end()) return std::nullopt;
+    return sqlite::quoted(it->second) + ".\"Z_KEYMARK\"";
+}
+
 std::optional<std::string> CoordinatorState::table(const EntityDescription& entity) const {
     auto it = schemas.find(entity.root()->configuration());
     if (it == schemas.end()) return std::nullopt;
@@ -157,13 +163,15 @@ bool migrate(detail::CoordinatorState& state, const ManagedObjectModel& model, c
                             table + " (Z_ENT)",
                  error))
             return fail();
-        // Rows deleted one by one, by a batch or by a cascade all pass the trigger; rows still there
-        // are counted by max(Z_PK) below. A file from before the mark starts from its rows.
+        // Each save raises the mark to the highest key it inserts, so rows deleted one by one, by a
+        // batch or by a cascade leave it standing. Files before this kept it with a trigger per
+        // deleted row (dear for large deletes): the trigger goes and the mark takes in the rows
+        // there now. A file from before the mark starts from its rows.
         const std::string name = sqlText(entity->name());
         if (!run(state, "INSERT OR IGNORE INTO " + s + marks + " (Z_NAME, Z_MAX) VALUES (" + name + ", 0)", error) ||
-            !run(state, "CREATE TRIGGER IF NOT EXISTS " + s + sqlite::quoted("Z_" + entity->name() + "_KEYMARK") +
-                            " AFTER DELETE ON " + table + " BEGIN UPDATE " + marks +
-                            " SET Z_MAX = OLD.Z_PK WHERE Z_NAME = " + name + " AND Z_MAX < OLD.Z_PK; END",
+            !run(state, "DROP TRIGGER IF EXISTS " + s + sqlite::quoted("Z_" + entity->name() + "_KEYMARK"), error) ||
+            !run(state, "UPDATE " + s + marks + " SET Z_MAX = max(Z_MAX, coalesce((SELECT max(Z_PK) FROM " + s + table +
+                            "), 0)) WHERE Z_NAME = " + name,
                  error))
             return fail();
         auto max = state.connection.prepare("SELECT max(coalesce((SELECT max(Z_PK) FROM " + s + table +

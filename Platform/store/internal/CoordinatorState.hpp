@@ -27,6 +27,8 @@ struct CoordinatorState {
     [[nodiscard]] sqlite::Statement* statement(const std::string& sql, Error* error);
     // "schema"."Table" of the entity's rows; nothing when its file was left out.
     [[nodiscard]] std::optional<std::string> table(const EntityDescription& entity) const;
+    // "schema"."Z_KEYMARK" of the entity's file: the highest key each of its tables ever held.
+    [[nodiscard]] std::optional<std::string> keyMarks(const EntityDescription& entity) const;
     // The join table of a to-many kept in one (either side of the pair).
     [[nodiscard]] std::optional<std::string> joinTable(const PropertyDescription& toMany) const;
     std::int64_t allocateKey(const EntityDescription& entity);

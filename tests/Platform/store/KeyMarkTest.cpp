@@ -92,8 +92,7 @@ TEST_F(PlatformStoreKeyMark, AFileWithoutTheMarkOpensAndKeepsCountingFromItsRows
     auto old = insertAssetsWithRecords();
     main.reset();
     container.reset();
-    sql("DROP TRIGGER \"Z_Asset_KEYMARK\"; DROP TRIGGER \"Z_LearnerRecord_KEYMARK\"; "
-        "DROP TRIGGER \"Z_Category_KEYMARK\"; DROP TABLE \"Z_KEYMARK\";");
+    sql("DROP TABLE \"Z_KEYMARK\";");
     open();
     ASSERT_TRUE(loadErrors.empty());
     EXPECT_EQ(all<Asset>(main).size(), 3u);
@@ -103,6 +102,32 @@ TEST_F(PlatformStoreKeyMark, AFileWithoutTheMarkOpensAndKeepsCountingFromItsRows
     batchDeleteAllAssets();
     open();
     EXPECT_GT(insertAsset(), next);
+}
+
+// Files kept the mark with a trigger per deleted row and did not count the rows still there: such
+// a file loses the trigger on open and its mark takes in its rows.
+TEST_F(PlatformStoreKeyMark, AFileWithTheDeleteTriggerKeepsItsKeysAfterItGoes) {
+    auto old = insertAssetsWithRecords();
+    main.reset();
+    container.reset();
+    sql("UPDATE \"Z_KEYMARK\" SET Z_MAX = 0; CREATE TRIGGER \"Z_Asset_KEYMARK\" AFTER DELETE ON \"Asset\" BEGIN "
+        "UPDATE \"Z_KEYMARK\" SET Z_MAX = OLD.Z_PK WHERE Z_NAME = 'Asset' AND Z_MAX < OLD.Z_PK; END;");
+    open();
+    ASSERT_TRUE(loadErrors.empty());
+    batchDeleteAllAssets();
+    open();
+    EXPECT_GT(insertAsset(), *std::max_element(old.begin(), old.end()));
+    main.reset();
+    container.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "Common.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* triggers = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'", -1, &triggers, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(triggers), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(triggers, 0), 0);
+    sqlite3_finalize(triggers);
+    sqlite3_close(db);
 }
 
 }  // namespace keymarktest
