@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <mutex>
+
 namespace platform::sqlite {
 
 void Connection::Close::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -15,6 +17,11 @@ void Connection::createPrivateFile(const std::string& path) {
 }
 
 std::optional<Connection> Connection::open(const std::string& path, Error* error) {
+    // Nothing here reads SQLite's memory statistics, and keeping them takes a process-wide lock on
+    // every allocation SQLite makes. Only possible before SQLite starts: when something in the
+    // process started it first, the statistics stay on.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     createPrivateFile(path);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
