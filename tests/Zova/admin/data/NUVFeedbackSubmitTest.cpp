@@ -237,6 +237,9 @@ TEST_F(FeedbackTest, ASuccessfulReportIsDeletedAndStartsAPassForTheOlderCases) {
     Answer answer;
     submit("1003", attachments, answer);
     ASSERT_EQ(answer.successes, 1);
+    // The pass starts after the success is told: submit's wait may have looked before it did.
+    ASSERT_TRUE(apitest::waitFor([this] { return requestsTo(AdminRoutes::FeedbackPath).size() >= 2; }));
+    ASSERT_TRUE(apitest::waitFor([] { return !NUVFeedbackNetworkService::isResending(); }));
     EXPECT_FALSE(caseFiles("1003"));
     EXPECT_FALSE(caseFiles("0900")) << "sent by the pass";
     auto sent = requestsTo(AdminRoutes::FeedbackPath);
