@@ -16,7 +16,6 @@ namespace platform {
 using detail::bindAll;
 using detail::containsKey;
 using detail::CoordinatorState;
-using detail::encodeIDs;
 using detail::eraseValue;
 using detail::failStep;
 using detail::modelEntity;

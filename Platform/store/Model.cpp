@@ -161,7 +161,6 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::make(const Configu
             for (const PropertyDescription* column : entity->root_->columns_) {
                 auto own = entity->byName_.find(column->name);
                 bool stored = own != entity->byName_.end() && !own->second->isToMany();
-                entity->columnProperties_.push_back(stored ? own->second : nullptr);
                 EntityDescription::ColumnRead read{nullptr, 0, AttributeType::Integer, false};
                 if (stored) {
                     const PropertyDescription& property = *own->second;

@@ -137,10 +137,6 @@ public:
     const PropertyDescription* property(std::string_view name) const;
     // All columns of the root's table (the union over the hierarchy), for reading whole rows.
     const std::vector<const PropertyDescription*>& tableColumns() const { return root_->columns_; }
-    // This entity's own property for each of tableColumns(), nullptr where it has none: sibling
-    // entities of one table may each declare a property of one name and meaning, and they share
-    // its column (which names the first declaration).
-    const std::vector<const PropertyDescription*>& columnProperties() const { return columnProperties_; }
     // The columns a read of this entity's rows selects, after Z_PK and Z_ENT: all of tableColumns(),
     // or, for an entity without sub-entities (its rows are all its own), only those it uses.
     const std::vector<const PropertyDescription*>& readColumns() const {
@@ -148,7 +144,8 @@ public:
     }
     // How a row read by readColumns() of `reader` (this entity or one it is a kind of) fills this
     // entity's slots, column by column: kept side by side, so a row's read does not visit each
-    // property's description.
+    // property's description. Sibling entities of one table may each declare a property of one
+    // name and meaning; they share its column (which names the first declaration).
     struct ColumnRead {
         const PropertyDescription* property;  // nullptr: not this entity's
         std::uint16_t slot;
@@ -181,7 +178,6 @@ private:
     std::vector<std::unique_ptr<PropertyDescription>> own_;
     std::vector<const PropertyDescription*> properties_;
     std::vector<const PropertyDescription*> columns_;  // root only
-    std::vector<const PropertyDescription*> columnProperties_;
     std::vector<const PropertyDescription*> readColumns_;  // without sub-entities
     std::vector<ColumnRead> ownReadPlan_, tableReadPlan_;
     mutable std::atomic<std::uint16_t> heldHint_{0};

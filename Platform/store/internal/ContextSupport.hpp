@@ -55,19 +55,6 @@ inline std::string selectColumns(const EntityDescription& entity, const std::str
     return sql;
 }
 
-inline Value encodeIDs(const std::vector<ObjectID>& ids) {
-    Dictionary byEntity;
-    for (const ObjectID& id : ids) {
-        Value* list = byEntity.find(id.entity->name());
-        if (!list) {
-            byEntity.set(id.entity->name(), Value(Array{}));
-            list = byEntity.find(id.entity->name());
-        }
-        list->array()->push_back(Value(id.primaryKey));
-    }
-    return Value(std::move(byEntity));
-}
-
 template <class T>
 void eraseValue(std::vector<T>& list, const T& value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());

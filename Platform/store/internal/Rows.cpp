@@ -26,32 +26,36 @@ std::optional<Value> readColumn(const sqlite::Statement& row, int column, const 
     return transformer->reverseTransformedValue(cell.blob());
 }
 
-std::optional<Value> readCell(const sqlite::Statement::Cell& cell, AttributeType type) {
-    if (cell.isNull()) return std::nullopt;
-    switch (type) {
-        case AttributeType::Integer: return Value(cell.integer());
-        case AttributeType::Real: return Value(cell.real());
-        case AttributeType::Boolean: return Value(cell.integer() != 0);
-        case AttributeType::Text: return Value(cell.text());
-        case AttributeType::Date: return Value(Date{cell.real()});
-        case AttributeType::Data: return Value(cell.blob());
-        case AttributeType::Transformable: return std::nullopt;  // needs its transformer: readColumn
-    }
-    return std::nullopt;
-}
+namespace {
 
-bool appendCell(RecordValues& values, std::size_t slot, const sqlite::Statement::Cell& cell, AttributeType type) {
-    if (!values.canAppend(slot)) return false;
+// Hands `take` the cell's contents as `type` reads them (a cell that is not NULL); false for a
+// transformable, which needs its transformer.
+template <class Take>
+bool withContents(const sqlite::Statement::Cell& cell, AttributeType type, Take&& take) {
     switch (type) {
-        case AttributeType::Integer: values.append(slot, cell.integer()); return true;
-        case AttributeType::Real: values.append(slot, cell.real()); return true;
-        case AttributeType::Boolean: values.append(slot, cell.integer() != 0); return true;
-        case AttributeType::Text: values.append(slot, cell.text()); return true;
-        case AttributeType::Date: values.append(slot, Date{cell.real()}); return true;
-        case AttributeType::Data: values.append(slot, cell.blob()); return true;
+        case AttributeType::Integer: take(cell.integer()); return true;
+        case AttributeType::Real: take(cell.real()); return true;
+        case AttributeType::Boolean: take(cell.integer() != 0); return true;
+        case AttributeType::Text: take(cell.text()); return true;
+        case AttributeType::Date: take(Date{cell.real()}); return true;
+        case AttributeType::Data: take(cell.blob()); return true;
         case AttributeType::Transformable: return false;
     }
     return false;
+}
+
+}  // namespace
+
+std::optional<Value> readCell(const sqlite::Statement::Cell& cell, AttributeType type) {
+    std::optional<Value> value;
+    if (!cell.isNull()) withContents(cell, type, [&](auto&& contents) { value.emplace(std::forward<decltype(contents)>(contents)); });
+    return value;
+}
+
+bool appendCell(RecordValues& values, std::size_t slot, const sqlite::Statement::Cell& cell, AttributeType type) {
+    return values.canAppend(slot) && withContents(cell, type, [&](auto&& contents) {
+               values.append(slot, std::forward<decltype(contents)>(contents));
+           });
 }
 
 void keepStoredBytes(RecordValues& values, const sqlite::Statement& row, int column, const PropertyDescription& property) {
