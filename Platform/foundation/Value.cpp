@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
@@ -23,18 +24,49 @@ std::string Date::description() const {
     return text;
 }
 
-// Open addressing with linear probing over the entries' positions: four bytes a slot, at most
-// half the slots in use.
-struct Dictionary::Index {
-    // Position + 1 of an entry, 0 for an empty slot; the size is a power of two.
-    std::vector<std::uint32_t> slots;
+namespace {
 
+// A short key's hash, a word at a time: member names are a few bytes to a few dozen, and the
+// general string hash costs more than the rest of a look-up.
+std::uint64_t keyHash(std::string_view key) {
+    const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+    std::size_t n = key.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (n * 0xC2B2AE3D27D4EB4Full);
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    if (n) {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t(p[i]) << (8 * i);
+        h = (h ^ word) * 0x94D049BB133111EBull;
+    }
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+// Open addressing with linear probing over the entries' positions, at most half the slots in
+// use. A slot holds position + 1 in its low half and the key's hash in its high half, so a probe
+// compares a key only where the hashes agree (and a missing key is mostly found missing without
+// reading a key at all).
+struct Dictionary::Index {
+    // 0 for an empty slot; the size is a power of two.
+    std::vector<std::uint64_t> slots;
+
+    static std::uint64_t tagOf(std::uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
+    static std::size_t positionOf(std::uint64_t slot) { return static_cast<std::size_t>(slot & 0xFFFFFFFFu) - 1; }
     std::size_t mask() const { return slots.size() - 1; }
-    std::size_t home(std::string_view key) const { return std::hash<std::string_view>{}(key) & mask(); }
+    std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & mask(); }
     void add(std::string_view key, std::size_t position) {
-        std::size_t at = home(key);
+        std::uint64_t hash = keyHash(key);
+        std::size_t at = home(hash);
         while (slots[at] != 0) at = (at + 1) & mask();
-        slots[at] = static_cast<std::uint32_t>(position + 1);
+        slots[at] = tagOf(hash) | static_cast<std::uint32_t>(position + 1);
     }
 };
 
@@ -71,10 +103,11 @@ std::size_t Dictionary::position(std::string_view key) const {
         return NotFound;
     }
     const auto& slots = index_->slots;
-    for (std::size_t at = index_->home(key);; at = (at + 1) & index_->mask()) {
-        std::uint32_t slot = slots[at];
+    const std::uint64_t hash = keyHash(key), tag = Index::tagOf(hash);
+    for (std::size_t at = index_->home(hash);; at = (at + 1) & index_->mask()) {
+        std::uint64_t slot = slots[at];
         if (slot == 0) return NotFound;
-        if (entries_[slot - 1].first == key) return slot - 1;
+        if (Index::tagOf(slot) == tag && entries_[Index::positionOf(slot)].first == key) return Index::positionOf(slot);
     }
 }
 
@@ -131,14 +164,16 @@ bool Dictionary::erase(std::string_view key) {
     const std::size_t mask = index_->mask();
     std::size_t hole = NotFound;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i] == at + 1)
+        if (slots[i] == 0) continue;
+        std::size_t position = Index::positionOf(slots[i]);
+        if (position == at)
             hole = i;
-        else if (slots[i] > at + 1)
-            --slots[i];
+        else if (position > at)
+            --slots[i];  // the position's half: it is at least 2 there
     }
     slots[hole] = 0;
     for (std::size_t next = (hole + 1) & mask; slots[next] != 0; next = (next + 1) & mask) {
-        std::size_t home = index_->home(entries_[slots[next] - 1].first);
+        std::size_t home = index_->home(keyHash(entries_[Index::positionOf(slots[next])].first));
         // The entry stays when its home lies cyclically in (hole, next].
         bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (stays) continue;

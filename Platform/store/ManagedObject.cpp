@@ -42,6 +42,12 @@ std::optional<Value> ManagedObject::slotValue(std::size_t slot) const {
 
 void ManagedObject::setSlot(std::size_t slot, std::optional<Value> value) {
     if (slot >= slotCount()) return;
+    // An import clears the members a reply leaves out: on a new record that holds nothing there,
+    // that changes nothing.
+    if (!value && state_ == State::Inserted && !values_.get(slot, isApart(slot))) {
+        checkQueue();
+        return;
+    }
     if (auto context = context_.lock()) {
         context->checkQueue();
         context->setSlotRaw(*this, slot, std::move(value));

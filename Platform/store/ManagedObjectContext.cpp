@@ -61,9 +61,9 @@ void ManagedObjectContext::performAndWait(const Block& block) {
 // ---- Identity map -----------------------------------------------------------------------------
 
 void ManagedObjectContext::registerObject(const std::shared_ptr<ManagedObject>& object) {
-    registered_[object->objectID()] = object;
+    *registered_.tryEmplace(object->objectID()).first = object;
     if (registered_.size() >= sweepAt_) {
-        for (auto it = registered_.begin(); it != registered_.end();) it = it->second.expired() ? registered_.erase(it) : ++it;
+        registered_.retain([](const std::weak_ptr<ManagedObject>& held) { return !held.expired(); });
         sweepAt_ = std::max<std::size_t>(1024, registered_.size() * 2);
     }
 }
@@ -72,8 +72,8 @@ void ManagedObjectContext::forget(const ObjectID& id) { registered_.erase(id); }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::objectRegisteredForID(const ObjectID& id) const {
     checkQueue();
-    auto it = registered_.find(id);
-    return it == registered_.end() ? nullptr : it->second.lock();
+    const std::weak_ptr<ManagedObject>* held = registered_.find(id);
+    return held ? held->lock() : nullptr;
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::objectWithID(const ObjectID& id) {
@@ -143,10 +143,10 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     // Imports insert runs of like records: the one inserted just before holds as many values as
     // this one will, so its values are sized once instead of growing a few at a time.
     if (const auto* table = changed_.ofRoot(entity->root())) {
-        auto previous = table->find(ObjectID{entity, object->primaryKey_ - 1});
-        if (previous != table->end() && previous->second->entity_ == entity && previous->second->isInserted()) {
-            object->values_.reserve(previous->second->values_.size());
-            object->values_.reserveApart(previous->second->values_.apartSize());
+        const auto* previous = table->find(object->primaryKey_ - 1);
+        if (previous && previous->object->entity_ == entity && previous->object->isInserted()) {
+            object->values_.reserve(previous->object->values_.size());
+            object->values_.reserveApart(previous->object->values_.apartSize());
         }
     }
     registerObject(object);
@@ -180,7 +180,7 @@ void ManagedObjectContext::didChange(ManagedObject& object) {
     }
 }
 
-void ManagedObjectContext::setSlotRaw(ManagedObject& x, std::size_t slot, std::optional<Value> value) {
+void ManagedObjectContext::setSlotRaw(ManagedObject& x, std::size_t slot, std::optional<Value>&& value) {
     if (x.fault_) fulfill(x);
     const bool apart = x.isApart(slot);
     auto& values = x.values_;
@@ -413,8 +413,9 @@ void ManagedObjectContext::refreshAllObjects(bool mergeChanges) {
     // Reading rows again may register more objects: refresh the ones held now.
     std::vector<std::shared_ptr<ManagedObject>> objects;
     objects.reserve(registered_.size());
-    for (auto& [id, weak] : registered_)
-        if (auto object = weak.lock()) objects.push_back(std::move(object));
+    registered_.forEach([&](const std::weak_ptr<ManagedObject>& held) {
+        if (auto object = held.lock()) objects.push_back(std::move(object));
+    });
     // One without unsaved changes has nothing to keep: it is read again on its next use, as a
     // refresh without merging leaves it, instead of a read per object now.
     const std::uint64_t version = freshDataVersion();
@@ -431,12 +432,13 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& no
     auto updated = objectIDs(notification, UpdatedObjectsKey);
     auto deleted = objectIDs(notification, DeletedObjectsKey);
     // Relationship members may have moved with any of them.
-    for (auto& [id, weak] : registered_)
-        if (auto object = weak.lock())
+    registered_.forEach([](const std::weak_ptr<ManagedObject>& held) {
+        if (auto object = held.lock())
             for (auto& [slot, members] : object->toMany_) {
                 members->loaded = false;
                 members->stored.clear();
             }
+    });
     for (const ObjectID& id : updated)
         if (auto object = objectRegisteredForID(id); object && !object->fault_) reload(*object, true, 0);
     for (const ObjectID& id : deleted) {

@@ -51,6 +51,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -100,7 +101,13 @@ public:
     [[nodiscard]] std::shared_ptr<ManagedObject> insertNewObject(std::string_view entityName, Error* error = nullptr);
     template <class T>
     [[nodiscard]] std::shared_ptr<T> insert(Error* error = nullptr) {
-        return std::dynamic_pointer_cast<T>(insertNewObject(T::entityName(), error));
+        auto object = insertNewObject(T::entityName(), error);
+        // Made by the declaration T itself makes, the object is a T: no dynamic cast needed.
+        if constexpr (requires { typename T::StoreSelf; })
+            if constexpr (std::is_same_v<typename T::StoreSelf, T>)
+                if (object && &object->entity().declaration() == T::storeDeclaration())
+                    return std::static_pointer_cast<T>(object);
+        return std::dynamic_pointer_cast<T>(object);
     }
     // Marks the object deleted and applies its relationships' delete rules (nullify, cascade).
     void deleteObject(const std::shared_ptr<ManagedObject>& object);
@@ -222,7 +229,7 @@ private:
     void unrelate(ManagedObject& a, const PropertyDescription& property, ManagedObject& b);
     void linkInverse(ManagedObject& b, const PropertyDescription& inverse, ManagedObject& a);
     void removeRaw(ManagedObject& x, const PropertyDescription& property, std::int64_t key);
-    void setSlotRaw(ManagedObject& x, std::size_t slot, std::optional<Value> value);
+    void setSlotRaw(ManagedObject& x, std::size_t slot, std::optional<Value>&& value);
     void toManyAdd(ManagedObject& x, const PropertyDescription& property, std::int64_t key);
     void toManyRemove(ManagedObject& x, const PropertyDescription& property, std::int64_t key);
     ManagedObject::ToMany& toManyState(ManagedObject& x, const PropertyDescription& property);
@@ -254,7 +261,7 @@ private:
     ConcurrencyType type_;
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
     std::shared_ptr<DispatchQueue> queue_;
-    std::unordered_map<ObjectID, std::weak_ptr<ManagedObject>, ObjectIDHash> registered_;
+    detail::RootTables<std::weak_ptr<ManagedObject>> registered_;
     std::size_t sweepAt_ = 1024;
     // Objects with unsaved inserts, changes or deletions, held strongly until saved or rolled back.
     detail::ChangedObjects changed_;

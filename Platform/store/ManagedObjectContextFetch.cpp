@@ -30,8 +30,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
                                                                  const EntityDescription& reader, std::int64_t key,
                                                                  const Statement& row, int firstColumn,
                                                                  std::uint64_t version) {
-    auto [entry, added] = registered_.try_emplace(ObjectID{&entity, key});
-    std::shared_ptr<ManagedObject> object = added ? nullptr : entry->second.lock();
+    auto [entry, added] = registered_.tryEmplace(ObjectID{&entity, key});
+    std::shared_ptr<ManagedObject> object = added ? nullptr : entry->lock();
     const bool made = !object;
     if (made) {
         object = entity.declaration().factory()();
@@ -40,7 +40,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         object->context_ = weak_from_this();
         object->primaryKey_ = key;
         object->state_ = ManagedObject::State::Registered;
-        entry->second = object;
+        *entry = object;
         if (registered_.size() >= sweepAt_) registerObject(object);
         adoptDeletedKey(object);
     } else if (!object->fault_ && version != 0 && object->readVersion_ == version) {
@@ -366,10 +366,11 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         std::vector<std::shared_ptr<ManagedObject>> candidates;
         std::vector<std::int64_t> check;
         if (const auto* table = changed_.ofRoot(entity->root()))
-            for (const auto& [id, object] : *table) {
-                if (object->deleted_ || !object->entity_->isKindOf(entity) || seen.count(object.get())) continue;
+            table->forEach([&](std::int64_t, const detail::ChangedObjects::Entry& changed) {
+                const auto& object = changed.object;
+                if (object->deleted_ || !object->entity_->isKindOf(entity) || seen.count(object.get())) return;
                 candidates.push_back(object);
-            }
+            });
         std::unordered_set<std::int64_t> present;
         for (auto& object : candidates)
             if (!object->isInserted()) check.push_back(object->primaryKey_);

@@ -64,14 +64,27 @@ bool ManagedObjectContext::save(Error* error) {
         return a.entity->root()->index() != b.entity->root()->index() ? a.entity->root()->index() < b.entity->root()->index()
                                                                       : a.primaryKey < b.primaryKey;
     });
+    // By table, then key: sorted on the numbers alone, then the records put in that order.
     std::vector<std::shared_ptr<ManagedObject>> objects;
-    objects.reserve(changed_.size());
-    changed_.forEach([&](const ObjectID&, const std::shared_ptr<ManagedObject>& object) { objects.push_back(object); });
-    std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
-        return a->entity_->root()->index() != b->entity_->root()->index()
-                   ? a->entity_->root()->index() < b->entity_->root()->index()
-                   : a->primaryKey_ < b->primaryKey_;
-    });
+    {
+        struct Place {
+            std::size_t table;
+            std::int64_t key;
+            std::size_t at;
+        };
+        std::vector<Place> order;
+        std::vector<std::shared_ptr<ManagedObject>> held;
+        order.reserve(changed_.size());
+        held.reserve(changed_.size());
+        changed_.forEach([&](const ObjectID& id, const std::shared_ptr<ManagedObject>& object) {
+            order.push_back(Place{id.entity->root()->index(), id.primaryKey, held.size()});
+            held.push_back(object);
+        });
+        std::sort(order.begin(), order.end(),
+                  [](const Place& a, const Place& b) { return a.table != b.table ? a.table < b.table : a.key < b.key; });
+        objects.reserve(held.size());
+        for (const Place& place : order) objects.push_back(std::move(held[place.at]));
+    }
     std::vector<ObjectID> inserted, updated, deleted;
     // Sized once: an import's save holds every record and its pages at its peak, and doubling
     // lists would add up to as much again of theirs.
@@ -98,6 +111,9 @@ bool ManagedObjectContext::save(Error* error) {
         std::vector<std::pair<const EntityDescription*, std::int64_t>> highest;
         std::vector<const PropertyDescription*> lastColumns, columns;
         std::vector<const Value*> insertValues;
+        // A row's values are bound where the records hold them, its archives where `archives`
+        // keeps them: the records stay as they are until the save ends.
+        detail::SaveArchives archives;
         const EntityDescription* lastEntity = nullptr;
         std::unordered_map<const EntityDescription*, std::optional<std::string>> tables;
         // Rows deleted in a run of one table go out DeleteBatch to a statement, the rest one by one.
@@ -223,10 +239,11 @@ bool ManagedObjectContext::save(Error* error) {
                     }
                     Prepared& statement = lastInsert;
                     statement->bindInteger(1, object->primaryKey_);
-                    statement->bindText(2, entity.name());
+                    statement->bindText(2, entity.name(), true);
+                    archives.nextRow();
                     for (std::size_t i = 0; i < columns.size(); ++i)
                         if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 3), insertValues[i], *columns[i],
-                                              &failure))
+                                              archives, &failure))
                             return false;
                     if (statement->step() != Statement::Step::Done) return failStep(state, "insert", &failure);
                     inserted.push_back(object->objectID());
@@ -238,10 +255,11 @@ bool ManagedObjectContext::save(Error* error) {
                     auto statement = prepare(state, detail::updateRowSql(*table, columns), &failure);
                     if (!statement) return false;
                     statement->bindInteger(1, object->primaryKey_);
+                    archives.nextRow();
                     for (std::size_t i = 0; i < columns.size(); ++i)
                         if (!detail::bindSlot(*statement.get(), static_cast<int>(i + 2),
                                               object->values_.get(columns[i]->slot, object->isApart(columns[i]->slot)),
-                                              *columns[i], &failure))
+                                              *columns[i], archives, &failure))
                             return false;
                     if (statement->step() != Statement::Step::Done) return failStep(state, "update", &failure);
                     // A row deleted meanwhile stays deleted.
@@ -282,7 +300,7 @@ bool ManagedObjectContext::save(Error* error) {
                 auto statement = prepare(state, "UPDATE " + *marks + " SET Z_MAX = ?1 WHERE Z_NAME = ?2 AND Z_MAX < ?1", &failure);
                 if (!statement) return false;
                 statement->bindInteger(1, key);
-                statement->bindText(2, root->name());
+                statement->bindText(2, root->name(), true);
                 if (statement->step() != Statement::Step::Done) return failStep(state, "key mark", &failure);
             }
             return exec("COMMIT");
@@ -407,8 +425,10 @@ std::optional<std::size_t> ManagedObjectContext::deleteObjects(const FetchReques
     if (const auto* table = changed_.ofRoot(entity->root()); table && !table->empty()) {
         // Only set apart from the stored rows when there are pending records to look at.
         std::unordered_set<ObjectID, ObjectIDHash> stored(ids.begin(), ids.end());
-        for (const auto& [id, object] : *table)
-            if (!object->deleted_ && object->entity_->isKindOf(entity) && !stored.count(id)) pending.push_back(object);
+        table->forEach([&](std::int64_t, const detail::ChangedObjects::Entry& changed) {
+            const auto& object = changed.object;
+            if (!object->deleted_ && object->entity_->isKindOf(entity) && !stored.count(changed.id)) pending.push_back(object);
+        });
     }
     for (const auto& object : pending) {
         if (object->deleted_ || (request.predicate && !evaluate(*request.predicate, *object))) continue;

@@ -36,12 +36,12 @@ bool EntityDescription::isKindOf(const EntityDescription* other) const {
 }
 
 const PropertyDescription* EntityDescription::property(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 
 const EntityDescription* ManagedObjectModel::entity(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -43,6 +43,12 @@ namespace platform {
 class ManagedObject;
 class ManagedObjectModel;
 
+// Names looked up as views, without making a string of each.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 inline constexpr const char* StoreErrorDomain = "platform.store";
 enum StoreErrorCode : std::int64_t {
     StoreInvalidModel = 1,
@@ -181,7 +187,7 @@ private:
     std::vector<const PropertyDescription*> readColumns_;  // without sub-entities
     std::vector<ColumnRead> ownReadPlan_, tableReadPlan_;
     mutable std::atomic<std::uint16_t> heldHint_{0};
-    std::unordered_map<std::string, const PropertyDescription*> byName_;
+    std::unordered_map<std::string, const PropertyDescription*, NameHash, std::equal_to<>> byName_;
 };
 
 class ManagedObjectModel : public std::enable_shared_from_this<ManagedObjectModel> {
@@ -200,7 +206,7 @@ private:
     ManagedObjectModel() = default;
     std::vector<std::string> configurations_;
     std::vector<std::unique_ptr<EntityDescription>> entities_;
-    std::unordered_map<std::string, const EntityDescription*> byName_;
+    std::unordered_map<std::string, const EntityDescription*, NameHash, std::equal_to<>> byName_;
     std::vector<const PropertyDescription*> joins_;
 };
 

@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "Platform/store/ObjectID.hpp"
+#include "Platform/store/internal/KeyTable.hpp"
 
 namespace platform {
 class ManagedObject;
@@ -18,39 +18,36 @@ namespace platform::detail {
 
 class ChangedObjects {
 public:
-    using Map = std::unordered_map<ObjectID, std::shared_ptr<ManagedObject>, ObjectIDHash>;
+    struct Entry {
+        ObjectID id;
+        std::shared_ptr<ManagedObject> object;
+    };
+    using Table = KeyTable<Entry>;
 
     void set(const ObjectID& id, std::shared_ptr<ManagedObject> object) {
-        if (byRoot_[id.entity->root()].insert_or_assign(id, std::move(object)).second) ++size_;
+        Entry& entry = *tables_.tryEmplace(id).first;
+        entry.id = id;
+        entry.object = std::move(object);
     }
-    void erase(const ObjectID& id) {
-        auto table = byRoot_.find(id.entity->root());
-        if (table != byRoot_.end() && table->second.erase(id)) --size_;
+    void erase(const ObjectID& id) { tables_.erase(id); }
+    bool contains(const ObjectID& id) const { return tables_.find(id) != nullptr; }
+    // The object changed under the ID; nullptr for none.
+    const std::shared_ptr<ManagedObject>* find(const ObjectID& id) const {
+        const Entry* entry = tables_.find(id);
+        return entry ? &entry->object : nullptr;
     }
-    bool contains(const ObjectID& id) const {
-        auto table = byRoot_.find(id.entity->root());
-        return table != byRoot_.end() && table->second.count(id);
-    }
-    bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
-    void clear() {
-        byRoot_.clear();
-        size_ = 0;
-    }
+    bool empty() const { return tables_.empty(); }
+    std::size_t size() const { return tables_.size(); }
+    void clear() { tables_.clear(); }
     // Those of the table of the entity's root; nullptr for none.
-    const Map* ofRoot(const EntityDescription* root) const {
-        auto table = byRoot_.find(root);
-        return table == byRoot_.end() ? nullptr : &table->second;
-    }
+    const Table* ofRoot(const EntityDescription* root) const { return tables_.of(root); }
     template <class F>
     void forEach(F&& take) const {
-        for (const auto& [root, objects] : byRoot_)
-            for (const auto& [id, object] : objects) take(id, object);
+        tables_.forEach([&](const Entry& entry) { take(entry.id, entry.object); });
     }
 
 private:
-    std::unordered_map<const EntityDescription*, Map> byRoot_;
-    std::size_t size_ = 0;
+    RootTables<Entry> tables_;
 };
 
 }  // namespace platform::detail

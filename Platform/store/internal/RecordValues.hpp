@@ -87,7 +87,7 @@ public:
         return true;
     }
 
-    void set(std::size_t slot, bool apart, std::optional<Value> value) {
+    void set(std::size_t slot, bool apart, std::optional<Value>&& value) {
         if (apart) {
             auto it = findApart(slot);
             if (it != apart_.end() && it->first == slot) it->second->assign(std::move(value));
@@ -209,7 +209,7 @@ private:
         block_ = block;
         capacity_ = static_cast<std::uint16_t>(capacity);
     }
-    void insertAt(std::size_t index, std::size_t slot, Value value) {
+    void insertAt(std::size_t index, std::size_t slot, Value&& value) {
         // Grown a few at a time: a record's values are not doubled in place.
         if (size_ == capacity_) grow(capacity_ + 4u);
         std::uint16_t* numbers = slots();

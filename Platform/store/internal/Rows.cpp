@@ -1,6 +1,7 @@
 #include "Platform/store/internal/Rows.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/store/ValueTransformer.hpp"
 
@@ -64,15 +65,72 @@ void keepStoredBytes(RecordValues& values, const sqlite::Statement& row, int col
     else values.setStored(property.slot, std::move(transformer), row.cell(column).blob());
 }
 
+namespace {
+
+// The same value down to its bits and its members' order: what gives the same archive.
+bool identical(const Value& a, const Value& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case Value::Type::Real: {
+            double x = *a.realValue(), y = *b.realValue();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case Value::Type::Date: {
+            double x = a.dateValue()->timeIntervalSince1970, y = b.dateValue()->timeIntervalSince1970;
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case Value::Type::Array: {
+            const Array &x = *a.array(), &y = *b.array();
+            if (x.size() != y.size()) return false;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (!identical(x[i], y[i])) return false;
+            return true;
+        }
+        case Value::Type::Dictionary: {
+            const Dictionary &x = *a.dictionary(), &y = *b.dictionary();
+            if (x.size() != y.size()) return false;
+            for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+                if (i->first != j->first || !identical(i->second, j->second)) return false;
+            return true;
+        }
+        default: return a == b;
+    }
+}
+
+}  // namespace
+
+const Data* SaveArchives::bytes(const PropertyDescription& property, const Value& value) {
+    // A named transformer may not give the same bytes twice (it may encrypt, say): it is asked
+    // each time.
+    const bool archive = property.transformerName.empty();
+    Last* last = nullptr;
+    if (archive) {
+        for (Last& l : last_)
+            if (l.property == &property) last = &l;
+        if (last && identical(*last->value, value)) return &last->bytes;
+    }
+    auto transformer = transformerFor(property);
+    std::optional<Data> made = transformer ? transformer->transformedValue(value) : std::nullopt;
+    if (!made) return nullptr;
+    if (!archive) {
+        // Moving the bytes keeps their buffer where it is.
+        rowBytes_.push_back(std::move(*made));
+        return &rowBytes_.back();
+    }
+    if (!last) last = &last_.emplace_back(Last{&property, nullptr, {}});
+    last->value = &value;
+    last->bytes = std::move(*made);
+    return &last->bytes;
+}
+
 bool bindSlot(sqlite::Statement& statement, int index, const Value* value,
-              const PropertyDescription& property, Error* error) {
+              const PropertyDescription& property, SaveArchives& archives, Error* error) {
     if (!value) {
         statement.bindNull(index);
         return true;
     }
     if (!property.isToOne() && property.type == AttributeType::Transformable) {
-        auto transformer = transformerFor(property);
-        std::optional<Data> bytes = transformer ? transformer->transformedValue(*value) : std::nullopt;
+        const Data* bytes = archives.bytes(property, *value);
         if (!bytes) {
             if (error)
                 *error = storeError(StoreSaveFailed, property.owner->name() + "." + property.name +
@@ -80,21 +138,21 @@ bool bindSlot(sqlite::Statement& statement, int index, const Value* value,
                                                          "\" could not store the value");
             return false;
         }
-        statement.bindBlob(index, *bytes);
+        statement.bindBlob(index, *bytes, true);
         return true;
     }
-    bindOperand(statement, index, *value);
+    bindOperand(statement, index, *value, true);
     return true;
 }
 
-void bindOperand(sqlite::Statement& statement, int index, const Value& value) {
+void bindOperand(sqlite::Statement& statement, int index, const Value& value, bool held) {
     switch (value.type()) {
         case Value::Type::Null: statement.bindNull(index); break;
         case Value::Type::Boolean: statement.bindInteger(index, *value.boolValue() ? 1 : 0); break;
         case Value::Type::Integer: statement.bindInteger(index, *value.integerValue()); break;
         case Value::Type::Real: statement.bindReal(index, *value.realValue()); break;
-        case Value::Type::Text: statement.bindText(index, *value.text()); break;
-        case Value::Type::Data: statement.bindBlob(index, *value.data()); break;
+        case Value::Type::Text: statement.bindText(index, *value.text(), held); break;
+        case Value::Type::Data: statement.bindBlob(index, *value.data(), held); break;
         case Value::Type::Date: statement.bindReal(index, value.dateValue()->timeIntervalSince1970); break;
         default: statement.bindNull(index); break;
     }

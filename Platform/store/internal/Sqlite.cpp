@@ -111,13 +111,15 @@ void Statement::reset() {
 void Statement::bindNull(int index) { sqlite3_bind_null(stmt_.get(), index); }
 void Statement::bindInteger(int index, std::int64_t value) { sqlite3_bind_int64(stmt_.get(), index, value); }
 void Statement::bindReal(int index, double value) { sqlite3_bind_double(stmt_.get(), index, value); }
-void Statement::bindText(int index, std::string_view value) {
-    sqlite3_bind_text64(stmt_.get(), index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+void Statement::bindText(int index, std::string_view value, bool held) {
+    sqlite3_bind_text64(stmt_.get(), index, value.data(), value.size(),
+                        held ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
 }
-void Statement::bindBlob(int index, const Data& value) {
+void Statement::bindBlob(int index, const Data& value, bool held) {
     // A zero-length blob still must not read as NULL.
     static const std::uint8_t empty = 0;
-    sqlite3_bind_blob64(stmt_.get(), index, value.empty() ? &empty : value.data(), value.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_blob64(stmt_.get(), index, value.empty() ? &empty : value.data(), value.size(),
+                        held ? SQLITE_STATIC : SQLITE_TRANSIENT);
 }
 
 Statement::Step Statement::step() {

@@ -65,8 +65,10 @@ public:
     void bindNull(int index);
     void bindInteger(int index, std::int64_t value);
     void bindReal(int index, double value);
-    void bindText(int index, std::string_view value);
-    void bindBlob(int index, const Data& value);
+    // Copied, unless `held`: then the caller keeps the bytes unchanged until the statement has
+    // stepped (a reset clears every binding before the next use).
+    void bindText(int index, std::string_view value, bool held = false);
+    void bindBlob(int index, const Data& value, bool held = false);
     Step step();
 
     int columnCount() const;

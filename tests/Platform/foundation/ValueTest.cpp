@@ -89,6 +89,9 @@ struct ModelDictionary {
     }
 };
 
+// Short names and names of several words, as replies have both.
+std::string keyNamed(int n) { return (n % 3 ? "key" : "visibleInTrainingModeKey") + std::to_string(n); }
+
 void expectSame(const Dictionary& d, const ModelDictionary& model, int keySpace, const std::string& when) {
     ASSERT_EQ(d.size(), model.entries.size()) << when;
     std::size_t i = 0;
@@ -98,7 +101,7 @@ void expectSame(const Dictionary& d, const ModelDictionary& model, int keySpace,
         ++i;
     }
     for (int k = 0; k < keySpace; ++k) {
-        std::string key = "key" + std::to_string(k);
+        std::string key = keyNamed(k);
         const Value* found = d.find(key);
         auto in = std::find_if(model.entries.begin(), model.entries.end(), [&](const auto& e) { return e.first == key; });
         ASSERT_EQ(found != nullptr, in != model.entries.end()) << when << " " << key;
@@ -117,7 +120,7 @@ TEST(Value, DictionaryFindsEveryKeyThroughSetsErasesAndCopies) {
         Dictionary d;
         ModelDictionary model;
         for (int step = 0; step < 4000; ++step) {
-            std::string key = "key" + std::to_string(random() % keySpace);
+            std::string key = keyNamed(static_cast<int>(random() % keySpace));
             int value = static_cast<int>(random() % 1000);
             // More sets than erases while small, the other way round while large, so that the size
             // wanders over the whole range.

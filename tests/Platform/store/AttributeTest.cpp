@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "Platform/foundation/JSON.hpp"
 #include "Platform/store/ValueTransformer.hpp"
 #include "tests/Platform/store/StoreFixture.hpp"
 
@@ -135,6 +140,61 @@ TEST_F(PlatformStoreTest, NamedTransformersAndAFailedSaveWritesNothing) {
     auto notes = all<Note>(main);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1]->payload(), Value("mended"));
+}
+
+// A value down to what reading it back can show: member order, the sign of a zero, the type.
+std::string exactly(const Value& value) {
+    if (const Array* list = value.array()) {
+        std::string text = "[";
+        for (const Value& element : *list) text += exactly(element) + ",";
+        return text + "]";
+    }
+    if (const Dictionary* members = value.dictionary()) {
+        std::string text = "{";
+        for (const auto& [key, member] : *members) text += key + ":" + exactly(member) + ",";
+        return text + "}";
+    }
+    if (auto real = value.realValue()) {
+        char text[40];
+        std::snprintf(text, sizeof text, "R%a", *real);
+        return text;
+    }
+    return std::string(Value::typeName(value.type())) + ":" + platform::JSON::write(value).value_or("?");
+}
+
+// Records saved one after another with structured values that are equal but not the same
+// (members in another order, zeros of either sign, a number and a flag) and the same value
+// repeated: each reads back as it was set.
+TEST_F(PlatformStoreTest, EachStructuredValueIsStoredAsItWasSet) {
+    const std::vector<Value> values = {
+        Value(Array{}),
+        Value(Array{}),
+        Value(Dictionary{{"a", 1}, {"b", 2}}),
+        Value(Dictionary{{"b", 2}, {"a", 1}}),
+        Value(Array{Value(0.0)}),
+        Value(Array{Value(-0.0)}),
+        Value(Array{Value(1)}),
+        Value(Array{Value(true)}),
+        Value(Array{Value(1.0)}),
+        Value(Dictionary{{"ids", Array{11, 12}}}),
+        Value(Dictionary{{"ids", Array{11, 12}}}),
+        Value(nullptr),
+        Value(nullptr),
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto asset = main->insert<Asset>();
+        asset->setAssetID(static_cast<std::int64_t>(i));
+        asset->setTokens(values[i]);
+    }
+    ASSERT_TRUE(main->save());
+    open();
+    auto stored = all<Asset>(main);
+    ASSERT_EQ(stored.size(), values.size());
+    std::sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return *a->assetID() < *b->assetID(); });
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(stored[i]->tokens().has_value()) << i;
+        EXPECT_EQ(exactly(*stored[i]->tokens()), exactly(values[i])) << "record " << i;
+    }
 }
 
 // A fetch leaves a stored transformable's bytes as they are: the value is made when it is first
