@@ -122,10 +122,11 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::existingObjectWithID(const 
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string_view entityName, Error* error) {
     checkQueue();
-    const EntityDescription* entity = modelEntity(*coordinator_->model(), entityName, error);
-    if (!entity) return nullptr;
     auto& state = coordinator_->state();
-    {
+    const EntityDescription* entity = lastInserted_ && lastInserted_->name() == entityName ? lastInserted_ : nullptr;
+    if (!entity) {
+        entity = modelEntity(*coordinator_->model(), entityName, error);
+        if (!entity) return nullptr;
         std::lock_guard lock(state.mutex);
         if (!state.schemas.count(entity->root()->configuration())) {
             if (error)
@@ -133,6 +134,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
                                                           " is not loaded");
             return nullptr;
         }
+        lastInserted_ = entity;
     }
     auto object = entity->declaration().factory()();
     object->model_ = coordinator_->model();
@@ -413,7 +415,7 @@ void ManagedObjectContext::refreshAllObjects(bool mergeChanges) {
     // Reading rows again may register more objects: refresh the ones held now.
     std::vector<std::shared_ptr<ManagedObject>> objects;
     objects.reserve(registered_.size());
-    registered_.forEach([&](const std::weak_ptr<ManagedObject>& held) {
+    registered_.forEach([&](std::int64_t, const std::weak_ptr<ManagedObject>& held) {
         if (auto object = held.lock()) objects.push_back(std::move(object));
     });
     // One without unsaved changes has nothing to keep: it is read again on its next use, as a
@@ -432,7 +434,7 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& no
     auto updated = objectIDs(notification, UpdatedObjectsKey);
     auto deleted = objectIDs(notification, DeletedObjectsKey);
     // Relationship members may have moved with any of them.
-    registered_.forEach([](const std::weak_ptr<ManagedObject>& held) {
+    registered_.forEach([](std::int64_t, const std::weak_ptr<ManagedObject>& held) {
         if (auto object = held.lock())
             for (auto& [slot, members] : object->toMany_) {
                 members->loaded = false;

@@ -263,6 +263,9 @@ private:
     std::shared_ptr<DispatchQueue> queue_;
     detail::RootTables<std::weak_ptr<ManagedObject>> registered_;
     std::size_t sweepAt_ = 1024;
+    // The entity of the last insert, its file known to be loaded (files are only ever added):
+    // imports insert runs of one kind.
+    const EntityDescription* lastInserted_ = nullptr;
     // Objects with unsaved inserts, changes or deletions, held strongly until saved or rolled back.
     detail::ChangedObjects changed_;
     // Records deleted by deleteObjects with no object here, until saved or rolled back.

@@ -425,9 +425,10 @@ std::optional<std::size_t> ManagedObjectContext::deleteObjects(const FetchReques
     if (const auto* table = changed_.ofRoot(entity->root()); table && !table->empty()) {
         // Only set apart from the stored rows when there are pending records to look at.
         std::unordered_set<ObjectID, ObjectIDHash> stored(ids.begin(), ids.end());
-        table->forEach([&](std::int64_t, const detail::ChangedObjects::Entry& changed) {
+        table->forEach([&](std::int64_t key, const detail::ChangedObjects::Entry& changed) {
             const auto& object = changed.object;
-            if (!object->deleted_ && object->entity_->isKindOf(entity) && !stored.count(changed.id)) pending.push_back(object);
+            if (!object->deleted_ && object->entity_->isKindOf(entity) && !stored.count(ObjectID{changed.entity, key}))
+                pending.push_back(object);
         });
     }
     for (const auto& object : pending) {

@@ -18,15 +18,16 @@ namespace platform::detail {
 
 class ChangedObjects {
 public:
+    // The record's own entity (its ID's with the table's key) and the record.
     struct Entry {
-        ObjectID id;
+        const EntityDescription* entity = nullptr;
         std::shared_ptr<ManagedObject> object;
     };
     using Table = KeyTable<Entry>;
 
     void set(const ObjectID& id, std::shared_ptr<ManagedObject> object) {
         Entry& entry = *tables_.tryEmplace(id).first;
-        entry.id = id;
+        entry.entity = id.entity;
         entry.object = std::move(object);
     }
     void erase(const ObjectID& id) { tables_.erase(id); }
@@ -43,7 +44,7 @@ public:
     const Table* ofRoot(const EntityDescription* root) const { return tables_.of(root); }
     template <class F>
     void forEach(F&& take) const {
-        tables_.forEach([&](const Entry& entry) { take(entry.id, entry.object); });
+        tables_.forEach([&](std::int64_t key, const Entry& entry) { take(ObjectID{entry.entity, key}, entry.object); });
     }
 
 private:

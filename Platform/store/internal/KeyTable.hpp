@@ -1,12 +1,14 @@
 #pragma once
 // Values by the primary key of one table, in one flat array (open addressing, linear probing,
-// at most half full): a context keeps one entry per record it holds or changes, and an import
-// adds thousands at a time; a node per entry made each of them an allocation and a cache miss.
-// Entries move when the table grows or an entry is erased: a pointer to a value lasts until
-// the next insertion or erasure.
+// at most three quarters full): a context keeps one entry per record it holds or changes, and an
+// import adds thousands at a time; a node per entry made each of them an allocation and a cache
+// miss. Entries move when the table grows or an entry is erased: a pointer to a value lasts
+// until the next insertion or erasure. Any key but the lowest 64-bit number, which marks a free
+// slot (the store's keys start at 1).
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace platform::detail {
 template <class V>
 class KeyTable {
 public:
+    static constexpr std::int64_t Free = std::numeric_limits<std::int64_t>::min();
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear() {
@@ -25,23 +29,22 @@ public:
     }
 
     V* find(std::int64_t key) {
-        if (slots_.empty()) return nullptr;
+        if (slots_.empty() || key == Free) return nullptr;
         for (std::size_t at = home(key);; at = next(at)) {
             Slot& slot = slots_[at];
-            if (!slot.used) return nullptr;
             if (slot.key == key) return &slot.value;
+            if (slot.key == Free) return nullptr;
         }
     }
     const V* find(std::int64_t key) const { return const_cast<KeyTable*>(this)->find(key); }
 
     // The key's value, made empty when the key was not there (the second member then true).
     std::pair<V*, bool> tryEmplace(std::int64_t key) {
-        if ((size_ + 1) * 2 > slots_.size()) grow();
+        if ((size_ + 1) * 4 > slots_.size() * 3) grow();
         for (std::size_t at = home(key);; at = next(at)) {
             Slot& slot = slots_[at];
-            if (slot.used && slot.key == key) return {&slot.value, false};
-            if (!slot.used) {
-                slot.used = true;
+            if (slot.key == key) return {&slot.value, false};
+            if (slot.key == Free) {
                 slot.key = key;
                 ++size_;
                 return {&slot.value, true};
@@ -50,14 +53,14 @@ public:
     }
 
     bool erase(std::int64_t key) {
-        if (slots_.empty()) return false;
+        if (slots_.empty() || key == Free) return false;
         std::size_t hole = home(key);
         for (;; hole = next(hole)) {
-            if (!slots_[hole].used) return false;
+            if (slots_[hole].key == Free) return false;
             if (slots_[hole].key == key) break;
         }
         // Close the run up behind the hole, so that no look-up stops short of its key.
-        for (std::size_t at = next(hole); slots_[at].used; at = next(at)) {
+        for (std::size_t at = next(hole); slots_[at].key != Free; at = next(at)) {
             std::size_t want = home(slots_[at].key);
             bool between = hole <= at ? (hole < want && want <= at) : (hole < want || want <= at);
             if (between) continue;
@@ -65,7 +68,7 @@ public:
             slots_[hole].value = std::move(slots_[at].value);
             hole = at;
         }
-        slots_[hole].used = false;
+        slots_[hole].key = Free;
         slots_[hole].value = V();
         --size_;
         return true;
@@ -74,15 +77,20 @@ public:
     template <class F>
     void forEach(F&& take) const {
         for (const Slot& slot : slots_)
-            if (slot.used) take(slot.key, slot.value);
+            if (slot.key != Free) take(slot.key, slot.value);
     }
     // Keeps the entries `keep` accepts, in a table sized for them.
     template <class Keep>
     void retain(Keep&& keep) {
         std::size_t kept = 0;
         for (Slot& slot : slots_) {
-            slot.used = slot.used && keep(slot.value);
-            kept += slot.used;
+            if (slot.key == Free) continue;
+            if (keep(slot.value)) {
+                ++kept;
+            } else {
+                slot.key = Free;
+                slot.value = V();
+            }
         }
         if (kept == 0) clear();
         else rebuild(kept);
@@ -90,8 +98,7 @@ public:
 
 private:
     struct Slot {
-        std::int64_t key = 0;
-        bool used = false;
+        std::int64_t key = Free;
         V value{};
     };
 
@@ -106,11 +113,11 @@ private:
     }
     std::size_t next(std::size_t at) const { return (at + 1) & (slots_.size() - 1); }
     void grow() { rebuild(size_ + 1); }
-    // The used slots again, in a table at most half full with `count` of them.
+    // The entries again, in a table at most three quarters full with `count` of them.
     void rebuild(std::size_t count) {
         std::size_t capacity = 16;
         unsigned bits = 4;
-        while (capacity < count * 2) {
+        while (count * 4 > capacity * 3) {
             capacity *= 2;
             ++bits;
         }
@@ -119,10 +126,9 @@ private:
         bits_ = bits;
         size_ = 0;
         for (Slot& slot : old) {
-            if (!slot.used) continue;
+            if (slot.key == Free) continue;
             std::size_t at = home(slot.key);
-            while (slots_[at].used) at = next(at);
-            slots_[at].used = true;
+            while (slots_[at].key != Free) at = next(at);
             slots_[at].key = slot.key;
             slots_[at].value = std::move(slot.value);
             ++size_;
@@ -176,9 +182,10 @@ public:
         return true;
     }
 
+    // Each entry as (key, value), table by table.
     template <class F>
     void forEach(F&& take) const {
-        for (const KeyTable<V>& table : tables_) table.forEach([&](std::int64_t, const V& value) { take(value); });
+        for (const KeyTable<V>& table : tables_) table.forEach(take);
     }
     template <class Keep>
     void retain(Keep&& keep) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,28 +22,63 @@ void finishContentImport(NUVPersistentStore* store, const NUVContentContext& sav
     if (completion) completion();
 }
 
-// A key of the imports' matching: an ID, or an ID with its type text.
-struct KeyHash {
-    std::size_t operator()(std::int64_t ID) const { return std::hash<std::int64_t>{}(ID); }
-    std::size_t operator()(const std::pair<std::int64_t, std::string>& key) const {
-        return std::hash<std::int64_t>{}(key.first) * 31 + std::hash<std::string>{}(key.second);
-    }
-};
+template <class Record>
+using RecordsByID = std::unordered_map<std::int64_t, std::shared_ptr<Record>>;
 
-template <class Key, class Record>
-using RecordsByKey = std::unordered_map<Key, std::shared_ptr<Record>, KeyHash>;
-
-// The first record of each key, for the imports' matching (a scan of the list per item grew with
-// its square); each import adds the records it inserts, room for which is made here.
-template <class Key, class Record, class KeyOf>
-RecordsByKey<Key, Record> firstByKey(const std::vector<std::shared_ptr<Record>>& records, KeyOf keyOf,
-                                     std::size_t added = 0) {
-    RecordsByKey<Key, Record> byKey;
-    byKey.reserve(records.size() + added);
+// The first record of each ID, for the imports' matching (a scan of the list per item grew with
+// its square).
+template <class Record, class IDOf>
+RecordsByID<Record> firstByID(const std::vector<std::shared_ptr<Record>>& records, IDOf idOf) {
+    RecordsByID<Record> byID;
+    byID.reserve(records.size());
     for (const auto& record : records)
-        if (std::optional<Key> key = keyOf(*record)) byKey.try_emplace(*key, record);
-    return byKey;
+        if (std::optional<std::int64_t> ID = idOf(*record)) byID.try_emplace(*ID, record);
+    return byID;
 }
+
+// The first record of each asset ID and type text, for the saved and liked imports: one flat
+// table sized once for the rows read and the items (a node per key made each item an
+// allocation). The texts are viewed where they stay put while the import runs: the items' own,
+// or copies of the rows'.
+template <class Record>
+class RecordsByKey {
+public:
+    explicit RecordsByKey(std::size_t most) {
+        std::size_t capacity = 16;
+        while (capacity < most * 2) capacity *= 2;
+        slots_.resize(capacity);
+    }
+    Record* find(std::int64_t ID, std::string_view type) const {
+        for (std::size_t at = home(ID, type);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (!slot.record) return nullptr;
+            if (slot.ID == ID && slot.type == type) return slot.record;
+        }
+    }
+    // The key's first record stays.
+    void add(std::int64_t ID, std::string_view type, Record* record) {
+        for (std::size_t at = home(ID, type);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (!slot.record) {
+                slot = Slot{ID, type, record};
+                return;
+            }
+            if (slot.ID == ID && slot.type == type) return;
+        }
+    }
+
+private:
+    struct Slot {
+        std::int64_t ID = 0;
+        std::string_view type;
+        Record* record = nullptr;  // nullptr: a free slot
+    };
+    std::size_t home(std::int64_t ID, std::string_view type) const {
+        std::size_t hash = std::hash<std::string_view>{}(type) ^ (static_cast<std::size_t>(ID) * 0x9E3779B97F4A7C15ull);
+        return (hash ^ (hash >> 29)) & (slots_.size() - 1);
+    }
+    std::vector<Slot> slots_;
+};
 
 // The saved and liked imports: one fetch of the batch's rows, then a match by asset ID and type
 // text (the principal ID stays out of the key, so a row the server sends with another one is
@@ -52,39 +88,43 @@ void importKeyedContent(const platform::Array& items, const char* idKey, const c
                         const NUVContentContext& context, Apply apply) {
     auto learnerID = NUVAppSession::sharedSession().learnerID();
     if (!learnerID || !context) return;
-    std::vector<std::int64_t> IDs;
-    for (const platform::Value& element : items)
-        if (const platform::Dictionary* item = element.dictionary())
-            if (auto ID = NUVJSONFields(*item).integer(idKey)) IDs.push_back(*ID);
-    using Key = std::pair<std::int64_t, std::string>;
-    auto keyOf = [](const Record& record) -> std::optional<Key> {
-        auto ID = record.assetID();
-        if (!ID) return std::nullopt;
-        return Key(*ID, record.assetType().value_or(""));
-    };
     // One fetch: by the IDs for a small batch, else all of the learner's rows (preparing an IN list
     // of thousands of IDs costs more than reading the rows); only the keys' rows ever match.
     constexpr std::size_t LargestIDList = 256;
     auto mine = Record::learnerIDKey == *learnerID;
-    auto fetched = IDs.size() > LargestIDList ? context->all<Record>(mine)
-                                              : context->all<Record>(platform::in(Record::assetIDKey, IDs) && mine);
+    std::vector<std::int64_t> IDs;
+    if (items.size() <= LargestIDList)
+        for (const platform::Value& element : items)
+            if (const platform::Dictionary* item = element.dictionary())
+                if (auto ID = NUVJSONFields(*item).integer(idKey)) IDs.push_back(*ID);
+    auto fetched = items.size() > LargestIDList ? context->all<Record>(mine)
+                                                : context->all<Record>(platform::in(Record::assetIDKey, IDs) && mine);
     if (!fetched) return;
-    auto records = firstByKey<Key>(*fetched, keyOf, items.size());
+    RecordsByKey<Record> records(fetched->size() + items.size());
+    // The rows' types copied once (an absent one counts as empty): an item may change a row's.
+    std::vector<std::string> rowTypes;
+    rowTypes.reserve(fetched->size());
+    for (const auto& record : *fetched)
+        if (auto ID = record->assetID()) {
+            const std::string& type = rowTypes.emplace_back(record->assetType().value_or(""));
+            records.add(*ID, type, record.get());
+        }
     for (const platform::Value& element : items) {
         const platform::Dictionary* item = element.dictionary();
         if (!item || item->empty()) continue;
-        NUVJSONFields fields(*item);
-        auto ID = fields.integer(idKey);
+        auto ID = NUVJSONFields(*item).integer(idKey);
         if (!ID) continue;
-        Key key(*ID, fields.text(typeKey).value_or(""));
-        auto found = records.find(key);
-        std::shared_ptr<Record> record = found == records.end() ? nullptr : found->second;
+        const std::string* text = (*item)[typeKey].text();
+        const std::string_view type = text ? std::string_view(*text) : std::string_view();
+        Record* record = records.find(*ID, type);
         if (!record) {
-            record = context->template insert<Record>();
-            if (!record) continue;
-            record->setAssetID(*ID);
-            record->setLearnerID(*learnerID);
-            records.emplace(std::move(key), record);
+            auto inserted = context->template insert<Record>();
+            if (!inserted) continue;
+            inserted->setAssetID(*ID);
+            inserted->setLearnerID(*learnerID);
+            // The context holds what it inserts until the save.
+            record = inserted.get();
+            records.add(*ID, type, record);
         }
         apply(*item, *record);
     }
@@ -138,7 +178,7 @@ void NUVRecentlyViewed::saveFromJSON(const platform::Array& items, const platfor
                 if (auto ID = NUVJSONFields(*item).integer("principalAssetID")) IDs.push_back(*ID);
         if (auto fetched = context->all<NUVRecentlyViewed>(platform::in(principalAssetIDKey, IDs) &&
                                                            learnerIDKey == *learnerID && isLearningNowCollectionKey == false)) {
-            auto viewed = firstByKey<std::int64_t>(*fetched, [](const NUVRecentlyViewed& record) { return record.principalAssetID(); });
+            auto viewed = firstByID(*fetched, [](const NUVRecentlyViewed& record) { return record.principalAssetID(); });
             for (const platform::Value& element : items) {
                 const platform::Dictionary* item = element.dictionary();
                 if (!item || item->empty()) continue;
@@ -164,8 +204,7 @@ void NUVRecentlyViewed::saveFromJSON(const platform::Array& items, const platfor
             keys.push_back(NUVJSONFields::integerOrDecimalTextOf(platform::Value(key)).value_or(0));
         if (auto fetched = context->all<NUVRecentlyViewed>(platform::in(principalAssetIDKey, keys) &&
                                                            learnerIDKey == *learnerID && isLearningNowCollectionKey == true)) {
-            auto collections =
-                firstByKey<std::int64_t>(*fetched, [](const NUVRecentlyViewed& record) { return record.principalAssetID(); });
+            auto collections = firstByID(*fetched, [](const NUVRecentlyViewed& record) { return record.principalAssetID(); });
             for (const auto& [key, value] : learningNow) {
                 std::int64_t principalID = NUVJSONFields::integerOrDecimalTextOf(platform::Value(key)).value_or(0);
                 auto found = collections.find(principalID);

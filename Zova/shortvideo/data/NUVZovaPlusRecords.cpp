@@ -1,5 +1,8 @@
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 
+#include <array>
+#include <iterator>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,12 +14,6 @@
 namespace zova {
 
 namespace {
-
-// Whatever the back end sent under the key, null included; none for a missing key.
-std::optional<platform::Value> anyValue(const NUVJSONFields& fields, std::string_view key) {
-    const platform::Value* found = fields.object().find(key);
-    return found ? std::optional<platform::Value>(*found) : std::nullopt;
-}
 
 void saveIfGiven(NUVPersistentStore* store, const NUVZovaPlusAsset::Context& context) {
     if (store && context) store->saveContext(context);
@@ -61,63 +58,109 @@ std::vector<std::shared_ptr<Record>> importRatings(const platform::Dictionary& o
     return written;
 }
 
+using Asset = NUVZovaPlusAsset;
+
+// How a member of a reply item is read into its attribute; nullptr for a missing member.
+using MemberReader = void (*)(Asset&, const platform::Value*);
+template <auto Set>
+void textOf(Asset& record, const platform::Value* value) {
+    (record.*Set)(NUVJSONFields::textOf(value ? *value : platform::Value::null()));
+}
+template <auto Set>
+void numberOf(Asset& record, const platform::Value* value) {
+    (record.*Set)(NUVJSONFields::numberOf(value ? *value : platform::Value::null()));
+}
+template <auto Set>
+void numberFlagOf(Asset& record, const platform::Value* value) {
+    (record.*Set)(NUVJSONFields::numberFlagOf(value ? *value : platform::Value::null()));
+}
+// Whatever the back end sent, null included.
+template <auto Set>
+void anyOf(Asset& record, const platform::Value* value) {
+    (record.*Set)(value ? std::optional<platform::Value>(*value) : std::nullopt);
+}
+
+struct Member {
+    std::string_view key;
+    MemberReader read;
+};
+// The members an item's record takes, in the order of its attributes.
+constexpr Member Members[] = {
+    {"assessmentIDs", anyOf<&Asset::setAssessmentIDs>},
+    {"assetContentExt", textOf<&Asset::setAssetContentExt>},
+    {"assetID", numberOf<&Asset::setAssetID>},
+    {"assetSize", numberOf<&Asset::setAssetSize>},
+    {"badgeIDs", anyOf<&Asset::setBadgeIDs>},
+    {"boostTopicId", numberOf<&Asset::setBoostTopicId>},
+    {"certificationAsset", numberFlagOf<&Asset::setCertificationAsset>},
+    {"certificationURL", textOf<&Asset::setCertificationURL>},
+    {"darkModeImageURL", textOf<&Asset::setDarkModeImageURL>},
+    {"description", textOf<&Asset::setDesc>},
+    {"embeddedVideoIds", anyOf<&Asset::setEmbeddedVideoIds>},
+    {"experiencePoints", numberOf<&Asset::setExperiencePoints>},
+    {"expirationTimestamp", numberOf<&Asset::setExpirationTimestamp>},
+    {"featuredImageURL", textOf<&Asset::setFeaturedImageURL>},
+    {"featuredBrivelImageURL", textOf<&Asset::setFeaturedBrivelImageURL>},
+    {"hasAssessments", numberFlagOf<&Asset::setHasAssessments>},
+    {"imageURL", textOf<&Asset::setImageURL>},
+    {"tavixBrivelImageURL", textOf<&Asset::setTavixBrivelImageURL>},
+    {"isCompleted", numberFlagOf<&Asset::setIsCompleted>},
+    {"isFeatured", numberFlagOf<&Asset::setIsFeatured>},
+    {"isNPI", numberFlagOf<&Asset::setIsNPI>},
+    {"linkedEntity", anyOf<&Asset::setLinkedEntity>},
+    {"localeCode", textOf<&Asset::setLocaleCode>},
+    {"modifiedTimestamp", numberOf<&Asset::setModifiedTimestamp>},
+    {"order", numberOf<&Asset::setOrder>},
+    {"partNumber", textOf<&Asset::setPartNumber>},
+    {"primaryCollectionPrincipalId", numberOf<&Asset::setPrimaryCollectionPrincipalId>},
+    {"primaryProduct", textOf<&Asset::setPrimaryProduct>},
+    {"primaryProducts", anyOf<&Asset::setPrimaryProducts>},
+    {"principalAssetID", numberOf<&Asset::setPrincipalAssetID>},
+    {"principalAssetTitle", textOf<&Asset::setPrincipalAssetTitle>},
+    {"principalCategoryIDs", anyOf<&Asset::setPrincipalCategoryIDs>},
+    {"programId", numberOf<&Asset::setProgramId>},
+    {"publishedTimestamp", numberOf<&Asset::setPublishedTimestamp>},
+    {"resourceAssetType", textOf<&Asset::setResourceAssetType>},
+    {"brivelImageURL", textOf<&Asset::setBrivelImageURL>},
+    {"searchCategoryIDs", anyOf<&Asset::setSearchCategoryIDs>},
+    {"searchSuppressed", numberFlagOf<&Asset::setSearchSuppressed>},
+    {"searchTags", textOf<&Asset::setSearchTags>},
+    {"staticImageURL", textOf<&Asset::setStaticImageURL>},
+    {"status", textOf<&Asset::setStatus>},
+    {"subscriptionAudienceId", numberOf<&Asset::setSubscriptionAudienceId>},
+    {"timeOnTask", numberOf<&Asset::setTimeOnTask>},
+    {"title", textOf<&Asset::setTitle>},
+    {"tokenizedDescription", anyOf<&Asset::setTokenizedDescription>},
+    {"tokenizedTitle", anyOf<&Asset::setTokenizedTitle>},
+    {"topic", textOf<&Asset::setTopic>},
+    {"uploadLinkId", numberOf<&Asset::setUploadLinkId>},
+    {"videoID", numberOf<&Asset::setVideoID>},
+    {"videoStatus", textOf<&Asset::setVideoStatus>},
+    {"visibleInCategory", numberFlagOf<&Asset::setVisibleInCategory>},
+    {"visibleInTrainingMode", numberFlagOf<&Asset::setVisibleInTrainingMode>},
+    {"visibleInWhatsNew", numberFlagOf<&Asset::setVisibleInWhatsNew>},
+};
+
+// A member's place in Members, by its key.
+const std::unordered_map<std::string_view, std::size_t>& memberPlaces() {
+    static const auto* places = [] {
+        auto* byKey = new std::unordered_map<std::string_view, std::size_t>();
+        for (std::size_t i = 0; i < std::size(Members); ++i) byKey->emplace(Members[i].key, i);
+        return byKey;
+    }();
+    return *places;
+}
+
 }  // namespace
 
 void NUVZovaPlusAsset::updateFromJSON(const platform::Dictionary& item, bool isSaved, std::int64_t learnerID) {
-    NUVJSONFields fields(item);
-    setAssessmentIDs(anyValue(fields, "assessmentIDs"));
-    setAssetContentExt(fields.text("assetContentExt"));
-    setAssetID(fields.number("assetID"));
-    setAssetSize(fields.number("assetSize"));
-    setBadgeIDs(anyValue(fields, "badgeIDs"));
-    setBoostTopicId(fields.number("boostTopicId"));
-    setCertificationAsset(fields.numberFlag("certificationAsset"));
-    setCertificationURL(fields.text("certificationURL"));
-    setDarkModeImageURL(fields.text("darkModeImageURL"));
-    setDesc(fields.text("description"));
-    setEmbeddedVideoIds(anyValue(fields, "embeddedVideoIds"));
-    setExperiencePoints(fields.number("experiencePoints"));
-    setExpirationTimestamp(fields.number("expirationTimestamp"));
-    setFeaturedImageURL(fields.text("featuredImageURL"));
-    setFeaturedBrivelImageURL(fields.text("featuredBrivelImageURL"));
-    setHasAssessments(fields.numberFlag("hasAssessments"));
-    setImageURL(fields.text("imageURL"));
-    setTavixBrivelImageURL(fields.text("tavixBrivelImageURL"));
-    setIsCompleted(fields.numberFlag("isCompleted"));
-    setIsFeatured(fields.numberFlag("isFeatured"));
-    setIsNPI(fields.numberFlag("isNPI"));
-    setLinkedEntity(anyValue(fields, "linkedEntity"));
-    setLocaleCode(fields.text("localeCode"));
-    setModifiedTimestamp(fields.number("modifiedTimestamp"));
-    setOrder(fields.number("order"));
-    setPartNumber(fields.text("partNumber"));
-    setPrimaryCollectionPrincipalId(fields.number("primaryCollectionPrincipalId"));
-    setPrimaryProduct(fields.text("primaryProduct"));
-    setPrimaryProducts(anyValue(fields, "primaryProducts"));
-    setPrincipalAssetID(fields.number("principalAssetID"));
-    setPrincipalAssetTitle(fields.text("principalAssetTitle"));
-    setPrincipalCategoryIDs(anyValue(fields, "principalCategoryIDs"));
-    setProgramId(fields.number("programId"));
-    setPublishedTimestamp(fields.number("publishedTimestamp"));
-    setResourceAssetType(fields.text("resourceAssetType"));
-    setBrivelImageURL(fields.text("brivelImageURL"));
-    setSearchCategoryIDs(anyValue(fields, "searchCategoryIDs"));
-    setSearchSuppressed(fields.numberFlag("searchSuppressed"));
-    setSearchTags(fields.text("searchTags"));
-    setStaticImageURL(fields.text("staticImageURL"));
-    setStatus(fields.text("status"));
-    setSubscriptionAudienceId(fields.number("subscriptionAudienceId"));
-    setTimeOnTask(fields.number("timeOnTask"));
-    setTitle(fields.text("title"));
-    setTokenizedDescription(anyValue(fields, "tokenizedDescription"));
-    setTokenizedTitle(anyValue(fields, "tokenizedTitle"));
-    setTopic(fields.text("topic"));
-    setUploadLinkId(fields.number("uploadLinkId"));
-    setVideoID(fields.number("videoID"));
-    setVideoStatus(fields.text("videoStatus"));
-    setVisibleInCategory(fields.numberFlag("visibleInCategory"));
-    setVisibleInTrainingMode(fields.numberFlag("visibleInTrainingMode"));
-    setVisibleInWhatsNew(fields.numberFlag("visibleInWhatsNew"));
+    // The item's members are found in one pass over it (a look-up per attribute cost more than
+    // the rest of the read), then set in the attributes' order; a missing one empties its attribute.
+    std::array<const platform::Value*, std::size(Members)> found{};
+    const auto& places = memberPlaces();
+    for (const auto& [key, value] : item)
+        if (auto place = places.find(key); place != places.end()) found[place->second] = &value;
+    for (std::size_t i = 0; i < std::size(Members); ++i) Members[i].read(*this, found[i]);
     setIsViewedPartially(false);
     setIsSaved(isSaved);
     setLearnerID(learnerID);
