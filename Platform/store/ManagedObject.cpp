@@ -50,6 +50,11 @@ void ManagedObject::setSlot(std::size_t slot, std::optional<Value> value) {
     }
     if (auto context = context_.lock()) {
         context->checkQueue();
+        if (state_ == State::Inserted && tracked_ && !isApart(slot)) {
+            // A new record among the context's changes already: no stored value to keep.
+            if (values_.setIfChanged(slot, value)) context->noteChange(&ManagedObjectContext::Changes::inserted, objectID());
+            return;
+        }
         context->setSlotRaw(*this, slot, std::move(value));
     } else {
         values_.set(slot, isApart(slot), std::move(value));

@@ -72,7 +72,8 @@ public:
 
     // As `set` for a value kept inline, unless the slot holds an equal value already: false then.
     bool setIfChanged(std::size_t slot, std::optional<Value>& value) {
-        std::size_t index = find(slot);
+        // Set in slot order, as imports mostly do, a value goes after the last one.
+        std::size_t index = size_ == 0 || slots()[size_ - 1] < slot ? size_ : find(slot);
         if (index < size_ && slots()[index] == slot) {
             if (value) {
                 if (*value == block_[index]) return false;
