@@ -267,6 +267,8 @@ bool ManagedObjectContext::save(Error* error) {
                 } else if (object->changeCount_ > 0) {
                     updated.push_back(object->objectID());
                 }
+                // Join rows only for the to-manys the record has changed.
+                if (object->toMany_.empty()) continue;
                 for (const PropertyDescription* property : properties) {
                     if (!property->isToMany() || !property->usesJoinTable() || !property->joinSourceIsFirst) continue;
                     const ManagedObject::ToMany* held = object->findToMany(property->slot);

@@ -141,11 +141,11 @@ constexpr Member Members[] = {
     {"visibleInWhatsNew", numberFlagOf<&Asset::setVisibleInWhatsNew>},
 };
 
-// A member's place in Members, by its key.
-const std::unordered_map<std::string_view, std::size_t>& memberPlaces() {
+// A member's place in Members, by its key (a dictionary: its look-up suits member names).
+const platform::Dictionary& memberPlaces() {
     static const auto* places = [] {
-        auto* byKey = new std::unordered_map<std::string_view, std::size_t>();
-        for (std::size_t i = 0; i < std::size(Members); ++i) byKey->emplace(Members[i].key, i);
+        auto* byKey = new platform::Dictionary();
+        for (std::size_t i = 0; i < std::size(Members); ++i) byKey->set(std::string(Members[i].key), platform::Value(i));
         return byKey;
     }();
     return *places;
@@ -159,7 +159,7 @@ void NUVZovaPlusAsset::updateFromJSON(const platform::Dictionary& item, bool isS
     std::array<const platform::Value*, std::size(Members)> found{};
     const auto& places = memberPlaces();
     for (const auto& [key, value] : item)
-        if (auto place = places.find(key); place != places.end()) found[place->second] = &value;
+        if (const platform::Value* place = places.find(key)) found[static_cast<std::size_t>(*place->integerValue())] = &value;
     for (std::size_t i = 0; i < std::size(Members); ++i) Members[i].read(*this, found[i]);
     setIsViewedPartially(false);
     setIsSaved(isSaved);
