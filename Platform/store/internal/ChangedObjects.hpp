@@ -32,11 +32,6 @@ public:
     }
     void erase(const ObjectID& id) { tables_.erase(id); }
     bool contains(const ObjectID& id) const { return tables_.find(id) != nullptr; }
-    // The object changed under the ID; nullptr for none.
-    const std::shared_ptr<ManagedObject>* find(const ObjectID& id) const {
-        const Entry* entry = tables_.find(id);
-        return entry ? &entry->object : nullptr;
-    }
     bool empty() const { return tables_.empty(); }
     std::size_t size() const { return tables_.size(); }
     void clear() { tables_.clear(); }
