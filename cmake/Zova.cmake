@@ -85,14 +85,16 @@ function(zova_library name)
   zova_unity(${name})
 endfunction()
 
-# zova_test(DEPS targets... [OWN_PROCESS cases...])
+# zova_test(DEPS targets... [THREADS] [OWN_PROCESS cases...])
 # Adds every .cpp of the folder to the test program of its area: tests/Platform/** builds
 # test_platform, tests/Zova/** test_zova, and so on (one link per area). CTest runs one process
 # per test suite; each case named under OWN_PROCESS ("Suite.Case", or "Suite.*") gets a process of
 # its own instead (a first use of a process-wide object), see zova_test_case for one that also
-# needs settings.
+# needs settings. THREADS marks a folder whose tests are where threads meet (queues, contexts, the
+# network loop): its files build the area's second program, test_<area>_threads, whose suites
+# carry the CTest label "threads", the set CI runs under ThreadSanitizer (docs/BUILD-TIME.md).
 function(zova_test)
-  cmake_parse_arguments(A "" "" "DEPS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(A "THREADS" "" "DEPS;OWN_PROCESS" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zova_test: unexpected arguments ${A_UNPARSED_ARGUMENTS} (the program is named after the area)")
   endif()
@@ -101,6 +103,9 @@ function(zova_test)
   file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" area "${where}")
   string(TOLOWER "${area}" area)
+  if(A_THREADS)
+    string(APPEND area "_threads")
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_AREAS ${area})
   set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_SOURCES ${srcs})
   set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_DEPS ${A_DEPS})
@@ -122,6 +127,8 @@ endfunction()
 
 # Makes the test program of every area; the root CMakeLists.txt calls it after every folder.
 function(zova_add_test_programs)
+  # Builds only the programs of the "threads" set: `cmake --build ... --target zova_thread_tests`.
+  add_custom_target(zova_thread_tests)
   get_property(areas GLOBAL PROPERTY ZOVA_TEST_AREAS)
   list(REMOVE_DUPLICATES areas)
   foreach(area ${areas})
@@ -132,6 +139,11 @@ function(zova_add_test_programs)
     list(REMOVE_DUPLICATES deps)
     set(program test_${area})
     add_executable(${program} ${srcs})
+    set(labels "")
+    if(area MATCHES "_threads$")
+      set(labels threads)
+      add_dependencies(zova_thread_tests ${program})
+    endif()
     if(needs)
       add_dependencies(${program} ${needs})
     endif()
@@ -147,6 +159,7 @@ function(zova_add_test_programs)
       "set(ZOVA_TEST_PROGRAM \"$<TARGET_FILE:${program}>\")\n\
 set(ZOVA_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\n\
 set(ZOVA_TEST_OWN_PROCESS_FILE \"${own_file}\")\n\
+set(ZOVA_TEST_LABELS \"${labels}\")\n\
 include(\"${CMAKE_SOURCE_DIR}/cmake/ZovaTestSuites.cmake\")\n")
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   endforeach()

@@ -1,12 +1,13 @@
 # Read by CTest when it starts (a TEST_INCLUDE_FILES entry per test program): lists the program's
 # cases and registers one test per suite, plus one per case that must run in a process of its own.
-# Expects ZOVA_TEST_PROGRAM, ZOVA_SOURCE_DIR (handed to every test: where the checkout is) and
-# ZOVA_TEST_OWN_PROCESS_FILE.
+# Expects ZOVA_TEST_PROGRAM, ZOVA_SOURCE_DIR (handed to every test: where the checkout is),
+# ZOVA_TEST_OWN_PROCESS_FILE and ZOVA_TEST_LABELS (the labels of every test of the program).
 
 get_filename_component(zova_program_name "${ZOVA_TEST_PROGRAM}" NAME)
 if(NOT EXISTS "${ZOVA_TEST_PROGRAM}")
   # Shows up as a failing test instead of silently running nothing.
   add_test("${zova_program_name}_NOT_BUILT" "${ZOVA_TEST_PROGRAM}")
+  set_tests_properties("${zova_program_name}_NOT_BUILT" PROPERTIES LABELS "${ZOVA_TEST_LABELS}")
   return()
 endif()
 
@@ -14,6 +15,7 @@ execute_process(COMMAND "${ZOVA_TEST_PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE zova_listing RESULT_VARIABLE zova_result TIMEOUT 120)
 if(NOT zova_result EQUAL 0)
   add_test("${zova_program_name}_LISTING_FAILED" "${ZOVA_TEST_PROGRAM}" --gtest_list_tests)
+  set_tests_properties("${zova_program_name}_LISTING_FAILED" PROPERTIES LABELS "${ZOVA_TEST_LABELS}")
   return()
 endif()
 
@@ -59,7 +61,8 @@ foreach(suite IN LISTS zova_suites)
     string(APPEND filter ":-${negative}")
   endif()
   add_test("${suite}" "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${filter}")
-  set_tests_properties("${suite}" PROPERTIES TIMEOUT 600 ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR}")
+  set_tests_properties("${suite}" PROPERTIES TIMEOUT 600 ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR}"
+                       LABELS "${ZOVA_TEST_LABELS}")
 endforeach()
 
 foreach(name IN LISTS zova_own_names)
@@ -70,6 +73,6 @@ foreach(name IN LISTS zova_own_names)
     endif()
   endif()
   add_test("${name}" "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${name}")
-  set_tests_properties("${name}" PROPERTIES TIMEOUT 600
+  set_tests_properties("${name}" PROPERTIES TIMEOUT 600 LABELS "${ZOVA_TEST_LABELS}"
                        ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR};${zova_own_env_${name}}")
 endforeach()

@@ -79,7 +79,7 @@ TEST(VideoCatalogTest, ALookupAnswersOnceWithTheVideoOrWhyNot) {
         ASSERT_TRUE(answer.wait());
         std::lock_guard lock(answer.mutex);
         EXPECT_EQ(answer.video != nullptr, c.video);
-        if (answer.video) EXPECT_EQ(answer.video->identifier, "55");
+        if (answer.video) { EXPECT_EQ(answer.video->identifier, "55"); }
         EXPECT_EQ(answer.document.has_value(), c.document);
         if (c.code) {
             ASSERT_TRUE(answer.error);

@@ -25,7 +25,7 @@ void expectSame(const KeyTable<int>& table, const std::map<std::int64_t, int>& m
         const int* found = table.find(key);
         auto in = model.find(key);
         ASSERT_EQ(found != nullptr, in != model.end()) << when << " key " << key;
-        if (found) EXPECT_EQ(*found, in->second) << when << " key " << key;
+        if (found) { EXPECT_EQ(*found, in->second) << when << " key " << key; }
     }
 }
 

@@ -218,6 +218,9 @@ TEST_F(ConstraintLayoutTest, TheCallersVisualFormatsGiveTheirConstraintsAndSpaci
 using ConstraintLayoutDeathTest = ConstraintLayoutTest;
 
 TEST_F(ConstraintLayoutDeathTest, AMalformedVisualFormatAbortsWithItsMessage) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "layout misuse is fatal only in builds without NDEBUG; here it is logged";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto view = constrained(window);
     std::map<std::string, std::shared_ptr<View>> views{{"view", view}};
@@ -317,6 +320,9 @@ public:
 };
 
 TEST_F(ConstraintLayoutDeathTest, APassStartedInsideAPassOverTheSameViewsAborts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "layout misuse is fatal only in builds without NDEBUG; here it is logged";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto view = add<ReentrantView>(window, {0, 0, 10, 10});
     EXPECT_DEATH(window->layoutIfNeeded(), "layout pass started inside a pass over the same views \\(Window\\)");

@@ -64,6 +64,9 @@ TEST_F(LayoutTest, LayoutRunsOncePerTurnAndSettlesAResizeInTheSamePass) {
 using LayoutDeathTest = UITest;
 
 TEST_F(LayoutDeathTest, EndlessInvalidationAborts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "layout misuse is fatal only in builds without NDEBUG; here it is logged";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto view = add<EndlessView>(window, {0, 0, 10, 10});
     EXPECT_DEATH(view->layoutIfNeeded(), "layout did not settle after 100 rounds: a View keeps asking");

@@ -137,6 +137,9 @@ TEST_F(CaptureHooksTest, InstallersRunOncePerResetAndOnlyWhenTheirGuardAllows) {
 namespace {
 
 TEST(ToolkitThreadDeathTest, MakingAToolkitObjectOffTheMainThreadAborts) {
+#ifndef ZOVA_CHECK_QUEUES
+    GTEST_SKIP() << "the main-thread check is compiled only with ZOVA_CHECK_QUEUES";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(std::thread([] { PlainObject made; }).join(), "making a toolkit object called off the main thread");
 }

@@ -266,7 +266,9 @@ TEST_F(NUVContentStateTest, UnsaveThenCleanUps) {
     EXPECT_FALSE(saved(1, "ASSET"));
     EXPECT_EQ(saved(2, "ASSET")->offline(), false);
     for (const auto& row : all<NUVSavedContent>())
-        if (row->learnerID() == OtherLearner) EXPECT_EQ(row->offline(), true) << "another learner untouched";
+        if (row->learnerID() == OtherLearner) {
+            EXPECT_EQ(row->offline(), true) << "another learner untouched";
+        }
 }
 
 TEST_F(NUVContentStateTest, LikedImport) {
@@ -293,7 +295,7 @@ TEST_F(NUVContentStateTest, RecentlyViewedImportAndQuery) {
     int forHundred = 0;
     for (const auto& row : rows) {
         if (row->principalAssetID() == 100) ++forHundred;
-        if (row->principalAssetID() == 12) EXPECT_FALSE(row->timestamp());
+        if (row->principalAssetID() == 12) { EXPECT_FALSE(row->timestamp()); }
     }
     EXPECT_EQ(forHundred, 2) << "viewed and learning now";
     bool zero = false;
@@ -304,7 +306,9 @@ TEST_F(NUVContentStateTest, RecentlyViewedImportAndQuery) {
     importRecent(Array{Dictionary{{"principalAssetID", 100}, {"assetID", 1}}}, Dictionary{});
     EXPECT_EQ(all<NUVRecentlyViewed>().size(), 9u);
     for (const auto& row : all<NUVRecentlyViewed>())
-        if (row->principalAssetID() == 100 && row->isLearningNowCollection() == false) EXPECT_FALSE(row->timestamp());
+        if (row->principalAssetID() == 100 && row->isLearningNowCollection() == false) {
+            EXPECT_FALSE(row->timestamp());
+        }
 
     (void)learnAsset(1, 100);
     (void)learnAsset(2, 200);

@@ -174,7 +174,7 @@ TEST_F(NUVDiscoverContentServiceTest, SavedContentReplacesTheLearnersRowsOffline
         ErrorAnswers answers;
         fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion, answers);
         ASSERT_TRUE(answers.get<0>());
-        if (*c.message) EXPECT_EQ(messageOf(answers.get<0>()), c.message);
+        if (*c.message) { EXPECT_EQ(messageOf(answers.get<0>()), c.message); }
         EXPECT_EQ(storedSaved(), (std::set<std::int64_t>{5, 6, 7}));
     }
 

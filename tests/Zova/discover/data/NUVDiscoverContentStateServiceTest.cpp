@@ -100,7 +100,7 @@ TEST_F(NUVDiscoverContentStateServiceTest, TheSublevelTimeMovesOnlyToANewPositiv
         ASSERT_TRUE(answeredOnce(answers));
         EXPECT_EQ(answers.get<0>(), c.moved);
         EXPECT_EQ(platform::UserDefaults::standard().integer(key), c.storedAfter);
-        if (c.moved) EXPECT_TRUE(answers.onMain);
+        if (c.moved) { EXPECT_TRUE(answers.onMain); }
     }
     // Written out at once: a fresh read of the file sees it.
     platform::UserDefaults::standard().reload();

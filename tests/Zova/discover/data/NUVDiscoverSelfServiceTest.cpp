@@ -184,8 +184,8 @@ TEST_F(NUVDiscoverSelfServiceTest, StoreSearchGivesTheLocationsOrNone) {
         ASSERT_TRUE(answeredOnce(answers));
         auto locations = answers.get<0>();
         ASSERT_EQ(locations.has_value(), c.count.has_value());
-        if (locations) EXPECT_EQ(locations->size(), *c.count);
-        if (locations && !locations->empty()) EXPECT_EQ((*locations)[0]->trelbyId, 7);
+        if (locations) { EXPECT_EQ(locations->size(), *c.count); }
+        if (locations && !locations->empty()) { EXPECT_EQ((*locations)[0]->trelbyId, 7); }
     }
     auto request = sent(SelfServiceRoutes::SearchLocations).back();
     EXPECT_EQ(request.query, "hqTrelbyId=55");

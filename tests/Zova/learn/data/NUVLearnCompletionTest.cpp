@@ -220,7 +220,7 @@ TEST_F(LearnCompletionTest, AssetsCompletedAndCountsReadOnlyTheLearnersRecords) 
         {longList, false, 1, 1},
     };
     for (bool saved : {false, true}) {
-        if (saved) ASSERT_TRUE(main()->save());
+        if (saved) { ASSERT_TRUE(main()->save()); }
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << (saved ? "saved, " : "unsaved, ") << c.ids.size() << " IDs");
             EXPECT_EQ(NUVLearnPersistentService::assetsCompleted(c.ids), c.all);

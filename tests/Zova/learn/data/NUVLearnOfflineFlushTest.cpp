@@ -81,8 +81,9 @@ protected:
     void flush(std::size_t expectedRequests) {
         NUVLearnOfflineFlush::flushPendingLearnAssetsData();
         // The store's lists come on the main queue, so the main loop runs while waiting.
-        if (expectedRequests)
+        if (expectedRequests) {
             ASSERT_TRUE(apitest::waitFor([&] { return backend().requests().size() >= expectedRequests; }));
+        }
         (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);
         apitest::waitFor([] { return zova::NUVNetworkService::runningServicesCount() == 0; });
         (void)platform::RunLoop::main().runUntil([] { return false; }, 0.1);

@@ -106,7 +106,7 @@ TEST_F(NUVLearnQueriesTest, PartNumbersAreFetchedFoldedAndKeptOnAnExactPrefix) {
     for (const auto& c : cases) {
         auto got = Queries::fetchAssetIDsForToken(c.tokens);
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << (c.tokens.empty() ? "(none)" : c.tokens.front());
-        if (got) EXPECT_EQ(*got, *c.expected) << c.tokens.front();
+        if (got) { EXPECT_EQ(*got, *c.expected) << c.tokens.front(); }
     }
     // Each token in order; an asset matching two tokens comes twice, first for the shorter.
     auto both = *Queries::fetchAssetIDsForToken({"ABCD", "AB"});

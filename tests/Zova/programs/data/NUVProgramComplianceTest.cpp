@@ -92,7 +92,9 @@ TEST_P(NUVProgramComplianceTest, WhereThePeriodsStart) {
         addTask(program, 2030, 1, 1, c.view);
         auto periods = program->complianceActivities();
         EXPECT_EQ(titles(periods), c.expected);
-        if (std::string(c.view) != "MONTHLY") EXPECT_EQ(periods[0].accessibilityLabel.find(" to "), 7u) << periods[0].accessibilityLabel;
+        if (std::string(c.view) != "MONTHLY") {
+            EXPECT_EQ(periods[0].accessibilityLabel.find(" to "), 7u) << periods[0].accessibilityLabel;
+        }
         main()->deleteObject(program);
     }
 }
@@ -205,8 +207,9 @@ TEST_P(NUVProgramComplianceTest, PeriodStatuses) {
         ASSERT_EQ(periods.size(), 12u);
         EXPECT_EQ(periods[c.period].activityStaus, c.expected);
         EXPECT_EQ(periods[c.period].complianceTask != nullptr, c.carriesTask);
-        if (std::string(c.what).find("second month") != std::string::npos)
+        if (std::string(c.what).find("second month") != std::string::npos) {
             for (const auto& period : periods) EXPECT_FALSE(period.complianceTask);
+        }
         main()->deleteObject(program);
         main()->deleteObject(journey);
         save();

@@ -66,7 +66,7 @@ TEST_F(NUVProgramSectionExpandStatusTest, KindsCompareCaseAndPayload) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal) << c.a.text() << " / " << c.b.text();
-        if (c.equal) EXPECT_EQ(c.a.hash(), c.b.hash());
+        if (c.equal) { EXPECT_EQ(c.a.hash(), c.b.hash()); }
     }
     // Values that are not equal stay apart in a set, whatever their hashes.
     std::unordered_set<NUVActivityType> set;
@@ -91,7 +91,7 @@ TEST_F(NUVProgramSectionExpandStatusTest, StatusValues) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal);
-        if (c.equal) EXPECT_EQ(c.a.hash(), c.b.hash());
+        if (c.equal) { EXPECT_EQ(c.a.hash(), c.b.hash()); }
     }
 }
 

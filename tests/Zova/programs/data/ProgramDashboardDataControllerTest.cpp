@@ -252,8 +252,9 @@ TEST_F(ProgramDashboardDataControllerTest, TaskSelection) {
         EXPECT_EQ(controller.completedTasks(NUVActivityType::listTasks()).size(), row.completedList ? 1u : 0u);
         EXPECT_EQ(controller.tasksForCurrentSublevel(NUVActivityType::listTasks({task})).size(), row.openList ? 1u : 0u);
         EXPECT_EQ(controller.otherTasksForCurrentSublevel().size(), row.other ? 1u : 0u);
-        if (row.ID == std::nullopt && std::string(row.type) == "Other")
+        if (row.ID == std::nullopt && std::string(row.type) == "Other") {
             EXPECT_EQ(controller.completedTasks(NUVActivityType::otherTasks()).size(), 1u);
+        }
         main()->deleteObject(program);
         main()->deleteObject(journey);
     }

@@ -215,7 +215,7 @@ TEST_F(NUVZovaPlusNetworkServiceTest, UnexpectedFeedRepliesAreAnEmptyFeedAndFail
         std::lock_guard lock(answer.mutex);
         EXPECT_EQ(answer.error.has_value(), c.httpError);
         EXPECT_EQ(answer.assets.has_value(), !c.httpError);
-        if (answer.assets) EXPECT_TRUE(answer.assets->empty());
+        if (answer.assets) { EXPECT_TRUE(answer.assets->empty()); }
         EXPECT_EQ(storedAssetIDs(), (std::set<std::int64_t>{1}));
     }
     // An empty feed is a feed: every stored video goes, and the combined call still asks for the ratings.

@@ -405,8 +405,10 @@ TEST_F(NUVBoostOfTheWeekTest, FailedReadsArePassedOnOrLeftBehind) {
 
     (void)platform::UserDefaults::standard().remove(EverStarted);
     (void)platform::UserDefaults::standard().set(Paused, true);
+    BackendReply dropped;
+    dropped.ending = BackendReply::Ending::Drop;
     for (auto reply : {BackendReply::text("<html>down</html>", "text/html", 500), BackendReply::text("<html>hi</html>", "text/html"),
-                       BackendReply{.ending = BackendReply::Ending::Drop}}) {
+                       dropped}) {
         routes.reply("GET", "streaks/boost", reply);
         backend().clearRequests();
         Answer failed = requestBoost();

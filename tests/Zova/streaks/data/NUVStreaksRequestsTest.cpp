@@ -116,7 +116,7 @@ TEST_F(NUVStreaksRequestsTest, TopicsAndLevelsAreStoredFromTheirListMember) {
             });
         });
         EXPECT_EQ(bool(topicIDs), c.handedOn);
-        if (topicIDs) EXPECT_EQ(*topicIDs, (std::vector<std::int64_t>{7}));
+        if (topicIDs) { EXPECT_EQ(*topicIDs, (std::vector<std::int64_t>{7})); }
         EXPECT_EQ(bool(topicError), c.failed);
         EXPECT_EQ(bool(levelError), c.failed);
         if (c.invalid) {

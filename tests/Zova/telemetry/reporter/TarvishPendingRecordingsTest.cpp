@@ -76,7 +76,7 @@ TEST(TarvishPendingRecordingsTest, ReadsBackEveryEventInOrderAcrossChunks) {
     const auto seen = read(list);
     ASSERT_EQ(seen.size(), cases.size() + 1);
     for (std::size_t i = 0, s = 0; i < cases.size(); ++i, ++s) {
-        if (i == 1000) EXPECT_EQ(seen[s++].kind, "made-1000");
+        if (i == 1000) { EXPECT_EQ(seen[s++].kind, "made-1000"); }
         const Seen& one = seen[s];
         ASSERT_EQ(one.kind, "manual") << i;
         EXPECT_EQ(one.moment, double(i));
