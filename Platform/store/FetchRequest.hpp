@@ -23,6 +23,8 @@ struct SortDescriptor {
 
 struct FetchRequest {
     explicit FetchRequest(std::string entity) : entityName(std::move(entity)) {}
+    FetchRequest(std::string entity, Predicate condition)
+        : entityName(std::move(entity)), predicate(std::move(condition)) {}
     template <class T>
     static FetchRequest of() {
         return FetchRequest(T::entityName());

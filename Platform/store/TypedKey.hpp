@@ -345,7 +345,9 @@ Sort<E> AttributePath<E, T>::localized(bool ascending) const requires std::is_sa
 template <class T>
 struct Fetch : FetchRequest {
     Fetch() : FetchRequest(T::entityName()) {}
-    explicit Fetch(const Where<T>& where) : Fetch() { predicate = where.predicate(); }
+    // Made with its predicate rather than assigned one: g++ 12 reads a fresh optional's assignment
+    // as a use of the empty payload (-Wmaybe-uninitialized).
+    explicit Fetch(const Where<T>& where) : FetchRequest(T::entityName(), where.predicate()) {}
 
     Fetch& where(const Where<T>& condition) {
         predicate = condition.predicate();

@@ -35,6 +35,10 @@ void* operator new(std::size_t size) {
     }
     return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
 }
+// g++ 12 pairs the inlined replacement new with this free as a mismatch; both are ours, and the
+// block was made by malloc in operator new above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* pointer) noexcept {
     if (pointer != nullptr) {
         auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(pointer) - sizeof(std::max_align_t));
@@ -42,6 +46,7 @@ void operator delete(void* pointer) noexcept {
         std::free(block);
     }
 }
+#pragma GCC diagnostic pop
 void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
 
 namespace {

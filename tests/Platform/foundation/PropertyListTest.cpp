@@ -72,7 +72,7 @@ TEST(PropertyList, RoundTripKeepsTypesInBothFormats) {
 TEST(PropertyList, BinaryKeepsMillisecondDatesExactly) {
     Array dates;
     for (std::int64_t ms : {1715006279123LL, -1234567LL, 0LL, 978307200001LL, -978307199999LL, 4102444800999LL})
-        dates.push_back(Value(Date::fromMilliseconds(ms)));
+        dates.emplace_back(Date::fromMilliseconds(ms));
     auto bytes = PropertyList::write(Value(dates), PropertyList::Format::Binary);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(PropertyList::parse(*bytes), Value(dates));
@@ -176,7 +176,7 @@ TEST(PropertyList, SharedReferencesDecodeOnlyUpToABound) {
 TEST(PropertyList, ALargePlainBinaryListStillReads) {
     Dictionary root;
     Array blobs, words;
-    for (int i = 0; i < 40; ++i) blobs.push_back(Value(Data(128 * 1024, static_cast<std::uint8_t>(i))));
+    for (int i = 0; i < 40; ++i) blobs.emplace_back(Data(128 * 1024, static_cast<std::uint8_t>(i)));
     for (int i = 0; i < 50000; ++i) words.push_back(Value("word " + std::to_string(i)));
     Dictionary many;
     for (int i = 0; i < 20000; ++i) many.set("key " + std::to_string(i), i);
