@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Platform/storage/Device.hpp"
-#include "Platform/ui/ScreenRecorder.hpp"
+#include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "Zova/DemoRun.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"

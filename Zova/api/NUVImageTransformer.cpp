@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Platform/runtime/Log.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 
 namespace zova {
 

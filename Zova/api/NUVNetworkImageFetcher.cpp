@@ -11,7 +11,7 @@
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/api/NUVConsole.hpp"
 #include "Zova/api/NUVNetworkImageRequestQueue.hpp"
 #include "Zova/api/NUVNetworkService.hpp"

@@ -6,7 +6,7 @@
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/storage/FileManager.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/archive/internal/ArchiveSupport.hpp"
 

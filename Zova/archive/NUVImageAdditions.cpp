@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "Platform/storage/Bundle.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/store/NUVCache.hpp"
 
 namespace zova {

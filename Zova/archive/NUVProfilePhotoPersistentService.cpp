@@ -2,7 +2,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/storage/FileManager.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 
 namespace zova {

@@ -19,7 +19,7 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/api/NUVConsole.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/session/NUVAppSession.hpp"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/Application.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/StackView.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/text/Font.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <memory>
 
-#include "Platform/ui/Application.hpp"
-#include "Platform/ui/Button.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/controls/Button.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Platform/foundation/JSON.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
 namespace zova::backend {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/ScreenCatalogue.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/drawing/internal/CairoContext.hpp"
 
 namespace platform {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Platform/ui/Size.hpp"
+#include "Platform/ui/geometry/Size.hpp"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/drawing/internal/CairoContext.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
 

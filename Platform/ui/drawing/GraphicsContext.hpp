@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/ui/AffineTransform.hpp"
-#include "Platform/ui/Color.hpp"
-#include "Platform/ui/Path.hpp"
-#include "Platform/ui/Rect.hpp"
+#include "Platform/ui/geometry/AffineTransform.hpp"
+#include "Platform/ui/core/Color.hpp"
+#include "Platform/ui/geometry/Path.hpp"
+#include "Platform/ui/geometry/Rect.hpp"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/drawing/PixelFilters.hpp"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "Platform/ui/Color.hpp"
+#include "Platform/ui/core/Color.hpp"
 
 namespace platform {
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/ui/GradientLayer.hpp"
-#include "Platform/ui/Image.hpp"
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/ShapeLayer.hpp"
-#include "Platform/ui/Snapshot.hpp"
-#include "Platform/ui/View.hpp"
-#include "Platform/ui/Window.hpp"
+#include "Platform/ui/core/GradientLayer.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/core/ShapeLayer.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
+#include "Platform/ui/core/View.hpp"
+#include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/PixelFilters.hpp"
 #include "Platform/ui/drawing/internal/Backdrop.hpp"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Platform/foundation/Text.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/text/TextLayout.hpp"

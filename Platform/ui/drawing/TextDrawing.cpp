@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Platform/foundation/Text.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/drawing/internal/CairoContext.hpp"
 #include "Platform/ui/drawing/internal/PangoMeasure.hpp"
 #include "Platform/ui/text/TextLayout.hpp"

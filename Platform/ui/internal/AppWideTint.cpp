@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/ui/View.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform::ui_detail {

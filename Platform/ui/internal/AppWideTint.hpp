@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "Platform/ui/Color.hpp"
+#include "Platform/ui/core/Color.hpp"
 
 namespace platform {
 

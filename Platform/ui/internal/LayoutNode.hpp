@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "Platform/ui/EdgeInsets.hpp"
-#include "Platform/ui/LayoutSolver.hpp"
+#include "Platform/ui/geometry/EdgeInsets.hpp"
+#include "Platform/ui/layout/LayoutSolver.hpp"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "Platform/ui/AnimationValue.hpp"
+#include "Platform/ui/animation/AnimationValue.hpp"
 
 namespace platform {
 class Layer;

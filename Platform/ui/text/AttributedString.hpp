@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
-#include "Platform/ui/Color.hpp"
-#include "Platform/ui/Rect.hpp"
+#include "Platform/ui/core/Color.hpp"
+#include "Platform/ui/geometry/Rect.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/ParagraphStyle.hpp"
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "Platform/ui/Rect.hpp"
-#include "Platform/ui/TraitCollection.hpp"
+#include "Platform/ui/geometry/Rect.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 
 namespace platform {

@@ -3,7 +3,7 @@
 // semibold, every other style regular. The table is the toolkit's own, binding for every screen.
 // Plain values, usable on any thread.
 
-#include "Platform/ui/TraitCollection.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include "Platform/store/LazyContext.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/achievements/data/NUVLearnBadgeIDs.hpp"
 #include "Zova/achievements/data/internal/AchievementFields.hpp"

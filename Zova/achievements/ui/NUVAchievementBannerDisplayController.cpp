@@ -2,7 +2,7 @@
 
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/Timer.hpp"
-#include "Platform/ui/Accessibility.hpp"
+#include "Platform/ui/core/Accessibility.hpp"
 #include "Zova/achievements/data/NUVAchievementQueue.hpp"
 #include "Zova/achievements/ui/NUVAchievementBannerHost.hpp"
 #include "Zova/foundation/ViewControllerHelpers.hpp"

@@ -10,7 +10,7 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/storage/FileManager.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/services/PhotoLibrary.hpp"
 #include "Zova/admin/data/NUVProfileFeedbackAttachments.hpp"
 #include "Zova/api/NUVNetworkService.hpp"

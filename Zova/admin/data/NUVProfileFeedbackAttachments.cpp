@@ -4,7 +4,7 @@
 
 #include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/storage/UserDefaults.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 

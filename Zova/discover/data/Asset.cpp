@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"

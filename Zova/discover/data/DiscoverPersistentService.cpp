@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "Platform/store/LazyContext.hpp"
-#include "Platform/ui/TraitCollection.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Zova/discover/data/internal/DiscoverRunning.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 

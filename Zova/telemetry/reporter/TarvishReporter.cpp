@@ -13,7 +13,7 @@
 #include "Platform/runtime/MemoryWarning.hpp"
 #include "Platform/runtime/Timer.hpp"
 #include "Platform/storage/Device.hpp"
-#include "Platform/ui/Application.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Zova/telemetry/reporter/TarvishEventService.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterConfig.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterDelegate.hpp"

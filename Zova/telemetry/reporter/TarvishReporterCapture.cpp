@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "Platform/ui/Application.hpp"
-#include "Platform/ui/Control.hpp"
-#include "Platform/ui/SegmentPicker.hpp"
-#include "Platform/ui/View.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/controls/Control.hpp"
+#include "Platform/ui/controls/SegmentPicker.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "Zova/telemetry/reporter/TarvishReporter.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterDevice.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterEvent.hpp"

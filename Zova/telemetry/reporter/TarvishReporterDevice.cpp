@@ -5,8 +5,8 @@
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/Device.hpp"
 #include "Platform/storage/UserDefaults.hpp"
-#include "Platform/ui/Accessibility.hpp"
-#include "Platform/ui/Application.hpp"
+#include "Platform/ui/core/Accessibility.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterRemoteConfig.hpp"
 
 namespace zova {

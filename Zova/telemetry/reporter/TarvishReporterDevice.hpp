@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
-#include "Platform/ui/AccessibilitySettings.hpp"
-#include "Platform/ui/InterfaceOrientation.hpp"
+#include "Platform/ui/core/AccessibilitySettings.hpp"
+#include "Platform/ui/core/InterfaceOrientation.hpp"
 
 namespace zova {
 

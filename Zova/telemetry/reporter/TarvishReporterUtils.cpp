@@ -8,12 +8,12 @@
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/FileManager.hpp"
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/SegmentPicker.hpp"
-#include "Platform/ui/Slider.hpp"
-#include "Platform/ui/Stepper.hpp"
-#include "Platform/ui/Toggle.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/controls/SegmentPicker.hpp"
+#include "Platform/ui/controls/Slider.hpp"
+#include "Platform/ui/controls/Stepper.hpp"
+#include "Platform/ui/controls/Toggle.hpp"
 
 namespace zova {
 

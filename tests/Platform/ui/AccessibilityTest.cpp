@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Platform/runtime/NotificationCenter.hpp"
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Label.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/Label.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_accessibilitytest {

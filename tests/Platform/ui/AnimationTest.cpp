@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/AnimationGroup.hpp"
-#include "Platform/ui/BasicAnimation.hpp"
-#include "Platform/ui/KeyframeAnimation.hpp"
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/LayerAnimationSet.hpp"
-#include "Platform/ui/ShapeLayer.hpp"
-#include "Platform/ui/Transaction.hpp"
+#include "Platform/ui/animation/AnimationGroup.hpp"
+#include "Platform/ui/animation/BasicAnimation.hpp"
+#include "Platform/ui/animation/KeyframeAnimation.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/animation/LayerAnimationSet.hpp"
+#include "Platform/ui/core/ShapeLayer.hpp"
+#include "Platform/ui/core/Transaction.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_animationtest {

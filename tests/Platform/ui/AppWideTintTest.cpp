@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Control.hpp"
-#include "Platform/ui/NavigationBar.hpp"
-#include "Platform/ui/NavigationController.hpp"
-#include "Platform/ui/TabBar.hpp"
-#include "Platform/ui/TabBarController.hpp"
-#include "Platform/ui/TabBarItem.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/Control.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controllers/TabBar.hpp"
+#include "Platform/ui/controllers/TabBarController.hpp"
+#include "Platform/ui/controllers/TabBarItem.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_appwidetinttest {

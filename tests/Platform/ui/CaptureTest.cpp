@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Platform/storage/Bundle.hpp"
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/SegmentPicker.hpp"
-#include "Platform/ui/Toggle.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/SegmentPicker.hpp"
+#include "Platform/ui/controls/Toggle.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_capturetest {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Platform/runtime/Log.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/LayoutGuide.hpp"
-#include "Platform/ui/VisualFormat.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
+#include "Platform/ui/layout/VisualFormat.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "UITestFixture.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/ViewController.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
 
 namespace zovatest {
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/ActivityIndicatorView.hpp"
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/PageDots.hpp"
-#include "Platform/ui/ProgressView.hpp"
-#include "Platform/ui/SegmentPicker.hpp"
-#include "Platform/ui/Slider.hpp"
-#include "Platform/ui/Stepper.hpp"
-#include "Platform/ui/Toggle.hpp"
+#include "Platform/ui/controls/ActivityIndicatorView.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/controls/PageDots.hpp"
+#include "Platform/ui/controls/ProgressView.hpp"
+#include "Platform/ui/controls/SegmentPicker.hpp"
+#include "Platform/ui/controls/Slider.hpp"
+#include "Platform/ui/controls/Stepper.hpp"
+#include "Platform/ui/controls/Toggle.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_controltest {

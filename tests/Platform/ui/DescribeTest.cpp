@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/DescribeNode.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/ProgressView.hpp"
-#include "Platform/ui/SegmentPicker.hpp"
-#include "Platform/ui/Slider.hpp"
-#include "Platform/ui/Toggle.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/controls/ProgressView.hpp"
+#include "Platform/ui/controls/SegmentPicker.hpp"
+#include "Platform/ui/controls/Slider.hpp"
+#include "Platform/ui/controls/Toggle.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_describetest {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
-#include "Platform/ui/GradientLayer.hpp"
-#include "Platform/ui/Image.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/ShapeLayer.hpp"
-#include "Platform/ui/Snapshot.hpp"
+#include "Platform/ui/core/GradientLayer.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/ShapeLayer.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/drawing/ImageEffects.hpp"

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/ui/GestureRecognizerDelegate.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/LongPressGesture.hpp"
-#include "Platform/ui/PanGesture.hpp"
-#include "Platform/ui/PinchGesture.hpp"
-#include "Platform/ui/SwipeGesture.hpp"
-#include "Platform/ui/TapGesture.hpp"
+#include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/gestures/LongPressGesture.hpp"
+#include "Platform/ui/gestures/PanGesture.hpp"
+#include "Platform/ui/gestures/PinchGesture.hpp"
+#include "Platform/ui/gestures/SwipeGesture.hpp"
+#include "Platform/ui/gestures/TapGesture.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_gesturetest {

@@ -10,11 +10,11 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/storage/Bundle.hpp"
-#include "Platform/ui/DataAsset.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/Image.hpp"
-#include "Platform/ui/ImageSource.hpp"
-#include "Platform/ui/ImageView.hpp"
+#include "Platform/ui/resources/DataAsset.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/images/ImageSource.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "UITestFixture.hpp"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 
 using platform::Data;
 using platform::Image;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Platform/ui/LayoutSolver.hpp"
+#include "Platform/ui/layout/LayoutSolver.hpp"
 
 namespace ui_layoutsolvertest {
 

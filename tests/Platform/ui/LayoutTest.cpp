@@ -6,9 +6,9 @@
 
 #include "Platform/runtime/Cache.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/Scene.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/resources/Scene.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_layouttest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/ViewController.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
 
 namespace ui_test {
 

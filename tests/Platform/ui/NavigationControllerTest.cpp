@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/NavigationController.hpp"
-#include "Platform/ui/View.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "LoggingScreen.hpp"
 #include "UITestFixture.hpp"
 

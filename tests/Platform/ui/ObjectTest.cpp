@@ -4,9 +4,9 @@
 #include <thread>
 #include <string>
 
-#include "Platform/ui/CaptureHooks.hpp"
-#include "Platform/ui/ClassRegistry.hpp"
-#include "Platform/ui/Object.hpp"
+#include "Platform/ui/core/CaptureHooks.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
+#include "Platform/ui/core/Object.hpp"
 
 using platform::ClassRegistry;
 using platform::Object;

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "ContainerLoggingScreen.hpp"
-#include "Platform/ui/ContainerDriver.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/PageDots.hpp"
-#include "Platform/ui/PageViewController.hpp"
-#include "Platform/ui/PageViewControllerDataSource.hpp"
-#include "Platform/ui/PageViewControllerDelegate.hpp"
+#include "Platform/ui/testing/ContainerDriver.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/controls/PageDots.hpp"
+#include "Platform/ui/controllers/PageViewController.hpp"
+#include "Platform/ui/controllers/PageViewControllerDataSource.hpp"
+#include "Platform/ui/controllers/PageViewControllerDelegate.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_pageviewcontrollertest {

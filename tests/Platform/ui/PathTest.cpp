@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Platform/ui/Path.hpp"
+#include "Platform/ui/geometry/Path.hpp"
 
 using platform::Path;
 using platform::Point;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Platform/runtime/testing/LogCapture.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/NavigationController.hpp"
-#include "Platform/ui/View.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "LoggingScreen.hpp"
 #include "UITestFixture.hpp"
 

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "LogLines.hpp"
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/LayoutBuilder.hpp"
-#include "Platform/ui/LayoutConstraint.hpp"
-#include "Platform/ui/LayoutResource.hpp"
-#include "Platform/ui/NavigationController.hpp"
-#include "Platform/ui/SceneResource.hpp"
-#include "Platform/ui/Segue.hpp"
-#include "Platform/ui/TapGesture.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/layout/LayoutBuilder.hpp"
+#include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/resources/LayoutResource.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/resources/SceneResource.hpp"
+#include "Platform/ui/controllers/Segue.hpp"
+#include "Platform/ui/gestures/TapGesture.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_resourcetest {

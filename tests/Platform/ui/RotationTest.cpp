@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/NavigationController.hpp"
-#include "Platform/ui/TraitCollection.hpp"
-#include "Platform/ui/TransitionCoordinator.hpp"
-#include "Platform/ui/View.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
+#include "Platform/ui/controllers/TransitionCoordinator.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_rotationtest {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Platform/foundation/FileIO.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/Image.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/ScreenCatalogue.hpp"
-#include "Platform/ui/ScreenRecorder.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_screencataloguetest {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/ScrollView.hpp"
-#include "Platform/ui/ScrollViewDelegate.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
+#include "Platform/ui/layout/ScrollViewDelegate.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_scrollviewtest {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "ContainerLoggingScreen.hpp"
-#include "Platform/ui/BarButtonItem.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/InterfaceOrientation.hpp"
-#include "Platform/ui/NavigationController.hpp"
-#include "Platform/ui/NavigationItem.hpp"
-#include "Platform/ui/SplitViewController.hpp"
-#include "Platform/ui/SplitViewControllerDelegate.hpp"
+#include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/core/InterfaceOrientation.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/controllers/SplitViewController.hpp"
+#include "Platform/ui/controllers/SplitViewControllerDelegate.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_splitviewcontrollertest {

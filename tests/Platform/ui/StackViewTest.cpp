@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
-#include "Platform/ui/Image.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/Snapshot.hpp"
-#include "Platform/ui/StackView.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
+#include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "UITestFixture.hpp"
 

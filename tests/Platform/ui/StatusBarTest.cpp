@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "Platform/ui/Application.hpp"
-#include "Platform/ui/NavigationController.hpp"
-#include "Platform/ui/Scene.hpp"
-#include "Platform/ui/SplitViewController.hpp"
-#include "Platform/ui/StatusBarStyle.hpp"
-#include "Platform/ui/TabBarController.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/resources/Scene.hpp"
+#include "Platform/ui/controllers/SplitViewController.hpp"
+#include "Platform/ui/core/StatusBarStyle.hpp"
+#include "Platform/ui/controllers/TabBarController.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_statusbartest {

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "ContainerLoggingScreen.hpp"
-#include "Platform/ui/ContainerDriver.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/Image.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/Snapshot.hpp"
-#include "Platform/ui/TabBar.hpp"
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/TabBarController.hpp"
-#include "Platform/ui/TabBarControllerDelegate.hpp"
-#include "Platform/ui/TabBarItem.hpp"
+#include "Platform/ui/testing/ContainerDriver.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
+#include "Platform/ui/controllers/TabBar.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controllers/TabBarController.hpp"
+#include "Platform/ui/controllers/TabBarControllerDelegate.hpp"
+#include "Platform/ui/controllers/TabBarItem.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_tabbarcontrollertest {

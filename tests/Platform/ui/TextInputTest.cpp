@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Control.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/SearchField.hpp"
-#include "Platform/ui/TextField.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/Control.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/controls/SearchField.hpp"
+#include "Platform/ui/controls/TextField.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_textinputtest {

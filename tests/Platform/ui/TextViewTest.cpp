@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Describe.hpp"
-#include "Platform/ui/Image.hpp"
-#include "Platform/ui/Label.hpp"
-#include "Platform/ui/Layer.hpp"
-#include "Platform/ui/Snapshot.hpp"
-#include "Platform/ui/SystemColor.hpp"
-#include "Platform/ui/TextView.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/controls/TextView.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/text/AttributedString.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/Event.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/core/Event.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_touchtest {

@@ -10,14 +10,14 @@
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/Device.hpp"
-#include "Platform/ui/Accessibility.hpp"
-#include "Platform/ui/Animation.hpp"
-#include "Platform/ui/Application.hpp"
-#include "Platform/ui/CaptureHooks.hpp"
-#include "Platform/ui/ClassRegistry.hpp"
-#include "Platform/ui/Responder.hpp"
-#include "Platform/ui/TestDriver.hpp"
-#include "Platform/ui/Window.hpp"
+#include "Platform/ui/core/Accessibility.hpp"
+#include "Platform/ui/animation/Animation.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/core/CaptureHooks.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
+#include "Platform/ui/core/Responder.hpp"
+#include "Platform/ui/testing/TestDriver.hpp"
+#include "Platform/ui/core/Window.hpp"
 
 class UITest : public ::testing::Test {
 protected:

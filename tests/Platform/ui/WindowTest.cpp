@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Platform/runtime/NotificationCenter.hpp"
-#include "Platform/ui/Button.hpp"
-#include "Platform/ui/GradientLayer.hpp"
-#include "Platform/ui/TapGesture.hpp"
-#include "Platform/ui/Layer.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/core/GradientLayer.hpp"
+#include "Platform/ui/gestures/TapGesture.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_windowtest {

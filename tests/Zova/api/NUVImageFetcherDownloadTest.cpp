@@ -14,7 +14,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/storage/Device.hpp"
 #include "Platform/storage/FileManager.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/store/ManagedObject.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/Model.hpp"

@@ -9,7 +9,7 @@
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/archive/NUVConfigPersistentService.hpp"
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/archive/NUVProfilePhotoPersistentService.hpp"

@@ -9,7 +9,7 @@
 #include "Platform/foundation/StringsFile.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/archive/NUVConfigPersistentService.hpp"
 #include "Zova/archive/NUVFAQPersistentService.hpp"
 #include "Zova/archive/NUVFeedbackCategories.hpp"

@@ -15,7 +15,7 @@
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
-#include "Platform/ui/Application.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Zova/api/NUVApplicationState.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
 #include "Zova/session/NUVAppSession.hpp"

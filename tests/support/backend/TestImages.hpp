@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Platform/foundation/Value.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 
 namespace zovatest {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/ui/Color.hpp"
-#include "Platform/ui/Size.hpp"
+#include "Platform/ui/core/Color.hpp"
+#include "Platform/ui/geometry/Size.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 
 typedef struct _cairo cairo_t;

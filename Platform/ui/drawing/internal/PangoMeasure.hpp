@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Platform/ui/Size.hpp"
+#include "Platform/ui/geometry/Size.hpp"
 #include "Platform/ui/text/Font.hpp"
 
 namespace platform::ui_detail {

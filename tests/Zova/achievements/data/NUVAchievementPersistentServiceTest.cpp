@@ -9,7 +9,7 @@
 #include "AchievementTestSupport.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/storage/Bundle.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "Platform/services/NotificationFeedbackGenerator.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
-#include "Platform/ui/Accessibility.hpp"
+#include "Platform/ui/core/Accessibility.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/achievements/data/NUVAchievementQueue.hpp"
 #include "Zova/achievements/ui/NUVAchievementBannerDisplayController.hpp"

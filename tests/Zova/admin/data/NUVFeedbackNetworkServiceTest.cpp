@@ -7,7 +7,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/storage/FileManager.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/archive/NUVFeedbackPersistentService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"

@@ -10,7 +10,7 @@
 #include "Platform/services/PhotoLibrary.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/UserDefaults.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/admin/data/NUVProfileFeedbackAttachments.hpp"
 #include "Zova/archive/NUVFeedbackCategories.hpp"

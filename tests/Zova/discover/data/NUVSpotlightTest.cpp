@@ -4,8 +4,8 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/storage/FileManager.hpp"
-#include "Platform/ui/Application.hpp"
-#include "Platform/ui/DeviceProfile.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/core/DeviceProfile.hpp"
 #include "Zova/discover/data/NUVSpotlight.hpp"
 #include "Zova/session/NUVCategory.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/storage/Bundle.hpp"
-#include "Platform/ui/Image.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"

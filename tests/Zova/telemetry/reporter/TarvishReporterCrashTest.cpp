@@ -12,7 +12,7 @@
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/services/UncaughtExceptionHandler.hpp"
 #include "Platform/storage/AppContainer.hpp"
-#include "Platform/ui/Application.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterSession.hpp"
 #include "tests/Zova/telemetry/reporter/ReporterTestSupport.hpp"
 #include "tests/support/ChildProcess.hpp"

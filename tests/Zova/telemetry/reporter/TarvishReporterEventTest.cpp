@@ -7,7 +7,7 @@
 #include "Platform/foundation/Locale.hpp"
 #include "Platform/foundation/TimeZone.hpp"
 #include "Platform/runtime/Clock.hpp"
-#include "Platform/ui/ClassRegistry.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Zova/telemetry/reporter/TarvishReporterEvent.hpp"
 
 namespace reportereventtest {

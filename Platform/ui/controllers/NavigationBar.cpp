@@ -1,0 +1,279 @@
+#include "Platform/ui/controllers/NavigationBar.hpp"
+
+#include <algorithm>
+
+#include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/geometry/Path.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/Touch.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
+#include "Platform/ui/internal/AppWideTint.hpp"
+#include "Platform/ui/text/AttributedString.hpp"
+#include "Platform/ui/text/Font.hpp"
+#include "Platform/ui/text/TextLayout.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr double edgeGap = 8;
+constexpr double itemPadding = 8;
+constexpr double imageItemWidth = 30;
+constexpr double chevronWidth = 20;
+constexpr double largeTitleInset = 16;
+
+Font itemFont(bool done) { return Font::systemFont(17, done ? FontWeight::Semibold : FontWeight::Regular); }
+Font titleFont() { return Font::systemFont(17, FontWeight::Semibold); }
+Font largeTitleFont() { return Font::systemFont(34, FontWeight::Bold); }
+
+TextLayout layoutOf(const std::string& text, const Font& font, std::optional<Color> color = {}) {
+    TextAttributes attributes;
+    attributes.font = font;
+    attributes.foregroundColor = color;
+    TextLayoutOptions options;
+    options.maximumLines = 1;
+    return TextLayout(AttributedString(text, attributes), options);
+}
+
+double textWidth(const std::string& text, const Font& font) { return layoutOf(text, font).size().width; }
+
+std::string itemTitle(const BarButtonItem& item) {
+    if (!item.title().empty()) return item.title();
+    if (auto label = item.accessibilityLabel()) return *label;
+    return {};
+}
+
+double itemWidth(const BarButtonItem& item) {
+    if (item.systemItem() != BarButtonItem::SystemItem::None || item.customView()) return item.width();
+    if (item.image()) return imageItemWidth;
+    return textWidth(item.title(), itemFont(item.style() == BarButtonItem::Style::Done)) + 2 * itemPadding;
+}
+
+void drawCentred(GraphicsContext& context, const std::string& text, const Font& font, const Color& color, const Rect& slot) {
+    auto layout = layoutOf(text, font, color);
+    Size size = layout.size();
+    context.drawTextLayout(layout, {slot.midX() - size.width / 2, slot.midY() - size.height / 2});
+}
+
+ui_detail::AppWideTint& navigationBarsTint() {
+    static auto* tint = new ui_detail::AppWideTint;
+    return *tint;
+}
+
+}  // namespace
+
+NavigationBar::NavigationBar() {
+    setFrame({0, 0, 0, DefaultHeight});
+    navigationBarsTint().adopt(*this);
+}
+
+NavigationBar::~NavigationBar() {
+    navigationBarsTint().forget(*this);
+    for (auto& item : items_) item->setChangeHandler(nullptr);
+}
+
+std::optional<Color> NavigationBar::appearanceTintColor() { return navigationBarsTint().color(); }
+void NavigationBar::setAppearanceTintColor(std::optional<Color> color) { navigationBarsTint().set(color); }
+
+void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items) {
+    for (auto& item : items_) item->setChangeHandler(nullptr);
+    items_ = std::move(items);
+    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
+    for (auto& item : items_)
+        item->setChangeHandler([weak] {
+            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->itemsChanged();
+        });
+    itemsChanged();
+}
+
+void NavigationBar::itemsChanged() {
+    setNeedsLayout();
+    if (auto parent = superview()) parent->setNeedsLayout();  // the height may change
+}
+
+void NavigationBar::setPrefersLargeTitles(bool prefers) {
+    prefersLargeTitles_ = prefers;
+    itemsChanged();
+}
+
+bool NavigationBar::showsLargeTitle() const {
+    if (!prefersLargeTitles_ || items_.empty()) return false;
+    bool shown = true;
+    for (auto& item : items_) {
+        auto mode = item->largeTitleDisplayMode();
+        if (mode != NavigationItem::LargeTitleDisplayMode::Automatic)
+            shown = mode == NavigationItem::LargeTitleDisplayMode::Always;
+    }
+    return shown;
+}
+
+const NavigationBarAppearance& NavigationBar::currentAppearance() const {
+    if (traitCollection().verticalSizeClass == SizeClass::Compact && compact_) return *compact_;
+    if (showsLargeTitle() && scrollEdge_) return *scrollEdge_;
+    return standard_;
+}
+
+std::optional<std::string> NavigationBar::backButtonTitle() const {
+    auto top = topItem();
+    auto back = backItem();
+    if (!back || (!top->leftBarButtonItems().empty() && !top->leftItemsSupplementBackButton())) return std::nullopt;
+    switch (back->backButtonDisplayMode()) {
+        case NavigationItem::BackButtonDisplayMode::Minimal: return std::string();
+        case NavigationItem::BackButtonDisplayMode::Generic: return std::string("Back");
+        case NavigationItem::BackButtonDisplayMode::Default: break;
+    }
+    if (back->backButtonTitle()) return *back->backButtonTitle();
+    return back->title().value_or("Back");
+}
+
+std::vector<NavigationBar::Slot> NavigationBar::slots() const {
+    std::vector<Slot> slots;
+    auto top = topItem();
+    if (!top) return slots;
+    double row = DefaultHeight;
+    double x = edgeGap;
+    if (auto back = backButtonTitle()) {
+        double width = chevronWidth + (back->empty() ? 0 : textWidth(*back, itemFont(false)) + itemPadding);
+        slots.push_back({nullptr, {x, 0, width, row}, *back});
+        x += width;
+    }
+    for (auto& item : top->leftBarButtonItems()) {
+        double width = itemWidth(*item);
+        slots.push_back({item, {x, 0, width, row}, itemTitle(*item)});
+        x += width;
+    }
+    double right = bounds().width() - edgeGap;
+    for (auto& item : top->rightBarButtonItems()) {  // the first is the outermost
+        double width = itemWidth(*item);
+        right -= width;
+        slots.push_back({item, {right, 0, width, row}, itemTitle(*item)});
+    }
+    return slots;
+}
+
+Size NavigationBar::sizeThatFits(Size size) const {
+    return {size.width > 0 ? size.width : bounds().width(), barHeight()};
+}
+
+// Custom views and the title view are the bar's subviews, placed where their items sit.
+void NavigationBar::layoutSubviews() {
+    std::vector<std::shared_ptr<View>> wanted;
+    for (auto& slot : slots())
+        if (slot.item && slot.item->customView()) {
+            auto view = slot.item->customView();
+            Size size = view->frame().size;
+            view->setFrame({slot.frame.midX() - size.width / 2, (DefaultHeight - size.height) / 2, size.width, size.height});
+            wanted.push_back(view);
+        }
+    if (auto top = topItem(); top && top->titleView() && !showsLargeTitle()) {
+        auto view = top->titleView();
+        Size size = view->frame().size;
+        view->setFrame({(bounds().width() - size.width) / 2, (DefaultHeight - size.height) / 2, size.width, size.height});
+        wanted.push_back(view);
+    }
+    for (auto& view : shownViews_)
+        if (std::find(wanted.begin(), wanted.end(), view) == wanted.end() && view->superview().get() == this)
+            view->removeFromSuperview();
+    for (auto& view : wanted)
+        if (view->superview().get() != this) addSubview(view);
+    shownViews_ = std::move(wanted);
+}
+
+void NavigationBar::draw(GraphicsContext& context, const Rect&) {
+    const auto& appearance = currentAppearance();
+    Rect b = bounds();
+    context.setFillColor(appearance.resolvedBackground());
+    context.fillRect(b);
+    if (auto shadow = appearance.resolvedShadow()) {
+        double line = 1 / std::max(1.0, context.scale());
+        context.setFillColor(*shadow);
+        context.fillRect({0, b.height() - line, b.width(), line});
+    }
+    Color tint = tintColor();
+    for (auto& slot : slots()) {
+        if (!slot.item) {  // the back button: a chevron, then its title
+            Path chevron;
+            double midY = slot.frame.midY();
+            chevron.moveTo({slot.frame.minX() + 12, midY - 10});
+            chevron.lineTo({slot.frame.minX() + 4, midY});
+            chevron.lineTo({slot.frame.minX() + 12, midY + 10});
+            context.setStrokeColor(tint);
+            context.setLineWidth(2.5);
+            context.strokePath(chevron);
+            if (!slot.title.empty())
+                drawCentred(context, slot.title, itemFont(false), tint,
+                            {slot.frame.minX() + chevronWidth, 0, slot.frame.width() - chevronWidth, slot.frame.height()});
+            continue;
+        }
+        auto& item = *slot.item;
+        if (item.systemItem() != BarButtonItem::SystemItem::None || item.customView()) continue;
+        Color color = !item.isEnabled() ? SystemColor::tertiaryLabel() : item.tintColor().value_or(tint);
+        if (auto image = item.image()) {
+            Size size = image->size();
+            double side = std::min({22.0, size.width > 0 ? size.width : 22.0, size.height > 0 ? size.height : 22.0});
+            Rect at{slot.frame.midX() - side / 2, slot.frame.midY() - side / 2, side, side};
+            if (image->isSymbolImage() || image->isTemplate()) {
+                context.saveState();
+                context.clipToMask(*image, at);
+                context.setFillColor(color);
+                context.fillRect(at);
+                context.restoreState();
+            } else {
+                context.drawImage(*image, at);
+            }
+        } else {
+            drawCentred(context, item.title(), itemFont(item.style() == BarButtonItem::Style::Done), color, slot.frame);
+        }
+    }
+    auto top = topItem();
+    if (!top) return;
+    std::string title = top->title().value_or("");
+    if (showsLargeTitle()) {
+        auto layout = layoutOf(title, largeTitleFont(), SystemColor::label());
+        context.drawTextLayout(layout, {largeTitleInset, DefaultHeight + (LargeTitleHeight - DefaultHeight - layout.size().height) / 2});
+    } else if (!top->titleView() && !title.empty()) {
+        drawCentred(context, title, titleFont(), SystemColor::label(), {0, 0, b.width(), DefaultHeight});
+    }
+}
+
+void NavigationBar::describeInto(DescribeNode& node) const {
+    auto top = topItem();
+    if (!top) return;
+    if (auto title = top->title()) node.text = *title;
+    if (showsLargeTitle()) node.addWord("large");
+    if (auto back = backButtonTitle()) node.addWord("back=" + DescribeNode::quoted(*back));
+    auto list = [](const NavigationItem::Items& items) {
+        std::string out = "[";
+        for (auto& item : items) {
+            if (out.size() > 1) out += ", ";
+            std::string name = !item->systemItemName().empty() ? std::string(item->systemItemName())
+                               : item->customView()             ? std::string("custom")
+                                                                : DescribeNode::quoted(itemTitle(*item));
+            out += name + (item->isEnabled() ? "" : " disabled");
+        }
+        return out + "]";
+    };
+    if (!top->leftBarButtonItems().empty()) node.addWord("left=" + list(top->leftBarButtonItems()));
+    if (!top->rightBarButtonItems().empty()) node.addWord("right=" + list(top->rightBarButtonItems()));
+}
+
+void NavigationBar::touchesBegan(const TouchSet&, const Event&) {}
+
+void NavigationBar::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (touches.empty()) return;
+    Point at = touches.front()->locationInView(this);
+    for (auto& slot : slots()) {
+        if (!slot.frame.contains(at)) continue;
+        if (!slot.item) {
+            if (back_) back_();
+        } else {
+            slot.item->send(&event);
+        }
+        return;
+    }
+}
+
+}  // namespace platform

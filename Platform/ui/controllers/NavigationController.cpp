@@ -1,0 +1,292 @@
+#include "Platform/ui/controllers/NavigationController.hpp"
+
+#include <algorithm>
+
+#include "Platform/ui/testing/DescribeNode.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
+#include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/controllers/TransitionContext.hpp"
+#include "Platform/ui/core/View.hpp"
+#include "Platform/ui/internal/MainThread.hpp"
+
+namespace platform {
+
+NavigationController::NavigationController() = default;
+NavigationController::~NavigationController() = default;
+
+std::shared_ptr<NavigationController> NavigationController::withRoot(const std::shared_ptr<ViewController>& root) {
+    auto navigation = std::make_shared<NavigationController>();
+    navigation->setViewControllers({root}, false);
+    return navigation;
+}
+
+std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
+    if (!bar_) {
+        bar_ = std::make_shared<NavigationBar>();
+        std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
+        bar_->setBackHandler([weak] {
+            if (auto navigation = weak.lock()) (void)navigation->popViewController(true);
+        });
+        showItems();
+    }
+    return bar_;
+}
+
+void NavigationController::loadView() {
+    auto container = std::make_shared<View>();
+    setView(container);
+    container->addSubview(navigationBar());
+}
+
+void NavigationController::viewWillLayoutSubviews() { placeBar(); }
+
+void NavigationController::placeBar() {
+    auto container = viewIfLoaded();
+    if (!container || barSliding_) return;
+    double top = container->safeAreaInsets().top;
+    bar_->setFrame({0, top, container->bounds().width(), bar_->barHeight()});
+    bar_->setHidden(barHidden_);
+    // The content runs under the bar; its safe area starts below it.
+    for (auto& child : stack_) child->setContainerInsets({barHidden_ ? 0 : bar_->barHeight(), 0, 0, 0});
+}
+
+void NavigationController::showItems() {
+    if (!bar_) return;
+    std::vector<std::shared_ptr<NavigationItem>> items;
+    for (auto& controller : stack_) items.push_back(controller->navigationItem());
+    bar_->setItems(std::move(items));
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    ui_detail::requireMainThread("NavigationController::setNavigationBarHidden");
+    if (hidden == barHidden_) return;
+    barHidden_ = hidden;
+    auto container = view();
+    auto bar = navigationBar();
+    bool shown = container->window() != nullptr;
+    if (!animated || !shown) {
+        placeBar();
+        return;
+    }
+    barSliding_ = true;
+    double top = container->safeAreaInsets().top;
+    Rect placed{0, top, container->bounds().width(), bar->barHeight()};
+    Rect away = placed.offsetBy(0, -(top + placed.height()));
+    bar->setHidden(false);
+    if (!hidden) bar->setFrame(away);
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    View::animate(
+        BarHideDuration, [&] { bar->setFrame(hidden ? away : placed); },
+        [self](bool) {
+            self->barSliding_ = false;
+            self->placeBar();
+        });
+}
+
+std::string NavigationController::describeLine() const {
+    std::string title = stack_.empty() ? std::string() : stack_.front()->title();
+    if (!this->title().empty()) title = this->title();
+    std::string line = "Nav[" + DescribeNode::quoted(title) + "] depth=" + std::to_string(stack_.size());
+    std::string base = ViewController::describeLine();
+    return line + base.substr(className().size());
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+    if (auto presented = presentedViewController()) return presented;
+    return topViewController();
+}
+
+void NavigationController::viewWillAppear(bool animated) {
+    if (auto top = topViewController()) top->beginAppearanceTransition(true, animated);
+}
+void NavigationController::viewDidAppear(bool) {
+    if (auto top = topViewController()) top->endAppearanceTransition();
+}
+void NavigationController::viewWillDisappear(bool animated) {
+    if (auto top = topViewController()) top->beginAppearanceTransition(false, animated);
+}
+void NavigationController::viewDidDisappear(bool) {
+    if (auto top = topViewController()) top->endAppearanceTransition();
+}
+
+void NavigationController::setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers,
+                                              bool animated) {
+    ui_detail::requireMainThread("NavigationController::setViewControllers");
+    if (transitioning_) {
+        queued_.push_back([this, controllers, animated] { setViewControllers(controllers, animated); });
+        return;
+    }
+    if (controllers.empty()) return;
+    bool pushing = std::find(stack_.begin(), stack_.end(), controllers.back()) == stack_.end();
+    transition(controllers, animated, pushing);
+}
+
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+    ui_detail::requireMainThread("NavigationController::pushViewController");
+    if (transitioning_) {
+        queued_.push_back([this, controller, animated] { pushViewController(controller, animated); });
+        return;
+    }
+    if (std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;  // already on the stack
+    auto stack = stack_;
+    stack.push_back(controller);
+    transition(stack, animated, true);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+    ui_detail::requireMainThread("NavigationController::popViewController");
+    if (transitioning_) {
+        queued_.push_back([this, animated] { (void)popViewController(animated); });
+        return nullptr;
+    }
+    if (stack_.size() < 2) return nullptr;
+    auto top = stack_.back();
+    transition({stack_.begin(), stack_.end() - 1}, animated, false);
+    return top;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated) {
+    if (stack_.empty()) return {};
+    return popToViewController(stack_.front(), animated);
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
+    const std::shared_ptr<ViewController>& controller, bool animated) {
+    if (transitioning_) {
+        queued_.push_back([this, controller, animated] { (void)popToViewController(controller, animated); });
+        return {};
+    }
+    auto at = std::find(stack_.begin(), stack_.end(), controller);
+    if (at == stack_.end() || at + 1 == stack_.end()) return {};
+    std::vector<std::shared_ptr<ViewController>> popped(at + 1, stack_.end());
+    transition({stack_.begin(), at + 1}, animated, false);
+    return popped;
+}
+
+void NavigationController::transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushing) {
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    auto from = topViewController();
+    auto to = stack.back();
+    std::vector<std::shared_ptr<ViewController>> added, removed;
+    for (auto& c : stack)
+        if (std::find(stack_.begin(), stack_.end(), c) == stack_.end()) added.push_back(c);
+    for (auto& c : stack_)
+        if (std::find(stack.begin(), stack.end(), c) == stack.end()) removed.push_back(c);
+    for (auto& c : added) {
+        c->setMoving(true, false);
+        addChild(c);
+    }
+    for (auto& c : removed) {
+        c->setMoving(false, true);
+        c->willMoveToParent(nullptr);
+    }
+    auto previous = stack_;
+    stack_ = std::move(stack);
+    showItems();
+    bool changesTop = from != to;
+    bool visible = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+    auto delegate = delegate_.lock();
+    if (delegate && changesTop) delegate->willShowViewController(*this, *to, animated);
+    if (changesTop && visible) {
+        if (from) from->beginAppearanceTransition(false, animated);
+        to->beginAppearanceTransition(true, animated);
+    }
+    auto container = view();
+    Rect bounds = container->bounds();
+    auto toView = to->view();
+    std::shared_ptr<View> fromView = from && changesTop ? from->viewIfLoaded() : nullptr;
+    auto finish = [self, from, to, fromView, added, removed, changesTop, visible, animated] {
+        if (fromView) fromView->removeFromSuperview();
+        if (changesTop && visible) {
+            if (from) from->endAppearanceTransition();
+            to->endAppearanceTransition();
+        }
+        for (auto& c : removed) {
+            c->removeFromParent();
+            c->setMoving(false, false);
+        }
+        for (auto& c : added) {
+            c->didMoveToParent(self.get());
+            c->setMoving(false, false);
+        }
+        self->transitioning_ = false;
+        if (changesTop) self->setNeedsStatusBarAppearanceUpdate();
+        if (auto delegate = self->delegate_.lock(); delegate && changesTop)
+            delegate->didShowViewController(*self, *to, animated);
+        self->runQueued();
+    };
+    // A custom animator puts the arriving view in the container itself.
+    std::shared_ptr<AnimatedTransitioning> animator;
+    if (delegate && animated && visible && fromView)
+        animator = delegate->animationControllerFor(*this, pushing ? NavigationControllerDelegate::Operation::Push
+                                                                   : NavigationControllerDelegate::Operation::Pop,
+                                                    *from, *to);
+    if (changesTop) {
+        toView->setFrame(bounds);
+        toView->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+        if (!animator) {
+            // Under the bar: pushed on top of the content, popped back beneath it.
+            auto& subviews = container->subviews();
+            auto bar = std::find(subviews.begin(), subviews.end(), std::static_pointer_cast<View>(bar_));
+            std::size_t barIndex = std::size_t(bar - subviews.begin());
+            container->insertSubview(toView, pushing || !fromView ? barIndex : 0);
+        }
+    }
+    if (animator) {
+        transitioning_ = true;
+        // Cancelled: the old stack stays, each controller back as it was.
+        auto cancel = [self, from, to, fromView, toView, previous, added, removed, visible] {
+            for (auto& c : added) c->setMoving(false, true);
+            toView->removeFromSuperview();
+            self->stack_ = previous;
+            self->showItems();
+            if (visible) {
+                to->beginAppearanceTransition(false, true);
+                from->beginAppearanceTransition(true, true);
+                to->endAppearanceTransition();
+                from->endAppearanceTransition();
+            }
+            for (auto& c : removed) {
+                c->didMoveToParent(self.get());
+                c->setMoving(false, false);
+            }
+            for (auto& c : added) {
+                c->removeFromParent();
+                c->setMoving(false, false);
+            }
+            self->transitioning_ = false;
+            self->runQueued();
+        };
+        auto context = std::make_shared<TransitionContext>(container, from, to, true,
+                                                           [finish, cancel](bool finished) {
+                                                               if (finished) finish();
+                                                               else cancel();
+                                                           });
+        animator->animateTransition(context);
+        return;
+    }
+    if (!(animated && visible && fromView)) {
+        finish();
+        return;
+    }
+    transitioning_ = true;
+    double width = bounds.width();
+    if (pushing) toView->setFrame(bounds.offsetBy(width, 0));
+    else toView->setFrame(bounds.offsetBy(-width / 3, 0));
+    View::animate(
+        PushDuration,
+        [&] {
+            toView->setFrame(bounds);
+            fromView->setFrame(bounds.offsetBy(pushing ? -width / 3 : width, 0));
+        },
+        [finish](bool) { finish(); });
+}
+
+void NavigationController::runQueued() {
+    if (queued_.empty() || transitioning_) return;
+    auto next = std::move(queued_.front());
+    queued_.pop_front();
+    next();
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+// A stack of controllers of which the top one shows. A push slides the new top in over
+// PushDuration on the clock, a pop slides it out; the appearance calls come in the order
+// willMoveToParent (a push's new top, a pop's old one), the leaving controller's will-disappear,
+// the arriving one's will-appear, the transition, did-disappear, did-appear, didMoveToParent. A
+// push or pop asked for while a transition runs waits for it and then runs (in order). The
+// delegate may give an animator for an animated push or pop, which then runs the transition and
+// ends it through its context. The navigation bar on top shows the stack's navigation items; its
+// back button pops. Main thread only.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Platform/ui/controllers/NavigationControllerDelegate.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
+
+namespace platform {
+
+class NavigationBar;
+
+class NavigationController : public ViewController {
+public:
+    static constexpr double PushDuration = 0.35;
+    static constexpr double BarHideDuration = 0.2;
+
+    NavigationController();
+    ~NavigationController() override;
+    // With its root controller.
+    static std::shared_ptr<NavigationController> withRoot(const std::shared_ptr<ViewController>& root);
+    std::string_view className() const override { return "NavigationController"; }
+
+    const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
+    void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers, bool animated);
+    std::shared_ptr<ViewController> topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
+    // What the navigation controller presents, else the top controller.
+    std::shared_ptr<ViewController> visibleViewController() const;
+    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    // None when only the root is left.
+    std::shared_ptr<ViewController> popViewController(bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller,
+                                                                     bool animated);
+    bool isTransitioning() const { return transitioning_; }
+
+    std::shared_ptr<NavigationBar> navigationBar();
+    bool isNavigationBarHidden() const { return barHidden_; }
+    // Animated, the bar slides up out of sight (or down into place) over BarHideDuration.
+    void setNavigationBarHidden(bool hidden, bool animated);
+    std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<NavigationControllerDelegate>& delegate) { delegate_ = delegate; }
+    // Kept for the app; no interactive pop is driven.
+    bool isInteractivePopGestureEnabled() const { return interactivePop_; }
+    void setInteractivePopGestureEnabled(bool enabled) { interactivePop_ = enabled; }
+
+    void loadView() override;
+    void viewWillLayoutSubviews() override;
+    // As a screen: a navigation container showing its visible controller.
+    Container screenContainer() const override { return Container::navigation; }
+    std::shared_ptr<ScreenNode> visibleScreen() const override { return visibleViewController(); }
+    // The top controller decides the status bar.
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return topViewController(); }
+    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return topViewController(); }
+    // Nav["<the root's title>"] depth=<controllers>.
+    std::string describeLine() const override;
+
+    bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    // Moves from the visible top to `stack` (its last shows), animated or not.
+    void transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushing);
+    void runQueued();
+    void placeBar();
+    void showItems();
+
+    std::vector<std::shared_ptr<ViewController>> stack_;
+    std::deque<std::function<void()>> queued_;
+    bool transitioning_ = false;
+    std::shared_ptr<NavigationBar> bar_;
+    bool barHidden_ = false;
+    bool barSliding_ = false;
+    std::weak_ptr<NavigationControllerDelegate> delegate_;
+    bool interactivePop_ = true;
+};
+
+}  // namespace platform

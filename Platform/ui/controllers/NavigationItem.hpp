@@ -1,0 +1,66 @@
+#pragma once
+// What a controller shows in a navigation bar while it is on top: a title (the controller's own
+// when none is set) or a title view, the left and right items (the left ones replace the back
+// button unless they supplement it), the back button that leads to it (its title and display
+// mode), and whether it shows the large title. The bar showing it hears each change.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/ui/core/Object.hpp"
+
+namespace platform {
+
+class BarButtonItem;
+class View;
+
+class NavigationItem : public Object {
+public:
+    enum class BackButtonDisplayMode { Default, Generic, Minimal };
+    enum class LargeTitleDisplayMode { Automatic, Always, Never };
+    using Items = std::vector<std::shared_ptr<BarButtonItem>>;
+
+    std::string_view className() const override { return "NavigationItem"; }
+
+    const std::optional<std::string>& title() const { return title_; }
+    void setTitle(std::optional<std::string> title);
+    std::shared_ptr<View> titleView() const { return titleView_; }
+    void setTitleView(std::shared_ptr<View> view);
+    const Items& leftBarButtonItems() const { return left_; }
+    void setLeftBarButtonItems(Items items);
+    void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item);
+    const Items& rightBarButtonItems() const { return right_; }
+    void setRightBarButtonItems(Items items);
+    void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item);
+    bool leftItemsSupplementBackButton() const { return supplement_; }
+    void setLeftItemsSupplementBackButton(bool supplement);
+    // The back button's title on the item pushed above this one (its title when none is set).
+    const std::optional<std::string>& backButtonTitle() const { return backTitle_; }
+    void setBackButtonTitle(std::optional<std::string> title);
+    BackButtonDisplayMode backButtonDisplayMode() const { return backMode_; }
+    void setBackButtonDisplayMode(BackButtonDisplayMode mode);
+    LargeTitleDisplayMode largeTitleDisplayMode() const { return largeMode_; }
+    void setLargeTitleDisplayMode(LargeTitleDisplayMode mode);
+
+    void setChangeHandler(std::function<void()> handler);
+
+private:
+    void replace(Items& side, Items items);
+    void changed() const {
+        if (changed_) changed_();
+    }
+
+    std::optional<std::string> title_;
+    std::shared_ptr<View> titleView_;
+    Items left_, right_;
+    bool supplement_ = false;
+    std::optional<std::string> backTitle_;
+    BackButtonDisplayMode backMode_ = BackButtonDisplayMode::Default;
+    LargeTitleDisplayMode largeMode_ = LargeTitleDisplayMode::Automatic;
+    std::function<void()> changed_;
+};
+
+}  // namespace platform

@@ -1,0 +1,222 @@
+#include "Platform/ui/controls/Label.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/storage/Device.hpp"
+#include "Platform/ui/core/AccessibilityCustomAction.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
+#include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/text/TextLayout.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr double DefaultFontSize = 17;
+
+}  // namespace
+
+Label::Label() : font_(Font::systemFont(DefaultFontSize)), textColor_(SystemColor::label()) { setUserInteractionEnabled(false); }
+
+Label::Label(Rect frame) : Label() { setFrame(frame); }
+
+Label::~Label() = default;
+
+std::optional<std::string> Label::text() const {
+    if (attributedText_) return attributedText_->string();
+    return text_;
+}
+
+void Label::textChanged() {
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+}
+
+void Label::setText(std::optional<std::string> text) {
+    ui_detail::requireMainThread("Label::setText");
+    if (!attributedText_ && text_ == text) return;
+    text_ = std::move(text);
+    attributedText_.reset();
+    textChanged();
+}
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+    ui_detail::requireMainThread("Label::setAttributedText");
+    attributedText_ = std::move(text);
+    text_.reset();
+    textChanged();
+}
+
+void Label::setFont(const Font& font) {
+    ui_detail::requireMainThread("Label::setFont");
+    if (font_ == font) return;
+    font_ = font;
+    textChanged();
+}
+
+void Label::setTextColor(Color color) { textColor_ = color; }
+
+void Label::setNumberOfLines(int lines) {
+    numberOfLines_ = std::max(0, lines);
+    textChanged();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode) {
+    lineBreakMode_ = mode;
+    textChanged();
+}
+
+void Label::setPreferredMaxLayoutWidth(double width) {
+    preferredMaxLayoutWidth_ = std::max(0.0, width);
+    textChanged();
+}
+
+void Label::setAdjustsFontForContentSizeCategory(bool adjusts) {
+    adjustsForCategory_ = adjusts;
+    if (adjusts && font_.followsContentSizeCategory() && traitCollection().preferredContentSizeCategory != ContentSizeCategory::Unspecified)
+        setFont(font_.forContentSizeCategory(traitCollection().preferredContentSizeCategory,
+                                             traitCollection().legibilityWeight == LegibilityWeight::Bold));
+}
+
+AttributedString Label::displayedText() const { return displayedText(font_); }
+
+AttributedString Label::displayedText(const Font& font) const {
+    Color colour = highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
+    if (!enabled_) colour = colour.withAlphaComponent(colour.a * 0.4);
+    TextAttributes defaults;
+    defaults.font = font;
+    defaults.foregroundColor = colour;
+    if (!attributedText_) return AttributedString(text_.value_or(""), defaults);
+    // The text's own attributes over the label's.
+    AttributedString shown = *attributedText_;
+    std::size_t at = 0;
+    for (auto& run : attributedText_->runs()) {
+        TextAttributes attributes = defaults;
+        attributes.merge(run.attributes);
+        shown.setAttributes(attributes, {at, run.length});
+        at += run.length;
+    }
+    return shown;
+}
+
+TextLayout Label::layoutForWidth(double width, double height) const { return layoutWith(font_, width, height); }
+
+TextLayout Label::layoutWith(const Font& font, double width, double height) const {
+    TextLayoutOptions options;
+    options.width = width > 0 ? width : TextLayoutOptions::Unlimited;
+    options.height = height > 0 ? height : TextLayoutOptions::Unlimited;
+    options.maximumLines = numberOfLines_;
+    options.lineBreakMode = lineBreakMode_;
+    options.alignment = alignment_;
+    options.direction = effectiveLayoutDirection();
+    return TextLayout(displayedText(font), options);
+}
+
+Font Label::fittingFont(double width) const {
+    if (!adjustsToFit_ || !(width > 0) || attributedText_) return font_;
+    double minimum = font_.pointSize() * std::clamp(minimumScaleFactor_ > 0 ? minimumScaleFactor_ : 1.0, 0.0, 1.0);
+    TextAttributes attributes;
+    for (double size = font_.pointSize();; size -= FontShrinkStep) {
+        if (size < minimum) size = minimum;
+        attributes.font = font_.withSize(size);
+        // One line is measured unwrapped: wrapped at the width it would always seem to fit.
+        TextLayoutOptions options;
+        options.width = numberOfLines_ == 1 ? TextLayoutOptions::Unlimited : width;
+        options.maximumLines = numberOfLines_;
+        options.lineBreakMode = LineBreakMode::WordWrap;
+        TextLayout layout(AttributedString(text_.value_or(""), attributes), options);
+        bool fits = !layout.didCut() && layout.size().width <= width + 1e-9;
+        if (fits || size <= minimum) return font_.withSize(size);
+    }
+}
+
+double Label::pixelScale() const {
+    double scale = traitCollection().displayScale;
+    return scale > 0 ? scale : Device::current().mainScreenScale();
+}
+
+Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
+    TextLayoutOptions options;
+    options.width = bounds.width() > 0 ? bounds.width() : TextLayoutOptions::Unlimited;
+    options.height = bounds.height() > 0 ? bounds.height() : TextLayoutOptions::Unlimited;
+    options.maximumLines = lines;
+    options.lineBreakMode = lineBreakMode_;
+    TextLayout layout(displayedText(), options);
+    Size size = ceilToPixels(layout.size(), pixelScale());
+    return {bounds.origin, {std::min(size.width, bounds.width()), std::min(size.height, bounds.height() > 0 ? bounds.height() : size.height)}};
+}
+
+void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
+    TextLayout layout = layoutWith(fittingFont(rect.width()), rect.width(), rect.height());
+    double top = rect.minY() + std::max(0.0, (rect.height() - layout.size().height) / 2);
+    context.drawTextLayout(layout, {rect.minX(), top});
+}
+
+void Label::draw(GraphicsContext& context, const Rect&) { drawTextInRect(context, bounds()); }
+
+Size Label::intrinsicContentSize() const {
+    if (!text() || text()->empty()) return {0, 0};
+    double width = numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : TextLayoutOptions::Unlimited;
+    return ceilToPixels(layoutForWidth(width, 0).size(), pixelScale());
+}
+
+Size Label::sizeThatFits(Size size) const {
+    if (!text() || text()->empty()) return {0, 0};
+    double width = numberOfLines_ != 1 && size.width > 0 ? size.width : TextLayoutOptions::Unlimited;
+    return ceilToPixels(layoutForWidth(width, 0).size(), pixelScale());
+}
+
+double Label::firstBaselineOffset() const {
+    TextLayout layout = layoutForWidth(bounds().width(), bounds().height());
+    double top = std::max(0.0, (bounds().height() - layout.size().height) / 2);
+    if (layout.lines().empty()) return top + font_.ascender();
+    return top + layout.firstBaseline();
+}
+
+double Label::lastBaselineOffset() const {
+    TextLayout layout = layoutForWidth(bounds().width(), bounds().height());
+    double top = std::max(0.0, (bounds().height() - layout.size().height) / 2);
+    double bottomOfText = top + layout.size().height;
+    double fromBottom = bounds().height() - bottomOfText;
+    if (layout.lines().empty()) return fromBottom - font_.descender();
+    return fromBottom + layout.lastBaselineFromBottom();
+}
+
+void Label::traitCollectionDidChange(const TraitCollection& previous) {
+    View::traitCollectionDidChange(previous);
+    const auto& now = traitCollection();
+    bool scaleChanged = now.displayScale != previous.displayScale;
+    if (adjustsForCategory_ && font_.followsContentSizeCategory() &&
+        (now.preferredContentSizeCategory != previous.preferredContentSizeCategory ||
+         now.legibilityWeight != previous.legibilityWeight) &&
+        now.preferredContentSizeCategory != ContentSizeCategory::Unspecified) {
+        setFont(font_.forContentSizeCategory(now.preferredContentSizeCategory, now.legibilityWeight == LegibilityWeight::Bold));
+    } else if (scaleChanged) {
+        invalidateIntrinsicContentSize();
+    }
+}
+
+bool Label::isAccessibilityElement() const { return true; }
+
+std::optional<std::string> Label::accessibilityLabel() const {
+    if (auto set = View::accessibilityLabel()) return set;
+    return text();
+}
+
+std::uint64_t Label::accessibilityTraits() const {
+    auto traits = View::accessibilityTraits() | AccessibilityTrait::StaticText;
+    if (!enabled_) traits |= AccessibilityTrait::NotEnabled;
+    return traits;
+}
+
+void Label::describeInto(DescribeNode& node) const {
+    node.text = text();
+    node.impliedTraits = AccessibilityTrait::StaticText;
+    if (!enabled_) node.addWord("disabled");
+    if (highlighted_) node.addWord("highlighted");
+}
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#pragma once
+// The one application object of the process: subclassable (the app's delegate may be the
+// application itself), installed with setShared; tests make a fresh one per test. Every input
+// event passes through sendEvent, and every control, bar-item and target-less action through
+// sendAction. It drives the lifecycle state and posts its broadcasts on the default notification
+// centre, owns the device profile and the interface orientation, and reaches outside the app
+// through openURL. Main thread only.
+//
+// sendAction reaches the capture point Application::sendActionCapture() before the action goes to
+// its target; the result passes through unchanged.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/Value.hpp"
+#include "Platform/runtime/ApplicationState.hpp"
+#include "Platform/runtime/Hook.hpp"
+#include "Platform/ui/core/CaptureHooks.hpp"
+#include "Platform/ui/core/DeviceProfile.hpp"
+#include "Platform/ui/geometry/Rect.hpp"
+#include "Platform/ui/core/Responder.hpp"
+
+namespace platform {
+
+class Scene;
+class Window;
+
+class Application : public Responder {
+public:
+    static constexpr const char* WillBecomeActiveNotification = "platform.ui.application.willBecomeActive";
+    static constexpr const char* DidBecomeActiveNotification = ApplicationState::DidBecomeActiveNotification;
+    static constexpr const char* WillResignActiveNotification = "platform.ui.application.willResignActive";
+    static constexpr const char* DidEnterBackgroundNotification = ApplicationState::DidEnterBackgroundNotification;
+    static constexpr const char* WillEnterForegroundNotification = ApplicationState::WillEnterForegroundNotification;
+    static constexpr const char* WillTerminateNotification = "platform.ui.application.willTerminate";
+    static constexpr const char* UserDidTakeScreenshotNotification = "platform.ui.application.userDidTakeScreenshot";
+    static constexpr const char* ContentSizeCategoryDidChangeNotification =
+        "platform.ui.application.contentSizeCategoryDidChange";
+
+    // The installed application writes each change into the process's ApplicationState.
+    using State = ApplicationState::State;
+    struct LaunchOptions {
+        std::optional<std::string> url;
+        std::optional<Value> remoteNotification;
+        std::optional<std::string> sourceApplication;
+    };
+
+    Application();
+    ~Application() override;
+    std::string_view className() const override { return "Application"; }
+
+    static std::shared_ptr<Application> shared();
+    // Installs the process's application (an empty one removes it).
+    static void setShared(std::shared_ptr<Application> application);
+
+    virtual void sendEvent(const Event& event);
+    // To `target` when given (its declared action, or the action's own body), else from the first
+    // responder (or the key window) up the chain to the first that can perform it. Whether it was
+    // delivered. Sender and event may be absent.
+    bool sendAction(const Action& action, const std::shared_ptr<Object>& target, Object* sender, const Event* event);
+    // Observers see the application, the action, the target (may be empty), the sender and the event.
+    static CapturePoint<const Action&, Object*, Object*, const Event*>& sendActionCapture();
+
+    // Lifecycle. launch: inactive, will-finish, did-finish, then active.
+    bool launch(const LaunchOptions& options = {});
+    State applicationState() const { return state_; }
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    // From active: resign active, then enter the background.
+    void suspend();
+    void terminate();
+    // Posts the existing low-memory broadcast.
+    void receiveMemoryWarning();
+    void userDidTakeScreenshot();
+
+    // What the delegate overrides; the broadcasts go out after each.
+    virtual bool willFinishLaunching(const LaunchOptions&) { return true; }
+    virtual bool didFinishLaunching(const LaunchOptions&) { return true; }
+    virtual void didBecomeActive() {}
+    virtual void willResignActive() {}
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    virtual void willTerminate() {}
+    virtual void didReceiveMemoryWarning() {}
+    // A URL opened into the app; whether it handled it.
+    virtual bool openURLInApp(const std::string&, const Value&) { return false; }
+    // Hands a URL opened into the app (by another app, or the launch options') to openURLInApp.
+    bool receiveURL(const std::string& url, const Value& options = {});
+    // All four by default.
+    virtual unsigned supportedInterfaceOrientations(const Window& window) const;
+
+    // Outside the app: one place opens addresses and answers whether one could be opened.
+    // Without an installed opener nothing opens and the answer is false.
+    static Hook<bool(const std::string& url)>& externalOpenerHook();
+    static Hook<bool(const std::string& url)>& externalCanOpenHook();
+    void openURL(const std::string& url, std::function<void(bool success)> completion = {});
+    bool canOpenURL(const std::string& url) const;
+
+    bool applicationSupportsShakeToEdit = true;
+    // Stored as requested; nothing fetches.
+    double minimumBackgroundFetchInterval = 0;
+    int applicationIconBadgeNumber() const { return badge_; }
+    // A negative number clears the badge.
+    void setApplicationIconBadgeNumber(int number) { badge_ = number < 0 ? 0 : number; }
+
+    // Device and screen.
+    const DeviceProfile& profile() const { return profile_; }
+    void applyProfile(const DeviceProfile& profile);
+    InterfaceOrientation interfaceOrientation() const { return orientation_; }
+    void setInterfaceOrientation(InterfaceOrientation orientation);
+    // The screen in the current orientation; one screen.
+    Rect screenBounds() const;
+    double screenScale() const { return profile_.scale; }
+    static int screenCount() { return 1; }
+    Rect statusBarFrame() const;
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // The settings the user changes outside the app: text size, appearance, bold text.
+    void setPreferredContentSizeCategory(ContentSizeCategory category);
+    void setAppearance(UserInterfaceStyle style);
+
+    std::vector<std::shared_ptr<Window>> windows() const;
+    std::shared_ptr<Window> keyWindow() const;
+    // The one scene (made on first use).
+    std::shared_ptr<Scene> connectedScene();
+
+private:
+    void changeState(State state);
+    void relayoutWindows(Rect oldScreen);
+
+    std::shared_ptr<Scene> scene_;
+    State state_ = State::Inactive;
+    DeviceProfile profile_ = DeviceProfile::phone();
+    InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
+    bool statusBarHidden_ = false;
+    int badge_ = 0;
+};
+
+}  // namespace platform

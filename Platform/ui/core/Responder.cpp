@@ -1,0 +1,59 @@
+#include "Platform/ui/core/Responder.hpp"
+
+#include "Platform/ui/internal/MainThread.hpp"
+
+namespace platform {
+
+namespace {
+
+std::weak_ptr<Responder>& firstResponderSlot() {
+    static std::weak_ptr<Responder> slot;
+    return slot;
+}
+
+}  // namespace
+
+std::shared_ptr<Responder> Responder::currentFirstResponder() { return firstResponderSlot().lock(); }
+
+bool Responder::isFirstResponder() const { return currentFirstResponder().get() == this; }
+
+bool Responder::becomeFirstResponder() {
+    ui_detail::requireMainThread("Responder::becomeFirstResponder");
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (auto current = currentFirstResponder())
+        if (!current->resignFirstResponder()) return false;
+    firstResponderSlot() = std::static_pointer_cast<Responder>(shared_from_this());
+    return true;
+}
+
+bool Responder::resignFirstResponder() {
+    ui_detail::requireMainThread("Responder::resignFirstResponder");
+    if (!isFirstResponder()) return true;
+    if (!canResignFirstResponder()) return false;
+    firstResponderSlot().reset();
+    return true;
+}
+
+bool Responder::canPerformAction(std::string_view action, Object*) const { return respondsToAction(action); }
+
+void Responder::touchesBegan(const TouchSet& touches, const Event& event) {
+    if (auto next = nextResponder()) next->touchesBegan(touches, event);
+}
+void Responder::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (auto next = nextResponder()) next->touchesMoved(touches, event);
+}
+void Responder::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (auto next = nextResponder()) next->touchesEnded(touches, event);
+}
+void Responder::touchesCancelled(const TouchSet& touches, const Event& event) {
+    if (auto next = nextResponder()) next->touchesCancelled(touches, event);
+}
+void Responder::motionBegan(EventSubtype motion, const Event& event) {
+    if (auto next = nextResponder()) next->motionBegan(motion, event);
+}
+void Responder::motionEnded(EventSubtype motion, const Event& event) {
+    if (auto next = nextResponder()) next->motionEnded(motion, event);
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// An object of the responder chain: view -> superview -> ... -> window -> application. Touches
+// and motions a responder does not handle go to its next responder; a target-less action travels
+// the chain from the first responder to the first that can perform it. Main thread only.
+
+#include <memory>
+#include <string_view>
+
+#include "Platform/ui/core/Event.hpp"
+#include "Platform/ui/core/Object.hpp"
+
+namespace platform {
+
+class Responder : public Object {
+public:
+    std::string_view className() const override { return "Responder"; }
+
+    virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
+
+    // The application's one first responder.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool canResignFirstResponder() const { return true; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    static std::shared_ptr<Responder> currentFirstResponder();
+
+    // By default: whether the action was declared on this object.
+    virtual bool canPerformAction(std::string_view action, Object* sender) const;
+
+    virtual void touchesBegan(const TouchSet& touches, const Event& event);
+    virtual void touchesMoved(const TouchSet& touches, const Event& event);
+    virtual void touchesEnded(const TouchSet& touches, const Event& event);
+    virtual void touchesCancelled(const TouchSet& touches, const Event& event);
+    virtual void motionBegan(EventSubtype motion, const Event& event);
+    virtual void motionEnded(EventSubtype motion, const Event& event);
+
+protected:
+    Responder() = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The system colours by role, each with a light and a dark value of the toolkit's own choosing.
+// Resolved for a view's traits where they are used. Plain values, usable on any thread.
+
+#include "Platform/ui/core/Color.hpp"
+
+namespace platform::SystemColor {
+
+Color label();
+Color secondaryLabel();
+Color tertiaryLabel();
+Color systemBackground();
+Color secondarySystemBackground();
+Color systemGroupedBackground();
+Color secondarySystemGroupedBackground();
+Color systemGray();
+Color systemGray2();
+Color systemGray3();
+Color systemGray4();
+Color systemGray5();
+Color systemGray6();
+Color systemFill();
+Color separator();
+Color systemRed();
+Color systemOrange();
+Color systemYellow();
+Color systemGreen();
+Color systemBlue();
+Color systemPurple();
+Color systemPink();
+// The default tint of views.
+Color tint();
+
+}  // namespace platform::SystemColor

@@ -1,0 +1,90 @@
+#pragma once
+// A window: the root of a view tree on the screen. It hit-tests a touch when it begins, sends the
+// touch's later phases to the same view, and lets the recognisers of that view, its ancestors and
+// the window see the touches first. Views added straight to the window sit above its root view.
+// Its traits follow the application's device profile and its own size. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Platform/ui/core/InterfaceOrientation.hpp"
+#include "Platform/ui/core/StatusBarStyle.hpp"
+#include "Platform/ui/core/View.hpp"
+
+namespace platform {
+
+class ViewController;
+
+class Window : public View {
+public:
+    // The screen's bounds.
+    Window();
+    explicit Window(Rect frame);
+    ~Window() override;
+    std::string_view className() const override { return "Window"; }
+
+    // Shows the window, adds it to the application's windows and makes it the key window.
+    void makeKeyAndVisible();
+    void makeKey();
+    bool isKeyWindow() const;
+    static std::shared_ptr<Window> keyWindow();
+    // The windows made visible, in the order they first were; those still alive.
+    static std::vector<std::shared_ptr<Window>> windows();
+
+    // The content below every other subview, sized with the window.
+    std::shared_ptr<View> rootView() const { return rootView_; }
+    void setRootView(const std::shared_ptr<View>& view);
+    // The controller whose view is the root view; it appears (not animated) when set on a
+    // visible window, and the one it replaces disappears.
+    std::shared_ptr<ViewController> rootViewController() const { return rootController_; }
+    void setRootViewController(const std::shared_ptr<ViewController>& controller);
+
+    // A rotation or a resize: the controllers hear viewWillTransitionToSize, then `change` makes
+    // the new size (and orientation) inside one animation block of SizeTransitionDuration with
+    // the new traits, the layout and the controllers' alongside animations; their completions
+    // run when it is over.
+    static constexpr double SizeTransitionDuration = 0.4;
+    void transitionToSize(Size size, const std::function<void()>& change);
+    // The root controller, or the controller it presents full screen (and so on up).
+    std::shared_ptr<ViewController> topFullScreenController() const;
+    // Turns the interface, with the size transition when the window fills the screen (a
+    // narrower one keeps its size). Asks no controller.
+    void turnTo(InterfaceOrientation orientation);
+    // After a full-screen present or a dismiss: when the top full-screen controller does not
+    // support the current orientation, turns to its preferred orientation for presentation (its
+    // first supported one when it prefers one it does not support), as far as the application's
+    // mask for the window allows.
+    void turnForTopController();
+
+    // The status bar as the deciding controllers last answered (see ViewController): the walk
+    // starts at the root controller, goes into what it presents full screen (a sheet leaves it to
+    // its presenter) and into each child a decider names.
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void updateStatusBarAppearance();
+    std::shared_ptr<ViewController> statusBarStyleController() const;
+    std::shared_ptr<ViewController> statusBarHiddenController() const;
+
+    virtual void sendEvent(const Event& event);
+
+    EdgeInsets safeAreaInsets() const override { return safeAreaInsets_; }
+    void setSafeAreaInsets(EdgeInsets insets);
+    // Recomputes the traits from the application's profile and this window's size.
+    void refreshTraits();
+
+    std::shared_ptr<Responder> nextResponder() const override;
+
+private:
+    TraitCollection inheritedTraits() const override;
+    void deliver(const TouchSet& touches, TouchPhase phase, const Event& event);
+
+    std::shared_ptr<View> rootView_;
+    std::shared_ptr<ViewController> rootController_;
+    EdgeInsets safeAreaInsets_;
+    TraitCollection baseTraits_;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool statusBarHidden_ = false;
+};
+
+}  // namespace platform

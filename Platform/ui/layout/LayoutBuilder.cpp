@@ -1,0 +1,42 @@
+#include "Platform/ui/layout/LayoutBuilder.hpp"
+
+#include "Platform/runtime/Log.hpp"
+#include "Platform/ui/controls/Control.hpp"
+#include "Platform/ui/gestures/GestureRecognizer.hpp"
+#include "Platform/ui/resources/OutletHolder.hpp"
+
+namespace platform {
+
+void LayoutBuilder::outlet(const std::shared_ptr<Object>& holder, std::string name, const std::shared_ptr<Object>& object) {
+    outlets_.push_back({holder, std::move(name), object});
+}
+
+void LayoutBuilder::action(const std::shared_ptr<Object>& source, std::string actionName, unsigned controlEvents,
+                           const std::shared_ptr<Object>& target) {
+    const auto& to = target ? target : owner_;
+    if (auto control = std::dynamic_pointer_cast<Control>(source))
+        control->addTarget(to, Action(std::move(actionName)), controlEvents);
+    else if (auto recognizer = std::dynamic_pointer_cast<GestureRecognizer>(source))
+        recognizer->addTarget(to, Action(std::move(actionName)));
+    else
+        Log::error("ui", "layout " + name_ + ": action " + actionName + " on a " + std::string(source ? source->className() : "none") +
+                             ", which sends no actions");
+}
+
+std::vector<std::shared_ptr<Object>> LayoutBuilder::finish() {
+    for (auto& outlet : outlets_) {
+        auto holder = outlet.holder.lock();
+        auto* outlets = dynamic_cast<OutletHolder*>(holder.get());
+        if (!outlets || !outlets->connectOutlet(outlet.name, outlet.object))
+            Log::error("ui", "layout " + name_ + ": outlet " + outlet.name + " of " +
+                                 std::string(holder ? holder->className() : "none") + " does not take a " +
+                                 std::string(outlet.object ? outlet.object->className() : "none"));
+    }
+    outlets_.clear();
+    for (auto& object : made_)
+        if (auto* holder = dynamic_cast<OutletHolder*>(object.get())) holder->awakeFromNib();
+    made_.clear();
+    return std::move(topLevel_);
+}
+
+}  // namespace platform

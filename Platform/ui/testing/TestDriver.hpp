@@ -1,0 +1,124 @@
+#pragma once
+// Drives the application as a user would, for tests and the demo's scripted runs. Every gesture
+// is made of real touches sent through Application::sendEvent, hit-tested by the window, so
+// recognisers, controls, sendAction, the capture points and the app's own event handling all see
+// it. Between the phases of a gesture the main run loop turns (and a manual clock moves on a
+// little), as it would between frames. Main thread only.
+//
+// A find that fails gives nothing and keeps a message with the window's description
+// (lastFailure()).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/ui/core/DeviceProfile.hpp"
+#include "Platform/ui/core/InterfaceOrientation.hpp"
+#include "Platform/ui/geometry/Point.hpp"
+#include "Platform/ui/geometry/Size.hpp"
+
+namespace platform {
+
+class Application;
+class View;
+class Window;
+class ScrollView;
+
+class TestDriver {
+public:
+    enum class SwipeDirection { Right, Left, Up, Down };
+
+    // Seconds of manual clock between two touch phases of a gesture.
+    static constexpr double FrameInterval = 1.0 / 60;
+
+    explicit TestDriver(std::shared_ptr<Application> application);
+
+    std::shared_ptr<Application> application() const { return application_; }
+    std::shared_ptr<Window> window() const;
+
+    // The first visible view that matches, depth first: in the key window, then in the others.
+    std::shared_ptr<View> findByIdentifier(const std::string& identifier);
+    std::shared_ptr<View> findByLabel(const std::string& label);
+    std::shared_ptr<View> findByText(const std::string& text);
+    std::shared_ptr<View> findByClass(const std::string& className);
+    const std::string& lastFailure() const { return lastFailure_; }
+
+    // At the view's centre; false (with lastFailure) when the view is not in a window.
+    bool tap(const std::shared_ptr<View>& view, int tapCount = 1);
+    void tapAt(Point windowPoint, int tapCount = 1);
+    bool longPress(const std::shared_ptr<View>& view, double seconds);
+    // 100 points from the view's centre in the direction, in ten moves.
+    bool swipe(const std::shared_ptr<View>& view, SwipeDirection direction);
+    void pan(Point from, Point to, int steps);
+    // Scroll views: straight to an offset; a drag that moves the offset by `by` in ten frames and
+    // lets go with `velocity` (points per millisecond, the offset's direction), the deceleration
+    // left running; a swipe of a paging view to the next page in the direction (Left: the page
+    // after, as a finger moving left).
+    void scroll(const std::shared_ptr<ScrollView>& view, Point offset);
+    void drag(const std::shared_ptr<ScrollView>& view, Point by, Point velocity);
+    void swipePage(const std::shared_ptr<ScrollView>& view, SwipeDirection direction);
+    // Two fingers about the view's centre, their distance multiplied by `scale`.
+    bool pinch(const std::shared_ptr<View>& view, double scale, int steps = 10);
+    void shake();
+
+    // Accessibility actions on an element.
+    bool activate(const std::shared_ptr<View>& view);
+    void increment(const std::shared_ptr<View>& view);
+    void decrement(const std::shared_ptr<View>& view);
+    bool performCustomAction(const std::shared_ptr<View>& view, const std::string& name);
+    bool escape();
+
+    // Text input, into the first responder's text field (a search bar's included): each character
+    // (grapheme) as a range change asked of the delegate. False without a field being edited.
+    bool type(const std::string& text);
+    bool clearText();
+    bool pressReturn();
+    // The search bar being edited (else the first one on screen): its search key, and a tap on
+    // its cancel button.
+    bool tapSearchButton();
+    bool tapCancel();
+
+    // Device and settings, through the real trait delivery and broadcasts.
+    // False (and nothing turns) when the application does not support the orientation for the
+    // key window.
+    bool rotate(InterfaceOrientation orientation);
+    void resizeWindow(Size size);
+    void applyProfile(const DeviceProfile& profile);
+    void setContentSizeCategory(ContentSizeCategory category);
+    void setAppearance(UserInterfaceStyle style);
+    void setBoldText(bool bold);
+
+    // On the topmost navigation bar shown in the key window: its back button, or the bar button
+    // item whose title or accessibility label is `label`. False (with lastFailure) when there is
+    // none.
+    bool tapBack();
+    bool tapBarItem(const std::string& label);
+
+    // The key window's topmost presented controller, when it is a sheet: a swipe down from its
+    // top edge. True when the sheet goes (false when it stays: none, full screen, or modal in
+    // presentation).
+    bool swipeDownToDismiss();
+
+    // Runs the main queue until nothing is left to run at the current time.
+    void runUntilIdle();
+    // A manual clock moved on a frame at a time while any window's layers animate (a minute at
+    // most), then until idle.
+    void settle();
+    // Moves a manual clock on (then runs until idle); with the system clock, waits in the run loop.
+    void advance(double seconds);
+
+private:
+    std::shared_ptr<View> find(const std::string& what, bool (*matches)(const View&, const std::string&),
+                               const std::string& wanted);
+    std::optional<Point> centreOf(const std::shared_ptr<View>& view);
+    std::shared_ptr<class TextField> editedField();
+    std::shared_ptr<class SearchField> searchBar();
+    void frame();
+    std::shared_ptr<class NavigationBar> topmostNavigationBar();
+
+    std::shared_ptr<Application> application_;
+    std::string lastFailure_;
+};
+
+}  // namespace platform
