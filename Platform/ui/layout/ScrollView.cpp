@@ -194,6 +194,17 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     animateOffset(offset, false);
 }
 
+void ScrollView::shiftContentOffset(Point delta) {
+    if (delta == Point{}) return;
+    auto move = [&](Point& p) { p = {p.x + delta.x, p.y + delta.y}; };
+    move(dragStart_);
+    move(moveFrom_);
+    move(moveTo_);
+    Point offset = contentOffset();
+    move(offset);
+    stepOffset(offset);
+}
+
 void ScrollView::stepOffset(Point offset) {
     stepping_ = true;
     setContentOffset(offset, false);

@@ -92,6 +92,9 @@ protected:
     // Where a drag's deceleration is to end, asked before the delegate's will-end-dragging sees the
     // target (a grid's layout snaps it here). The proposal by default.
     virtual Point adjustedDecelerationTarget(Point proposed, Point /*velocity*/) { return proposed; }
+    // Moves the offset by `delta` together with a running drag or deceleration, which go on from
+    // the new place (content above the visible top changed size).
+    void shiftContentOffset(Point delta);
 
 private:
     void setup();
