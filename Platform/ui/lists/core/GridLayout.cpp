@@ -61,6 +61,8 @@ Rect GridLayout::hostBounds() const { return host_ ? host_->bounds() : Rect{}; }
 TraitCollection GridLayout::hostTraits() const { return host_ ? host_->traitCollection() : TraitCollection{}; }
 EdgeInsets GridLayout::hostInsets() const { return host_ ? host_->adjustedContentInset() : EdgeInsets{}; }
 
+double GridLayout::orthogonalOffset(std::size_t section) const { return host_ ? host_->orthogonalOffset(section) : 0; }
+
 std::optional<Size> GridLayout::measuredSize(ElementCategory category, const std::string& kind, const IndexPath& path) const {
     return host_ ? host_->measuredSize(category, kind, path) : std::nullopt;
 }

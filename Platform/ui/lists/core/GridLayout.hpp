@@ -57,6 +57,16 @@ public:
     // The class of the attributes the layout makes (makeAttributes).
     virtual LayoutAttributesClass layoutAttributesClass() const { return &LayoutAttributes::make<LayoutAttributes>; }
 
+    // Sections whose cells scroll sideways in a scroll view of their own: the band the view fills
+    // (content coordinates) and the width of what it scrolls. Their cells' attributes are in the
+    // grid's content coordinates with the band's offset applied (orthogonalOffset).
+    struct OrthogonalBand {
+        std::size_t section;
+        Rect frame;
+        double contentWidth;
+    };
+    virtual std::vector<OrthogonalBand> orthogonalBands() const { return {}; }
+
     // The swipe actions of an item (a list section's providers); none by default.
     virtual std::shared_ptr<SwipeActionsConfiguration> swipeActionsForItem(const IndexPath&, SwipeEdge) { return nullptr; }
 
@@ -82,6 +92,8 @@ protected:
     TraitCollection hostTraits() const;
     EdgeInsets hostInsets() const;
     std::optional<Size> measuredSize(ElementCategory category, const std::string& kind, const IndexPath& path) const;
+    // How far an orthogonal section's own scroll view is scrolled.
+    double orthogonalOffset(std::size_t section) const;
     ListBase* host() const { return host_; }
 
 private:

@@ -8,6 +8,8 @@
 
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
+#include "Platform/ui/gestures/PanGesture.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/lists/core/GridCell.hpp"
 #include "Platform/ui/lists/core/GridLayout.hpp"
@@ -40,6 +42,31 @@ const char* categoryName(ElementCategory category) {
     }
     return "element";
 }
+
+// An orthogonal section's scroll view: its pan begins only for a sideways drag, so the list's
+// vertical scrolling is the list's.
+class ShelfPanDelegate : public GestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override {
+        auto* pan = dynamic_cast<PanGesture*>(&recognizer);
+        if (!pan) return true;
+        Point t = pan->translationInView(nullptr);
+        return std::fabs(t.x) > std::fabs(t.y);
+    }
+};
+
+class ShelfScrollView : public ScrollView {
+public:
+    ShelfScrollView() {
+        setShowsHorizontalScrollIndicator(false);
+        setContentInsetAdjustmentBehavior(ContentInsetAdjustment::Never);
+        setBackgroundColor(Color::clear());
+        panGestureRecognizer()->setDelegate(delegate_);
+    }
+
+private:
+    std::shared_ptr<ShelfPanDelegate> delegate_ = std::make_shared<ShelfPanDelegate>();
+};
 
 bool sizeIsUsable(Size size) {
     return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0;
@@ -260,6 +287,7 @@ bool ListBase::prepareIfNeeded() {
     layout.prepareLayout();
     layout.preparing_ = false;
     setContentSize(layout.collectionViewContentSize());
+    syncShelves();
     return true;
 }
 
@@ -373,9 +401,11 @@ std::shared_ptr<ReusableView> ListBase::realise(const LayoutAttributes& attribut
         cell->setSelected(std::find(selected_.begin(), selected_.end(), path) != selected_.end());
     // Out of a running leave animation, it is wanted again.
     std::erase_if(leaving_, [&](auto& l) { return l.view == view; });
-    if (view->superview().get() != this) {
-        View::performWithoutAnimation([&] { view->setFrame(attributes.frame()); });
-        insertSubview(view, backgroundView_ ? 1 : 0);
+    View& container = containerFor(attributes);
+    if (view->superview().get() != &container) {
+        View::performWithoutAnimation([&] { view->setFrame(inContainer(attributes, attributes.frame())); });
+        if (&container == this) insertSubview(view, backgroundView_ ? 1 : 0);
+        else container.addSubview(view);
     }
     view->setHidden(false);
     orderDirty_ = true;
@@ -388,8 +418,14 @@ void ListBase::place(Realised& element, const std::shared_ptr<LayoutAttributes>&
     element.attributes = attributes;
     auto& view = element.view;
     view->path_ = attributes->indexPath();
+    if (View& container = containerFor(*attributes); view->superview().get() != &container) {
+        // Its section became (or stopped being) a shelf.
+        if (&container == this) insertSubview(view, backgroundView_ ? 1 : 0);
+        else container.addSubview(view);
+        orderDirty_ = true;
+    }
     auto apply = [&] {
-        view->setFrame(attributes->frame());
+        view->setFrame(inContainer(*attributes, attributes->frame()));
         view->setAlpha(attributes->alpha());
         view->setHidden(attributes->isHidden());
     };
@@ -398,7 +434,7 @@ void ListBase::place(Realised& element, const std::shared_ptr<LayoutAttributes>&
     } else if (auto entrance = batchEntrance(*attributes)) {
         // Into the batch's animation from where it enters.
         View::performWithoutAnimation([&] {
-            view->setFrame(entrance->first);
+            view->setFrame(inContainer(*attributes, entrance->first));
             view->setAlpha(entrance->second);
             view->setHidden(attributes->isHidden());
         });
@@ -414,22 +450,33 @@ void ListBase::place(Realised& element, const std::shared_ptr<LayoutAttributes>&
 
 void ListBase::orderElements() {
     orderDirty_ = false;
-    std::vector<std::pair<const ElementKey*, const Realised*>> all;
-    all.reserve(realised_.size());
-    for (auto& [key, element] : realised_) all.emplace_back(&key, &element);
-    std::sort(all.begin(), all.end(), [](auto& a, auto& b) {
-        int za = a.second->attributes ? a.second->attributes->zIndex() : 0;
-        int zb = b.second->attributes ? b.second->attributes->zIndex() : 0;
-        if (za != zb) return za < zb;
-        int ra = categoryRank(a.first->category), rb = categoryRank(b.first->category);
-        if (ra != rb) return ra < rb;
-        if (a.first->path != b.first->path) return a.first->path < b.first->path;
-        return a.first->kind < b.first->kind;
+    // The list's own elements and the shelves (as cells of their section) in z, kind, path order.
+    struct Entry {
+        int z, rank;
+        IndexPath path;
+        const std::string* kind;
+        View* view;
+    };
+    static const std::string noKind;
+    std::vector<Entry> all;
+    all.reserve(realised_.size() + shelves_.size());
+    for (auto& [key, element] : realised_) {
+        if (element.view->superview().get() != this) continue;
+        all.push_back({element.attributes ? element.attributes->zIndex() : 0, categoryRank(key.category), key.path, &key.kind,
+                       element.view.get()});
+    }
+    for (auto& [section, shelf] : shelves_)
+        all.push_back({0, categoryRank(ElementCategory::Cell), {section, 0}, &noKind, shelf.view.get()});
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
+        if (a.z != b.z) return a.z < b.z;
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.path != b.path) return a.path < b.path;
+        return *a.kind < *b.kind;
     });
     std::size_t at = backgroundView_ ? 1 : 0;
-    for (auto& [key, element] : all) {
+    for (auto& entry : all) {
         auto& subviews = this->subviews();
-        if (at >= subviews.size() || subviews[at] != element->view) insertSubview(element->view, at);
+        if (at >= subviews.size() || subviews[at].get() != entry.view) insertSubview(std::static_pointer_cast<View>(entry.view->shared_from_this()), at);
         ++at;
     }
     for (auto& weak : chrome_)
@@ -508,6 +555,90 @@ void ListBase::traitCollectionDidChange(const TraitCollection& previous) {
 void ListBase::didMoveToWindow() {
     ScrollView::didMoveToWindow();
     setNeedsLayout();
+}
+
+// Orthogonal sections ----------------------------------------------------------------------------
+
+void ListBase::syncShelves() {
+    auto bands = activeLayout().orthogonalBands();
+    std::unordered_set<std::size_t> wanted;
+    for (auto& band : bands) {
+        wanted.insert(band.section);
+        auto& shelf = shelves_[band.section];
+        if (!shelf.view) {
+            shelf.view = std::make_shared<ShelfScrollView>();
+            std::weak_ptr<Object> weak = weak_from_this();
+            ScrollView* view = shelf.view.get();
+            shelf.token = shelf.view->observeContentOffset([weak, view](Point offset) {
+                auto list = std::static_pointer_cast<ListBase>(weak.lock());
+                if (!list) return;
+                // The section it serves now (batches move shelves with their sections).
+                for (auto& [section, s] : list->shelves_)
+                    if (s.view.get() == view) list->shelfOffsets_[section] = offset.x;
+                list->setNeedsLayout();
+            });
+            insertSubview(shelf.view, backgroundView_ ? 1 : 0);
+            orderDirty_ = true;
+        }
+        shelf.band = band.frame;
+        View::performWithoutAnimation([&] { shelf.view->setFrame(band.frame); });
+        shelf.view->setContentSize({band.contentWidth, band.frame.height()});
+        // The offset it had (across reloads), inside its new content.
+        double most = std::max(0.0, band.contentWidth - band.frame.width());
+        double kept = std::clamp(shelfOffsets_[band.section], 0.0, most);
+        if (shelf.view->contentOffset().x != kept && !shelf.view->isDragging() && !shelf.view->isDecelerating())
+            shelf.view->setContentOffset({kept, 0});
+    }
+    for (auto it = shelves_.begin(); it != shelves_.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        // Its cells go back to their pools before the view goes.
+        for (auto e = realised_.begin(); e != realised_.end();) {
+            if (e->second.view->superview() == it->second.view) {
+                recycle(e->second.view);
+                e->second.view->removeFromSuperview();
+                e = realised_.erase(e);
+            } else {
+                ++e;
+            }
+        }
+        it->second.view->removeFromSuperview();
+        it = shelves_.erase(it);
+    }
+}
+
+double ListBase::orthogonalOffset(std::size_t section) const {
+    auto it = shelves_.find(section);
+    if (it != shelves_.end()) return it->second.view->contentOffset().x;
+    auto kept = shelfOffsets_.find(section);
+    return kept == shelfOffsets_.end() ? 0 : kept->second;
+}
+
+std::shared_ptr<ScrollView> ListBase::orthogonalScrollView(std::size_t section) const {
+    auto it = shelves_.find(section);
+    return it == shelves_.end() ? nullptr : it->second.view;
+}
+
+bool ListBase::inShelfBand(Point point) const {
+    for (auto& [section, shelf] : shelves_)
+        if (shelf.band.contains(point)) return true;
+    return false;
+}
+
+View& ListBase::containerFor(const LayoutAttributes& attributes) {
+    if (attributes.representedElementCategory() == ElementCategory::Cell)
+        if (auto it = shelves_.find(attributes.indexPath().section); it != shelves_.end()) return *it->second.view;
+    return *this;
+}
+
+Rect ListBase::inContainer(const LayoutAttributes& attributes, const Rect& frame) const {
+    if (attributes.representedElementCategory() == ElementCategory::Cell)
+        if (auto it = shelves_.find(attributes.indexPath().section); it != shelves_.end())
+            return {frame.minX() + it->second.view->contentOffset().x, frame.minY() - it->second.band.minY(), frame.width(),
+                    frame.height()};
+    return frame;
 }
 
 // Realised elements ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 // the visible bounds hear will-display once per appearance. Main thread only.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/IndexPath.hpp"
+#include "Platform/ui/core/ObservationToken.hpp"
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/lists/core/BatchUpdate.hpp"
 #include "Platform/ui/lists/core/ItemKey.hpp"
@@ -207,6 +209,10 @@ protected:
 
     Point adjustedDecelerationTarget(Point proposed, Point velocity) override;
 
+public:
+    // The scroll view an orthogonal section's cells scroll in (none for other sections).
+    std::shared_ptr<ScrollView> orthogonalScrollView(std::size_t section) const;
+
 private:
     friend class GridLayout;
     friend class SwipeActionsView;
@@ -244,6 +250,11 @@ private:
         std::uint64_t generation;
     };
     struct BatchScope;
+    struct Shelf {
+        std::shared_ptr<ScrollView> view;
+        ObservationToken token;
+        Rect band;
+    };
 
     static std::string poolKey(ElementCategory category, const std::string& kind, const std::string& identifier);
     MeasureKey measureKey(ElementCategory category, const std::string& kind, const IndexPath& path) const;
@@ -267,6 +278,13 @@ private:
     std::optional<std::pair<Rect, double>> batchEntrance(const LayoutAttributes& attributes) const;
     void animateLeaving(const std::shared_ptr<ReusableView>& view, RowAnimation animation);
     void layoutOwnViews();
+    // Orthogonal sections: their scroll views follow the layout's bands.
+    void syncShelves();
+    double orthogonalOffset(std::size_t section) const;
+    bool inShelfBand(Point point) const;
+    // Where an element's view lives (the list, or its section's scroll view) and its frame there.
+    View& containerFor(const LayoutAttributes& attributes);
+    Rect inContainer(const LayoutAttributes& attributes, const Rect& frame) const;
     void afterScroll();
     ReusableView* cellOwning(const std::shared_ptr<View>& view) const;
     void highlight(const IndexPath& path, bool on);
@@ -294,6 +312,8 @@ private:
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<RefreshControl> refresh_;
     std::vector<std::weak_ptr<View>> chrome_;
+    std::map<std::size_t, Shelf> shelves_;
+    std::map<std::size_t, double> shelfOffsets_;
     std::vector<IndexPath> selected_;
     bool allowsSelection_ = true;
     bool allowsMultiple_ = false;

@@ -144,6 +144,20 @@ std::vector<std::pair<std::shared_ptr<ReusableView>, RowAnimation>> ListBase::re
         next.emplace(ElementKey{key.category, key.kind, *to}, std::move(element));
     }
     realised_ = std::move(next);
+    // Shelf offsets follow their sections.
+    std::map<std::size_t, double> offsets;
+    for (auto& [section, offset] : shelfOffsets_)
+        if (section < plan.sectionTo.size() && plan.sectionTo[section]) offsets[*plan.sectionTo[section]] = offset;
+    shelfOffsets_ = std::move(offsets);
+    std::map<std::size_t, Shelf> shelves;
+    for (auto& [section, shelf] : shelves_) {
+        if (section < plan.sectionTo.size() && plan.sectionTo[section]) {
+            shelves.emplace(*plan.sectionTo[section], std::move(shelf));
+        } else {
+            shelf.view->removeFromSuperview();
+        }
+    }
+    shelves_ = std::move(shelves);
 
     // What is kept by path follows its element.
     std::unordered_map<MeasureKey, Size, MeasureKeyHash> measured;

@@ -32,7 +32,10 @@ public:
         auto* pan = dynamic_cast<PanGesture*>(&recognizer);
         if (!pan) return true;
         Point t = pan->translationInView(nullptr), now = pan->locationInView(&list_);
-        return !list_.keepsDragAt({now.x - t.x, now.y - t.y});
+        Point start{now.x - t.x, now.y - t.y};
+        // A sideways drag on an orthogonal section is its scroll view's.
+        if (std::fabs(t.x) > std::fabs(t.y) && list_.inShelfBand(start)) return false;
+        return !list_.keepsDragAt(start);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/core/ListMisuse.hpp"
+#include "Platform/ui/lists/grid/GridListCell.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 
 namespace platform {
@@ -211,7 +212,15 @@ void GridView::elementWillDisplay(ReusableView& view, ElementCategory category, 
     }
 }
 
-void GridView::elementPlaced(ReusableView&, const LayoutAttributes&) {}
+void GridView::elementPlaced(ReusableView& view, const LayoutAttributes&) {
+    if (auto* cell = dynamic_cast<GridListCell*>(&view)) cell->setEditing(isEditing());
+}
+
+void GridView::setEditing(bool editing, bool animated) {
+    ListBase::setEditing(editing, animated);
+    for (auto& view : realisedViews())
+        if (auto* cell = dynamic_cast<GridListCell*>(view.get())) cell->setEditing(editing);
+}
 
 bool GridView::shouldHighlight(const IndexPath& path) {
     auto d = delegate();

@@ -112,6 +112,7 @@ public:
     void setItemTapHandler(std::function<bool(const IndexPath&)> handler) { tapHandler_ = std::move(handler); }
     // The swipe actions of list sections come from their layout's providers.
 
+    void setEditing(bool editing, bool animated) override;
     void describeInto(DescribeNode& node) const override;
 
     static CapturePoint<GridViewDataSource*>& dataSourceCapture();

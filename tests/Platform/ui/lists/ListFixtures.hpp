@@ -59,6 +59,12 @@ public:
         if (heightFor) cell->measuredHeight = heightFor(path);
         return cell;
     }
+    std::function<std::shared_ptr<platform::ReusableView>(platform::GridView&, const std::string&, const platform::IndexPath&)>
+        supplementary;
+    std::shared_ptr<platform::ReusableView> viewForSupplementaryElement(platform::GridView& grid, const std::string& kind,
+                                                                        const platform::IndexPath& path) override {
+        return supplementary ? supplementary(grid, kind, path) : nullptr;
+    }
 };
 
 class RecordingGridDelegate : public platform::GridViewDelegate {
