@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -140,6 +141,10 @@ std::shared_ptr<ReusableView> ListBase::dequeue(ElementCategory category, const 
                                                 const std::string& identifier, const IndexPath& path) {
     ui_detail::requireMainThread("ListBase::dequeue");
     std::string key = poolKey(category, kind, identifier);
+    if (reconfiguring_ && category == ElementCategory::Cell && reconfiguring_->poolKey_ == key) {
+        // The cell being reconfigured comes back as it is.
+        return std::exchange(reconfiguring_, nullptr);
+    }
     auto& pool = pools_[key];
     if (!pool.empty()) {
         auto view = pool.back();
@@ -266,6 +271,34 @@ bool ListBase::measure(Realised& element) {
     }
     measured_[key] = size;
     return size != estimate;
+}
+
+void ListBase::reconfigureItems(const std::vector<IndexPath>& paths) {
+    ui_detail::requireMainThread("ListBase::reconfigureItems");
+    auto self = shared_from_this();
+    for (auto& path : paths) {
+        measured_.erase(measureKey(ElementCategory::Cell, "", path));
+        auto it = realised_.find({ElementCategory::Cell, "", path});
+        if (it == realised_.end()) continue;
+        reconfiguring_ = it->second.view;
+        auto view = sourceCell(path);
+        reconfiguring_.reset();
+        if (view && view != it->second.view) {
+            // The data source made another: it takes the old one's place.
+            recycle(it->second.view);
+            it->second.view = view;
+            view->path_ = path;
+            if (view->superview().get() == nullptr && it->second.attributes) {
+                View& container = containerFor(*it->second.attributes);
+                container.addSubview(view);
+                view->setFrame(inContainer(*it->second.attributes, it->second.attributes->frame()));
+            }
+            view->setHidden(false);
+            it->second.displayed = false;
+            orderDirty_ = true;
+        }
+    }
+    invalidateListLayout();
 }
 
 // The pass ---------------------------------------------------------------------------------------

@@ -91,6 +91,16 @@ public:
     // The buttons of the open swipe, edge inwards (driver and tests).
     std::vector<std::shared_ptr<View>> swipeButtons() const;
 
+    // One batch as a whole (a diffable data source's difference), animated or not; checked like
+    // any other. The completion runs once, after it shows.
+    [[nodiscard]] std::optional<Error> performBatch(const BatchUpdate& update, bool animated,
+                                                    std::function<void(bool finished)> completion = {});
+    // The realised cells at the paths go back to the data source, which gets the same cell when
+    // it dequeues (no pool, no prepareForReuse); their measured sizes are forgotten.
+    void reconfigureItems(const std::vector<IndexPath>& paths);
+    // Drops the measurements of the identities given (reloaded, reconfigured items).
+    void forgetMeasurements(const std::vector<ItemKey>& identities);
+
     // The identity under which an item's measured size is kept (a diffable data source answers
     // its item identifier); without one, or when it answers none, the index path.
     using IdentityProvider = std::function<std::optional<ItemKey>(const IndexPath&)>;
@@ -193,8 +203,6 @@ protected:
     BatchUpdate& openBatch() { return pending_; }
     // One change outside a batch applies at once.
     [[nodiscard]] std::optional<Error> applyOne(const std::function<void(BatchUpdate&)>& change);
-    // Drops the measurements of the identities given (reloaded, reconfigured items).
-    void forgetMeasurements(const std::vector<ItemKey>& identities);
     // Whether batches animate: only in a window.
     bool animatesUpdates() const;
     void setNextBatchAnimated(bool animated) { nextBatchAnimated_ = animated; }
@@ -326,6 +334,7 @@ private:
     BatchScope* batch_ = nullptr;
     std::uint64_t generation_ = 0;
     // Touch tracking.
+    std::shared_ptr<ReusableView> reconfiguring_;
     std::optional<IndexPath> touched_;
     Point touchStart_;
     bool touchClosedSwipe_ = false;

@@ -69,6 +69,17 @@ std::optional<Error> ListBase::endBatch(std::function<void(bool)> completion) {
     return commit(update, std::move(completion));
 }
 
+std::optional<Error> ListBase::performBatch(const BatchUpdate& update, bool animated, std::function<void(bool)> completion) {
+    ui_detail::requireMainThread("ListBase::performBatch");
+    if (inBatch()) {
+        pending_.append(update);
+        finishLater(std::move(completion), true);
+        return std::nullopt;
+    }
+    setNextBatchAnimated(animated);
+    return commit(update, std::move(completion));
+}
+
 std::optional<Error> ListBase::applyOne(const std::function<void(BatchUpdate&)>& change) {
     if (inBatch()) {
         change(pending_);

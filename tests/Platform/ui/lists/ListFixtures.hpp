@@ -9,6 +9,7 @@
 
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/lists/core/GridCell.hpp"
+#include "Platform/ui/lists/grid/GridListCell.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
@@ -40,6 +41,21 @@ public:
     std::optional<double> measuredHeight;
     int reuses = 0;
     int measures = 0;
+};
+
+// A row of a grid's list section: a label, 44 points high.
+class RowCell : public platform::GridListCell {
+public:
+    RowCell() {
+        label = std::make_shared<platform::Label>();
+        contentView()->addSubview(label);
+    }
+    platform::Size systemLayoutSizeFitting(platform::Size target, float, float) override { return {target.width, 44}; }
+    void layoutSubviews() override {
+        platform::GridListCell::layoutSubviews();
+        label->setFrame(contentView()->bounds());
+    }
+    std::shared_ptr<platform::Label> label;
 };
 
 class CountingGridSource : public platform::GridViewDataSource {
