@@ -12,8 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform/ui/lists/diffable/DiffableCore.hpp"
-#include "Platform/ui/lists/diffable/DiffableSnapshot.hpp"
+#include "Platform/ui/lists/diffable/DiffableAccess.hpp"
 #include "Platform/ui/lists/diffable/SectionSnapshot.hpp"
 #include "Platform/ui/lists/grid/GridListCell.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
@@ -21,7 +20,7 @@
 namespace platform {
 
 template <class Section, class Item>
-class GridDiffableDataSource : public GridViewDataSource {
+class GridDiffableDataSource : public GridViewDataSource, public DiffableAccess<Section, Item> {
 public:
     using CellProvider = std::function<std::shared_ptr<GridCell>(GridView&, const IndexPath&, const Item&)>;
     using SupplementaryProvider = std::function<std::shared_ptr<ReusableView>(GridView&, const std::string&, const IndexPath&)>;
@@ -36,14 +35,8 @@ public:
         return source;
     }
     GridDiffableDataSource(GridView& grid, CellProvider provider)
-        : core_(std::make_shared<DiffableCore>(grid, RowAnimation::Fade)), provider_(std::move(provider)) {
+        : DiffableAccess<Section, Item>(grid, RowAnimation::Fade), provider_(std::move(provider)) {
         std::weak_ptr<DiffableCore> weak = core_;
-        grid.setIdentityProvider([weak](const IndexPath& path) -> std::optional<ItemKey> {
-            auto core = weak.lock();
-            const ItemKey* key = core ? core->current().itemAt(path) : nullptr;
-            if (!key) return std::nullopt;
-            return *key;
-        });
         std::weak_ptr<GridView> weakGrid = std::static_pointer_cast<GridView>(grid.shared_from_this());
         grid.setItemTapHandler([weak, weakGrid](const IndexPath& path) {
             auto core = weak.lock();
@@ -62,31 +55,18 @@ public:
                                                         : std::function<void(const ItemKey&)>();
     }
 
-    void apply(const DiffableSnapshot<Section, Item>& snapshot, bool animatingDifferences = true,
-               std::function<void()> completion = {}) {
-        core_->apply(snapshot.core(), animatingDifferences, std::move(completion));
-    }
+    using DiffableAccess<Section, Item>::apply;
     void apply(const SectionSnapshot<Item>& snapshot, const Section& section, bool animatingDifferences = true,
                std::function<void()> completion = {}) {
         core_->applySection(ItemKey::of(section), snapshot.core(), animatingDifferences, std::move(completion));
     }
-    DiffableSnapshot<Section, Item> snapshot() const { return DiffableSnapshot<Section, Item>::fromCore(core_->current()); }
+    using DiffableAccess<Section, Item>::snapshot;
     SectionSnapshot<Item> snapshot(const Section& section) const {
         if (auto* outline = core_->outline(ItemKey::of(section))) return SectionSnapshot<Item>::fromCore(*outline);
         SectionSnapshotCore flat;
         if (auto index = core_->current().indexOfSection(ItemKey::of(section)))
             flat.append(core_->current().sections()[*index].items, std::nullopt);
         return SectionSnapshot<Item>::fromCore(std::move(flat));
-    }
-    std::optional<Item> itemIdentifier(const IndexPath& path) const {
-        const ItemKey* key = core_->current().itemAt(path);
-        if (!key) return std::nullopt;
-        return key->as<Item>();
-    }
-    std::optional<IndexPath> indexPath(const Item& item) const { return core_->current().indexPathOf(ItemKey::of(item)); }
-    std::optional<Section> sectionIdentifier(std::size_t section) const {
-        if (section >= core_->current().numberOfSections()) return std::nullopt;
-        return core_->current().sections()[section].id.template as<Section>();
     }
 
     std::size_t numberOfSections(GridView&) override { return core_->current().numberOfSections(); }
@@ -103,7 +83,7 @@ public:
     }
 
 private:
-    std::shared_ptr<DiffableCore> core_;
+    using DiffableAccess<Section, Item>::core_;
     CellProvider provider_;
 };
 

@@ -8,14 +8,13 @@
 #include <memory>
 #include <optional>
 
-#include "Platform/ui/lists/diffable/DiffableCore.hpp"
-#include "Platform/ui/lists/diffable/DiffableSnapshot.hpp"
+#include "Platform/ui/lists/diffable/DiffableAccess.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 
 namespace platform {
 
 template <class Section, class Item>
-class ListDiffableDataSource : public ListViewDataSource {
+class ListDiffableDataSource : public ListViewDataSource, public DiffableAccess<Section, Item> {
 public:
     using CellProvider = std::function<std::shared_ptr<ListCell>(ListView&, const IndexPath&, const Item&)>;
 
@@ -26,34 +25,13 @@ public:
         return source;
     }
     ListDiffableDataSource(ListView& list, CellProvider provider)
-        : core_(std::make_shared<DiffableCore>(list, RowAnimation::Automatic)), provider_(std::move(provider)) {
-        std::weak_ptr<DiffableCore> weak = core_;
-        list.setIdentityProvider([weak](const IndexPath& path) -> std::optional<ItemKey> {
-            auto core = weak.lock();
-            const ItemKey* key = core ? core->current().itemAt(path) : nullptr;
-            if (!key) return std::nullopt;
-            return *key;
-        });
-    }
+        : DiffableAccess<Section, Item>(list, RowAnimation::Automatic), provider_(std::move(provider)) {}
 
     RowAnimation defaultRowAnimation() const { return core_->animation(); }
     void setDefaultRowAnimation(RowAnimation animation) { core_->setAnimation(animation); }
 
-    void apply(const DiffableSnapshot<Section, Item>& snapshot, bool animatingDifferences = true,
-               std::function<void()> completion = {}) {
-        core_->apply(snapshot.core(), animatingDifferences, std::move(completion));
-    }
-    DiffableSnapshot<Section, Item> snapshot() const { return DiffableSnapshot<Section, Item>::fromCore(core_->current()); }
-    std::optional<Item> itemIdentifier(const IndexPath& path) const {
-        const ItemKey* key = core_->current().itemAt(path);
-        if (!key) return std::nullopt;
-        return key->as<Item>();
-    }
-    std::optional<IndexPath> indexPath(const Item& item) const { return core_->current().indexPathOf(ItemKey::of(item)); }
-    std::optional<Section> sectionIdentifier(std::size_t section) const {
-        if (section >= core_->current().numberOfSections()) return std::nullopt;
-        return core_->current().sections()[section].id.template as<Section>();
-    }
+    using DiffableAccess<Section, Item>::apply;
+    using DiffableAccess<Section, Item>::snapshot;
 
     std::size_t numberOfSections(ListView&) override { return core_->current().numberOfSections(); }
     std::size_t numberOfRows(ListView&, std::size_t section) override { return core_->current().numberOfItems(section); }
@@ -64,7 +42,7 @@ public:
     }
 
 private:
-    std::shared_ptr<DiffableCore> core_;
+    using DiffableAccess<Section, Item>::core_;
     CellProvider provider_;
 };
 
