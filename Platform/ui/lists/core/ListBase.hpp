@@ -30,6 +30,7 @@
 #include "Platform/ui/lists/core/ItemKey.hpp"
 #include "Platform/ui/lists/core/LayoutAttributes.hpp"
 #include "Platform/ui/lists/core/SwipeAction.hpp"
+#include "Platform/ui/resources/OutletHolder.hpp"
 
 namespace platform {
 
@@ -50,7 +51,8 @@ inline constexpr unsigned CenteredHorizontally = 1 << 4;
 inline constexpr unsigned Right = 1 << 5;
 }  // namespace ScrollPosition
 
-class ListBase : public ScrollView {
+// An outlet holder too: a list subclass from an interface file hears awakeFromNib.
+class ListBase : public ScrollView, public OutletHolder {
 public:
     using ViewFactory = std::function<std::shared_ptr<ReusableView>()>;
     // How far a touch may move before it stops highlighting (and starts nothing).
