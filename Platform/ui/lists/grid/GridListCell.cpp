@@ -135,6 +135,12 @@ void GridListCell::toggleOutline() {
     if (toggle_) toggle_();
 }
 
+std::shared_ptr<View> GridListCell::outlineDisclosureView() const {
+    for (std::size_t i = 0; i < accessories_.size(); ++i)
+        if (accessories_[i].kind == CellAccessory::Kind::OutlineDisclosure) return accessoryViews_[i];
+    return nullptr;
+}
+
 void GridListCell::setEditing(bool editing) {
     editing_ = editing;
     setNeedsLayout();

@@ -35,6 +35,8 @@ public:
     // diffable data source sets it.
     void setOutlineToggle(std::function<void()> toggle) { toggle_ = std::move(toggle); }
     void toggleOutline();
+    // The outline disclosure's view (none without one).
+    std::shared_ptr<View> outlineDisclosureView() const;
     bool isEditing() const { return editing_; }
     void setEditing(bool editing);
 
