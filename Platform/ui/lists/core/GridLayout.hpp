@@ -67,6 +67,10 @@ public:
     };
     virtual std::vector<OrthogonalBand> orthogonalBands() const { return {}; }
 
+    // The background the layout gives its grid (a list's by its appearance); none: the grid's
+    // own.
+    virtual std::optional<Color> gridBackgroundColor() const { return std::nullopt; }
+
     // The swipe actions of an item (a list section's providers); none by default.
     virtual std::shared_ptr<SwipeActionsConfiguration> swipeActionsForItem(const IndexPath&, SwipeEdge) { return nullptr; }
 

@@ -331,6 +331,13 @@ Rect ListBase::realisationRect() const {
 
 void ListBase::layoutSubviews() {
     ScrollView::layoutSubviews();
+    // A list resting at its top (or above it) stays at its top when the top inset changes (the
+    // bars around it arrived or went), so its first row never starts under a bar. The refresh
+    // control's own inset moves the offset as the control decides.
+    double top = adjustedContentInset().top - (refresh_ ? refresh_->heldInset() : 0);
+    if (top != keptInsetTop_ && !isDragging() && !isDecelerating() && contentOffset().y < -keptInsetTop_ + 0.5)
+        setContentOffset({contentOffset().x, -top - (refresh_ ? refresh_->heldInset() : 0)}, false);
+    keptInsetTop_ = top;
     realiseNow();
 }
 

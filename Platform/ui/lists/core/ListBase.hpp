@@ -319,6 +319,8 @@ private:
     std::unordered_set<std::string> failedMeasures_;
     double measuredWidth_ = -1;
     Rect lastBounds_;
+    // The top inset the offset was last kept at (see layoutSubviews).
+    double keptInsetTop_ = 0;
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<RefreshControl> refresh_;
     std::vector<std::weak_ptr<View>> chrome_;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/core/ListMisuse.hpp"
@@ -21,6 +22,14 @@ std::string nextRegistrationIdentifier() {
 
 GridView::GridView(Rect frame, std::shared_ptr<GridLayout> layout) : ListBase(frame), layout_(std::move(layout)) {
     if (!layout_) layout_ = std::make_shared<GridLayout>();
+    takeLayoutBackground();
+}
+
+void GridView::takeLayoutBackground() {
+    // Only over the background the grid gave itself: the app's own stays.
+    if (backgroundColor() != givenBackground_) return;
+    givenBackground_ = layout_->gridBackgroundColor().value_or(SystemColor::systemBackground());
+    setBackgroundColor(givenBackground_);
 }
 
 GridView::~GridView() {
@@ -32,6 +41,7 @@ void GridView::setCollectionViewLayout(std::shared_ptr<GridLayout> layout, bool 
     if (!layout || layout == layout_) return;
     if (layout_->host_ == this) layout_->host_ = nullptr;
     layout_ = std::move(layout);
+    takeLayoutBackground();
     setNextBatchAnimated(animated);
     // An empty batch: every element goes to its new place.
     beginBatch();

@@ -142,6 +142,9 @@ private:
     std::weak_ptr<GridViewDelegate> delegate_;
     std::unordered_set<std::string> adopted_;
     std::function<bool(const IndexPath&)> tapHandler_;
+    // The background the grid gave itself (its layout's, or the system background).
+    void takeLayoutBackground();
+    std::optional<Color> givenBackground_;
 };
 
 }  // namespace platform

@@ -137,10 +137,18 @@ CompositionalLayout::CompositionalLayout(SectionProvider provider, Compositional
 }
 
 std::shared_ptr<CompositionalLayout> CompositionalLayout::list(ListConfiguration configuration) {
-    return std::make_shared<CompositionalLayout>(
+    auto layout = std::make_shared<CompositionalLayout>(
         [configuration](std::size_t, const LayoutEnvironment& environment) -> std::optional<LayoutSection> {
             return LayoutSection::makeList(configuration, environment);
         });
+    layout->listAppearance_ = configuration.appearance;
+    return layout;
+}
+
+std::optional<Color> CompositionalLayout::gridBackgroundColor() const {
+    if (!listAppearance_) return std::nullopt;
+    return *listAppearance_ == ListConfiguration::Appearance::Plain ? SystemColor::systemBackground()
+                                                                    : SystemColor::systemGroupedBackground();
 }
 
 LayoutSection LayoutSection::makeList(ListConfiguration configuration, const LayoutEnvironment&) {

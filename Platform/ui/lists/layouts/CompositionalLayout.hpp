@@ -48,6 +48,8 @@ public:
     std::shared_ptr<LayoutAttributes> layoutAttributesForSupplementaryView(const std::string& kind, const IndexPath& path) override;
     std::shared_ptr<LayoutAttributes> layoutAttributesForDecorationView(const std::string& kind, const IndexPath& path) override;
     std::vector<OrthogonalBand> orthogonalBands() const override;
+    // A whole list's: grouped and inset-grouped lists sit on the grouped background.
+    std::optional<Color> gridBackgroundColor() const override;
     std::shared_ptr<SwipeActionsConfiguration> swipeActionsForItem(const IndexPath& path, SwipeEdge edge) override;
 
     // The section as the provider answered at the last preparation (none: it answered none).
@@ -90,6 +92,8 @@ private:
     std::optional<LayoutSection> section_;
     SectionProvider provider_;
     CompositionalConfiguration configuration_;
+    // Set when made by list().
+    std::optional<ListConfiguration::Appearance> listAppearance_;
     std::vector<Prepared> sections_;
     Size contentSize_;
 };

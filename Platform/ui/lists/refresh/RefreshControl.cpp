@@ -108,8 +108,9 @@ void RefreshControl::endRefreshing() {
 void RefreshControl::placeInList() {
     auto list = list_.lock();
     if (!list) return;
+    // Just above the first row, below whatever bars cover the list's top.
     double top = list->adjustedContentInset().top - held_;
-    Rect frame{list->contentOffset().x, -top - Height, list->bounds().width(), Height};
+    Rect frame{list->contentOffset().x, -Height, list->bounds().width(), Height};
     if (this->frame() != frame) setFrame(frame);
     // Hidden until pulled into view or refreshing.
     double reveal = -top - list->contentOffset().y;

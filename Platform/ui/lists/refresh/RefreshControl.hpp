@@ -46,6 +46,8 @@ public:
 
 private:
     friend class ListBase;
+    // The top inset it adds to its list while refreshing.
+    double heldInset() const { return held_; }
     void attach(ListBase& list);
     void detach();
     // The base frame above the list's content, then the control's own layout.

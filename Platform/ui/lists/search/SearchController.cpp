@@ -9,6 +9,7 @@
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/internal/ViewAnimationContext.hpp"
 #include "Platform/ui/lists/core/ListBase.hpp"
 
 namespace platform {
@@ -120,9 +121,11 @@ void SearchController::update() {
 
 void SearchController::activate() {
     auto self = std::static_pointer_cast<SearchController>(shared_from_this());
+    // Inside View::performWithoutAnimation the screen and the bars change at once.
+    bool animated = !ui_detail::animationsDisabled();
     active_ = true;
     if (auto d = delegate()) d->willPresentSearchController(*this);
-    bar_->setShowsCancelButton(true, true);
+    bar_->setShowsCancelButton(true, animated);
     update();
     auto presenter = host();
     auto window = bar_->window();
@@ -136,7 +139,7 @@ void SearchController::activate() {
         presenting_ = true;
         view()->addSubview(bar_);
         if (editing) (void)bar_->searchTextField()->becomeFirstResponder();
-        presenter->present(self, true, [weak = std::weak_ptr<SearchController>(self)] {
+        presenter->present(self, animated, [weak = std::weak_ptr<SearchController>(self)] {
             if (auto me = weak.lock())
                 if (auto d = me->delegate()) d->didPresentSearchController(*me);
         });
@@ -146,7 +149,7 @@ void SearchController::activate() {
     if (obscures_) showDimming(true);
     if (hidesBar_ && presenter && !dynamic_cast<NavigationController*>(presenter.get()))
         if (auto navigation = presenter->navigationController(); navigation && !navigation->isNavigationBarHidden()) {
-            navigation->setNavigationBarHidden(true, true);
+            navigation->setNavigationBarHidden(true, animated);
             hidBar_ = true;
         }
     if (auto d = delegate()) d->didPresentSearchController(*this);
@@ -154,17 +157,18 @@ void SearchController::activate() {
 
 void SearchController::deactivate() {
     auto self = std::static_pointer_cast<SearchController>(shared_from_this());
+    bool animated = !ui_detail::animationsDisabled();
     active_ = false;
     if (auto d = delegate()) d->willDismissSearchController(*this);
     if (!bar_->text().empty()) bar_->setText("");
     update();
     (void)bar_->searchTextField()->resignFirstResponder();
-    bar_->setShowsCancelButton(false, true);
+    bar_->setShowsCancelButton(false, animated);
     showDimming(false);
     if (hidBar_) {
         hidBar_ = false;
         if (auto presenter = host())
-            if (auto navigation = presenter->navigationController()) navigation->setNavigationBarHidden(false, true);
+            if (auto navigation = presenter->navigationController()) navigation->setNavigationBarHidden(false, animated);
     }
     auto finish = [weak = std::weak_ptr<SearchController>(self)] {
         auto me = weak.lock();
@@ -178,7 +182,7 @@ void SearchController::deactivate() {
             home->insertSubview(bar_, std::min(homeIndex_, home->subviews().size()));
             bar_->setFrame(homeFrame_);
         }
-        dismiss(true, finish);
+        dismiss(animated, finish);
         return;
     }
     finish();

@@ -258,6 +258,12 @@ void ListCell::setSeparatorShown(bool shown, EdgeInsets inset) {
     setNeedsLayout();
 }
 
+void ListCell::setTrailingReserve(double reserve) {
+    if (trailingReserve_ == reserve) return;
+    trailingReserve_ = reserve;
+    setNeedsLayout();
+}
+
 void ListCell::setSelected(bool selected, bool /*animated*/) {
     GridCell::setSelected(selected);
     if (auto* control = dynamic_cast<ListEditingControl*>(editingControl_.get()))
@@ -314,7 +320,7 @@ Rect ListCell::contentFrame() const {
     Rect b = bounds();
     double accessory = editing_ ? 0 : accessoryWidth();
     if (accessory > 0) accessory += sideMargin - accessoryGap;
-    return {b.minX(), b.minY(), b.width() - accessory, b.height()};
+    return {b.minX(), b.minY(), std::max(0.0, b.width() - accessory - trailingReserve_), b.height()};
 }
 
 bool ListCell::hasOwnContent() const {
@@ -327,11 +333,15 @@ Size ListCell::systemLayoutSizeFitting(Size target, float horizontalPriority, fl
     if (hasOwnContent()) return GridCell::systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
     // The style's labels at the width they get.
     double width = target.width > 0 ? target.width : bounds().width();
-    double textWidth = width - contentIndent() - (editing_ ? 0 : accessoryWidth()) - 2 * sideMargin;
-    if (image_ && image_->image()) textWidth -= image_->image()->size().width + sideMargin;
-    double text = text_ && text_->text() ? text_->sizeThatFits({std::max(1.0, textWidth), 0}).height : 0;
-    double detail = detail_ && detail_->text() ? detail_->sizeThatFits({std::max(1.0, textWidth), 0}).height : 0;
-    double height = style_ == Style::Subtitle ? text + detail : std::max(text, detail);
+    // As layoutSubviews places them: the content frame less the margins and the image's column.
+    double accessory = editing_ ? 0 : accessoryWidth();
+    if (accessory > 0) accessory += sideMargin - accessoryGap;
+    double textWidth = width - accessory - trailingReserve_ - contentIndent() - 2 * sideMargin;
+    if (image_ && image_->image()) {
+        Size s = image_->image()->size();
+        textWidth -= std::max(s.width, s.height) + sideMargin;
+    }
+    double height = styleFrames(0, textWidth, 0).height;
     if (image_ && image_->image()) height = std::max(height, image_->image()->size().height);
     return {width, std::max(DefaultHeight, std::ceil(height + 2 * verticalPadding))};
 }
@@ -340,10 +350,8 @@ void ListCell::layoutSubviews() {
     GridCell::layoutSubviews();
     Rect b = bounds();
     double shift = contentShift();
-    separator_->setFrame({b.minX() + separatorInset_.left + contentIndent() + shift, b.maxY() - 0.5,
-                          std::max(0.0, b.width() - separatorInset_.left - separatorInset_.right - contentIndent()), 0.5});
     if (editingControl_) editingControl_->setFrame({b.minX() + 4 + shift, b.minY(), 30, b.height()});
-    double right = b.maxX() - sideMargin + shift;
+    double right = b.maxX() - sideMargin - trailingReserve_ + shift;
     if (accessoryView_) {
         Size s = accessoryView_->frame().size;
         accessoryView_->setFrame({right - s.width, b.midY() - s.height / 2, s.width, s.height});
@@ -358,42 +366,62 @@ void ListCell::layoutSubviews() {
     Rect c = contentView()->bounds();
     double x = sideMargin;
     if (image_ && image_->image()) {
+        // Images of one height take one column, so that the texts beside them line up.
         Size s = image_->image()->size();
         double h = std::min(s.height, c.height());
         double w = s.height > 0 ? s.width * h / s.height : s.width;
-        image_->setFrame({x, c.midY() - h / 2, w, h});
-        x += w + sideMargin;
+        double column = std::max(w, h);
+        image_->setFrame({x + (column - w) / 2, c.midY() - h / 2, w, h});
+        x += column + sideMargin;
     }
-    double width = std::max(0.0, c.maxX() - sideMargin - x);
-    Size text = text_ && text_->text() ? text_->sizeThatFits({width, 0}) : Size{};
-    Size detail = detail_ && detail_->text() ? detail_->sizeThatFits({width, 0}) : Size{};
-    switch (style_) {
-        case Style::Default:
-            if (text_) text_->setFrame({x, c.midY() - text.height / 2, width, text.height});
-            break;
-        case Style::Subtitle: {
-            double top = c.midY() - (text.height + detail.height) / 2;
-            if (text_) text_->setFrame({x, top, width, text.height});
-            if (detail_) detail_->setFrame({x, top + text.height, width, detail.height});
-            break;
-        }
-        case Style::Value1: {
-            double detailWidth = std::min(detail.width, width * 0.6);
-            if (detail_) detail_->setFrame({x + width - detailWidth, c.midY() - detail.height / 2, detailWidth, detail.height});
-            double textWidth = std::max(0.0, width - detailWidth - (detailWidth > 0 ? accessoryGap : 0));
-            Size fitted = text_ && text_->text() ? text_->sizeThatFits({textWidth, 0}) : Size{};
-            if (text_) text_->setFrame({x, c.midY() - fitted.height / 2, textWidth, fitted.height});
-            break;
-        }
-        case Style::Value2: {
-            double column = width * 0.3;
-            if (detail_) detail_->setFrame({x, c.midY() - detail.height / 2, column, detail.height});
-            double textWidth = std::max(0.0, width - column - accessoryGap);
-            Size fitted = text_ && text_->text() ? text_->sizeThatFits({textWidth, 0}) : Size{};
-            if (text_) text_->setFrame({x + column + accessoryGap, c.midY() - fitted.height / 2, textWidth, fitted.height});
-            break;
-        }
+    // The default separator starts under the text.
+    double separatorLeft = separatorInset_.left;
+    if (image_ && image_->image() && separatorInset_ == EdgeInsets{0, sideMargin, 0, 0})
+        separatorLeft = x;
+    separator_->setFrame({b.minX() + separatorLeft + contentIndent() + shift, b.maxY() - 0.5,
+                          std::max(0.0, b.width() - separatorLeft - separatorInset_.right - contentIndent()), 0.5});
+    auto frames = styleFrames(x, std::max(0.0, c.maxX() - sideMargin - x), c.midY());
+    if (text_) text_->setFrame(frames.text);
+    if (detail_) detail_->setFrame(frames.detail);
+}
+
+bool ListCell::stacksValues() const {
+    return (style_ == Style::Value1 || style_ == Style::Value2) &&
+           isAccessibilityCategory(traitCollection().preferredContentSizeCategory);
+}
+
+ListCell::StyleFrames ListCell::styleFrames(double x, double width, double midY) {
+    // At the accessibility sizes the value styles stack their texts, each wrapping.
+    bool stacked = style_ == Style::Subtitle || stacksValues();
+    if (detail_ && style_ != Style::Subtitle) {
+        int lines = stacked ? 0 : 1;
+        auto alignment = style_ == Style::Value1 && !stacked ? TextAlignment::Right : TextAlignment::Natural;
+        if (detail_->numberOfLines() != lines) detail_->setNumberOfLines(lines);
+        if (detail_->textAlignment() != alignment) detail_->setTextAlignment(alignment);
     }
+    auto fit = [](const std::shared_ptr<Label>& label, double w) {
+        return label && label->text() ? label->sizeThatFits({std::max(1.0, w), 0}) : Size{};
+    };
+    StyleFrames f;
+    if (style_ == Style::Default || stacked) {
+        Size text = fit(text_, width), detail = style_ == Style::Default ? Size{} : fit(detail_, width);
+        double top = midY - (text.height + detail.height) / 2;
+        f.text = {x, top, width, text.height};
+        f.detail = {x, top + text.height, width, detail.height};
+        f.height = text.height + detail.height;
+        return f;
+    }
+    // Side by side: value one's detail trails (at most 60% of the width), value two's leads in a
+    // column of 30%.
+    double detailWidth = style_ == Style::Value1 ? std::min(fit(detail_, width).width, width * 0.6) : width * 0.3;
+    double textWidth = std::max(0.0, width - detailWidth - (detailWidth > 0 ? accessoryGap : 0));
+    Size detail = fit(detail_, detailWidth), text = fit(text_, textWidth);
+    double detailX = style_ == Style::Value1 ? x + width - detailWidth : x;
+    double textX = style_ == Style::Value1 ? x : x + detailWidth + accessoryGap;
+    f.detail = {detailX, midY - detail.height / 2, detailWidth, detail.height};
+    f.text = {textX, midY - text.height / 2, textWidth, text.height};
+    f.height = std::max(text.height, detail.height);
+    return f;
 }
 
 void ListCell::describeInto(DescribeNode& node) const {

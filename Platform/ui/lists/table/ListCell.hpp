@@ -71,11 +71,21 @@ private:
     // What the list shows while editing, and its separator.
     void setEditingControl(bool editing, EditingStyle style, bool selectionCircle);
     void setSeparatorShown(bool shown, EdgeInsets inset);
+    // Room kept clear at the trailing edge for the list's index strip.
+    void setTrailingReserve(double reserve);
     // A tap on the delete circle.
     void setEditingControlTap(std::function<void()> tap) { editingTap_ = std::move(tap); }
     // The row background the list gave the cell (it colours and rounds it by style).
     std::shared_ptr<View> listBackground_;
     double accessoryWidth() const;
+    // Where the style's texts go in a column of the width, centred on midY, and the height they
+    // take; the one computation that measuring and layout share.
+    struct StyleFrames {
+        Rect text, detail;
+        double height = 0;
+    };
+    StyleFrames styleFrames(double x, double width, double midY);
+    bool stacksValues() const;
     bool hasOwnContent() const;
 
     Style style_;
@@ -89,6 +99,7 @@ private:
     SelectionStyle selectionStyle_ = SelectionStyle::Default;
     EdgeInsets separatorInset_{0, 16, 0, 0};
     bool showsSeparator_ = true;
+    double trailingReserve_ = 0;
     bool editing_ = false;
     EditingStyle editingStyle_ = EditingStyle::None;
     bool selectionCircle_ = false;

@@ -218,6 +218,7 @@ void ListView::reloadSectionIndexTitles() {
     indexTitles_ = source ? source->sectionIndexTitles(*this) : std::vector<std::string>{};
     if (indexTitles_.empty()) {
         if (index_) index_->removeFromSuperview(), index_.reset();
+        for (auto& cell : visibleCells()) cell->setTrailingReserve(0);
         return;
     }
     if (!index_) {
@@ -229,6 +230,7 @@ void ListView::reloadSectionIndexTitles() {
         addChrome(index_);
     }
     index_->setTitles(indexTitles_);
+    for (auto& cell : visibleCells()) cell->setTrailingReserve(SectionIndexView::Width);
     setNeedsLayout();
 }
 
@@ -430,6 +432,7 @@ void ListView::configureRow(ListCell& cell, const IndexPath& path) {
     // Separators: between rows; a plain list's last row keeps its line.
     bool shown = separatorStyle_ != SeparatorStyle::None && (style_ == Style::Plain || !last);
     cell.setSeparatorShown(shown, cell.separatorInset());
+    cell.setTrailingReserve(index_ ? SectionIndexView::Width : 0);
     bool editable = !source || source->canEditRow(*this, path);
     EditingStyle style = editable ? (d ? d->editingStyleForRow(*this, path) : EditingStyle::Delete) : EditingStyle::None;
     cell.setEditingControl(isEditing(), style, isEditing() && multipleDuringEditing_ && editable);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
@@ -118,6 +120,32 @@ TEST_F(GridViewTest, DragsThroughTwoHundredItemsReuseAScreenfulPlusMarginInOrder
     std::string target = last[1].substr(std::string("layout target ").size());
     EXPECT_EQ(last, (std::vector<std::string>{"willBeginDragging", "layout target " + target, "willEndDragging " + target,
                                               "didEndDragging decelerate", "willBeginDecelerating", "didEndDecelerating"}));
+}
+
+TEST_F(GridViewTest, AGridSitsOnItsListLayoutsBackgroundUnlessTheAppGaveItOne) {
+    using Appearance = ListConfiguration::Appearance;
+    auto list = [](Appearance a) { return CompositionalLayout::list(ListConfiguration(a)); };
+    struct Case {
+        const char* name;
+        std::shared_ptr<GridLayout> first, then;
+        std::optional<Color> own;  // the app's, set in between
+        Color expected;
+    } cases[] = {
+        {"a flow layout", std::make_shared<FlowLayout>(), nullptr, std::nullopt, SystemColor::systemBackground()},
+        {"an inset-grouped list", list(Appearance::InsetGrouped), nullptr, std::nullopt, SystemColor::systemGroupedBackground()},
+        {"a plain list", list(Appearance::Plain), nullptr, std::nullopt, SystemColor::systemBackground()},
+        {"a flow layout, then a grouped list", std::make_shared<FlowLayout>(), list(Appearance::Grouped), std::nullopt,
+         SystemColor::systemGroupedBackground()},
+        {"the app's colour, then a grouped list", std::make_shared<FlowLayout>(), list(Appearance::Grouped), Color::fromHex(0x336699),
+         Color::fromHex(0x336699)},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = std::make_shared<GridView>(Rect{0, 0, 375, 600}, c.first);
+        if (c.own) grid->setBackgroundColor(c.own);
+        if (c.then) grid->setCollectionViewLayout(c.then);
+        EXPECT_EQ(grid->backgroundColor(), c.expected);
+    }
 }
 
 }  // namespace gridviewtest

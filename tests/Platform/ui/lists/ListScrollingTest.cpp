@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/lists/controllers/ListViewController.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/lists/refresh/RefreshControl.hpp"
 #include "Platform/ui/testing/Describe.hpp"
@@ -40,9 +42,11 @@ public:
 
 class ListScrollingTest : public UITest {
 protected:
-    std::shared_ptr<ListView> makeList(std::shared_ptr<ListViewDataSource> source) {
-        auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
-        list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    // By default clear of the window's safe area; `underBars`: filling the window, its content
+    // kept clear of the bars through the safe area.
+    std::shared_ptr<ListView> makeList(std::shared_ptr<ListViewDataSource> source, bool underBars = false) {
+        auto list = std::make_shared<ListView>(underBars ? window->bounds() : Rect{0, 100, 375, 600});
+        if (!underBars) list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
         list->setEstimatedRowHeight(44);
         list->registerCell<MeasuredRow>("row");
         list->setDataSource(source);
@@ -142,45 +146,105 @@ TEST_F(ListScrollingTest, APagerRoundsItsDragsLandingPlaceToWholeItemsThroughIts
 }
 
 TEST_F(ListScrollingTest, APullPastTheThresholdRefreshesOnceAndTheRepairOfEndingAndBeginningAgainKeepsTheOffset) {
-    auto source = std::make_shared<ManyRows>();
-    source->rows = 30;
-    auto list = makeList(source);
-    auto refresh = std::make_shared<RefreshControl>();
-    int changes = 0;
-    refresh->addTarget(nullptr, Action("refresh", [&](Object*, const Event*) { ++changes; }), ControlEvent::ValueChanged);
-    list->setRefreshControl(refresh);
-    driver->runUntilIdle();
-    EXPECT_FALSE(refresh->isRefreshing());
-    // Short of the threshold: nothing.
-    driver->drag(list, {0, -40}, {0, 0});
-    advance(2);
-    EXPECT_EQ(changes, 0);
-    // Well past it, in one drag: one value change.
-    driver->drag(list, {0, -160}, {0, 0});
-    advance(10);
-    EXPECT_EQ(changes, 1);
-    EXPECT_TRUE(refresh->isRefreshing());
-    EXPECT_EQ(list->adjustedContentInset().top, RefreshControl::Height) << "held open";
-    EXPECT_EQ(list->contentOffset().y, -RefreshControl::Height);
-    EXPECT_NE(describe(*list).find("PullToRefresh refreshing"), std::string::npos) << describe(*list);
+    for (bool underBars : {false, true}) {
+        SCOPED_TRACE(underBars ? "under the bars" : "clear of them");
+        auto source = std::make_shared<ManyRows>();
+        source->rows = 30;
+        auto list = makeList(source, underBars);
+        double bars = underBars ? window->safeAreaInsets().top : 0;
+        ASSERT_EQ(list->contentOffset().y, -bars) << "the first row starts below the bars";
+        auto refresh = std::make_shared<RefreshControl>();
+        int changes = 0;
+        refresh->addTarget(nullptr, Action("refresh", [&](Object*, const Event*) { ++changes; }), ControlEvent::ValueChanged);
+        list->setRefreshControl(refresh);
+        driver->runUntilIdle();
+        EXPECT_FALSE(refresh->isRefreshing());
+        // Short of the threshold: nothing.
+        driver->drag(list, {0, -40}, {0, 0});
+        advance(2);
+        EXPECT_EQ(changes, 0);
+        // Well past it, in one drag: one value change.
+        driver->drag(list, {0, -160}, {0, 0});
+        advance(10);
+        EXPECT_EQ(changes, 1);
+        EXPECT_TRUE(refresh->isRefreshing());
+        EXPECT_EQ(list->adjustedContentInset().top, bars + RefreshControl::Height) << "held open";
+        EXPECT_EQ(list->contentOffset().y, -bars - RefreshControl::Height);
+        EXPECT_NE(describe(*list).find("PullToRefresh refreshing"), std::string::npos) << describe(*list);
+        // The spinner shows between the bars and the first row.
+        Rect control = refresh->convertRect(refresh->bounds(), window.get());
+        Rect firstRow = list->cellForRow({0, 0})->convertRect(list->cellForRow({0, 0})->bounds(), window.get());
+        EXPECT_GE(control.minY(), list->convertRect(list->bounds(), window.get()).minY() + bars) << "not behind the bars";
+        EXPECT_LE(control.maxY(), firstRow.minY() + 0.5);
 
-    // The repair: remember the offset, end without animation, begin again, restore the offset.
-    Point remembered = list->contentOffset();
-    View::performWithoutAnimation([&] { refresh->endRefreshing(); });
-    refresh->beginRefreshing();
-    list->setContentOffset(remembered);
-    driver->runUntilIdle();
-    EXPECT_TRUE(refresh->isRefreshing());
-    EXPECT_EQ(list->contentOffset(), remembered) << "the list has not moved";
-    EXPECT_FALSE(refresh->isHidden());
-    Rect spinner = refresh->convertRect(refresh->bounds(), list.get());
-    EXPECT_TRUE(spinner.intersects(list->bounds())) << "the spinner shows";
-    EXPECT_EQ(changes, 1) << "beginRefreshing from code sends nothing";
+        // The repair: remember the offset, end without animation, begin again, restore the offset.
+        Point remembered = list->contentOffset();
+        View::performWithoutAnimation([&] { refresh->endRefreshing(); });
+        refresh->beginRefreshing();
+        list->setContentOffset(remembered);
+        driver->runUntilIdle();
+        EXPECT_TRUE(refresh->isRefreshing());
+        EXPECT_EQ(list->contentOffset(), remembered) << "the list has not moved";
+        EXPECT_FALSE(refresh->isHidden());
+        Rect spinner = refresh->convertRect(refresh->bounds(), list.get());
+        EXPECT_TRUE(spinner.intersects(list->bounds())) << "the spinner shows";
+        EXPECT_EQ(changes, 1) << "beginRefreshing from code sends nothing";
 
-    refresh->endRefreshing();
-    advance(1);
-    EXPECT_EQ(list->adjustedContentInset().top, 0);
-    EXPECT_EQ(list->contentOffset().y, 0);
+        refresh->endRefreshing();
+        advance(1);
+        EXPECT_EQ(list->adjustedContentInset().top, bars);
+        EXPECT_EQ(list->contentOffset().y, -bars);
+        list->removeFromSuperview();
+    }
+}
+
+// A list screen of many rows, its rows filled by a data source of its own.
+class RowsScreen : public ListViewController {
+public:
+    std::shared_ptr<ManyRows> rows = std::make_shared<ManyRows>();
+    void viewDidLoad() override {
+        ListViewController::viewDidLoad();
+        listView()->registerCell<MeasuredRow>("row");
+        listView()->setDataSource(rows);
+    }
+};
+
+TEST_F(ListScrollingTest, AListAtItsTopStaysAtItsTopAsTheBarsAboveItComeAndGoAndAScrolledOneStaysPut) {
+    struct Case {
+        double scrolledBy;  // from the top, before the bar hides
+        bool staysAtTop;
+        // A short list given a row before it is first laid out: the batch brings its offset
+        // within the content while the bar is not yet above it.
+        bool insertFirst;
+    } cases[] = {{0, true, false}, {300, false, false}, {0, true, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scrolledBy << (c.insertFirst ? " after an insert" : ""));
+        auto screen = std::make_shared<RowsScreen>();
+        auto navigation = NavigationController::withRoot(screen);
+        window->setRootViewController(navigation);
+        if (c.insertFirst) {
+            screen->rows->rows = 3;
+            screen->listView()->reloadData();
+            screen->rows->rows = 4;
+            ASSERT_FALSE(screen->listView()->insertRows({{0, 3}}, RowAnimation::None));
+        }
+        driver->runUntilIdle();
+        auto list = screen->listView();
+        double withBar = list->adjustedContentInset().top;
+        ASSERT_GT(withBar, window->safeAreaInsets().top) << "the navigation bar is above the list";
+        EXPECT_EQ(list->contentOffset().y, -withBar) << "the first row starts below the bar";
+        list->setContentOffset({0, -withBar + c.scrolledBy});
+        driver->runUntilIdle();
+        navigation->setNavigationBarHidden(true, false);
+        driver->runUntilIdle();
+        double without = list->adjustedContentInset().top;
+        ASSERT_LT(without, withBar);
+        EXPECT_EQ(list->contentOffset().y, c.staysAtTop ? -without : -withBar + c.scrolledBy);
+        navigation->setNavigationBarHidden(false, false);
+        driver->runUntilIdle();
+        EXPECT_EQ(list->contentOffset().y, -withBar + c.scrolledBy);
+        window->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(ListScrollingTest, ARowStaysOpenUntilItsActionCompletesAndTrueOrFalseCloseIt) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/drawing/BitmapContext.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/lists/table/SectionIndexView.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
@@ -153,6 +156,84 @@ TEST_F(ListViewTest, ATouchOnAnIndexTitleScrollsTheSectionTheDataSourceAnswersTo
     EXPECT_EQ(list->contentOffset().y, 0);
     EXPECT_FALSE(list->isDecelerating());
     EXPECT_NE(describe(*list).find("SectionIndexView [\"I\",\"A\",\"E\"]"), std::string::npos);
+}
+
+TEST_F(ListViewTest, RowsKeepTheirMarginFromTheIndexStripAndTextsBesideImagesOfOneHeightLineUp) {
+    // Images 20 high, 12 or 20 wide by turns; an accessory of the app's on each row.
+    auto image = [](double width) {
+        ImageRenderer renderer({width, 20}, 1, false);
+        return renderer.image([](GraphicsContext&) {});
+    };
+    auto narrow = image(12), wide = image(20);
+    source->configure = [&](ListCell& cell, const IndexPath& path) {
+        cell.imageView()->setImage(path.row % 2 ? narrow : wide);
+        auto accessory = std::make_shared<View>();
+        accessory->setFrame({0, 0, 20, 20});
+        cell.setAccessoryView(accessory);
+    };
+    struct Case {
+        std::vector<std::string> indexTitles;
+        double accessoryRight;  // in the list
+    } cases[] = {
+        {{}, 375 - 16},
+        {{"I", "A", "E"}, 375 - SectionIndexView::Width - 16},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.indexTitles.size());
+        source->indexTitles = c.indexTitles;
+        auto list = makeList();
+        std::vector<double> textLefts;
+        for (auto& cell : list->visibleCells()) {
+            EXPECT_EQ(cell->accessoryView()->convertRect(cell->accessoryView()->bounds(), list.get()).maxX(), c.accessoryRight);
+            textLefts.push_back(cell->textLabel()->convertRect(cell->textLabel()->bounds(), list.get()).minX());
+        }
+        ASSERT_GE(textLefts.size(), 2u);
+        EXPECT_EQ(std::count(textLefts.begin(), textLefts.end(), textLefts[0]), std::ptrdiff_t(textLefts.size()))
+            << "texts line up beside narrow and wide images";
+        list->removeFromSuperview();
+    }
+}
+
+TEST_F(ListViewTest, ValueRowsSizeToTheirTextsSideBySideAndStackedAtTheAccessibilitySizes) {
+    struct Case {
+        ContentSizeCategory category;
+        bool stacked;
+    } cases[] = {{ContentSizeCategory::Large, false},
+                 {ContentSizeCategory::ExtraExtraExtraLarge, false},
+                 {ContentSizeCategory::AccessibilityExtraExtraExtraLarge, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(contentSizeCategoryName(c.category));
+        driver->setContentSizeCategory(c.category);
+        source->sections = {{"", {"Name", "Store", "A role with a long name"}}};
+        source->configure = [](ListCell& cell, const IndexPath& path) {
+            cell.detailTextLabel()->setText(path.row == 1 ? "North Street" : "Robin Lee");
+        };
+        auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600}, ListView::Style::Grouped);
+        list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        list->registerCell("row", [] { return std::make_shared<ListCell>(ListCell::Style::Value1); });
+        list->setDataSource(source);
+        window->addSubview(list);
+        driver->runUntilIdle();
+        for (auto& cell : list->visibleCells()) {
+            SCOPED_TRACE(*cell->textLabel()->text());
+            Rect text = cell->textLabel()->convertRect(cell->textLabel()->bounds(), cell.get());
+            Rect detail = cell->detailTextLabel()->convertRect(cell->detailTextLabel()->bounds(), cell.get());
+            // Each text whole inside its row, as the row measured it.
+            for (Rect r : {text, detail}) {
+                EXPECT_GE(r.minY(), 0);
+                EXPECT_LE(r.maxY(), cell->bounds().height());
+                EXPECT_GE(r.height(), cell->textLabel()->font().lineHeight() * 0.99);
+            }
+            if (c.stacked) {
+                EXPECT_GE(detail.minY(), text.maxY() - 0.01) << "the detail under the text";
+                EXPECT_EQ(detail.minX(), text.minX());
+            } else {
+                EXPECT_GE(detail.minX(), text.maxX()) << "the detail beside the text";
+            }
+        }
+        list->removeFromSuperview();
+    }
+    driver->setContentSizeCategory(ContentSizeCategory::Large);
 }
 
 TEST_F(ListViewTest, ADataSourceThatCommitsDeletesGetsATrailingDeleteAndEditingClosesAnOpenRow) {

@@ -83,6 +83,24 @@ TEST_F(SearchControllerTest, ActivatingTypingAndCancellingTellTheUpdaterEachText
     EXPECT_EQ(search->searchBar()->superview(), screen->listView()) << "back in the list's header";
 }
 
+TEST_F(SearchControllerTest, ActivatedAndCancelledWithoutAnimationTheSearchScreenComesAndGoesAtOnce) {
+    auto results = std::make_shared<NamesScreen>();
+    auto search = std::make_shared<SearchController>(results);
+    search->setDelegate(recorder);
+    screen->navigationItem()->setSearchController(search);
+    show();
+    View::performWithoutAnimation([&] { search->setActive(true); });
+    // No time has passed.
+    EXPECT_EQ(screen->presentedViewController(), search);
+    EXPECT_FALSE(search->isBeingPresented());
+    EXPECT_EQ(search->view()->alpha(), 1);
+    EXPECT_FALSE(navigation->view()->window()) << "the covered screen left the window";
+    View::performWithoutAnimation([&] { search->setActive(false); });
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(navigation->view()->window());
+    EXPECT_EQ(recorder->heard, (std::vector<std::string>{"will present", "did present", "will dismiss", "did dismiss"}));
+}
+
 TEST_F(SearchControllerTest, InANavigationItemWithoutResultsOfItsOwnTheListStaysAndAFadedFieldRefusesTheDriver) {
     auto search = std::make_shared<SearchController>();
     search->setSearchResultsUpdater(recorder);
