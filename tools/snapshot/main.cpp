@@ -1,8 +1,8 @@
 // snapshot --list
 // snapshot NAME [--profile phone|tablet|tablet-12.9] [--orientation portrait|landscape]
-//               [--appearance light|dark] [--category large|...] --out FILE.png
+//               [--appearance light|dark] [--category large|...] [--full] --out FILE.png
 // Writes the screen's picture at the profile's pixel size and its description beside it
-// (FILE.txt).
+// (FILE.txt); --full makes the picture as tall as the whole page.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: snapshot --list\n"
                  "       snapshot NAME [--profile phone|tablet|tablet-12.9] [--orientation portrait|landscape]\n"
-                 "                     [--appearance light|dark] [--category large|...] --out FILE.png\n");
+                 "                     [--appearance light|dark] [--category large|...] [--full] --out FILE.png\n");
     return 2;
 }
 
@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
     std::string name = args[0], out;
     ScreenCatalogue::Options options;
     for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (args[i] == "--full") {
+            options.fullHeight = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= args.size()) return usage();
         const std::string& key = args[i];
         const std::string& value = args[i + 1];
