@@ -113,8 +113,12 @@ public:
 class PinnedGrid : public GridView {
 public:
     using GridView::GridView;
-    void setContentOffset(Point offset, bool animated) override { GridView::setContentOffset({offset.x, 0}, animated); }
+    void setContentOffset(Point offset, bool animated) override {
+        ++pinned;
+        GridView::setContentOffset({offset.x, 0}, animated);
+    }
     void awakeFromNib() override { setDecelerationRate(DecelerationRateFast); }
+    int pinned = 0;
 };
 
 TEST_F(ListScrollingTest, APagerRoundsItsDragsLandingPlaceToWholeItemsThroughItsPinnedOffset) {
@@ -136,10 +140,13 @@ TEST_F(ListScrollingTest, APagerRoundsItsDragsLandingPlaceToWholeItemsThroughIts
         grid->setDataSource(source);
         window->addSubview(grid);
         driver->runUntilIdle();
-        // A released drag with no speed proposes where it was let go; a vertical part is pinned away.
+        // A released drag with no speed proposes where it was let go; every step of the drag (ten)
+        // and of the deceleration goes through the pin.
+        grid->pinned = 0;
         driver->drag(grid, {c.dragged, 40}, {0, 0});
         advance(3);
         EXPECT_EQ(grid->contentOffset(), (Point{c.landed, 0})) << c.dragged;
+        EXPECT_GT(grid->pinned, 10) << c.dragged;
         EXPECT_EQ(grid->decelerationRate(), ScrollView::DecelerationRateFast) << "what awakeFromNib set stays";
         grid->removeFromSuperview();
     }
@@ -196,6 +203,34 @@ TEST_F(ListScrollingTest, APullPastTheThresholdRefreshesOnceAndTheRepairOfEnding
         EXPECT_EQ(list->contentOffset().y, -bars);
         list->removeFromSuperview();
     }
+}
+
+TEST_F(ListScrollingTest, ARefreshEndedDuringItsPullIsNotSentAgainBeforeTheFingerLifts) {
+    auto source = std::make_shared<ManyRows>();
+    source->rows = 30;
+    auto list = makeList(source);
+    auto refresh = std::make_shared<RefreshControl>();
+    int changes = 0;
+    // An app whose refresh ends at once (nothing to fetch).
+    refresh->addTarget(nullptr, Action("refresh", [&](Object*, const Event*) {
+        ++changes;
+        refresh->endRefreshing();
+    }), ControlEvent::ValueChanged);
+    list->setRefreshControl(refresh);
+    driver->runUntilIdle();
+    list->beginDragging();
+    list->dragTo({0, -100});
+    EXPECT_EQ(changes, 1);
+    list->dragTo({0, -130});
+    list->dragTo({0, -90});
+    EXPECT_EQ(changes, 1) << "one pull, one refresh";
+    list->endDragging({0, 0});
+    advance(2);
+    list->beginDragging();
+    list->dragTo({0, -100});
+    list->endDragging({0, 0});
+    advance(2);
+    EXPECT_EQ(changes, 2) << "the next pull refreshes again";
 }
 
 // A list screen of many rows, its rows filled by a data source of its own.
