@@ -425,8 +425,8 @@ StepError fetchPrograms(std::ostream& out, double timeout) {
     auto streaks = context->count(platform::FetchRequest::of<NUVMonthlyStreak>());
     if (!programs || !journeys || !streaks) return "the store could not be read";
     std::string titles;
-    if (auto details = NUVAppSession::sharedSession().learnerDetails())
-        for (const auto& program : details->learnerPrograms) {
+    if (auto details = NUVAppSession::sharedSession().learnerDetails(); details && details->learnerPrograms)
+        for (const auto& program : *details->learnerPrograms) {
             auto title = program ? program->programTitle() : std::nullopt;
             titles += (titles.empty() ? "" : "; ") + (title ? title->textValue().value_or("") : std::string());
         }
