@@ -369,7 +369,7 @@ TEST_F(NUVLeaderboardNetworkServiceTest, PartNumbersAreOnePathSegmentEachJoinedB
 TEST_F(NUVLeaderboardNetworkServiceTest, ACancelAllCompletesEveryCallOnceAndPostsNoFailure) {
     // Every reply is held until the cancel has been made, however slow the machine.
     zovatest::HoldGate gate;
-    for (const std::string path : {std::string(LeaderboardRoutes::ListPath), std::string(LeaderboardRoutes::PeersPrefix) + "*",
+    for (const std::string& path : {std::string(LeaderboardRoutes::ListPath), std::string(LeaderboardRoutes::PeersPrefix) + "*",
                                    std::string(LeaderboardRoutes::ImprovePrefix) + "*",
                                    std::string(LeaderboardRoutes::DetailsPrefix) + "*"})
         backend().setHandler("GET", path, gate.holding([](const auto&) {
