@@ -1,9 +1,10 @@
 #pragma once
 // The device's local notifications: requests the app schedules for a calendar date or a time
-// interval from now, kept pending until their time comes on the Clock, then delivered. Linux has no notification service, so the
-// pending set is kept in the container (Library/Application Support/LocalNotifications, 0700/0600)
-// and survives a restart; delivery is recorded (the most recent 100) and announced with
-// DidDeliverNotification on the main queue (user info {IdentifierKey: the request's identifier}).
+// interval from now, kept pending until their time comes on the Clock, then delivered. Linux has
+// no notification service, so the pending set is kept in the container (Library/Application
+// Support/LocalNotifications, 0700/0600) and survives a restart; delivery is recorded (the most
+// recent 100) and announced with DidDeliverNotification on the main queue (user info
+// {IdentifierKey: the request's identifier}).
 // Whether the learner allows notifications is a decision a test or a developer scripts.
 //
 // Any thread. Answers (settings, pending list, add) come on one serial queue of the centre, in the
