@@ -1,7 +1,9 @@
 #include "Zova/tasks/NUVInactiveLearners.hpp"
 
 #include <charconv>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "Platform/runtime/Log.hpp"
 #include "Platform/storage/UserDefaults.hpp"
@@ -13,17 +15,40 @@
 namespace zova {
 namespace {
 
-// The leading decimal digits of the text, as the platform's integer reading of a string does:
-// nothing readable gives 0.
+// The learner whose key has this suffix: the key is written with the ID in decimal, so only that
+// text names the learner. Any other ("+12", " 12", "012", "12a") is no number of a learner and
+// gives 0.
 std::int64_t learnerIDFromSuffix(std::string_view suffix) {
     std::int64_t value = 0;
-    auto begin = suffix.data();
-    (void)std::from_chars(begin, begin + suffix.size(), value);
-    return value;
+    (void)std::from_chars(suffix.data(), suffix.data() + suffix.size(), value);
+    return std::to_string(value) == suffix ? value : 0;
 }
 
 std::string lastLoggedInKey(std::int64_t learnerID) {
     return NUVInactiveLearners::LastLoggedInKeyPrefix + std::to_string(learnerID);
+}
+
+// Whether later - earlier > days whole days, exactly for any 64-bit times and threshold: each time
+// is split into whole days and the milliseconds after them, so nothing overflows.
+bool moreThanDaysApart(std::int64_t later, std::int64_t earlier, std::int64_t days) {
+    constexpr std::int64_t Day = NUVInactiveLearners::DayMilliseconds;
+    auto split = [](std::int64_t milliseconds) {
+        std::int64_t whole = milliseconds / Day, rest = milliseconds % Day;
+        if (rest < 0) {
+            --whole;
+            rest += Day;
+        }
+        return std::pair{whole, rest};
+    };
+    auto [laterDays, laterRest] = split(later);
+    auto [earlierDays, earlierRest] = split(earlier);
+    // Apart by wholeDays days and rest milliseconds, 0 <= rest < one day.
+    std::int64_t wholeDays = laterDays - earlierDays, rest = laterRest - earlierRest;
+    if (rest < 0) {
+        --wholeDays;
+        rest += Day;
+    }
+    return wholeDays > days || (wholeDays == days && rest > 0);
 }
 
 }  // namespace
@@ -50,9 +75,7 @@ void NUVInactiveLearners::logLearnerLoggedInTimestamp(std::int64_t milliseconds)
 bool NUVInactiveLearners::isIdleLearner(std::int64_t lastLoggedIn) {
     auto days = thresholdDays();
     if (!days) return false;
-    // Wide enough for any stored time and threshold.
-    __int128 elapsed = static_cast<__int128>(NUVDateAdditions::currentTimeInMilliseconds()) - lastLoggedIn;
-    return elapsed > static_cast<__int128>(*days) * DayMilliseconds;
+    return moreThanDaysApart(NUVDateAdditions::currentTimeInMilliseconds(), lastLoggedIn, *days);
 }
 
 void NUVInactiveLearners::idleLearners(const std::function<void(const LearnerIDs&)>& callback) {
