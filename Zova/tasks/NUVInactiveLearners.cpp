@@ -1,6 +1,5 @@
 #include "Zova/tasks/NUVInactiveLearners.hpp"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,19 +9,11 @@
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/foundation/NUVStringAdditions.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
 namespace {
-
-// The learner whose key has this suffix: the key is written with the ID in decimal, so only that
-// text names the learner. Any other ("+12", " 12", "012", "12a") is no number of a learner and
-// gives 0.
-std::int64_t learnerIDFromSuffix(std::string_view suffix) {
-    std::int64_t value = 0;
-    (void)std::from_chars(suffix.data(), suffix.data() + suffix.size(), value);
-    return std::to_string(value) == suffix ? value : 0;
-}
 
 std::string lastLoggedInKey(std::int64_t learnerID) {
     return NUVInactiveLearners::LastLoggedInKeyPrefix + std::to_string(learnerID);
@@ -86,7 +77,9 @@ void NUVInactiveLearners::idleLearners(const std::function<void(const LearnerIDs
     for (const auto& [key, value] : platform::UserDefaults::standard().dictionaryRepresentation()) {
         if (!key.starts_with(prefix) || key == ownKey) continue;
         auto time = NUVJSONFields::integerOrDecimalTextOf(value);
-        if (time && isIdleLearner(*time)) idle.push_back(learnerIDFromSuffix(std::string_view(key).substr(prefix.size())));
+        // The rest of the key read as an integer, the way a text-to-integer reader takes it.
+        if (time && isIdleLearner(*time))
+            idle.push_back(NUVStringAdditions::leadingInteger(std::string_view(key).substr(prefix.size())));
     }
     if (callback) callback(idle);
 }

@@ -79,14 +79,17 @@ TEST_F(NUVInactiveLearnersTest, LearnersIdleLongerThanTheThresholdLoseTheirData)
 
 // Keys are written with the learner ID in decimal; a suffix in any other form is not that
 // learner's key and names learner 0, as text that is no number does.
-TEST_F(NUVInactiveLearnersTest, OnlyAKeyAsItIsWrittenNamesItsLearner) {
+// The suffix is read as a text-to-integer reader reads it: white space and a sign before the
+// digits, anything after them ignored, no digits 0, an overflow saturated.
+TEST_F(NUVInactiveLearnersTest, TheKeysSuffixIsReadAsAnInteger) {
     threshold(platform::Value(30));
     struct Case {
         const char* suffix;
         std::int64_t learner;
     } cases[] = {
-        {"12", 12},   {"-12", -12}, {"+12", 0}, {" 12", 0},  {"12 ", 0},  {"012", 0},
-        {"12abc", 0}, {"1e3", 0},   {"", 0},    {"abc", 0},  {"99999999999999999999", 0},
+        {"12", 12},    {"-12", -12}, {"+12", 12},  {" 12", 12}, {"\t+12", 12}, {"12 ", 12},
+        {"012", 12},   {"12abc", 12}, {"1e3", 1},  {"", 0},     {"abc", 0},     {"+", 0},
+        {"- 12", 0},   {"99999999999999999999", 9223372036854775807},
         {"9223372036854775807", 9223372036854775807},
     };
     for (const auto& c : cases) {
