@@ -663,13 +663,15 @@ void WebView::endRecord(std::uint64_t id) {
 // Messages.
 
 void WebView::messagePosted(const std::string& channel, Value body, const PageFrame& frame) {
+    // The host only: addresses of learning content may carry a learner's data.
+    auto from = frame.origin.host.empty() ? frame.origin.scheme + ":" : frame.origin.host;
     auto* entry = configuration_.userContentController->channel(channel);
     if (!entry) {
-        Log::info("web", "a message on the unregistered channel \"" + channel + "\" from " + frame.origin.host + " was dropped");
+        Log::info("web", "a message on the unregistered channel \"" + channel + "\" from " + from + " was dropped");
         return;
     }
     if (entry->scope == MessageScope::MainFrameOnly && !frame.isMainFrame) {
-        Log::info("web", "a message on \"" + channel + "\" from a subframe of " + frame.origin.host +
+        Log::info("web", "a message on \"" + channel + "\" from a subframe of " + from +
                              " was dropped: the channel takes the main frame only");
         return;
     }

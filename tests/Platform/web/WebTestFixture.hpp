@@ -58,6 +58,17 @@ public:
     }
 };
 
+// A cookie that lasts past every test's clock.
+inline platform::HTTPCookie lastingCookie(const std::string& name, const std::string& domain) {
+    platform::HTTPCookie made;
+    made.name = name;
+    made.value = "v";
+    made.domain = domain;
+    made.path = "/";
+    made.expiresDate = platform::Date{4'000'000'000};
+    return made;
+}
+
 class WebTest : public UITest {
 protected:
     void SetUp() override {

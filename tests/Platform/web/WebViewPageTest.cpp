@@ -20,14 +20,7 @@ using zovatest::WebTest;
 
 class WebViewPageTest : public WebTest {
 protected:
-    static HTTPCookie cookie(const std::string& name) {
-        HTTPCookie made;
-        made.name = name;
-        made.value = "1";
-        made.domain = "example.com";
-        made.expiresDate = platform::Date{4'000'000'000};
-        return made;
-    }
+    static HTTPCookie cookie(const std::string& name) { return zovatest::lastingCookie(name, "example.com"); }
     std::vector<std::string> cookieNamesOfLoad(std::size_t index) {
         std::vector<std::string> names;
         for (auto& c : page().loads.at(index).cookies) names.push_back(c.name);
