@@ -512,12 +512,59 @@ void startServices() {
     NUVMetricsEventManager::sharedInstance().startMonitoringEventCreation();
 }
 
+// The feature contexts whose queues run the imports and saves that replies start.
+std::vector<NUVPersistentStore::Context> featureContexts(NUVPersistentStore& store) {
+    std::vector<NUVPersistentStore::Context> contexts;
+    for (auto context : {store.privateObjectContext(), NUVAchievementPersistentService::achievementObjectContext(),
+                         NUVLearnPersistentService::learnAssetsObjectContext(),
+                         NUVCommunicationPersistentService::communicationsObjectContext(),
+                         NUVProgramPersistenceService::backgroundContext(), NUVStreaksPersistentService::backgroundContext(),
+                         NUVTrainingEventsPersistentService::backgroundContext(),
+                         DiscoverPersistentService::backgroundContext(), NUVZovaPlusPersistentService::backgroundContext(),
+                         NUVMetricsEventManager::sharedInstance().metricsEventObjectContext()})
+        if (context && std::find(contexts.begin(), contexts.end(), context) == contexts.end()) contexts.push_back(context);
+    return contexts;
+}
+
+// Whether the work the road left in the background ended within the time: no request running,
+// the achievements engine holding no reply (the last upload's awards, with their badge refresh),
+// and a pass over the feature contexts (each runs what was queued before) that saw no save.
+bool waitForBackgroundWork(NUVPersistentStore& store, double seconds) {
+    auto saves = std::make_shared<std::atomic<int>>(0);
+    auto counting = platform::NotificationCenter::defaultCenter().observe(
+        platform::ManagedObjectContext::DidSaveNotification, nullptr, nullptr,
+        [saves](const platform::Notification&) { ++*saves; });
+    auto& engine = NUVAchievementController::sharedController();
+    auto idle = [&engine] {
+        return NUVNetworkService::runningServicesCount() == 0 && !engine.metricsResponseProcessingInPrgoress() &&
+               engine.metricsResponse().empty();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto left = [&deadline] {
+        return std::max(0.0, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+    };
+    auto& loop = platform::RunLoop::main();
+    for (;;) {
+        const int before = *saves;
+        if (!loop.runUntil(idle, left())) return false;
+        auto contexts = featureContexts(store);
+        auto waiting = std::make_shared<std::atomic<std::size_t>>(contexts.size());
+        for (const auto& context : contexts) context->perform([waiting] { --*waiting; });
+        if (!loop.runUntil([&waiting] { return *waiting == 0; }, left())) return false;
+        if (idle() && *saves == before) return true;
+    }
+}
+
 bool walk(std::ostream& out, NUVPersistentStore& store, double timeout);
 
 }  // namespace
 
 bool DemoRun::run(std::ostream& out, NUVPersistentStore& store, double timeout) {
-    return walk(out, store, timeout);
+    bool walked = walk(out, store, timeout);
+    // The program ends after the road: a save cut off there leaves SQLite's journals behind.
+    if (!waitForBackgroundWork(store, timeout))
+        return failed(out, "Background work", "still running after " + std::to_string(static_cast<int>(timeout)) + " seconds");
+    return walked;
 }
 
 namespace {

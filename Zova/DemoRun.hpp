@@ -40,8 +40,9 @@ public:
     static constexpr std::int64_t DownloadedAssetID = 2007;
 
     // On the main thread only, with the store every feature's services use (the sweep runs on
-    // it). Stops at the first step that fails, after printing its error; true when every step
-    // succeeded.
+    // it). Stops at the first step that fails, after printing its error; either way returns only
+    // once the requests and saves the road started have ended (false when they outlast the step
+    // time). True when every step succeeded.
     [[nodiscard]] static bool run(std::ostream& out, NUVPersistentStore& store,
                                   double stepTimeoutSeconds = StepTimeoutSeconds);
 };

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
@@ -57,6 +58,7 @@
 #include "Zova/shell/TaskServiceSlotsWiring.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
@@ -471,6 +473,55 @@ TEST_F(DemoRunTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     auto accepted = tenant().metrics().acceptedUUIDs();
     EXPECT_EQ(accepted.size(), 8u);
     EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 8u);
+}
+
+// The logout upload's awards make the achievements engine fetch the badge list, after the road's
+// last step: the program's run ends only once that reply is taken in and saved.
+TEST_F(DemoRunTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
+    auto bytes = platform::readFile(DemoTenant::defaultDataDirectory() + "/achievements.json");
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    const std::string placeholder = DemoTenant::BaseURLPlaceholder;
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+        text.replace(at, placeholder.size(), backend().baseURL());
+    auto data = platform::JSON::parse(text);
+    ASSERT_TRUE(data && data->dictionary());
+    const std::string badges = platform::JSON::write((*data)["badges"]).value_or("[]");
+    auto afterLogoutUpload = [&metrics = tenant().metrics()] {
+        for (const MetricsBatch& batch : metrics.batches())
+            for (const auto& event : batch.events)
+                if (event["eventName"].textValue() == "LoggedOutEvent") return true;
+        return false;
+    };
+    // Only the refresh after the logout upload is held.
+    zovatest::HoldGate gate;
+    auto answer = [badges](const RecordedRequest&) { return BackendReply::json(badges); };
+    auto held = gate.holding(answer);
+    backend().setHandler("GET", "/NUVService/achievements/badges",
+                         [afterLogoutUpload, answer, held](const RecordedRequest& request) {
+                             return afterLogoutUpload() ? held(request) : answer(request);
+                         });
+
+    std::atomic<bool> returned{false}, releasedFirst{false};
+    std::thread releaser([&] {
+        bool arrived = false;
+        for (int i = 0; i < 600 && !arrived && !returned; ++i) arrived = gate.waitForArrivals(1, 0.05);
+        if (arrived) {
+            // Long enough for a run that does not wait to return.
+            for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            releasedFirst = !returned;
+        }
+        gate.releaseAll();
+    });
+    bool ran = run();
+    returned = true;
+    releaser.join();
+    world().tenant.install(backend());
+
+    EXPECT_TRUE(ran) << output();
+    EXPECT_EQ(gate.arrivals(), 1u);
+    EXPECT_TRUE(releasedFirst);
+    EXPECT_EQ(zova::NUVNetworkService::runningServicesCount(), 0);
 }
 
 // The second run finds the maintenance address the first one stored and asks it first.
