@@ -66,7 +66,9 @@ TEST_F(NUVTaskOperationSchedulerTest, CriticalGroupRunsEachTaskAfterThePreviousO
         EXPECT_GT(firstOf(lines, "/communication"), firstOf(lines, "/localizations/")) << joined(lines);
         EXPECT_EQ(result.calls, 1);
         EXPECT_FALSE(result.onMain);
-        if (failingStatus != 200) EXPECT_TRUE(hasStatus(result.list(), failingStatus));
+        if (failingStatus != 200) {
+            EXPECT_TRUE(hasStatus(result.list(), failingStatus));
+        }
         world().tenant.install(backend());
     }
 }
@@ -165,7 +167,9 @@ TEST_F(NUVTaskOperationSchedulerTest, ReadyOperationsStartByTheirPriority) {
     for (std::size_t i = 0; i < 4; ++i) order.push_back(firstOf(lines, factories[i].asks));
     for (std::size_t i = 0; i < order.size(); ++i) {
         EXPECT_GE(order[i], 0) << i << "\n" << joined(lines);
-        if (i > 0) EXPECT_GT(order[i], order[i - 1]) << i << "\n" << joined(lines);
+        if (i > 0) {
+            EXPECT_GT(order[i], order[i - 1]) << i << "\n" << joined(lines);
+        }
     }
 }
 
