@@ -47,6 +47,9 @@ struct WebView::Record {
     std::shared_ptr<Navigation> navigation;
     NavigationPhase phase = NavigationPhase::Asked;
     std::shared_ptr<Timer> timer;
+    // The app's own loads count as pending content until they end (a screen written to a
+    // picture waits for the page).
+    bool pending = false;
 };
 
 struct WebView::PendingEvaluation {
@@ -256,8 +259,10 @@ WebView::~WebView() {
         if (auto f = std::exchange(*fallback, nullptr)) f();
     link_->view.reset();
     engine_.reset();
-    for (auto& record : records_)
+    for (auto& record : records_) {
         if (record.second->timer) record.second->timer->invalidate();
+        if (record.second->pending) PendingContent::end();
+    }
     if (pictureRequested_) PendingContent::end();
     // Owed evaluations complete on a later turn: those the engine answered with their answer, the
     // rest as cancelled.
@@ -418,6 +423,8 @@ std::shared_ptr<Navigation> WebView::beginLoad(URLRequest request,
         record->timer = Timer::scheduledTimerWithTimeInterval(timeout, false, [weak, id](Timer&) {
             if (auto view = weak.lock()) view->timeoutFired(id);
         });
+        record->pending = true;
+        PendingContent::begin();
         records_[id] = std::move(record);
         current_ = id;
         command(*engine_, id);
@@ -627,10 +634,10 @@ void WebView::finished(std::uint64_t id) {
     // A finish without a commit is the old page's (an engine's stray after a refused load).
     if (!rec || rec->phase != NavigationPhase::Committed) return;
     auto navigation = rec->navigation;
+    schedulePicture();
     endRecord(id);
     if (progress_ != 1) progress_ = 1, setFact(PageFact::Progress);
     if (!current_) setLoading(false);
-    schedulePicture();
     notify([this, navigation](NavigationDelegate& d) { d.didFinishNavigation(*this, navigation); });
 }
 
@@ -656,6 +663,7 @@ void WebView::endRecord(std::uint64_t id) {
     auto it = records_.find(id);
     if (it == records_.end()) return;
     if (it->second->timer) it->second->timer->invalidate();
+    if (it->second->pending) PendingContent::end();
     records_.erase(it);
     if (current_ == id) current_ = 0;
 }

@@ -53,7 +53,7 @@ window.addEventListener('message', function(e) {
   }
 });
 </script></body></html>)");
-        write(root + "/pkg/index.html", R"(<html><head><style>body{margin:0} #block{position:absolute;left:20px;top:40px;width:100px;height:50px;background:rgb(255,0,0)}</style>
+        write(root + "/pkg/index.html", R"(<html><head><title>Index</title><style>body{margin:0} #block{position:absolute;left:20px;top:40px;width:100px;height:50px;background:rgb(255,0,0)}</style>
 <script>window.order = window.order || []; window.order.push('page');</script>
 <script src="shared/lib.js"></script><script src="../outside.js"></script></head>
 <body><div id="marker">index</div><div id="block"></div>

@@ -52,6 +52,7 @@ TEST_F(DesktopWebViewTest, AFilePageLoadsItsFolderOnlyAndRunsTheUserScriptsInOrd
     EXPECT_EQ(delegate->actions[1].target, NavigationTarget::Subframe);
     EXPECT_EQ(web->url()->absoluteString(), file("pkg/index.html").absoluteString());
     EXPECT_EQ(text("document.getElementById('marker').textContent"), "index");
+    EXPECT_EQ(web->title(), "Index");
     EXPECT_EQ(text("window.order.join(',')"), "start 1,start 2,page,end");
     EXPECT_EQ(evaluate("window.sharedLoaded === true").result, Value(true)) << "a script through the shared link";
     EXPECT_EQ(evaluate("window.outsideLoaded === true").result, Value(false)) << "a script outside the folder";

@@ -134,6 +134,7 @@ public:
         record(std::move(load));
     }
     void loadHTML(std::uint64_t id, const std::string& html, const std::optional<URL>& base) override {
+        if (auto engine = engine_.lock(); engine && engine->automatic_) titleFromHTML(html);
         Load load;
         load.kind = Load::Kind::HTML;
         load.id = id;
@@ -141,6 +142,17 @@ public:
         load.html = html;
         load.baseURL = base;
         record(std::move(load));
+    }
+    // Automatic mode names a page as its <title> does, so a headless picture shows which page.
+    void titleFromHTML(const std::string& html) {
+        auto open = html.find("<title>");
+        auto close = open == std::string::npos ? open : html.find("</title>", open);
+        if (close == std::string::npos) return;
+        auto title = html.substr(open + 7, close - open - 7);
+        later([this, title] {
+            page_.title = title;
+            client_->titleChanged(title);
+        });
     }
     void reload(std::uint64_t id) override { historyLoad(id, Load::Kind::Reload); }
     void goBack(std::uint64_t id) override { historyLoad(id, Load::Kind::Back); }
