@@ -238,6 +238,10 @@ void WebView::attachEngine() {
     link_->view = self;
     link_->identity = identity_;
     engine_ = WebEngine::current().makeView(link_, configuration_);
+    // Sized before its first layout, so the engine lays the first page out once.
+    lastEngineSize_ = bounds().size;
+    lastEngineScale_ = 1;
+    engine_->setSize(lastEngineSize_, lastEngineScale_);
     contentObservation_ = configuration_.userContentController->observeChanges([weak = std::weak_ptr<WebView>(self)] {
         if (auto view = weak.lock()) view->engine_->userContentChanged();
     });

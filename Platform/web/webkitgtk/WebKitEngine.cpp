@@ -121,6 +121,23 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface) {
     return Image::withPixels(width, height, std::move(rgba));
 }
 
+// The engine's "NavigationAPI" feature, looked up once (the list is the engine's for the process).
+WebKitFeature* navigationAPIFeature() {
+    static WebKitFeature* found = [] {
+        WebKitFeature* match = nullptr;
+        if (auto* features = webkit_settings_get_all_features()) {
+            for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+                auto* feature = webkit_feature_list_get(features, i);
+                if (std::string_view(webkit_feature_get_identifier(feature)) == "NavigationAPI")
+                    match = webkit_feature_ref(feature);
+            }
+            webkit_feature_list_unref(features);
+        }
+        return match;
+    }();
+    return found;
+}
+
 class WebKitEngineImpl;
 
 // A page's report of a navigation it is about to make, waiting for the engine's question.
@@ -352,15 +369,8 @@ WebKitView::WebKitView(WebKitEngineImpl& engine, std::shared_ptr<WebEngineClient
     webkit_settings_set_media_playback_requires_user_gesture(
         settings, configuration_.mediaNeedingUserAction != MediaNeedingUserAction::None);
     webkit_settings_set_media_playback_allows_inline(settings, configuration_.inlineMediaPlayback);
-    // Script navigations must reach the page's own world first: the Navigation API tells it.
-    if (auto* features = webkit_settings_get_all_features()) {
-        for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-            auto* feature = webkit_feature_list_get(features, i);
-            if (std::string_view(webkit_feature_get_identifier(feature)) == "NavigationAPI")
-                webkit_settings_set_feature_enabled(settings, feature, TRUE);
-        }
-        webkit_feature_list_unref(features);
-    }
+    // Script navigations must reach our world before the engine asks: the Navigation API tells it.
+    if (auto* feature = navigationAPIFeature()) webkit_settings_set_feature_enabled(settings, feature, TRUE);
     userAgent_ = composedUserAgent(webkit_settings_get_user_agent(settings), configuration_);
     webkit_settings_set_user_agent(settings, userAgent_.c_str());
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
@@ -381,7 +391,6 @@ WebKitView::WebKitView(WebKitEngineImpl& engine, std::shared_ptr<WebEngineClient
     installScripts();
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    gtk_widget_show_all(window_);
 }
 
 WebKitView::~WebKitView() {
@@ -498,6 +507,12 @@ void WebKitView::stop() {
 }
 
 void WebKitView::evaluate(std::uint64_t id, const std::string& script, bool wantsResult) {
+    if (!wantsResult) {
+        // Nobody waits for it: no answer comes back (the bridge's replies).
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+        return;
+    }
     struct Pending {
         std::shared_ptr<bool> alive;
         WebKitView* view;
@@ -542,6 +557,7 @@ void WebKitView::setSize(Size size, double) {
     int height = std::max(1, static_cast<int>(std::lround(size.height)));
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
+    if (!gtk_widget_get_visible(window_)) gtk_widget_show_all(window_);
 }
 
 void WebKitView::setScrollPosition(Point offset) {
@@ -576,8 +592,14 @@ void WebKitView::setLook(const Look& look) {
     if (look.background) colour = GdkRGBA{look.background->r, look.background->g, look.background->b, look.background->a};
     if (!look.opaque) colour.alpha = 0;
     webkit_web_view_set_background_color(view_, &colour);
-    if (auto* settings = gtk_settings_get_default())
-        g_object_set(settings, "gtk-application-prefer-dark-theme", look.style == UserInterfaceStyle::Dark, nullptr);
+    // Process-wide, and a change restyles everything GTK shows: set only when it changes.
+    static std::optional<bool> preferDark;
+    bool dark = look.style == UserInterfaceStyle::Dark;
+    if (preferDark != dark)
+        if (auto* settings = gtk_settings_get_default()) {
+            g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
+            preferDark = dark;
+        }
 }
 
 PageFrame WebKitView::frameOf(bool main, const std::string& address) const {
