@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/documents/testing/DocumentsGallery.hpp"
 #include "Platform/gtk/Gtk.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     auto& catalogue = ScreenCatalogue::shared();
     registerToolkitGallery(catalogue);
     registerWebGallery(catalogue);
+    registerDocumentsGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });

@@ -1,5 +1,6 @@
 #include "Platform/web/browser/InAppBrowserController.hpp"
 
+#include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
@@ -17,13 +18,7 @@ namespace platform {
 
 namespace {
 
-std::string lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string schemeOf(const URL& url) { return url.scheme() ? lowered(*url.scheme()) : std::string(); }
+std::string schemeOf(const URL& url) { return url.scheme() ? Text::lowercased(*url.scheme()) : std::string(); }
 
 bool isOpenWeb(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
@@ -86,12 +81,21 @@ void InAppBrowserController::setUp() {
                                                 }));
     navigationItem()->setLeftBarButtonItem(done);
 
+    auto titleView = std::make_shared<View>(Rect{0, 0, 220, 40});
     titleLabel_ = std::make_shared<Label>();
-    titleLabel_->setNumberOfLines(2);
-    titleLabel_->setTextAlignment(TextAlignment::Center);
-    titleLabel_->setFont(Font::systemFont(13, FontWeight::Semibold));
-    titleLabel_->setFrame(Rect{0, 0, 220, 40});
-    navigationItem()->setTitleView(titleLabel_);
+    titleLabel_->setFont(Font::systemFont(15, FontWeight::Semibold));
+    titleLabel_->setFrame(Rect{0, 2, 220, 20});
+    hostLabel_ = std::make_shared<Label>();
+    hostLabel_->setFont(Font::systemFont(12));
+    hostLabel_->setTextColor(SystemColor::secondaryLabel());
+    hostLabel_->setFrame(Rect{0, 22, 220, 16});
+    for (const auto& label : {titleLabel_, hostLabel_}) {
+        label->setNumberOfLines(1);
+        label->setTextAlignment(TextAlignment::Center);
+        label->setAutoresizingMask(AutoresizingMask::FlexibleWidth);
+        titleView->addSubview(label);
+    }
+    navigationItem()->setTitleView(titleView);
 
     auto makeButton = [&](const char* title, const char* name, void (InAppBrowserController::*act)()) {
         auto button = std::make_shared<Button>(Button::Type::System);
@@ -139,8 +143,8 @@ void InAppBrowserController::layOut() {
     webView_->setFrame(Rect{0, 0, bounds.size.width, barTop > 0 ? barTop : 0});
     bar_->setFrame(Rect{0, barTop, bounds.size.width, barHeight});
     const double inner = bounds.size.width - safe.left - safe.right;
-    // Back, forward and reload take a quarter each of the first half; open outside the rest.
-    const double small = inner / 6;
+    // Back, forward and reload take a fifth each; open outside the rest.
+    const double small = inner / 5;
     double x = safe.left;
     for (const auto& button : {backButton_, forwardButton_, reloadButton_}) {
         button->setFrame(Rect{x, 0, small, BarHeight});
@@ -160,7 +164,8 @@ void InAppBrowserController::updateBar() {
     const URL shown = webView_->url().value_or(url_);
     const std::string host = shown.host().value_or(std::string());
     const std::string title = webView_->title().empty() ? shown.absoluteString() : webView_->title();
-    if (titleLabel_) titleLabel_->setText(host.empty() ? title : title + "\n" + host);
+    if (titleLabel_) titleLabel_->setText(title);
+    if (hostLabel_) hostLabel_->setText(host);
     if (this->title() != title) setTitle(title);
     if (backButton_) backButton_->setEnabled(webView_->canGoBack());
     if (forwardButton_) forwardButton_->setEnabled(webView_->canGoForward());

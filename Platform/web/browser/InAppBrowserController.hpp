@@ -65,8 +65,10 @@ public:
     void reload();
     void openOutside();
 
-    // The title view's two lines: the page's title (the address until there is one), its host.
+    // The title view's two lines, one each: the page's title (the address until there is one),
+    // its host.
     std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
+    std::shared_ptr<Label> hostLabel() const { return hostLabel_; }
     std::shared_ptr<Button> backButton() const { return backButton_; }
     std::shared_ptr<Button> forwardButton() const { return forwardButton_; }
     std::shared_ptr<Button> reloadButton() const { return reloadButton_; }
@@ -88,7 +90,7 @@ private:
     std::weak_ptr<InAppBrowserDelegate> delegate_;
     std::shared_ptr<WebView> webView_;
     std::shared_ptr<Navigator> navigator_;
-    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<Label> titleLabel_, hostLabel_;
     std::shared_ptr<View> bar_;
     std::shared_ptr<Button> backButton_, forwardButton_, reloadButton_, openButton_;
     std::vector<ObservationToken> observations_;

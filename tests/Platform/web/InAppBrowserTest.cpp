@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Platform/runtime/testing/LogCapture.hpp"
-#include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
@@ -13,7 +12,7 @@
 #include "Platform/web/browser/InAppBrowserController.hpp"
 #include "Platform/web/browser/InAppBrowserDelegate.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
-#include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/Platform/web/WebTestFixture.hpp"
 
 namespace zovatest {
 namespace {
@@ -37,13 +36,10 @@ public:
     int lesson;
 };
 
-class InAppBrowserTest : public UITest {
+class InAppBrowserTest : public HostedWebTest {
 protected:
     void SetUp() override {
-        UITest::SetUp();
-        host = std::make_shared<platform::ViewController>();
-        window->setRootViewController(host);
-        driver->runUntilIdle();
+        HostedWebTest::SetUp();
         platform::Application::externalOpenerHook().install([this](const std::string& url) {
             opened.push_back(url);
             return true;
@@ -51,8 +47,7 @@ protected:
     }
     void TearDown() override {
         platform::Application::externalOpenerHook().reset();
-        host.reset();
-        UITest::TearDown();
+        HostedWebTest::TearDown();
     }
     static URL url(const std::string& text) { return *URL::parse(text); }
     std::shared_ptr<InAppBrowserController> presentedBrowser(const std::string& address) {
@@ -63,7 +58,6 @@ protected:
         driver->runUntilIdle();
         return browser;
     }
-    platform::ScriptedWebEngine& engine() { return installation.engine(); }
     static platform::NavigationAction link(const std::string& address) {
         platform::NavigationAction made;
         made.request = platform::URLRequest(*URL::parse(address));
@@ -78,9 +72,6 @@ protected:
         item->action().body(item.get(), nullptr);
     }
 
-    platform::TemporaryContainer container;
-    platform::ScriptedWebEngine::Installation installation;
-    std::shared_ptr<platform::ViewController> host;
     std::vector<std::string> opened;
 };
 
@@ -157,7 +148,8 @@ TEST_F(InAppBrowserTest, TheBarFollowsThePageAndItsButtonsDriveIt) {
     auto browser = presentedBrowser("https://example.com/help");
     ASSERT_TRUE(browser);
     auto& web = *browser->webView();
-    EXPECT_EQ(browser->titleLabel()->text(), "https://example.com/help\nexample.com") << "the address until a title";
+    EXPECT_EQ(browser->titleLabel()->text(), "https://example.com/help") << "the address until a title";
+    EXPECT_EQ(browser->hostLabel()->text(), "example.com");
     EXPECT_FALSE(browser->backButton()->isEnabled());
     EXPECT_FALSE(browser->forwardButton()->isEnabled());
 
@@ -166,7 +158,8 @@ TEST_F(InAppBrowserTest, TheBarFollowsThePageAndItsButtonsDriveIt) {
     engine().setHistory(web, true, false);
     ASSERT_TRUE(engine().finish(web));
     driver->runUntilIdle();
-    EXPECT_EQ(browser->titleLabel()->text(), "Help\nexample.com");
+    EXPECT_EQ(browser->titleLabel()->text(), "Help");
+    EXPECT_EQ(browser->hostLabel()->text(), "example.com");
     EXPECT_EQ(browser->title(), "Help");
     EXPECT_TRUE(browser->backButton()->isEnabled());
     EXPECT_FALSE(browser->forwardButton()->isEnabled());

@@ -117,4 +117,25 @@ protected:
     std::shared_ptr<platform::WebView> web;
 };
 
+// A plain controller as the window's root, to present screens from, on a scripted engine installed
+// for the test, in a temporary container.
+class HostedWebTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        host = std::make_shared<platform::ViewController>();
+        window->setRootViewController(host);
+        driver->runUntilIdle();
+    }
+    void TearDown() override {
+        host.reset();
+        UITest::TearDown();
+    }
+    platform::ScriptedWebEngine& engine() { return installation.engine(); }
+
+    platform::TemporaryContainer container;
+    platform::ScriptedWebEngine::Installation installation;
+    std::shared_ptr<platform::ViewController> host;
+};
+
 }  // namespace zovatest
