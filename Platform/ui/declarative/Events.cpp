@@ -129,8 +129,11 @@ public:
 private:
     void apply(const Node& node) override {
         const auto& data = dataOf<PreferenceData>(node);
+        // Observers hear a new value after the host's next layout pass.
+        bool changed = key_ != data.key || !key_->equal(value_, data.value);
         key_ = data.key;
         value_ = data.value;
+        if (changed && context_.host) context_.host->setNeedsLayout();
         takeChild(data.content, context_);
     }
     const PreferenceKeyInfo* key_ = nullptr;

@@ -30,7 +30,8 @@ public:
     void loadView() override { setView(std::make_shared<HostView>()); }
     void viewDidDisappear(bool animated) override {
         ViewController::viewDidDisappear(animated);
-        if (!presentingViewController() && onGone) onGone();
+        // Gone for good: being dismissed (by the flag or the user's swipe), not just covered.
+        if ((isBeingDismissed() || !presentingViewController()) && onGone) onGone();
     }
     std::function<void()> onGone;
 };
@@ -80,9 +81,8 @@ private:
         inner.host = host_.get();
         inner.controller = presented_;
         inner.environment.dismiss = {[flag = data.isPresented] { flag->set(false); }};
-        bool made = !sheetContent_;
         reconcileOne(sheetContent_, content, inner);
-        if (made) {
+        if (host_->shownElement() != sheetContent_.get()) {
             sheetContent_->setLayoutRoot(true);
             host_->showElement(context_.graph->shared_from_this(), sheetContent_.get());
             context_.graph->needsViewSync(*sheetContent_);

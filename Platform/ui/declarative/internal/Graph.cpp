@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/declarative/ChangeAnimation.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
@@ -52,6 +51,8 @@ void forLive(std::vector<std::weak_ptr<ElementToken>>& list, F&& f) {
 Graph::Graph() { installTurnStep(); }
 
 Graph::~Graph() {
+    // A tree that goes with its host runs no more actions (their owners may be gone).
+    updating_ = true;
     if (root_) root_->unmount();
 }
 
@@ -82,49 +83,60 @@ void Graph::runAfterUpdate(std::function<void()> work) { afterUpdate_.push_back(
 void Graph::update() {
     if (updating_) return;
     updating_ = true;
-    for (int round = 0; round < updateRounds && hasDirty(); ++round) {
-        if (rootPending_) {
-            rootPending_ = false;
-            if (root_ && root_->node().data()->kind() != rootNode_.data()->kind()) {
-                root_->unmount();
-                root_.reset();
-            }
-            if (!root_) {
-                root_ = Element::makeFor(rootNode_);
-                root_->setLayoutRoot(true);
-                syncs_.push_back(root_->token());
-            }
-            root_->update(nullptr, rootNode_, rootContext_);
-            root_->invalidateLayout();
-        }
-        std::vector<Element*> marked;
-        forLive(dirty_, [&](Element& element) { marked.push_back(&element); });
-        std::stable_sort(marked.begin(), marked.end(), [](Element* a, Element* b) { return a->depth() < b->depth(); });
-        // A parent's evaluation may take a marked child with it (and clear its mark) or remove it.
-        std::vector<std::weak_ptr<ElementToken>> tokens;
-        for (auto* element : marked) tokens.push_back(element->token());
-        for (auto& weak : tokens) {
-            auto token = weak.lock();
-            if (!token || !token->element || !token->element->isDirty()) continue;
-            Element& element = *token->element;
-            AnimationScope animation(element.takePendingAnimation());
-            element.clearDirty();
-            element.refresh();
-        }
+    int round = 0;
+    for (;;) {
+        for (; round < updateRounds && hasDirty(); ++round) evaluateMarked();
+        forLive(syncs_, [](Element& element) { element.syncChildViews(); });
+        // What runs after the views are right: received values, appear and disappear actions.
+        auto work = std::move(afterUpdate_);
+        afterUpdate_.clear();
+        for (auto& w : work) w();
+        checkAppearances();
+        auto actions = std::move(queued_);
+        queued_.clear();
+        for (auto& action : actions) action();
+        // What they changed is evaluated in this update too, within the rounds.
+        if (round >= updateRounds || !hasDirty()) break;
     }
-    if (!dirty_.empty()) {
+    if (hasDirty()) {
         if (!loggedUnsettled_) {
             loggedUnsettled_ = true;
             Log::error("ui", "declarative: views kept changing state while they were evaluated; the rest waits for the next turn");
         }
         markedGraphs().push_back(weak_from_this());
     }
-    forLive(syncs_, [](Element& element) { element.syncChildViews(); });
-    auto work = std::move(afterUpdate_);
-    afterUpdate_.clear();
-    for (auto& w : work) w();
-    checkAppearances();
     updating_ = false;
+}
+
+void Graph::evaluateMarked() {
+    if (rootPending_) {
+        rootPending_ = false;
+        if (root_ && root_->node().data()->kind() != rootNode_.data()->kind()) {
+            root_->unmount();
+            root_.reset();
+        }
+        if (!root_) {
+            root_ = Element::makeFor(rootNode_);
+            root_->setLayoutRoot(true);
+            syncs_.push_back(root_->token());
+        }
+        root_->update(nullptr, rootNode_, rootContext_);
+        root_->invalidateLayout();
+    }
+    std::vector<Element*> marked;
+    forLive(dirty_, [&](Element& element) { marked.push_back(&element); });
+    std::stable_sort(marked.begin(), marked.end(), [](Element* a, Element* b) { return a->depth() < b->depth(); });
+    // A parent's evaluation may take a marked child with it (and clear its mark) or remove it.
+    std::vector<std::weak_ptr<ElementToken>> tokens;
+    for (auto* element : marked) tokens.push_back(element->token());
+    for (auto& weak : tokens) {
+        auto token = weak.lock();
+        if (!token || !token->element || !token->element->isDirty()) continue;
+        Element& element = *token->element;
+        AnimationScope animation(element.takePendingAnimation());
+        element.clearDirty();
+        element.refresh();
+    }
 }
 
 void Graph::registerAppearance(Element& element) { appearances_.push_back(element.token()); }
@@ -144,17 +156,9 @@ void Graph::checkAppearances() {
 }
 
 void Graph::queueAction(std::function<void()> action) {
-    queued_.push_back(std::move(action));
-    if (actionsScheduled_) return;
-    actionsScheduled_ = true;
-    DispatchQueue::main()->async([weak = weak_from_this()] {
-        auto graph = weak.lock();
-        if (!graph) return;
-        graph->actionsScheduled_ = false;
-        auto actions = std::move(graph->queued_);
-        graph->queued_.clear();
-        for (auto& action : actions) action();
-    });
+    // Inside an update they wait for its end (the tree is being changed); outside one they run now.
+    if (updating_) queued_.push_back(std::move(action));
+    else action();
 }
 
 void Graph::registerPreferenceObserver(Element& element) { preferenceObservers_.push_back(element.token()); }

@@ -30,8 +30,8 @@ public:
     // A reader changed: evaluated again at the end of the turn (or in the host's layout pass).
     void markDirty(Element& element);
     bool hasDirty() const { return !dirty_.empty() || rootPending_; }
-    // Re-evaluates what is marked, parents first, until nothing is (ten rounds at most), then
-    // syncs the views and schedules the appear and disappear actions.
+    // Re-evaluates what is marked, parents first, syncs the views, runs the received values and
+    // the appear and disappear actions, and again while they mark more (ten rounds at most).
     void update();
 
     // Elements tell the graph what they need after the update.
@@ -41,7 +41,7 @@ public:
     void unregisterAppearance(Element& element);
     // Appear and disappear actions for elements whose host came into or left a window.
     void checkAppearances();
-    // Queued for the next main-queue turn, in order.
+    // User actions (appear, disappear): at the end of the update running now, else at once.
     void queueAction(std::function<void()> action);
 
     // Preference observers under `host` hear changed values; true when one ran.
@@ -56,6 +56,7 @@ public:
     static void countEvaluation();
 
 private:
+    void evaluateMarked();
     std::unique_ptr<Element> root_;
     Context rootContext_;
     Node rootNode_;
@@ -67,7 +68,6 @@ private:
     std::vector<std::weak_ptr<ElementToken>> preferenceObservers_;
     std::vector<std::function<void()>> queued_;
     bool updating_ = false;
-    bool actionsScheduled_ = false;
     bool loggedUnsettled_ = false;
 };
 

@@ -190,6 +190,12 @@ TEST_F(DeclarativeStateTest, RepeatedContentKeepsStateAndViewsByIdWhenReordered)
     ASSERT_TRUE(third);
     EXPECT_LT(third->frame().minY(), second->frame().minY()) << "in the new order";
 
+    board->items.set({2, 3});
+    driver->runUntilIdle();
+    EXPECT_EQ(driver->findByLabel("Item2 1"), second) << text();
+    EXPECT_EQ(driver->findByLabel("Item3 0"), third) << text();
+    EXPECT_LT(second->frame().minY(), third->frame().minY());
+
     board->items.set({1, 2, 3});
     driver->runUntilIdle();
     EXPECT_TRUE(driver->findByLabel("Item1 0")) << text();
