@@ -193,6 +193,11 @@ void Element::syncChildViews() {
             if (child) child->collectViews(wanted);
         syncSubviews(*view, wanted, managed_);
     }
+}
+
+void Element::syncViews() {
+    syncChildViews();
+    // The top of a host's part: the host takes its views.
     if (layoutRoot_ && context_.host) context_.host->syncRootViews();
 }
 

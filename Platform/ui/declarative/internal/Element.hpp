@@ -105,6 +105,8 @@ public:
     void viewsChanged();
     // Puts the collected views of the children into this element's own view.
     virtual void syncChildViews();
+    // That, and the host's views when this is the top of its part.
+    void syncViews();
 
     // Layout, our own: measure a proposal (cached until the subtree changes), then place in a rect
     // of the parent view's coordinates.

@@ -86,7 +86,7 @@ void Graph::update() {
     int round = 0;
     for (;;) {
         for (; round < updateRounds && hasDirty(); ++round) evaluateMarked();
-        forLive(syncs_, [](Element& element) { element.syncChildViews(); });
+        forLive(syncs_, [](Element& element) { element.syncViews(); });
         // What runs after the views are right: received values, appear and disappear actions.
         auto work = std::move(afterUpdate_);
         afterUpdate_.clear();

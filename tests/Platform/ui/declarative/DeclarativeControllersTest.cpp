@@ -14,6 +14,8 @@ namespace ui_declarativecontrollerstest {
 
 using namespace platform;
 using namespace platform::declarative;
+// The node, not the toolkit class.
+using declarative::Button;
 using Log = std::vector<std::string>;
 
 class DeclarativeControllersTest : public declarative_test::DeclarativeHost {

@@ -13,6 +13,8 @@ namespace ui_declarativeeventstest {
 
 using namespace platform;
 using namespace platform::declarative;
+// The node, not the toolkit class.
+using declarative::Button;
 using Log = std::vector<std::string>;
 
 class DeclarativeEventsTest : public declarative_test::DeclarativeHost {};

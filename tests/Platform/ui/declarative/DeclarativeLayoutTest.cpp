@@ -13,6 +13,8 @@ namespace ui_declarativelayouttest {
 
 using namespace platform;
 using namespace platform::declarative;
+// The node, not the toolkit class.
+using declarative::Button;
 
 // A rectangle of its own size, found by its label.
 Node box(const std::string& label, double width, double height) {

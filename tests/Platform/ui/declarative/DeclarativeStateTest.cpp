@@ -11,6 +11,8 @@ namespace ui_declarativestatetest {
 
 using namespace platform;
 using namespace platform::declarative;
+// The node, not the toolkit class.
+using declarative::Button;
 using Log = std::vector<std::string>;
 
 class DeclarativeStateTest : public declarative_test::DeclarativeHost {};
