@@ -46,14 +46,20 @@ private:
             changed = true;
         }
         if (!(label_->textColor() == colour)) label_->setTextColor(colour);
-        if (changed) invalidateLayout();
+        if (changed) {
+            ideal_.reset();
+            invalidateLayout();
+        }
     }
     Size sizeFor(const Proposal& proposal) override {
         // Unspecified, unbounded or nothing: one line per paragraph (the label's unlimited width).
-        double width = bounded(proposal.width) ? std::max(*proposal.width, 0.01) : 0;
-        return label_->sizeThatFits({width, 0});
+        if (!ideal_) ideal_ = label_->sizeThatFits({0, 0});
+        // As wide as its lines or wider: the same lines (one layout for every such width).
+        if (!bounded(proposal.width) || *proposal.width >= ideal_->width) return *ideal_;
+        return label_->sizeThatFits({std::max(*proposal.width, 0.01), 0});
     }
     std::shared_ptr<Label> label_;
+    std::optional<Size> ideal_;
 };
 
 std::unique_ptr<Element> TextData::makeElement() const { return std::make_unique<TextElement>(); }
