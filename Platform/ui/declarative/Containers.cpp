@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/foundation/Text.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/declarative/HostView.hpp"
 #include "Platform/ui/declarative/Shape.hpp"
@@ -358,9 +359,7 @@ Node Section(std::optional<std::string> header, Node content, std::optional<std:
             .frame(FrameLimits{.maxWidth = detail::Unbounded, .alignment = Alignment::leading()}).padding(insets);
     };
     if (header) {
-        std::string upper = *header;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-        parts.push_back(caption(std::move(upper), EdgeInsets{24, 32, 6, 32}));
+        parts.push_back(caption(Text::uppercased(*header), EdgeInsets{24, 32, 6, 32}));
     } else {
         parts.push_back(Spacer().frame(std::nullopt, 24));
     }

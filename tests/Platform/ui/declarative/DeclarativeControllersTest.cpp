@@ -261,7 +261,7 @@ public:
 struct OptionsForm {
     ObservedObject<SoundOptions> options;
     Node body() const {
-        return Form(Section("Options", Switch("Sounds", Binding<bool>::to(options.get(), &SoundOptions::sounds)),
+        return Form(Section("Options für Straße", Switch("Sounds", Binding<bool>::to(options.get(), &SoundOptions::sounds)),
                             std::string("Played with each answer")))
             .navigationTitle("Settings");
     }
@@ -270,7 +270,7 @@ struct OptionsForm {
 TEST_F(DeclarativeControllersTest, AFormSwitchToggledByTheDriverWritesThroughItsBinding) {
     auto options = std::make_shared<SoundOptions>();
     show(OptionsForm{options});
-    EXPECT_TRUE(driver->findByText("OPTIONS")) << text();
+    EXPECT_TRUE(driver->findByText("OPTIONS FÜR STRASSE")) << "the header in capitals\n" << text();
     EXPECT_TRUE(driver->findByText("Played with each answer")) << text();
     auto toggle = std::dynamic_pointer_cast<Toggle>(driver->findByClass("Toggle"));
     ASSERT_TRUE(toggle) << text();
