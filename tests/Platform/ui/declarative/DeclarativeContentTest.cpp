@@ -182,7 +182,9 @@ TEST_F(DeclarativeTextTest, APictureIsAsLargeAsItsImageOrResizedToFit) {
     auto png = Image::withPixels(40, 20, Data(std::size_t(40) * 20 * 4, 200))->pngData();
     ASSERT_TRUE(png && writeFileAtomically((folder / "wide.png").string(), *png));
     std::string path = (folder / "wide.png").string();
-    show(Column({Picture::file(path).accessibilityLabel("natural"),
+    Bundle::setMainPath(folder.string());
+    show(Column({Picture::named("wide").accessibilityLabel("named"), Picture::file(path).tinted().accessibilityLabel("tinted"),
+                 Picture::file(path).accessibilityLabel("natural"),
                  Picture::file(path).resizable().aspectFit().frame(100, 100).accessibilityLabel("fitted"),
                  Picture::file(path).resizable().frame(30, 60).accessibilityLabel("filled")}));
     auto natural = std::dynamic_pointer_cast<ImageView>(driver->findByLabel("natural"));
@@ -193,6 +195,13 @@ TEST_F(DeclarativeTextTest, APictureIsAsLargeAsItsImageOrResizedToFit) {
     EXPECT_EQ(natural->bounds().size, natural->image()->size());
     EXPECT_EQ(fitted->bounds().size, (Size{100, 50}));
     EXPECT_EQ(filled->bounds().size, (Size{30, 60}));
+    auto named = std::dynamic_pointer_cast<ImageView>(driver->findByLabel("named"));
+    ASSERT_TRUE(named && named->image()) << "from the main bundle\n" << text();
+    EXPECT_EQ(named->image()->size(), (Size{40, 20}));
+    auto tinted = std::dynamic_pointer_cast<ImageView>(driver->findByLabel("tinted"));
+    ASSERT_TRUE(tinted && tinted->image());
+    EXPECT_TRUE(tinted->image()->isTemplate()) << "drawn in the foreground colour";
+    EXPECT_FALSE(natural->image()->isTemplate());
 }
 
 TEST_F(DeclarativeTextTest, ASymbolFollowsTheTextStyleAndTheForegroundColour) {

@@ -205,6 +205,38 @@ TEST_F(DeclarativeStateTest, RepeatedContentKeepsStateAndViewsByIdWhenReordered)
     EXPECT_EQ(made, 4);
 }
 
+// A screen owns the model as a state object and hands it to a child that observes it.
+struct Progress : public ObservableObject {
+    explicit Progress(int& made) { ++made; }
+    Published<int> done{*this, 0};
+};
+
+struct ProgressLabel {
+    ObservedObject<Progress> progress;
+    Node body() const { return Text("Done " + std::to_string(progress->done.get())); }
+};
+
+struct ProgressOwner {
+    int* made;
+    std::shared_ptr<std::shared_ptr<Progress>> shown;
+    StateObject<Progress> progress{[made = made] { return std::make_shared<Progress>(*made); }};
+    Node body() const {
+        *shown = progress.get();
+        return Column({ProgressLabel{progress.get()}});
+    }
+};
+
+TEST_F(DeclarativeStateTest, AStateObjectIsMadeOnceAndSharedWithAChildThatObservesIt) {
+    int made = 0;
+    auto shown = std::make_shared<std::shared_ptr<Progress>>();
+    show(ProgressOwner{&made, shown});
+    ASSERT_TRUE(*shown);
+    (*shown)->done.set(3);
+    driver->runUntilIdle();
+    EXPECT_TRUE(driver->findByText("Done 3")) << text();
+    EXPECT_EQ(made, 1) << "the owner ran again (it holds the object) and kept it";
+}
+
 // ---- Bindings.
 
 struct Stepper {
