@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "DeclarativeHost.hpp"
+#include "Platform/runtime/RunLoop.hpp"
+#include "Platform/ui/controls/Label.hpp"
 
 namespace ui_declarativestatetest {
 
@@ -68,6 +70,16 @@ TEST_F(DeclarativeStateTest, AThousandPublishedChangesInOneTurnReRenderOnceInThe
     before = evaluations();
     driver->runUntilIdle();
     EXPECT_EQ(evaluations(), before) << "no change, no evaluation";
+}
+
+TEST_F(DeclarativeStateTest, TheReEvaluationComesBeforeTheLayoutPassOfTheSameTurn) {
+    auto upload = std::make_shared<Upload>();
+    show(UploadScreen{upload});
+    upload->status.set("Sending the last of your answers");
+    RunLoop::main().drainOnce();  // one turn
+    auto label = std::dynamic_pointer_cast<Label>(driver->findByText("Sending the last of your answers"));
+    ASSERT_TRUE(label) << text();
+    EXPECT_EQ(label->bounds().size, label->sizeThatFits({0, 0})) << "laid out with its new text in the same turn";
 }
 
 TEST_F(DeclarativeStateTest, AChangeFromAnotherThreadReachesTheScreenOnTheMainQueue) {
