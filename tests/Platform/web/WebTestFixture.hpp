@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Platform/storage/testing/TemporaryContainer.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/core/Window.hpp"
 #include "Platform/web/Navigation.hpp"
 #include "Platform/web/NavigationDelegate.hpp"
 #include "Platform/web/WebError.hpp"
