@@ -1,5 +1,6 @@
 #include "Platform/documents/testing/DocumentsGallery.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -42,7 +43,10 @@ void previewScreen(Window& window) {
     const std::string folder = AppContainer::temporaryPath() + "/gallery";
     (void)FileManager::defaultManager().createDirectory(folder, true);
     const std::string path = folder + "/Showroom robot.usdz";
-    std::ofstream(path, std::ios::binary) << std::string(2'480'000, '\0');
+    // A sparse file: its size shows on the card, no disk is used.
+    { std::ofstream(path, std::ios::binary); }
+    std::error_code failed;
+    std::filesystem::resize_file(path, 2'480'000, failed);
     auto preview = std::make_shared<GalleryPreview>();
     preview->files = std::make_shared<OneFile>(URL::fileURL(path));
     preview->setDataSource(preview->files);
