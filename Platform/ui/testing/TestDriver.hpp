@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/core/InterfaceOrientation.hpp"
 #include "Platform/ui/geometry/Point.hpp"
@@ -100,6 +101,28 @@ public:
     // presentation).
     bool swipeDownToDismiss();
 
+    // Presentations (TestDriverPresentations.cpp). The topmost presentation in the key window: its
+    // controller and the style in effect (no controller when nothing is presented).
+    struct Presented {
+        std::shared_ptr<ViewController> controller;
+        ViewController::ModalPresentationStyle style = ViewController::ModalPresentationStyle::None;
+    };
+    Presented presented();
+    // A tap in the topmost presentation's container outside the presented view (a sheet's dimmed
+    // area, a custom presentation's backdrop, outside a popover or an alert). False (with
+    // lastFailure) when nothing is presented or no such point is on screen; tapBackdrop also when
+    // nothing of the presentation's own is there (only the window).
+    bool tapOutside();
+    bool tapBackdrop();
+    // A drag down on the topmost sheet from its top edge by `distance` points, let go at
+    // `velocity` points per second: it dismisses or springs back by the sheet's rule. True when
+    // the sheet is going.
+    bool dragSheet(double distance, double velocity);
+    // The navigation controller's back swipe in the key window (the topmost navigation controller
+    // shown): from its leading edge by `distance`, let go at `velocity` points per second. True
+    // when the pop goes ahead.
+    bool dragBack(double distance, double velocity);
+
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
     // A manual clock moved on a frame at a time while any window's layers animate (a minute at
@@ -116,6 +139,10 @@ private:
     std::shared_ptr<class SearchField> searchBar();
     void frame();
     std::shared_ptr<class NavigationBar> topmostNavigationBar();
+    // Touches from `from` straight down or across to `to` in `steps` moves, the last one short
+    // enough to give `velocity` (points per second).
+    void dragTouch(Point from, Point to, double velocity, int steps);
+    std::optional<Point> outsidePoint(bool needsBackdrop);
 
     std::shared_ptr<Application> application_;
     std::string lastFailure_;
