@@ -50,6 +50,7 @@ std::shared_ptr<View> SheetPresentationController::presentedView() const {
         if (auto presented = presentedViewController()) {
             auto view = presented->view();
             view->setFrame(card_->bounds());
+            view->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
             card_->addSubview(view);
         }
         const_cast<SheetPresentationController*>(this)->shapeCard();

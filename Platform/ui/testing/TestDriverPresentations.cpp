@@ -5,6 +5,7 @@
 
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controllers/TransitionCoordinator.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Event.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -129,7 +130,10 @@ bool TestDriver::dragSheet(double distance, double velocity) {
     Rect frame = windowFrameOf(*view);
     Point from{frame.midX(), frame.minY() + 10};
     dragTouch(from, {from.x, from.y + distance}, velocity, 10);
-    return top.controller->isBeingDismissed() || !top.controller->presentingViewController();
+    if (!top.controller->presentingViewController()) return true;
+    // Still going away, not played back.
+    auto coordinator = top.controller->transitionCoordinator();
+    return top.controller->isBeingDismissed() && coordinator && !coordinator->isCancelled();
 }
 
 namespace {
@@ -155,7 +159,10 @@ bool TestDriver::dragBack(double distance, double velocity) {
     Point from{frame.minX() + 5, frame.midY()};
     auto top = navigation->topViewController();
     dragTouch(from, {from.x + distance, from.y}, velocity, 10);
-    return navigation->isTransitioning() || navigation->topViewController() != top;
+    // Still popping, not played back; or popped already.
+    if (auto coordinator = navigation->transitionCoordinator(); navigation->isTransitioning() && coordinator)
+        return !coordinator->isCancelled();
+    return navigation->topViewController() != top;
 }
 
 }  // namespace platform
