@@ -256,6 +256,9 @@ protected:
         movingFrom_ = from;
     }
     void setTransitionCoordinator(std::shared_ptr<TransitionCoordinator> coordinator) { coordinator_ = std::move(coordinator); }
+    // The presentation controller of a style (not custom) for this controller; the toolkit's own
+    // by default (a subclass such as AlertDialog gives its own kind).
+    virtual std::shared_ptr<PresentationController> makePresentationController(ModalPresentationStyle style);
 
 private:
     friend struct ui_detail::Presentation;

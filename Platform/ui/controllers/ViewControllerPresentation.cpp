@@ -346,8 +346,12 @@ std::shared_ptr<PresentationController> ViewController::presentationController()
     if (presentation_) return presentation_->controller;
     if (presentationStyle_ == Style::Custom || presentationStyle_ == Style::None) return nullptr;
     if (!pendingPresentation_ || pendingPresentation_->requestedStyle() != presentationStyle_)
-        pendingPresentation_ = makeForStyle(std::static_pointer_cast<ViewController>(shared_from_this()), presentationStyle_);
+        pendingPresentation_ = makePresentationController(presentationStyle_);
     return pendingPresentation_;
+}
+
+std::shared_ptr<PresentationController> ViewController::makePresentationController(ModalPresentationStyle style) {
+    return makeForStyle(std::static_pointer_cast<ViewController>(shared_from_this()), style);
 }
 
 std::shared_ptr<PopoverPresentationController> ViewController::popoverPresentationController() {

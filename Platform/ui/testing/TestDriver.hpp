@@ -123,6 +123,18 @@ public:
     // when the pop goes ahead.
     bool dragBack(double distance, double velocity);
 
+    // The topmost alert or action sheet presented in the key window (no dialog when none): its
+    // texts and its actions' titles in order.
+    struct Alert {
+        std::shared_ptr<class AlertDialog> dialog;
+        std::optional<std::string> title, message;
+        std::vector<std::string> actions;
+    };
+    Alert alert();
+    // A tap on the button of the topmost alert's action titled so. False (with lastFailure) when
+    // there is no alert, no such action, or its button is not on screen (a popover's cancel).
+    bool tapAlertAction(const std::string& title);
+
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
     // A manual clock moved on a frame at a time while any window's layers animate (a minute at

@@ -10,8 +10,12 @@
 #include "Platform/ui/core/Event.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/Presentation.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Platform/ui/presentations/AlertDialogView.hpp"
 #include "Platform/ui/presentations/PresentationController.hpp"
 #include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/testing/TestDriver.hpp"
 
 namespace platform {
@@ -58,7 +62,13 @@ std::optional<Point> TestDriver::outsidePoint(bool needsBackdrop) {
     auto controller = ui_detail::Presentation::controllerOf(*top);
     auto container = controller->containerView();
     Rect area = windowFrameOf(*container);
+    // An alert's view covers the container: what shows of it is its cards.
     Rect inside = windowFrameOf(*controller->presentedView());
+    if (auto alertView = std::dynamic_pointer_cast<AlertDialogView>(top->viewIfLoaded());
+        alertView && alertView->mode() != AlertDialogView::Mode::Popover) {
+        inside = windowFrameOf(*alertView->card());
+        if (auto cancel = alertView->cancelCard()) inside = inside.unionWith(windowFrameOf(*cancel));
+    }
     // Just inside each edge of the container, corners first, then the edges' middles.
     const double inset = 4;
     const Point candidates[] = {
@@ -134,6 +144,43 @@ bool TestDriver::dragSheet(double distance, double velocity) {
     // Still going away, not played back.
     auto coordinator = top.controller->transitionCoordinator();
     return top.controller->isBeingDismissed() && coordinator && !coordinator->isCancelled();
+}
+
+TestDriver::Alert TestDriver::alert() {
+    auto key = window();
+    if (!key) return {};
+    auto live = ui_detail::Presentation::live();
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+        auto dialog = std::dynamic_pointer_cast<AlertDialog>(*it);
+        auto view = dialog ? dialog->viewIfLoaded() : nullptr;
+        if (!view || view->window() != key) continue;
+        Alert found{dialog, dialog->alertTitle(), dialog->message(), {}};
+        for (auto& action : dialog->actions()) found.actions.push_back(action->title());
+        return found;
+    }
+    return {};
+}
+
+bool TestDriver::tapAlertAction(const std::string& title) {
+    auto shown = alert();
+    if (!shown.dialog) {
+        auto key = window();
+        lastFailure_ = "no alert is presented in:\n" + (key ? describe(*key) : std::string("(no key window)\n"));
+        return false;
+    }
+    auto action = shown.dialog->action(title);
+    auto view = std::dynamic_pointer_cast<AlertDialogView>(shown.dialog->viewIfLoaded());
+    auto button = action && view ? view->buttonFor(*action) : nullptr;
+    if (!button) {
+        lastFailure_ = "the alert has no action " + DescribeNode::quoted(title) + ": " + shown.dialog->describeLine();
+        return false;
+    }
+    window()->layoutIfNeeded();
+    if (button->isHidden()) {
+        lastFailure_ = "the action " + DescribeNode::quoted(title) + " is not shown: " + shown.dialog->describeLine();
+        return false;
+    }
+    return tap(button);
 }
 
 namespace {

@@ -13,8 +13,7 @@
 #include "Platform/ui/presentations/SheetPresentationController.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
-#include "../LoggingScreen.hpp"
-#include "../UITestFixture.hpp"
+#include "PresentingFixture.hpp"
 
 namespace ui_modalstyletest {
 
@@ -32,24 +31,14 @@ public:
     int asked = 0;
 };
 
-class ModalStyleTest : public UITest {
+class ModalStyleTest : public ui_test::PresentingTest {
 protected:
     void SetUp() override {
-        UITest::SetUp();
-        window->setRootViewController(root);
-        driver->runUntilIdle();
+        PresentingTest::SetUp();
         log.clear();
     }
-    void useTablet() {
-        driver->applyProfile(DeviceProfile::tablet());
-        window->setFrame(app->screenBounds());
-        window->refreshTraits();
-        driver->runUntilIdle();
-    }
-    Rect windowFrame(const std::shared_ptr<ViewController>& controller) const {
-        auto view = controller->view();
-        return view->convertRect(view->bounds(), nullptr);
-    }
+    using PresentingTest::windowFrame;
+    static Rect windowFrame(const std::shared_ptr<ViewController>& controller) { return windowFrame(controller->view()); }
     bool inWindow(const std::shared_ptr<ViewController>& controller) const {
         auto view = controller->viewIfLoaded();
         return view && view->window() == window;
@@ -58,8 +47,6 @@ protected:
         return std::dynamic_pointer_cast<SheetPresentationController>(controller->presentationController());
     }
 
-    Log log;
-    std::shared_ptr<Screen> root = std::make_shared<Screen>("Root", log);
     std::shared_ptr<Screen> presented = std::make_shared<Screen>("Presented", log);
 };
 

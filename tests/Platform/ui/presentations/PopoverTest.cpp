@@ -10,8 +10,7 @@
 #include "Platform/ui/presentations/PopoverPresentationController.hpp"
 #include "Platform/ui/presentations/PopoverPresentationControllerDelegate.hpp"
 #include "Platform/ui/testing/Describe.hpp"
-#include "../LoggingScreen.hpp"
-#include "../UITestFixture.hpp"
+#include "PresentingFixture.hpp"
 
 namespace ui_popovertest {
 
@@ -80,22 +79,17 @@ private:
     Log& log_;
 };
 
-class PopoverTest : public UITest {
+class PopoverTest : public ui_test::PresentingTest {
 protected:
     void SetUp() override {
-        UITest::SetUp();
-        window->setRootViewController(root);
-        driver->runUntilIdle();
+        PresentingTest::SetUp();
         button = add<View>(root->view(), {40, 100, 80, 44});
         content->setModalPresentationStyle(Style::Popover);
         content->setPreferredContentSize({300, 200});
         popover = content->popoverPresentationController();
         log.clear();
     }
-    Rect windowFrame(const std::shared_ptr<View>& view) const { return view->convertRect(view->bounds(), nullptr); }
 
-    Log log;
-    std::shared_ptr<Screen> root = std::make_shared<Screen>("Root", log);
     std::shared_ptr<Screen> content = std::make_shared<Screen>("Content", log);
     std::shared_ptr<View> button;
     std::shared_ptr<PopoverPresentationController> popover;
@@ -156,10 +150,7 @@ TEST_F(PopoverTest, AnOutsideTapIsRefusedWhenModalInPresentationOrTheDelegateSay
 }
 
 TEST_F(PopoverTest, AfterARotationThePopoverFollowsTheDelegatesNewAnchor) {
-    driver->applyProfile(DeviceProfile::tablet());
-    window->setFrame(app->screenBounds());
-    window->refreshTraits();
-    driver->runUntilIdle();
+    useTablet();
     auto other = add<View>(root->view(), {600, 500, 100, 100});
     popover->setSourceView(button);
     popover->setDelegate(watcher);

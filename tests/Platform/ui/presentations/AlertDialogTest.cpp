@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/runtime/testing/LogCapture.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Accessibility.hpp"
+#include "Platform/ui/core/View.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Platform/ui/presentations/AlertDialogView.hpp"
+#include "Platform/ui/presentations/PopoverPresentationController.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "PresentingFixture.hpp"
+
+namespace ui_alertdialogtest {
+
+using namespace platform;
+using Screen = ui_test::LoggingScreen;
+using Log = std::vector<std::string>;
+using Style = AlertDialogAction::Style;
+
+class AlertDialogTest : public ui_test::PresentingTest {
+protected:
+    void SetUp() override {
+        PresentingTest::SetUp();
+        anchor = add<Button>(root->view(), {300, 700, 60, 44});
+        log.clear();
+    }
+    std::shared_ptr<AlertDialogAction> action(const std::string& title, Style style = Style::Default) {
+        return AlertDialogAction::make(title, style, [this, title](const AlertDialogAction& a) {
+            log.push_back("handler " + a.title() + (root->presentedViewController() ? " while up" : " after"));
+        });
+    }
+    std::shared_ptr<AlertDialog> dialog(AlertDialog::Style style, std::vector<std::shared_ptr<AlertDialogAction>> actions) {
+        auto d = AlertDialog::make("Upload failed", "Try again?", style);
+        for (auto& a : actions) d->addAction(a);
+        return d;
+    }
+    std::shared_ptr<AlertDialogView> viewOf(const std::shared_ptr<AlertDialog>& d) {
+        return std::static_pointer_cast<AlertDialogView>(d->view());
+    }
+
+    std::shared_ptr<Button> anchor;
+};
+
+TEST_F(AlertDialogTest, ATappedActionDismissesFirstAndItsHandlerMayPresentAtOnce) {
+    auto report = std::make_shared<Screen>("Report", log);
+    auto retry = AlertDialogAction::make("Report", Style::Default, [&](const AlertDialogAction&) {
+        log.push_back("handler");
+        root->present(report, false);
+    });
+    auto d = dialog(AlertDialog::Style::Alert, {action("Cancel", Style::Cancel), retry});
+    std::vector<std::pair<std::size_t, std::string>> captured;
+    AlertDialog::actionCapture().observe("", [&](Object&, std::size_t index, const std::string& title) {
+        captured.emplace_back(index, title);
+    });
+    root->present(d, true);
+    driver->settle();
+    auto shown = driver->alert();
+    ASSERT_EQ(shown.dialog, d);
+    EXPECT_EQ(shown.title, "Upload failed");
+    EXPECT_EQ(shown.actions, (std::vector<std::string>{"Cancel", "Report"}));
+    EXPECT_EQ(root->appearance(), ViewController::Appearance::Appeared) << "the presenter stays under it";
+    ViewController::viewDidDisappearCapture().observe("", [&](Object& o, bool) {
+        if (&o == d.get()) log.push_back("alert did disappear");
+    });
+    ASSERT_TRUE(driver->tapAlertAction("Report")) << driver->lastFailure();
+    EXPECT_TRUE(log.empty()) << "nothing runs while it fades out";
+    driver->settle();
+    EXPECT_EQ(log, (Log{"alert did disappear", "handler", "Report viewDidLoad presenting", "Report viewWillAppear presenting",
+                        "Report viewDidAppear presenting"}));
+    EXPECT_EQ(root->presentedViewController(), report);
+    EXPECT_EQ(captured, (std::vector<std::pair<std::size_t, std::string>>{{1, "Report"}}));
+    EXPECT_FALSE(driver->tapAlertAction("Report")) << "no alert any more";
+}
+
+TEST_F(AlertDialogTest, TwoActionsSitSideBySideWithCancelLeadingElseTheyStackWithCancelLast) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, Style>> actions;
+        ContentSizeCategory category;
+        bool sideBySide;
+    };
+    const Case cases[] = {
+        {"two", {{"OK", Style::Default}, {"Cancel", Style::Cancel}}, ContentSizeCategory::Large, true},
+        {"three", {{"Cancel", Style::Cancel}, {"Retry", Style::Default}, {"Delete", Style::Destructive}}, ContentSizeCategory::Large, false},
+        {"two at an accessibility size", {{"OK", Style::Default}, {"Cancel", Style::Cancel}}, ContentSizeCategory::AccessibilityMedium, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver->setContentSizeCategory(c.category);
+        std::vector<std::shared_ptr<AlertDialogAction>> actions;
+        for (auto& [title, style] : c.actions) actions.push_back(action(title, style));
+        auto d = dialog(AlertDialog::Style::Alert, actions);
+        root->present(d, false);
+        driver->runUntilIdle();
+        auto view = viewOf(d);
+        Rect card = windowFrame(view->card());
+        EXPECT_NEAR(card.midX(), window->bounds().midX(), 1);
+        if (c.category == ContentSizeCategory::Large) {
+            EXPECT_EQ(card.width(), AlertDialog::AlertWidth);
+        } else {
+            EXPECT_GT(card.width(), AlertDialog::AlertWidth) << "wider with the text size";
+        }
+        auto cancel = windowFrame(view->buttonFor(*d->action("Cancel")));
+        if (c.sideBySide) {
+            auto ok = windowFrame(view->buttonFor(*d->action("OK")));
+            EXPECT_EQ(cancel.minY(), ok.minY());
+            EXPECT_LT(cancel.minX(), ok.minX()) << "cancel leading";
+        } else {
+            for (auto& a : d->actions()) {
+                if (a->style() != Style::Cancel) {
+                    EXPECT_GT(cancel.minY(), windowFrame(view->buttonFor(*a)).minY()) << "cancel last";
+                }
+            }
+            EXPECT_EQ(cancel.width(), card.width());
+        }
+        d->dismiss(false);
+    }
+}
+
+TEST_F(AlertDialogTest, DescribePrintsTheTextsAndActionsWithThePreferredOneMarked) {
+    auto ok = action("OK");
+    auto d = dialog(AlertDialog::Style::Alert, {action("Cancel", Style::Cancel), ok});
+    d->setPreferredAction(ok);
+    root->present(d, false);
+    driver->runUntilIdle();
+    std::string text = describe(*window);
+    EXPECT_NE(text.find("AlertDialog \"Upload failed\" message=\"Try again?\" actions=[\"Cancel\",\"OK\"*]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Label \"Try again?\""), std::string::npos) << text;
+    EXPECT_EQ(viewOf(d)->buttonFor(*ok)->titleLabel()->font().weight(), FontWeight::Semibold) << "the preferred one is bold";
+    d->dismiss(false);
+    for (std::optional<std::string> none : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        auto untitled = AlertDialog::make(none, "Gone", AlertDialog::Style::Alert);
+        untitled->addAction(action("OK"));
+        root->present(untitled, false);
+        driver->runUntilIdle();
+        EXPECT_NE(describe(*window).find("AlertDialog message=\"Gone\" actions=[\"OK\"]"), std::string::npos) << describe(*window);
+        EXPECT_TRUE(viewOf(untitled)->card()->subviews().front()->isHidden()) << "no title line";
+        untitled->dismiss(false);
+    }
+}
+
+TEST_F(AlertDialogTest, OnAPhoneAnActionSheetIsABottomCardAndItsDimmedAreaCancels) {
+    auto d = dialog(AlertDialog::Style::ActionSheet, {action("Camera"), action("Files"), action("Cancel", Style::Cancel)});
+    root->present(d, true);
+    driver->settle();
+    auto view = viewOf(d);
+    Rect card = windowFrame(view->card());
+    Rect cancelCard = windowFrame(view->cancelCard());
+    EXPECT_LE(cancelCard.maxY(), window->bounds().maxY() - window->safeAreaInsets().bottom);
+    EXPECT_GT(cancelCard.minY(), card.maxY()) << "cancel in its own card below";
+    EXPECT_EQ(card.width(), window->bounds().width() - 16);
+    ASSERT_TRUE(driver->tapOutside());
+    driver->settle();
+    EXPECT_EQ(log, (Log{"handler Cancel after"}));
+
+    // An alert's outside does nothing.
+    auto alert = dialog(AlertDialog::Style::Alert, {action("OK"), action("Cancel", Style::Cancel)});
+    root->present(alert, false);
+    ASSERT_TRUE(driver->tapOutside());
+    driver->settle();
+    EXPECT_EQ(root->presentedViewController(), alert);
+}
+
+TEST_F(AlertDialogTest, OnATabletAnActionSheetIsAnAnchoredPopoverWhoseOutsideRunsCancel) {
+    useTablet();
+    auto d = dialog(AlertDialog::Style::ActionSheet, {action("Camera"), action("Cancel", Style::Cancel)});
+    d->popoverPresentationController()->setSourceView(anchor);
+    d->popoverPresentationController()->setSourceRect({30, 0, 0, 0});
+    root->present(d, true);
+    driver->settle();
+    EXPECT_TRUE(d->showsAsPopover());
+    EXPECT_EQ(driver->presented().style, ViewController::ModalPresentationStyle::Popover);
+    EXPECT_EQ(d->popoverPresentationController()->arrowDirection(), PopoverArrow::Up) << "room below the point";
+    EXPECT_FALSE(driver->tapAlertAction("Cancel")) << "cancel is not shown in a popover";
+    EXPECT_EQ(windowFrame(d->view()).width(), AlertDialog::AlertWidth);
+    ASSERT_TRUE(driver->tapOutside());
+    driver->settle();
+    EXPECT_EQ(log, (Log{"handler Cancel after"}));
+}
+
+TEST_F(AlertDialogTest, OnlyTheAlertsElementsAreReachableWhileItIsUp) {
+    auto behind = add<Button>(root->view(), {20, 200, 100, 44});
+    behind->setTitle("Behind");
+    auto d = dialog(AlertDialog::Style::Alert, {action("OK")});
+    root->present(d, false);
+    driver->runUntilIdle();
+    std::vector<std::string> labels;
+    for (auto& element : Accessibility::elements(*window)) labels.push_back(element->accessibilityLabel().value_or(""));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Upload failed", "Try again?", "OK"}));
+    d->dismiss(false);
+    labels.clear();
+    for (auto& element : Accessibility::elements(*window)) labels.push_back(element->accessibilityLabel().value_or(""));
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Behind"), labels.end());
+}
+
+TEST_F(AlertDialogTest, ADisabledActionIgnoresTapsAndAPresentOverTheAlertIsRefused) {
+    auto send = action("Send");
+    send->setEnabled(false);
+    auto d = dialog(AlertDialog::Style::Alert, {send, action("Cancel", Style::Cancel)});
+    root->present(d, false);
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->tapAlertAction("Send"));
+    driver->settle();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(root->presentedViewController(), d);
+    LogCapture capture;
+    root->present(std::make_shared<Screen>("Other", log), false);
+    EXPECT_EQ(capture.countContaining("not presented", "ui"), 1u);
+    send->setEnabled(true);
+    ASSERT_TRUE(driver->tapAlertAction("Send"));
+    driver->settle();
+    EXPECT_EQ(log, (Log{"handler Send after"}));
+}
+
+using AlertDialogDeathTest = AlertDialogTest;
+
+TEST_F(AlertDialogDeathTest, ASecondCancelActionAndAnUnanchoredTabletActionSheetAbort) {
+    auto d = dialog(AlertDialog::Style::Alert, {action("Cancel", Style::Cancel)});
+    EXPECT_DEATH(d->addAction(action("Close", Style::Cancel)), "a second cancel action \"Close\"");
+    useTablet();
+    auto sheet = dialog(AlertDialog::Style::ActionSheet, {action("Camera")});
+    EXPECT_DEATH(root->present(sheet, false), "an action sheet in a regular width needs an anchor");
+}
+
+}  // namespace ui_alertdialogtest
