@@ -5,6 +5,7 @@
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/presentations/AlertDialogView.hpp"
+#include "Platform/ui/presentations/AnchoredPopover.hpp"
 #include "Platform/ui/presentations/PopoverPresentationController.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 
@@ -15,34 +16,6 @@ void AlertDialogAction::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (changed_) changed_();
 }
-
-// An action sheet's popover: it must have an anchor when it shows as a popover.
-class ActionSheetPopover : public PopoverPresentationController {
-public:
-    ActionSheetPopover(const std::shared_ptr<AlertDialog>& dialog) : PopoverPresentationController(dialog, nullptr), dialog_(dialog) {}
-    void containerViewWillLayoutSubviews() override {
-        if (!checked_) {
-            checked_ = true;
-            if (presentationStyle() == Style::Popover && !hasAnchor()) {
-                std::string text =
-                    "AlertDialog: an action sheet in a regular width needs an anchor (a source view and rect, or a bar "
-                    "button item)";
-#ifdef ZOVA_CHECK_QUEUES
-                detail::fatal(text);
-#else
-                Log::error("ui", text + "; shown as an alert");
-                setRequestedStyle(Style::OverFullScreen);
-                if (auto dialog = dialog_.lock()) dialog->fallbackToAlert_ = true;
-#endif
-            }
-        }
-        PopoverPresentationController::containerViewWillLayoutSubviews();
-    }
-
-private:
-    std::weak_ptr<AlertDialog> dialog_;
-    bool checked_ = false;
-};
 
 AlertDialog::AlertDialog(std::optional<std::string> title, std::optional<std::string> message, Style style)
     : title_(std::move(title)), message_(std::move(message)), style_(style) {
@@ -66,8 +39,10 @@ CapturePoint<std::size_t, const std::string&>& AlertDialog::actionCapture() {
 
 std::shared_ptr<PresentationController> AlertDialog::makePresentationController(ModalPresentationStyle style) {
     if (style != ModalPresentationStyle::Popover) return ViewController::makePresentationController(style);
-    auto popover = std::make_shared<ActionSheetPopover>(std::static_pointer_cast<AlertDialog>(shared_from_this()));
     std::weak_ptr<AlertDialog> weak = std::static_pointer_cast<AlertDialog>(shared_from_this());
+    auto popover = std::make_shared<AnchoredPopover>(std::static_pointer_cast<ViewController>(shared_from_this()), "AlertDialog: an action sheet", [weak] {
+        if (auto dialog = weak.lock()) dialog->fallbackToAlert_ = true;
+    });
     popover->setOutsideDismissal([weak] {
         if (auto dialog = weak.lock()) dialog->cancelFromOutside(true);
     });
@@ -179,7 +154,8 @@ std::string AlertDialog::describeLine() const {
         line += DescribeNode::quoted(actions_[i]->title());
         if (actions_[i] == preferred) line += "*";
     }
-    return line + "]";
+    std::string base = ViewController::describeLine();
+    return line + "]" + base.substr(className().size());
 }
 
 }  // namespace platform

@@ -72,7 +72,6 @@ protected:
 
 private:
     friend class AlertDialogView;
-    friend class ActionSheetPopover;
     void refresh();
     // The cancel action, for an outside tap (a popover, the phone's dimmed area).
     void cancelFromOutside(bool dismissed);

@@ -11,6 +11,7 @@
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/geometry/Path.hpp"
 #include "Platform/ui/gestures/TapGesture.hpp"
+#include "Platform/ui/internal/BarItemPlace.hpp"
 #include "Platform/ui/internal/Presentation.hpp"
 #include "Platform/ui/presentations/PopoverPresentationControllerDelegate.hpp"
 
@@ -65,18 +66,24 @@ public:
     }
 };
 
-// Finds where a bar shows the item, in window coordinates.
-std::optional<Rect> barItemFrame(const View& root, const BarButtonItem& item) {
-    if (root.isHidden()) return std::nullopt;
-    if (auto* bar = dynamic_cast<const NavigationBar*>(&root))
+std::optional<ui_detail::BarItemPlace> barItemIn(const std::shared_ptr<View>& root, const BarButtonItem& item) {
+    if (root->isHidden()) return std::nullopt;
+    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(root))
         for (auto& slot : bar->slots())
-            if (slot.item.get() == &item) return bar->convertRect(slot.frame, nullptr);
-    for (auto& subview : root.subviews())
-        if (auto found = barItemFrame(*subview, item)) return found;
+            if (slot.item.get() == &item) return ui_detail::BarItemPlace{bar, slot.frame};
+    for (auto& subview : root->subviews())
+        if (auto found = barItemIn(subview, item)) return found;
     return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<ui_detail::BarItemPlace> ui_detail::findBarItem(const BarButtonItem& item) {
+    if (auto custom = item.customView(); custom && custom->window()) return BarItemPlace{custom, custom->bounds()};
+    for (auto& window : Window::windows())
+        if (auto found = barItemIn(window, item)) return found;
+    return std::nullopt;
+}
 
 PopoverPresentationController::PopoverPresentationController(const std::shared_ptr<ViewController>& presented,
                                                              const std::shared_ptr<ViewController>& presenting)
@@ -95,11 +102,9 @@ bool PopoverPresentationController::hasAnchor() const { return sourceView() || b
 std::optional<Rect> PopoverPresentationController::anchorInContainer() const {
     auto container = containerView();
     if (auto item = barButtonItem()) {
-        if (auto custom = item->customView(); custom && custom->window())
-            return custom->convertRect(custom->bounds(), container.get());
-        for (auto& window : Window::windows())
-            if (auto frame = barItemFrame(*window, *item)) return container ? container->convertRectFrom(*frame, nullptr) : *frame;
-        return std::nullopt;
+        auto place = ui_detail::findBarItem(*item);
+        if (!place) return std::nullopt;
+        return place->view->convertRect(place->rect, container.get());
     }
     auto source = sourceView();
     if (!source || !source->window()) return std::nullopt;

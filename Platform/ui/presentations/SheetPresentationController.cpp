@@ -5,6 +5,7 @@
 #include "Platform/ui/controllers/TransitionCoordinator.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/ShapeLayer.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "Platform/ui/gestures/PanGesture.hpp"
 #include "Platform/ui/internal/Presentation.hpp"
 #include "Platform/ui/presentations/AdaptivePresentationControllerDelegate.hpp"

@@ -62,6 +62,10 @@ constexpr std::pair<const char*, const char*> toolkitClasses[] = {
     {"PageScreen", "Screen"},
     {"SearchScreen", "Screen"},
     {"AlertDialog", "Screen"},
+    {"ShareSheet", "Screen"},
+    {"Menu", "View"},
+    {"MenuItem", "Control"},
+    {"EditMenu", "View"},
 };
 
 }  // namespace

@@ -135,6 +135,18 @@ public:
     // there is no alert, no such action, or its button is not on screen (a popover's cancel).
     bool tapAlertAction(const std::string& title);
 
+    // Menus, the edit menu and the share sheet (TestDriverMenus.cpp). openMenu taps the control, or
+    // the bar button item where a bar shows it; true when a menu is then open. chooseMenuItem taps
+    // the open menu's row titled so, tapEditMenuItem the visible edit menu's item titled so.
+    bool openMenu(const std::shared_ptr<View>& control);
+    bool openMenu(const std::shared_ptr<class BarButtonItem>& item);
+    bool chooseMenuItem(const std::string& title);
+    bool tapEditMenuItem(const std::string& title);
+    // The topmost share sheet in the key window: a tap on the activity's tile, or on Cancel (outside
+    // it when it is a popover).
+    bool chooseActivity(const std::string& activityType);
+    bool cancelShare();
+
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
     // A manual clock moved on a frame at a time while any window's layers animate (a minute at

@@ -128,7 +128,7 @@ TEST_F(AlertDialogTest, DescribePrintsTheTextsAndActionsWithThePreferredOneMarke
     root->present(d, false);
     driver->runUntilIdle();
     std::string text = describe(*window);
-    EXPECT_NE(text.find("AlertDialog \"Upload failed\" message=\"Try again?\" actions=[\"Cancel\",\"OK\"*]"), std::string::npos) << text;
+    EXPECT_NE(text.find("AlertDialog \"Upload failed\" message=\"Try again?\" actions=[\"Cancel\",\"OK\"*] presented overFullScreen"), std::string::npos) << text;
     EXPECT_NE(text.find("Label \"Try again?\""), std::string::npos) << text;
     EXPECT_EQ(viewOf(d)->buttonFor(*ok)->titleLabel()->font().weight(), FontWeight::Semibold) << "the preferred one is bold";
     d->dismiss(false);
@@ -218,9 +218,15 @@ TEST_F(AlertDialogTest, ADisabledActionIgnoresTapsAndAPresentOverTheAlertIsRefus
 
 using AlertDialogDeathTest = AlertDialogTest;
 
-TEST_F(AlertDialogDeathTest, ASecondCancelActionAndAnUnanchoredTabletActionSheetAbort) {
+TEST_F(AlertDialogDeathTest, ASecondCancelActionAborts) {
     auto d = dialog(AlertDialog::Style::Alert, {action("Cancel", Style::Cancel)});
     EXPECT_DEATH(d->addAction(action("Close", Style::Cancel)), "a second cancel action \"Close\"");
+}
+
+TEST_F(AlertDialogDeathTest, AnUnanchoredActionSheetInARegularWidthAborts) {
+#ifndef ZOVA_CHECK_QUEUES
+    GTEST_SKIP() << "a release build logs it and shows an alert";
+#endif
     useTablet();
     auto sheet = dialog(AlertDialog::Style::ActionSheet, {action("Camera")});
     EXPECT_DEATH(root->present(sheet, false), "an action sheet in a regular width needs an anchor");
