@@ -8,6 +8,7 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/gestures/TapGesture.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/TextStyle.hpp"
@@ -35,6 +36,22 @@ double hairline(const TraitCollection& traits) { return traits.displayScale > 0 
 
 bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+constexpr double buttonTextPadding = 11;
+
+// An action's button: its title wraps within the row at the larger text sizes.
+class AlertButton : public Button {
+public:
+    AlertButton() : Button(Type::System) {
+        titleLabel()->setNumberOfLines(0);
+        titleLabel()->setTextAlignment(TextAlignment::Center);
+    }
+    void layoutSubviews() override {
+        Button::layoutSubviews();
+        titleLabel()->setFrame(bounds().insetBy(sidePadding / 2, 0));
+    }
+    double heightFor(double width) { return std::ceil(titleLabel()->sizeThatFits({std::max(0.0, width - sidePadding), 0}).height) + 2 * buttonTextPadding; }
+};
+
 }  // namespace
 
 struct AlertDialogView::Metrics {
@@ -51,7 +68,13 @@ AlertDialogView::AlertDialogView(const std::shared_ptr<AlertDialog>& dialog) : d
         backdropTapped();
     })));
     addSubview(dimming_);
-    card_ = makeCard();
+    // Its contents scroll when they are taller than the room (the largest text sizes).
+    auto scrolling = std::make_shared<ScrollView>();
+    scrolling->setBackgroundColor(SystemColor::secondarySystemGroupedBackground());
+    scrolling->layer()->setCornerRadius(cardRadius);
+    scrolling->setClipsToBounds(true);
+    scrolling->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    card_ = scrolling;
     addSubview(card_);
     title_ = std::make_shared<Label>();
     title_->setNumberOfLines(0);
@@ -82,7 +105,7 @@ void AlertDialogView::rebuild() {
     for (auto& action : dialog->actions()) {
         Row row;
         row.action = action;
-        row.button = std::make_shared<Button>(Button::Type::System);
+        row.button = std::make_shared<AlertButton>();
         row.button->setTitle(action->title());
         row.button->setAccessibilityLabel(action->title());
         std::weak_ptr<AlertDialog> weak = dialog;
@@ -99,7 +122,7 @@ void AlertDialogView::rebuild() {
     setNeedsLayout();
 }
 
-void AlertDialogView::styleRow(Row& row, const TraitCollection& traits) {
+void AlertDialogView::styleRow(const Row& row, const TraitCollection& traits) const {
     auto dialog = dialog_.lock();
     bool preferred = dialog && dialog->preferredAction() == row.action;
     bool cancelBold = row.action->style() == AlertDialogAction::Style::Cancel && mode() == Mode::Sheet && !dialog->preferredAction();
@@ -177,28 +200,30 @@ AlertDialogView::Metrics AlertDialogView::measure(Size bounds, const TraitCollec
             bool separated = !first || showsTitle || showsMessage;
             if (separated) m.separators[i] = {0, y, width, line};
             y += separated ? line : 0;
-            m.buttons[i] = {0, y, width, rowHeight};
-            y += rowHeight;
+            double h = std::max(rowHeight, static_cast<AlertButton&>(*rows_[i].button).heightFor(width));
+            m.buttons[i] = {0, y, width, h};
+            y += h;
         }
         m.card = {0, 0, width, y};
     }
     if (mode == Mode::Sheet && !cancel.empty()) {
-        m.cancelCard = {0, 0, width, rowHeight};
-        m.buttons[cancel.front()] = {0, 0, width, rowHeight};
+        double h = std::max(rowHeight, static_cast<AlertButton&>(*rows_[cancel.front()].button).heightFor(width));
+        m.cancelCard = {0, 0, width, h};
+        m.buttons[cancel.front()] = {0, 0, width, h};
     }
     return m;
 }
 
 Size AlertDialogView::popoverSize(const TraitCollection& traits) const {
+    // Measured before its first layout: the texts and fonts of the popover first.
+    applyTexts(traits, Mode::Popover);
     auto m = measure({0, 0}, traits, Mode::Popover);
     return m.card.size;
 }
 
-void AlertDialogView::layoutSubviews() {
+void AlertDialogView::applyTexts(const TraitCollection& traits, Mode current) const {
     auto dialog = dialog_.lock();
     if (!dialog) return;
-    auto traits = traitCollection();
-    auto current = mode();
     title_->setText(hasText(dialog->alertTitle()) ? dialog->alertTitle() : std::nullopt);
     message_->setText(hasText(dialog->message()) ? dialog->message() : std::nullopt);
     auto category = traits.preferredContentSizeCategory;
@@ -215,6 +240,15 @@ void AlertDialogView::layoutSubviews() {
     }
     title_->setHidden(!hasText(dialog->alertTitle()));
     message_->setHidden(!hasText(dialog->message()));
+    for (auto& row : rows_) styleRow(row, traits);
+}
+
+void AlertDialogView::layoutSubviews() {
+    auto dialog = dialog_.lock();
+    if (!dialog) return;
+    auto traits = traitCollection();
+    auto current = mode();
+    applyTexts(traits, current);
 
     bool sheet = current == Mode::Sheet;
     if (sheet && !cancelCard_) {
@@ -225,7 +259,6 @@ void AlertDialogView::layoutSubviews() {
         cancelCard_.reset();
     }
     for (auto& row : rows_) {
-        styleRow(row, traits);
         bool cancel = row.action->style() == AlertDialogAction::Style::Cancel;
         row.inCancelCard = sheet && cancel;
         auto& parent = row.inCancelCard ? cancelCard_ : card_;
@@ -242,21 +275,25 @@ void AlertDialogView::layoutSubviews() {
     auto insets = safeAreaInsets();
     Rect card = m.card;
     if (current == Mode::Alert) {
-        Rect area = b.insetBy(insets);
+        Rect area = b.insetBy(insets).insetBy(0, sidePadding);
+        card.size.height = std::min(card.height(), std::max(0.0, area.height()));
         card.origin = {std::round(area.midX() - card.width() / 2), std::round(area.midY() - card.height() / 2)};
     } else if (current == Mode::Sheet) {
         double bottom = b.maxY() - std::max(sheetMargin, insets.bottom);
+        double top = b.minY() + insets.top + sheetMargin;
         double x = std::round(b.midX() - card.width() / 2);
         if (cancelCard_) {
             Rect cancelCard = {x, bottom - m.cancelCard.height(), m.cancelCard.width(), m.cancelCard.height()};
             cancelCard_->setFrame(cancelCard);
             bottom = cancelCard.minY() - sheetMargin;
         }
+        card.size.height = std::min(card.height(), std::max(0.0, bottom - top));
         card.origin = {x, bottom - card.height()};
     } else {
         card = b;
     }
     card_->setFrame(card);
+    std::static_pointer_cast<ScrollView>(card_)->setContentSize(m.card.size);
     card_->setBackgroundColor(current == Mode::Popover ? std::nullopt : std::optional<Color>(SystemColor::secondarySystemGroupedBackground()));
     card_->layer()->setCornerRadius(current == Mode::Popover ? 0 : cardRadius);
     title_->setFrame(m.title);

@@ -44,7 +44,9 @@ private:
     };
     struct Metrics;
     Metrics measure(Size bounds, const TraitCollection& traits, Mode mode) const;
-    void styleRow(Row& row, const TraitCollection& traits);
+    // The title's and message's texts, and every text's font and colour, for the mode.
+    void applyTexts(const TraitCollection& traits, Mode mode) const;
+    void styleRow(const Row& row, const TraitCollection& traits) const;
 
     std::weak_ptr<AlertDialog> dialog_;
     std::shared_ptr<View> dimming_, card_, cancelCard_;

@@ -26,6 +26,12 @@ namespace {
 
 constexpr double menuRowPadding = 16;
 constexpr double menuSymbolWidth = 28;
+// Symbols grow with the text up to this size, leaving the title room at the largest sizes.
+constexpr double menuSymbolLargest = 28;
+
+double symbolSize(const TraitCollection& traits) {
+    return std::min(textSize(TextStyle::Body, traits.preferredContentSizeCategory), menuSymbolLargest);
+}
 
 std::weak_ptr<MenuView>& openMenuSlot() {
     static std::weak_ptr<MenuView> slot;
@@ -56,25 +62,25 @@ public:
         title_->setTextColor(color());
         std::shared_ptr<Image> image;
         if (!action_->symbolName().empty())
-            image = systemImageNamed(action_->symbolName(),
-                                     SymbolConfiguration::withTextStyle(TextStyle::Body, SymbolConfiguration::Scale::Medium,
-                                                                        traits.preferredContentSizeCategory),
+            image = systemImageNamed(action_->symbolName(), SymbolConfiguration::withPointSize(symbolSize(traits)),
                                      traits.displayScale > 0 ? traits.displayScale : 2);
         symbol_->setImage(image);
+        // The column grows with the symbol at the larger text sizes.
+        symbolWidth_ = std::max(menuSymbolWidth, image ? std::ceil(image->size().width) : 0.0);
         symbol_->setTintColor(color());
         symbol_->setContentMode(ContentMode::Center);
     }
     double naturalWidth() const {
-        return std::ceil(title_->sizeThatFits({0, 0}).width) + 2 * menuRowPadding + menuSymbolWidth;
+        return std::ceil(title_->sizeThatFits({0, 0}).width) + 3 * menuRowPadding + symbolWidth_;
     }
     double heightFor(double width, double body) const {
-        double text = title_->sizeThatFits({std::max(0.0, width - 2 * menuRowPadding - menuSymbolWidth), 0}).height;
+        double text = title_->sizeThatFits({titleWidth(width), 0}).height;
         return std::max(std::max(44.0, std::ceil(body * 1.3 + 22)), std::ceil(text + 22));
     }
     void layoutSubviews() override {
         Rect b = bounds();
-        title_->setFrame({menuRowPadding, 0, std::max(0.0, b.width() - 2 * menuRowPadding - menuSymbolWidth), b.height()});
-        symbol_->setFrame({b.width() - menuRowPadding - menuSymbolWidth, 0, menuSymbolWidth, b.height()});
+        title_->setFrame({menuRowPadding, 0, titleWidth(b.width()), b.height()});
+        symbol_->setFrame({b.width() - menuRowPadding - symbolWidth_, 0, symbolWidth_, b.height()});
     }
     void setHighlighted(bool highlighted) override {
         Control::setHighlighted(highlighted);
@@ -101,6 +107,9 @@ private:
     std::weak_ptr<MenuView> menu_;
     std::shared_ptr<Label> title_;
     std::shared_ptr<ImageView> symbol_;
+    double symbolWidth_ = menuSymbolWidth;
+
+    double titleWidth(double width) const { return std::max(0.0, width - 3 * menuRowPadding - symbolWidth_); }
 };
 
 // Takes the touches that miss a row, so that they do not close the menu.

@@ -19,16 +19,26 @@ namespace platform {
 
 namespace {
 
+// White in the light appearance, lifted off the black in the dark one.
+Color popoverFill() {
+    return Color::dynamic(SystemColor::systemBackground().resolved(UserInterfaceStyle::Light),
+                          SystemColor::secondarySystemBackground().resolved(UserInterfaceStyle::Dark));
+}
+
 // The rounded card with its arrow and a light shadow, behind the presented view.
 class PopoverBackgroundView : public View {
 public:
     std::string_view className() const override { return "View"; }
     PopoverPlacement placement;
     Rect card;  // in this view's coordinates
+    std::weak_ptr<View> content;
 
     void draw(GraphicsContext& context, const Rect&) override {
         Path path = Path::roundedRect(card, PopoverPlacement::CornerRadius);
-        context.setFillColor(SystemColor::secondarySystemBackground().resolved(traitCollection()));
+        // The arrow runs on from the content's own background.
+        auto shown = content.lock();
+        auto fill = shown && shown->backgroundColor() ? *shown->backgroundColor() : popoverFill();
+        context.setFillColor(fill.resolved(traitCollection()));
         context.fillPath(path);
         Path arrow = arrowPath();
         if (!arrow.isEmpty()) context.fillPath(arrow);
@@ -162,6 +172,7 @@ void PopoverPresentationController::presentationTransitionWillBegin() {
     })));
     container->insertSubview(outside_, 0);
     auto background = std::make_shared<PopoverBackgroundView>();
+    if (auto presented = presentedViewController()) background->content = presented->view();
     background->layer()->setShadowColor(Color::black());
     background->layer()->setShadowOpacity(0.15f);
     background->layer()->setShadowRadius(8);

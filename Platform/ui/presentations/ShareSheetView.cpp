@@ -11,6 +11,7 @@
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/gestures/TapGesture.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/ui/presentations/ShareSheet.hpp"
 #include "Platform/ui/text/Font.hpp"
@@ -26,7 +27,8 @@ constexpr double shareMaxWidth = 600;
 constexpr double shareRadius = 13;
 constexpr double shareIconGap = 6;
 
-// A tile: the symbol on a rounded square, the title below it.
+// A tile: the symbol on a rounded square with the title below it; at the accessibility text sizes
+// a list row, the square leading and the title beside it.
 class ShareTile : public Button {
 public:
     ShareTile() : Button(Type::Custom) {
@@ -36,18 +38,33 @@ public:
         insertSubview(plate_, 0);
     }
     double icon = 56;
+    bool asRow = false;
 
     void layoutSubviews() override {
         Button::layoutSubviews();
         Rect b = bounds();
-        double side = std::min(icon, b.width() - 8);
-        Rect plate{(b.width() - side) / 2, 0, side, side};
+        double side = asRow ? std::min(icon, b.height()) : std::min(icon, b.width() - 8);
+        Rect plate = asRow ? Rect{0, (b.height() - side) / 2, side, side} : Rect{(b.width() - side) / 2, 0, side, side};
         plate_->setFrame(plate);
         plate_->layer()->setCornerRadius(side * 0.22);
         imageView()->setFrame(plate);
         imageView()->setContentMode(ContentMode::Center);
-        double top = side + shareIconGap;
-        titleLabel()->setFrame({0, top, b.width(), std::max(0.0, b.height() - top)});
+        bringSubviewToFront(imageView());
+        if (asRow) {
+            double left = side + sharePadding;
+            titleLabel()->setFrame({left, 0, std::max(0.0, b.width() - left), b.height()});
+        } else {
+            // Top-aligned under the square, whatever its neighbours' line counts.
+            double top = side + shareIconGap;
+            double h = std::min(std::max(0.0, b.height() - top), titleLabel()->sizeThatFits({b.width(), 0}).height);
+            titleLabel()->setFrame({0, top, b.width(), h});
+        }
+    }
+    // Its height at this width.
+    double heightFor(double width) {
+        if (!asRow) return icon + shareIconGap + titleLabel()->sizeThatFits({width, 0}).height;
+        double text = titleLabel()->sizeThatFits({std::max(0.0, width - icon - sharePadding), 0}).height;
+        return std::max(icon, text);
     }
 
 private:
@@ -89,6 +106,8 @@ ShareSheetView::ShareSheetView(const std::shared_ptr<ShareSheet>& sheet) : sheet
     separator_ = std::make_shared<View>();
     separator_->setBackgroundColor(SystemColor::separator());
     card_->addSubview(separator_);
+    grid_ = std::make_shared<ScrollView>();
+    card_->addSubview(grid_);
     cancel_ = std::make_shared<Button>(Button::Type::System);
     cancel_->setTitle("Cancel");
     cancel_->addTarget(nullptr, Action("shareCancelTapped", [this](Object*, const Event*) {
@@ -113,13 +132,11 @@ void ShareSheetView::rebuild() {
     for (auto& type : sheet->offeredActivityTypes()) {
         auto tile = std::make_shared<ShareTile>();
         tile->setTitle(ShareSheet::activityTitle(type));
-        tile->titleLabel()->setNumberOfLines(2);
-        tile->titleLabel()->setTextAlignment(TextAlignment::Center);
         std::weak_ptr<ShareSheet> weak = sheet;
         tile->addTarget(nullptr, Action("shareActivityTapped", [weak, type](Object*, const Event*) {
             if (auto sheet = weak.lock()) (void)sheet->chooseActivity(type);
         }), ControlEvent::TouchUpInside);
-        card_->addSubview(tile);
+        grid_->addSubview(tile);
         tiles_.push_back({type, tile});
     }
     setNeedsLayout();
@@ -151,36 +168,51 @@ double ShareSheetView::layoutCard(double width, const TraitCollection& traits) {
         separator_->setFrame({0, y, width, line});
         y += line;
     }
-    y += sharePadding;
-    double tileWidth = inner / ShareSheetView::Columns;
-    double icon = std::min(56 * scale, std::max(0.0, tileWidth - 8));
-    double caption = textSize(TextStyle::Caption1, category);
-    for (std::size_t start = 0; start < tiles_.size(); start += Columns) {
+    // The tiles, in the scroll view's content.
+    bool rows = isAccessibilityCategory(category);
+    int columns = rows ? 1 : Columns;
+    double tileWidth = inner / columns;
+    double icon = rows ? 56.0 : std::min(56 * scale, std::max(0.0, tileWidth - 8));
+    double caption = textSize(rows ? TextStyle::Body : TextStyle::Caption1, category);
+    double content = sharePadding;
+    for (std::size_t start = 0; start < tiles_.size(); start += std::size_t(columns)) {
         double rowHeight = 0;
-        std::size_t end = std::min(tiles_.size(), start + Columns);
+        std::size_t end = std::min(tiles_.size(), start + std::size_t(columns));
         for (std::size_t i = start; i < end; ++i) {
             auto& tile = static_cast<ShareTile&>(*tiles_[i].button);
             tile.icon = icon;
+            tile.asRow = rows;
             tile.titleLabel()->setFont(Font::systemFont(caption));
+            tile.titleLabel()->setNumberOfLines(rows ? 0 : 2);
+            tile.titleLabel()->setTextAlignment(rows ? TextAlignment::Natural : TextAlignment::Center);
             tile.setTitleColor(SystemColor::label());
             auto symbol = systemImageNamed(ShareSheet::activitySymbol(tiles_[i].type),
                                            SymbolConfiguration::withPointSize(std::round(icon * 0.45)),
                                            traits.displayScale > 0 ? traits.displayScale : 2);
             tile.setImage(symbol);
             tile.imageView()->setTintColor(SystemColor::label());
-            rowHeight = std::max(rowHeight, icon + shareIconGap + tile.titleLabel()->sizeThatFits({tileWidth, 0}).height);
+            rowHeight = std::max(rowHeight, tile.heightFor(tileWidth));
         }
         for (std::size_t i = start; i < end; ++i)
-            tiles_[i].button->setFrame({sharePadding + double(i - start) * tileWidth, y, tileWidth, rowHeight});
-        y += rowHeight + sharePadding;
+            tiles_[i].button->setFrame({sharePadding + double(i - start) * tileWidth, content, tileWidth, rowHeight});
+        content += rowHeight + sharePadding;
     }
-    return std::ceil(y);
+    content = std::ceil(content);
+    grid_->setFrame({0, y, width, content});
+    grid_->setContentSize({width, content});
+    return std::ceil(y + content);
 }
 
 Size ShareSheetView::popoverSize(const TraitCollection& traits) {
     double scale = std::max(1.0, textSize(TextStyle::Body, traits.preferredContentSizeCategory) / 17);
-    double width = PopoverWidth * scale;
+    double width = std::min(PopoverWidth * scale, PopoverMaxWidth);
     return {width, layoutCard(width, traits)};
+}
+
+void ShareSheetView::fitGrid(double cardHeight) {
+    Rect grid = grid_->frame();
+    grid.size.height = std::max(0.0, cardHeight - grid.minY());
+    grid_->setFrame(grid);
 }
 
 void ShareSheetView::layoutSubviews() {
@@ -193,6 +225,7 @@ void ShareSheetView::layoutSubviews() {
         card_->setFrame(b);
         card_->layer()->setCornerRadius(0);
         (void)layoutCard(b.width(), traits);
+        fitGrid(b.height());
         return;
     }
     dimming_->setFrame(b);
@@ -208,8 +241,11 @@ void ShareSheetView::layoutSubviews() {
     cancel_->titleLabel()->setFont(Font::systemFont(body, FontWeight::Semibold));
     cancel_->setTitleColor(SystemColor::systemBlue());
     double height = layoutCard(width, traits);
+    // Taller than the room above Cancel: the tiles scroll.
     double top = std::max(safeAreaInsets().top + shareMargin, cancelFrame.minY() - shareMargin - height);
-    card_->setFrame({x, top, width, cancelFrame.minY() - shareMargin - top});
+    Rect card{x, top, width, cancelFrame.minY() - shareMargin - top};
+    card_->setFrame(card);
+    fitGrid(card.height());
 }
 
 }  // namespace platform

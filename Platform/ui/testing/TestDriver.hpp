@@ -167,6 +167,8 @@ private:
     // enough to give `velocity` (points per second).
     void dragTouch(Point from, Point to, double velocity, int steps);
     std::optional<Point> outsidePoint(bool needsBackdrop);
+    // Scrolls the scroll view the view sits in until the view is in sight, as a user would.
+    void scrollIntoSight(const std::shared_ptr<View>& view);
 
     std::shared_ptr<Application> application_;
     std::string lastFailure_;

@@ -1,10 +1,13 @@
 // The test driver's operations on menus, the edit menu and the share sheet, through real touches.
+#include <algorithm>
+
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Control.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/BarItemPlace.hpp"
 #include "Platform/ui/internal/Presentation.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/presentations/EditMenu.hpp"
 #include "Platform/ui/presentations/MenuView.hpp"
 #include "Platform/ui/presentations/ShareSheet.hpp"
@@ -90,7 +93,18 @@ bool TestDriver::chooseActivity(const std::string& activityType) {
                             : "no share sheet is presented";
         return false;
     }
+    scrollIntoSight(tile);
     return tap(tile);
+}
+
+void TestDriver::scrollIntoSight(const std::shared_ptr<View>& view) {
+    auto scrolling = std::dynamic_pointer_cast<ScrollView>(view->superview());
+    if (!scrolling) return;
+    Rect frame = view->frame(), shown = scrolling->bounds();
+    if (frame.minY() >= shown.minY() && frame.maxY() <= shown.maxY()) return;
+    double most = std::max(0.0, scrolling->contentSize().height - shown.height());
+    double to = frame.minY() < shown.minY() ? frame.minY() : frame.maxY() - shown.height();
+    scroll(scrolling, {shown.minX(), std::clamp(to, 0.0, most)});
 }
 
 bool TestDriver::cancelShare() {

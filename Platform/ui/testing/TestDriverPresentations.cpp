@@ -180,6 +180,7 @@ bool TestDriver::tapAlertAction(const std::string& title) {
         lastFailure_ = "the action " + DescribeNode::quoted(title) + " is not shown: " + shown.dialog->describeLine();
         return false;
     }
+    scrollIntoSight(button);
     return tap(button);
 }
 

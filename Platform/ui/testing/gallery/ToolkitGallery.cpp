@@ -30,6 +30,7 @@
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
+#include "Platform/ui/testing/gallery/PresentationsGallery.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
 
 namespace platform {
@@ -364,6 +365,7 @@ void registerToolkitGallery(ScreenCatalogue& catalogue) {
     catalogue.registerScreen("gallery.buttons.shapes", [](Window& w) { buttonsScreen(w, true); });
     catalogue.registerScreen("gallery.controls", controlsScreen);
     catalogue.registerScreen("gallery.images", imagesScreen);
+    registerPresentationsGallery(catalogue);
 }
 
 }  // namespace platform

@@ -177,9 +177,30 @@ TEST_F(AlertDialogTest, OnATabletAnActionSheetIsAnAnchoredPopoverWhoseOutsideRun
     EXPECT_EQ(d->popoverPresentationController()->arrowDirection(), PopoverArrow::Up) << "room below the point";
     EXPECT_FALSE(driver->tapAlertAction("Cancel")) << "cancel is not shown in a popover";
     EXPECT_EQ(windowFrame(d->view()).width(), AlertDialog::AlertWidth);
+    auto camera = viewOf(d)->buttonFor(*d->action("Camera"));
+    EXPECT_NEAR(windowFrame(camera).maxY(), windowFrame(d->view()).maxY(), 0.01) << "sized to its texts and rows";
+    EXPECT_GT(windowFrame(camera).minY(), windowFrame(viewOf(d)->card()).minY() + 20) << "below the title and message";
     ASSERT_TRUE(driver->tapOutside());
     driver->settle();
     EXPECT_EQ(log, (Log{"handler Cancel after"}));
+}
+
+TEST_F(AlertDialogTest, AtTheLargestTextItStaysInsideTheSafeAreaAndItsActionsScrollIntoReach) {
+    driver->setContentSizeCategory(ContentSizeCategory::AccessibilityExtraExtraExtraLarge);
+    auto d = AlertDialog::make("Upload failed", "Your photos could not be sent. Check your connection and try again.");
+    for (auto a : {action("Discard photos", Style::Destructive), action("Retry"), action("Cancel", Style::Cancel)}) d->addAction(a);
+    root->present(d, false);
+    driver->runUntilIdle();
+    Rect card = windowFrame(viewOf(d)->card());
+    Rect safe = window->bounds().insetBy(window->safeAreaInsets());
+    EXPECT_TRUE(safe.contains(card)) << "card " << card.minY() << ".." << card.maxY();
+    auto cancel = viewOf(d)->buttonFor(*d->action("Cancel"));
+    EXPECT_GT(windowFrame(cancel).minY(), card.maxY()) << "out of sight at first";
+    auto discard = viewOf(d)->buttonFor(*d->action("Discard photos"))->titleLabel();
+    EXPECT_LE(discard->sizeThatFits({discard->frame().width(), 0}).height, discard->frame().height()) << "its wrapped title fits";
+    ASSERT_TRUE(driver->tapAlertAction("Cancel")) << driver->lastFailure();
+    driver->settle();
+    EXPECT_EQ(log, Log{"handler Cancel after"});
 }
 
 TEST_F(AlertDialogTest, OnlyTheAlertsElementsAreReachableWhileItIsUp) {

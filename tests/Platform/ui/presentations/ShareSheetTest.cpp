@@ -167,6 +167,26 @@ TEST_F(ShareSheetTest, WithoutItsOwnSizeThePopoverFitsTheGrid) {
     EXPECT_LE(windowFrame(last).maxY(), windowFrame(shared->view()).maxY()) << "every tile inside";
 }
 
+TEST_F(ShareSheetTest, AtTheLargestTextTheTilesAreRowsThatScrollAndTheLastCanStillBeChosen) {
+    driver->setContentSizeCategory(ContentSizeCategory::AccessibilityExtraExtraExtraLarge);
+    auto shared = sheet({ActivityItem(std::string("text"))});
+    shared->setExcludedActivityTypes({});
+    root->present(shared, false);
+    driver->runUntilIdle();
+    auto view = std::static_pointer_cast<ShareSheetView>(shared->view());
+    Rect card = windowFrame(view->card());
+    EXPECT_LE(card.maxY(), windowFrame(view->cancelButton()).minY()) << "the card stays above Cancel";
+    EXPECT_GE(card.minY(), window->safeAreaInsets().top);
+    auto first = view->tileFor(ActivityType::Message), last = view->tileFor(ActivityType::PostToVimeo);
+    EXPECT_EQ(first->frame().width(), view->tileFor(ActivityType::Mail)->frame().width());
+    EXPECT_LT(first->frame().maxY(), view->tileFor(ActivityType::Mail)->frame().minY()) << "one a row";
+    EXPECT_GT(windowFrame(last).minY(), card.maxY()) << "out of sight until scrolled";
+    ASSERT_TRUE(driver->chooseActivity(ActivityType::PostToVimeo)) << driver->lastFailure();
+    driver->settle();
+    ASSERT_EQ(ShareSheet::handOffs().size(), 1u);
+    EXPECT_EQ(ShareSheet::handOffs()[0].activityType, ActivityType::PostToVimeo);
+}
+
 using ShareSheetDeathTest = ShareSheetTest;
 
 TEST_F(ShareSheetDeathTest, AnUnanchoredSheetInARegularWidthIsAProgrammingError) {
