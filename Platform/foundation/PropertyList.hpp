@@ -3,8 +3,10 @@
 //
 // Booleans, integers, reals, dates and data keep their own types through a round trip. A property
 // list has no null: writing a Value that holds a Null anywhere fails. Binary lists keep dates to
-// the microsecond, XML ones to the second. A UID (found in other programs' keyed archives) reads
-// as the dictionary {"CF$UID": n}.
+// the microsecond, XML ones to the second and of the years 0000 to 9999 ("YYYY-MM-DDTHH:MM:SSZ").
+// XML integers are decimal; in either format an integer outside the 64-bit signed range (an
+// unsigned one above 2^63 - 1 included) fails the read, as do keys and texts that are not UTF-8.
+// A UID (found in other programs' keyed archives) reads as the dictionary {"CF$UID": n}.
 
 #include <optional>
 #include <string>

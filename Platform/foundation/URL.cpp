@@ -272,6 +272,9 @@ std::optional<URL> URL::parse(std::string_view text) {
             url.port_ = std::string(*port);
         }
         url.host_ = std::string(host);
+    } else if (rest.starts_with("/.//")) {
+        // The "/." that absoluteString() writes before such a path is not part of it.
+        rest.remove_prefix(2);
     }
     if (!validIn(rest, URLCharacterSet::Path)) return std::nullopt;
     url.path_ = std::string(rest);
@@ -497,7 +500,6 @@ std::optional<URL> URLComponents::url() const {
     if (url_.scheme_ && !validScheme(*url_.scheme_)) return std::nullopt;
     if (url_.host_ && !url_.path_.empty() && !url_.path_.starts_with("/")) return std::nullopt;
     if (url_.host_ && escapesControl(*url_.host_)) return std::nullopt;
-    if (!url_.host_ && url_.path_.starts_with("//")) return std::nullopt;
     if (!url_.scheme_ && !url_.host_ && url_.path_.find(':') < url_.path_.find('/')) return std::nullopt;
     if ((url_.user_ || url_.password_ || url_.port_) && !url_.host_) return std::nullopt;
     return url_;

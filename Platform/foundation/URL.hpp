@@ -3,7 +3,8 @@
 // path helpers, file URLs, query items and percent-encoding.
 //
 // A URL keeps its components as they stand in the text (percent-encoded); the decoded forms are
-// computed on request. Nothing is normalised, so absoluteString() gives back the parsed text.
+// computed on request. Nothing is normalised (but for the "/." of absoluteString() below), so
+// absoluteString() gives back the parsed text.
 
 #include <cstdint>
 #include <optional>
@@ -50,8 +51,9 @@ public:
     // a directory URL ends with "/".
     static URL fileURL(std::string_view path, bool isDirectory = false);
 
-    // A path that starts with "//" and has no host before it (only a resolved URL has one) is
-    // written after "/.", so that the text does not read back with that segment as the host.
+    // A path that starts with "//" and has no host before it is written after "/.", so that the
+    // text does not read back with that segment as the host; parse() takes that "/." off again,
+    // so the text reads back as the same URL.
     std::string absoluteString() const;
 
     const std::optional<std::string>& scheme() const { return scheme_; }

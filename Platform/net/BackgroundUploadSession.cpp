@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -286,12 +287,19 @@ void BackgroundUploadSession::takeUpJournal() {
         return;
     }
     std::uint64_t highest = 0;
+    std::set<std::uint64_t> taken;
     for (const Value& entry : *list) {
         auto identifierValue = entry["identifier"].integerValue();
         auto file = entry["file"].textValue();
         auto request = journaledRequest(entry);
         if (!identifierValue || *identifierValue <= 0 || !file || !request) continue;
         auto taskIdentifier = static_cast<std::uint64_t>(*identifierValue);
+        // One identifier is one task: a second entry would send the file again and end the task twice.
+        if (!taken.insert(taskIdentifier).second) {
+            Log::error(JournalLog, "the upload journal " + path + " names task " + std::to_string(taskIdentifier) +
+                                       " again; that entry is skipped");
+            continue;
+        }
         highest = std::max(highest, taskIdentifier);
         auto task = makeTask(std::move(*request), *file, taskIdentifier);
         {

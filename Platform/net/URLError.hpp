@@ -28,7 +28,8 @@ enum Code : std::int64_t {
     NotConnectedToInternet = -1009,
     HTTPTooManyRedirects = -1007,
     BadServerResponse = -1011,
-    // A reply kept in memory passed its session's maximumResponseBodySize.
+    // A reply kept in memory passed its session's maximumResponseBodySize, or a reply's header
+    // passed URLSessionConfiguration::MaximumResponseHeaderSize.
     DataLengthExceedsMaximum = -1103,
     SecureConnectionFailed = -1200,
     ServerCertificateUntrusted = -1202,

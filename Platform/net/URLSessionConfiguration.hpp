@@ -38,6 +38,11 @@ struct URLSessionConfiguration {
     // or its bytes pass the limit, and nothing of it is delivered. Downloads to a file are not
     // limited by it.
     std::int64_t maximumResponseBodySize = DefaultMaximumResponseBodySize;
+    // Bytes of a reply's header (status lines and fields of one request, informational replies
+    // included; a redirect starts the count again), for every task. A longer one, or one header
+    // line longer than libcurl holds (CURL_MAX_HTTP_HEADER, 100 KiB), fails with
+    // URLError::DataLengthExceedsMaximum.
+    static constexpr std::int64_t MaximumResponseHeaderSize = 256 * 1024;
     // A PEM file of the only authorities trusted for TLS; nothing: the file the process setting
     // CertificateAuthoritySetting names, else the system's certificates.
     std::optional<std::string> certificateAuthorityFile;

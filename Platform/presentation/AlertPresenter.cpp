@@ -8,6 +8,11 @@ const AlertAction* Alert::action(std::string_view title) const {
     return nullptr;
 }
 
+const AlertAction* Alert::preferredAction() const {
+    if (!preferredActionIndex || *preferredActionIndex >= actions.size()) return nullptr;
+    return &actions[*preferredActionIndex];
+}
+
 AlertPresenter& AlertPresenter::shared() {
     static AlertPresenter* presenter = new AlertPresenter();  // lives for the process
     return *presenter;

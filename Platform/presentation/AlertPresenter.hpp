@@ -1,11 +1,14 @@
 #pragma once
-// Alerts are values (a title, a message, actions with a style and a handler) handed to the one
-// alert presenter, which shows them over a host view controller. The UI toolkit installs the
-// presenter that draws them; tests install one that records them and tap actions by title. Without
-// an installed presenter an alert goes nowhere and none of its handlers runs.
+// Alerts are values (a title, a message, actions with a style and a handler, and which of them is
+// preferred) handed to the one alert presenter, which shows them over a host view controller. The
+// UI toolkit installs the presenter that draws them; tests install one that records them and tap
+// actions by title. Without an installed presenter an alert goes nowhere and none of its handlers
+// runs.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +34,14 @@ struct Alert {
     std::string message;
     Style preferredStyle = Style::Alert;
     std::vector<AlertAction> actions;
+    // The index in actions of the one the presenter emphasises and the return key takes; none:
+    // no action is preferred.
+    std::optional<std::size_t> preferredActionIndex;
 
     // The action titled title, or null.
     [[nodiscard]] const AlertAction* action(std::string_view title) const;
+    // The preferred action, or null when none is set or the index is past the actions.
+    [[nodiscard]] const AlertAction* preferredAction() const;
 };
 
 using AlertPointer = std::shared_ptr<const Alert>;

@@ -1,6 +1,7 @@
 #include "Platform/services/LocalNotificationCenter.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <mutex>
 
@@ -36,7 +37,10 @@ constexpr ComponentField componentFields[] = {
     {"hour", &DateComponents::hour},     {"minute", &DateComponents::minute}, {"second", &DateComponents::second},
 };
 
-Value encode(const NotificationRequest& request) {
+bool isUsableInterval(double seconds) { return std::isfinite(seconds) && seconds > 0; }
+
+// A time-interval request is stored with the date it fires at, which a restart keeps.
+Value encode(const NotificationRequest& request, std::optional<Date> intervalFireDate) {
     Dictionary components;
     for (const auto& [key, field] : componentFields)
         if (request.dateComponents.*field) components.set(key, static_cast<std::int64_t>(*(request.dateComponents.*field)));
@@ -46,15 +50,25 @@ Value encode(const NotificationRequest& request) {
                       {"userInfo", request.content.userInfo},
                       {"components", std::move(components)}};
     if (request.content.body) object.set("body", *request.content.body);
+    if (request.timeInterval && intervalFireDate) {
+        object.set("timeInterval", *request.timeInterval);
+        object.set("fireDate", intervalFireDate->timeIntervalSince1970);
+    }
     return Value(std::move(object));
 }
 
-std::optional<NotificationRequest> decode(const Value& value) {
+struct Decoded {
+    NotificationRequest request;
+    std::optional<Date> intervalFireDate;
+};
+
+std::optional<Decoded> decode(const Value& value) {
     const Dictionary* object = value.dictionary();
     if (!object) return std::nullopt;
     const std::string* identifier = (*object)["identifier"].text();
     if (!identifier) return std::nullopt;
-    NotificationRequest request;
+    Decoded decoded;
+    NotificationRequest& request = decoded.request;
     request.identifier = *identifier;
     request.content.title = (*object)["title"].textValue().value_or("");
     if (const std::string* body = (*object)["body"].text()) request.content.body = *body;
@@ -63,7 +77,15 @@ std::optional<NotificationRequest> decode(const Value& value) {
     if (const Dictionary* components = (*object)["components"].dictionary())
         for (const auto& [key, field] : componentFields)
             if (auto number = (*components)[key].integerValue()) request.dateComponents.*field = static_cast<int>(*number);
-    return request;
+    if (object->find("timeInterval")) {
+        // Without its fire date an interval request cannot be scheduled again.
+        auto interval = (*object)["timeInterval"].numberValue();
+        auto fire = (*object)["fireDate"].numberValue();
+        if (!interval || !isUsableInterval(*interval) || !fire || !std::isfinite(*fire)) return std::nullopt;
+        request.timeInterval = *interval;
+        decoded.intervalFireDate = Date{*fire};
+    }
+    return decoded;
 }
 
 }  // namespace
@@ -71,6 +93,7 @@ std::optional<NotificationRequest> decode(const Value& value) {
 struct LocalNotificationCenter::State : std::enable_shared_from_this<State> {
     struct Pending {
         NotificationRequest request;
+        std::optional<Date> intervalFireDate;  // a time-interval request's, fixed when it was added
         Clock::Token token = 0;
     };
     mutable std::mutex mutex;
@@ -82,14 +105,14 @@ struct LocalNotificationCenter::State : std::enable_shared_from_this<State> {
 
     void persistLocked() const {
         Array list;
-        for (const Pending& entry : pending) list.push_back(encode(entry.request));
+        for (const Pending& entry : pending) list.push_back(encode(entry.request, entry.intervalFireDate));
         auto text = JSON::write(Value(std::move(list)));
         if (!text || !FileManager::defaultManager().createDirectory(folderPath(), true)) return;
         (void)writeFileAtomically(pendingPath(), Data(text->begin(), text->end()));
     }
 
     void scheduleLocked(Pending& entry) {
-        auto date = fireDate(entry.request.dateComponents);
+        auto date = entry.request.timeInterval ? entry.intervalFireDate : fireDate(entry.request.dateComponents);
         if (!date) return;
         std::weak_ptr<State> weak = weak_from_this();
         std::string identifier = entry.request.identifier;
@@ -127,9 +150,9 @@ struct LocalNotificationCenter::State : std::enable_shared_from_this<State> {
         auto list = JSON::parse(*bytes);
         if (!list || !list->array()) return;
         for (const Value& element : *list->array()) {
-            auto request = decode(element);
-            if (!request || pending.size() >= PendingLimit) continue;
-            pending.push_back({std::move(*request), 0});
+            auto decoded = decode(element);
+            if (!decoded || pending.size() >= PendingLimit) continue;
+            pending.push_back({std::move(decoded->request), decoded->intervalFireDate, 0});
             scheduleLocked(pending.back());
         }
     }
@@ -198,7 +221,12 @@ void LocalNotificationCenter::removeAllPendingNotificationRequests() {
 void LocalNotificationCenter::addNotificationRequest(NotificationRequest request,
                                                      std::function<void(const std::optional<Error>&)> completion) {
     std::optional<Error> failure;
-    if (!fireDate(request.dateComponents)) {
+    std::optional<Date> intervalFireDate;
+    if (request.timeInterval && isUsableInterval(*request.timeInterval))
+        intervalFireDate = Clock::shared().now().addingTimeInterval(*request.timeInterval);
+    if (request.timeInterval && !intervalFireDate) {
+        failure = notificationError("the trigger's time interval is not a positive number of seconds");
+    } else if (!request.timeInterval && !fireDate(request.dateComponents)) {
         failure = notificationError("the trigger's date components name no date");
     } else {
         std::lock_guard lock(state_->mutex);
@@ -212,7 +240,7 @@ void LocalNotificationCenter::addNotificationRequest(NotificationRequest request
         if (pending.size() >= PendingLimit) {
             failure = notificationError("too many pending notification requests");
         } else {
-            pending.push_back({std::move(request), 0});
+            pending.push_back({std::move(request), intervalFireDate, 0});
             state_->scheduleLocked(pending.back());
         }
         state_->persistLocked();

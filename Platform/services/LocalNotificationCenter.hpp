@@ -1,9 +1,10 @@
 #pragma once
-// The device's local notifications: requests the app schedules for a calendar date, kept pending
-// until their date comes on the Clock, then delivered. Linux has no notification service, so the
-// pending set is kept in the container (Library/Application Support/LocalNotifications, 0700/0600)
-// and survives a restart; delivery is recorded (the most recent 100) and announced with
-// DidDeliverNotification on the main queue (user info {IdentifierKey: the request's identifier}).
+// The device's local notifications: requests the app schedules for a calendar date or a time
+// interval from now, kept pending until their time comes on the Clock, then delivered. Linux has
+// no notification service, so the pending set is kept in the container (Library/Application
+// Support/LocalNotifications, 0700/0600) and survives a restart; delivery is recorded (the most
+// recent 100) and announced with DidDeliverNotification on the main queue (user info
+// {IdentifierKey: the request's identifier}).
 // Whether the learner allows notifications is a decision a test or a developer scripts.
 //
 // Any thread. Answers (settings, pending list, add) come on one serial queue of the centre, in the
@@ -30,12 +31,14 @@ struct NotificationContent {
     bool operator==(const NotificationContent&) const = default;
 };
 
-// A one-off trigger at the date components, read in the device's current calendar and zone when
-// the request is added.
+// A one-off trigger. With a time interval the request fires that many seconds after it is added
+// (its date components are not read); a restart keeps that time. Without one it fires at the date
+// components, read in the device's current calendar and zone when the request is added.
 struct NotificationRequest {
     std::string identifier;
     NotificationContent content;
     DateComponents dateComponents;
+    std::optional<double> timeInterval;
 };
 
 struct NotificationSettings {
@@ -59,8 +62,9 @@ public:
     std::vector<NotificationRequest> pendingNotificationRequests() const;
     void removePendingNotificationRequests(const std::vector<std::string>& identifiers);
     void removeAllPendingNotificationRequests();
-    // A request with the identifier of a pending one replaces it. Components that name no date,
-    // or more pending requests than the limit, answer an error and add nothing.
+    // A request with the identifier of a pending one replaces it. Components that name no date, a
+    // time interval that is not a positive number of seconds, or more pending requests than the
+    // limit answer an error and add nothing.
     void addNotificationRequest(NotificationRequest request,
                                 std::function<void(const std::optional<Error>&)> completion = nullptr);
 
@@ -70,7 +74,7 @@ public:
     // The date the components name in the device's current Gregorian calendar and zone.
     [[nodiscard]] static std::optional<Date> fireDate(const DateComponents& components);
     // Forgets what is in memory and reads the current container's pending set again, as a new
-    // process does; requests whose date passed meanwhile deliver at the Clock's next move.
+    // process does; requests whose time passed meanwhile deliver at the Clock's next move.
     void reload();
 
     ~LocalNotificationCenter();

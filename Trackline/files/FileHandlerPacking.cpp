@@ -145,16 +145,25 @@ void FileHandler::restoreFiles(const std::string& archivePath, const std::vector
     const auto& upload = appFolder_->uploadFolder();
     std::vector<std::string> written;
     std::set<std::string> entryNames;
+    const auto failed = [&archivePath](const std::exception& error) {
+        Console::print("Failed to restore files: " + platform::URL::fileURL(archivePath).absoluteString() +
+                       " with error: " + describe(error));
+    };
+    bool whole = true;
     try {
         auto archive = Archive::open(archivePath, Archive::AccessMode::read);
         if (!archive) throw ArchiveError(ArchiveError::unreadableArchive);
         std::vector<Entry> entries;
-        for (const Entry& entry : archive->entries()) {
+        auto listed = archive->entries();
+        for (const Entry& entry : listed) {
             // Only what packing makes: plain files under a bare name.
             if (entry.type() != Entry::EntryType::file || !AppFolder::isSafeName(entry.path()))
                 throw ArchiveError(ArchiveError::invalidEntryPath);
             entries.push_back(entry);
         }
+        // A damaged record ends the walk: the entries before it are restored, and the archive
+        // stays for the ones after it.
+        whole = !listed.endedEarly();
         for (const auto& entry : entries) {
             const auto target = upload + "/" + entry.path();
             entryNames.insert(entry.path());
@@ -184,9 +193,12 @@ void FileHandler::restoreFiles(const std::string& archivePath, const std::vector
             if (checksum != entry.checksum()) throw CompressionError(CompressionError::corruptedData);
         }
     } catch (const std::exception& error) {
-        Console::print("Failed to restore files: " + platform::URL::fileURL(archivePath).absoluteString() +
-                       " with error: " + describe(error));
+        failed(error);
         for (const auto& path : written) ::unlink(path.c_str());
+        return;
+    }
+    if (!whole) {
+        failed(ArchiveError(ArchiveError::unreadableEntry));
         return;
     }
     (void)Folder::deleteFile(archivePath);

@@ -211,6 +211,12 @@ Archive::Iterator::Iterator(std::shared_ptr<const Archive> archive, const EndOfC
       count_(record.totalNumberOfEntriesInCentralDirectory),
       directoryPosition_(record.offsetToStartOfCentralDirectory) {}
 
+std::nullopt_t Archive::Iterator::endEarly() {
+    count_ = index_;
+    endedEarly_ = true;
+    return std::nullopt;
+}
+
 std::optional<Entry> Archive::Iterator::next() {
     if (index_ >= count_) {
         return std::nullopt;
@@ -220,19 +226,16 @@ std::optional<Entry> Archive::Iterator::next() {
     using LFH = Entry::LocalFileHeader;
     const auto fixed = readAt(file, directoryPosition_, CDS::fixedSize);
     if (!fixed) {
-        count_ = index_;
-        return std::nullopt;
+        return endEarly();
     }
     auto central = CDS::read(*fixed, streamTail(file));
     if (!central) {
-        count_ = index_;
-        return std::nullopt;
+        return endEarly();
     }
     const auto localFixed = readAt(file, central->relativeOffsetOfLocalHeader, LFH::fixedSize);
     auto local = localFixed ? LFH::read(*localFixed, streamTail(file)) : std::nullopt;
     if (!local) {
-        count_ = index_;
-        return std::nullopt;
+        return endEarly();
     }
     std::optional<Entry::DataDescriptor> descriptor;
     if ((central->generalPurposeBitFlag & 0x0008) != 0) {
@@ -248,7 +251,7 @@ std::optional<Entry> Archive::Iterator::next() {
     ++index_;
     auto entry = Entry::make(std::move(*central), std::move(*local), std::move(descriptor));
     if (!entry) {
-        count_ = index_;
+        return endEarly();
     }
     return entry;
 }

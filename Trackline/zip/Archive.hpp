@@ -58,15 +58,20 @@ public:
     class Iterator {
     public:
         [[nodiscard]] std::optional<Entry> next();
+        // The walk ended at such a record, before the number of entries the end record declares:
+        // a caller that needs every entry must not take the ones before it for the whole archive.
+        bool endedEarly() const { return endedEarly_; }
 
     private:
         friend class Archive;
         Iterator(std::shared_ptr<const Archive> archive, const EndOfCentralDirectoryRecord& record);
+        std::nullopt_t endEarly();
 
         std::shared_ptr<const Archive> archive_;  // an iterator keeps its archive open
         std::uint16_t count_;
         std::int64_t directoryPosition_;
         std::uint16_t index_ = 0;
+        bool endedEarly_ = false;
     };
 
     // Adapter for range-for: for (const Entry& entry : *archive).
@@ -94,6 +99,8 @@ public:
         };
         iterator begin() { return iterator(&source_); }
         Sentinel end() const { return {}; }
+        // After the walk: see Iterator::endedEarly().
+        bool endedEarly() const { return source_.endedEarly(); }
 
     private:
         friend class Archive;

@@ -46,9 +46,14 @@ void Archive::remove(const Entry& entry, std::uint32_t bufferSize, const std::sh
     // Refuse an entry that is not ours, and a damaged layout, before anything is written.
     std::vector<Entry> all;
     bool found = false;
-    for (const Entry& candidate : entries()) {
+    auto listed = entries();
+    for (const Entry& candidate : listed) {
         found = found || candidate == entry;
         all.push_back(candidate);
+    }
+    // The rebuilt archive would hold only the entries before an unreadable record.
+    if (listed.endedEarly()) {
+        throw ArchiveError(ArchiveError::unreadableEntry);
     }
     if (!found) {
         throw ArchiveError(ArchiveError::missingEntry);

@@ -163,7 +163,8 @@ void FileManagerHelpers::unzipItem(const fs::path& source, const fs::path& desti
         throw ArchiveError(ArchiveError::unreadableArchive);
     }
     std::vector<Entry> entries;
-    for (const Entry& entry : archive->entries()) {
+    auto listed = archive->entries();
+    for (const Entry& entry : listed) {
         entries.push_back(entry);
     }
     // Links come into existence only after every file has been written.
@@ -205,6 +206,10 @@ void FileManagerHelpers::unzipItem(const fs::path& source, const fs::path& desti
             progress->addChild(child, units);
         }
         archive->extract(entry, target, Archive::defaultReadChunkSize, skipCRC32, child);
+    }
+    // What could be read is out; the rest of the archive is not, and the caller must know.
+    if (listed.endedEarly()) {
+        throw ArchiveError(ArchiveError::unreadableEntry);
     }
 }
 

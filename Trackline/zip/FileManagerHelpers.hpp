@@ -39,7 +39,9 @@ struct FileManagerHelpers {
                         const std::shared_ptr<TaskProgress>& progress = nullptr);
     // Unpacks every entry below destination: folders first, then files, then links. Every entry
     // must land strictly inside destination, and is never made or written through a symbolic
-    // link below it. The returned checksums are not compared.
+    // link below it. The returned checksums are not compared. When the central directory cannot
+    // be read to its end, the entries before the damage are unpacked and then
+    // ArchiveError::unreadableEntry is thrown.
     static void unzipItem(const std::filesystem::path& source, const std::filesystem::path& destination,
                           bool skipCRC32 = false, const std::shared_ptr<TaskProgress>& progress = nullptr,
                           std::optional<TextEncoding> preferredEncoding = std::nullopt);

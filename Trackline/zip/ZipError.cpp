@@ -18,6 +18,7 @@ const char* archiveErrorName(ArchiveError::Code code) {
         case ArchiveError::invalidEntryCount: return "invalidEntryCount";
         case ArchiveError::invalidEntryOffset: return "invalidEntryOffset";
         case ArchiveError::missingEntry: return "missingEntry";
+        case ArchiveError::unreadableEntry: return "unreadableEntry";
     }
     return "unknown";
 }

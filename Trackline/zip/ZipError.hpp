@@ -23,8 +23,9 @@ private:
 
 class ArchiveError : public ZipError {
 public:
-    // Ordinals 0-7 are fixed; the later cases refuse what the 32-bit format cannot hold and
-    // archives whose records contradict each other.
+    // Ordinals 0-7 are fixed; the later cases refuse what the 32-bit format cannot hold,
+    // archives whose records contradict each other, and a central directory that cannot be read
+    // to the number of entries its end record declares.
     enum Code : int {
         unreadableArchive = 0,
         unwritableArchive = 1,
@@ -38,6 +39,7 @@ public:
         invalidEntryCount = 9,
         invalidEntryOffset = 10,
         missingEntry = 11,
+        unreadableEntry = 12,
     };
 
     explicit ArchiveError(Code code);

@@ -276,11 +276,13 @@ platform::Dictionary NUVCommon::analyiticsMetaData() {
     if (learner && learner->countryCode) data.set("country_code", *learner->countryCode);
     std::vector<std::string> programIDs, levelIDs, headquarters;
     if (learner) {
-        for (const auto& program : learner->learnerPrograms) {
-            if (!program) continue;
-            if (auto id = identifierText(program->programID())) programIDs.push_back(*id);
-            if (auto id = identifierText(program->levelID())) levelIDs.push_back(*id);
-        }
+        // No program list names no program, as an empty one.
+        if (learner->learnerPrograms)
+            for (const auto& program : *learner->learnerPrograms) {
+                if (!program) continue;
+                if (auto id = identifierText(program->programID())) programIDs.push_back(*id);
+                if (auto id = identifierText(program->levelID())) levelIDs.push_back(*id);
+            }
         for (const auto& location : learner->locations) {
             if (location && location->hqTrelbyId) headquarters.push_back(std::to_string(*location->hqTrelbyId));
         }

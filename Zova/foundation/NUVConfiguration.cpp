@@ -10,6 +10,7 @@
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVFileManagerAdditions.hpp"
+#include "Zova/foundation/NUVStringAdditions.hpp"
 #include "Zova/foundation/NUVSystem.hpp"
 
 namespace zova {
@@ -30,22 +31,6 @@ constexpr const char* ProductionEnvironment = "PROD";
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
     return value;
-}
-
-// The integer a text starts with (after white space and a sign), as a text-to-integer reader
-// takes it: "12b" is 12, a text without digits is 0, and an overflow saturates.
-std::int64_t leadingInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        int digit = text[i] - '0';
-        if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }
 
 // A setting read as a flag: a boolean, a non-zero number, or a text such as "true", "YES", "1".
@@ -130,8 +115,8 @@ std::optional<std::string> NUVConfiguration::newSoftwareVersionString() {
 
     auto latest = configuration.valueForKey(LatestBuildNumberKey);
     if (!latest || !latest->text() || latest->text()->empty()) return std::nullopt;
-    std::int64_t build = leadingInteger(NUVSystem::sharedSystem().buildNumber().value_or(""));
-    if (leadingInteger(*latest->text()) > build) return *latest->text();
+    std::int64_t build = NUVStringAdditions::leadingInteger(NUVSystem::sharedSystem().buildNumber().value_or(""));
+    if (NUVStringAdditions::leadingInteger(*latest->text()) > build) return *latest->text();
     return std::nullopt;
 }
 
@@ -146,7 +131,7 @@ std::int64_t NUVCommon::maxDownloadableAssetSizeInWWAN() {
     if (!value) return 0;
     if (auto integer = value->integerValue()) return *integer;
     if (auto real = value->realValue()) return *real > -9.2e18 && *real < 9.2e18 ? static_cast<std::int64_t>(*real) : 0;
-    if (const std::string* text = value->text()) return leadingInteger(*text);
+    if (const std::string* text = value->text()) return NUVStringAdditions::leadingInteger(*text);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "Zova/foundation/NUVStringAdditions.hpp"
 
+#include <cctype>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -159,6 +161,20 @@ std::string NUVStringAdditions::stringByReplacingHTMLEntities(std::string_view t
         position = semicolon + 1;
     }
     return result;
+}
+
+std::int64_t NUVStringAdditions::leadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        int digit = text[i] - '0';
+        if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
 }
 
 std::string NUVStringAdditions::urlEncodedString(std::string_view text) {

@@ -2,6 +2,7 @@
 // Text operations applied to what the back end sends and to content. Texts are UTF-8.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct NUVStringAdditions {
     // The URL with each component percent-encoded; text that is no absolute URL comes back with
     // only its spaces encoded.
     static std::string urlEncodedString(std::string_view text);
+    // The integer a text starts with (after white space and a sign), as a text-to-integer reader
+    // takes it: "12b" is 12, " +12" is 12, a text without digits is 0, an overflow saturates.
+    static std::int64_t leadingInteger(std::string_view text);
 
     // The characters that break the JSON parser of response texts: U+2028 alone.
     static const std::u32string& badResponseCharacterSet();

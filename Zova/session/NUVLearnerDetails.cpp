@@ -199,7 +199,7 @@ void NUVLearnerDetails::flushLearnerDetails() {
     countryCode.reset();
     hasStagingAccess = false;
     achievementDetails.reset();
-    learnerPrograms.clear();
+    learnerPrograms.reset();
     audiences.reset();
     tosAccepted = false;
     secureResetAuthDetails();
@@ -326,7 +326,9 @@ std::shared_ptr<NUVLearnerDetails> NUVLearnerDetails::initWithCoder(const platfo
     d->hasStagingAccess = flag("hasStagingAccess");
     d->hasViewAsAccess = flag("hasViewAsAccess");
     d->achievementDetails = coder.decodeObject<NUVLearnerAchievementDetails>("learnerAchievementDetails");
-    d->learnerPrograms = constList(coder.decodeObjects<NUVLearnerProgram>("learnerProgramDetails"));
+    // A missing key is no list; an earlier build always wrote one, empty or not.
+    if (auto programs = coder.decodeObjects<NUVLearnerProgram>("learnerProgramDetails"))
+        d->learnerPrograms = constList(std::move(programs));
     d->categories = constList(coder.decodeObjects<NUVCategory>("categoryDetails"));
     d->audiences = detail::decodeValue(coder, "audiences");
     d->tosAccepted = flag("tosAccepted");
@@ -365,7 +367,7 @@ void NUVLearnerDetails::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encode("hasStagingAccess", hasStagingAccess);
     coder.encode("hasViewAsAccess", hasViewAsAccess);
     coder.encodeObject("learnerAchievementDetails", achievementDetails);
-    coder.encodeObjects("learnerProgramDetails", learnerPrograms);
+    if (learnerPrograms) coder.encodeObjects("learnerProgramDetails", *learnerPrograms);
     coder.encodeObjects("categoryDetails", categories);
     detail::encodeOptional(coder, "audiences", audiences);
     coder.encode("tosAccepted", tosAccepted);

@@ -87,7 +87,8 @@ struct NUVLearnerDetails : platform::Archivable {
     bool eligibleForProgramDevice = false;
     std::vector<std::shared_ptr<const ProgramDevice>> registeredProgramDevices;
     bool productAnalyticsEnabled = false;
-    std::vector<std::shared_ptr<const NUVLearnerProgram>> learnerPrograms;
+    // None until the programs service first stores one: none is not an empty list.
+    std::optional<std::vector<std::shared_ptr<const NUVLearnerProgram>>> learnerPrograms;
     std::vector<std::shared_ptr<const NUVCategory>> categories;
     bool isCurrentDeviceRegistered = false;
 

@@ -1,29 +1,45 @@
 #include "Zova/tasks/NUVInactiveLearners.hpp"
 
-#include <charconv>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "Platform/runtime/Log.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/foundation/NUVStringAdditions.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
 namespace {
 
-// The leading decimal digits of the text, as the platform's integer reading of a string does:
-// nothing readable gives 0.
-std::int64_t learnerIDFromSuffix(std::string_view suffix) {
-    std::int64_t value = 0;
-    auto begin = suffix.data();
-    (void)std::from_chars(begin, begin + suffix.size(), value);
-    return value;
-}
-
 std::string lastLoggedInKey(std::int64_t learnerID) {
     return NUVInactiveLearners::LastLoggedInKeyPrefix + std::to_string(learnerID);
+}
+
+// Whether later - earlier > days whole days, exactly for any 64-bit times and threshold: each time
+// is split into whole days and the milliseconds after them, so nothing overflows.
+bool moreThanDaysApart(std::int64_t later, std::int64_t earlier, std::int64_t days) {
+    constexpr std::int64_t Day = NUVInactiveLearners::DayMilliseconds;
+    auto split = [](std::int64_t milliseconds) {
+        std::int64_t whole = milliseconds / Day, rest = milliseconds % Day;
+        if (rest < 0) {
+            --whole;
+            rest += Day;
+        }
+        return std::pair{whole, rest};
+    };
+    auto [laterDays, laterRest] = split(later);
+    auto [earlierDays, earlierRest] = split(earlier);
+    // Apart by wholeDays days and rest milliseconds, 0 <= rest < one day.
+    std::int64_t wholeDays = laterDays - earlierDays, rest = laterRest - earlierRest;
+    if (rest < 0) {
+        --wholeDays;
+        rest += Day;
+    }
+    return wholeDays > days || (wholeDays == days && rest > 0);
 }
 
 }  // namespace
@@ -50,9 +66,7 @@ void NUVInactiveLearners::logLearnerLoggedInTimestamp(std::int64_t milliseconds)
 bool NUVInactiveLearners::isIdleLearner(std::int64_t lastLoggedIn) {
     auto days = thresholdDays();
     if (!days) return false;
-    // Wide enough for any stored time and threshold.
-    __int128 elapsed = static_cast<__int128>(NUVDateAdditions::currentTimeInMilliseconds()) - lastLoggedIn;
-    return elapsed > static_cast<__int128>(*days) * DayMilliseconds;
+    return moreThanDaysApart(NUVDateAdditions::currentTimeInMilliseconds(), lastLoggedIn, *days);
 }
 
 void NUVInactiveLearners::idleLearners(const std::function<void(const LearnerIDs&)>& callback) {
@@ -63,7 +77,9 @@ void NUVInactiveLearners::idleLearners(const std::function<void(const LearnerIDs
     for (const auto& [key, value] : platform::UserDefaults::standard().dictionaryRepresentation()) {
         if (!key.starts_with(prefix) || key == ownKey) continue;
         auto time = NUVJSONFields::integerOrDecimalTextOf(value);
-        if (time && isIdleLearner(*time)) idle.push_back(learnerIDFromSuffix(std::string_view(key).substr(prefix.size())));
+        // The rest of the key read as an integer, the way a text-to-integer reader takes it.
+        if (time && isIdleLearner(*time))
+            idle.push_back(NUVStringAdditions::leadingInteger(std::string_view(key).substr(prefix.size())));
     }
     if (callback) callback(idle);
 }

@@ -28,8 +28,9 @@ public:
     static void logLearnerLoggedInTimestamp(std::int64_t milliseconds);
     // Whether now is more than the threshold's days after the time; never without a threshold.
     [[nodiscard]] static bool isIdleLearner(std::int64_t lastLoggedIn);
-    // Every other learner found idle, in the order of the defaults' keys; a key whose suffix is no
-    // number names learner 0. Calls back at once.
+    // Every other learner found idle, in the order of the defaults' keys; a key whose suffix is not
+    // a learner ID in decimal as the keys are written ("+12", " 12" or "012" among them) names
+    // learner 0. Calls back at once.
     static void idleLearners(const std::function<void(const LearnerIDs& learners)>& callback);
     // Deletes the idle learners' data through the hook. A missing or non-numeric threshold would
     // make everyone idle: the clean-up is skipped and logged.

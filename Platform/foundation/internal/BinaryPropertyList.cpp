@@ -372,9 +372,9 @@ private:
                 if (low > 4 || !inside(at + 1, std::size_t{1} << low)) return fail("bad integer");
                 if (low == 4) {  // 128 bits: an unsigned 64-bit value in the low half
                     std::uint64_t high = number(at + 1, 8), v = number(at + 9, 8);
-                    if (high != 0) return fail("integer out of range");
-                    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                        return Value(static_cast<double>(v));
+                    // A Value holds 64 signed bits: a larger one is refused, as in XML, not rounded to a real.
+                    if (high != 0 || v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                        return fail("an integer is outside the 64-bit range");
                     return Value(static_cast<std::int64_t>(v));
                 }
                 return Value(static_cast<std::int64_t>(number(at + 1, std::size_t{1} << low)));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Platform/net/URLError.hpp"
+#include "Platform/net/URLSessionConfiguration.hpp"
 
 namespace platform::net {
 namespace {
@@ -50,6 +51,8 @@ struct Transfer {
     std::shared_ptr<HTTPURLResponse> response;
     bool writeFailed = false;
     bool bodyTooLarge = false;
+    std::int64_t headerBytes = 0;      // of this request's replies so far
+    std::int64_t headerLimitPassed = 0;  // the limit the header passed, if it did
 
     SteadyClock::time_point lastActivity = SteadyClock::now();
     curl_off_t lastProgress[4] = {-1, -1, -1, -1};
@@ -101,6 +104,13 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t length = size * count;
     t->touch();
+    // Stopped here, below libcurl's own limit for a whole header (300 KiB), which libcurl
+    // reports only as a failure to receive.
+    t->headerBytes += static_cast<std::int64_t>(length);
+    if (t->headerBytes > URLSessionConfiguration::MaximumResponseHeaderSize) {
+        t->headerLimitPassed = URLSessionConfiguration::MaximumResponseHeaderSize;
+        return 0;
+    }
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
@@ -122,6 +132,7 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
         t->inHeaderBlock = false;
         if (t->pending.statusCode >= 100 && t->pending.statusCode < 200) return length;
         bool final = !isRedirect(t->pending);
+        if (!final) t->headerBytes = 0;  // the next reply is another request's
         if (t->events.onHeaders) t->events.onHeaders(t->pending, final);
         if (final) {
             if (announcesTooLargeBody(*t, t->pending)) return t->refuseBody();
@@ -481,13 +492,20 @@ void NetworkThread::State::readMessagesLocked() {
         CURLcode code = message->data.result;
         std::optional<Error> error;
         if (code != CURLE_OK || !t->response) {
+            // libcurl keeps a header line in a buffer of at most CURL_MAX_HTTP_HEADER bytes and
+            // reports a longer one as running out of memory.
+            if (code == CURLE_OUT_OF_MEMORY && !t->response && !t->headerLimitPassed)
+                t->headerLimitPassed = CURL_MAX_HTTP_HEADER;
             std::string text = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
-            URLError::Code mapped = t->bodyTooLarge  ? URLError::DataLengthExceedsMaximum
-                                    : t->writeFailed ? URLError::CannotWriteToFile
-                                    : code == CURLE_OK ? URLError::BadServerResponse
-                                                       : codeFor(code);
+            URLError::Code mapped = t->bodyTooLarge || t->headerLimitPassed ? URLError::DataLengthExceedsMaximum
+                                    : t->writeFailed                        ? URLError::CannotWriteToFile
+                                    : code == CURLE_OK                      ? URLError::BadServerResponse
+                                                                            : codeFor(code);
             if (t->bodyTooLarge)
                 text = "The reply is larger than the limit of " + std::to_string(t->setup.maximumBodySize) + " bytes.";
+            if (t->headerLimitPassed)
+                text = "The reply's header is larger than the limit of " + std::to_string(t->headerLimitPassed) +
+                       " bytes.";
             error = URLError::make(mapped, text, t->url);
             error->userInfo.set("TransportCode", static_cast<int>(code));
         }

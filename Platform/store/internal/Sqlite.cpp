@@ -2,26 +2,61 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
 
 namespace platform::sqlite {
 
+namespace {
+
+// Makes a missing file, empty and 0600 whatever the umask; false when something is there.
+bool makePrivateFile(const char* path) {
+    int made = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (made < 0) return false;
+    (void)::fchmod(made, 0600);
+    ::close(made);
+    return true;
+}
+
+// SQLite makes a file 0644 less the umask. Its rollback journals (and a WAL and its index) take
+// the mode of their database, but a master journal does not, so every file it opens to create is
+// made here first, the user's alone; the layer below then opens what is there. Nothing else about
+// the file system layer changes.
+sqlite3_vfs* systemFiles = nullptr;
+sqlite3_vfs privateFiles;
+
+int openPrivately(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    const bool made = name && *name && (flags & SQLITE_OPEN_CREATE) && makePrivateFile(name);
+    // Made exclusively just now, so an exclusive open (a master journal's) is already had.
+    if (made) flags &= ~SQLITE_OPEN_EXCLUSIVE;
+    int rc = systemFiles->xOpen(systemFiles, name, file, flags, outFlags);
+    if (rc != SQLITE_OK && made) ::unlink(name);
+    return rc;
+}
+
+}  // namespace
+
 void Connection::Close::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-void Connection::createPrivateFile(const std::string& path) {
-    int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (made >= 0) ::close(made);
-}
+void Connection::createPrivateFile(const std::string& path) { (void)makePrivateFile(path.c_str()); }
 
 std::optional<Connection> Connection::open(const std::string& path, Error* error) {
     // Nothing here reads SQLite's memory statistics, and keeping them takes a process-wide lock on
     // every allocation SQLite makes. Only possible before SQLite starts: when something in the
     // process started it first, the statistics stay on.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    static std::once_flag started;
+    std::call_once(started, [] {
+        (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        // The default layer, so that attached files and a layer a test puts on top go through it.
+        systemFiles = sqlite3_vfs_find(nullptr);
+        privateFiles = *systemFiles;
+        privateFiles.zName = "platform-private-files";
+        privateFiles.xOpen = openPrivately;
+        (void)sqlite3_vfs_register(&privateFiles, 1);
+    });
     createPrivateFile(path);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,

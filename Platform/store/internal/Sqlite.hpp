@@ -31,8 +31,10 @@ public:
     Connection() = default;
     // Opens (creating when missing) the file; nothing on failure.
     [[nodiscard]] static std::optional<Connection> open(const std::string& path, Error* error);
-    // Makes a missing database file the user's alone (SQLite would make it 0644, less the umask);
-    // the journals SQLite writes beside it take its mode. Call before opening or attaching it.
+    // Makes a missing database file the user's alone, 0600 whatever the umask (SQLite would make
+    // it 0644, less the umask); the journals SQLite writes beside it take its mode. Call before
+    // opening or attaching it. Every other file the connections make (a master journal) is made
+    // 0600 as SQLite opens it.
     static void createPrivateFile(const std::string& path);
 
     // How long a statement waits for another connection's lock on the file before it fails

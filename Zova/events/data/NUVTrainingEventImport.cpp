@@ -129,7 +129,8 @@ void NUVTrainingEvent::updateFromJSON(const platform::Dictionary& event, EventIm
     setReasonForStatusChange(fields.text("reasonForStatusChange"));
     setCheckinSource(fields.text("checkinSource"));
     auto self = std::static_pointer_cast<TrainingEvent>(shared_from_this());
-    if (auto sessions = fields.dictionaries("sessions")) Session::importSessions(*sessions, self, lookup);
+    // Only a list of session objects links sessions; a list with anything else in it links none.
+    if (auto sessions = eventfields::objectsOnly(fields, "sessions")) Session::importSessions(*sessions, self, lookup);
     if (const platform::Dictionary* venue = fields.dictionary("venue")) Venue::createOrUpdate(*venue, self, lookup);
     setDerivedSortOrder(sortOrderOf(std::optional<std::string>(status())));
 }

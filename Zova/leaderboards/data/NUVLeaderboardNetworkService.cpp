@@ -41,8 +41,6 @@ std::string peersPath(std::int64_t leaderBoardID, std::int64_t audienceID, const
     return NUVNetworkService::appendBaseName(path);
 }
 
-platform::Error invalidResponse() { return NUVErrorAdditions::errorWithCode(9000, LeaderboardREST::InvalidResponseMessage); }
-
 // The failure's answer: the notification (not for a cancellation, whose session is over), then
 // at once the completion, without waiting for the notification.
 void failWith(const platform::Error& error, const char* notification, std::optional<std::int64_t> leaderBoardID,
@@ -104,8 +102,10 @@ void NUVLeaderboardNetworkService::fetchPeerListForLeaderboard(std::int64_t lead
     sharedService()->GET(
         path, platform::Value(),
         [=](const TaskPointer&, const std::optional<platform::Value>& reply) {
-            if (!reply || !reply->dictionary()) return callIfGiven(completion, Errors{invalidResponse()});
-            Store::saveLeaderboardPeerList(*reply->dictionary(), leaderBoardID, audienceID, seasonKey, forward(completion));
+            // A reply that is no object holds no peers: the stored ones are replaced by none.
+            const platform::Dictionary* peers = reply ? reply->dictionary() : nullptr;
+            Store::saveLeaderboardPeerList(peers ? *peers : platform::Dictionary{}, leaderBoardID, audienceID, seasonKey,
+                                           forward(completion));
         },
         [=](const TaskPointer&, const platform::Error& error) {
             failWith(error, LeaderboardPeerListFetchFailedNotification, leaderBoardID, audienceID, completion);
@@ -124,8 +124,9 @@ void NUVLeaderboardNetworkService::fetchImproveMyRankDataForLeaderboard(std::int
     sharedService()->GET(
         appendBaseName(boardPath("/leaderboard/improve/", leaderBoardID, audienceID)), platform::Value(),
         [=](const TaskPointer&, const std::optional<platform::Value>& reply) {
-            if (!reply || !reply->dictionary()) return callIfGiven(completion, Errors{invalidResponse()});
-            const platform::Array* list = NUVJSONFields(*reply->dictionary()).array("improveList");
+            // A reply that is no object has no list: an empty category set.
+            const platform::Array* list = nullptr;
+            if (reply && reply->dictionary()) list = NUVJSONFields(*reply->dictionary()).array("improveList");
             Store::saveImproveMyRankData(list ? *list : platform::Array{}, leaderBoardID, audienceID, forward(completion));
         },
         [=](const TaskPointer&, const platform::Error& error) {

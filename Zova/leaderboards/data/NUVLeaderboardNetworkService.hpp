@@ -9,7 +9,9 @@
 // one-element array on failure and none (nothing) on a success without store errors. A failed
 // list, peers or improve-my-rank request also posts its failure notification on the main thread,
 // except after a cancel-all or during a logout (NUVNetworkService::cancellationError()). A reply
-// that is no object changes nothing and completes with 9000 "Invalid response object".
+// without its list (one that is no object among them) is no failure: the list's only announces a
+// change and keeps the stored leaderboards, the peers' replaces the stored peers by none, and
+// improve-my-rank's stores an empty category set.
 //
 // Part numbers go into the path percent-encoded as path segments ("," too, the separator of
 // several), the season key into the query as "range"; an empty part number sends nothing and
@@ -34,7 +36,6 @@ public:
     static constexpr const char* LeaderboardImproveMyRankDataFetchFailedNotification =
         "LeaderboardImproveMyRankDataFetchFailedNotification";
     static constexpr const char* EmptyPartNumberMessage = "Part number cannot be empty.";
-    static constexpr const char* InvalidResponseMessage = "Invalid response object";
 
     using Errors = std::vector<platform::Error>;
     using ErrorsCompletion = std::function<void(const std::optional<Errors>& errors)>;

@@ -50,7 +50,7 @@ std::vector<const platform::Array*> firstSectionEntities(const NUVProgramReplyIt
     for (const platform::Dictionary* item : reply.all()) {
         const platform::Value& type = (*item)["recommendationType"];
         if (type != platform::Value("TASK") && type != platform::Value("SUBLEVEL")) continue;
-        auto sections = NUVJSONFields(*item).dictionaries("sections");
+        auto sections = programfields::dictionariesOnly(NUVJSONFields(*item), "sections");
         if (!sections || sections->empty()) continue;
         if (const platform::Array* entities = (*sections->front())["entities"].array()) lists.push_back(entities);
     }
@@ -189,7 +189,8 @@ void NUVProgram::insertOrUpdatePrograms(const platform::Array& items, const Cont
                 known.push_back(program);
             }
             program->updateProgramDetails(*entry);
-            if (auto sections = item.dictionaries("sections")) {
+            // A list with anything but sections in it is mistyped: the tree stays as it is.
+            if (auto sections = programfields::dictionariesOnly(item, "sections")) {
                 importLevels(*sections, reply, program, context);
                 importTasks(*sections, reply, program, context);
             }

@@ -336,6 +336,8 @@ void NUVProgramPersistenceService::saveProgramHistory(std::int64_t programID, st
                                                       platform::Array items, NUVPersistentStore* store,
                                                       Completion completion) {
     if (!backgroundContext() || !context) {
+        // The caller's pending changes are saved all the same.
+        if (store && context) store->saveContext(context);
         if (completion) completion();
         return;
     }

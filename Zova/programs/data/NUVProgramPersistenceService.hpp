@@ -131,7 +131,8 @@ public:
     // a store finds it) by the items, in order, and its history badges by the badges; an item
     // without a numeric "recommendationID" is skipped. On the given context (the background one),
     // which is saved through the store when one is given; the completion comes on its queue. No
-    // program: nothing changes. Without a background context only the completion is called.
+    // program: nothing changes. Without a background context the given context is saved through
+    // the store (when both are given) and the completion is called at once.
     static void saveProgramHistory(std::int64_t programID, std::int64_t storeID, std::optional<platform::Array> badges,
                                    const Context& context, platform::Array items, NUVPersistentStore* store,
                                    Completion completion);

@@ -70,13 +70,15 @@ bool sameProgram(const NUVLearnerProgram& a, const NUVLearnerProgram& b) {
     return integerOf(a.programID()) == integerOf(b.programID()) && integerOf(a.storeTrelbyId()) == integerOf(b.storeTrelbyId());
 }
 
-// Changes the learner's program list on the main thread, orders it by title and saves the
-// learner details (a failed save is not reported).
-void changeLearnerPrograms(const std::function<void(LearnerPrograms&)>& change) {
+// Changes the learner's program list (none while the details hold no list) on the main thread,
+// orders it by title and saves the learner details (a failed save is not reported). A change
+// that answers false leaves the list as it is and saves nothing.
+void changeLearnerPrograms(const std::function<bool(std::optional<LearnerPrograms>&)>& change) {
     auto& session = NUVAppSession::sharedSession();
-    bool changed = session.updateLearnerDetails([&](NUVLearnerDetails& details) {
-        change(details.learnerPrograms);
-        Service::sortByTitle(details.learnerPrograms);
+    bool changed = false;
+    (void)session.updateLearnerDetails([&](NUVLearnerDetails& details) {
+        changed = change(details.learnerPrograms);
+        if (changed && details.learnerPrograms) Service::sortByTitle(*details.learnerPrograms);
     });
     if (!changed) return;
     if (auto details = session.learnerDetails()) NUVLearnerDetailsPersistentService::saveLearnerDetails(*details, nullptr, nullptr);
@@ -103,16 +105,19 @@ void finishList(const Fetch& fetch, const std::optional<NUVProgram::LearnerProgr
                 const std::optional<platform::Error>& importFailure) {
     // Staging imports but leaves the list; so does an import that could not read the stored programs.
     if (!NUVAppSession::sharedSession().isStagingOn() && !importFailure) {
-        changeLearnerPrograms([&](LearnerPrograms& programs) {
+        changeLearnerPrograms([&](std::optional<LearnerPrograms>& programs) {
             if (fetch->allPrograms()) {
-                programs.clear();  // nothing imported (no learner) empties the list
-                if (imported) programs.assign(imported->begin(), imported->end());
-                return;
+                // Nothing imported (no learner) empties the list.
+                programs = imported ? LearnerPrograms(imported->begin(), imported->end()) : LearnerPrograms{};
+                return true;
             }
-            if (!imported || imported->empty()) return;
+            // One program joins a list the details hold; it makes none.
+            if (!programs) return false;
+            if (!imported || imported->empty()) return true;
             std::shared_ptr<const NUVLearnerProgram> first = imported->front();
-            std::erase_if(programs, [&](const auto& program) { return program && sameProgram(*program, *first); });
-            programs.push_back(first);
+            std::erase_if(*programs, [&](const auto& program) { return program && sameProgram(*program, *first); });
+            programs->push_back(first);
+            return true;
         });
     }
     platform::NotificationCenter::defaultCenter().post(Service::ProgramsFetchedNotification);
@@ -283,17 +288,20 @@ void NUVProgramsNetworkService::selfProgramRegistrationWithOptIn(bool optIn, std
                         if (optIn) {
                             platform::NotificationCenter::defaultCenter().post(UserOptedInProgramNotification);
                         } else {
-                            changeLearnerPrograms([&](LearnerPrograms& programs) {
+                            // Saved also without a matching record, or without a list.
+                            changeLearnerPrograms([&](std::optional<LearnerPrograms>& programs) {
                                 auto key = [&](const auto& program) {
                                     return program && integerOf(program->programID()) == programID &&
                                            integerOf(program->storeTrelbyId()) == storeID;
                                 };
-                                auto first = std::find_if(programs.begin(), programs.end(), key);
-                                if (first == programs.end()) return;
+                                if (!programs) return true;
+                                auto first = std::find_if(programs->begin(), programs->end(), key);
+                                if (first == programs->end()) return true;
                                 auto left = std::make_shared<NUVLearnerProgram>(**first);
                                 left->setVisible(false);
-                                std::erase_if(programs, key);
-                                programs.push_back(std::move(left));
+                                std::erase_if(*programs, key);
+                                programs->push_back(std::move(left));
+                                return true;
                             });
                             platform::NotificationCenter::defaultCenter().post(UserOptedOutOfProgramNotification);
                         }

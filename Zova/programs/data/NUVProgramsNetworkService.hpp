@@ -58,8 +58,9 @@ public:
     // id is 1 or more). One chain, each step after the one before has ended: the list request,
     // the level journeys, the course assets, the monthly streaks of the listed programs, for the
     // whole list the removal of the programs it no longer names, the import on the background
-    // context, the learner's program list (ordered by title; left alone in staging, and when the
-    // import could not read the stored programs) and its save, ProgramsFetchedNotification, then
+    // context, the learner's program list (ordered by title; left alone in staging, when the
+    // import could not read the stored programs, and by one program while the learner details
+    // hold no list) and its save, ProgramsFetchedNotification, then
     // the completion on the main thread. A transport failure or an unusable reply completes on
     // the HTTP completion queue; a reply without a "recommendations" list posts nothing.
     static void fetchProgramsListWithProgramID(std::int64_t programID, std::int64_t storeID, Completion completion);
@@ -75,7 +76,8 @@ public:
     static void fetchProgramHistoryInfoWithCompletion(HistoryInfoCompletion completion);
     // Opt-in or opt-out: the reply's times stored on the program, the alerts regenerated, the
     // learner's list updated on an opt-out (the record moved to the end, marked not visible, then
-    // ordered), the notification posted; the completion gets the reply, on the main thread.
+    // ordered; no list stays none) and saved, the notification posted; the completion gets the
+    // reply, on the main thread.
     static void selfProgramRegistrationWithOptIn(bool optIn, std::int64_t programID, std::int64_t storeID,
                                                  RegistrationCompletion completion);
     // Staged and published programs, on a fresh service with "Scope: BOTH" and "Stage: true"

@@ -15,8 +15,10 @@ void NUVMonthlyStreak::saveMonthlyStreak(const platform::Array& streaks, const C
         for (const platform::Value& element : streaks) {
             const platform::Dictionary* streak = element.dictionary();
             if (!streak) continue;
-            std::int64_t programID = NUVJSONFields(*streak).number("programId").value_or(0);
-            auto record = context->firstOrInsert(learnerIDKey == *learnerID && programIDKey == programID);
+            NUVJSONFields fields(*streak);
+            std::int64_t programID = fields.number("programId").value_or(0);
+            auto record = context->firstOrInsert(learnerIDKey == streakfields::ownerOf(fields, *learnerID) &&
+                                                 programIDKey == programID);
             if (!record) continue;  // a failed fetch imports nothing for the object
             record->updateWithJSON(*streak);
             // Kept under the key it was found by, so that the next reply finds it again.

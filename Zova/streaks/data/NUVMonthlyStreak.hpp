@@ -33,10 +33,11 @@ class NUVMonthlyStreak : public platform::ManagedObject {
 public:
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
 
-    // On the context's queue: each object updates the learner's record of its "programId" (0 when
-    // missing or not a number), or a new one, which keeps the learner and the program it was
-    // looked up by. Then the save context is saved through the store and the completion called,
-    // also without a learner (then nothing is imported).
+    // On the context's queue: each object updates the record of its learner (its integer
+    // "learnerId", else the signed-in learner) and its "programId" (0 when missing or not a
+    // number), or a new one, which keeps the learner and the program it was looked up by. Then the
+    // save context is saved through the store and the completion called, also without a signed-in
+    // learner (then nothing is imported).
     static void saveMonthlyStreak(const platform::Array& streaks, const Context& context, NUVPersistentStore& store,
                                   const Context& saveContext, const std::function<void()>& completion);
     // Numbers are taken when they are numbers (booleans count), texts when texts, else cleared;

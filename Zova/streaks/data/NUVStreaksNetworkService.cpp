@@ -27,10 +27,6 @@ platform::Error invalidResponse() {
                                             std::string(NUVStreaksNetworkService::InvalidResponseMessage));
 }
 
-std::int64_t nowInMilliseconds() {
-    return static_cast<std::int64_t>(platform::Clock::shared().now().timeIntervalSince1970) * 1000;
-}
-
 // GETs a list member and stores it on the streaks context; `stored` gets the list (or nothing
 // when the member is no list of objects), `failed` an error.
 template <class Stored, class Failed>
@@ -111,7 +107,7 @@ void NUVStreaksNetworkService::createWeeklyStreak(std::optional<std::int64_t> pr
     platform::Dictionary body{{"weekOfTheYear", calendar.component(platform::Calendar::Unit::WeekOfYear, platform::Clock::shared().now())},
                               {"count", previousCount.value_or(0)},
                               {"prevCount", 1},
-                              {"modifiedDate", nowInMilliseconds()},
+                              {"modifiedDate", NUVDateAdditions::currentTimeInMilliseconds()},
                               {"learnerId", *learnerID},
                               {"complete", false},
                               {"maxCount", previousMaxCount.value_or(0)},
@@ -132,7 +128,7 @@ platform::Dictionary NUVStreaksNetworkService::boostBody(std::int64_t learnerID,
                                                          const std::vector<std::int64_t>& principalAssetIDs,
                                                          std::int64_t count, std::int64_t topicID) {
     return platform::Dictionary{{"learnerId", learnerID},
-                                {"modifiedDate", nowInMilliseconds()},
+                                {"modifiedDate", NUVDateAdditions::currentTimeInMilliseconds()},
                                 {"weekOfTheYear", period},
                                 {"principalAssetIds", platform::Array(principalAssetIDs.begin(), principalAssetIDs.end())},
                                 {"count", count},

@@ -34,9 +34,10 @@ public:
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
     using Completion = std::function<void(const std::shared_ptr<NUVWeeklyStreak>& streak)>;
 
-    // On the context's queue: the learner's one record (found, or inserted with the learner) takes
-    // the object; the save context is saved through the store and the completion gets the record,
-    // or none without a learner or when the lookup fails.
+    // On the context's queue: the learner's one record (its integer "learnerId", else the signed-in
+    // learner; found, or inserted with that learner) takes the object; the save context is saved
+    // through the store and the completion gets the record, or none without a signed-in learner or
+    // when the lookup fails.
     static void saveWeeklyStreak(const platform::Dictionary& streak, const Context& context, NUVPersistentStore& store,
                                  const Context& saveContext, const Completion& completion);
     // Numbers when numbers (booleans count), texts when texts, number lists when lists of numbers,

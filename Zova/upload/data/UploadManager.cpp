@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "Platform/foundation/Calendar.hpp"
 #include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/net/URLError.hpp"
 #include "Platform/presentation/AlertPresenter.hpp"
 #include "Platform/runtime/ApplicationState.hpp"
-#include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/DispatchGroup.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/DispatchSemaphore.hpp"
@@ -481,10 +479,7 @@ void UploadManager::scheduleUploadFailedLocalNotification(const NUVUploadLink& l
                                                         {title ? std::string(*title) : std::string()});
     request.content.defaultSound = true;
     request.content.userInfo.set("ul", linkID);
-    platform::Date fire = platform::Clock::shared().now().addingTimeInterval(LocalNotificationDelaySeconds);
-    using Unit = platform::Calendar::Unit;
-    request.dateComponents = platform::Calendar::current().components(
-        {Unit::Year, Unit::Month, Unit::Day, Unit::Hour, Unit::Minute, Unit::Second}, fire);
+    request.timeInterval = LocalNotificationDelaySeconds;
     platform::LocalNotificationCenter::current().addNotificationRequest(std::move(request), [](const std::optional<platform::Error>& error) {
         if (error) platform::Log::debug(UploadLog, error->localizedDescription());
     });
@@ -513,11 +508,11 @@ void UploadManager::showUploadFailedAlert(std::int64_t uploadLinkID, std::int64_
         if (auto self = weak.lock()) self->discardFailedUploads(uploadLinkID, failed, fileUUID);
     };
     if (network) {
-        // The first action is the preferred one.
         alert->actions.push_back({localized("VST.MEDIAUPLOAD.FAILEDALERT.RETRY.BUTTON.TITLE"), platform::AlertAction::Style::Default,
                                   [weak, uploadLinkID, failed] {
                                       if (auto self = weak.lock()) self->retryFromAlert(uploadLinkID, failed);
                                   }});
+        alert->preferredActionIndex = alert->actions.size() - 1;
         alert->actions.push_back({localized("VST.CANCEL.TITLE"), platform::AlertAction::Style::Cancel, discard});
     } else {
         alert->actions.push_back({localized("VST.OK.TITLE"), platform::AlertAction::Style::Cancel, discard});

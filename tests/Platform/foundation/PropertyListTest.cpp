@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/PropertyList.hpp"
@@ -51,7 +52,220 @@ Value sample() {
     });
 }
 
+// A document around one XML value.
+std::optional<Value> readXML(const std::string& body, Error* error = nullptr) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+    return PropertyList::parse(Data(text.begin(), text.end()), error);
+}
+
+void expectRefused(const std::optional<Value>& value, const Error& error, std::int64_t code) {
+    EXPECT_FALSE(value);
+    EXPECT_EQ(error.domain, PropertyList::ErrorDomain);
+    EXPECT_EQ(error.code, code);
+}
+
+// Reads <tag>text</tag> and checks it gives the value expected, or a read error when none is.
+std::optional<Value> expectXMLValue(const std::string& tag, const std::string& text, const std::optional<Value>& expected) {
+    Error error;
+    auto value = readXML("<" + tag + ">" + text + "</" + tag + ">", &error);
+    if (!expected) {
+        expectRefused(value, error, PropertyList::InvalidInput);
+        return std::nullopt;
+    }
+    EXPECT_EQ(value, expected) << error.localizedDescription();
+    return value;
+}
+
 }  // namespace
+
+TEST(PropertyList, XMLIntegersAreDecimalAndWithinSixtyFourSignedBits) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> value;  // nothing: the read fails
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"010", 10},
+        {"083", 83},
+        {"-007", -7},
+        {"+5", 5},
+        {" 12\n", 12},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"18446744073709551615", std::nullopt},
+        {"18446744073709551616", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"99999999999999999999999999", std::nullopt},
+        {"0x1F", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto value = expectXMLValue("integer", c.text, c.value ? std::optional(Value(*c.value)) : std::nullopt);
+        if (value) {
+            EXPECT_TRUE(value->isInteger());
+        }
+    }
+    // What the writer makes of the extremes reads back the same, in both formats.
+    for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {
+        const Value extremes(Array{Value(INT64_MIN), Value(INT64_MAX), Value(-1), Value(0)});
+        EXPECT_EQ(PropertyList::parse(*PropertyList::write(extremes, format)), extremes);
+    }
+}
+
+// Unsigned 128-bit integers of the binary format: up to 2^63 - 1 they read, above it (2^64 - 1
+// included) they fail the read, as in XML.
+TEST(PropertyList, BinaryIntegersOutsideSixtyFourSignedBitsAreRefused) {
+    struct Case {
+        std::uint64_t high, low;
+        std::optional<std::int64_t> value;
+    };
+    const Case cases[] = {
+        {0, 42, 42},
+        {0, 0x7FFFFFFFFFFFFFFFull, INT64_MAX},
+        {0, 0x8000000000000000ull, std::nullopt},
+        {0, 0xFFFFFFFFFFFFFFFFull, std::nullopt},
+        {1, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.high) + ":" + std::to_string(c.low));
+        foundationtest::BinaryPropertyListBuilder list;
+        Data object{0x14};
+        for (int i = 7; i >= 0; --i) object.push_back(static_cast<std::uint8_t>(c.high >> (8 * i)));
+        for (int i = 7; i >= 0; --i) object.push_back(static_cast<std::uint8_t>(c.low >> (8 * i)));
+        const auto bytes = list.build(list.array({list.add(object)}));
+        Error error;
+        auto value = PropertyList::parse(bytes, &error);
+        if (!c.value) {
+            expectRefused(value, error, PropertyList::InvalidInput);
+            continue;
+        }
+        ASSERT_TRUE(value) << error.localizedDescription();
+        EXPECT_EQ(*value, Value(Array{Value(*c.value)}));
+    }
+}
+
+// Dates far from 2001 read as what they say, not as the end of a 32-bit range, and the writer
+// writes them; only what the text form cannot hold fails.
+TEST(PropertyList, XMLDatesReadAndWriteBeyondThirtyTwoBitSeconds) {
+    struct Case {
+        const char* text;
+        std::optional<double> seconds;  // since 1970; nothing: the read fails
+    };
+    const Case cases[] = {
+        {"2024-02-29T12:00:00Z", 1709208000},
+        {"2069-01-19T03:14:08Z", 3125790848},
+        {"2100-01-01T00:00:00Z", 4102444800},
+        {"9999-12-31T23:59:59Z", 253402300799},
+        {"1932-12-13T20:45:51Z", -1169176449},
+        {"1900-01-01T00:00:00Z", -2208988800},
+        {"0001-01-01T00:00:00Z", -62135596800},
+        {"2023-02-29T00:00:00Z", std::nullopt},
+        {"2024-13-01T00:00:00Z", std::nullopt},
+        {"2024-01-01T24:00:00Z", std::nullopt},
+        {"2024-01-01 00:00:00Z", std::nullopt},
+        {"2024-01-01T00:00:00", std::nullopt},
+        {"garbage", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto value = expectXMLValue("date", c.text, c.seconds ? std::optional(Value(Date{*c.seconds})) : std::nullopt);
+        if (!value) continue;
+        auto written = PropertyList::write(*value, PropertyList::Format::XML);
+        ASSERT_TRUE(written);
+        EXPECT_NE(std::string(written->begin(), written->end()).find(std::string("<date>") + c.text + "</date>"),
+                  std::string::npos);
+        EXPECT_EQ(PropertyList::parse(*written), value);
+    }
+    // Whole seconds: a fraction goes on writing, towards the past.
+    EXPECT_EQ(PropertyList::parse(*PropertyList::write(Value(Date{-0.5}), PropertyList::Format::XML)), Value(Date{-1}));
+    for (double seconds : {253402300800.0, -62167219201.0, 1e300}) {
+        Error error;
+        EXPECT_FALSE(PropertyList::write(Value(Date{seconds}), PropertyList::Format::XML, &error)) << seconds;
+        EXPECT_EQ(error.code, PropertyList::UnsupportedValue);
+        EXPECT_EQ(PropertyList::parse(*PropertyList::write(Value(Date{seconds}), PropertyList::Format::Binary)),
+                  Value(Date{seconds}));
+    }
+}
+
+// A key is text like any other: bytes that are not UTF-8 fail the read and the write, in both
+// formats.
+TEST(PropertyList, KeysMustBeUTF8LikeTexts) {
+    const std::string bad = "caf\xE9";  // Latin-1
+    for (const std::string& body : {"<dict><key>" + bad + "</key><true/></dict>", "<string>" + bad + "</string>",
+                                    "<dict><key>ok</key><dict><key>" + bad + "</key><string>x</string></dict></dict>"}) {
+        SCOPED_TRACE(body);
+        Error error;
+        expectRefused(readXML(body, &error), error, PropertyList::InvalidInput);
+    }
+    for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {
+        Error error;
+        EXPECT_FALSE(PropertyList::write(Value(Dictionary{{bad, 1}}), format, &error));
+        EXPECT_EQ(error.code, PropertyList::UnsupportedValue);
+    }
+}
+
+// What XML allows around the values reads; damage is a clear error, never a part of the list.
+TEST(PropertyList, XMLReadsTheDocumentAndRefusesDamage) {
+    const std::pair<std::string, Value> good[] = {
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//x//y\" \"z.dtd\">\n<!-- a note -->"
+         "<plist version=\"1.0\"><dict>\n\t<key>a &amp; b</key>\n\t<string>&lt;&#65;&#x1F600;&gt; <![CDATA[<raw>&]]></string>"
+         "<key>n</key><!-- between --><array><true/><false></false><real>-0.5</real><data> AAEC\n/w== </data>"
+         "<dict/><array/><string/></array></dict></plist>\n",
+         Value(Dictionary{{"a & b", "<A\xF0\x9F\x98\x80> <raw>&"},
+                          {"n", Array{Value(true), Value(false), Value(-0.5), Value(Data{0, 1, 2, 255}),
+                                      Value(Dictionary{}), Value(Array{}), Value("")}}})},
+        {"<dict><key>k</key><integer>1</integer></dict>", Value(Dictionary{{"k", 1}})},
+        {"<plist><real>+infinity</real></plist>", Value(std::numeric_limits<double>::infinity())},
+    };
+    for (const auto& [text, expected] : good) {
+        SCOPED_TRACE(text);
+        Error error;
+        auto value = PropertyList::parse(Data(text.begin(), text.end()), &error);
+        ASSERT_TRUE(value) << error.localizedDescription();
+        EXPECT_EQ(*value, expected);
+    }
+    const char* damaged[] = {
+        "<plist><true/><false/></plist>",
+        "<plist><string>a</string>junk</plist>",
+        "<plist><dict><key>a</key></dict></plist>",
+        "<plist><dict><true/></dict></plist>",
+        "<plist><key>a</key></plist>",
+        "<plist><foo/></plist>",
+        "<plist></plist>",
+        "<plist><string>&bogus;</string></plist>",
+        "<plist><string>&#0;</string></plist>",
+        "<plist><string>&#xD800;</string></plist>",
+        "<plist><string>a<b/></string></plist>",
+        "<plist><string>open</plist>",
+        "<plist><array><true/></plist>",
+        "<plist><data>not base64!</data></plist>",
+        "<plist><real>1e999</real></plist>",
+        "<plist><true/></plist><plist><true/></plist>",
+        "<plist><!-- unfinished <true/></plist>",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        Error error;
+        const std::string bytes(text);
+        expectRefused(PropertyList::parse(Data(bytes.begin(), bytes.end()), &error), error, PropertyList::InvalidInput);
+    }
+    // Nesting is bounded, as in the binary format.
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<array>";
+        for (int i = 0; i < depth; ++i) text += "</array>";
+        return text;
+    };
+    EXPECT_TRUE(readXML(nested(100)));
+    Error error;
+    expectRefused(readXML(nested(600), &error), error, PropertyList::InvalidInput);
+}
 
 TEST(PropertyList, RoundTripKeepsTypesInBothFormats) {
     for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {

@@ -152,6 +152,48 @@ TEST(URL, ResolvedPathStartingWithTwoSlashesNeverReadsBackAsAHost) {
     }
 }
 
+// Whatever the base and the reference, the resolved URL's text parses back to the same
+// components, and that text is what the URL parsed from it writes.
+TEST(URL, ResolvedTextParsesBackToTheSameURL) {
+    const char* bases[] = {"http://a/b/c/d;p?q", "s:/a/b", "s:/a", "s:a/b", "s:", "s:/", "s://h", "file:///x/y/", "a/b"};
+    const char* references[] = {
+        "g",       "./g",        "../g",   "../../../g", "/./g",     "/../g",     "g/../h",   "..//g",
+        ".//:x",   "/.//g",      "//g",    "s:/.//g",    "../..//g", "/..//g?q#f", "g/../..//h", ".//",
+        "./",      "..",         "?y",     "#s",         "g/..",     "g;x?y#s",   "/.///g",   "..//g/./h/..",
+        "s:.//g",  "s:/a/..//g", "http:g", "//h/..//g",
+    };
+    for (const char* baseText : bases) {
+        auto base = URL::parse(baseText);
+        ASSERT_TRUE(base) << baseText;
+        for (const char* reference : references) {
+            SCOPED_TRACE(std::string(baseText) + " + " + reference);
+            auto resolved = URL::parse(reference, *base);
+            ASSERT_TRUE(resolved);
+            const std::string text = resolved->absoluteString();
+            auto again = URL::parse(text);
+            ASSERT_TRUE(again) << text;
+            EXPECT_EQ(again->scheme(), resolved->scheme()) << text;
+            EXPECT_EQ(again->percentEncodedHost(), resolved->percentEncodedHost()) << text;
+            EXPECT_EQ(again->percentEncodedPath(), resolved->percentEncodedPath()) << text;
+            EXPECT_EQ(again->query(), resolved->query()) << text;
+            EXPECT_EQ(again->fragment(), resolved->fragment()) << text;
+            EXPECT_EQ(*again, *resolved) << text;
+            EXPECT_EQ(again->absoluteString(), text);
+            auto components = URLComponents::parse(text);
+            ASSERT_TRUE(components) << text;
+            EXPECT_EQ(components->string(), text);
+        }
+    }
+    // The cases of the report, written out.
+    EXPECT_EQ(URL::parse("..//g", *URL::parse("s:/a/b"))->absoluteString(), "s:/.//g");
+    EXPECT_EQ(URL::parse(".//:x", *URL::parse("s:/a"))->absoluteString(), "s:/.//:x");
+    EXPECT_EQ(URL::parse("s:/.//g")->percentEncodedPath(), "//g");
+    EXPECT_EQ(URL::parse("s:/.//:x")->percentEncodedPath(), "//:x");
+    // Only that "/." goes: with an authority, or before anything but "//", the path stays as written.
+    EXPECT_EQ(URL::parse("s://h/.//g")->percentEncodedPath(), "/.//g");
+    EXPECT_EQ(URL::parse("s:/./g")->percentEncodedPath(), "/./g");
+}
+
 TEST(URL, PercentEncodingSets) {
     const std::string text = "a b/c?d&e=f+g#h@:%\xC3\xA9";
     const std::pair<URLCharacterSet, const char*> cases[] = {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "Platform/net/URLError.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
@@ -197,6 +199,41 @@ TEST_F(BackgroundUploadSessionTest, AKilledProcessesTransferIsTakenUpByTheNextAn
         << "a new task never takes a taken-up identifier";
     EXPECT_TRUE(nettest::waitFor([&] { return !platform::FileManager::defaultManager().fileExists(journal); }))
         << "nothing runs, so nothing is journaled";
+}
+
+TEST_F(BackgroundUploadSessionTest, AJournalNamingATaskTwiceStartsItOnce) {
+    const char* identifier = "test.upload.twice";
+    auto entry = [&](std::int64_t task, const std::string& path, const std::string& description) {
+        return platform::Value(platform::Dictionary{{"identifier", task},
+                                                    {"url", storage_.url(path)},
+                                                    {"method", "PUT"},
+                                                    {"headers", platform::Array{}},
+                                                    {"file", file_},
+                                                    {"description", description}});
+    };
+    const std::string journal = platform::BackgroundUploadSession::journalPath(identifier);
+    ASSERT_TRUE(platform::FileManager::defaultManager().createDirectory(journal.substr(0, journal.rfind('/')), true));
+    auto text = platform::JSON::write(platform::Value(
+        platform::Array{entry(4, "/twice", "first"), entry(4, "/twice", "second"), entry(5, "/other", "other")}));
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(platform::writeFileAtomically(journal, platform::Data(text->begin(), text->end())));
+
+    platform::LogCapture log;
+    auto next = platform::BackgroundUploadSession::sessionWithConfiguration(
+        platform::URLSessionConfiguration::backgroundSessionConfiguration(identifier), recorder_);
+    auto taken = listed(*next);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0]->taskIdentifier(), 4u);
+    EXPECT_EQ(taken[0]->taskDescription(), "first");
+    EXPECT_EQ(taken[1]->taskIdentifier(), 5u);
+    EXPECT_EQ(log.countContaining("names task 4 again", "net"), 1u);
+    // The session is idle only once every task it took up has ended.
+    ASSERT_TRUE(nettest::waitFor([&] { return recorder_->finished == 1; }));
+    EXPECT_EQ(recorder_->completions, 2);
+    std::lock_guard lock(recorder_->mutex);
+    auto descriptions = recorder_->descriptions;
+    std::sort(descriptions.begin(), descriptions.end());
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"first", "other"}));
 }
 
 TEST(BackgroundUploadJournalChild, DISABLED_StartsAnUploadAndIsKilled) {

@@ -1,11 +1,18 @@
 #include "Platform/net/URLSession.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,6 +62,55 @@ struct Outcome {
         std::lock_guard lock(mutex);
         return completions;
     }
+};
+
+// Answers one connection on a loopback port with the bytes it is given, whatever was asked.
+class OneReplyServer {
+public:
+    explicit OneReplyServer(std::string reply) : reply_(std::move(reply)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ADD_FAILURE() << "no loopback port: " << std::strerror(errno);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~OneReplyServer() {
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    void serve() {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) != 1) return;
+        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) return;
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const auto n = ::recv(connection, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        // The client may hang up part-way: that ends the reply.
+        for (std::size_t sent = 0; sent < reply_.size();) {
+            const auto n = ::send(connection, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        ::close(connection);
+    }
+
+    std::string reply_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
 };
 
 class URLSessionTest : public ::testing::Test {
@@ -279,6 +335,48 @@ TEST_F(URLSessionTest, RepliesInMemoryStopAtTheSizeLimit) {
     })->resume();
     ASSERT_TRUE(waitFor([&] { return done.load(); }));
     EXPECT_EQ(fileSize, static_cast<std::int64_t>(4 * Limit));
+}
+
+// A reply's header past the limit fails as too large, for one long line (which libcurl cannot
+// hold) as for many lines; one below the limit is read.
+TEST_F(URLSessionTest, RepliesWithHeadersPastTheLimitFailAsTooLarge) {
+    constexpr auto Limit = URLSessionConfiguration::MaximumResponseHeaderSize;
+    const auto lines = [](std::size_t count, std::size_t size) {
+        std::string fields;
+        for (std::size_t i = 0; i < count; ++i) fields += "X-Field-" + std::to_string(i) + ": " + std::string(size, 'h') + "\r\n";
+        return fields;
+    };
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::optional<std::int64_t> limit;  // passed, and named in the error
+    };
+    const Case cases[] = {
+        {"one 8 MiB line", lines(1, 8 << 20), 100 * 1024},
+        {"one 150 KiB line", lines(1, 150 << 10), 100 * 1024},
+        {"forty 8 KiB lines", lines(40, 8 << 10), Limit},
+        {"twenty 8 KiB lines", lines(20, 8 << 10), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneReplyServer replying("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n" + c.fields + "\r\nok");
+        Outcome outcome;
+        run(session()->dataTaskWithRequest(URLRequest(*URL::parse(replying.url())), outcome.recorder()), outcome);
+        if (!c.limit) {
+            EXPECT_FALSE(outcome.error) << outcome.error->localizedDescription();
+            EXPECT_EQ(text(outcome.data), "ok");
+            ASSERT_TRUE(outcome.response);
+            EXPECT_EQ(outcome.response->valueForHTTPHeaderField("X-Field-19"), std::string(8 << 10, 'h'));
+            continue;
+        }
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->domain, URLError::Domain);
+        EXPECT_EQ(outcome.error->code, URLError::DataLengthExceedsMaximum) << outcome.error->localizedDescription();
+        EXPECT_EQ(outcome.error->localizedDescription(),
+                  "The reply's header is larger than the limit of " + std::to_string(*c.limit) + " bytes.");
+        EXPECT_FALSE(outcome.response);
+        EXPECT_TRUE(outcome.data.empty());
+    }
 }
 
 TEST_F(URLSessionTest, InactivityTimeOutDoesNotCutALongTransferThatKeepsMoving) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
 
 namespace platform {
@@ -9,7 +12,7 @@ namespace {
 
 TEST(AlertPresenterTest, AnAlertWithoutAPresenterGoesNowhere) {
     bool ran = false;
-    auto alert = std::make_shared<Alert>(Alert{"T", "M", Alert::Style::Alert, {{"OK", AlertAction::Style::Default, [&] { ran = true; }}}});
+    auto alert = std::make_shared<Alert>(Alert{"T", "M", Alert::Style::Alert, {{"OK", AlertAction::Style::Default, [&] { ran = true; }}}, std::nullopt});
     AlertPresenter::shared().present(alert, nullptr, true);
     AlertPresenter::shared().dismiss(alert, true);
     EXPECT_FALSE(ran);
@@ -24,6 +27,26 @@ TEST(AlertPresenterTest, AnAlertWithoutAPresenterGoesNowhere) {
     EXPECT_FALSE(ran);
     EXPECT_TRUE(recorder.tap("OK"));
     EXPECT_TRUE(ran);
+}
+
+TEST(AlertPresenterTest, ThePreferredActionIsOneOfTheActionsOrNone) {
+    Alert alert;
+    alert.actions = {{"Retry", AlertAction::Style::Default, nullptr}, {"Cancel", AlertAction::Style::Cancel, nullptr}};
+    struct Case {
+        std::optional<std::size_t> index;
+        const char* preferred;  // nullptr: none
+    } cases[] = {{std::nullopt, nullptr}, {0, "Retry"}, {1, "Cancel"}, {2, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index ? std::to_string(*c.index) : "none");
+        alert.preferredActionIndex = c.index;
+        const AlertAction* preferred = alert.preferredAction();
+        if (!c.preferred) {
+            EXPECT_EQ(preferred, nullptr);
+        } else {
+            ASSERT_NE(preferred, nullptr);
+            EXPECT_EQ(preferred->title, c.preferred);
+        }
+    }
 }
 
 // A handler that lets go of the last reference to its own alert must still run to its end.

@@ -2,11 +2,16 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "tests/Platform/store/StoreFixture.hpp"
 #include "Platform/store/internal/MasterJournal.hpp"
@@ -53,6 +58,29 @@ std::vector<std::string> masterJournals(const std::filesystem::path& folder) {
     _exit(5);  // the kill point was never reached
 }
 
+// Runs the writer in a child process (under the umask, when one is given) and kills it at the
+// point; "" when it got there, else how it ended.
+std::string killWriterAt(const std::filesystem::path& folder, KillPoint point, std::int64_t first,
+                         std::optional<mode_t> mask = std::nullopt) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child < 0) return "no child";
+    if (child == 0) {
+        close(pipeFds[0]);
+        if (mask) ::umask(*mask);
+        writeUntilKilled(folder, pipeFds[1], point, first);
+    }
+    close(pipeFds[1]);
+    char byte = 0;
+    bool reached = read(pipeFds[0], &byte, 1) == 1;
+    close(pipeFds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return reached && WIFSIGNALED(status) ? "" : "the writer stopped by itself: " + std::to_string(status);
+}
+
 }  // namespace
 
 // Each round kills the writer at one step of a two-file commit: before the master journal is gone
@@ -79,22 +107,7 @@ TEST_F(PlatformStoreTest, AKillDuringASaveAcrossTwoFilesLeavesAllOrNothing) {
     for (std::size_t r = 0; r < std::size(rounds); ++r) {
         SCOPED_TRACE("round " + std::to_string(r));
         const Round& round = rounds[r];
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            writeUntilKilled(folder, pipeFds[1], round.point, nextBatch);
-        }
-        close(pipeFds[1]);
-        char byte = 0;
-        bool reached = read(pipeFds[0], &byte, 1) == 1;
-        close(pipeFds[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(reached && WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        ASSERT_EQ(killWriterAt(folder, round.point, nextBatch), "");
         if (round.point != KillPoint::BeforeJournalDelete) {
             std::error_code ec;
             EXPECT_GT(std::filesystem::file_size(folder / "Common.sqlite-journal", ec), 0u) << "no transaction in flight";
@@ -117,6 +130,34 @@ TEST_F(PlatformStoreTest, AKillDuringASaveAcrossTwoFilesLeavesAllOrNothing) {
         EXPECT_EQ(masterJournals(folder), std::vector<std::string>{});
         main.reset();
         container.reset();
+    }
+}
+
+// Every file of a save across two files, the master journal included, is the user's alone
+// whatever the umask: the writer makes the files under it and stops with its master journal there.
+TEST_F(PlatformStoreTest, EveryFileOfASaveAcrossTwoFilesIs0600WhateverTheUmask) {
+    main.reset();
+    container.reset();
+    for (mode_t mask : {mode_t{0000}, mode_t{0022}, mode_t{0277}}) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mask));
+        SCOPED_TRACE(std::string("umask ") + octal);
+        const auto files = folder / (std::string("umask") + octal);
+        std::filesystem::create_directories(files);
+        ASSERT_EQ(killWriterAt(files, KillPoint::MasterJournalCreated, 1, mask), "");
+        ASSERT_EQ(masterJournals(files).size(), 1u);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(files)) {
+            const auto name = entry.path().filename().string();
+            names.push_back(name.find("-mj") != std::string::npos ? "master journal" : name);
+            struct stat info {};
+            ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+            EXPECT_EQ(info.st_mode & 07777, 0600u) << name << " is " << std::oct << (info.st_mode & 07777);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Common.sqlite", "Common.sqlite-journal", "Event.sqlite",
+                                                   "Event.sqlite-journal", "History.sqlite", "master journal"}));
     }
 }
 

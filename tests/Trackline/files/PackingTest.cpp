@@ -115,6 +115,48 @@ TEST_F(PackingTest, AFailedRestoreRemovesWhatItWroteAndKeepsTheArchive) {
     EXPECT_TRUE(consoleSays("Failed to restore files: file://"));
 }
 
+// One entry's header damaged: the walk of the directory stops there. What was read before it is
+// restored, and the archive stays in Backup for the rest, through a restore and a new writer.
+TEST_F(PackingTest, ADamagedEntryHeaderRestoresTheEntriesBeforeItAndKeepsTheArchive) {
+    struct Case {
+        const char* what;
+        int occurrence;          // of the damaged entry's name: 0 in its local header, 1 in its central record
+        std::size_t nameOffset;  // where the name starts in that header
+    };
+    const Case cases[] = {{"local header", 0, 30}, {"central record", 1, 46}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto made = writer();
+        // Entries newest first: a, b, c.
+        writeInOrder({{upload() + "/c.log", "cccccccc"}, {upload() + "/b.log", "bbbbbbbb"}, {upload() + "/a.log", "aaaaaaaa"}});
+        made->zipFilesForUpload();
+        const auto archive = onlyArchive();
+        auto bytes = readText(archive);
+        auto at = bytes.find("b.log");
+        if (c.occurrence == 1) at = bytes.find("b.log", at + 1);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.substr(at - c.nameOffset, 2), "PK");
+        bytes[at - c.nameOffset] = 'X';  // the signature
+        writeText(archive, bytes);
+
+        console_.clear();
+        made->restoreFiles(archive, {"a.log"});
+        EXPECT_EQ(namesIn(upload()), std::vector<std::string>{"a.log"});
+        EXPECT_EQ(readText(upload() + "/a.log"), "aaaaaaaa");
+        EXPECT_EQ(modeOf(upload() + "/a.log"), 0600u);
+        EXPECT_EQ(namesIn(backup()), std::vector<std::string>{fs::path(archive).filename().string()});
+        EXPECT_EQ(readText(archive), bytes);
+        ASSERT_TRUE(consoleSays("Failed to restore files: file://"));
+        EXPECT_NE(console_.lines().back().find("unreadableEntry"), std::string::npos) << console_.lines().back();
+
+        writer();  // restores Backup again at its creation
+        EXPECT_EQ(namesIn(upload()), std::vector<std::string>{"a.log"});
+        EXPECT_EQ(namesIn(backup()).size(), 1u);
+        fs::remove(archive);
+        fs::remove(upload() + "/a.log");
+    }
+}
+
 TEST_F(PackingTest, FilesAlreadyInUploadCountAsRestored) {
     auto made = writer();
     writeInOrder({{upload() + "/a.log", std::string(3000, 'a')}, {upload() + "/b.log", std::string(3000, 'b')}});

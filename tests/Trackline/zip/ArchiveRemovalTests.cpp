@@ -181,6 +181,22 @@ TEST(ArchiveRemovalTest, DamagedOffsetsAreRefusedNotWrapped) {
     EXPECT_EQ(readFile(folder / "a.zip"), overlong);
 }
 
+// The rebuilt archive would keep only the entries before the spoilt one.
+TEST(ArchiveRemovalTest, AnArchiveWhoseDirectoryStopsShortIsNotRebuilt) {
+    for (const auto& spoilt : archivesWithASpoiltSecondEntry()) {
+        SCOPED_TRACE(spoilt.what);
+        TempFolder folder;
+        writeFile(folder / "a.zip", spoilt.bytes);
+        auto archive = Archive::open(folder / "a.zip", Mode::update);
+        ASSERT_TRUE(archive);
+        const auto first = (*archive)["a"];
+        ASSERT_TRUE(first);
+        expectError<ArchiveError>([&] { archive->remove(*first); }, ArchiveError::unreadableEntry);
+        EXPECT_EQ(readFile(folder / "a.zip"), spoilt.bytes);
+        EXPECT_TRUE(onlyTheArchive(folder));
+    }
+}
+
 TEST(ArchiveRemovalTest, InMemoryArchiveTakesTheRebuiltBytes) {
     auto archive = Archive::open(Data(), Mode::create);
     add(*archive, "one", logText(500));

@@ -108,6 +108,28 @@ TEST(ArchiveIterationTest, StopsAtARefusedEntry) {
     EXPECT_EQ(paths(*Archive::open(folder / "b.zip", Mode::read)), std::vector<std::string>{"a"});
 }
 
+TEST(ArchiveIterationTest, AWalkThatStopsShortOfTheDeclaredCountSaysSo) {
+    TempFolder folder;
+    for (const auto& spoilt : archivesWithASpoiltSecondEntry()) {
+        SCOPED_TRACE(spoilt.what);
+        writeFile(folder / "a.zip", spoilt.bytes);
+        const auto archive = Archive::open(folder / "a.zip", Mode::read);
+        ASSERT_TRUE(archive);
+        std::vector<std::string> names;
+        auto listed = archive->entries();
+        for (const Entry& entry : listed) {
+            names.push_back(entry.path());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"a"});
+        EXPECT_TRUE(listed.endedEarly());
+    }
+    writeFile(folder / "whole.zip", buildArchive({RawEntry::file("a", "1"), RawEntry::file("b", "2")}));
+    auto iterator = Archive::open(folder / "whole.zip", Mode::read)->makeIterator();
+    while (iterator.next()) {
+    }
+    EXPECT_FALSE(iterator.endedEarly());
+}
+
 TEST(ArchiveIterationTest, LookupWithAndWithoutPreferredEncoding) {
     TempFolder folder;
     auto flagged = RawEntry::file("", "1");

@@ -208,4 +208,22 @@ inline Data buildArchive(const std::vector<RawEntry>& entries, const Data& comme
     return out;
 }
 
+// The archive of the stored entries "a", "b" and "c" with the second one spoilt in each way that
+// ends a walk of the central directory before the count its end record declares.
+struct SpoiltArchive {
+    const char* what;
+    Data bytes;
+};
+inline std::vector<SpoiltArchive> archivesWithASpoiltSecondEntry() {
+    std::vector<RawEntry> entries = {RawEntry::file("a", "1"), RawEntry::file("b", "2"), RawEntry::file("c", "3")};
+    const Data good = buildArchive(entries);
+    const std::size_t second = get32(good, good.size() - 6) + 46 + 1;  // past the first record and its name
+    Data local = good;
+    local[get32(good, second + 42)] = 'X';  // the local header's signature
+    Data central = good;
+    central[second] = 'X';
+    entries[1].flags = 0x0001;  // encrypted: refused
+    return {{"damaged local header", local}, {"damaged central record", central}, {"refused entry", buildArchive(entries)}};
+}
+
 }  // namespace ziptest

@@ -260,6 +260,19 @@ TEST(UnzipItemTest, NothingIsMadeOrWrittenThroughALinkBelowTheDestination) {
     EXPECT_EQ(fs::read_symlink(folder / "dest/x/up"), "..");
 }
 
+TEST(UnzipItemTest, ASpoiltEntryUnpacksTheOnesBeforeItAndFails) {
+    for (const auto& spoilt : archivesWithASpoiltSecondEntry()) {
+        SCOPED_TRACE(spoilt.what);
+        TempFolder folder;
+        writeFile(folder / "a.zip", spoilt.bytes);
+        expectError<ArchiveError>([&] { FileManagerHelpers::unzipItem(folder / "a.zip", folder / "out"); },
+                                  ArchiveError::unreadableEntry);
+        EXPECT_EQ(readFile(folder / "out/a"), bytesOf("1"));
+        EXPECT_FALSE(fs::exists(folder / "out/b"));
+        EXPECT_FALSE(fs::exists(folder / "out/c"));
+    }
+}
+
 TEST(UnzipItemTest, ExistingItemStopsTheWalkAndEmptyArchives) {
     TempFolder folder;
     writeFile(folder / "a.zip", buildArchive({RawEntry::file("first", "1"), RawEntry::file("taken", "2"),

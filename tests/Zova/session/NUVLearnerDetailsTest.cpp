@@ -81,8 +81,9 @@ TEST_F(NUVLearnerDetailsTest, SignInRecordSurvivesAnArchiveRoundTrip) {
     EXPECT_EQ(store.address->addressLine2, std::nullopt);
     EXPECT_EQ(store.coordinate, (zova::NUVLocation::Coordinate{52.52, 13.405}));
     EXPECT_EQ(decoded->locationIds(), (std::vector<std::int64_t>{90011}));
-    ASSERT_EQ(decoded->learnerPrograms.size(), 1u);
-    EXPECT_EQ(decoded->learnerPrograms[0]->levelBadgesIDs(), platform::Value(platform::Array{8, 9}));
+    ASSERT_TRUE(decoded->learnerPrograms);
+    ASSERT_EQ(decoded->learnerPrograms->size(), 1u);
+    EXPECT_EQ((*decoded->learnerPrograms)[0]->levelBadgesIDs(), platform::Value(platform::Array{8, 9}));
     ASSERT_TRUE(decoded->achievementDetails);
     EXPECT_EQ(decoded->achievementDetails->experiencePoints, 120);
     ASSERT_EQ(decoded->categories.size(), 1u);
@@ -95,6 +96,7 @@ TEST_F(NUVLearnerDetailsTest, ArchiveKeysInTheirStoredOrder) {
     details->principalLearnerID = 5120000;
     details->updateLearnerAchivementDetails(parsed(R"({"totalExperiencePoints": 5})"));
     details->addDevice(parsed(R"({"serialNumber": "ZW5j"})"));
+    details->learnerPrograms.emplace();  // a list is stored, an empty one too
     const std::vector<std::string> keys = {
         "lastLoggedInTimestamp", "userName", "displayName", "firstName", "lastName", "email", "pdId",
         "availableLocales", "fallbackLocales", "preferredLocaleCode", "countryCode", "countryName",
@@ -165,6 +167,46 @@ TEST_F(NUVLearnerDetailsTest, HandBuiltArchiveDecodesByItsKeys) {
     EXPECT_FALSE(bare->hasStagingAccess || bare->isExternalUser || bare->isCurrentDeviceRegistered ||
                  bare->productAnalyticsEnabled || bare->corpUser);
     EXPECT_EQ(bare->selfServiceMode, zova::NUVSelfServiceModeDefault);
+}
+
+// No program list is not an empty one, in memory and in the archive. An earlier build always
+// wrote the key, so its archives read as a list.
+TEST_F(NUVLearnerDetailsTest, NoProgramListIsNotAnEmptyOne) {
+    auto details = signedIn();
+    EXPECT_FALSE(details->learnerPrograms) << "none until the programs service stores one";
+    NUVLearnerDetails withOne = *details;
+    withOne.learnerPrograms.emplace();
+    withOne.learnerPrograms->push_back(
+        zova::NUVLearnerProgram::initWithProgramDetails(parsed(R"({"ulmarProgramID": 31, "title": "Expert"})")));
+    const platform::Value archivedOne = sessiontest::archivedFields(withOne)["learnerProgramDetails"];
+    struct Case {
+        const char* name;
+        std::optional<platform::Value> stored;  // under "learnerProgramDetails"; nothing: no key
+        std::optional<std::size_t> programs;    // nothing: no list
+    };
+    const Case cases[] = {
+        {"no key", std::nullopt, std::nullopt},
+        {"an earlier build's empty list", platform::Value(platform::Array{}), 0},
+        {"an earlier build's list", archivedOne, 1},
+        {"a text where the list belongs", platform::Value("Expert"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Dictionary fields = sessiontest::archivedFields(*details);
+        ASSERT_FALSE(fields.contains("learnerProgramDetails"));
+        if (c.stored) fields.set("learnerProgramDetails", *c.stored);
+        platform::KeyedUnarchiver coder(fields);
+        auto decoded = NUVLearnerDetails::initWithCoder(coder);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->learnerPrograms.has_value(), c.programs.has_value());
+        if (c.programs) {
+            EXPECT_EQ(decoded->learnerPrograms->size(), *c.programs);
+        }
+        // Written again: a list keeps its key, no list writes none.
+        EXPECT_EQ(sessiontest::archivedFields(*decoded).contains("learnerProgramDetails"), c.programs.has_value());
+    }
+    withOne.flushLearnerDetails();
+    EXPECT_FALSE(withOne.learnerPrograms) << "logout drops the list";
 }
 
 TEST_F(NUVLearnerDetailsTest, TokenIsKeptInTheSecureStoreAndNowhereElse) {

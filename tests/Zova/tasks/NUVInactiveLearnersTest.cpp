@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "Platform/foundation/PropertyList.hpp"
@@ -73,6 +75,64 @@ TEST_F(NUVInactiveLearnersTest, LearnersIdleLongerThanTheThresholdLoseTheirData)
     ASSERT_EQ(deleted_.size(), 1u);
     std::sort(deleted_[0].begin(), deleted_[0].end());
     EXPECT_EQ(deleted_[0], (NUVInactiveLearners::LearnerIDs{0, 7, 9}));
+}
+
+// Keys are written with the learner ID in decimal; a suffix in any other form is not that
+// learner's key and names learner 0, as text that is no number does.
+// The suffix is read as a text-to-integer reader reads it: white space and a sign before the
+// digits, anything after them ignored, no digits 0, an overflow saturated.
+TEST_F(NUVInactiveLearnersTest, TheKeysSuffixIsReadAsAnInteger) {
+    threshold(platform::Value(30));
+    struct Case {
+        const char* suffix;
+        std::int64_t learner;
+    } cases[] = {
+        {"12", 12},    {"-12", -12}, {"+12", 12},  {" 12", 12}, {"\t+12", 12}, {"12 ", 12},
+        {"012", 12},   {"12abc", 12}, {"1e3", 1},  {"", 0},     {"abc", 0},     {"+", 0},
+        {"- 12", 0},   {"99999999999999999999", 9223372036854775807},
+        {"9223372036854775807", 9223372036854775807},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.suffix + "\"");
+        clearSignInTimes();
+        signedIn(c.suffix, Now - 31 * Day);
+        NUVInactiveLearners::LearnerIDs idle;
+        NUVInactiveLearners::idleLearners([&idle](const NUVInactiveLearners::LearnerIDs& found) { idle = found; });
+        EXPECT_EQ(idle, (NUVInactiveLearners::LearnerIDs{c.learner}));
+    }
+}
+
+// More than the threshold's days since the sign-in, exactly, for any stored time and threshold
+// (differences and products beyond 64 bits among them).
+TEST_F(NUVInactiveLearnersTest, TheIdleTestIsExactAtEveryRange) {
+    constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t days, lastLoggedIn;
+        bool idle;
+    } cases[] = {
+        {30, Now - 30 * Day, false},
+        {30, Now - 30 * Day - 1, true},
+        {0, Now, false},
+        {0, Now - 1, true},
+        {-1, Now + Day, false},
+        {-1, Now + Day - 1, true},
+        // From the earliest time: 106752011884 days and a part of one, beyond 64 bits.
+        {0, Min, true},
+        {106752011884, Min, true},
+        {106752011885, Min, false},
+        {Max, Min, false},
+        // To the latest time: -106751970450 days and a part of one.
+        {-1, Max, false},
+        {-106751970449, Max, false},
+        {-106751970450, Max, true},
+        {Min, Max, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.days) + " days since " + std::to_string(c.lastLoggedIn));
+        threshold(platform::Value(c.days));
+        EXPECT_EQ(NUVInactiveLearners::isIdleLearner(c.lastLoggedIn), c.idle);
+    }
 }
 
 TEST_F(NUVInactiveLearnersTest, NoUsableThresholdSkipsTheCleanUpAndSaysSo) {

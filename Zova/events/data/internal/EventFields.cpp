@@ -1,5 +1,7 @@
 #include "Zova/events/data/internal/EventFields.hpp"
 
+#include <algorithm>
+
 #include "Zova/foundation/NUVStringAdditions.hpp"
 
 namespace zova::eventfields {
@@ -13,6 +15,13 @@ std::optional<std::string> encodedURL(const NUVJSONFields& fields, std::string_v
 std::optional<platform::Value> anyValue(const NUVJSONFields& fields, std::string_view key) {
     const platform::Value* found = fields.value(key);
     return found ? std::optional<platform::Value>(*found) : std::nullopt;
+}
+
+std::optional<std::vector<const platform::Dictionary*>> objectsOnly(const NUVJSONFields& fields, std::string_view key) {
+    const platform::Array* list = fields.array(key);
+    if (!list || !std::all_of(list->begin(), list->end(), [](const platform::Value& v) { return v.isDictionary(); }))
+        return std::nullopt;
+    return NUVJSONFields::dictionariesOf(*fields.value(key));
 }
 
 std::optional<std::int64_t> usableID(const platform::Dictionary& object) {

@@ -20,6 +20,9 @@ namespace zova::eventfields {
 [[nodiscard]] std::optional<std::string> encodedURL(const NUVJSONFields& fields, std::string_view key);
 // Any JSON value but null, as received.
 [[nodiscard]] std::optional<platform::Value> anyValue(const NUVJSONFields& fields, std::string_view key);
+// The objects of a list under key when every element is one; none for any other shape.
+[[nodiscard]] std::optional<std::vector<const platform::Dictionary*>> objectsOnly(const NUVJSONFields& fields,
+                                                                                   std::string_view key);
 // The 32-bit "id" of an object that is not empty.
 [[nodiscard]] std::optional<std::int64_t> usableID(const platform::Dictionary& object);
 // The usable ids of the objects, in order.

@@ -79,6 +79,13 @@ const platform::Array* dictionariesOnly(const platform::Value& value) {
     return list;
 }
 
+std::optional<std::vector<const platform::Dictionary*>> dictionariesOnly(const NUVJSONFields& fields,
+                                                                         std::string_view key) {
+    const platform::Value* value = fields.value(key);
+    if (!value || !dictionariesOnly(*value)) return std::nullopt;
+    return NUVJSONFields::dictionariesOf(*value);
+}
+
 void dropCachedImage(std::int64_t kind, std::int64_t ID) {
     auto path = NUVImageFiles::imagePathForType(kind, ID);
     if (!path) return;
@@ -89,7 +96,7 @@ void dropCachedImage(std::int64_t kind, std::int64_t ID) {
 
 std::optional<FirstSection> firstSection(const NUVJSONFields& fields,
                                          const std::shared_ptr<platform::ManagedObjectContext>& context) {
-    auto sections = fields.dictionaries("sections");
+    auto sections = dictionariesOnly(fields, "sections");
     if (!sections || sections->empty()) return std::nullopt;
     const platform::Dictionary& first = *sections->front();
     FirstSection made;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/foundation/Value.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
@@ -38,6 +39,10 @@ namespace programfields {
 // such a list).
 [[nodiscard]] const platform::Array* dictionariesOnly(const std::optional<platform::Value>& stored);
 [[nodiscard]] const platform::Array* dictionariesOnly(const platform::Value& value);
+// The dictionaries of a reply's list under key when every element is one; none for any other
+// shape, a list with one element of another kind among them.
+[[nodiscard]] std::optional<std::vector<const platform::Dictionary*>> dictionariesOnly(const NUVJSONFields& fields,
+                                                                                        std::string_view key);
 
 // Deletes the cached image file of the kind and ID and forgets its decoded copy; a failure is
 // ignored.
@@ -49,8 +54,8 @@ void dropCachedImage(std::int64_t kind, std::int64_t ID);
 
 // A task's or sublevel's first section, stored (found or inserted by its "sectionId") and ready
 // to link now, on the import's queue, so that the import's save holds the link and readers after
-// the programs notification see it. None when "sections" holds no dictionary: the record keeps
-// what it has.
+// the programs notification see it. None unless "sections" is a non-empty list of dictionaries
+// only: the record keeps what it has.
 struct FirstSection {
     std::shared_ptr<NUVGuidedLearningSection> section;  // none when the section could not be stored
     std::optional<platform::Value> entities;

@@ -40,17 +40,24 @@ namespace zova::streakfields {
     return out;
 }
 
-// The fetch-or-insert of a record kept once per learner: the learner's record (found, or inserted
-// with the learner, so one without an integer "learnerId" still belongs to them) takes the object;
-// then the save and the completion with the record, none without a learner or when the lookup
-// fails.
+// The learner a record of the object is stored under: its "learnerId" when that is an integer (the
+// import takes it), else the signed-in learner. Records are looked up by the same learner, so a
+// reply that names another learner finds its record again instead of adding one.
+[[nodiscard]] inline std::int64_t ownerOf(const NUVJSONFields& fields, std::int64_t signedIn) {
+    return fields.integer("learnerId").value_or(signedIn);
+}
+
+// The fetch-or-insert of a record kept once per learner: the owner's record (found, or inserted
+// with the owner, so one without an integer "learnerId" still belongs to the signed-in learner)
+// takes the object; then the save and the completion with the record, none without a signed-in
+// learner or when the lookup fails.
 template <class Record>
 void saveLearnerRecord(const platform::Dictionary& object, const std::shared_ptr<platform::ManagedObjectContext>& context,
                        NUVPersistentStore& store, const std::shared_ptr<platform::ManagedObjectContext>& saveContext,
                        const std::function<void(const std::shared_ptr<Record>&)>& completion) {
     std::shared_ptr<Record> record;
     if (auto learnerID = NUVAppSession::sharedSession().learnerID(); learnerID && context) {
-        record = context->firstOrInsert(Record::learnerIDKey == *learnerID);
+        record = context->firstOrInsert(Record::learnerIDKey == ownerOf(NUVJSONFields(object), *learnerID));
         if (record) record->updateWithJSON(object);
     }
     if (saveContext) store.saveContext(saveContext);

@@ -321,6 +321,38 @@ TEST_F(EventImportTest, SessionsLeftOutAreUnlinkedAndCoursesGoWithoutACourseObje
     EXPECT_EQ(count<NUVTrainingCourse>(), 1u) << "the old course stays in the store";
 }
 
+// Only a list of session objects links sessions: one with anything else in it links none, and
+// the event's earlier sessions stay unlinked.
+TEST_F(EventImportTest, ASessionsListWithAnythingButObjectsLinksNoSession) {
+    struct Case {
+        const char* name;
+        Value sessions;
+    };
+    const Case cases[] = {
+        {"a number before a session", Array{1, sessionJSON(7)}},
+        {"a session before a text", Array{sessionJSON(7), "8"}},
+        {"a null between sessions", Array{sessionJSON(7), Value(), sessionJSON(8)}},
+        {"a list before a session", Array{Array{sessionJSON(8)}, sessionJSON(7)}},
+    };
+    std::int64_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dictionary listed = eventJSON(++id);
+        listed.set("sessions", Array{sessionJSON(100 + id)});
+        ASSERT_TRUE(importEvents(Array{listed}));
+        ASSERT_EQ(sessionIDs(*event(id)), (std::vector<std::int64_t>{100 + id}));
+        std::size_t sessions = count<NUVTrainingSession>();
+        listed.set("sessions", c.sessions);
+        listed.set("title", "Imported again");
+        ASSERT_TRUE(importEvents(Array{listed}));
+        auto stored = event(id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->title(), std::string("Imported again"));
+        EXPECT_TRUE(sessionIDs(*stored).empty());
+        EXPECT_EQ(count<NUVTrainingSession>(), sessions) << "no session made";
+    }
+}
+
 TEST_F(EventImportTest, AVenueOfAnotherIDIsANewVenueAndAVenueWithoutANumericIDChangesNothing) {
     Dictionary event1 = eventJSON(1);
     event1.set("venue", venueJSON(100));

@@ -205,15 +205,25 @@ TEST_F(NUVLeaderboardNetworkServiceTest, PeersAreReplacedPerSeasonWithTheKeyAsRa
     }
     EXPECT_TRUE(peerNames(std::string("S1")).empty()) << "a reply without a season replaces every season's rows";
 
-    // A reply that is no object changes nothing.
-    routes_.peers(BackendReply::json("[]"));
-    Completion refused;
-    run([&] { NUVLeaderboardNetworkService::fetchPeerListForLeaderboard(1, 500, std::nullopt, refused.withErrors()); }, refused);
-    ASSERT_TRUE(refused.errors);
-    ASSERT_EQ(refused.errors->size(), 1u);
-    EXPECT_EQ(refused.errors->front().localizedDescription(), "Invalid response object");
-    EXPECT_EQ(peerNames(std::nullopt).size(), 5u);
-    EXPECT_TRUE(takePosted().empty());
+    // A reply that is no object holds no peers: the stored ones are replaced by none, no error.
+    for (const char* reply : {"[]", "[1, 2]", ""}) {
+        SCOPED_TRACE(reply);
+        routes_.peers(BackendReply::json(fixture("peers.json")));
+        Completion filled;
+        run([&] { NUVLeaderboardNetworkService::fetchPeerListForLeaderboard(1, 500, std::nullopt, filled.withErrors()); }, filled);
+        ASSERT_EQ(peerNames(std::nullopt).size(), 5u);
+        takePosted();
+        routes_.peers(BackendReply::json(reply));
+        Completion emptied;
+        run([&] { NUVLeaderboardNetworkService::fetchPeerListForLeaderboard(1, 500, std::nullopt, emptied.withErrors()); }, emptied);
+        ASSERT_TRUE(emptied.errors);
+        EXPECT_TRUE(emptied.errors->empty());
+        EXPECT_TRUE(peerNames(std::nullopt).empty());
+        EXPECT_EQ(takePosted(), std::vector<std::string>{Store::LeaderboardPeerListChangedNotification});
+    }
+    routes_.peers(BackendReply::json(fixture("peers.json")));
+    Completion refilled;
+    run([&] { NUVLeaderboardNetworkService::fetchPeerListForLeaderboard(1, 500, std::nullopt, refilled.withErrors()); }, refilled);
 
     // The rank list hands the reply back and stores nothing.
     Completion ranks;
@@ -234,11 +244,23 @@ TEST_F(NUVLeaderboardNetworkServiceTest, ImproveMyRankAndTheUnreadCount) {
     EXPECT_EQ(store_->mainObjectContext()->count(platform::Fetch<Category>()), 3u);
     EXPECT_EQ(takePosted(), std::vector<std::string>{Store::LeaderboardImproveMyRankDataChangedNotification});
 
-    // A null list is an empty category set; a leaderboard that is not stored reports the store's error.
-    routes_.improve(BackendReply::json(R"({"improveList": null})"));
-    Completion emptied;
-    run([&] { NUVLeaderboardNetworkService::fetchImproveMyRankDataForLeaderboard(2, 500, emptied.withErrors()); }, emptied);
-    EXPECT_EQ(store_->mainObjectContext()->count(platform::Fetch<Category>()), 0u);
+    // A null list, or a reply that is no object, is an empty category set and no error; a
+    // leaderboard that is not stored reports the store's error.
+    for (const char* reply : {R"({"improveList": null})", "[]", "[1, 2]", ""}) {
+        SCOPED_TRACE(reply);
+        routes_.improve(BackendReply::json(fixture("improve.json")));
+        Completion filled;
+        run([&] { NUVLeaderboardNetworkService::fetchImproveMyRankDataForLeaderboard(2, 500, filled.withErrors()); }, filled);
+        ASSERT_EQ(store_->mainObjectContext()->count(platform::Fetch<Category>()), 3u);
+        takePosted();
+        routes_.improve(BackendReply::json(reply));
+        Completion emptied;
+        run([&] { NUVLeaderboardNetworkService::fetchImproveMyRankDataForLeaderboard(2, 500, emptied.withErrors()); }, emptied);
+        ASSERT_TRUE(emptied.errors);
+        EXPECT_TRUE(emptied.errors->empty());
+        EXPECT_EQ(store_->mainObjectContext()->count(platform::Fetch<Category>()), 0u);
+        EXPECT_EQ(takePosted(), std::vector<std::string>{Store::LeaderboardImproveMyRankDataChangedNotification});
+    }
     Completion unknown;
     run([&] { NUVLeaderboardNetworkService::fetchImproveMyRankDataForLeaderboard(77, 500, unknown.withErrors()); }, unknown);
     ASSERT_TRUE(unknown.errors);

@@ -376,5 +376,37 @@ TEST_F(NUVProgramPersistenceServiceTest, AHistorySaveReplacesTheProgramsHistory)
     EXPECT_EQ(count<NUVProgramHistory>(), 0u);
 }
 
+// Without a background context (none could be made while nobody was signed in) the caller's
+// context is still saved through the store it gives, before the completion.
+TEST_F(NUVProgramPersistenceServiceTest, AHistorySaveWithoutABackgroundContextSavesTheGivenOne) {
+    signOut();
+    Service::useStore(&store());  // a fresh start: no context yet
+    ASSERT_FALSE(Service::backgroundContext());
+    const auto& given = background();
+    auto pendingProgram = [&](std::int64_t recommendationID) {
+        given->performAndWait([&] {
+            auto program = given->insert<NUVProgram>();
+            ASSERT_TRUE(program);
+            program->setRecommendationID(recommendationID);
+            program->setLearnerID(Learner);
+        });
+    };
+    auto saveHistory = [&](zova::NUVPersistentStore* through) {
+        bool done = false;
+        Service::saveProgramHistory(10, 7, std::nullopt, given, Array{Dictionary{{"recommendationID", 1}}}, through,
+                                    [&] { done = true; });
+        EXPECT_TRUE(done) << "at once";
+        bool pending = false;
+        given->performAndWait([&] { pending = given->hasChanges(); });
+        return pending;
+    };
+    pendingProgram(900);
+    EXPECT_TRUE(saveHistory(nullptr)) << "no store to save through";
+    EXPECT_FALSE(saveHistory(&store()));
+    signIn(Learner);
+    EXPECT_EQ(programsWithID(900).size(), 1u);
+    EXPECT_EQ(count<NUVProgramHistory>(), 0u) << "no history without the background context";
+}
+
 }  // namespace
 }  // namespace programtest

@@ -205,5 +205,44 @@ TEST_F(NUVProgramTaskTest, BadValuesSetNothingAndSectionsStayWithoutSections) {
     EXPECT_EQ(task->requiredForCompletion(), std::nullopt);
 }
 
+// Only a non-empty list of section dictionaries replaces the first section's four values: one
+// with anything else in it leaves them, for tasks and sublevels alike (they share the rule).
+TEST_F(NUVProgramTaskTest, ASectionsListWithAnythingButSectionsKeepsTheFirstSection) {
+    importLearnAssets();
+    const Value entities = Array{Dictionary{{"entityId", 4001}, {"entityType", "ASSET"}}};
+    const Dictionary good{{"sections", Array{Dictionary{{"sectionId", 77}, {"requiredForCompletion", 1}, {"entities", entities}}}}};
+    // Every one of its four values differs from the good section's.
+    const Value other = Dictionary{{"sectionId", 91}, {"requiredForCompletion", 3}, {"entities", Array{}}};
+    struct Case {
+        const char* name;
+        Value sections;
+    };
+    const Case cases[] = {
+        {"a number before a section", Array{5, other}},
+        {"a text after a section", Array{other, "sections"}},
+        {"a null before a section", Array{Value(), other}},
+        {"a list before a section", Array{Array{other}, other}},
+    };
+    auto expectKept = [&](const auto& record) {
+        ASSERT_TRUE(record.section());
+        EXPECT_EQ(record.section()->sectionID(), 77);
+        EXPECT_EQ(record.entities(), entities);
+        EXPECT_EQ(record.requiredForCompletion(), 1);
+        EXPECT_EQ(record.isVisible(), true);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dictionary hostile{{"sections", c.sections}};
+        auto task = makeTask(std::nullopt);
+        update(*task, good);
+        update(*task, hostile);
+        expectKept(*task);
+        auto sublevel = main()->insert<NUVProgramSublevel>();
+        sublevel->updateSublevelDetails(good, main());
+        sublevel->updateSublevelDetails(hostile, main());
+        expectKept(*sublevel);
+    }
+}
+
 }  // namespace
 }  // namespace programtasktest

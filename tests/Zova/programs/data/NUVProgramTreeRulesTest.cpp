@@ -149,6 +149,44 @@ TEST_F(NUVProgramTreeRulesTest, SectionsKeepOrDropLevelsAndTasks) {
     });
 }
 
+// A "sections" list with anything but sections in it is mistyped: the program's own values are
+// copied, its levels, tasks and next level stay as they are.
+TEST_F(NUVProgramTreeRulesTest, ASectionsListWithAnythingButSectionsKeepsTheTree) {
+    // The next reply renames program 100 and gives it the sections that make() builds from its
+    // first level section and its task section.
+    auto mistyped = [](Array (*make)(const Value& level, const Value& task)) -> Change {
+        return [make](Array& items) {
+            Dictionary& p = of(items, "PROGRAM", 100);
+            Value level(*sectionOf(p, "level"));
+            Value task(*sectionOf(p, "task"));
+            p.set("title", "Renamed");
+            p.set("sections", make(level, task));
+        };
+    };
+    auto kept = [](T& t) {
+        auto p = t.program(100);
+        EXPECT_EQ(p->title(), "Renamed");
+        EXPECT_EQ(levelIDs(*p), (std::vector<std::int64_t>{1001, 1002}));
+        EXPECT_EQ(taskIDs(*p), (std::vector<std::int64_t>{2001, 2002}));
+        ASSERT_TRUE(p->currentLevel());
+        EXPECT_EQ(p->currentLevel()->levelID(), 1001);
+        ASSERT_TRUE(p->nextLevel());
+        EXPECT_EQ(p->nextLevel()->levelID(), 1002);
+        EXPECT_EQ(sublevelIDs(*t.levelOf(100, 1001)), (std::vector<std::int64_t>{3001, 3002, 3003}));
+    };
+    run({
+        {"a list of a number", nullptr, mistyped([](const Value&, const Value&) { return Array{5}; }), kept},
+        {"a number before the task section", nullptr,
+         mistyped([](const Value&, const Value& task) { return Array{5, task}; }), kept},
+        {"a null after a level section", nullptr,
+         mistyped([](const Value& level, const Value&) { return Array{level, Value()}; }), kept},
+        {"a text after both", nullptr,
+         mistyped([](const Value& level, const Value& task) { return Array{level, task, "LEVEL"}; }), kept},
+        {"a list among them", nullptr,
+         mistyped([](const Value& level, const Value& task) { return Array{level, Array{task}}; }), kept},
+    });
+}
+
 TEST_F(NUVProgramTreeRulesTest, CurrentAndNextLevels) {
     run({
         {"a deleted current level leaves no current level", nullptr,

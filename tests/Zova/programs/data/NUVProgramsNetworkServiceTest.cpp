@@ -105,8 +105,9 @@ TEST_F(NUVProgramsNetworkServiceTest, AFullListFetchRunsItsStepsInOrder) {
     EXPECT_EQ(learnerProgramTitles(), titles);
     auto saved = zova::NUVLearnerDetailsPersistentService::learnerDetails();
     ASSERT_TRUE(saved);
-    ASSERT_EQ(saved->learnerPrograms.size(), 2u);
-    EXPECT_EQ(saved->learnerPrograms[1]->programTitle(), Value("Zone Compliance"));
+    ASSERT_TRUE(saved->learnerPrograms);
+    ASSERT_EQ(saved->learnerPrograms->size(), 2u);
+    EXPECT_EQ((*saved->learnerPrograms)[1]->programTitle(), Value("Zone Compliance"));
 
     // The requests, in order; the streaks of every listed program ("program" of any case).
     std::vector<std::string> paths;
@@ -248,6 +249,41 @@ TEST_F(NUVProgramsNetworkServiceTest, AOneProgramFetchReplacesOnlyThatProgramInT
     Answer empty;
     fetchList(empty, 10, 7);
     EXPECT_EQ(learnerProgramTitles(), (std::vector<std::string>{"Alpha", "Zulu"}));
+}
+
+// A one-program fetch joins the list the learner details hold, an empty one too; where they hold
+// none it makes none and saves nothing.
+TEST_F(NUVProgramsNetworkServiceTest, AOneProgramFetchMakesNoListWhereTheDetailsHoldNone) {
+    using Saved = zova::NUVLearnerDetailsPersistentService;
+    routes.program(10, BackendReply::json(Routes::json(Routes::oneProgramReply(10))));
+    auto fetchOne = [&] {
+        Posts fetched(NUVProgramsNetworkService::ProgramsFetchedNotification);
+        Answer answer;
+        fetchList(answer, 10, 7);
+        EXPECT_FALSE(answer.error);
+        EXPECT_EQ(fetched.count, 1);
+    };
+    ASSERT_FALSE(holdsLearnerProgramList()) << "a fresh sign-in holds none";
+    fetchOne();
+    EXPECT_EQ(programIDs(), (std::vector<std::int64_t>{100})) << "the program is stored all the same";
+    EXPECT_FALSE(holdsLearnerProgramList());
+
+    // The list of a full fetch dropped again: the saved details stay as the full fetch left them.
+    fetchFixtureList();
+    dropLearnerProgramList();
+    fetchOne();
+    EXPECT_FALSE(holdsLearnerProgramList());
+    auto saved = Saved::learnerDetails();
+    ASSERT_TRUE(saved && saved->learnerPrograms);
+    EXPECT_EQ(saved->learnerPrograms->size(), 3u);
+
+    // An empty list is joined.
+    setLearnerPrograms({});
+    fetchOne();
+    EXPECT_EQ(learnerProgramTitles(), (std::vector<std::string>{"Monthly Store Compliance"}));
+    saved = Saved::learnerDetails();
+    ASSERT_TRUE(saved && saved->learnerPrograms);
+    EXPECT_EQ(saved->learnerPrograms->size(), 1u);
 }
 
 TEST_F(NUVProgramsNetworkServiceTest, AFailedReadOfTheStoredProgramsLeavesTheList) {
@@ -499,18 +535,28 @@ TEST_F(NUVProgramsNetworkServiceTest, RegistrationStoresItsTimesAndMovesAnOptOut
     EXPECT_TRUE(outReply);
     EXPECT_EQ(optedOut.count, 1);
     auto details = zova::NUVAppSession::sharedSession().learnerDetails();
-    ASSERT_EQ(details->learnerPrograms.size(), 3u);
+    ASSERT_TRUE(details->learnerPrograms);
+    ASSERT_EQ(details->learnerPrograms->size(), 3u);
     EXPECT_EQ(learnerProgramTitles(), (std::vector<std::string>{"A", "B", "B"}));
-    EXPECT_EQ(details->learnerPrograms[2]->programID(), Value(10)) << "moved behind the other of its title";
-    EXPECT_FALSE(details->learnerPrograms[2]->isVisible());
+    EXPECT_EQ((*details->learnerPrograms)[2]->programID(), Value(10)) << "moved behind the other of its title";
+    EXPECT_FALSE((*details->learnerPrograms)[2]->isVisible());
     EXPECT_EQ(NUVProgramPersistenceService::fetchProgramByUlmarProgramID(10, 7)->optOutTimestamp(), 1784120000000);
-    EXPECT_EQ(zova::NUVLearnerDetailsPersistentService::learnerDetails()->learnerPrograms.size(), 3u);
+    EXPECT_EQ(zova::NUVLearnerDetailsPersistentService::learnerDetails()->learnerPrograms->size(), 3u);
 
     // Not in the list: ordered and saved all the same.
     setLearnerPrograms({Dictionary{{"ulmarProgramID", 20}, {"title", "Z"}}, Dictionary{{"ulmarProgramID", 30}, {"title", "A"}}});
     (void)registerFor(false, 77, 7);
     EXPECT_EQ(learnerProgramTitles(), (std::vector<std::string>{"A", "Z"}));
     EXPECT_EQ(optedOut.count, 2);
+
+    // No list: none is made; the details are saved all the same.
+    dropLearnerProgramList();
+    (void)registerFor(false, 10, 7);
+    EXPECT_FALSE(holdsLearnerProgramList());
+    auto savedWithout = zova::NUVLearnerDetailsPersistentService::learnerDetails();
+    ASSERT_TRUE(savedWithout);
+    EXPECT_FALSE(savedWithout->learnerPrograms) << "saved after the list of two was";
+    EXPECT_EQ(optedOut.count, 3);
 
     // A reply that is no object: nothing and no error; a failure: the error.
     routes.registration(BackendReply::json("[]"));

@@ -183,8 +183,8 @@ protected:
     static std::vector<std::string> learnerProgramTitles() {
         std::vector<std::string> titles;
         auto details = zova::NUVAppSession::sharedSession().learnerDetails();
-        if (!details) return titles;
-        for (const auto& program : details->learnerPrograms) {
+        if (!details || !details->learnerPrograms) return titles;
+        for (const auto& program : *details->learnerPrograms) {
             auto title = program ? program->programTitle() : std::nullopt;
             titles.push_back(title ? title->textValue().value_or("?") : "(none)");
         }
@@ -193,10 +193,19 @@ protected:
     // Replaces the learner's program list in the session.
     static void setLearnerPrograms(const std::vector<Dictionary>& programs) {
         (void)zova::NUVAppSession::sharedSession().updateLearnerDetails([&](zova::NUVLearnerDetails& details) {
-            details.learnerPrograms.clear();
+            details.learnerPrograms.emplace();
             for (const auto& program : programs)
-                details.learnerPrograms.push_back(zova::NUVLearnerProgram::initWithProgramDetails(program));
+                details.learnerPrograms->push_back(zova::NUVLearnerProgram::initWithProgramDetails(program));
         });
+    }
+    // Whether the session's learner details hold a program list at all.
+    static bool holdsLearnerProgramList() {
+        auto details = zova::NUVAppSession::sharedSession().learnerDetails();
+        return details && details->learnerPrograms;
+    }
+    static void dropLearnerProgramList() {
+        (void)zova::NUVAppSession::sharedSession().updateLearnerDetails(
+            [](zova::NUVLearnerDetails& details) { details.learnerPrograms.reset(); });
     }
     std::vector<apitest::RecordedRequest> requestsTo(const std::string& route) {
         return ApiTest::requestsTo(zovatest::ProgramRoutes::path(route));

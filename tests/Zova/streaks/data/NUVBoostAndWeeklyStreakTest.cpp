@@ -166,6 +166,37 @@ TEST_F(NUVBoostAndWeeklyStreakTest, TheBoostIsOneRecordPerLearnerWhateverThePeri
     EXPECT_NE(range.find("18"), std::string::npos) << range;
 }
 
+// A reply that names another learner is stored under that learner and found there again: three
+// imports leave one record per learner.
+TEST_F(NUVBoostAndWeeklyStreakTest, ARecordOfAnotherNamedLearnerIsFoundAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const Dictionary&)> save;
+        std::function<std::vector<std::pair<std::int64_t, std::int64_t>>()> learnersAndCounts;
+    } cases[] = {
+        {"weekly streak", [this](const Dictionary& o) { saveWeekly(o); },
+         [this] {
+             std::vector<std::pair<std::int64_t, std::int64_t>> out;
+             for (const auto& r : all<NUVWeeklyStreak>()) out.emplace_back(r->learnerID().value_or(-1), r->count().value_or(-1));
+             return out;
+         }},
+        {"boost", [this](const Dictionary& o) { saveBoost(o); },
+         [this] {
+             std::vector<std::pair<std::int64_t, std::int64_t>> out;
+             for (const auto& r : all<NUVBoost>()) out.emplace_back(r->learnerID().value_or(-1), r->count().value_or(-1));
+             return out;
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 1; i <= 3; ++i) c.save(Dictionary{{"learnerId", 777}, {"count", i}});
+        c.save(Dictionary{{"count", 5}});
+        auto stored = c.learnersAndCounts();
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, (std::vector<std::pair<std::int64_t, std::int64_t>>{{Learner, 5}, {777, 3}}));
+    }
+}
+
 TEST_F(NUVBoostAndWeeklyStreakTest, PeriodNumbersAndTheCurrentStreakAndLevel) {
     EXPECT_EQ(Streaks::periodNumber(Streaks::ShowWeeklyBoostsKey), 29);
     configure(Dictionary{{"SHOW_WEEKLY_BOOSTS", false}, {"SHOW_WEEKLY_STREAKS", "false"}});

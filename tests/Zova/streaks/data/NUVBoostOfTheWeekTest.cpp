@@ -44,8 +44,9 @@ using zova::backend::BackendReply;
 using Streaks = zova::NUVStreaksPersistentService;
 
 constexpr std::int64_t Learner = 501;
-// Wednesday 2026-07-15 16:00 UTC: Gregorian week 29, 12:00 in New York (EDT, four hours behind).
-constexpr std::int64_t Now = 1784131200000;
+// Wednesday 2026-07-15 16:00:00.789 UTC: Gregorian week 29, 12:00 in New York (EDT, four hours
+// behind). Off the whole second, so that a time cut to seconds shows.
+constexpr std::int64_t Now = 1784131200789;
 constexpr std::int64_t InAMonth = Now + 30LL * 24 * 3600 * 1000;
 constexpr const char* Completed = AlertsDataSource::KnowledgeBoostCompletedAlertID;
 constexpr const char* EverStarted = AlertsDataSource::UserHasEverStartedBoostStreakKey;
@@ -567,7 +568,7 @@ TEST_F(NUVBoostOfTheWeekTest, AWeekWithNothingLeftToCompleteIsReportedOnceThenFe
         EXPECT_EQ(event.size(), 9u);
         EXPECT_EQ(event["eventName"], Value("WeeklyStreakNoContentFoundEvent"));
         EXPECT_EQ(event["timestamp"].integerValue(), Now);
-        EXPECT_EQ(event["timestampGMT"], Value("1784145600.0")) << "whole seconds, minus the zone's offset";
+        EXPECT_EQ(event["timestampGMT"], Value("1784145601.0")) << "rounded to whole seconds, minus the zone's offset";
         EXPECT_EQ(event["timeZone"], Value("EDT"));
         EXPECT_EQ(event["trainingMode"], Value(false));
         EXPECT_EQ(event["sessionID"], Value(zova::NUVAppSession::sharedSession().trackingSessionID()));

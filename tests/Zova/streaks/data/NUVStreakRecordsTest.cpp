@@ -105,6 +105,20 @@ TEST_F(NUVStreakRecordsTest, AMonthlyStreakIsOneRecordPerLearnerAndProgram) {
     }
 }
 
+// A reply that names another learner (the demo tenant's does) is stored under that learner and
+// found there again by the next import: the streak does not grow a record per import.
+TEST_F(NUVStreakRecordsTest, AStreakOfAnotherNamedLearnerIsFoundAgain) {
+    for (int i = 1; i <= 3; ++i)
+        save(Array{Dictionary{{"programId", 10}, {"learnerId", 777}, {"count", i}},
+                   Dictionary{{"programId", 20}, {"count", i}}});
+    auto all = streaks();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(streakOf(10)->learnerID(), 777);
+    EXPECT_EQ(streakOf(10)->count(), 3);
+    EXPECT_EQ(streakOf(20)->learnerID(), Learner);
+    EXPECT_EQ(streakOf(20)->count(), 3);
+}
+
 TEST_F(NUVStreakRecordsTest, AStreakWithoutAProgramIsFoundAgainUnderZero) {
     for (int i = 0; i < 3; ++i) save(Array{Dictionary{{"count", i}}, Value("not an object")});
     auto all = streaks();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Platform/foundation/JSON.hpp"
+#include "Platform/runtime/Clock.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
@@ -42,6 +43,7 @@ protected:
         Streaks::useStore(store_.get());
     }
     void TearDown() override {
+        platform::Clock::shared().useSystemTime();
         zova::NUVAppSession::sharedSession().setViewAsSelection(nullptr);
         if (auto context = Streaks::backgroundContext()) context->performAndWait([] {});
         Streaks::useStore(nullptr);
@@ -116,7 +118,9 @@ TEST_F(NUVStreaksRequestsTest, TopicsAndLevelsAreStoredFromTheirListMember) {
             });
         });
         EXPECT_EQ(bool(topicIDs), c.handedOn);
-        if (topicIDs) { EXPECT_EQ(*topicIDs, (std::vector<std::int64_t>{7})); }
+        if (topicIDs) {
+            EXPECT_EQ(*topicIDs, (std::vector<std::int64_t>{7}));
+        }
         EXPECT_EQ(bool(topicError), c.failed);
         EXPECT_EQ(bool(levelError), c.failed);
         if (c.invalid) {
@@ -158,7 +162,10 @@ TEST_F(NUVStreaksRequestsTest, TheWeeklyStreakIsStoredOrPassedOn) {
         EXPECT_EQ(all<zova::NUVWeeklyStreak>().size(), c.stored ? 1u : 0u);
     }
 
-    // The new weekly streak: eight members, the previous counts carried over.
+    // The new weekly streak: eight members, the previous counts carried over, the time to the
+    // millisecond.
+    constexpr std::int64_t Now = 1784131205789;
+    platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(Now));
     reply("POST", "streaks/weekly", BackendReply::json(R"({"count":4,"prevCount":1,"weekOfTheYear":29})"));
     std::optional<platform::Error> failure;
     waitFor([&](auto done) {
@@ -178,6 +185,7 @@ TEST_F(NUVStreaksRequestsTest, TheWeeklyStreakIsStoredOrPassedOn) {
     EXPECT_EQ(body["complete"], Value(false));
     EXPECT_EQ(body["learnerId"], Value(Learner));
     EXPECT_EQ(body["docType"], Value("WEEKLY_STREAK"));
+    EXPECT_EQ(body["modifiedDate"], Value(Now));
     reply("POST", "streaks/weekly", BackendReply::json("[1]"));
     waitFor([&](auto done) {
         NUVStreaksNetworkService::createWeeklyStreak(4, 6, [&, done](const auto&, const auto& error) {

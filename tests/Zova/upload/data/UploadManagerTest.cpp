@@ -247,6 +247,7 @@ TEST_F(UploadManagerTest, ARefusedTransferIsMarkedAndGivenUp) {
     auto alert = alerts_.last();
     EXPECT_EQ(alert->message, text("VST.MEDIAUPLOAD.FAILEDALERT.GENERICERROR.MESSAGE"));
     ASSERT_EQ(alert->actions.size(), 1u);
+    EXPECT_EQ(alert->preferredAction(), nullptr) << "OK alone is no preferred action";
     auto failed = notes(UploadManager::FailedNotification);
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].userInfo["uploadID"], platform::Value(Link));
@@ -265,6 +266,9 @@ TEST_F(UploadManagerTest, ADroppedConnectionOffersARetryThatSendsItAgain) {
     EXPECT_EQ(alert->message, text("VST.MEDIAUPLOAD.FAILEDALERT.NETWORK.MESSAGE"));
     ASSERT_EQ(alert->actions.size(), 2u);
     EXPECT_EQ(alert->actions[0].title, text("VST.MEDIAUPLOAD.FAILEDALERT.RETRY.BUTTON.TITLE"));
+    EXPECT_EQ(alert->actions[1].style, platform::AlertAction::Style::Cancel);
+    ASSERT_NE(alert->preferredAction(), nullptr);
+    EXPECT_EQ(alert->preferredAction()->title, alert->actions[0].title) << "Retry is the preferred action";
     storage_.setBehaviour("/storage/u1", {});
     EXPECT_TRUE(platform::AlertPresenter::tap(*alert, alert->actions[0].title));
     ASSERT_TRUE(apitest::waitFor([&] { return rows().empty() && mediaAlerts_ == 1; }));
@@ -334,7 +338,10 @@ TEST_F(UploadManagerTest, ARefusedRequestShowsTheGenericAlertAndCompletesWithIts
 }
 
 TEST_F(UploadManagerTest, InTheBackgroundOnlyALocalNotification) {
+    // Off the whole second: a trigger at calendar seconds would fire before the two seconds.
+    platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(1800000000250));
     platform::LocalNotificationCenter::current().removeAllPendingNotificationRequests();
+    platform::LocalNotificationCenter::current().removeAllDeliveredNotifications();
     platform::LocalNotificationCenter::current().setAuthorization(platform::NotificationSettings::Authorization::Authorized);
     platform::ApplicationState::set(platform::ApplicationState::State::Background);
     routes_.answerUploads({{"L1", "u1"}}, true);
@@ -349,12 +356,17 @@ TEST_F(UploadManagerTest, InTheBackgroundOnlyALocalNotification) {
     EXPECT_EQ(pending[0].content.userInfo["ul"], platform::Value(Link));
     EXPECT_TRUE(pending[0].content.defaultSound);
     EXPECT_EQ(pending[0].content.title, text("VST.MEDIAUPLOAD.FAILED.NOTIFICATION.TITLE"));
-    auto fire = platform::LocalNotificationCenter::fireDate(pending[0].dateComponents);
-    ASSERT_TRUE(fire);
-    EXPECT_NEAR(fire->timeIntervalSince1970 - platform::Clock::shared().now().timeIntervalSince1970, 2, 1);
+    EXPECT_EQ(pending[0].timeInterval, 2.0);
     EXPECT_EQ(alerts_.last(), nullptr);
     EXPECT_TRUE(notes(UploadManager::FailedNotification).empty());
-    platform::LocalNotificationCenter::current().removeAllPendingNotificationRequests();
+    // Delivered two seconds after the failure, not a moment before.
+    auto delivered = [] { return platform::LocalNotificationCenter::current().deliveredNotifications().size(); };
+    platform::Clock::shared().advance(1.999);
+    EXPECT_EQ(delivered(), 0u);
+    platform::Clock::shared().advance(0.001);
+    EXPECT_EQ(delivered(), 1u);
+    platform::LocalNotificationCenter::current().removeAllDeliveredNotifications();
+    platform::Clock::shared().useSystemTime();
 }
 
 TEST_F(UploadManagerTest, MergingRemovingAndCounting) {
