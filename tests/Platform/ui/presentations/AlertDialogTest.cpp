@@ -237,6 +237,70 @@ TEST_F(AlertDialogTest, ADisabledActionIgnoresTapsAndAPresentOverTheAlertIsRefus
     EXPECT_EQ(log, (Log{"handler Send after"}));
 }
 
+TEST_F(AlertDialogTest, AnAlertWhoseHostIsInNoWindowShowsNothingAndRunsNoHandler) {
+    auto d = dialog(AlertDialog::Style::Alert, {action("OK")});
+    auto away = std::make_shared<Screen>("Away", log);
+    {
+        LogCapture capture;
+        away->present(d, true);
+        driver->settle();
+        EXPECT_EQ(capture.countContaining("not in a window", "ui"), 1u);
+    }
+    EXPECT_FALSE(d->presentingViewController());
+    EXPECT_FALSE(driver->alert().dialog);
+    EXPECT_FALSE(d->chooseAction(d->action("OK"))) << "it is not up";
+    EXPECT_TRUE(log.empty());
+
+    root->present(d, true);
+    driver->settle();
+    EXPECT_FALSE(driver->tapAlertAction("Cancel")) << "it has no such action";
+    ASSERT_TRUE(driver->tapAlertAction("OK")) << driver->lastFailure();
+    driver->settle();
+    EXPECT_EQ(log, (Log{"handler OK after"}));
+}
+
+TEST_F(AlertDialogTest, ThePreferredActionIsOneOfItsActionsOrNone) {
+    auto retry = action("Retry");
+    auto cancel = action("Cancel", Style::Cancel);
+    auto d = dialog(AlertDialog::Style::Alert, {retry, cancel});
+    const struct {
+        const char* name;
+        std::shared_ptr<AlertDialogAction> set, preferred;
+        std::size_t logged;
+    } cases[] = {
+        {"none", nullptr, nullptr, 0},
+        {"Retry", retry, retry, 0},
+        {"Cancel", cancel, cancel, 0},
+        {"not one of its actions: the last stays", action("Elsewhere"), cancel, 1},
+        {"none again", nullptr, nullptr, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture capture;
+        d->setPreferredAction(c.set);
+        EXPECT_EQ(d->preferredAction(), c.preferred);
+        EXPECT_EQ(capture.countContaining("is not one of its actions", "ui"), c.logged);
+    }
+}
+
+// A handler that lets go of the last reference to its own alert still runs to its end.
+TEST_F(AlertDialogTest, AHandlerMayReleaseItsOwnAlert) {
+    auto d = AlertDialog::make("Done", std::nullopt);
+    std::weak_ptr<AlertDialog> weak = d;
+    int steps = 0;
+    d->addAction(AlertDialogAction::make("Close", Style::Cancel, [&d, &steps](const AlertDialogAction&) {
+        d.reset();
+        ++steps;
+    }));
+    root->present(d, false);
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->tapAlertAction("Close")) << driver->lastFailure();
+    driver->settle();
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(d);
+    EXPECT_TRUE(weak.expired()) << "nothing else keeps it";
+}
+
 using AlertDialogDeathTest = AlertDialogTest;
 
 TEST_F(AlertDialogDeathTest, ASecondCancelActionAborts) {
