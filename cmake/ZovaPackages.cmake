@@ -20,6 +20,12 @@ if(NOT EXISTS ${CMAKE_SOURCE_DIR}/resources/fonts/DejaVuSans.ttf)
 endif()
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET GLOBAL libsystemd)
+# The desktop side: GTK 3 for the run loop's waiter and windows, WebKitGTK for web views. Only
+# .cpp files of Platform/gtk and Platform/web/webkitgtk include them; Platform/documents asks GIO
+# for the desktop's applications.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET GLOBAL gio-2.0)
+pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET GLOBAL webkit2gtk-4.1)
 find_package(nlohmann_json REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
