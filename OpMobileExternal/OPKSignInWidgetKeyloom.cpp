@@ -24,7 +24,7 @@ void OPKSignInWidgetKeyloom::setRequstedUserName(std::optional<std::string> user
     klAuthContext()->username = requestedUserName_;
 }
 
-void OPKSignInWidgetKeyloom::setPresentingViewController(const platform::ViewControllerPointer& controller) {
+void OPKSignInWidgetKeyloom::setPresentingViewController(const std::shared_ptr<platform::ViewController>& controller) {
     presenting_ = controller;
     klAuthContext()->presentingViewController = controller;
 }

@@ -48,8 +48,8 @@ public:
     void setRequstedUserName(std::optional<std::string> userName);
     const std::optional<std::string>& requstedUserName() const { return requestedUserName_; }
     // Not retained; also given to the context.
-    void setPresentingViewController(const platform::ViewControllerPointer& controller);
-    platform::ViewControllerPointer presentingViewController() const { return presenting_.lock(); }
+    void setPresentingViewController(const std::shared_ptr<platform::ViewController>& controller);
+    std::shared_ptr<platform::ViewController> presentingViewController() const { return presenting_.lock(); }
     void disableControls(bool) {}
     // Lets the framework finish a sign-in it asked about, once.
     void dissmissWidget();
@@ -82,7 +82,7 @@ private:
     std::shared_ptr<platform::KlInlineSignInViewController> controller_;
     OPKSignInWidgetDelegate* delegate_ = nullptr;
     std::optional<std::string> requestedUserName_;
-    std::weak_ptr<platform::ViewControllerHandle> presenting_;
+    std::weak_ptr<platform::ViewController> presenting_;
     std::function<void(bool)> klShouldCompleteBlock_;
 };
 

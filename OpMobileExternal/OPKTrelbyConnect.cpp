@@ -7,9 +7,9 @@
 #include "OpMobileExternal/OpMobileExternal.hpp"
 #include "Platform/net/URLError.hpp"
 #include "Platform/net/URLSession.hpp"
-#include "Platform/presentation/AlertPresenter.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/storage/Bundle.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
 
 namespace opmobile {
 namespace {
@@ -149,25 +149,21 @@ void OPKTrelbyConnect::clearTrelbyConnectContext() {
 }
 
 void OPKTrelbyConnect::askUserWhereToConnect(ChoiceCompletion completion) {
-    auto alert = std::make_shared<platform::Alert>();
-    alert->title = "Select Account";
-    alert->message = "Pick an ID to sign in with";
-    alert->preferredStyle = platform::Alert::Style::Alert;
-    std::weak_ptr<const platform::Alert> weakAlert = alert;
+    auto alert = platform::AlertDialog::make("Select Account", "Pick an ID to sign in with", platform::AlertDialog::Style::Alert);
     auto shared = std::make_shared<ChoiceCompletion>(std::move(completion));
-    auto action = [weakAlert, shared](int choice) {
-        return [weakAlert, shared, choice] {
-            if (auto shown = weakAlert.lock()) platform::AlertPresenter::shared().dismiss(shown, true);
+    // The alert is gone by the time a handler runs.
+    auto choose = [shared](int choice) {
+        return [shared, choice](const platform::AlertDialogAction&) {
             if (*shared) (*shared)(choice);
         };
     };
-    using Style = platform::AlertAction::Style;
-    alert->actions = {{"TrelbyConnect", Style::Default, action(ChoiceTrelbyConnect)},
-                      {"Trelby ID", Style::Default, action(ChoiceTrelbyID)},
-                      {"Cancel", Style::Cancel, action(ChoiceCancelled)}};
+    using Style = platform::AlertDialogAction::Style;
+    alert->addAction(platform::AlertDialogAction::make("TrelbyConnect", Style::Default, choose(ChoiceTrelbyConnect)));
+    alert->addAction(platform::AlertDialogAction::make("Trelby ID", Style::Default, choose(ChoiceTrelbyID)));
+    alert->addAction(platform::AlertDialogAction::make("Cancel", Style::Cancel, choose(ChoiceCancelled)));
     auto listener = delegate();
-    platform::AlertPresenter::shared().present(alert, listener ? listener->trelbyConnectParentViewController(*this) : nullptr,
-                                               true);
+    // Without a parent in a window nothing shows and no choice is made.
+    if (auto parent = listener ? listener->trelbyConnectParentViewController(*this) : nullptr) parent->present(alert, true);
 }
 
 platform::OPAuthenticationRequest OPKTrelbyConnect::convertToTrelbyConnectRequest(const OPKMessage& request) {

@@ -20,10 +20,10 @@
 #include "Platform/maker/KlTrelbyIDAuthentication.hpp"
 #include "Platform/maker/OPMobileAuthenticationContext.hpp"
 #include "Platform/net/URLSessionConfiguration.hpp"
-#include "Platform/presentation/ViewControllerHandle.hpp"
 
 namespace platform {
 class URLSession;
+class ViewController;
 }
 
 namespace opmobile {
@@ -42,8 +42,8 @@ public:
     // Once at the end of every sign-in.
     virtual void trelbyConnectAuthenticationDidEndWithResponse(OPKTrelbyConnect& connect,
                                                                const std::shared_ptr<OPKMessage>& response) = 0;
-    // The controller sign-in interfaces are presented on.
-    virtual platform::ViewControllerPointer trelbyConnectParentViewController(OPKTrelbyConnect& connect) = 0;
+    // The controller sign-in interfaces are presented on (the account chooser needs it in a window).
+    virtual std::shared_ptr<platform::ViewController> trelbyConnectParentViewController(OPKTrelbyConnect& connect) = 0;
     // Optional; nothing means not answered. Yes puts the inline account sign-in into the presenting
     // controller instead of the account framework's own sheet.
     virtual std::optional<bool> trelbyConnectUseCustomAppearance(OPKTrelbyConnect&) { return std::nullopt; }

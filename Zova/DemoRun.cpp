@@ -17,14 +17,17 @@
 #include "Platform/maker/KlSignOnProvider.hpp"
 #include "Platform/net/HTTPResponseSerializer.hpp"
 #include "Platform/net/URLError.hpp"
-#include "Platform/presentation/AlertPresenter.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/runtime/Timer.hpp"
 #include "Platform/services/CrashReporter.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/animation/Animation.hpp"
+#include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
@@ -50,6 +53,7 @@
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardNetworkService.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
@@ -185,21 +189,37 @@ bool isNoAccount(const platform::Error& error) {
 }
 
 // While it lives, the demo's learner answers the account chooser with the corporate sign-on, a
-// moment after it appears, as a tap would.
+// moment after it appears, as a tap would. The chooser shows over the key window's screen: without
+// a key window this makes one, standing for the sign-in screen, for its lifetime. Nobody watches,
+// so the chooser's animations end at once.
 class ChooserAnswer {
 public:
-    ChooserAnswer() {
-        platform::AlertPresenter::shared().install(
-            [](const platform::AlertPointer& alert, const platform::ViewControllerPointer&, bool) {
-                platform::DispatchQueue::main()->async([alert] {
-                    (void)platform::AlertPresenter::tap(*alert, DemoRun::ChosenSignOn);
-                });
-            },
-            [](const platform::AlertPointer&, bool) {});
+    ChooserAnswer() : endedAtOnce_(platform::Animation::endsImmediately()) {
+        platform::Animation::setEndsImmediately(true);
+        if (!platform::Window::keyWindow()) {
+            window_ = std::make_shared<platform::Window>();
+            window_->setRootViewController(std::make_shared<platform::ViewController>());
+            window_->makeKeyAndVisible();
+        }
+        answer_ = platform::Timer::scheduledTimerWithTimeInterval(0.1, true, [](platform::Timer&) {
+            auto chooser = std::dynamic_pointer_cast<platform::AlertDialog>(ViewControllerHelpers::topViewController());
+            if (chooser) (void)chooser->chooseAction(chooser->action(DemoRun::ChosenSignOn));
+        });
     }
-    ~ChooserAnswer() { platform::AlertPresenter::shared().reset(); }
+    ~ChooserAnswer() {
+        answer_->invalidate();
+        platform::Animation::setEndsImmediately(endedAtOnce_);
+        if (!window_) return;
+        if (auto root = window_->rootViewController(); root && root->presentedViewController()) root->dismiss(false);
+        window_->setHidden(true);
+    }
     ChooserAnswer(const ChooserAnswer&) = delete;
     ChooserAnswer& operator=(const ChooserAnswer&) = delete;
+
+private:
+    bool endedAtOnce_;
+    std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<platform::Timer> answer_;
 };
 
 // The learner's events still stored; nothing while the events' store is not open.

@@ -2,12 +2,14 @@
 
 #include <gio/gio.h>
 
-#include "Platform/presentation/ViewControllerHandle.hpp"
 #include "Platform/runtime/DetachedProcess.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/core/View.hpp"
+#include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Platform/ui/presentations/PopoverPresentationController.hpp"
 
 namespace platform {
 
@@ -26,6 +28,17 @@ std::vector<DesktopApplication> gioApplications(const std::string& contentType) 
     }
     g_list_free_full(all, g_object_unref);
     return found;
+}
+
+// The controller whose view holds `view`; else (a bar button item, a view of no controller) the
+// key window's root, or the last of what it presents in turn.
+std::shared_ptr<ViewController> hostFor(const std::shared_ptr<View>& view) {
+    for (auto v = view; v; v = v->superview())
+        if (auto controller = std::dynamic_pointer_cast<ViewController>(v->owningController())) return controller;
+    auto key = Window::keyWindow();
+    auto top = key ? key->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
 }
 
 }  // namespace
@@ -58,48 +71,56 @@ std::vector<DesktopApplication> DocumentInteractionController::applications() co
 bool DocumentInteractionController::presentOpenInMenu(Rect rect, const std::shared_ptr<View>& view, bool animated) {
     if (menu_) return false;
     anchorRect_ = rect;
-    std::string host = "view";
-    if (view) {
-        auto controller = view->owningController();
-        host = std::string(controller ? controller->className() : view->className());
-    }
-    return present(host, animated);
+    return present(view, nullptr, animated);
 }
 
 bool DocumentInteractionController::presentOpenInMenu(const std::shared_ptr<BarButtonItem>& item, bool animated) {
     if (menu_) return false;
     anchorRect_.reset();
-    return present(item ? "bar button " + item->title() : std::string("bar button"), animated);
+    return present(nullptr, item, animated);
 }
 
-bool DocumentInteractionController::present(const std::string& hostName, bool animated) {
+bool DocumentInteractionController::present(const std::shared_ptr<View>& view, const std::shared_ptr<BarButtonItem>& item,
+                                            bool animated) {
     auto choices = applications();
     if (choices.empty()) return false;
-    auto alert = std::make_shared<Alert>();
-    alert->title = url_.lastPathComponent();
-    alert->preferredStyle = Alert::Style::ActionSheet;
+    auto alert = AlertDialog::make(url_.lastPathComponent(), std::nullopt, AlertDialog::Style::ActionSheet);
     std::weak_ptr<DocumentInteractionController> weakSelf = weak_from_this();
-    for (const auto& application : choices) {
-        alert->actions.push_back(AlertAction{application.name, AlertAction::Style::Default, [weakSelf, application] {
-                                                 auto self = weakSelf.lock();
-                                                 if (!self) return;
-                                                 self->dismissMenu(true);
-                                                 (void)self->open(application);
-                                             }});
+    // A chosen action has taken the menu down already.
+    for (const auto& application : choices)
+        alert->addAction(AlertDialogAction::make(application.name, AlertDialogAction::Style::Default,
+                                                 [weakSelf, application](const AlertDialogAction&) {
+                                                     auto self = weakSelf.lock();
+                                                     if (!self) return;
+                                                     self->menuClosed();
+                                                     (void)self->open(application);
+                                                 }));
+    alert->addAction(AlertDialogAction::make(CancelTitle, AlertDialogAction::Style::Cancel, [weakSelf](const AlertDialogAction&) {
+        if (auto self = weakSelf.lock()) self->menuClosed();
+    }));
+    if (auto popover = alert->popoverPresentationController()) {
+        if (item) {
+            popover->setBarButtonItem(item);
+        } else {
+            popover->setSourceView(view);
+            if (anchorRect_) popover->setSourceRect(*anchorRect_);
+        }
     }
-    alert->actions.push_back(AlertAction{CancelTitle, AlertAction::Style::Cancel, [weakSelf] {
-                                             if (auto self = weakSelf.lock()) self->dismissMenu(true);
-                                         }});
+    auto host = hostFor(view);
+    if (!host) return false;
+    host->present(alert, animated);
+    if (!alert->presentingViewController()) return false;
     menu_ = alert;
     keptAlive_ = shared_from_this();
-    AlertPresenter::shared().present(alert, std::make_shared<ViewControllerHandle>(hostName), animated);
     return true;
 }
 
 void DocumentInteractionController::dismissMenu(bool animated) {
     if (!menu_) return;
-    AlertPresenter::shared().dismiss(menu_, animated);
+    auto menu = menu_;
     menuClosed();
+    // Already going with what presents it (the preview leaving, say).
+    if (!menu->isBeingDismissed()) menu->dismiss(animated);
 }
 
 void DocumentInteractionController::menuClosed() {

@@ -1,12 +1,12 @@
 #pragma once
 // The open-in menu for one file: the desktop applications for the file's content type (GIO's
-// list; tests install their own through applicationsHook), shown as an action sheet through the
-// alert presenter with a Cancel action. The chosen application starts with the file's path as
-// its one argument (an argument vector, no shell). With no application the menu shows nothing and
-// the call returns false. The controller keeps itself alive while its menu shows. Main thread.
-//
-// Not here yet: the popover in regular width and the anchor's placement; the menu is the
-// presenter's action sheet wherever it is asked from (the rectangle or bar button item is kept).
+// list; tests install their own through applicationsHook), shown as an action sheet with a Cancel
+// action, presented on the controller whose view holds the anchor (a bar button item's, or a view
+// of no controller: the key window's topmost) and anchored at the rectangle or the item (a
+// popover in a regular width). The chosen application starts with the file's path as its one
+// argument (an argument vector, no shell) once the menu is gone. With no application, or no host
+// in a window, the menu shows nothing and the call returns false. The controller keeps itself
+// alive while its menu shows. Main thread.
 
 #include <memory>
 #include <optional>
@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "Platform/foundation/URL.hpp"
-#include "Platform/presentation/AlertPresenter.hpp"
 #include "Platform/runtime/Hook.hpp"
 #include "Platform/ui/geometry/Rect.hpp"
 
 namespace platform {
 
+class AlertDialog;
 class BarButtonItem;
 class View;
+class ViewController;
 
 struct DesktopApplication {
     std::string name;
@@ -50,7 +51,7 @@ public:
     void dismissMenu(bool animated);
     bool isMenuVisible() const { return menu_ != nullptr; }
     // The alert of the menu that is up, or null.
-    AlertPointer menu() const { return menu_; }
+    std::shared_ptr<AlertDialog> menu() const { return menu_; }
     // Where the last menu was asked from: the rectangle in its view's coordinates.
     std::optional<Rect> anchorRect() const { return anchorRect_; }
 
@@ -61,11 +62,11 @@ public:
 
 private:
     explicit DocumentInteractionController(URL file) : url_(std::move(file)) {}
-    bool present(const std::string& hostName, bool animated);
+    bool present(const std::shared_ptr<View>& view, const std::shared_ptr<BarButtonItem>& item, bool animated);
     void menuClosed();
 
     URL url_;
-    AlertPointer menu_;
+    std::shared_ptr<AlertDialog> menu_;
     std::shared_ptr<DocumentInteractionController> keptAlive_;
     std::optional<Rect> anchorRect_;
 };

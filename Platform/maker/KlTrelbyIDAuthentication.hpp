@@ -13,9 +13,10 @@
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
-#include "Platform/presentation/ViewControllerHandle.hpp"
 
 namespace platform {
+
+class ViewController;
 
 inline constexpr const char* KlTrelbyIDAuthenticationErrorDomain = "KlTrelbyIDAuthenticationErrorDomain";
 inline constexpr const char* KlAuthenticationUsernameKey = "KlAuthenticationUsername";
@@ -39,7 +40,7 @@ public:
 };
 
 struct KlTrelbyIDAuthenticationInAppContext {
-    ViewControllerPointer presentingViewController;
+    std::shared_ptr<ViewController> presentingViewController;
     std::int64_t serviceType = 0;
     std::optional<std::vector<std::string>> serviceIdentifiers;
     bool isUsernameEditable = false;

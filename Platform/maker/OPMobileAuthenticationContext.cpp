@@ -12,7 +12,7 @@ std::atomic<std::int64_t> contextCount{0};
 
 }  // namespace
 
-OPMobileAuthenticationContext::OPMobileAuthenticationContext(ViewControllerPointer hostViewController)
+OPMobileAuthenticationContext::OPMobileAuthenticationContext(std::shared_ptr<ViewController> hostViewController)
     : host_(std::move(hostViewController)) {
     ++contextCount;
 }

@@ -6,14 +6,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
-#include "Platform/presentation/ViewControllerHandle.hpp"
 
 namespace platform {
+
+class ViewController;
 
 struct OPAuthenticationRequest {
     enum Environment : std::int64_t { Production = 0, UAT = 1, Compact = 2 };
@@ -44,9 +46,9 @@ public:
 
     using Completion = std::function<void(const OPAuthenticationResponse& response)>;
 
-    explicit OPMobileAuthenticationContext(ViewControllerPointer hostViewController);
+    explicit OPMobileAuthenticationContext(std::shared_ptr<ViewController> hostViewController);
 
-    const ViewControllerPointer& hostViewController() const { return host_; }
+    const std::shared_ptr<ViewController>& hostViewController() const { return host_; }
     // Zero when the client is not installed.
     [[nodiscard]] double version() const;
     // The answer arrives on the provider's answer queue (the main queue unless set).
@@ -56,7 +58,7 @@ public:
     [[nodiscard]] static std::int64_t contextsMade();
 
 private:
-    ViewControllerPointer host_;
+    std::shared_ptr<ViewController> host_;
 };
 
 }  // namespace platform

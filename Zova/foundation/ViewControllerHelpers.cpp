@@ -1,5 +1,8 @@
 #include "Zova/foundation/ViewControllerHelpers.hpp"
 
+#include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/core/Window.hpp"
+
 namespace zova {
 
 platform::Hook<ViewControllerHelpers::VisibleScreen()>& ViewControllerHelpers::visibleViewControllerHook() {
@@ -9,6 +12,13 @@ platform::Hook<ViewControllerHelpers::VisibleScreen()>& ViewControllerHelpers::v
 
 ViewControllerHelpers::VisibleScreen ViewControllerHelpers::visibleViewController() {
     return visibleViewControllerHook()().value_or(VisibleScreen::None);
+}
+
+std::shared_ptr<platform::ViewController> ViewControllerHelpers::topViewController() {
+    auto key = platform::Window::keyWindow();
+    auto top = key ? key->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
 }
 
 }  // namespace zova

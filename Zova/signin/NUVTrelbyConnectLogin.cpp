@@ -5,6 +5,7 @@
 #include "Zova/api/NUVConsole.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
+#include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
@@ -30,7 +31,7 @@ std::string NUVTrelbyConnectLogin::accountToken(const std::string& alternateDire
 
 void NUVTrelbyConnectLogin::authenticateWithTrelbyConnect(const std::string& realm, std::int64_t appId,
                                                           const std::optional<std::string>&,
-                                                          platform::ViewControllerPointer viewControllerToPresent,
+                                                          std::shared_ptr<platform::ViewController> viewControllerToPresent,
                                                           Completion completion) {
     {
         std::lock_guard lock(mutex_);
@@ -52,14 +53,14 @@ void NUVTrelbyConnectLogin::authenticateWithTrelbyConnect(const std::string& rea
     connect.authenticate(request);
 }
 
-platform::ViewControllerPointer NUVTrelbyConnectLogin::viewControllerToPresent() const {
+std::shared_ptr<platform::ViewController> NUVTrelbyConnectLogin::viewControllerToPresent() const {
     std::lock_guard lock(mutex_);
     return viewControllerToPresent_;
 }
 
-platform::ViewControllerPointer NUVTrelbyConnectLogin::trelbyConnectParentViewController(opmobile::OPKTrelbyConnect&) {
+std::shared_ptr<platform::ViewController> NUVTrelbyConnectLogin::trelbyConnectParentViewController(opmobile::OPKTrelbyConnect&) {
     if (auto controller = viewControllerToPresent()) return controller;
-    return std::make_shared<platform::ViewControllerHandle>();
+    return ViewControllerHelpers::topViewController();
 }
 
 void NUVTrelbyConnectLogin::trelbyConnectAuthenticationDidEndWithResponse(

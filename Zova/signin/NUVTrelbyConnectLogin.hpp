@@ -13,7 +13,6 @@
 
 #include "OpMobileExternal/OPKTrelbyConnect.hpp"
 #include "Platform/foundation/Error.hpp"
-#include "Platform/presentation/ViewControllerHandle.hpp"
 
 namespace zova {
 
@@ -36,11 +35,12 @@ public:
     // Starts the sign-on step. userName is accepted and not used: the request carries none.
     void authenticateWithTrelbyConnect(const std::string& realm, std::int64_t appId,
                                        const std::optional<std::string>& userName,
-                                       platform::ViewControllerPointer viewControllerToPresent, Completion completion);
-    platform::ViewControllerPointer viewControllerToPresent() const;
+                                       std::shared_ptr<platform::ViewController> viewControllerToPresent, Completion completion);
+    std::shared_ptr<platform::ViewController> viewControllerToPresent() const;
 
-    // The facade's delegate.
-    platform::ViewControllerPointer trelbyConnectParentViewController(opmobile::OPKTrelbyConnect& connect) override;
+    // The facade's delegate. The parent is the controller given, else the key window's topmost one
+    // (none without a key window).
+    std::shared_ptr<platform::ViewController> trelbyConnectParentViewController(opmobile::OPKTrelbyConnect& connect) override;
     void trelbyConnectAuthenticationDidEndWithResponse(opmobile::OPKTrelbyConnect& connect,
                                                        const std::shared_ptr<opmobile::OPKMessage>& response) override;
 
@@ -48,7 +48,7 @@ private:
     NUVTrelbyConnectLogin() = default;
 
     mutable std::mutex mutex_;
-    platform::ViewControllerPointer viewControllerToPresent_;
+    std::shared_ptr<platform::ViewController> viewControllerToPresent_;
     std::shared_ptr<const Completion> completion_;
 };
 

@@ -1,17 +1,17 @@
 #include "Zova/tasks/NUVCommonAlerts.hpp"
 
-#include <memory>
-
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Zova/archive/NUVProfileViewAsSelectionPeristentService.hpp"
+#include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVProfileViewAsSelection.hpp"
 
 namespace zova {
 
-platform::Hook<platform::ViewControllerPointer()>& NUVCommonAlerts::topViewControllerHook() {
-    static auto* hook = new platform::Hook<platform::ViewControllerPointer()>();
+platform::Hook<std::shared_ptr<platform::ViewController>()>& NUVCommonAlerts::topViewControllerHook() {
+    static auto* hook = new platform::Hook<std::shared_ptr<platform::ViewController>()>();
     return *hook;
 }
 
@@ -20,26 +20,27 @@ platform::Hook<void()>& NUVCommonAlerts::logoutHook() {
     return *hook;
 }
 
-platform::AlertPointer NUVCommonAlerts::contentUnavailableAlert(bool signOut) {
+std::shared_ptr<platform::AlertDialog> NUVCommonAlerts::contentUnavailableAlert(bool signOut) {
     auto& texts = NUVLocalization::sharedLocalizer();
-    auto alert = std::make_shared<platform::Alert>();
-    alert->title = texts.localizedStringForKey("VST.CONTENT.UNAVAILABLE.ALERT.TITLE");
-    alert->message = texts.localizedStringForKey("VST.CONTENT.UNAVAILABLE.ALERT.MESSAGE");
+    auto alert = platform::AlertDialog::make(texts.localizedStringForKey("VST.CONTENT.UNAVAILABLE.ALERT.TITLE"),
+                                             texts.localizedStringForKey("VST.CONTENT.UNAVAILABLE.ALERT.MESSAGE"));
+    using Action = platform::AlertDialogAction;
     if (signOut)
-        alert->actions.push_back({texts.localizedStringForKey("VST.ALERT.SIGNOUT.TITLE"),
-                                  platform::AlertAction::Style::Destructive, [] { signOutFromAlert(); }});
-    alert->actions.push_back({texts.localizedStringForKey("VST.ALERT.OK.TITLE"), platform::AlertAction::Style::Cancel, nullptr});
+        alert->addAction(Action::make(texts.localizedStringForKey("VST.ALERT.SIGNOUT.TITLE"), Action::Style::Destructive,
+                                      [](const Action&) { signOutFromAlert(); }));
+    alert->addAction(Action::make(texts.localizedStringForKey("VST.ALERT.OK.TITLE"), Action::Style::Cancel));
     return alert;
 }
 
-platform::AlertPointer NUVCommonAlerts::showContentUnavailableAlertWithSignoutOption(
-    const platform::ViewControllerPointer& host, bool signOut) {
+std::shared_ptr<platform::AlertDialog> NUVCommonAlerts::showContentUnavailableAlertWithSignoutOption(
+    const std::shared_ptr<platform::ViewController>& host, bool signOut) {
     auto alert = contentUnavailableAlert(signOut);
-    if (host) platform::AlertPresenter::shared().present(alert, host, true);
+    if (host) host->present(alert, true);
     return alert;
 }
 
-platform::AlertPointer NUVCommonAlerts::showContentUnavailableAlert(const platform::ViewControllerPointer& host) {
+std::shared_ptr<platform::AlertDialog> NUVCommonAlerts::showContentUnavailableAlert(
+    const std::shared_ptr<platform::ViewController>& host) {
     return showContentUnavailableAlertWithSignoutOption(host, true);
 }
 
@@ -54,10 +55,11 @@ void NUVCommonAlerts::signOutFromAlert() {
     platform::DispatchQueue::main()->async([] { logoutHook()(); });
 }
 
-void NUVCommonAlerts::presentOverTop(const platform::AlertPointer& alert) {
+void NUVCommonAlerts::presentOverTop(const std::shared_ptr<platform::AlertDialog>& alert) {
     platform::DispatchQueue::main()->async([alert] {
-        auto host = topViewControllerHook()();
-        platform::AlertPresenter::shared().present(alert, host.value_or(nullptr), true);
+        auto host = topViewControllerHook()().value_or(nullptr);
+        if (!host) host = ViewControllerHelpers::topViewController();
+        if (host && alert) host->present(alert, true);
     });
 }
 

@@ -4,11 +4,13 @@
 
 #include "Platform/net/HTTPURLResponse.hpp"
 #include "Platform/net/URLSessionTask.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
 #include "Zova/foundation/NUVCommonContent.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
+#include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
@@ -48,13 +50,13 @@ platform::Hook<CommunicationDownloader::RecordDownload>& NUVCommunicationNetwork
     return *hook;
 }
 
-platform::Hook<platform::ViewControllerPointer()>& NUVCommunicationNetworkContentFetcher::alertHostHook() {
-    static auto* hook = new platform::Hook<platform::ViewControllerPointer()>();
+platform::Hook<std::shared_ptr<platform::ViewController>()>& NUVCommunicationNetworkContentFetcher::alertHostHook() {
+    static auto* hook = new platform::Hook<std::shared_ptr<platform::ViewController>()>();
     return *hook;
 }
 
-platform::Hook<void(const platform::ViewControllerPointer&)>& NUVCommunicationNetworkContentFetcher::popToRootHook() {
-    static auto* hook = new platform::Hook<void(const platform::ViewControllerPointer&)>();
+platform::Hook<void(const std::shared_ptr<platform::ViewController>&)>& NUVCommunicationNetworkContentFetcher::popToRootHook() {
+    static auto* hook = new platform::Hook<void(const std::shared_ptr<platform::ViewController>&)>();
     return *hook;
 }
 
@@ -103,43 +105,48 @@ void NUVCommunicationNetworkContentFetcher::deletePreviousContent(std::int64_t c
 
 // The refusal alerts.
 
-platform::AlertPointer NUVCommunicationNetworkContentFetcher::networkUnavailableAlert(const platform::ViewControllerPointer& host) {
+std::shared_ptr<platform::AlertDialog> NUVCommunicationNetworkContentFetcher::networkUnavailableAlert(
+    const std::shared_ptr<platform::ViewController>& host) {
     auto& texts = NUVLocalization::sharedLocalizer();
-    auto alert = std::make_shared<platform::Alert>();
-    alert->title = texts.localizedStringForKey("NUV.COMMUNICATION.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.TITLE");
-    alert->message = texts.localizedStringForKey("NUV.COMMUNICATION.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.MESSAGE");
-    std::function<void()> backToRoot;
-    if (NUVDeviceAdditions::isPalmet()) backToRoot = [host] { popToRootHook()(host); };
-    alert->actions.push_back({texts.localizedStringForKey("NUV.ALERT.OK.TITLE"), platform::AlertAction::Style::Default,
-                              std::move(backToRoot)});
+    auto alert = platform::AlertDialog::make(texts.localizedStringForKey("NUV.COMMUNICATION.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.TITLE"),
+                                             texts.localizedStringForKey("NUV.COMMUNICATION.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.MESSAGE"));
+    platform::AlertDialogAction::Handler backToRoot;
+    if (NUVDeviceAdditions::isPalmet()) backToRoot = [host](const platform::AlertDialogAction&) { popToRootHook()(host); };
+    alert->addAction(platform::AlertDialogAction::make(texts.localizedStringForKey("NUV.ALERT.OK.TITLE"),
+                                                       platform::AlertDialogAction::Style::Default, std::move(backToRoot)));
     return alert;
 }
 
-platform::AlertPointer NUVCommunicationNetworkContentFetcher::noDiskSpaceAlert() {
+std::shared_ptr<platform::AlertDialog> NUVCommunicationNetworkContentFetcher::noDiskSpaceAlert() {
     auto& texts = NUVLocalization::sharedLocalizer();
-    auto alert = std::make_shared<platform::Alert>();
-    alert->title = texts.localizedStringForKey("NUV.COMMUNICATION.ASSET.NO.DISKSPACE.TITLE");
-    alert->message = texts.localizedStringForKey("NUV.COMMUNICATION.ASSET.NO.DISKSPACE.DESCRIPTION");
-    alert->actions.push_back({texts.localizedStringForKey("NUV.ALERT.OK.TITLE"), platform::AlertAction::Style::Default, nullptr});
+    auto alert = platform::AlertDialog::make(texts.localizedStringForKey("NUV.COMMUNICATION.ASSET.NO.DISKSPACE.TITLE"),
+                                             texts.localizedStringForKey("NUV.COMMUNICATION.ASSET.NO.DISKSPACE.DESCRIPTION"));
+    alert->addAction(platform::AlertDialogAction::make(texts.localizedStringForKey("NUV.ALERT.OK.TITLE"),
+                                                       platform::AlertDialogAction::Style::Default));
     return alert;
 }
 
-void NUVCommunicationNetworkContentFetcher::present(const platform::AlertPointer& alert,
-                                                    const platform::ViewControllerPointer& host) {
-    platform::AlertPresenter::shared().present(alert, host, true);
+std::shared_ptr<platform::ViewController> NUVCommunicationNetworkContentFetcher::alertHost() {
+    if (auto host = alertHostHook()().value_or(nullptr)) return host;
+    return ViewControllerHelpers::topViewController();
+}
+
+void NUVCommunicationNetworkContentFetcher::present(const std::shared_ptr<platform::AlertDialog>& alert,
+                                                    const std::shared_ptr<platform::ViewController>& host) {
+    if (host) host->present(alert, true);
 }
 
 // Starting.
 
 bool NUVCommunicationNetworkContentFetcher::initiateCommunicationAssetDownload(const std::optional<Communication>& communication) {
     if (!NUVReachabilityController::sharedController()->isNetworkAvailable()) {
-        auto host = alertHostHook()().value_or(nullptr);
+        auto host = alertHost();
         present(networkUnavailableAlert(host), host);
         return false;
     }
     if (communication && communication->assetSize > 0 &&
         static_cast<std::uint64_t>(communication->assetSize) > NUVCommonContent::availableDiskspaceInKB()) {
-        present(noDiskSpaceAlert(), alertHostHook()().value_or(nullptr));
+        present(noDiskSpaceAlert(), alertHost());
         return false;
     }
     // A second transfer would write into the same folder and record the download twice.

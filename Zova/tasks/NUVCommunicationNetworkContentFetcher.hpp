@@ -23,13 +23,14 @@
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
-#include "Platform/presentation/AlertPresenter.hpp"
 #include "Platform/runtime/Hook.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 
 namespace platform {
+class AlertDialog;
 class URLSessionDownloadTask;
-}
+class ViewController;
+}  // namespace platform
 
 namespace zova {
 
@@ -62,11 +63,12 @@ public:
     using RecordDownload = void(std::int64_t communicationID, StepCompletion completion);
     static platform::Hook<RecordDownload>& recordDownloadHook();
 
-    // Where the refusal alerts go: the first child controller of the app's root controller, and
-    // (on a phone, after the offline alert's button) taking that child's navigation stack back to
-    // its root, animated. The app shell installs both.
-    static platform::Hook<platform::ViewControllerPointer()>& alertHostHook();
-    static platform::Hook<void(const platform::ViewControllerPointer& host)>& popToRootHook();
+    // Where the refusal alerts go: the first child controller of the app's root controller (without
+    // it the key window's topmost controller; with neither no alert shows), and (on a phone, after
+    // the offline alert's button) taking that child's navigation stack back to its root, animated.
+    // The app shell installs both.
+    static platform::Hook<std::shared_ptr<platform::ViewController>()>& alertHostHook();
+    static platform::Hook<void(const std::shared_ptr<platform::ViewController>& host)>& popToRootHook();
 
     static NUVCommunicationNetworkContentFetcher& sharedManager();
 
@@ -88,8 +90,8 @@ public:
 
     // The refusal alerts, one default-style "NUV.ALERT.OK.TITLE" each; the network alert's button
     // takes the host back to its root on a phone.
-    static platform::AlertPointer networkUnavailableAlert(const platform::ViewControllerPointer& host);
-    static platform::AlertPointer noDiskSpaceAlert();
+    static std::shared_ptr<platform::AlertDialog> networkUnavailableAlert(const std::shared_ptr<platform::ViewController>& host);
+    static std::shared_ptr<platform::AlertDialog> noDiskSpaceAlert();
 
 private:
     NUVCommunicationNetworkContentFetcher();
@@ -99,7 +101,9 @@ private:
     void performPostDownloadTasksForAsset(const Communication& communication, const std::string& filePath);
     void communicationContentDownloadCompleted(float progress, const Communication& communication);
     void reportFailure(const Communication& communication, const std::string& text);
-    static void present(const platform::AlertPointer& alert, const platform::ViewControllerPointer& host);
+    // The hook's host, else the key window's topmost controller.
+    static std::shared_ptr<platform::ViewController> alertHost();
+    static void present(const std::shared_ptr<platform::AlertDialog>& alert, const std::shared_ptr<platform::ViewController>& host);
 
     std::shared_ptr<platform::URLSessionDownloadTask> unregister(std::int64_t communicationID);
 

@@ -9,6 +9,7 @@
 #include "Platform/net/URLSessionTask.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/storage/FileManager.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Zova/api/NUVMaintenanceNetworkService.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
@@ -507,18 +508,16 @@ void NUVLearnNetworkContentFetcher::downloadFailed(const platform::Notification&
         downloadFailedAssetID_ = assetID;
     }
     auto& texts = NUVLocalization::sharedLocalizer();
-    auto alert = std::make_shared<platform::Alert>();
-    alert->title = texts.localizedStringForKey("NUV.LEARN.ASSET.DOWNLOAD.FAILED.ALERT.TITLE");
-    if (status == 503) {
-        alert->message = texts.localizedStringForKey("NUV.NUV.MAINTENANCE.DOWNLOAD.TITLE");
-    } else if (status == 500) {
-        alert->message = texts.localizedStringForKey("NUV.LEARN.ASSET.DOWNLOAD.INVALID.ALERT.MESSAGE");
-    } else {
-        alert->message = texts.localizedStringForKey("NUV.LEARN.ASSET.DOWNLOAD.FAILED.ALERT.MESSAGE");
-        alert->actions.push_back({texts.localizedStringForKey("NUV.PROFILE.LOGOUT.SHEET.CONFIRM.BUTTON.TITLE"),
-                                  platform::AlertAction::Style::Destructive, [] { NUVCommonAlerts::signOutFromAlert(); }});
-    }
-    alert->actions.push_back({texts.localizedStringForKey("NUV.ALERT.OK.TITLE"), platform::AlertAction::Style::Cancel, nullptr});
+    const char* message = status == 503   ? "NUV.NUV.MAINTENANCE.DOWNLOAD.TITLE"
+                          : status == 500 ? "NUV.LEARN.ASSET.DOWNLOAD.INVALID.ALERT.MESSAGE"
+                                          : "NUV.LEARN.ASSET.DOWNLOAD.FAILED.ALERT.MESSAGE";
+    auto alert = platform::AlertDialog::make(texts.localizedStringForKey("NUV.LEARN.ASSET.DOWNLOAD.FAILED.ALERT.TITLE"),
+                                             texts.localizedStringForKey(message));
+    using Action = platform::AlertDialogAction;
+    if (status != 503 && status != 500)
+        alert->addAction(Action::make(texts.localizedStringForKey("NUV.PROFILE.LOGOUT.SHEET.CONFIRM.BUTTON.TITLE"),
+                                      Action::Style::Destructive, [](const Action&) { NUVCommonAlerts::signOutFromAlert(); }));
+    alert->addAction(Action::make(texts.localizedStringForKey("NUV.ALERT.OK.TITLE"), Action::Style::Cancel));
     (void)unregister(assetID);
     platform::NotificationCenter::defaultCenter().post(FailedNotification, notification.object, notification.userInfo);
     NUVCommonAlerts::presentOverTop(alert);

@@ -8,6 +8,7 @@
 #include "OpMobileExternal/OpMobileExternal.hpp"
 #include "Platform/maker/KlSignOnProvider.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
 
 namespace {
 
@@ -18,14 +19,14 @@ using platform::KlSignOnProvider;
 // A delegate that asks for its own appearance, so account sign-ins run inline.
 class InlineDelegate : public opmobile::OPKTrelbyConnectDelegate {
 public:
-    platform::ViewControllerPointer parent = std::make_shared<platform::ViewControllerHandle>("host");
+    std::shared_ptr<platform::ViewController> parent = std::make_shared<platform::ViewController>();
 
     void trelbyConnectAuthenticationDidEndWithResponse(OPKTrelbyConnect&,
                                                        const std::shared_ptr<OPKMessage>& response) override {
         std::lock_guard lock(mutex_);
         responses_.push_back(response);
     }
-    platform::ViewControllerPointer trelbyConnectParentViewController(OPKTrelbyConnect&) override { return parent; }
+    std::shared_ptr<platform::ViewController> trelbyConnectParentViewController(OPKTrelbyConnect&) override { return parent; }
     std::optional<bool> trelbyConnectUseCustomAppearance(OPKTrelbyConnect&) override { return true; }
     std::optional<opmobile::OPKPoint> trelbyConnectWidgetPosition(OPKTrelbyConnect&) override { return position; }
 

@@ -10,9 +10,9 @@
 #include "OpMobileExternal/OpMobileExternal.hpp"
 #include "Platform/maker/KlSignOnProvider.hpp"
 #include "Platform/net/URLError.hpp"
-#include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
+#include "tests/support/ShownAlerts.hpp"
 
 namespace {
 
@@ -23,7 +23,9 @@ using platform::KlSignOnProvider;
 // The facade's delegate: keeps every response it is handed and the thread each came on.
 class RecordingDelegate : public opmobile::OPKTrelbyConnectDelegate {
 public:
-    platform::ViewControllerPointer parent = std::make_shared<platform::ViewControllerHandle>("parent");
+    explicit RecordingDelegate(std::shared_ptr<platform::ViewController> parent) : parent(std::move(parent)) {}
+
+    std::shared_ptr<platform::ViewController> parent;
     std::optional<bool> customAppearance;
 
     void trelbyConnectAuthenticationDidEndWithResponse(OPKTrelbyConnect&,
@@ -31,7 +33,7 @@ public:
         std::lock_guard lock(mutex_);
         responses_.push_back(response);
     }
-    platform::ViewControllerPointer trelbyConnectParentViewController(OPKTrelbyConnect&) override { return parent; }
+    std::shared_ptr<platform::ViewController> trelbyConnectParentViewController(OPKTrelbyConnect&) override { return parent; }
     std::optional<bool> trelbyConnectUseCustomAppearance(OPKTrelbyConnect&) override { return customAppearance; }
 
     std::vector<std::shared_ptr<OPKMessage>> responses() const {
@@ -77,8 +79,9 @@ protected:
         return responses.size() >= count ? responses[count - 1] : nullptr;
     }
 
-    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
-    platform::RecordingAlertPresenter alerts;
+    // The parent is the key window's root, where the chooser shows.
+    zovatest::ShownAlerts alerts;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>(alerts.root());
 };
 
 TEST_F(OPKTrelbyConnectTest, TheRequestTypeAndTheInstalledClientChooseTheSignIn) {
@@ -100,7 +103,7 @@ TEST_F(OPKTrelbyConnectTest, TheRequestTypeAndTheInstalledClientChooseTheSignIn)
         if (c.path == Chooser) {
             EXPECT_EQ(alerts.presented().size(), alertsBefore + 1);
             EXPECT_EQ(KlSignOnProvider::shared().answersGiven(), 0);
-            ASSERT_TRUE(alerts.tap("Cancel"));
+            ASSERT_TRUE(alerts.tap("Cancel")) << alerts.lastFailure();
             (void)awaitResponse(before + 1);
             continue;
         }
@@ -132,22 +135,23 @@ TEST_F(OPKTrelbyConnectTest, TheChooserAsksAndEachAnswerLeadsItsWay) {
         auto shown = alerts.presented().back();
         EXPECT_EQ(shown.host, delegate->parent);
         EXPECT_TRUE(shown.animated);
-        EXPECT_EQ(shown.alert->title, "Select Account");
-        EXPECT_EQ(shown.alert->message, "Pick an ID to sign in with");
-        EXPECT_EQ(shown.alert->preferredStyle, platform::Alert::Style::Alert);
-        ASSERT_EQ(shown.alert->actions.size(), 3u);
-        using Style = platform::AlertAction::Style;
-        EXPECT_EQ(shown.alert->actions[0].title, "TrelbyConnect");
-        EXPECT_EQ(shown.alert->actions[0].style, Style::Default);
-        EXPECT_EQ(shown.alert->actions[1].title, "Trelby ID");
-        EXPECT_EQ(shown.alert->actions[1].style, Style::Default);
-        EXPECT_EQ(shown.alert->actions[2].title, "Cancel");
-        EXPECT_EQ(shown.alert->actions[2].style, Style::Cancel);
+        EXPECT_EQ(shown.alert->alertTitle(), "Select Account");
+        EXPECT_EQ(shown.alert->message(), "Pick an ID to sign in with");
+        EXPECT_EQ(shown.alert->preferredStyle(), platform::AlertDialog::Style::Alert);
+        const auto& actions = shown.alert->actions();
+        ASSERT_EQ(actions.size(), 3u);
+        using Style = platform::AlertDialogAction::Style;
+        EXPECT_EQ(actions[0]->title(), "TrelbyConnect");
+        EXPECT_EQ(actions[0]->style(), Style::Default);
+        EXPECT_EQ(actions[1]->title(), "Trelby ID");
+        EXPECT_EQ(actions[1]->style(), Style::Default);
+        EXPECT_EQ(actions[2]->title(), "Cancel");
+        EXPECT_EQ(actions[2]->style(), Style::Cancel);
         // Asking made the client's context; it stays while the learner chooses.
         EXPECT_TRUE(connect().trelbyConnectContext());
 
         std::size_t dismissedBefore = alerts.dismissed().size();
-        ASSERT_TRUE(alerts.tap(c.title));
+        ASSERT_TRUE(alerts.tap(c.title)) << alerts.lastFailure();
         ASSERT_EQ(alerts.dismissed().size(), dismissedBefore + 1);
         EXPECT_EQ(alerts.dismissed().back().alert, shown.alert);
         EXPECT_TRUE(alerts.dismissed().back().animated);

@@ -14,6 +14,9 @@ namespace platform {
 
 class Animation;
 class Layer;
+namespace ui_detail {
+class AnimationScrub;
+}
 
 class LayerAnimationSet {
 public:
@@ -35,6 +38,7 @@ public:
     void apply(Layer& presentation, const Layer& model, double now) const;
 
 private:
+    friend class ui_detail::AnimationScrub;
     struct Entry;
     struct Shared;
     std::shared_ptr<Shared> shared_;

@@ -3,6 +3,7 @@
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/presentations/MenuView.hpp"
 
 namespace platform {
 
@@ -77,7 +78,9 @@ void BarButtonItem::setTintColor(std::optional<Color> color) {
 
 bool BarButtonItem::send(const Event* event) {
     ui_detail::requireMainThread("BarButtonItem::send");
-    if (!enabled_ || systemItem_ != SystemItem::None || (action_.name.empty() && !action_.body)) return false;
+    bool hasAction = !action_.name.empty() || action_.body;
+    if (enabled_ && systemItem_ == SystemItem::None && !hasAction && menu_) return MenuView::open(menu_, *this) != nullptr;
+    if (!enabled_ || systemItem_ != SystemItem::None || !hasAction) return false;
     auto app = Application::shared();
     if (!app) return false;
     return app->sendAction(action_, target(), this, event);

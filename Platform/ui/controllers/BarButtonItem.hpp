@@ -18,6 +18,7 @@ namespace platform {
 class Image;
 class View;
 class Event;
+class Menu;
 
 class BarButtonItem : public Object {
 public:
@@ -55,7 +56,12 @@ public:
     std::optional<Color> tintColor() const { return tint_; }
     void setTintColor(std::optional<Color> color);
 
-    // As a tap on it: false (and nothing sent) when it is disabled, a space or has no action.
+    // Opened at the item on a tap when it has no action (MenuView); a new menu replaces the old.
+    std::shared_ptr<Menu> menu() const { return menu_; }
+    void setMenu(std::shared_ptr<Menu> menu) { menu_ = std::move(menu); }
+
+    // As a tap on it: false (and nothing sent) when it is disabled, a space or has no action (and
+    // no menu to open).
     bool send(const Event* event = nullptr);
     // The bar showing the item redraws through this.
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -76,6 +82,7 @@ private:
     bool enabled_ = true;
     std::optional<Color> tint_;
     std::function<void()> changed_;
+    std::shared_ptr<Menu> menu_;
 };
 
 }  // namespace platform

@@ -6,10 +6,36 @@
 #include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/TransitionContext.hpp"
+#include "Platform/ui/controllers/TransitionCoordinator.hpp"
+#include "Platform/ui/core/Touch.hpp"
 #include "Platform/ui/core/View.hpp"
+#include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
+#include "Platform/ui/gestures/PanGesture.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/presentations/InteractiveTransition.hpp"
 
 namespace platform {
+
+namespace {
+
+// The back swipe starts only at the leading edge of the navigation controller's view.
+class BackSwipeEdgeDelegate : public GestureRecognizerDelegate {
+public:
+    explicit BackSwipeEdgeDelegate(std::weak_ptr<NavigationController> navigation) : navigation_(std::move(navigation)) {}
+    bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) override {
+        auto navigation = navigation_.lock();
+        if (!navigation || !navigation->isInteractivePopGestureEnabled() || navigation->isTransitioning() ||
+            navigation->viewControllers().size() < 2 || navigation->presentedViewController())
+            return false;
+        auto view = navigation->viewIfLoaded();
+        return view && touch.locationInView(view.get()).x <= NavigationController::BackSwipeEdge;
+    }
+
+private:
+    std::weak_ptr<NavigationController> navigation_;
+};
+
+}  // namespace
 
 NavigationController::NavigationController() = default;
 NavigationController::~NavigationController() = default;
@@ -36,6 +62,47 @@ void NavigationController::loadView() {
     auto container = std::make_shared<View>();
     setView(container);
     container->addSubview(navigationBar());
+    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
+    backSwipe_ = GestureRecognizer::make<PanGesture>(nullptr, Action("backSwiped", [weak](Object* sender, const Event*) {
+        auto self = weak.lock();
+        if (auto* pan = dynamic_cast<PanGesture*>(sender); self && pan) self->backSwiped(*pan);
+    }));
+    backSwipeEdge_ = std::make_shared<BackSwipeEdgeDelegate>(weak);
+    backSwipe_->setDelegate(backSwipeEdge_);
+    container->addGestureRecognizer(backSwipe_);
+}
+
+void NavigationController::backSwiped(PanGesture& pan) {
+    auto container = viewIfLoaded();
+    if (!container) return;
+    double width = std::max(1.0, container->bounds().width());
+    double across = std::max(0.0, pan.translationInView(container.get()).x);
+    switch (pan.state()) {
+        case GestureRecognizerState::Began: {
+            backSwipeTransition_.reset();
+            if (transitioning_ || stack_.size() < 2) return;
+            auto interaction = std::make_shared<PercentDrivenInteractiveTransition>();
+            transition({stack_.begin(), stack_.end() - 1}, true, false, interaction);
+            if (transitioning_) {
+                backSwipeTransition_ = interaction;
+                interaction->update(across / width);
+            }
+            return;
+        }
+        case GestureRecognizerState::Changed:
+            if (backSwipeTransition_) backSwipeTransition_->update(across / width);
+            return;
+        case GestureRecognizerState::Ended:
+            if (auto interaction = std::exchange(backSwipeTransition_, nullptr)) {
+                bool far = across > width / 2 || pan.velocityInView(container.get()).x >= BackSwipeVelocity;
+                if (far) interaction->finish();
+                else interaction->cancel();
+            }
+            return;
+        default:
+            if (auto interaction = std::exchange(backSwipeTransition_, nullptr)) interaction->cancel();
+            return;
+    }
 }
 
 void NavigationController::viewWillLayoutSubviews() { placeBar(); }
@@ -163,7 +230,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     return popped;
 }
 
-void NavigationController::transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushing) {
+void NavigationController::transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushing,
+                                      std::shared_ptr<InteractiveTransitioning> interaction) {
     auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
     auto from = topViewController();
     auto to = stack.back();
@@ -195,7 +263,14 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     Rect bounds = container->bounds();
     auto toView = to->view();
     std::shared_ptr<View> fromView = from && changesTop ? from->viewIfLoaded() : nullptr;
-    auto finish = [self, from, to, fromView, added, removed, changesTop, visible, animated] {
+    bool slides = animated && visible && fromView;
+    auto coordinator = std::make_shared<TransitionCoordinator>(slides ? PushDuration : 0);
+    auto endCoordinator = [self, from, to, coordinator] {
+        coordinator->runCompletions();
+        for (auto* c : {static_cast<ViewController*>(self.get()), from.get(), to.get()})
+            if (c && c->transitionCoordinator() == coordinator) c->setTransitionCoordinator(nullptr);
+    };
+    auto finish = [self, from, to, fromView, added, removed, changesTop, visible, animated, endCoordinator] {
         if (fromView) fromView->removeFromSuperview();
         if (changesTop && visible) {
             if (from) from->endAppearanceTransition();
@@ -210,6 +285,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
             c->setMoving(false, false);
         }
         self->transitioning_ = false;
+        endCoordinator();
         if (changesTop) self->setNeedsStatusBarAppearanceUpdate();
         if (auto delegate = self->delegate_.lock(); delegate && changesTop)
             delegate->didShowViewController(*self, *to, animated);
@@ -217,10 +293,12 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     };
     // A custom animator puts the arriving view in the container itself.
     std::shared_ptr<AnimatedTransitioning> animator;
-    if (delegate && animated && visible && fromView)
+    if (delegate && slides)
         animator = delegate->animationControllerFor(*this, pushing ? NavigationControllerDelegate::Operation::Push
                                                                    : NavigationControllerDelegate::Operation::Pop,
                                                     *from, *to);
+    if (animator && !interaction) interaction = delegate->interactionControllerFor(*this, *animator);
+    if (!slides) interaction = nullptr;
     if (changesTop) {
         toView->setFrame(bounds);
         toView->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
@@ -232,54 +310,69 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
             container->insertSubview(toView, pushing || !fromView ? barIndex : 0);
         }
     }
-    if (animator) {
-        transitioning_ = true;
-        // Cancelled: the old stack stays, each controller back as it was.
-        auto cancel = [self, from, to, fromView, toView, previous, added, removed, visible] {
-            for (auto& c : added) c->setMoving(false, true);
-            toView->removeFromSuperview();
-            self->stack_ = previous;
-            self->showItems();
-            if (visible) {
-                to->beginAppearanceTransition(false, true);
-                from->beginAppearanceTransition(true, true);
-                to->endAppearanceTransition();
-                from->endAppearanceTransition();
-            }
-            for (auto& c : removed) {
-                c->didMoveToParent(self.get());
-                c->setMoving(false, false);
-            }
-            for (auto& c : added) {
-                c->removeFromParent();
-                c->setMoving(false, false);
-            }
-            self->transitioning_ = false;
-            self->runQueued();
-        };
-        auto context = std::make_shared<TransitionContext>(container, from, to, true,
-                                                           [finish, cancel](bool finished) {
-                                                               if (finished) finish();
-                                                               else cancel();
-                                                           });
-        animator->animateTransition(context);
-        return;
-    }
-    if (!(animated && visible && fromView)) {
+    if (!slides) {
         finish();
         return;
     }
     transitioning_ = true;
+    // Cancelled: the old stack stays, each controller back as it was.
+    auto cancel = [self, from, to, fromView, toView, bounds, previous, added, removed, visible, endCoordinator] {
+        for (auto& c : added) c->setMoving(false, true);
+        toView->removeFromSuperview();
+        if (fromView) fromView->setFrame(bounds);
+        self->stack_ = previous;
+        self->showItems();
+        if (visible) {
+            to->beginAppearanceTransition(false, true);
+            from->beginAppearanceTransition(true, true);
+            to->endAppearanceTransition();
+            from->endAppearanceTransition();
+        }
+        for (auto& c : removed) {
+            c->didMoveToParent(self.get());
+            c->setMoving(false, false);
+        }
+        for (auto& c : added) {
+            c->removeFromParent();
+            c->setMoving(false, false);
+        }
+        self->transitioning_ = false;
+        endCoordinator();
+        self->runQueued();
+    };
+    auto context = std::make_shared<TransitionContext>(container, from, to, true, [finish, cancel](bool finished) {
+        if (finished) finish();
+        else cancel();
+    });
+    double duration = animator ? animator->transitionDuration(*context) : PushDuration;
+    context->setDuration(duration);
+    coordinator->setDuration(duration);
+    coordinator->setContext(context);
+    for (auto* c : {static_cast<ViewController*>(this), from.get(), to.get()}) c->setTransitionCoordinator(coordinator);
+    std::weak_ptr<TransitionContext> weakContext = context;
     double width = bounds.width();
-    if (pushing) toView->setFrame(bounds.offsetBy(width, 0));
-    else toView->setFrame(bounds.offsetBy(-width / 3, 0));
-    View::animate(
-        PushDuration,
-        [&] {
-            toView->setFrame(bounds);
-            fromView->setFrame(bounds.offsetBy(pushing ? -width / 3 : width, 0));
-        },
-        [finish](bool) { finish(); });
+    bool linear = interaction != nullptr;
+    context->setAnimation([animator, weakContext, coordinator, fromView, toView, bounds, width, pushing, duration, linear] {
+        auto context = weakContext.lock();
+        if (!context) return;
+        if (animator) {
+            animator->animateTransition(context);
+            View::animate(duration, [&] { coordinator->runAnimations(); });
+            return;
+        }
+        if (pushing) toView->setFrame(bounds.offsetBy(width, 0));
+        else toView->setFrame(bounds.offsetBy(-width / 3, 0));
+        View::animate(
+            duration, 0, linear ? AnimationOptions::CurveLinear : AnimationOptions::CurveEaseInOut,
+            [&] {
+                toView->setFrame(bounds);
+                fromView->setFrame(bounds.offsetBy(pushing ? -width / 3 : width, 0));
+                coordinator->runAnimations();
+            },
+            [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
+    });
+    if (interaction) interaction->startInteractiveTransition(context);
+    else context->runAnimation();
 }
 
 void NavigationController::runQueued() {

@@ -5,8 +5,11 @@
 // the arriving one's will-appear, the transition, did-disappear, did-appear, didMoveToParent. A
 // push or pop asked for while a transition runs waits for it and then runs (in order). The
 // delegate may give an animator for an animated push or pop, which then runs the transition and
-// ends it through its context. The navigation bar on top shows the stack's navigation items; its
-// back button pops. Main thread only.
+// ends it through its context, and an interaction controller that drives it. The navigation bar on
+// top shows the stack's navigation items; its back button pops. While enabled, a drag from the
+// leading edge (BackSwipeEdge points) pops interactively: past half the width or flicked at
+// BackSwipeVelocity it finishes, else it is cancelled and the stack stays. Both controllers and the
+// navigation controller read the transition's coordinator while it runs. Main thread only.
 
 #include <deque>
 #include <functional>
@@ -24,12 +27,14 @@ class NavigationController : public ViewController {
 public:
     static constexpr double PushDuration = 0.35;
     static constexpr double BarHideDuration = 0.2;
+    static constexpr double BackSwipeEdge = 20;
+    static constexpr double BackSwipeVelocity = 1000;
 
     NavigationController();
     ~NavigationController() override;
     // With its root controller.
     static std::shared_ptr<NavigationController> withRoot(const std::shared_ptr<ViewController>& root);
-    std::string_view className() const override { return "NavigationController"; }
+    std::string_view className() const override { return "NavigationScreen"; }
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
     void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers, bool animated);
@@ -50,7 +55,7 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated);
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<NavigationControllerDelegate>& delegate) { delegate_ = delegate; }
-    // Kept for the app; no interactive pop is driven.
+    // The back swipe.
     bool isInteractivePopGestureEnabled() const { return interactivePop_; }
     void setInteractivePopGestureEnabled(bool enabled) { interactivePop_ = enabled; }
 
@@ -72,8 +77,11 @@ public:
     void viewDidDisappear(bool animated) override;
 
 private:
-    // Moves from the visible top to `stack` (its last shows), animated or not.
-    void transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushing);
+    // Moves from the visible top to `stack` (its last shows), animated or not; `interaction` drives
+    // it (the back swipe's).
+    void transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushing,
+                    std::shared_ptr<InteractiveTransitioning> interaction = nullptr);
+    void backSwiped(class PanGesture& pan);
     void runQueued();
     void placeBar();
     void showItems();
@@ -86,6 +94,9 @@ private:
     bool barSliding_ = false;
     std::weak_ptr<NavigationControllerDelegate> delegate_;
     bool interactivePop_ = true;
+    std::shared_ptr<class PanGesture> backSwipe_;
+    std::shared_ptr<class GestureRecognizerDelegate> backSwipeEdge_;
+    std::shared_ptr<class PercentDrivenInteractiveTransition> backSwipeTransition_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // A navigation controller's delegate (held weakly): told before and after a controller shows, and
-// asked for a custom animator for an animated push or pop (none: the standard slide).
+// asked for a custom animator for an animated push or pop (none: the standard slide) and for an
+// interaction controller that drives that animator (none: it runs on the clock at once).
 
 #include <memory>
 
@@ -9,6 +10,7 @@ namespace platform {
 class NavigationController;
 class ViewController;
 class AnimatedTransitioning;
+class InteractiveTransitioning;
 
 class NavigationControllerDelegate {
 public:
@@ -20,6 +22,10 @@ public:
     virtual std::shared_ptr<AnimatedTransitioning> animationControllerFor(NavigationController&, Operation,
                                                                           ViewController& /*from*/,
                                                                           ViewController& /*to*/) {
+        return nullptr;
+    }
+    virtual std::shared_ptr<InteractiveTransitioning> interactionControllerFor(NavigationController&,
+                                                                             AnimatedTransitioning& /*animator*/) {
         return nullptr;
     }
 };

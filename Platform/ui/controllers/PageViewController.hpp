@@ -30,7 +30,7 @@ public:
 
     PageViewController();
     ~PageViewController() override;
-    std::string_view className() const override { return "PageViewController"; }
+    std::string_view className() const override { return "PageScreen"; }
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return pages_; }
     // The first controller shows. Ignored (the completion with false) while a turn runs.

@@ -34,7 +34,7 @@ public:
 
     SplitViewController();
     ~SplitViewController() override;
-    std::string_view className() const override { return "SplitViewController"; }
+    std::string_view className() const override { return "SplitScreen"; }
 
     // The primary, then the secondary (when there is one on show or kept aside).
     std::vector<std::shared_ptr<ViewController>> viewControllers() const;

@@ -23,7 +23,7 @@ public:
 
     TabBarController();
     ~TabBarController() override;
-    std::string_view className() const override { return "TabBarController"; }
+    std::string_view className() const override { return "TabScreen"; }
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return tabs_; }
     // Keeps the selected controller when it stays, else selects the first. `animated` is kept

@@ -16,6 +16,8 @@
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/internal/LayoutNode.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/internal/Presentation.hpp"
+#include "Platform/ui/presentations/PresentationController.hpp"
 
 namespace platform {
 
@@ -148,7 +150,11 @@ unsigned ViewController::supportedInterfaceOrientations() const {
 void ViewController::viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator) {
     auto children = children_;
     for (auto& child : children) child->viewWillTransitionToSize(size, coordinator);
-    if (presented_) presented_->viewWillTransitionToSize(size, coordinator);
+    if (!presented_) return;
+    // The presentation controller first: it may resize what it added before the container does.
+    if (auto presentation = ui_detail::Presentation::controllerOf(*presented_))
+        presentation->viewWillTransitionToSize(size, coordinator);
+    presented_->viewWillTransitionToSize(size, coordinator);
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {

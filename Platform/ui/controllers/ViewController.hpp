@@ -35,6 +35,9 @@ class TabBarController;
 class TabBarItem;
 class NavigationItem;
 class TransitionCoordinator;
+class PresentationController;
+class PopoverPresentationController;
+class TransitioningDelegate;
 struct TraitCollection;
 namespace ui_detail {
 struct Presentation;
@@ -46,7 +49,7 @@ public:
 
     ViewController();
     ~ViewController() override;
-    std::string_view className() const override { return "ViewController"; }
+    std::string_view className() const override { return "Screen"; }
 
     // Loads the view when it is not loaded yet.
     std::shared_ptr<View> view();
@@ -138,11 +141,34 @@ public:
     // the top one with the transition; a dismiss while one of them is in its transition logs one
     // line and does nothing. Each completion runs once, after the did-appear and did-disappear
     // calls.
+    //
+    // Every style runs through a presentation controller (Platform/ui/presentations): the order of
+    // a present is the capture point, the presentation controller made, the presented view
+    // loaded, the appearance calls begun, the container made with the presented view at its final
+    // frame, presentationTransitionWillBegin (from here to the end both controllers'
+    // transitionCoordinator() is set), the animator's animateTransition or the standard
+    // transition with the coordinator's alongside animations, completeTransition,
+    // presentationTransitionDidEnd, the appearance calls ended, the coordinator's completions and
+    // the present's completion. A dismissal mirrors it; an interactive one that is cancelled puts
+    // everything back (the presented controller hears will-disappear, will-appear, did-appear) and
+    // runs no completion of the dismiss. A present from inside a will-begin call is a programming
+    // error (it aborts).
     static constexpr double PresentDuration = 0.5;
     static constexpr double DismissDuration = 0.5;
     // A sheet starts this far below the window's safe area.
     static constexpr double SheetTopGap = 10;
-    enum class ModalPresentationStyle { Automatic, PageSheet, FullScreen };
+    // None is only an adaptive answer: keep the style.
+    enum class ModalPresentationStyle {
+        Automatic,
+        PageSheet,
+        FullScreen,
+        OverFullScreen,
+        FormSheet,
+        OverCurrentContext,
+        Popover,
+        Custom,
+        None
+    };
     enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
     void present(const std::shared_ptr<ViewController>& controller, bool animated,
                  std::function<void()> completion = {});
@@ -150,14 +176,36 @@ public:
     std::shared_ptr<ViewController> presentedViewController() const;
     std::shared_ptr<ViewController> presentingViewController() const;
     ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
-    void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
+    // The popover style makes popoverPresentationController() exist at once.
+    void setModalPresentationStyle(ModalPresentationStyle style);
     ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
     void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
-    // A sheet that is modal in presentation (or shows a child that is) refuses the swipe down.
+    // A sheet that is modal in presentation (or shows a child that is) refuses the swipe down, a
+    // popover the tap outside it.
     bool isModalInPresentation() const { return modalInPresentation_; }
     void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
+    // The size a form sheet or popover shows this controller at ({0, 0}: none). A change while
+    // presented resizes the presentation; a navigation controller without its own shows its top
+    // controller's.
+    Size preferredContentSize() const { return preferredContentSize_; }
+    void setPreferredContentSize(Size size);
+    // Over-current-context presentations from inside this controller cover only its view.
+    bool definesPresentationContext() const { return definesContext_; }
+    void setDefinesPresentationContext(bool defines) { definesContext_ = defines; }
+    // For the custom style (held weakly).
+    std::shared_ptr<TransitioningDelegate> transitioningDelegate() const { return transitioningDelegate_.lock(); }
+    void setTransitioningDelegate(const std::shared_ptr<TransitioningDelegate>& delegate) { transitioningDelegate_ = delegate; }
+    // This controller's presentation controller: while presented, and before that for every style
+    // but custom (made when first asked, so its delegate can be set before the present).
+    std::shared_ptr<PresentationController> presentationController();
+    // When the style is popover: made when the style is set.
+    std::shared_ptr<PopoverPresentationController> popoverPresentationController();
+    // While a presentation or navigation transition of this controller (or a parent) runs.
+    std::shared_ptr<TransitionCoordinator> transitionCoordinator() const;
+    // The nearest presented controller up the parents (itself included) shows as a popover now.
+    bool isPresentedAsPopover() const;
     // The top of the parents.
     std::shared_ptr<ViewController> rootAncestor() const;
     // Hear each present (the presenting controller, the presented one, animated) and dismiss (the
@@ -166,7 +214,8 @@ public:
     static CapturePoint<bool>& dismissCapture();
 
     // The line describe() prints for the controller above its view: the class (a container its
-    // state instead), then "presented fullScreen|sheet" while it is presented.
+    // state instead), then "presented <style>" while it is presented (fullScreen, sheet,
+    // "formSheet 540x620", "popover arrow=up" ...).
     virtual std::string describeLine() const;
 
     std::shared_ptr<Responder> nextResponder() const override;
@@ -206,6 +255,10 @@ protected:
         movingTo_ = to;
         movingFrom_ = from;
     }
+    void setTransitionCoordinator(std::shared_ptr<TransitionCoordinator> coordinator) { coordinator_ = std::move(coordinator); }
+    // The presentation controller of a style (not custom) for this controller; the toolkit's own
+    // by default (a subclass such as AlertDialog gives its own kind).
+    virtual std::shared_ptr<PresentationController> makePresentationController(ModalPresentationStyle style);
 
 private:
     friend struct ui_detail::Presentation;
@@ -235,6 +288,12 @@ private:
     bool modalInPresentation_ = false;
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
+    Size preferredContentSize_;
+    bool definesContext_ = false;
+    std::weak_ptr<TransitioningDelegate> transitioningDelegate_;
+    // Made before the present (a popover's at once, the others when first asked).
+    std::shared_ptr<PresentationController> pendingPresentation_;
+    std::shared_ptr<TransitionCoordinator> coordinator_;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/presentations/MenuView.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
 
 namespace platform {
@@ -258,6 +259,10 @@ void Button::describeInto(DescribeNode& node) const {
 }
 
 void Button::touchEndedInside(const Touch*, const Event* event) {
+    if (menu_ && showsMenu_) {
+        (void)MenuView::open(menu_, std::static_pointer_cast<View>(shared_from_this()));
+        return;
+    }
     sendActions(ControlEvent::PrimaryActionTriggered, event);
 }
 

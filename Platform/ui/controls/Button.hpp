@@ -22,6 +22,7 @@ namespace platform {
 class Image;
 class Label;
 class ImageView;
+class Menu;
 
 class Button : public Control {
 public:
@@ -52,6 +53,13 @@ public:
     void setContentEdgeInsets(EdgeInsets insets);
     // Whether the title shows underlined now (button shapes).
     bool isTitleUnderlined() const;
+
+    // A menu as the button's primary action: a tap opens it (MenuView) in place of the primary
+    // action event. A new menu replaces the old for the next tap.
+    std::shared_ptr<Menu> menu() const { return menu_; }
+    void setMenu(std::shared_ptr<Menu> menu) { menu_ = std::move(menu); }
+    bool showsMenuAsPrimaryAction() const { return showsMenu_; }
+    void setShowsMenuAsPrimaryAction(bool shows) { showsMenu_ = shows; }
 
     bool showsLargeContentViewer() const { return showsLargeContentViewer_; }
     void setShowsLargeContentViewer(bool shows) { showsLargeContentViewer_ = shows; }
@@ -90,6 +98,8 @@ private:
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentInsets_;
     bool showsLargeContentViewer_ = false;
+    std::shared_ptr<Menu> menu_;
+    bool showsMenu_ = false;
     NotificationCenter::Observation buttonShapes_;
 };
 

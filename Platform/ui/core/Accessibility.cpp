@@ -22,7 +22,14 @@ void collectElements(const View& view, std::vector<std::shared_ptr<View>>& into)
             if (auto element = weak.lock()) collectElements(*element, into);
         return;
     }
-    for (auto& subview : view.subviews()) collectElements(*subview, into);
+    // The last visible modal subview hides its siblings.
+    auto& subviews = view.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if ((*it)->accessibilityViewIsModal() && !(*it)->isHidden() && (*it)->alpha() >= 0.01f) {
+            collectElements(**it, into);
+            return;
+        }
+    for (auto& subview : subviews) collectElements(*subview, into);
 }
 
 }  // namespace

@@ -55,8 +55,9 @@ public:
     bool performEscape();
 
     // The visible elements under `root`, depth first, front-most last; an element hides the
-    // elements inside it, and so does a view whose elements are hidden. A view that lists its
-    // elements (View::setAccessibilityElements) gives them in its own order.
+    // elements inside it, and so does a view whose elements are hidden; a modal view hides its
+    // siblings. A view that lists its elements (View::setAccessibilityElements) gives them in its
+    // own order.
     static std::vector<std::shared_ptr<View>> elements(const View& root);
 
     // Default settings, no posts, no focus (tests).

@@ -76,6 +76,9 @@ public:
     void setAccessibilityIgnoresInvertColors(bool ignores);
     virtual bool accessibilityElementsHidden() const;
     void setAccessibilityElementsHidden(bool hidden);
+    // A modal view hides its siblings' elements (an alert while it is up).
+    virtual bool accessibilityViewIsModal() const;
+    void setAccessibilityViewIsModal(bool modal);
     virtual bool shouldGroupAccessibilityChildren() const;
     void setShouldGroupAccessibilityChildren(bool group);
     // The large-content viewer's title and image name.

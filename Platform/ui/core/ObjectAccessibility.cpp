@@ -13,7 +13,7 @@ struct AccessibilityFacts {
     std::uint64_t traits = 0;
     std::vector<std::string> inputLabels;
     std::vector<AccessibilityCustomAction> customActions;
-    bool ignoresInvert = false, elementsHidden = false, group = false;
+    bool ignoresInvert = false, elementsHidden = false, group = false, modal = false;
 };
 
 constexpr const char* accessibilityFactsKey = "platform.accessibility";
@@ -55,6 +55,7 @@ ZOVA_ACCESSIBILITY_FACT(std::vector<AccessibilityCustomAction>, accessibilityCus
 ZOVA_ACCESSIBILITY_FACT(bool, accessibilityIgnoresInvertColors, setAccessibilityIgnoresInvertColors, ignoresInvert,
                         false)
 ZOVA_ACCESSIBILITY_FACT(bool, accessibilityElementsHidden, setAccessibilityElementsHidden, elementsHidden, false)
+ZOVA_ACCESSIBILITY_FACT(bool, accessibilityViewIsModal, setAccessibilityViewIsModal, modal, false)
 ZOVA_ACCESSIBILITY_FACT(bool, shouldGroupAccessibilityChildren, setShouldGroupAccessibilityChildren, group, false)
 ZOVA_ACCESSIBILITY_FACT(std::optional<std::string>, largeContentTitle, setLargeContentTitle, largeTitle, std::nullopt)
 ZOVA_ACCESSIBILITY_FACT(std::optional<std::string>, largeContentImageName, setLargeContentImageName, largeImage,

@@ -19,6 +19,13 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"hand.thumbsup.fill", 0xF164},      {"hand.thumbsdown.fill", 0xF165},    {"compass", 0xF14E},
     {"heart.text.square", 0xF004},       {"star.circle", 0xF005},             {"magnifyingglass", 0xF002},
     {"doc.fill", 0xF15B},                {"cube", 0xF1B2},
+    // Menus and the share sheet.
+    {"square.and.arrow.up", 0xF045},     {"square.and.arrow.down", 0xF019},   {"square.stack", 0xF24D},
+    {"exclamationmark.bubble", 0xF27B},  {"bookmark", 0xF097},                {"folder", 0xF114},
+    {"photo.on.rectangle.angled", 0xF03E}, {"camera", 0xF030},                {"ellipsis.circle.fill", 0xF141},
+    {"doc.on.doc", 0xF0C5},              {"envelope", 0xF0E0},                {"message", 0xF0E5},
+    {"printer", 0xF02F},                 {"eyeglasses", 0xF06E},              {"person.crop.circle", 0xF2BE},
+    {"pencil.tip.crop.circle", 0xF040},  {"book", 0xF02D},
 };
 
 std::optional<char32_t> pictogram(std::string_view name) {

@@ -63,6 +63,10 @@ constexpr std::pair<const char*, const char*> toolkitClasses[] = {
     {"PageScreen", "Screen"},
     {"SearchScreen", "Screen"},
     {"AlertDialog", "Screen"},
+    {"ShareSheet", "Screen"},
+    {"Menu", "View"},
+    {"MenuItem", "Control"},
+    {"EditMenu", "View"},
 };
 
 }  // namespace

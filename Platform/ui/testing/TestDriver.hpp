@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/core/InterfaceOrientation.hpp"
 #include "Platform/ui/geometry/Point.hpp"
@@ -100,6 +101,52 @@ public:
     // presentation).
     bool swipeDownToDismiss();
 
+    // Presentations (TestDriverPresentations.cpp). The topmost presentation in the key window: its
+    // controller and the style in effect (no controller when nothing is presented).
+    struct Presented {
+        std::shared_ptr<ViewController> controller;
+        ViewController::ModalPresentationStyle style = ViewController::ModalPresentationStyle::None;
+    };
+    Presented presented();
+    // A tap in the topmost presentation's container outside the presented view (a sheet's dimmed
+    // area, a custom presentation's backdrop, outside a popover or an alert). False (with
+    // lastFailure) when nothing is presented or no such point is on screen; tapBackdrop also when
+    // nothing of the presentation's own is there (only the window).
+    bool tapOutside();
+    bool tapBackdrop();
+    // A drag down on the topmost sheet from its top edge by `distance` points, let go at
+    // `velocity` points per second: it dismisses or springs back by the sheet's rule. True when
+    // the sheet is going.
+    bool dragSheet(double distance, double velocity);
+    // The navigation controller's back swipe in the key window (the topmost navigation controller
+    // shown): from its leading edge by `distance`, let go at `velocity` points per second. True
+    // when the pop goes ahead.
+    bool dragBack(double distance, double velocity);
+
+    // The topmost alert or action sheet presented in the key window (no dialog when none): its
+    // texts and its actions' titles in order.
+    struct Alert {
+        std::shared_ptr<class AlertDialog> dialog;
+        std::optional<std::string> title, message;
+        std::vector<std::string> actions;
+    };
+    Alert alert();
+    // A tap on the button of the topmost alert's action titled so. False (with lastFailure) when
+    // there is no alert, no such action, or its button is not on screen (a popover's cancel).
+    bool tapAlertAction(const std::string& title);
+
+    // Menus, the edit menu and the share sheet (TestDriverMenus.cpp). openMenu taps the control, or
+    // the bar button item where a bar shows it; true when a menu is then open. chooseMenuItem taps
+    // the open menu's row titled so, tapEditMenuItem the visible edit menu's item titled so.
+    bool openMenu(const std::shared_ptr<View>& control);
+    bool openMenu(const std::shared_ptr<class BarButtonItem>& item);
+    bool chooseMenuItem(const std::string& title);
+    bool tapEditMenuItem(const std::string& title);
+    // The topmost share sheet in the key window: a tap on the activity's tile, or on Cancel (outside
+    // it when it is a popover).
+    bool chooseActivity(const std::string& activityType);
+    bool cancelShare();
+
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
     // A manual clock moved on a frame at a time while any window's layers animate (a minute at
@@ -116,6 +163,12 @@ private:
     std::shared_ptr<class SearchField> searchBar();
     void frame();
     std::shared_ptr<class NavigationBar> topmostNavigationBar();
+    // Touches from `from` straight down or across to `to` in `steps` moves, the last one short
+    // enough to give `velocity` (points per second).
+    void dragTouch(Point from, Point to, double velocity, int steps);
+    std::optional<Point> outsidePoint(bool needsBackdrop);
+    // Scrolls the scroll view the view sits in until the view is in sight, as a user would.
+    void scrollIntoSight(const std::shared_ptr<View>& view);
 
     std::shared_ptr<Application> application_;
     std::string lastFailure_;

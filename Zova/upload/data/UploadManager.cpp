@@ -5,7 +5,6 @@
 
 #include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/net/URLError.hpp"
-#include "Platform/presentation/AlertPresenter.hpp"
 #include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/DispatchGroup.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -16,6 +15,7 @@
 #include "Platform/services/LocalNotificationCenter.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/foundation/NUVFileManagerAdditions.hpp"
 #include "Zova/foundation/ViewControllerHelpers.hpp"
@@ -499,26 +499,28 @@ void UploadManager::showUploadFailedAlert(std::int64_t uploadLinkID, std::int64_
     }
     bool network = isNetworkFailure(errorCode);
     auto failed = MediaUploadPersistentService::fetchFailedUploadItems(uploadLinkID, fileUUID);
-    auto alert = std::make_shared<platform::Alert>();
-    alert->title = localized("VST.MEDIAUPLOAD.FAILEDALERT.TITLE");
-    alert->message = localized(network ? "VST.MEDIAUPLOAD.FAILEDALERT.NETWORK.MESSAGE"
-                                       : "VST.MEDIAUPLOAD.FAILEDALERT.GENERICERROR.MESSAGE");
+    auto alert = platform::AlertDialog::make(localized("VST.MEDIAUPLOAD.FAILEDALERT.TITLE"),
+                                             localized(network ? "VST.MEDIAUPLOAD.FAILEDALERT.NETWORK.MESSAGE"
+                                                               : "VST.MEDIAUPLOAD.FAILEDALERT.GENERICERROR.MESSAGE"));
     std::weak_ptr<UploadManager> weak = weak_from_this();
-    auto discard = [weak, uploadLinkID, failed, fileUUID] {
+    auto discard = [weak, uploadLinkID, failed, fileUUID](const platform::AlertDialogAction&) {
         if (auto self = weak.lock()) self->discardFailedUploads(uploadLinkID, failed, fileUUID);
     };
+    using Action = platform::AlertDialogAction;
     if (network) {
-        alert->actions.push_back({localized("VST.MEDIAUPLOAD.FAILEDALERT.RETRY.BUTTON.TITLE"), platform::AlertAction::Style::Default,
-                                  [weak, uploadLinkID, failed] {
+        auto retry = Action::make(localized("VST.MEDIAUPLOAD.FAILEDALERT.RETRY.BUTTON.TITLE"), Action::Style::Default,
+                                  [weak, uploadLinkID, failed](const Action&) {
                                       if (auto self = weak.lock()) self->retryFromAlert(uploadLinkID, failed);
-                                  }});
-        alert->preferredActionIndex = alert->actions.size() - 1;
-        alert->actions.push_back({localized("VST.CANCEL.TITLE"), platform::AlertAction::Style::Cancel, discard});
+                                  });
+        alert->addAction(retry);
+        alert->setPreferredAction(retry);
+        alert->addAction(Action::make(localized("VST.CANCEL.TITLE"), Action::Style::Cancel, discard));
     } else {
-        alert->actions.push_back({localized("VST.OK.TITLE"), platform::AlertAction::Style::Cancel, discard});
+        alert->addAction(Action::make(localized("VST.OK.TITLE"), Action::Style::Cancel, discard));
     }
     if (screen == ViewControllerHelpers::VisibleScreen::None) return;
-    platform::AlertPresenter::shared().present(alert, nullptr, true);
+    // Over the key window's topmost controller; without a key window nothing shows.
+    if (auto host = ViewControllerHelpers::topViewController()) host->present(alert, true);
 }
 
 void UploadManager::retryFromAlert(std::int64_t uploadLinkID, const std::vector<UploadItem>& failed) {

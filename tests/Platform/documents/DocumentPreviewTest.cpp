@@ -13,13 +13,15 @@
 #include "Platform/documents/DocumentPreviewController.hpp"
 #include "Platform/documents/DocumentPreviewDataSource.hpp"
 #include "Platform/documents/DocumentPreviewDelegate.hpp"
-#include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
+#include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Platform/ui/presentations/PopoverPresentationController.hpp"
 #include "Platform/web/WebView.hpp"
 #include "tests/Platform/web/WebTestFixture.hpp"
 
@@ -168,39 +170,38 @@ TEST_F(DocumentsTest, TheOpenInMenuListsTheApplicationsForTheContentTypeAndCance
     std::vector<std::string> asked;
     installApplications({{"Reader", "/usr/bin/reader", "reader.desktop"}, {"Viewer", "/usr/bin/viewer", "viewer.desktop"}},
                         &asked);
-    platform::RecordingAlertPresenter presenter;
     files->files = {write("guide.zip", "PK")};
     auto preview = presentedPreview();
     ASSERT_TRUE(preview->openIn());
+    driver->settle();
     EXPECT_EQ(asked, (std::vector<std::string>{"application/zip"}));
-    auto menu = presenter.last();
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->preferredStyle, platform::Alert::Style::ActionSheet);
-    EXPECT_EQ(menu->title, "guide.zip");
-    ASSERT_EQ(menu->actions.size(), 3u);
-    EXPECT_EQ(menu->actions[0].title, "Reader");
-    EXPECT_EQ(menu->actions[1].title, "Viewer");
-    EXPECT_EQ(menu->actions[2].style, platform::AlertAction::Style::Cancel);
+    auto shown = driver->alert();
+    ASSERT_TRUE(shown.dialog);
+    EXPECT_EQ(shown.dialog, preview->interactionController()->menu());
+    EXPECT_EQ(shown.dialog->preferredStyle(), platform::AlertDialog::Style::ActionSheet);
+    EXPECT_EQ(shown.title, "guide.zip");
+    EXPECT_EQ(shown.actions, (std::vector<std::string>{"Reader", "Viewer", DocumentInteractionController::CancelTitle}));
+    EXPECT_EQ(shown.dialog->actions()[2]->style(), platform::AlertDialogAction::Style::Cancel);
+    EXPECT_EQ(shown.dialog->presentingViewController(), preview) << "over the screen that holds the button";
     EXPECT_EQ(preview->interactionController()->anchorRect(), preview->openInButton()->frame());
     EXPECT_FALSE(preview->openIn()) << "one menu at a time";
-    EXPECT_TRUE(presenter.tap(DocumentInteractionController::CancelTitle));
-    ASSERT_EQ(presenter.dismissed().size(), 1u);
-    EXPECT_EQ(presenter.dismissed()[0].alert, menu);
+    EXPECT_TRUE(driver->tapAlertAction(DocumentInteractionController::CancelTitle)) << driver->lastFailure();
+    driver->settle();
+    EXPECT_FALSE(driver->alert().dialog);
     EXPECT_FALSE(preview->interactionController()->isMenuVisible());
 }
 
 TEST_F(DocumentsTest, WithoutApplicationsNothingShowsAndTheAnswerIsFalse) {
     installApplications({});
-    platform::RecordingAlertPresenter presenter;
     auto interaction = DocumentInteractionController::make(write("robot.usdz", "x"));
     EXPECT_FALSE(interaction->presentOpenInMenu(platform::Rect{0, 0, 10, 10}, host->view(), true));
-    EXPECT_TRUE(presenter.presented().empty());
+    driver->settle();
+    EXPECT_FALSE(driver->alert().dialog);
     EXPECT_FALSE(interaction->isMenuVisible());
 }
 
 TEST_F(DocumentsTest, TheControllerStaysAliveWhileItsMenuShows) {
     installApplications({{"Reader", "/usr/bin/reader", "reader.desktop"}});
-    platform::RecordingAlertPresenter presenter;
     std::weak_ptr<DocumentInteractionController> weak;
     {
         auto interaction = DocumentInteractionController::make(write("a.zip", "PK"));
@@ -208,9 +209,10 @@ TEST_F(DocumentsTest, TheControllerStaysAliveWhileItsMenuShows) {
         auto item = std::make_shared<platform::BarButtonItem>();
         ASSERT_TRUE(interaction->presentOpenInMenu(item, true));
     }
-    driver->runUntilIdle();
+    driver->settle();
     ASSERT_FALSE(weak.expired()) << "the menu is up";
-    EXPECT_TRUE(presenter.tap(DocumentInteractionController::CancelTitle));
+    EXPECT_TRUE(driver->tapAlertAction(DocumentInteractionController::CancelTitle)) << driver->lastFailure();
+    driver->settle();
     driver->runUntilIdle();
     EXPECT_TRUE(weak.expired()) << "the menu went";
 }
@@ -224,17 +226,64 @@ TEST_F(DocumentsTest, TheChosenApplicationStartsWithTheFileAsItsOneArgument) {
                            << ".tmp' '" << marker << "'\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     installApplications({{"Fake Viewer", program, "fake.desktop"}});
-    platform::RecordingAlertPresenter presenter;
     auto file = write("it's a \"plan\" $HOME.zip", "PK");
     auto interaction = DocumentInteractionController::make(file);
     ASSERT_TRUE(interaction->presentOpenInMenu(platform::Rect{0, 0, 10, 10}, host->view(), false));
-    EXPECT_TRUE(presenter.tap("Fake Viewer"));
+    driver->runUntilIdle();
+    EXPECT_TRUE(driver->tapAlertAction("Fake Viewer")) << driver->lastFailure();
+    driver->settle();
     EXPECT_FALSE(interaction->isMenuVisible());
     for (int waited = 0; waited < 500 && !std::filesystem::exists(marker); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(marker);
     std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(seen, "1|" + file.path());
+}
+
+TEST_F(DocumentsTest, OnATabletTheOpenInMenuIsAPopoverAtTheButton) {
+    installApplications({{"Reader", "/usr/bin/reader", "reader.desktop"}});
+    driver->applyProfile(platform::DeviceProfile::tablet());
+    window->setFrame(app->screenBounds());
+    window->refreshTraits();
+    files->files = {write("guide.zip", "PK")};
+    auto preview = presentedPreview();
+    ASSERT_TRUE(preview->openIn());
+    driver->settle();
+    auto shown = driver->alert();
+    ASSERT_TRUE(shown.dialog);
+    EXPECT_TRUE(shown.dialog->showsAsPopover());
+    auto popover = shown.dialog->popoverPresentationController();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->sourceView(), preview->card());
+    EXPECT_EQ(popover->anchorInContainer(),
+              preview->card()->convertRect(preview->openInButton()->frame(), popover->containerView().get()));
+    EXPECT_TRUE(driver->tapOutside()) << driver->lastFailure();
+    driver->settle();
+    EXPECT_FALSE(preview->interactionController()->isMenuVisible()) << "an outside tap is the cancel";
+}
+
+// The menu goes on the screen that holds its anchor: one that something covers shows none; a
+// preview leaving with its menu up takes it along.
+TEST_F(DocumentsTest, TheMenuNeedsItsScreenUncoveredAndGoesWithIt) {
+    installApplications({{"Reader", "/usr/bin/reader", "reader.desktop"}});
+    files->files = {write("guide.zip", "PK")};
+    auto preview = presentedPreview();
+    auto interaction = DocumentInteractionController::make(write("a.zip", "PK"));
+    {
+        platform::LogCapture log;
+        EXPECT_FALSE(interaction->presentOpenInMenu(platform::Rect{0, 0, 10, 10}, host->view(), false));
+        EXPECT_EQ(log.countContaining("not presented", "ui"), 1u);
+    }
+    EXPECT_FALSE(interaction->isMenuVisible());
+    ASSERT_TRUE(preview->openIn());
+    driver->settle();
+    ASSERT_TRUE(driver->alert().dialog);
+    platform::LogCapture log;
+    host->dismiss(false);
+    driver->settle();
+    EXPECT_FALSE(driver->alert().dialog);
+    EXPECT_FALSE(preview->interactionController()->isMenuVisible());
+    EXPECT_EQ(log.countContaining("not dismissed", "ui"), 0u) << "the menu goes with the preview";
 }
 
 TEST_F(DocumentsTest, AnUnknownProgramLogsAndAnswersFalse) {

@@ -39,6 +39,10 @@ protected:
         auto view = controller->viewIfLoaded();
         return view && view->window() == window;
     }
+    Rect windowFrame(const std::shared_ptr<ViewController>& controller) const {
+        auto view = controller->view();
+        return view->convertRect(view->bounds(), nullptr);
+    }
     Rect sheetFrame() const {
         double top = window->safeAreaInsets().top + ViewController::SheetTopGap;
         return {0, top, window->bounds().width(), window->bounds().height() - top};
@@ -120,17 +124,18 @@ TEST_F(PresentationTest, TheTransitionStylesTakeTheirDurationOnTheClock) {
 
     c->setModalTransitionStyle(ViewController::ModalTransitionStyle::CrossDissolve);
     a->present(c, true);
+    auto card = c->view()->superview();  // the sheet's card fades in with the view in it
+    ASSERT_TRUE(card);
     advance(ViewController::PresentDuration / 2);
-    EXPECT_NEAR(c->view()->layer()->presentation()->opacity(), 0.5, 0.1);
-    EXPECT_EQ(c->view()->frame().minY(), window->safeAreaInsets().top + ViewController::SheetTopGap)
-        << "a sheet, in place";
+    EXPECT_NEAR(card->layer()->presentation()->opacity(), 0.5, 0.1);
+    EXPECT_EQ(windowFrame(c).minY(), window->safeAreaInsets().top + ViewController::SheetTopGap) << "a sheet, in place";
     driver->settle();
     c->dismiss(true);
     advance(ViewController::DismissDuration / 2);
-    EXPECT_NEAR(c->view()->layer()->presentation()->opacity(), 0.5, 0.1);
+    EXPECT_NEAR(card->layer()->presentation()->opacity(), 0.5, 0.1);
     driver->settle();
     EXPECT_FALSE(inWindow(c));
-    EXPECT_EQ(c->view()->alpha(), 1) << "ready to be presented again";
+    EXPECT_EQ(card->alpha(), 1) << "ready to be presented again";
 }
 
 TEST_F(PresentationTest, APresentWhileAlreadyPresentingLogsOneLineAndPresentsNothing) {
@@ -232,7 +237,7 @@ TEST_F(PresentationTest, ASwipeDownDismissesASheetUnlessItIsModalInPresentation)
         EXPECT_EQ(a->presentedViewController() == nullptr, c.dismissed);
         EXPECT_EQ(completions, 1);
         if (!c.dismissed) {
-            EXPECT_EQ(sheet->view()->frame(), c.style == Style::FullScreen ? window->bounds() : sheetFrame()) << "in place";
+            EXPECT_EQ(windowFrame(sheet), c.style == Style::FullScreen ? window->bounds() : sheetFrame()) << "in place";
             a->dismiss(false);
         }
         EXPECT_FALSE(inWindow(sheet));

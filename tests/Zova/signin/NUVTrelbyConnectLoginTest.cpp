@@ -9,13 +9,13 @@
 #include "OpMobileExternal/OpMobileExternal.hpp"
 #include "Platform/foundation/Encoding.hpp"
 #include "Platform/maker/KlSignOnProvider.hpp"
-#include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/session/NUVAppSession.hpp"
+#include "tests/support/ShownAlerts.hpp"
 
 namespace {
 
@@ -94,8 +94,9 @@ protected:
         return platform::RunLoop::main().runUntil([&] { return recorder.results().size() >= count; }, 5);
     }
 
-    platform::ViewControllerPointer host = std::make_shared<platform::ViewControllerHandle>("sign-in screen");
-    platform::RecordingAlertPresenter alerts;
+    // The sign-in screen is the key window's root.
+    zovatest::ShownAlerts alerts;
+    std::shared_ptr<platform::ViewController> host = alerts.root();
 };
 
 TEST_F(NUVTrelbyConnectLoginTest, TheRequestAsksForTheAccountWithTheChoiceOfTheClient) {
@@ -210,9 +211,16 @@ TEST_F(NUVTrelbyConnectLoginTest, TheAnswerGoesToTheLatestCaller) {
     KlSignOnProvider::shared().scriptToken("ticket", "dana");
     signOn(first);
     auto firstChooser = alerts.last();
-    signOn(second);
-    ASSERT_EQ(alerts.presented().size(), 2u);
-    ASSERT_TRUE(platform::AlertPresenter::tap(*firstChooser, "TrelbyConnect"));
+    ASSERT_TRUE(firstChooser);
+    {
+        // The second chooser cannot show over the screen while the first is up.
+        platform::LogCapture log;
+        signOn(second);
+        EXPECT_EQ(log.countContaining("not presented", "ui"), 1u);
+    }
+    ASSERT_EQ(alerts.presented().size(), 1u);
+    ASSERT_TRUE(alerts.tap("TrelbyConnect")) << alerts.lastFailure();
+    EXPECT_EQ(alerts.dismissed().back().alert, firstChooser);
     ASSERT_TRUE(awaitResults(second, 1));
     platform::RunLoop::main().drainOnce();
     EXPECT_TRUE(first.results().empty());
@@ -276,15 +284,15 @@ TEST_F(NUVTrelbyConnectLoginTest, NoTokenIsWrittenToTheLog) {
         EXPECT_EQ(log.countContaining(secret), 0u) << secret;
 }
 
-TEST_F(NUVTrelbyConnectLoginTest, TheParentControllerIsTheOneGivenOrANewOne) {
+TEST_F(NUVTrelbyConnectLoginTest, TheParentControllerIsTheOneGivenOrTheKeyWindowsTopmost) {
     Recorder recorder;
     KlSignOnProvider::shared().setSignOnClientInstalled(false);
+    auto top = std::make_shared<platform::ViewController>();
+    host->present(top, false);
     signOn(recorder);
     EXPECT_EQ(login().trelbyConnectParentViewController(opmobile::OPKTrelbyConnect::sharedInstance()), host);
     login().authenticateWithTrelbyConnect("", AppID, std::nullopt, nullptr, recorder.completion());
-    auto made = login().trelbyConnectParentViewController(opmobile::OPKTrelbyConnect::sharedInstance());
-    EXPECT_TRUE(made);
-    EXPECT_NE(made, host);
+    EXPECT_EQ(login().trelbyConnectParentViewController(opmobile::OPKTrelbyConnect::sharedInstance()), top);
     ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return KlSignOnProvider::shared().answersGiven() == 2; }, 5));
 }
 

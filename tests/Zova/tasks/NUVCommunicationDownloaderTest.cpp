@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
 #include "Platform/storage/Device.hpp"
 #include "TasksTestSupport.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/tasks/NUVCommunicationNetworkContentFetcher.hpp"
+#include "tests/support/ShownAlerts.hpp"
 #include "tests/support/backend/ContentHostRoutes.hpp"
 
 namespace communicationdownloadertest {
@@ -74,7 +74,7 @@ protected:
         routes.serve(ContentHostRoutes::SharedPath, ContentHostRoutes::zip({{"lib/shared.js", "s"}}), "\"s1\"");
         routes.serve(ContentHostRoutes::dependencyPath("alpha"), ContentHostRoutes::zip({{"index.js", "a"}}), "\"a1\"");
         Fetcher::alertHostHook().install([this] { return host; });
-        Fetcher::popToRootHook().install([this](const platform::ViewControllerPointer& popped) {
+        Fetcher::popToRootHook().install([this](const std::shared_ptr<platform::ViewController>& popped) {
             std::lock_guard lock(mutex_);
             poppedHosts.push_back(popped);
         });
@@ -152,10 +152,11 @@ protected:
     CommunicationStore store_;
     Broadcasts broadcasts{{Fetcher::DataReceivedNotification, Fetcher::CompletedNotification, Fetcher::FailedNotification,
                            Fetcher::CancelledNotification}};
-    platform::RecordingAlertPresenter alerts;
-    platform::ViewControllerPointer host = std::make_shared<platform::ViewControllerHandle>("first child");
+    zovatest::ShownAlerts alerts;
+    // The first child of the app's root controller, on screen.
+    std::shared_ptr<platform::ViewController> host = alerts.root();
     std::mutex mutex_;
-    std::vector<platform::ViewControllerPointer> poppedHosts;
+    std::vector<std::shared_ptr<platform::ViewController>> poppedHosts;
 };
 
 // Event 21, byte progress up to 0.8, the shared content, the unpacking, the dependencies and the
@@ -230,13 +231,15 @@ TEST_F(NUVCommunicationDownloaderTest, RefusalsAnswerFalse) {
         ASSERT_EQ(alerts.presented().size(), shown + 1);
         auto alert = alerts.last();
         ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->title, c.alertTitle);
-        EXPECT_EQ(alert->message, c.alertMessage);
-        ASSERT_EQ(alert->actions.size(), 1u);
-        EXPECT_EQ(alert->actions.front().title, "NUV.ALERT.OK.TITLE");
-        EXPECT_EQ(alert->actions.front().style, platform::AlertAction::Style::Default);
+        EXPECT_EQ(alert->alertTitle(), c.alertTitle);
+        EXPECT_EQ(alert->message(), c.alertMessage);
+        ASSERT_EQ(alert->actions().size(), 1u);
+        EXPECT_EQ(alert->actions().front()->title(), "NUV.ALERT.OK.TITLE");
+        EXPECT_EQ(alert->actions().front()->style(), platform::AlertDialogAction::Style::Default);
         EXPECT_EQ(alerts.presented().back().host, host);
         EXPECT_TRUE(alerts.presented().back().animated);
+        // The next alert needs the host free.
+        alerts.dismissAll();
     }
     settle();
     EXPECT_TRUE(backend().requests().empty());
@@ -249,11 +252,24 @@ TEST_F(NUVCommunicationDownloaderTest, RefusalsAnswerFalse) {
         platform::Device::current().setIdiom(idiom);
         EXPECT_FALSE(fetcher().initiateCommunicationAssetDownload(communication()));
         ASSERT_TRUE(alerts.last());
-        EXPECT_TRUE(platform::AlertPresenter::tap(*alerts.last(), "NUV.ALERT.OK.TITLE"));
+        EXPECT_TRUE(alerts.tap("NUV.ALERT.OK.TITLE")) << alerts.lastFailure();
     }
     ASSERT_EQ(poppedHosts.size(), 1u);
     EXPECT_EQ(poppedHosts.front(), host);
-    EXPECT_FALSE(Fetcher::noDiskSpaceAlert()->actions.front().handler);
+    EXPECT_FALSE(Fetcher::noDiskSpaceAlert()->actions().front()->handler());
+}
+
+// Without the shell's host the refusal alert shows over the key window's topmost controller.
+TEST_F(NUVCommunicationDownloaderTest, WithoutTheShellsHostARefusalShowsOverTheTopmostController) {
+    Fetcher::alertHostHook().reset();
+    auto top = std::make_shared<platform::ViewController>();
+    alerts.root()->present(top, false);
+    platform::NetworkReachabilityManager::sharedManager().setStatusForTesting(
+        platform::NetworkReachabilityManager::Status::NotReachable);
+    EXPECT_FALSE(fetcher().initiateCommunicationAssetDownload(communication()));
+    ASSERT_EQ(alerts.presented().size(), 1u);
+    EXPECT_EQ(alerts.presented().back().host, top);
+    EXPECT_EQ(alerts.presented().back().alert->alertTitle(), "NUV.COMMUNICATION.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.TITLE");
 }
 
 // A second call while the communication downloads answers false: one transfer, one record.

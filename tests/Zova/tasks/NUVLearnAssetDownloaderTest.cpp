@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
-#include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "TasksTestSupport.hpp"
 #include "Platform/foundation/JSON.hpp"
@@ -22,6 +21,7 @@
 #include "Zova/session/NUVProfileViewAsSelection.hpp"
 #include "Zova/tasks/NUVCommonAlerts.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
+#include "tests/support/ShownAlerts.hpp"
 #include "tests/support/backend/ContentHostRoutes.hpp"
 
 namespace learndownloadertest {
@@ -165,7 +165,7 @@ protected:
     LearnStore store_;
     Broadcasts broadcasts{{Fetcher::BeginNotification, Fetcher::DataReceivedNotification, Fetcher::CompletedNotification,
                            Fetcher::FailedNotification, Fetcher::CancelledNotification}};
-    platform::RecordingAlertPresenter alerts;
+    zovatest::ShownAlerts alerts;
 };
 
 // Begin and event 21, byte progress up to 0.8, then the shared content, the store's unpacking,
@@ -343,11 +343,11 @@ TEST_F(NUVLearnAssetDownloaderTest, AFailedTransferShowsTheMessageOfItsStatus) {
         EXPECT_EQ(zova::NUVAppSession::sharedSession().currentDownloadCount(), 0);
         auto alert = alerts.last();
         ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->title, "NUV.LEARN.ASSET.DOWNLOAD.FAILED.ALERT.TITLE");
-        EXPECT_EQ(alert->message, c.message);
+        EXPECT_EQ(alert->alertTitle(), "NUV.LEARN.ASSET.DOWNLOAD.FAILED.ALERT.TITLE");
+        EXPECT_EQ(alert->message(), c.message);
         EXPECT_EQ(alert->action("NUV.PROFILE.LOGOUT.SHEET.CONFIRM.BUTTON.TITLE") != nullptr, c.signOut);
         ASSERT_TRUE(alert->action("NUV.ALERT.OK.TITLE"));
-        EXPECT_EQ(alert->actions.back().style, platform::AlertAction::Style::Cancel);
+        EXPECT_EQ(alert->actions().back()->style(), platform::AlertDialogAction::Style::Cancel);
         EXPECT_TRUE(store_.records().empty());
     }
     // The text the events carry, each with the status it was judged by.
@@ -379,7 +379,7 @@ TEST_F(NUVLearnAssetDownloaderTest, AFinishingFailureOffersTheSignOut) {
     auto info = broadcasts.named(Fetcher::FailedNotification).front().userInfo;
     EXPECT_EQ(info.dictionary()->keys(), (std::vector<std::string>{"assetID", "principalAssetID"}));
     ASSERT_TRUE(alerts.last());
-    EXPECT_EQ(alerts.last()->message, "NUV.LEARN.ASSET.DOWNLOAD.FAILED.ALERT.MESSAGE");
+    EXPECT_EQ(alerts.last()->message(), "NUV.LEARN.ASSET.DOWNLOAD.FAILED.ALERT.MESSAGE");
     ASSERT_TRUE(waitForEvents("ContentDownloadUnsuccessfulEvent", 1));
     std::string text;
     events_->performAndWait([&] {
@@ -397,10 +397,17 @@ TEST_F(NUVLearnAssetDownloaderTest, AFinishingFailureOffersTheSignOut) {
     zova::NUVProfileViewAsSelectionPeristentService::saveSelection(viewAs, nullptr);
     ASSERT_TRUE(zova::NUVAppSession::sharedSession().isViewAsMode());
     std::atomic<int> logouts{0};
-    zova::NUVCommonAlerts::logoutHook().install([&logouts] { ++logouts; });
-    ASSERT_TRUE(alerts.tap("NUV.PROFILE.LOGOUT.SHEET.CONFIRM.BUTTON.TITLE"));
-    EXPECT_EQ(logouts, 0);  // on the main queue, after the tap
+    bool alertGone = false, viewAsOff = false;
+    zova::NUVCommonAlerts::logoutHook().install([&] {
+        ++logouts;
+        alertGone = !alerts.root()->presentedViewController();
+        auto selection = zova::NUVProfileViewAsSelectionPeristentService::selection();
+        viewAsOff = selection && !selection->viewAsOn;
+    });
+    ASSERT_TRUE(alerts.tap("NUV.PROFILE.LOGOUT.SHEET.CONFIRM.BUTTON.TITLE")) << alerts.lastFailure();
     ASSERT_TRUE(taskstest::waitFor([&] { return logouts == 1; }));
+    EXPECT_TRUE(alertGone) << "the alert is gone before the logout";
+    EXPECT_TRUE(viewAsOff) << "view-as is off before the logout";
     auto stored = zova::NUVProfileViewAsSelectionPeristentService::selection();
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->viewAsOn);
@@ -759,11 +766,12 @@ TEST_F(NUVHostedVideoDownloadTest, AFailedLookupShowsTheContentUnavailableAlert)
     EXPECT_EQ(broadcasts.names(), (std::vector<std::string>{Fetcher::FailedNotification, Fetcher::CancelledNotification}));
     auto alert = alerts.last();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "VST.CONTENT.UNAVAILABLE.ALERT.TITLE");
-    ASSERT_EQ(alert->actions.size(), 2u);
-    EXPECT_EQ(alert->actions[0].title, "VST.ALERT.SIGNOUT.TITLE");
-    EXPECT_EQ(alert->actions[0].style, platform::AlertAction::Style::Destructive);
-    EXPECT_EQ(alert->actions[1].title, "VST.ALERT.OK.TITLE");
+    EXPECT_EQ(alert->alertTitle(), "VST.CONTENT.UNAVAILABLE.ALERT.TITLE");
+    const auto& actions = alert->actions();
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0]->title(), "VST.ALERT.SIGNOUT.TITLE");
+    EXPECT_EQ(actions[0]->style(), platform::AlertDialogAction::Style::Destructive);
+    EXPECT_EQ(actions[1]->title(), "VST.ALERT.OK.TITLE");
 
     broadcasts.clear();
     document("6002", {{"id", "6002"}, {"sources", platform::Array{}}});

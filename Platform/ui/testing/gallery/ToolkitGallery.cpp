@@ -31,6 +31,7 @@
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
+#include "Platform/ui/testing/gallery/PresentationsGallery.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
 
 namespace platform {
@@ -372,6 +373,7 @@ void registerToolkitGallery(ScreenCatalogue& catalogue) {
     catalogue.registerScreen("gallery.controls", controlsScreen);
     catalogue.registerScreen("gallery.images", imagesScreen);
     registerListsGallery(catalogue);
+    registerPresentationsGallery(catalogue);
     declarative::registerDeclarativeGallery(catalogue);
 }
 

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "Platform/foundation/FileIO.hpp"
-#include "Platform/presentation/testing/RecordingAlertPresenter.hpp"
 #include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
@@ -27,6 +26,7 @@
 #include "Zova/upload/data/UploadFolders.hpp"
 #include "Zova/upload/data/UploadManager.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/support/ShownAlerts.hpp"
 #include "tests/support/backend/UploadRoutes.hpp"
 
 namespace uploadmanagertest {
@@ -150,7 +150,7 @@ protected:
     zovatest::UploadRoutes routes_{backend(), storage_};
     std::unique_ptr<zova::NUVPersistentStore> store_;
     std::shared_ptr<UploadManager> manager_;
-    platform::RecordingAlertPresenter alerts_;
+    zovatest::ShownAlerts alerts_;
     std::atomic<zova::ViewControllerHelpers::VisibleScreen> screen_{zova::ViewControllerHelpers::VisibleScreen::OtherScreen};
     std::atomic<int> mediaAlerts_{0};
     std::mutex mutex_;
@@ -245,13 +245,13 @@ TEST_F(UploadManagerTest, ARefusedTransferIsMarkedAndGivenUp) {
     ASSERT_TRUE(apitest::waitFor([&] { return alerts_.last() != nullptr; }));
     EXPECT_EQ(statusOf("u1"), "UPLOAD_FAILED") << "the row is found and marked at once";
     auto alert = alerts_.last();
-    EXPECT_EQ(alert->message, text("VST.MEDIAUPLOAD.FAILEDALERT.GENERICERROR.MESSAGE"));
-    ASSERT_EQ(alert->actions.size(), 1u);
+    EXPECT_EQ(alert->message(), text("VST.MEDIAUPLOAD.FAILEDALERT.GENERICERROR.MESSAGE"));
+    ASSERT_EQ(alert->actions().size(), 1u);
     EXPECT_EQ(alert->preferredAction(), nullptr) << "OK alone is no preferred action";
     auto failed = notes(UploadManager::FailedNotification);
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].userInfo["uploadID"], platform::Value(Link));
-    EXPECT_TRUE(platform::AlertPresenter::tap(*alert, text("VST.OK.TITLE")));
+    EXPECT_TRUE(alerts_.tap(text("VST.OK.TITLE"))) << alerts_.lastFailure();
     ASSERT_TRUE(apitest::waitFor([&] { return rows().empty(); }));
     EXPECT_EQ(mediaAlerts_, 0);
 }
@@ -263,14 +263,14 @@ TEST_F(UploadManagerTest, ADroppedConnectionOffersARetryThatSendsItAgain) {
     auto sent = send({attach("L1", "a.mov", bytes)});
     ASSERT_TRUE(apitest::waitFor([&] { return alerts_.last() != nullptr; }));
     auto alert = alerts_.last();
-    EXPECT_EQ(alert->message, text("VST.MEDIAUPLOAD.FAILEDALERT.NETWORK.MESSAGE"));
-    ASSERT_EQ(alert->actions.size(), 2u);
-    EXPECT_EQ(alert->actions[0].title, text("VST.MEDIAUPLOAD.FAILEDALERT.RETRY.BUTTON.TITLE"));
-    EXPECT_EQ(alert->actions[1].style, platform::AlertAction::Style::Cancel);
+    EXPECT_EQ(alert->message(), text("VST.MEDIAUPLOAD.FAILEDALERT.NETWORK.MESSAGE"));
+    ASSERT_EQ(alert->actions().size(), 2u);
+    EXPECT_EQ(alert->actions()[0]->title(), text("VST.MEDIAUPLOAD.FAILEDALERT.RETRY.BUTTON.TITLE"));
+    EXPECT_EQ(alert->actions()[1]->style(), platform::AlertDialogAction::Style::Cancel);
     ASSERT_NE(alert->preferredAction(), nullptr);
-    EXPECT_EQ(alert->preferredAction()->title, alert->actions[0].title) << "Retry is the preferred action";
+    EXPECT_EQ(alert->preferredAction()->title(), alert->actions()[0]->title()) << "Retry is the preferred action";
     storage_.setBehaviour("/storage/u1", {});
-    EXPECT_TRUE(platform::AlertPresenter::tap(*alert, alert->actions[0].title));
+    EXPECT_TRUE(alerts_.tap(alert->actions()[0]->title())) << alerts_.lastFailure();
     ASSERT_TRUE(apitest::waitFor([&] { return rows().empty() && mediaAlerts_ == 1; }));
     auto at = storage_.receivedAt("/storage/u1");
     ASSERT_EQ(at.size(), 2u);
@@ -303,7 +303,7 @@ TEST_F(UploadManagerTest, AnItemNothingCanCarryFailsWithoutATransfer) {
         ASSERT_TRUE(apitest::waitFor([&] { return alerts_.presented().size() > before; }));
         EXPECT_EQ(statusOf(c.uuid), "UPLOAD_FAILED");
         EXPECT_TRUE(manager_->uploads()[Link].empty());
-        EXPECT_TRUE(platform::AlertPresenter::tap(*alerts_.last(), text("VST.OK.TITLE")));
+        EXPECT_TRUE(alerts_.tap(text("VST.OK.TITLE"))) << alerts_.lastFailure();
         ASSERT_TRUE(apitest::waitFor([&] { return rows().empty(); }));
     }
     EXPECT_TRUE(storage_.received().empty());
@@ -332,7 +332,7 @@ TEST_F(UploadManagerTest, ARefusedRequestShowsTheGenericAlertAndCompletesWithIts
     ASSERT_TRUE(sent.error);
     EXPECT_FALSE(sent.items);
     ASSERT_TRUE(alerts_.last());
-    EXPECT_EQ(alerts_.last()->message, text("VST.MEDIAUPLOAD.FAILEDALERT.GENERICERROR.MESSAGE"));
+    EXPECT_EQ(alerts_.last()->message(), text("VST.MEDIAUPLOAD.FAILEDALERT.GENERICERROR.MESSAGE"));
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(storage_.received().empty());
 }
@@ -450,7 +450,7 @@ TEST_F(UploadManagerTest, AnAlertOnTopDelaysTheFailureAlertInStepsOfASecond) {
     EXPECT_TRUE(alerts_.presented().empty()) << "not before the next second";
     platform::Clock::shared().advance(0.5);
     ASSERT_TRUE(apitest::waitFor([&] { return alerts_.presented().size() == 1; }));
-    EXPECT_TRUE(platform::AlertPresenter::tap(*alerts_.last(), text("VST.OK.TITLE")));
+    EXPECT_TRUE(alerts_.tap(text("VST.OK.TITLE"))) << alerts_.lastFailure();
     ASSERT_TRUE(apitest::waitFor([&] { return rows().empty(); }));
     platform::Clock::shared().useSystemTime();
 }
