@@ -277,9 +277,11 @@ protected:
         const auto& main = store_->mainObjectContext();
         // Of a communication and a collection the tenant no longer lists.
         const std::int64_t communicationID = 7000 + learnerID, collectionID = 8000 + learnerID;
+        // Not the asset the road downloads: the clean-up, which nobody waits for, removes the package
+        // of an asset no learner holds, and would race the road's download of that same package.
         auto asset = main->insert<zova::NUVLearnAssetUserData>();
         asset->setLearnerID(learnerID);
-        asset->setAssetID(2007);
+        asset->setAssetID(2003);
         auto communication = main->insert<zova::NUVCommunicationAssetUserData>();
         communication->setLearnerID(learnerID);
         communication->setAssetID(communicationID);
