@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "Platform/media/gstreamer/GStreamerEngine.hpp"
 #include "Platform/media/scripted/ScriptedEngine.hpp"
 
 namespace platform {
@@ -26,7 +27,10 @@ std::shared_ptr<MediaEngine> MediaEngine::current() {
     auto& engine = chosenEngine();
     if (!engine) {
         const char* setting = std::getenv(EngineSetting);
-        if (setting && std::string(setting) == "scripted") engine = ScriptedEngine::make();
+        if (setting && std::string(setting) == "scripted")
+            engine = ScriptedEngine::make();
+        else
+            engine = GStreamerEngine::shared();
     }
     return engine;
 }

@@ -7,6 +7,7 @@
 #include "Platform/media/engine/MediaPlayback.hpp"
 #include "Platform/media/hls/HLSMasterPlaylist.hpp"
 #include "Platform/media/hls/HLSMediaPlaylist.hpp"
+#include "Platform/media/internal/HLSOptions.hpp"
 #include "Platform/media/internal/LibavProbe.hpp"
 #include "Platform/media/internal/ResourceFetch.hpp"
 #include "Platform/media/text/WebVTTDocument.hpp"
@@ -228,27 +229,12 @@ void ScriptedPlayback::masterArrived(Data body, std::optional<Error> error) {
         failLocked(MediaError::make(MediaError::Decode, "A bad variant URI in the master"), false);
         return;
     }
-    std::optional<std::string> group = variant->subtitlesGroup;
-    for (std::size_t i = 0; i < master_->renditions.size(); ++i) {
-        const auto& r = master_->renditions[i];
-        if (r.type != "SUBTITLES" || (group && r.groupID != *group)) continue;
-        MediaLegibleOptionDescription option;
-        option.key = "hls:" + std::to_string(i);
-        option.displayName = r.name;
-        option.localeIdentifier = r.language;
-        option.extendedLanguageTag = r.language;
-        option.title = r.name;
-        option.isDefault = r.isDefault;
-        option.autoselect = r.autoselect;
-        option.forced = r.forced;
-        for (const auto& c : r.characteristics) {
-            if (c == "public.accessibility.transcribes-spoken-dialog") option.transcribesSpokenDialog = true;
-            if (c == "public.accessibility.describes-music-and-sound") option.describesMusicAndSound = true;
-        }
+    for (const auto& [option, rendition] : media_detail::legibleOptionsOfMaster(*master_)) {
         description_.legibleOptions.push_back(option);
-        description_.tracks.push_back({static_cast<int>(100 + i), "sbtl", r.language, r.language, true});
-        if (r.uri) {
-            if (auto url = resolve(*r.uri)) {
+        description_.tracks.push_back({static_cast<int>(100 + description_.tracks.size()), "sbtl", rendition->language,
+                                       rendition->language, true});
+        if (rendition->uri) {
+            if (auto url = resolve(*rendition->uri)) {
                 renditionPlaylist_[option.key] = urls.size();
                 urls.push_back(*url);
             }

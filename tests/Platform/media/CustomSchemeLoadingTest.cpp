@@ -17,7 +17,7 @@
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
-#include "tests/Platform/media/CaptionFilterDelegate.hpp"
+#include "tests/support/media/CaptionFilterDelegate.hpp"
 #include "tests/Platform/media/HLSTextSet.hpp"
 #include "tests/Platform/media/ScriptedMediaTest.hpp"
 #include "tools/backend/core/LocalBackend.hpp"

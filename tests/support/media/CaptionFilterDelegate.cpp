@@ -1,4 +1,4 @@
-#include "tests/Platform/media/CaptionFilterDelegate.hpp"
+#include "tests/support/media/CaptionFilterDelegate.hpp"
 
 #include <chrono>
 #include <thread>
@@ -41,10 +41,17 @@ bool CaptionFilterDelegate::shouldWaitForLoadingOfRequestedResource(
             request->finishLoadingWithError(*failure_);
             return true;
         }
+        const std::string& path = request->request().url.percentEncodedPath();
         for (const auto& suffix : holdSuffixes_) {
-            const std::string& path = request->request().url.percentEncodedPath();
-            if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            if (path.ends_with(suffix)) {
                 held_.push_back(request);
+                return true;
+            }
+        }
+        for (const auto& [suffix, seconds] : delays_) {
+            if (path.ends_with(suffix)) {
+                platform::DispatchQueue::global()->asyncAfter(
+                    seconds, [self = shared_from_this(), request] { self->answer(request); });
                 return true;
             }
         }
@@ -112,6 +119,11 @@ void CaptionFilterDelegate::releaseHeld() {
         held_.clear();
     }
     for (auto& request : held) answer(request);
+}
+
+void CaptionFilterDelegate::delayAnswers(std::string suffix, double seconds) {
+    std::lock_guard lock(mutex_);
+    delays_.emplace_back(std::move(suffix), seconds);
 }
 
 void CaptionFilterDelegate::failWith(platform::Error error) {

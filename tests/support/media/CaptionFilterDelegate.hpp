@@ -39,6 +39,9 @@ public:
     // Requests whose path ends with the text are held until released (they are answered then).
     void holdBack(std::string suffix);
     void releaseHeld();
+    // Requests whose path ends with the text are answered that many seconds late (a timer, not a
+    // sleep).
+    void delayAnswers(std::string suffix, double seconds);
     // Refuses everything (false), or finishes everything with this error.
     void refuse() { refuse_ = true; }
     void failWith(platform::Error error);
@@ -61,6 +64,7 @@ private:
     std::vector<Seen> seen_;
     std::vector<std::string> holdSuffixes_;
     std::vector<std::shared_ptr<platform::AssetResourceLoadingRequest>> held_;
+    std::vector<std::pair<std::string, double>> delays_;
     std::atomic<bool> refuse_{false};
     std::optional<platform::Error> failure_;
     std::atomic<int> cancellations_{0};

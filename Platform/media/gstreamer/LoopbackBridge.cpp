@@ -1,0 +1,306 @@
+#include "Platform/media/internal/LoopbackBridge.hpp"
+
+#include <httplib.h>
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "Platform/foundation/Encoding.hpp"
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/media/internal/ResourceFetch.hpp"
+#include "Platform/media/loading/AssetResourceLoader.hpp"
+#include "Platform/runtime/Log.hpp"
+
+namespace platform::media_detail {
+
+namespace {
+
+// How long a reply may wait for the delegate's first answer before the client hears 504.
+constexpr double FirstAnswerSeconds = 30;
+
+// One reply in the making: what the loading request's sink has handed over.
+struct PendingReply {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool answered = false;  // a response, bytes or the finish came
+    bool finished = false;
+    std::optional<Error> error;
+    std::shared_ptr<const HTTPURLResponse> response;
+    Data body;
+    std::size_t sent = 0;
+};
+
+
+std::string randomToken() {
+    unsigned char bytes[20];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+    return Hex::encode(Data(bytes, bytes + sizeof bytes));
+}
+
+}  // namespace
+
+// One token's asset.
+struct BridgeRegistration {
+    std::string scheme;   // the asset's, or "file"
+    std::string host;
+    std::string folder;   // file: the folder the paths are under
+    std::weak_ptr<AssetResourceLoader> loader;
+    LoopbackBridge::Observer observer;
+    std::function<void(const Error&)> failureObserver;
+    std::set<std::shared_ptr<AssetResourceLoadingRequest>> running;
+};
+
+struct LoopbackBridge::State {
+    std::mutex mutex;
+    std::map<std::string, BridgeRegistration> registrations;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+
+    void handle(const httplib::Request& req, httplib::Response& res);
+};
+
+void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Response& res) {
+    // "/<token>/<host>/<path>"
+    const std::string& path = req.path;
+    std::size_t tokenEnd = path.find('/', 1);
+    std::string token = path.substr(1, tokenEnd == std::string::npos ? std::string::npos : tokenEnd - 1);
+    std::string rest = tokenEnd == std::string::npos ? "" : path.substr(tokenEnd);
+    BridgeRegistration registration;
+    {
+        std::lock_guard lock(mutex);
+        auto it = registrations.find(token);
+        if (it == registrations.end() || token.size() < 32) {
+            res.status = 404;
+            return;
+        }
+        registration.scheme = it->second.scheme;
+        registration.host = it->second.host;
+        registration.folder = it->second.folder;
+        registration.loader = it->second.loader;
+        registration.observer = it->second.observer;
+        registration.failureObserver = it->second.failureObserver;
+    }
+    // "/<host>/<path>" of the asset's own scheme.
+    std::size_t hostEnd = rest.find('/', 1);
+    std::string host = hostEnd == std::string::npos ? rest.substr(1) : rest.substr(1, hostEnd - 1);
+    std::string resourcePath = hostEnd == std::string::npos ? "/" : rest.substr(hostEnd);
+    if (registration.scheme == "file") {
+        std::string file = registration.folder + resourcePath;
+        if (file.find("/../") != std::string::npos) {
+            res.status = 404;
+            return;
+        }
+        auto bytes = readFile(file);
+        if (!bytes) {
+            res.status = 404;
+            return;
+        }
+        if (registration.observer) registration.observer(URL::fileURL(file), *bytes);
+        res.status = 200;
+        res.set_content(std::string(bytes->begin(), bytes->end()),
+                        resourcePath.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "application/octet-stream");
+        return;
+    }
+    auto loader = registration.loader.lock();
+    std::string text = registration.scheme + "://" + host + resourcePath;
+    if (!req.params.empty()) {
+        std::string query;
+        for (const auto& [name, value] : req.params)
+            query += (query.empty() ? "" : "&") + percentEncode(name, URLCharacterSet::QueryItem) + "=" +
+                     percentEncode(value, URLCharacterSet::QueryItem);
+        text += "?" + query;
+    }
+    auto url = URL::parse(text);
+    if (!loader || !url) {
+        res.status = 404;
+        return;
+    }
+    URLRequest request(*url);
+    if (req.has_header("Range")) request.setValue(req.get_header_value("Range"), "Range");
+    auto reply = std::make_shared<PendingReply>();
+    AssetResourceLoadingRequest::Sink sink;
+    sink.onResponse = [reply](const std::shared_ptr<const HTTPURLResponse>& response) {
+        std::lock_guard lock(reply->mutex);
+        reply->response = response;
+        reply->answered = true;
+        reply->changed.notify_all();
+    };
+    sink.onData = [reply](const Data& bytes) {
+        std::lock_guard lock(reply->mutex);
+        if (reply->body.size() + bytes.size() > 256u * 1024 * 1024) return;  // far above any segment
+        reply->body.insert(reply->body.end(), bytes.begin(), bytes.end());
+        reply->answered = true;
+        reply->changed.notify_all();
+    };
+    sink.onFinish = [reply](const std::optional<Error>& error) {
+        std::lock_guard lock(reply->mutex);
+        reply->finished = true;
+        reply->answered = true;
+        reply->error = error;
+        reply->changed.notify_all();
+    };
+    auto loading = loader->load(request, std::move(sink));
+    {
+        std::lock_guard lock(mutex);
+        auto it = registrations.find(token);
+        if (it != registrations.end()) it->second.running.insert(loading);
+    }
+    auto forget = [this, token, loading] {
+        std::lock_guard lock(mutex);
+        auto it = registrations.find(token);
+        if (it != registrations.end()) it->second.running.erase(loading);
+    };
+    {
+        std::unique_lock lock(reply->mutex);
+        if (!reply->changed.wait_for(lock, std::chrono::duration<double>(FirstAnswerSeconds),
+                                     [&] { return reply->answered; })) {
+            lock.unlock();
+            loader->cancel(loading);
+            forget();
+            res.status = 504;
+            return;
+        }
+        if (reply->error) {
+            Error error = *reply->error;
+            lock.unlock();
+            forget();
+            if (registration.failureObserver) registration.failureObserver(error);
+            res.status = 502;
+            return;
+        }
+        res.status = reply->response && reply->response->statusCode > 0 ? reply->response->statusCode : 200;
+    }
+    std::string contentType = "application/octet-stream";
+    if (reply->response)
+        if (auto type = reply->response->valueForHTTPHeaderField("Content-Type")) contentType = *type;
+    std::weak_ptr<AssetResourceLoader> weakLoader = loader;
+    URL asked = *url;
+    auto observer = registration.observer;
+    res.set_chunked_content_provider(
+        contentType,
+        [reply, loading, weakLoader, asked, observer](std::size_t, httplib::DataSink& out) {
+            std::unique_lock lock(reply->mutex);
+            reply->changed.wait_for(lock, std::chrono::milliseconds(50),
+                                    [&] { return reply->finished || reply->sent < reply->body.size(); });
+            if (!out.is_writable()) {
+                lock.unlock();
+                if (auto l = weakLoader.lock()) l->cancel(loading);
+                return false;
+            }
+            if (reply->sent < reply->body.size()) {
+                std::size_t from = reply->sent;
+                std::size_t count = reply->body.size() - from;
+                reply->sent = reply->body.size();
+                std::string piece(reinterpret_cast<const char*>(reply->body.data() + from), count);
+                lock.unlock();
+                return out.write(piece.data(), piece.size());
+            }
+            if (reply->finished) {
+                Data body = reply->body;
+                bool failed = reply->error.has_value();
+                lock.unlock();
+                if (observer && !failed) observer(asked, body);
+                out.done();
+            }
+            return true;
+        },
+        [forget, reply, loading, weakLoader](bool success) {
+            forget();
+            bool finished;
+            {
+                std::lock_guard lock(reply->mutex);
+                finished = reply->finished;
+            }
+            if (!success && !finished)
+                if (auto l = weakLoader.lock()) l->cancel(loading);
+        });
+}
+
+LoopbackBridge& LoopbackBridge::shared() {
+    // Never destroyed: its server thread lives as long as the process.
+    static LoopbackBridge* bridge = new LoopbackBridge();
+    return *bridge;
+}
+
+LoopbackBridge::LoopbackBridge() : state_(std::make_shared<State>()) {
+    auto* state = state_.get();
+    state->server = std::make_unique<httplib::Server>();
+    state->server->new_task_queue = [] { return new httplib::ThreadPool(8); };
+    state->server->Get(".*", [state](const httplib::Request& req, httplib::Response& res) { state->handle(req, res); });
+    state->port = state->server->bind_to_any_port("127.0.0.1");
+    if (state->port <= 0) {
+        Log::error("media", "the loopback bridge could not listen on 127.0.0.1");
+        state->port = 0;
+        return;
+    }
+    state->thread = std::thread([state] { state->server->listen_after_bind(); });
+    state->thread.detach();
+}
+
+int LoopbackBridge::port() const { return state_->port; }
+
+std::optional<URL> LoopbackBridge::registerAsset(const URL& url, std::shared_ptr<AssetResourceLoader> loader,
+                                                 Observer observer) {
+    if (state_->port == 0) return std::nullopt;
+    std::string token = randomToken();
+    if (token.empty()) return std::nullopt;
+    BridgeRegistration registration;
+    registration.scheme = url.scheme().value_or("");
+    registration.loader = loader;
+    registration.observer = std::move(observer);
+    std::string hostAndPath;
+    if (url.isFileURL()) {
+        std::string path = url.path();
+        std::size_t slash = path.rfind('/');
+        registration.folder = path.substr(0, slash);
+        hostAndPath = "/local" + path.substr(slash);
+    } else {
+        auto host = url.percentEncodedHost();
+        if (!host || host->empty()) return std::nullopt;
+        std::string authority = *host;
+        if (url.port()) authority += ":" + std::to_string(*url.port());
+        registration.host = authority;
+        hostAndPath = "/" + authority + url.percentEncodedPath();
+        if (url.query()) hostAndPath += "?" + *url.query();
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->registrations[token] = std::move(registration);
+    }
+    return URL::parse("http://127.0.0.1:" + std::to_string(state_->port) + "/" + token + hostAndPath);
+}
+
+void LoopbackBridge::onLoadFailure(const std::string& token, std::function<void(const Error& error)> observer) {
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->registrations.find(token);
+    if (it != state_->registrations.end()) it->second.failureObserver = std::move(observer);
+}
+
+void LoopbackBridge::unregister(const std::string& token) {
+    std::set<std::shared_ptr<AssetResourceLoadingRequest>> running;
+    std::weak_ptr<AssetResourceLoader> loader;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto it = state_->registrations.find(token);
+        if (it == state_->registrations.end()) return;
+        running = std::move(it->second.running);
+        loader = it->second.loader;
+        state_->registrations.erase(it);
+    }
+    if (auto l = loader.lock())
+        for (const auto& request : running) l->cancel(request);
+}
+
+std::string LoopbackBridge::tokenOf(const URL& bridgeURL) {
+    std::string path = bridgeURL.percentEncodedPath();
+    std::size_t end = path.find('/', 1);
+    return path.size() > 1 ? path.substr(1, end == std::string::npos ? std::string::npos : end - 1) : "";
+}
+
+}  // namespace platform::media_detail
