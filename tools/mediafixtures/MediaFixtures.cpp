@@ -231,6 +231,7 @@ bool writeRendition(const std::filesystem::path& folder, const char* language, c
 }  // namespace
 
 bool writeClip(const std::string& path, double seconds) {
+    av_log_set_level(AV_LOG_ERROR);  // the muxers' notes on segment timing are not ours to act on
     AVFormatContext* raw = nullptr;
     if (int e = avformat_alloc_output_context2(&raw, nullptr, "mp4", path.c_str()); e < 0) return failed("mp4", e);
     std::unique_ptr<AVFormatContext, OutputFree> output(raw);
@@ -245,6 +246,7 @@ bool writeClip(const std::string& path, double seconds) {
 }
 
 bool writeHLSSet(const std::string& folder) {
+    av_log_set_level(AV_LOG_ERROR);
     std::filesystem::path root(folder);
     std::filesystem::create_directories(root / "subs");
     std::string playlist = (root / "video.m3u8").string();

@@ -182,6 +182,18 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
     std::weak_ptr<AssetResourceLoader> weakLoader = loader;
     URL asked = *url;
     auto observer = registration.observer;
+    {
+        // Answered whole already (playlists, most segments): one reply with its length.
+        std::unique_lock lock(reply->mutex);
+        if (reply->finished) {
+            Data body = reply->body;
+            lock.unlock();
+            forget();
+            if (observer) observer(asked, body);
+            res.set_content(std::string(body.begin(), body.end()), contentType);
+            return;
+        }
+    }
     res.set_chunked_content_provider(
         contentType,
         [reply, loading, weakLoader, asked, observer](std::size_t, httplib::DataSink& out) {
@@ -232,6 +244,8 @@ LoopbackBridge::LoopbackBridge() : state_(std::make_shared<State>()) {
     auto* state = state_.get();
     state->server = std::make_unique<httplib::Server>();
     state->server->new_task_queue = [] { return new httplib::ThreadPool(8); };
+    // Small writes (headers, chunks) go out at once: no wait on the peer's delayed acknowledgement.
+    state->server->set_tcp_nodelay(true);
     state->server->Get(".*", [state](const httplib::Request& req, httplib::Response& res) { state->handle(req, res); });
     state->port = state->server->bind_to_any_port("127.0.0.1");
     if (state->port <= 0) {

@@ -76,8 +76,14 @@ void CaptionFilterDelegate::answer(const std::shared_ptr<platform::AssetResource
     platform::URLRequest real(*url);
     if (auto range = request->request().valueForHTTPHeaderField("Range")) real.setValue(*range, "Range");
     auto dropped = dropped_;
+    double restAfter = -1;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [suffix, seconds] : splits_)
+            if (request->request().url.percentEncodedPath().ends_with(suffix)) restAfter = seconds;
+    }
     auto task = platform::URLSession::sharedSession()->dataTaskWithRequest(
-        real, [self = shared_from_this(), request, dropped](const platform::Data& data,
+        real, [self = shared_from_this(), request, dropped, restAfter](const platform::Data& data,
                                        const std::shared_ptr<const platform::HTTPURLResponse>& response,
                                        const std::optional<platform::Error>& error) {
             --self->running_;
@@ -93,8 +99,18 @@ void CaptionFilterDelegate::answer(const std::shared_ptr<platform::AssetResource
                 request->setResponse(std::make_shared<platform::HTTPURLResponse>(response->url, response->statusCode,
                                                                                   "HTTP/1.1", headers));
             }
-            if (auto dataRequest = request->dataRequest())
-                dataRequest->respondWithData(platform::Data(body.begin(), body.end()));
+            auto dataRequest = request->dataRequest();
+            if (restAfter >= 0 && dataRequest) {
+                std::size_t half = body.size() / 2;
+                dataRequest->respondWithData(platform::Data(body.begin(), body.begin() + half));
+                platform::Data rest(body.begin() + half, body.end());
+                platform::DispatchQueue::global()->asyncAfter(restAfter, [request, dataRequest, rest] {
+                    dataRequest->respondWithData(rest);
+                    request->finishLoading();
+                });
+                return;
+            }
+            if (dataRequest) dataRequest->respondWithData(platform::Data(body.begin(), body.end()));
             request->finishLoading();
         });
     task->resume();
@@ -124,6 +140,11 @@ void CaptionFilterDelegate::releaseHeld() {
 void CaptionFilterDelegate::delayAnswers(std::string suffix, double seconds) {
     std::lock_guard lock(mutex_);
     delays_.emplace_back(std::move(suffix), seconds);
+}
+
+void CaptionFilterDelegate::splitAnswers(std::string suffix, double seconds) {
+    std::lock_guard lock(mutex_);
+    splits_.emplace_back(std::move(suffix), seconds);
 }
 
 void CaptionFilterDelegate::failWith(platform::Error error) {

@@ -42,6 +42,9 @@ public:
     // Requests whose path ends with the text are answered that many seconds late (a timer, not a
     // sleep).
     void delayAnswers(std::string suffix, double seconds);
+    // Requests whose path ends with the text get their first half at once and the rest that many
+    // seconds later.
+    void splitAnswers(std::string suffix, double seconds);
     // Refuses everything (false), or finishes everything with this error.
     void refuse() { refuse_ = true; }
     void failWith(platform::Error error);
@@ -65,6 +68,7 @@ private:
     std::vector<std::string> holdSuffixes_;
     std::vector<std::shared_ptr<platform::AssetResourceLoadingRequest>> held_;
     std::vector<std::pair<std::string, double>> delays_;
+    std::vector<std::pair<std::string, double>> splits_;
     std::atomic<bool> refuse_{false};
     std::optional<platform::Error> failure_;
     std::atomic<int> cancellations_{0};

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Platform/media/engine/MediaError.hpp"
+#include "Platform/media/engine/VideoFrame.hpp"
 #include "Platform/media/loading/AssetResourceLoader.hpp"
 #include "Platform/media/player/MediaAsset.hpp"
 #include "Platform/media/player/MediaSelectionGroup.hpp"
@@ -155,29 +157,40 @@ TEST_F(GStreamerCustomSchemeTest, ARefusingDelegateFailsTheItemWithItsError) {
     EXPECT_EQ(player->status(), Player::Status::Failed);
 }
 
-// A segment answered a second late: the player waits to minimise stalls, then plays on.
+// A segment answered a second late, whole or its second half: the player waits to minimise
+// stalls, then plays on.
 TEST_F(GStreamerCustomSchemeTest, ALateSegmentGivesWaitingThenPlaying) {
-    auto delegate = std::make_shared<CaptionFilterDelegate>(std::set<std::string>{"de"});
-    delegate->delayAnswers("v1.ts", 1.0);
-    auto item = filteredItem(delegate);
-    auto player = Player::make(item);
-    std::vector<Player::TimeControlStatus> seen;
-    std::vector<Player::WaitingReason> reasons;
-    auto subscription = player->timeControlStatusObservable().subscribe([&](const Player::TimeControlStatus& s) {
-        seen.push_back(s);
-        reasons.push_back(player->reasonForWaitingToPlay());
-    });
-    int ends = 0;
-    auto ended = platform::NotificationCenter::defaultCenter().observe(
-        PlayerItem::DidPlayToEndTimeNotification, item.get(), nullptr, [&](const platform::Notification&) { ++ends; });
-    player->play();
-    ASSERT_TRUE(runUntil([&] { return ends == 1; }));
-    auto stall = std::find(reasons.begin(), reasons.end(), Player::WaitingReason::ToMinimizeStalls);
-    ASSERT_NE(stall, reasons.end());
-    auto index = static_cast<std::size_t>(stall - reasons.begin());
-    EXPECT_EQ(seen[index], Player::TimeControlStatus::WaitingToPlayAtSpecifiedRate);
-    ASSERT_GT(seen.size(), index + 1);
-    EXPECT_EQ(seen[index + 1], Player::TimeControlStatus::Playing);
+    for (bool split : {false, true}) {
+        SCOPED_TRACE(split ? "the second half late" : "the whole segment late");
+        auto delegate = std::make_shared<CaptionFilterDelegate>(std::set<std::string>{"de"});
+        if (split) delegate->splitAnswers("v1.ts", 1.0);
+        else delegate->delayAnswers("v1.ts", 1.0);
+        auto item = filteredItem(delegate);
+        auto player = Player::make(item);
+        std::vector<Player::TimeControlStatus> seen;
+        std::vector<Player::WaitingReason> reasons;
+        auto subscription = player->timeControlStatusObservable().subscribe([&](const Player::TimeControlStatus& s) {
+            seen.push_back(s);
+            reasons.push_back(player->reasonForWaitingToPlay());
+        });
+        // Every picture of the set reaches the item, the late half's too.
+        std::set<std::int64_t> frames;
+        auto frameSubscription = item->videoFrame().subscribe([&](const std::shared_ptr<const platform::VideoFrame>& f) {
+            if (f) frames.insert(std::llround(f->time.seconds() * fixtures::FramesPerSecond));
+        });
+        int ends = 0;
+        auto ended = platform::NotificationCenter::defaultCenter().observe(
+            PlayerItem::DidPlayToEndTimeNotification, item.get(), nullptr, [&](const platform::Notification&) { ++ends; });
+        player->play();
+        ASSERT_TRUE(runUntil([&] { return ends == 1; }));
+        auto stall = std::find(reasons.begin(), reasons.end(), Player::WaitingReason::ToMinimizeStalls);
+        ASSERT_NE(stall, reasons.end());
+        auto index = static_cast<std::size_t>(stall - reasons.begin());
+        EXPECT_EQ(seen[index], Player::TimeControlStatus::WaitingToPlayAtSpecifiedRate);
+        ASSERT_GT(seen.size(), index + 1);
+        EXPECT_EQ(seen[index + 1], Player::TimeControlStatus::Playing);
+        EXPECT_EQ(frames.size(), static_cast<std::size_t>(fixtures::Seconds * fixtures::FramesPerSecond));
+    }
 }
 
 }  // namespace
