@@ -65,6 +65,8 @@ bool GStreamerEngine::isAvailable() const { return initialiseGStreamer(); }
 
 int GStreamerEngine::bridgePortForTests() { return media_detail::LoopbackBridge::shared().port(); }
 
+int GStreamerEngine::livePlaybacks() { return media_detail::liveGStreamerPlaybacks(); }
+
 std::shared_ptr<MediaPlayback> GStreamerEngine::makePlayback(MediaPlaybackSetup setup) {
     if (!initialiseGStreamer()) return std::make_shared<UnavailablePlayback>(setup.listener);
     return media_detail::makeGStreamerPlayback(std::move(setup), realTime_);

@@ -38,6 +38,9 @@ public:
     bool isAvailable() const;
     // The loopback bridge's port (started when asked), for tests that talk to it directly.
     static int bridgePortForTests();
+    // Playbacks whose pipelines are not yet gone (they stop on their own queues): a test waits
+    // for none before its process ends.
+    static int livePlaybacks();
 
 private:
     GStreamerEngine() = default;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/engine/MediaPlayback.hpp"
@@ -83,7 +84,14 @@ void audioSinkNotice() {
     std::call_once(once, [] { Log::info("media", "no audio device answered: audio plays into a synced fakesink"); });
 }
 
+std::atomic<int> liveCores{0};
+
 struct Core : std::enable_shared_from_this<Core> {
+    Core() { ++liveCores; }
+    ~Core() { --liveCores; }
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
     MediaPlaybackSetup setup;
     bool realTime = true;
     std::shared_ptr<DispatchQueue> queue;
@@ -140,7 +148,7 @@ struct Core : std::enable_shared_from_this<Core> {
     void becomeReady();
     void describe();
     void sendSelection();
-    void performSeek(std::uint64_t id, const MediaTime& time, bool accurate);
+    void performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues = false);
     void applyRate();
     void teardown();
     void fail(const Error& error);
@@ -215,11 +223,25 @@ void Core::start() {
         uri = bridged->absoluteString();
         // The loader's failures: the item fails with the delegate's own error.
         if (setup.resourceLoader && !setup.url.isFileURL()) {
+            // Whatever the sources would make of it (a demuxer retries or skips a segment), the
+            // delegate's error ends the item.
             LoopbackBridge::shared().onLoadFailure(bridgeToken, [weak](const Error& error) {
-                if (auto core = weak.lock()) {
+                auto core = weak.lock();
+                if (!core) return;
+                {
                     std::lock_guard lock(core->mutex);
+                    if (core->stopped) return;
                     if (!core->loadError) core->loadError = error;
                 }
+                core->queue->async([weak, error] {
+                    auto c = weak.lock();
+                    if (!c) return;
+                    {
+                        std::lock_guard lock(c->mutex);
+                        if (c->stopped) return;
+                    }
+                    c->fail(error);
+                });
             });
         }
     }
@@ -345,7 +367,8 @@ void Core::handle(GstMessage* message) {
             }
             if (!selected) break;
             refillFor.clear();
-            if (!seekInFlight && !atEnd) performSeek(0, fromClockTime(current.load()), true);
+            // Where it is, with the cues it shows: the ones read again are the same.
+            if (!seekInFlight && !atEnd) performSeek(0, fromClockTime(current.load()), true, true);
             break;
         }
         case GST_MESSAGE_STREAM_COLLECTION: {
@@ -376,7 +399,10 @@ void Core::handle(GstMessage* message) {
                 report([](MediaPlaybackListener& l) { l.playbackEnded(true); });
                 performSeek(0, MediaTime::zero(), true);
             } else {
+                // Paused at the end, as the contract has it: a seek from here does not play on.
                 atEnd = true;
+                rate = 0;
+                gst_element_set_state(pipeline, GST_STATE_PAUSED);
                 report([](MediaPlaybackListener& l) { l.playbackEnded(false); });
             }
             break;
@@ -529,7 +555,7 @@ void Core::sendSelection() {
     }
 }
 
-void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate) {
+void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues) {
     atEnd = false;
     GstSeekFlags flags = static_cast<GstSeekFlags>(
         GST_SEEK_FLAG_FLUSH | (accurate ? GST_SEEK_FLAG_ACCURATE : (GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_NEAREST)));
@@ -542,8 +568,10 @@ void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate) {
         std::lock_guard lock(mutex);
         lastPosition = target;
         current = target;
-        pendingCues.clear();
-        updateCuesLocked(target);
+        if (!keepCues) {
+            pendingCues.clear();
+            updateCuesLocked(target);
+        }
     }
     appliedRate = playRate;
     if (id) seekInFlight = std::make_pair(id, fromClockTime(target));
@@ -562,9 +590,12 @@ void Core::applyRate() {
 }
 
 void Core::teardown() {
-    // The loader's running requests first: a source waiting on one lets go of it at once.
-    if (!bridgeToken.empty()) LoopbackBridge::shared().unregister(bridgeToken);
-    bridgeToken.clear();
+    // The sources cancel their own requests as the pipeline stops; one that waits for its
+    // answer instead (the demuxer's downloads) is let go when the bridge drops the asset's
+    // requests a moment later. Answering while a source is still cancelling is what we avoid.
+    std::string token = std::exchange(bridgeToken, std::string());
+    if (!token.empty())
+        DispatchQueue::global()->asyncAfter(0.1, [token] { LoopbackBridge::shared().unregister(token); });
     if (pipeline) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         GstBus* bus = gst_element_get_bus(pipeline);
@@ -575,6 +606,7 @@ void Core::teardown() {
     }
     if (collection) gst_object_unref(collection);
     collection = nullptr;
+    if (!token.empty()) LoopbackBridge::shared().unregister(token);
 }
 
 void Core::sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo) {
@@ -775,6 +807,8 @@ private:
 std::atomic<int> playbackCount{0};
 
 }  // namespace
+
+int liveGStreamerPlaybacks() { return liveCores.load(); }
 
 std::shared_ptr<MediaPlayback> makeGStreamerPlayback(MediaPlaybackSetup setup, bool realTimeSinks) {
     auto core = std::make_shared<Core>();

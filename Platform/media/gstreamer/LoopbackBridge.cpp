@@ -3,8 +3,10 @@
 #include <httplib.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,6 +14,7 @@
 
 #include "Platform/foundation/Encoding.hpp"
 #include "Platform/foundation/FileIO.hpp"
+#include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/internal/ResourceFetch.hpp"
 #include "Platform/media/loading/AssetResourceLoader.hpp"
 #include "Platform/runtime/Log.hpp"
@@ -22,19 +25,8 @@ namespace {
 
 // How long a reply may wait for the delegate's first answer before the client hears 504.
 constexpr double FirstAnswerSeconds = 30;
-
-// One reply in the making: what the loading request's sink has handed over.
-struct PendingReply {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool answered = false;  // a response, bytes or the finish came
-    bool finished = false;
-    std::optional<Error> error;
-    std::shared_ptr<const HTTPURLResponse> response;
-    Data body;
-    std::size_t sent = 0;
-};
-
+// Far above any playlist or segment.
+constexpr std::size_t MaxBodyBytes = 256u * 1024 * 1024;
 
 std::string randomToken() {
     unsigned char bytes[20];
@@ -44,6 +36,19 @@ std::string randomToken() {
 
 }  // namespace
 
+// One reply in the making: what the loading request's sink has handed over.
+struct BridgeReply {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool answered = false;  // a response, bytes or the finish came
+    bool finished = false;
+    bool cancelled = false;  // by the bridge: nobody is told
+    std::optional<Error> error;
+    std::shared_ptr<const HTTPURLResponse> response;
+    Data body;
+    std::size_t sent = 0;
+};
+
 // One token's asset.
 struct BridgeRegistration {
     std::string scheme;   // the asset's, or "file"
@@ -52,7 +57,8 @@ struct BridgeRegistration {
     std::weak_ptr<AssetResourceLoader> loader;
     LoopbackBridge::Observer observer;
     std::function<void(const Error&)> failureObserver;
-    std::set<std::shared_ptr<AssetResourceLoadingRequest>> running;
+    // The requests in the loader and the replies waiting on them.
+    std::map<std::shared_ptr<AssetResourceLoadingRequest>, std::shared_ptr<BridgeReply>> running;
 };
 
 struct LoopbackBridge::State {
@@ -123,7 +129,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
     }
     URLRequest request(*url);
     if (req.has_header("Range")) request.setValue(req.get_header_value("Range"), "Range");
-    auto reply = std::make_shared<PendingReply>();
+    auto reply = std::make_shared<BridgeReply>();
     AssetResourceLoadingRequest::Sink sink;
     sink.onResponse = [reply](const std::shared_ptr<const HTTPURLResponse>& response) {
         std::lock_guard lock(reply->mutex);
@@ -133,7 +139,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
     };
     sink.onData = [reply](const Data& bytes) {
         std::lock_guard lock(reply->mutex);
-        if (reply->body.size() + bytes.size() > 256u * 1024 * 1024) return;  // far above any segment
+        if (reply->body.size() + bytes.size() > MaxBodyBytes) return;
         reply->body.insert(reply->body.end(), bytes.begin(), bytes.end());
         reply->answered = true;
         reply->changed.notify_all();
@@ -149,13 +155,15 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
     {
         std::lock_guard lock(mutex);
         auto it = registrations.find(token);
-        if (it != registrations.end()) it->second.running.insert(loading);
+        if (it != registrations.end()) it->second.running.emplace(loading, reply);
     }
     auto forget = [this, token, loading] {
         std::lock_guard lock(mutex);
         auto it = registrations.find(token);
         if (it != registrations.end()) it->second.running.erase(loading);
     };
+    std::shared_ptr<const HTTPURLResponse> response;
+    std::optional<Data> whole;
     {
         std::unique_lock lock(reply->mutex);
         if (!reply->changed.wait_for(lock, std::chrono::duration<double>(FirstAnswerSeconds),
@@ -167,71 +175,92 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
             return;
         }
         if (reply->error) {
+            // Failed before the first byte, or finished failed by the time we look.
             Error error = *reply->error;
+            bool cancelled = reply->cancelled;
             lock.unlock();
             forget();
-            if (registration.failureObserver) registration.failureObserver(error);
+            if (registration.failureObserver && !cancelled) registration.failureObserver(error);
             res.status = 502;
             return;
         }
-        res.status = reply->response && reply->response->statusCode > 0 ? reply->response->statusCode : 200;
+        response = reply->response;
+        if (reply->finished) whole = reply->body;
     }
+    res.status = response && response->statusCode > 0 ? response->statusCode : 200;
     std::string contentType = "application/octet-stream";
-    if (reply->response)
-        if (auto type = reply->response->valueForHTTPHeaderField("Content-Type")) contentType = *type;
+    if (response)
+        if (auto type = response->valueForHTTPHeaderField("Content-Type")) contentType = *type;
     std::weak_ptr<AssetResourceLoader> weakLoader = loader;
     URL asked = *url;
     auto observer = registration.observer;
-    {
+    auto failureObserver = registration.failureObserver;
+    if (whole) {
         // Answered whole already (playlists, most segments): one reply with its length.
-        std::unique_lock lock(reply->mutex);
-        if (reply->finished) {
-            Data body = reply->body;
-            lock.unlock();
-            forget();
-            if (observer) observer(asked, body);
-            res.set_content(std::string(body.begin(), body.end()), contentType);
-            return;
-        }
+        forget();
+        if (observer) observer(asked, *whole);
+        res.set_content(std::string(whole->begin(), whole->end()), contentType);
+        return;
     }
-    res.set_chunked_content_provider(
-        contentType,
-        [reply, loading, weakLoader, asked, observer](std::size_t, httplib::DataSink& out) {
-            std::unique_lock lock(reply->mutex);
-            reply->changed.wait_for(lock, std::chrono::milliseconds(50),
-                                    [&] { return reply->finished || reply->sent < reply->body.size(); });
-            if (!out.is_writable()) {
-                lock.unlock();
-                if (auto l = weakLoader.lock()) l->cancel(loading);
-                return false;
-            }
-            if (reply->sent < reply->body.size()) {
-                std::size_t from = reply->sent;
-                std::size_t count = reply->body.size() - from;
-                reply->sent = reply->body.size();
-                std::string piece(reinterpret_cast<const char*>(reply->body.data() + from), count);
-                lock.unlock();
-                return out.write(piece.data(), piece.size());
-            }
-            if (reply->finished) {
-                Data body = reply->body;
-                bool failed = reply->error.has_value();
-                lock.unlock();
-                if (observer && !failed) observer(asked, body);
-                out.done();
-            }
-            return true;
-        },
-        [forget, reply, loading, weakLoader](bool success) {
-            forget();
-            bool finished;
-            {
-                std::lock_guard lock(reply->mutex);
-                finished = reply->finished;
-            }
-            if (!success && !finished)
-                if (auto l = weakLoader.lock()) l->cancel(loading);
-        });
+    // The bytes as they come. With the delegate's length the reply says it, so a body cut short
+    // is one the client can tell.
+    auto pump = [reply, loading, weakLoader, asked, observer, failureObserver](httplib::DataSink& out,
+                                                                               std::size_t room) {
+        std::unique_lock lock(reply->mutex);
+        reply->changed.wait_for(lock, std::chrono::milliseconds(50),
+                                [&] { return reply->finished || reply->sent < reply->body.size(); });
+        if (!out.is_writable()) {
+            lock.unlock();
+            if (auto l = weakLoader.lock()) l->cancel(loading);
+            return false;
+        }
+        std::size_t from = reply->sent;
+        std::size_t count = std::min(reply->body.size() - from, room);  // never past the length said
+        // The byte that completes the length said waits for the finish: how the request ended
+        // decides whether the client gets a whole body.
+        if (count > 0 && count == room && !reply->finished) --count;
+        if (count > 0 && !(reply->finished && from + count == reply->body.size())) {
+            reply->sent = from + count;
+            std::string piece(reinterpret_cast<const char*>(reply->body.data() + from), count);
+            lock.unlock();
+            return out.write(piece.data(), piece.size());
+        }
+        if (!reply->finished) return true;
+        Data body = reply->body;
+        std::optional<Error> error = reply->error;
+        bool cancelled = reply->cancelled;
+        reply->sent = from + count;
+        lock.unlock();
+        if (error) {
+            // Closed without the rest: the client sees a broken body, not a short one.
+            if (failureObserver && !cancelled) failureObserver(*error);
+            return false;
+        }
+        if (observer) observer(asked, body);
+        if (count > 0 && !out.write(reinterpret_cast<const char*>(body.data() + from), count)) return false;
+        if (out.done) out.done();
+        return true;
+    };
+    auto release = [forget, reply, loading, weakLoader](bool success) {
+        forget();
+        bool finished;
+        {
+            std::lock_guard lock(reply->mutex);
+            finished = reply->finished;
+        }
+        if (!success && !finished)
+            if (auto l = weakLoader.lock()) l->cancel(loading);
+    };
+    std::int64_t length = response ? response->expectedContentLength() : -1;
+    if (length >= 0 && static_cast<std::uint64_t>(length) <= MaxBodyBytes)
+        res.set_content_provider(static_cast<std::size_t>(length), contentType,
+                                 [pump](std::size_t, std::size_t room, httplib::DataSink& out) { return pump(out, room); },
+                                 release);
+    else
+        res.set_chunked_content_provider(contentType, [pump](std::size_t, httplib::DataSink& out) {
+                                             return pump(out, std::numeric_limits<std::size_t>::max());
+                                         },
+                                         release);
 }
 
 LoopbackBridge& LoopbackBridge::shared() {
@@ -297,7 +326,7 @@ void LoopbackBridge::onLoadFailure(const std::string& token, std::function<void(
 }
 
 void LoopbackBridge::unregister(const std::string& token) {
-    std::set<std::shared_ptr<AssetResourceLoadingRequest>> running;
+    std::map<std::shared_ptr<AssetResourceLoadingRequest>, std::shared_ptr<BridgeReply>> running;
     std::weak_ptr<AssetResourceLoader> loader;
     {
         std::lock_guard lock(state_->mutex);
@@ -307,8 +336,16 @@ void LoopbackBridge::unregister(const std::string& token) {
         loader = it->second.loader;
         state_->registrations.erase(it);
     }
-    if (auto l = loader.lock())
-        for (const auto& request : running) l->cancel(request);
+    auto l = loader.lock();
+    for (const auto& [request, reply] : running) {
+        if (l) l->cancel(request);
+        // A cancelled request tells its sink nothing: the reply waiting on it ends here.
+        std::lock_guard lock(reply->mutex);
+        if (reply->finished) continue;
+        reply->finished = reply->answered = reply->cancelled = true;
+        reply->error = MediaError::make(MediaError::Network, "cancelled");
+        reply->changed.notify_all();
+    }
 }
 
 std::string LoopbackBridge::tokenOf(const URL& bridgeURL) {

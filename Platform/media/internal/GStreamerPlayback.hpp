@@ -9,5 +9,7 @@
 namespace platform::media_detail {
 
 [[nodiscard]] std::shared_ptr<MediaPlayback> makeGStreamerPlayback(MediaPlaybackSetup setup, bool realTimeSinks);
+// Playbacks made and not yet destroyed.
+int liveGStreamerPlaybacks();
 
 }  // namespace platform::media_detail

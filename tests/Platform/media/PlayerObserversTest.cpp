@@ -79,7 +79,7 @@ TEST_F(PlayerObserversTest, APeriodicObserverRunsAtEachMultipleOfItsIntervalInMe
     player->removeTimeObserver(token);  // twice: nothing
 }
 
-// 12.101's end observer: a boundary at the duration truncated to whole seconds seeks to 0 and
+// An end observer: a boundary at the duration truncated to whole seconds seeks to 0 and
 // pauses; it runs before played-to-end, and the player is left paused at 0.
 TEST_F(PlayerObserversTest, ABoundaryAtTheTruncatedDurationRunsBeforePlayedToEnd) {
     auto player = readyPlayer(100.4);

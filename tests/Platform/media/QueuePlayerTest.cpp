@@ -49,7 +49,7 @@ TEST_F(QueuePlayerTest, TheQueueAdvancesAtEachEndAndStopsAfterTheLast) {
     EXPECT_TRUE(player->items().empty());
 }
 
-// 18.114's muted featured video: the looper plays the clip over and over, exactly on the clock;
+// A muted looping video: the looper plays the clip over and over, exactly on the clock;
 // disabled, the pass under way ends and playing stops.
 TEST_F(QueuePlayerTest, TheLooperLoopsExactlyUntilDisabled) {
     auto player = QueuePlayer::make();

@@ -76,14 +76,14 @@ void CaptionFilterDelegate::answer(const std::shared_ptr<platform::AssetResource
     platform::URLRequest real(*url);
     if (auto range = request->request().valueForHTTPHeaderField("Range")) real.setValue(*range, "Range");
     auto dropped = dropped_;
-    double restAfter = -1;
+    std::optional<Split> split;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [suffix, seconds] : splits_)
-            if (request->request().url.percentEncodedPath().ends_with(suffix)) restAfter = seconds;
+        for (const auto& s : splits_)
+            if (request->request().url.percentEncodedPath().ends_with(s.suffix)) split = s;
     }
     auto task = platform::URLSession::sharedSession()->dataTaskWithRequest(
-        real, [self = shared_from_this(), request, dropped, restAfter](const platform::Data& data,
+        real, [self = shared_from_this(), request, dropped, split](const platform::Data& data,
                                        const std::shared_ptr<const platform::HTTPURLResponse>& response,
                                        const std::optional<platform::Error>& error) {
             --self->running_;
@@ -100,11 +100,16 @@ void CaptionFilterDelegate::answer(const std::shared_ptr<platform::AssetResource
                                                                                   "HTTP/1.1", headers));
             }
             auto dataRequest = request->dataRequest();
-            if (restAfter >= 0 && dataRequest) {
+            if (split && dataRequest) {
                 std::size_t half = body.size() / 2;
                 dataRequest->respondWithData(platform::Data(body.begin(), body.begin() + half));
                 platform::Data rest(body.begin() + half, body.end());
-                platform::DispatchQueue::global()->asyncAfter(restAfter, [request, dataRequest, rest] {
+                auto fails = split->restFails;
+                platform::DispatchQueue::global()->asyncAfter(split->seconds, [request, dataRequest, rest, fails] {
+                    if (fails) {
+                        request->finishLoadingWithError(*fails);
+                        return;
+                    }
                     dataRequest->respondWithData(rest);
                     request->finishLoading();
                 });
@@ -142,9 +147,9 @@ void CaptionFilterDelegate::delayAnswers(std::string suffix, double seconds) {
     delays_.emplace_back(std::move(suffix), seconds);
 }
 
-void CaptionFilterDelegate::splitAnswers(std::string suffix, double seconds) {
+void CaptionFilterDelegate::splitAnswers(std::string suffix, double seconds, std::optional<platform::Error> restFails) {
     std::lock_guard lock(mutex_);
-    splits_.emplace_back(std::move(suffix), seconds);
+    splits_.push_back({std::move(suffix), seconds, std::move(restFails)});
 }
 
 void CaptionFilterDelegate::failWith(platform::Error error) {

@@ -43,8 +43,8 @@ public:
     // sleep).
     void delayAnswers(std::string suffix, double seconds);
     // Requests whose path ends with the text get their first half at once and the rest that many
-    // seconds later.
-    void splitAnswers(std::string suffix, double seconds);
+    // seconds later; with an error, that error instead of the rest.
+    void splitAnswers(std::string suffix, double seconds, std::optional<platform::Error> restFails = std::nullopt);
     // Refuses everything (false), or finishes everything with this error.
     void refuse() { refuse_ = true; }
     void failWith(platform::Error error);
@@ -68,7 +68,12 @@ private:
     std::vector<std::string> holdSuffixes_;
     std::vector<std::shared_ptr<platform::AssetResourceLoadingRequest>> held_;
     std::vector<std::pair<std::string, double>> delays_;
-    std::vector<std::pair<std::string, double>> splits_;
+    struct Split {
+        std::string suffix;
+        double seconds;
+        std::optional<platform::Error> restFails;
+    };
+    std::vector<Split> splits_;
     std::atomic<bool> refuse_{false};
     std::optional<platform::Error> failure_;
     std::atomic<int> cancellations_{0};

@@ -144,17 +144,48 @@ TEST_F(GStreamerCustomSchemeTest, TheBridgeCancelsOnReplaceAndRefusesUnknownToke
     EXPECT_EQ(item->status(), PlayerItem::Status::Unknown);
 }
 
-// A delegate that fails the master fails the item with its own error.
-TEST_F(GStreamerCustomSchemeTest, ARefusingDelegateFailsTheItemWithItsError) {
-    auto own = platform::makeError("test.filter", 42, "no captions today");
+// Items replaced while their masters are held leave nothing waiting in the bridge: more of them
+// than it has workers, and the next item still loads at once.
+TEST_F(GStreamerCustomSchemeTest, ReplacedItemsLeaveTheBridgeFree) {
+    auto holding = std::make_shared<CaptionFilterDelegate>(std::set<std::string>{});
+    holding->holdBack("demo.m3u8");
+    for (int i = 1; i <= 16; ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        auto held = Player::make(filteredItem(holding));
+        ASSERT_TRUE(runUntil([&] { return holding->held().size() == static_cast<std::size_t>(i); }, 5));
+        held->replaceCurrentItem(nullptr);
+        ASSERT_TRUE(runUntil([&] { return holding->cancellations() == i; }, 5));
+    }
+
     auto delegate = std::make_shared<CaptionFilterDelegate>(std::set<std::string>{});
-    delegate->failWith(own);
     auto item = filteredItem(delegate);
     auto player = Player::make(item);
-    ASSERT_TRUE(runUntil([&] { return item->status() == PlayerItem::Status::Failed; }));
-    ASSERT_TRUE(item->error());
-    EXPECT_EQ(*item->error(), own);
-    EXPECT_EQ(player->status(), Player::Status::Failed);
+    ASSERT_TRUE(runUntil([&] { return item->status() != PlayerItem::Status::Unknown; }, 5));
+    EXPECT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
+}
+
+// A delegate that fails the master, or a segment after its first half while playing, fails the
+// item with its own error; a broken segment is never played to the end.
+TEST_F(GStreamerCustomSchemeTest, AFailingDelegateFailsTheItemWithItsError) {
+    auto own = platform::makeError("test.filter", 42, "no captions today");
+    for (bool midSegment : {false, true}) {
+        SCOPED_TRACE(midSegment ? "a segment's second half" : "the master");
+        auto delegate = std::make_shared<CaptionFilterDelegate>(std::set<std::string>{});
+        if (midSegment) delegate->splitAnswers("v1.ts", 0.2, own);
+        else delegate->failWith(own);
+        auto item = filteredItem(delegate);
+        auto player = Player::make(item);
+        int ends = 0;
+        auto ended = platform::NotificationCenter::defaultCenter().observe(
+            PlayerItem::DidPlayToEndTimeNotification, item.get(), nullptr, [&](const platform::Notification&) { ++ends; });
+        player->play();
+        ASSERT_TRUE(runUntil([&] { return item->status() == PlayerItem::Status::Failed; }));
+        ASSERT_TRUE(item->error());
+        EXPECT_EQ(*item->error(), own);
+        EXPECT_EQ(player->status(), Player::Status::Failed);
+        runUntil([&] { return ends > 0; }, 0.3);
+        EXPECT_EQ(ends, 0);
+    }
 }
 
 // A segment answered a second late, whole or its second half: the player waits to minimise

@@ -29,7 +29,7 @@ namespace fixtures = zova::mediafixtures;
 class GStreamerFilePlaybackTest : public GStreamerMediaTest {};
 
 // The clip: 3.0 s, video, the English option; played to its end once with its three cues; a seek
-// to 1.5 s lands within a frame; its frames are the bars the fixture drew.
+// to 1.5 s lands within a frame and stays; its frames are the bars the fixture drew.
 TEST_F(GStreamerFilePlaybackTest, TheClipPlaysToItsEndWithItsCuesAndSeeksWithinAFrame) {
     auto item = PlayerItem::make(URL::fileURL(fixturePath("clip.mp4")));
     auto player = Player::make(item);
@@ -80,9 +80,12 @@ TEST_F(GStreamerFilePlaybackTest, TheClipPlaysToItsEndWithItsCuesAndSeeksWithinA
     player->seek(MediaTime::make(3, 2), MediaTime::zero(), MediaTime::zero(), [&](bool f) { finished = f; });
     ASSERT_TRUE(runUntil([&] { return finished; }));
     EXPECT_NEAR(player->currentTime().seconds(), 1.5, 1.0 / fixtures::FramesPerSecond);
+    // Paused at the end, the seek does not play on.
+    runUntil([] { return false; }, 0.3);
+    EXPECT_NEAR(player->currentTime().seconds(), 1.5, 1.0 / fixtures::FramesPerSecond);
 }
 
-// 18.114's featured video: the looper plays the clip at least twice, muted.
+// The looper plays the clip at least twice, muted.
 TEST_F(GStreamerFilePlaybackTest, TheLooperPlaysTheClipAgainAndAgainMuted) {
     auto player = platform::QueuePlayer::make();
     auto looper = platform::PlayerLooper::make(player, PlayerItem::make(URL::fileURL(fixturePath("clip.mp4"))));

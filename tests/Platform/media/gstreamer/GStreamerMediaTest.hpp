@@ -50,6 +50,8 @@ protected:
     void TearDown() override {
         while (platform::RunLoop::main().drainOnce() > 0) {
         }
+        // Pipelines stop on their own queues: none may still be loading when the process ends.
+        EXPECT_TRUE(runUntil([] { return platform::GStreamerEngine::livePlaybacks() == 0; }, 5));
         platform::MediaEngine::setDefault(nullptr);
     }
     static bool runUntil(const std::function<bool()>& condition, double seconds = 10) {
