@@ -590,12 +590,11 @@ void Core::applyRate() {
 }
 
 void Core::teardown() {
-    // The sources cancel their own requests as the pipeline stops; one that waits for its
-    // answer instead (the demuxer's downloads) is let go when the bridge drops the asset's
-    // requests a moment later. Answering while a source is still cancelling is what we avoid.
+    // The demuxer's downloads wait for an answer as the pipeline stops, so the bridge drops them
+    // first; the source of the asset's own URL cancels its request as it stops, and answering it
+    // while it does is what this order avoids. The token ends once the pipeline is gone.
     std::string token = std::exchange(bridgeToken, std::string());
-    if (!token.empty())
-        DispatchQueue::global()->asyncAfter(0.1, [token] { LoopbackBridge::shared().unregister(token); });
+    if (!token.empty()) LoopbackBridge::shared().cancelDependentRequests(token);
     if (pipeline) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         GstBus* bus = gst_element_get_bus(pipeline);

@@ -43,6 +43,7 @@ struct BridgeReply {
     bool answered = false;  // a response, bytes or the finish came
     bool finished = false;
     bool cancelled = false;  // by the bridge: nobody is told
+    std::string target;      // what the client asked for (path and query)
     std::optional<Error> error;
     std::shared_ptr<const HTTPURLResponse> response;
     Data body;
@@ -57,9 +58,30 @@ struct BridgeRegistration {
     std::weak_ptr<AssetResourceLoader> loader;
     LoopbackBridge::Observer observer;
     std::function<void(const Error&)> failureObserver;
+    std::string assetPath;  // the registered URL's path and query, as the bridge sees it asked
     // The requests in the loader and the replies waiting on them.
     std::map<std::shared_ptr<AssetResourceLoadingRequest>, std::shared_ptr<BridgeReply>> running;
 };
+
+namespace {
+
+using RunningRequests = std::map<std::shared_ptr<AssetResourceLoadingRequest>, std::shared_ptr<BridgeReply>>;
+
+// Cancels the requests in their loader and ends the replies waiting on them: a cancelled request
+// tells its sink nothing.
+void cancelRunning(const std::weak_ptr<AssetResourceLoader>& loader, const RunningRequests& running) {
+    auto l = loader.lock();
+    for (const auto& [request, reply] : running) {
+        if (l) l->cancel(request);
+        std::lock_guard lock(reply->mutex);
+        if (reply->finished) continue;
+        reply->finished = reply->answered = reply->cancelled = true;
+        reply->error = MediaError::make(MediaError::Network, "cancelled");
+        reply->changed.notify_all();
+    }
+}
+
+}  // namespace
 
 struct LoopbackBridge::State {
     std::mutex mutex;
@@ -76,6 +98,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
     const std::string& path = req.path;
     std::size_t tokenEnd = path.find('/', 1);
     std::string token = path.substr(1, tokenEnd == std::string::npos ? std::string::npos : tokenEnd - 1);
+    std::string target = req.target;
     std::string rest = tokenEnd == std::string::npos ? "" : path.substr(tokenEnd);
     BridgeRegistration registration;
     {
@@ -130,6 +153,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
     URLRequest request(*url);
     if (req.has_header("Range")) request.setValue(req.get_header_value("Range"), "Range");
     auto reply = std::make_shared<BridgeReply>();
+    reply->target = target;
     AssetResourceLoadingRequest::Sink sink;
     sink.onResponse = [reply](const std::shared_ptr<const HTTPURLResponse>& response) {
         std::lock_guard lock(reply->mutex);
@@ -275,7 +299,14 @@ LoopbackBridge::LoopbackBridge() : state_(std::make_shared<State>()) {
     state->server->new_task_queue = [] { return new httplib::ThreadPool(8); };
     // Small writes (headers, chunks) go out at once: no wait on the peer's delayed acknowledgement.
     state->server->set_tcp_nodelay(true);
-    state->server->Get(".*", [state](const httplib::Request& req, httplib::Response& res) { state->handle(req, res); });
+    state->server->Get(".*", [state](const httplib::Request& req, httplib::Response& res) {
+        state->handle(req, res);
+        // A reply that went through closes its connection: an idle kept-alive one would hold a
+        // worker until its timeout, and a stopped pipeline leaves its connections open. An error
+        // reply keeps it: closing it as the error arrives races the client's HTTP library, which
+        // then crashed on its own thread.
+        if (res.status < 400) res.set_header("Connection", "close");
+    });
     state->port = state->server->bind_to_any_port("127.0.0.1");
     if (state->port <= 0) {
         Log::error("media", "the loopback bridge could not listen on 127.0.0.1");
@@ -312,6 +343,7 @@ std::optional<URL> LoopbackBridge::registerAsset(const URL& url, std::shared_ptr
         hostAndPath = "/" + authority + url.percentEncodedPath();
         if (url.query()) hostAndPath += "?" + *url.query();
     }
+    registration.assetPath = "/" + token + hostAndPath;
     {
         std::lock_guard lock(state_->mutex);
         state_->registrations[token] = std::move(registration);
@@ -325,8 +357,28 @@ void LoopbackBridge::onLoadFailure(const std::string& token, std::function<void(
     if (it != state_->registrations.end()) it->second.failureObserver = std::move(observer);
 }
 
+void LoopbackBridge::cancelDependentRequests(const std::string& token) {
+    RunningRequests dependent;
+    std::weak_ptr<AssetResourceLoader> loader;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto it = state_->registrations.find(token);
+        if (it == state_->registrations.end()) return;
+        for (auto r = it->second.running.begin(); r != it->second.running.end();) {
+            if (r->second->target == it->second.assetPath) {
+                ++r;
+                continue;
+            }
+            dependent.insert(*r);
+            r = it->second.running.erase(r);
+        }
+        loader = it->second.loader;
+    }
+    cancelRunning(loader, dependent);
+}
+
 void LoopbackBridge::unregister(const std::string& token) {
-    std::map<std::shared_ptr<AssetResourceLoadingRequest>, std::shared_ptr<BridgeReply>> running;
+    RunningRequests running;
     std::weak_ptr<AssetResourceLoader> loader;
     {
         std::lock_guard lock(state_->mutex);
@@ -336,16 +388,7 @@ void LoopbackBridge::unregister(const std::string& token) {
         loader = it->second.loader;
         state_->registrations.erase(it);
     }
-    auto l = loader.lock();
-    for (const auto& [request, reply] : running) {
-        if (l) l->cancel(request);
-        // A cancelled request tells its sink nothing: the reply waiting on it ends here.
-        std::lock_guard lock(reply->mutex);
-        if (reply->finished) continue;
-        reply->finished = reply->answered = reply->cancelled = true;
-        reply->error = MediaError::make(MediaError::Network, "cancelled");
-        reply->changed.notify_all();
-    }
+    cancelRunning(loader, running);
 }
 
 std::string LoopbackBridge::tokenOf(const URL& bridgeURL) {

@@ -36,6 +36,9 @@ public:
                                                    Observer observer);
     // Called when a loading request of the token finishes with an error (the delegate's own).
     void onLoadFailure(const std::string& token, std::function<void(const Error& error)> observer);
+    // Cancels the token's running requests but those for the asset's own URL (which the client's
+    // source cancels as it stops; answering one then is what this order avoids). The token stays.
+    void cancelDependentRequests(const std::string& token);
     // Ends the token: later requests get 404, and the requests still running are cancelled.
     void unregister(const std::string& token);
     static std::string tokenOf(const URL& bridgeURL);
