@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "Platform/foundation/JSON.hpp"
-#include "OpMobileExternal/OpMobileExternal.hpp"
 #include "Platform/maker/KlSignOnProvider.hpp"
 #include "Platform/net/HTTPResponseSerializer.hpp"
 #include "Platform/net/URLError.hpp"
@@ -21,17 +21,21 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
-#include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/services/CrashReporter.hpp"
 #include "Platform/storage/Bundle.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
+#include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/achievements/data/NUVAchievementsNetworkService.hpp"
-#include "Platform/storage/FileManager.hpp"
-#include "Platform/runtime/NotificationCenter.hpp"
 #include "Zova/api/NUVConfigNetworkService.hpp"
-#include "Zova/api/NUVLocalizationNetworkService.hpp"
 #include "Zova/api/NUVLearnerDetailsNetworkService.hpp"
+#include "Zova/api/NUVLocalizationNetworkService.hpp"
 #include "Zova/api/NUVMaintenanceNetworkService.hpp"
+#include "Zova/api/NUVNetworkService.hpp"
+#include "Zova/archive/NUVFeedbackCategories.hpp"
+#include "Zova/archive/NUVFeedbackCategoriesPersistentService.hpp"
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetMetaData.hpp"
@@ -41,8 +45,13 @@
 #include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
 #include "Zova/discover/data/NUVSpotlight.hpp"
 #include "Zova/discover/data/NUVUserContentState.hpp"
+#include "Zova/events/data/NUVTrainingEvent.hpp"
+#include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardNetworkService.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
@@ -50,24 +59,27 @@
 #include "Zova/learn/data/NUVLearnAssetCategorySection.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
-#include "Zova/learn/data/NUVLearnNetworkService.hpp"
-#include "Zova/leaderboards/data/NUVLeaderboardNetworkService.hpp"
-#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevelJourney.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
-#include "Zova/programs/data/NUVProgramsNetworkService.hpp"
-#include "Zova/store/NUVPersistentStore.hpp"
-#include "Zova/streaks/data/NUVMonthlyStreak.hpp"
 #include "Zova/session/NUVAppSession.hpp"
-#include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
-#include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/signin/NUVSignOnRealm.hpp"
 #include "Zova/signin/NUVTrelbyConnectLogin.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/streaks/data/NUVBoost.hpp"
+#include "Zova/streaks/data/NUVMonthlyStreak.hpp"
+#include "Zova/streaks/data/NUVStreakLevel.hpp"
+#include "Zova/streaks/data/NUVStreaksPersistentService.hpp"
+#include "Zova/streaks/data/NUVWeeklyStreak.hpp"
+#include "Zova/tasks/NUVInactiveLearners.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
+#include "Zova/tasks/groups/NUVSignInSequence.hpp"
+#include "Zova/telemetry/crash/NUVCrashReportGenerator.hpp"
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
@@ -135,6 +147,8 @@ std::string shown(const std::optional<std::string>& text) { return text.value_or
 std::string shown(const std::optional<std::int64_t>& number) {
     return number ? std::to_string(*number) : "(none)";
 }
+
+std::string shown(const std::optional<std::size_t>& count) { return count ? std::to_string(*count) : "(none)"; }
 
 std::string joined(const std::vector<std::string>& items) {
     std::string text;
@@ -273,17 +287,15 @@ bool failed(std::ostream& out, const char* step, const std::string& why) {
 
 // The learner's collections and learning paths as the recommendations fetch stored them, and
 // where the first learning path stands.
-StepError fetchCollections(std::ostream& out, double timeout, std::int64_t learnerID) {
-    StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
-        NUVLearnNetworkService::fetchRecommendationsSuccess([done] { done(std::nullopt); },
-                                                            [done](const platform::Error& failure) { done(describe(failure)); });
-    });
-    if (error) return error;
+void printCollections(std::ostream& out, std::int64_t learnerID) {
     const auto& context = NUVLearnPersistentService::store().mainObjectContext();
     auto records = context->fetch<NUVGuidedLearningUserData>(
         platform::Fetch<NUVGuidedLearningUserData>(NUVGuidedLearningUserData::learnerIDKey == learnerID));
     auto sections = context->count(platform::FetchRequest::of<NUVGuidedLearningSection>());
-    if (!records || !sections) return "the store could not be read";
+    if (!records || !sections) {
+        out << "Collections: the store could not be read\n";
+        return;
+    }
     int paths = 0, visible = 0;
     for (const auto& record : *records) {
         auto collection = record->guidedLearningMetaData();
@@ -296,46 +308,41 @@ StepError fetchCollections(std::ostream& out, double timeout, std::int64_t learn
     auto position = path ? path->truePosition() : std::nullopt;
     out << "  learning path: " << (path && path->guidedLearningMetaData() ? shown(path->guidedLearningMetaData()->title()) : "(none)")
         << ", true position " << shown(position ? (*position)["position"].integerValue() : std::nullopt) << "\n";
-    return std::nullopt;
 }
 
-// What Discover shows, as its fetches stored it: the spotlights, the learner's saved, liked and
-// recently viewed content, and the short-video feed with its ratings.
-StepError fetchDiscover(std::ostream& out, double timeout) {
-    auto answered = [](std::function<void(StepError)> done) {
-        return [done](const std::optional<platform::Error>& failure) {
-            done(failure ? StepError(describe(*failure)) : std::nullopt);
-        };
-    };
-    StepError error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
-        NUVDiscoverNetworkService::fetchSpotlightsWithCompletion(
-            [finish = answered(done)](const auto&, const std::optional<platform::Error>& failure) { finish(failure); });
-    });
-    for (auto fetch : {&NUVDiscoverNetworkService::fetchSavedContentWithCompletion,
-                       &NUVDiscoverNetworkService::fetchLikedContentWithCompletion,
-                       &NUVDiscoverNetworkService::fetchRecentlyViewedWithCompletion})
-        if (!error) error = awaitStep(timeout, [&](std::function<void(StepError)> done) { fetch(answered(done)); });
-    if (!error)
-        error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
-            NUVZovaPlusNetworkService::fetchZovaPlusAssetsAndRatingsWithCompletion(answered(done));
-        });
-    if (error) return error;
+// What Discover shows, as the required group's fetches stored it: the spotlights, the learner's
+// saved and liked content, and the short-video feed with its ratings.
+void printDiscover(std::ostream& out) {
     const auto& discover = DiscoverPersistentService::store().mainObjectContext();
     auto spotlights = discover->count(platform::FetchRequest::of<NUVSpotlight>());
     auto saved = discover->count(platform::FetchRequest::of<NUVSavedContent>());
     // The ratings import also keeps a row of each saved short video's like state.
     auto likeRows = discover->fetch<NUVLikedContent>(platform::Fetch<NUVLikedContent>());
-    auto recent = discover->count(platform::FetchRequest::of<NUVRecentlyViewed>());
     const auto& shortVideos = NUVZovaPlusPersistentService::store().mainObjectContext();
     auto videos = shortVideos->count(platform::FetchRequest::of<NUVZovaPlusAsset>());
     auto rated = shortVideos->count(platform::FetchRequest::of<NUVZovaPlusRatings>());
     auto own = shortVideos->fetch<NUVZovaPlusUserRatings>(platform::Fetch<NUVZovaPlusUserRatings>());
-    if (!spotlights || !saved || !likeRows || !recent || !videos || !rated || !own) return "the store could not be read";
+    if (!spotlights || !saved || !likeRows || !videos || !rated || !own) {
+        out << "Discover: the store could not be read\n";
+        return;
+    }
     auto liked = std::count_if(likeRows->begin(), likeRows->end(), [](const auto& row) { return row->liked().value_or(false); });
     auto watched = std::count_if(own->begin(), own->end(), [](const auto& rating) { return rating->viewed().value_or(false); });
-    out << "Discover: " << *spotlights << " spotlights, " << *saved << " saved, " << liked << " liked, " << *recent
-        << " recently viewed\n";
+    out << "Discover: " << *spotlights << " spotlights, " << *saved << " saved, " << liked << " liked\n";
     out << "Short videos: " << *videos << " stored, " << *rated << " with ratings, " << watched << " watched\n";
+}
+
+// The learner's recently viewed content, which no sign-in group fetches.
+StepError fetchRecentlyViewed(std::ostream& out, double timeout) {
+    StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+        NUVDiscoverNetworkService::fetchRecentlyViewedWithCompletion([done](const std::optional<platform::Error>& failure) {
+            done(failure ? StepError(describe(*failure)) : std::nullopt);
+        });
+    });
+    if (error) return error;
+    auto recent = DiscoverPersistentService::store().mainObjectContext()->count(platform::FetchRequest::of<NUVRecentlyViewed>());
+    if (!recent) return "the store could not be read";
+    out << "Recently viewed: " << *recent << " stored\n";
     return std::nullopt;
 }
 
@@ -357,33 +364,28 @@ StepError fetchCommunications(std::ostream& out, double timeout) {
     return std::nullopt;
 }
 
-// The learner's points, award history and leaderboards; then, once the achievements engine has
-// taken the awards of the launch's upload (its points reached), what they earned.
+// The learner's award history and the leaderboards' unread count (the required group fetched the
+// points, badges and leaderboards); then, once the achievements engine has taken the awards of the
+// launch's upload (its points reached), what they earned.
 StepError fetchAchievements(std::ostream& out, double timeout, std::int64_t metricsPoints) {
-    auto failed = [](std::function<void(StepError)> done) {
-        return [done](const platform::Error& failure) { done(describe(failure)); };
-    };
-    StepError error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
-        NUVAchievementsNetworkService::fetchAchievementsSuccess([done] { done(std::nullopt); }, failed(done));
-    });
     // The first page, then the older one that follows behind the success.
     auto pages = std::make_shared<std::atomic<int>>(0);
     auto paged = platform::NotificationCenter::defaultCenter().observe(
         NUVAchievementPersistentService::StartFetchingAchievementImagesNotification, nullptr, nullptr,
         [pages](const platform::Notification&) { ++*pages; });
-    if (!error)
-        error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
-            NUVAchievementsNetworkService::fetchAchievementsHistoryLogSuccess([done] { done(std::nullopt); }, failed(done));
-        });
+    StepError error = awaitStep(timeout, [&](std::function<void(StepError)> done) {
+        NUVAchievementsNetworkService::fetchAchievementsHistoryLogSuccess(
+            [done] { done(std::nullopt); }, [done](const platform::Error& failure) { done(describe(failure)); });
+    });
     if (!error && !platform::RunLoop::main().runUntil([&] { return *pages >= 2; }, timeout))
         error = "the older history page was not stored in time";
-    for (auto fetch : {&NUVLeaderboardNetworkService::fetchLeaderboards, &NUVLeaderboardNetworkService::fetchUnreadLeaderboardCount})
-        if (!error)
-            error = awaitStep(timeout, [fetch](std::function<void(StepError)> done) {
-                fetch([done](const std::optional<NUVLeaderboardNetworkService::Errors>& errors) {
+    if (!error)
+        error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+            NUVLeaderboardNetworkService::fetchUnreadLeaderboardCount(
+                [done](const std::optional<NUVLeaderboardNetworkService::Errors>& errors) {
                     done(errors && !errors->empty() ? StepError(describe(errors->front())) : std::nullopt);
                 });
-            });
+        });
     if (error) return error;
     auto& engine = NUVAchievementController::sharedController();
     auto points = [] {
@@ -410,20 +412,17 @@ StepError fetchAchievements(std::ostream& out, double timeout, std::int64_t metr
     return std::nullopt;
 }
 
-// The learner's programs (the list chain: journeys, courses, monthly streaks, import), stored, and
-// the learner's program list it leaves in the learner details.
-StepError fetchPrograms(std::ostream& out, double timeout) {
-    StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
-        NUVProgramsNetworkService::fetchProgramsListWithProgramID(-1, -1, [done](const std::optional<platform::Error>& failure) {
-            done(failure ? StepError(describe(*failure)) : std::nullopt);
-        });
-    });
-    if (error) return error;
+// The learner's programs as the list chain stored them (journeys, courses, monthly streaks,
+// import), and the learner's program list it leaves in the learner details.
+void printPrograms(std::ostream& out) {
     const auto& context = NUVProgramPersistenceService::store().mainObjectContext();
     auto programs = context->count(platform::FetchRequest::of<NUVProgram>());
     auto journeys = context->count(platform::FetchRequest::of<NUVProgramLevelJourney>());
     auto streaks = context->count(platform::FetchRequest::of<NUVMonthlyStreak>());
-    if (!programs || !journeys || !streaks) return "the store could not be read";
+    if (!programs || !journeys || !streaks) {
+        out << "Programs: the store could not be read\n";
+        return;
+    }
     std::string titles;
     if (auto details = NUVAppSession::sharedSession().learnerDetails(); details && details->learnerPrograms)
         for (const auto& program : *details->learnerPrograms) {
@@ -432,7 +431,6 @@ StepError fetchPrograms(std::ostream& out, double timeout) {
         }
     out << "Programs: " << *programs << " stored, " << *journeys << " level journeys, " << *streaks
         << " monthly streaks; the learner's list: " << (titles.empty() ? "(empty)" : titles) << "\n";
-    return std::nullopt;
 }
 
 // The texts of the sign-in screen, stored for the device's locale.
@@ -448,32 +446,130 @@ StepError fetchPreloginTexts(std::ostream& out, double timeout) {
     return std::nullopt;
 }
 
-// The learner's display texts of every available locale, stored, then one looked up in the
+// The learner's display texts as the critical group stored them, and one looked up in the
 // preferred locale's tables.
-StepError fetchDisplayTexts(std::ostream& out, double timeout, const std::vector<std::string>& localeCodes) {
-    using Reply = std::pair<std::optional<platform::Dictionary>, StepError>;
-    auto reply = await<Reply>(timeout, [&localeCodes](std::function<void(Reply)> done) {
-        NUVLocalizationNetworkService::fetchLocalizationForLocales(
-            localeCodes, [done](const platform::Dictionary& tables) { done({tables, std::nullopt}); },
-            [done](const platform::Error& failure) { done({std::nullopt, describe(failure)}); });
+void printDisplayTexts(std::ostream& out, const std::vector<std::string>& localeCodes) {
+    auto stored = std::count_if(localeCodes.begin(), localeCodes.end(), [](const std::string& code) {
+        return NUVLocalizationPersistentService::zovaLocalicationsForLocale(code).has_value();
     });
-    if (!reply) return "no answer in time";
-    if (reply->second) return reply->second;
-    platform::Error error;
-    if (!NUVLocalizationPersistentService::saveLocalization(*reply->first, &error)) return describe(error);
     auto& localization = NUVLocalization::sharedLocalizer();
     localization.clear();
     // The lookup loads the tables, and with them the locale they are of.
     const std::string text = localization.localizedStringForKey(DemoRun::ShownTextKey);
-    out << "Display texts: " << reply->first->size() << " locales stored; " << DemoRun::ShownTextKey << " in "
+    out << "Display texts: " << stored << " locales stored; " << DemoRun::ShownTextKey << " in "
         << shown(localization.selectedLocaleCode()) << ": \"" << text << "\"\n";
-    return std::nullopt;
 }
+
+void printConfiguration(std::ostream& out) {
+    auto& configuration = NUVConfiguration::sharedConfiguration();
+    out << "Configuration: stored in " << NUVConfiguration::configurationFilePath() << "\n";
+    for (const char* key : {"AUTO_REFRESH_INTERVAL_IN_SECONDS", "UPDATE_REQUIRED", NUVInactiveLearners::CleanupDurationKey,
+                            NUVMaintenanceNetworkService::MaintenanceCheckURLKey})
+        out << "  " << key << ": " << shown(configuration.valueForKey(key)) << "\n";
+}
+
+// A group's errors, each on its own line.
+void printGroup(std::ostream& out, const char* group, const NUVTaskQSKScheduler::ErrorList& errors) {
+    out << group << ": ";
+    if (errors.empty()) {
+        out << "no errors\n";
+        return;
+    }
+    out << errors.size() << (errors.size() == 1 ? " error" : " errors") << "\n";
+    for (const auto& error : errors) out << "  error: " << describe(error) << "\n";
+}
+
+// What the required group stored beside the assets, collections, programs and Discover (the
+// leaderboards show with their unread count later).
+void printRequiredRest(std::ostream& out, NUVPersistentStore& store) {
+    const auto& context = store.mainObjectContext();
+    auto badges = context->count(platform::FetchRequest::of<NUVAchievementBadgeMetaData>());
+    auto events = context->count(platform::FetchRequest::of<NUVTrainingEvent>());
+    auto levels = context->count(platform::FetchRequest::of<NUVStreakLevel>());
+    auto weekly = context->count(platform::FetchRequest::of<NUVWeeklyStreak>());
+    auto boosts = context->count(platform::FetchRequest::of<NUVBoost>());
+    auto details = NUVAppSession::sharedSession().learnerDetails();
+    out << "Categories: " << (details ? details->categories.size() : 0) << " in the learner's details; badges: "
+        << shown(badges) << " defined; training events: " << shown(events) << " stored\n";
+    out << "Streaks: " << shown(levels) << " levels, " << shown(weekly) << " weekly streak, " << shown(boosts)
+        << " boost of the week\n";
+    out << "Registered devices: " << (details ? details->registeredProgramDevices.size() : 0) << "\n";
+}
+
+// The non-critical group's support categories and what is left of the last crash.
+void printNonCriticalRest(std::ostream& out, const std::optional<std::string>& locale) {
+    auto categories = NUVFeedbackCategoriesPersistentService::feedbackCategories();
+    auto forLocale = categories && locale ? categories->allFeedbackCategoriesForLocale(*locale) : std::nullopt;
+    auto reporter = NUVCrashReportGenerator::shared().crashReporter();
+    out << "Support categories: " << (forLocale ? forLocale->size() : 0) << " stored for " << shown(locale)
+        << "; crash report: " << (reporter && reporter->hasPendingCrashReport() ? "still pending" : "none pending") << "\n";
+}
+
+// The services the main screen starts, as far as the app has them: the launch's metrics event,
+// then watching, so that every new record starts an upload run.
+void startServices() {
+    NUVMetricsEvent::captureEvent(NUVMetricsEvent::AppLaunchedEvent, std::nullopt);
+    NUVMetricsEventManager::sharedInstance().startMonitoringEventCreation();
+}
+
+// The feature contexts whose queues run the imports and saves that replies start.
+std::vector<NUVPersistentStore::Context> featureContexts(NUVPersistentStore& store) {
+    std::vector<NUVPersistentStore::Context> contexts;
+    for (auto context : {store.privateObjectContext(), NUVAchievementPersistentService::achievementObjectContext(),
+                         NUVLearnPersistentService::learnAssetsObjectContext(),
+                         NUVCommunicationPersistentService::communicationsObjectContext(),
+                         NUVProgramPersistenceService::backgroundContext(), NUVStreaksPersistentService::backgroundContext(),
+                         NUVTrainingEventsPersistentService::backgroundContext(),
+                         DiscoverPersistentService::backgroundContext(), NUVZovaPlusPersistentService::backgroundContext(),
+                         NUVMetricsEventManager::sharedInstance().metricsEventObjectContext()})
+        if (context && std::find(contexts.begin(), contexts.end(), context) == contexts.end()) contexts.push_back(context);
+    return contexts;
+}
+
+// Whether the work the road left in the background ended within the time: no request running,
+// the achievements engine holding no reply (the last upload's awards, with their badge refresh),
+// and a pass over the feature contexts (each runs what was queued before) that saw no save.
+bool waitForBackgroundWork(NUVPersistentStore& store, double seconds) {
+    auto saves = std::make_shared<std::atomic<int>>(0);
+    auto counting = platform::NotificationCenter::defaultCenter().observe(
+        platform::ManagedObjectContext::DidSaveNotification, nullptr, nullptr,
+        [saves](const platform::Notification&) { ++*saves; });
+    auto& engine = NUVAchievementController::sharedController();
+    auto idle = [&engine] {
+        return NUVNetworkService::runningServicesCount() == 0 && !engine.metricsResponseProcessingInPrgoress() &&
+               engine.metricsResponse().empty();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto left = [&deadline] {
+        return std::max(0.0, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+    };
+    auto& loop = platform::RunLoop::main();
+    for (;;) {
+        const int before = *saves;
+        if (!loop.runUntil(idle, left())) return false;
+        auto contexts = featureContexts(store);
+        auto waiting = std::make_shared<std::atomic<std::size_t>>(contexts.size());
+        for (const auto& context : contexts) context->perform([waiting] { --*waiting; });
+        if (!loop.runUntil([&waiting] { return *waiting == 0; }, left())) return false;
+        if (idle() && *saves == before) return true;
+    }
+}
+
+bool walk(std::ostream& out, NUVPersistentStore& store, double timeout);
 
 }  // namespace
 
-bool DemoRun::run(std::ostream& out, double timeout) {
-    auto& configuration = NUVConfiguration::sharedConfiguration();
+bool DemoRun::run(std::ostream& out, NUVPersistentStore& store, double timeout) {
+    bool walked = walk(out, store, timeout);
+    // The program ends after the road: a save cut off there leaves SQLite's journals behind.
+    if (!waitForBackgroundWork(store, timeout))
+        return failed(out, "Background work", "still running after " + std::to_string(static_cast<int>(timeout)) + " seconds");
+    return walked;
+}
+
+namespace {
+
+bool walk(std::ostream& out, NUVPersistentStore& store, double timeout) {
     out << "Main road against " << NUVNetworkService::baseURL() << ":\n";
 
     // The launch's sign-in test reads the last sign-in first; that read also runs the reinstall
@@ -483,7 +579,7 @@ bool DemoRun::run(std::ostream& out, double timeout) {
 
     // Before the first configuration download the check address comes from the environment's
     // defaults, which may have none: then nothing is asked and the server counts as available.
-    auto checkURL = configuration.valueForKey(NUVMaintenanceNetworkService::MaintenanceCheckURLKey);
+    auto checkURL = NUVConfiguration::sharedConfiguration().valueForKey(NUVMaintenanceNetworkService::MaintenanceCheckURLKey);
     auto inMaintenance = await<bool>(timeout, [](std::function<void(bool)> done) {
         NUVMaintenanceNetworkService::serverMaintananceCheckCompletion(std::move(done));
     });
@@ -502,13 +598,15 @@ bool DemoRun::run(std::ostream& out, double timeout) {
 
     if (StepError texts = fetchPreloginTexts(out, timeout)) return failed(out, "Prelogin texts", *texts);
 
-    // The sign-on step, as the sign-in screen runs it, in the production realm.
+    // The sign-on step, as the sign-in screen runs it, in the realm of this build's environment.
+    auto realm = NUVSignOnRealm::currentRealm();
+    if (!realm) return failed(out, "Sign-on", "no sign-on realm is set for " + shown(NUVCommon::environment()));
     std::optional<SignOn> signOn;
     {
         ChooserAnswer chooser;
-        signOn = await<SignOn>(timeout, [](std::function<void(SignOn)> done) {
+        signOn = await<SignOn>(timeout, [&realm](std::function<void(SignOn)> done) {
             NUVTrelbyConnectLogin::sharedInstance()->authenticateWithTrelbyConnect(
-                opmobile::kOPKProductionRealm().value_or(""), signOnAppID(), std::nullopt, nullptr,
+                *realm, signOnAppID(), std::nullopt, nullptr,
                 [done](const std::optional<platform::Error>& error, const std::string& token, const std::string& userName,
                        bool isKeyloomLogin) { done(SignOn{error, token, userName, isKeyloomLogin}); });
         });
@@ -520,20 +618,19 @@ bool DemoRun::run(std::ostream& out, double timeout) {
                                                         platform::KlSignOnProvider::DemoAccountTokenSetting + ")"
                                                   : describe(*signOn->error));
     }
-    out << "Sign-on: " << (signOn->isKeyloomLogin ? "an account token" : "a token") << " for "
+    out << "Sign-on in " << *realm << ": " << (signOn->isKeyloomLogin ? "an account token" : "a token") << " for "
         << (signOn->userName.empty() ? std::string("(none)") : signOn->userName) << "\n";
 
-    // The directory sign-in sets up the session, fetches the profile and stores the record.
-    StepError error = awaitStep(timeout, [&signOn](std::function<void(StepError)> done) {
-        NUVLearnerDetailsNetworkService::fetchLearnerDetails(
-            signOn->token, signOn->isKeyloomLogin,
-            signOn->userName.empty() ? std::nullopt : std::optional<std::string>(signOn->userName),
-            [done] { done(std::nullopt); },
-            [done](const std::optional<platform::Error>& failure) {
-                done(failure ? describe(*failure) : "the back end refused the sign-in");
-            });
+    // The app's sign-in: the login handler's back-end step (which records "LoggedInEvent"), then
+    // the critical group, the store's sweep, the required group, the main screen's services, the
+    // inactive-learner clean-up and the non-critical group.
+    using Outcome = NUVSignInSequence::Outcome;
+    auto outcome = await<Outcome>(DemoRun::SignInSequenceSteps * timeout, [&](std::function<void(Outcome)> done) {
+        NUVSignInSequence::run(signOn->token, signOn->userName, signOn->isKeyloomLogin, store, startServices,
+                               std::move(done));
     });
-    if (error) return failed(out, "Sign-in", *error);
+    if (!outcome) return failed(out, "Sign-in", "no answer in time");
+    if (outcome->signInError) return failed(out, "Sign-in", describe(*outcome->signInError));
     auto details = NUVAppSession::sharedSession().learnerDetails();
     if (!details) return failed(out, "Sign-in", "the session holds no learner");
     out << "Signed in: learner " << shown(details->learnerID) << ", " << fullName(*details) << "\n";
@@ -541,32 +638,34 @@ bool DemoRun::run(std::ostream& out, double timeout) {
         << shown(details->countryName) << "\n";
     out << "  preferred locale: " << shown(details->preferredLocaleCode) << " ("
         << shown(details->preferredLanguage()) << "), available: " << joined(details->availableLocaleCodes()) << "\n";
-
     auto stored = NUVLearnerDetailsPersistentService::learnerDetails();
     if (!stored || stored->learnerID != details->learnerID)
         return failed(out, "Storing the learner record", "the stored record does not read back as this learner");
     out << "Learner record: stored, reads back learner " << shown(stored->learnerID) << ", " << fullName(*stored)
         << "\n";
+    const std::int64_t learnerID = details->learnerID.value_or(0);
 
-    if (StepError texts = fetchDisplayTexts(out, timeout, details->availableLocaleCodes()))
-        return failed(out, "Display texts", *texts);
+    printGroup(out, "Critical group (configuration, display texts)", outcome->criticalErrors);
+    if (!outcome->criticalErrors.empty()) return failed(out, "Sign-in", "the critical group ended with errors");
+    printConfiguration(out);
+    printDisplayTexts(out, details->availableLocaleCodes());
 
-    // The services the app starts after sign-in: the launch event, then watching, so that every
-    // new record starts an upload run.
-    auto& metrics = NUVMetricsEventManager::sharedInstance();
-    NUVMetricsEvent::captureEvent(NUVMetricsEvent::AppLaunchedEvent, std::nullopt);
-    metrics.startMonitoringEventCreation();
-    out << "Metrics: AppLaunchedEvent recorded; each new event starts an upload\n";
-
-    error = awaitStep(timeout, [](std::function<void(StepError)> done) {
-        NUVConfigNetworkService::fetchConfigurationSuccess(
-            [done] { done(std::nullopt); }, [done](const platform::Error& failure) { done(describe(failure)); });
+    // As in the app, the required group's errors do not stop the sign-in.
+    printGroup(out, "Required group", outcome->requiredErrors);
+    printStoredAssets(out, learnerID);
+    printCollections(out, learnerID);
+    printPrograms(out);
+    printDiscover(out);
+    printRequiredRest(out, store);
+    out << "Main screen: metrics started (AppLaunchedEvent recorded; each new event starts an upload)\n";
+    std::vector<std::string> idle;
+    NUVInactiveLearners::idleLearners([&idle](const NUVInactiveLearners::LearnerIDs& learners) {
+        for (auto learner : learners) idle.push_back(std::to_string(learner));
     });
-    if (error) return failed(out, "Configuration", *error);
-    out << "Configuration: stored in " << NUVConfiguration::configurationFilePath() << "\n";
-    for (const char* key : {"AUTO_REFRESH_INTERVAL_IN_SECONDS", "UPDATE_REQUIRED",
-                            NUVMaintenanceNetworkService::MaintenanceCheckURLKey})
-        out << "  " << key << ": " << shown(configuration.valueForKey(key)) << "\n";
+    out << "Inactive learners (over " << shown(NUVInactiveLearners::thresholdDays()) << " days): " << joined(idle)
+        << (idle.empty() ? "" : ", their data deleted") << "\n";
+    printGroup(out, "Non-critical group", outcome->nonCriticalErrors);
+    printNonCriticalRest(out, details->preferredLocaleCode);
 
     using Reply = std::pair<std::optional<platform::Value>, std::optional<platform::Error>>;
     auto refresh = await<Reply>(timeout, [](std::function<void(Reply)> done) {
@@ -583,25 +682,16 @@ bool DemoRun::run(std::ostream& out, double timeout) {
         << NUVDateAdditions::epochDateStringFromTimestamp(static_cast<double>(*refreshTime), "yMMMdHHmmss")
         << " UTC\n";
 
-    error = awaitStep(timeout, [](std::function<void(StepError)> done) {
-        NUVLearnNetworkService::fetchAssetsSuccess([done] { done(std::nullopt); },
-                                                   [done](const platform::Error& failure) { done(describe(failure)); });
-    });
-    if (error) return failed(out, "Assets", *error);
-    printStoredAssets(out, details->learnerID.value_or(0));
-    if (StepError collections = fetchCollections(out, timeout, details->learnerID.value_or(0)))
-        return failed(out, "Collections", *collections);
     if (StepError download = downloadAsset(out, timeout, DemoRun::DownloadedAssetID)) return failed(out, "Download", *download);
-
     if (StepError communications = fetchCommunications(out, timeout)) return failed(out, "Communications", *communications);
     if (StepError achievements = fetchAchievements(out, timeout, DemoRun::MetricsReplyPoints))
         return failed(out, "Achievements", *achievements);
-    if (StepError programs = fetchPrograms(out, timeout)) return failed(out, "Programs", *programs);
-    if (StepError discover = fetchDiscover(out, timeout)) return failed(out, "Discover", *discover);
+    if (StepError recent = fetchRecentlyViewed(out, timeout)) return failed(out, "Recently viewed", *recent);
 
     // The logout sends what is stored, its own event last, before the server drops the token.
+    auto& metrics = NUVMetricsEventManager::sharedInstance();
     metrics.stopMonitoringEventCreation();
-    error = awaitStep(timeout, [](std::function<void(StepError)> done) {
+    StepError error = awaitStep(timeout, [](std::function<void(StepError)> done) {
         NUVMetricsEvent::captureEvent(NUVMetricsEvent::LoggedOutEvent, std::nullopt, [done] { done(std::nullopt); });
     });
     if (error) return failed(out, "Recording the logout", *error);
@@ -610,7 +700,7 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     });
     if (error) return failed(out, "Sending the events", *error);
     out << "Metrics: LoggedOutEvent recorded, upload run ended; events of this learner still stored: "
-        << shown(details->learnerID ? storedEventCount(*details->learnerID) : std::nullopt) << "\n";
+        << shown(storedEventCount(learnerID)) << "\n";
 
     error = awaitStep(timeout, [](std::function<void(StepError)> done) {
         NUVLearnerDetailsNetworkService::logoutCompletion([done](const std::optional<platform::Error>& failure) {
@@ -622,4 +712,5 @@ bool DemoRun::run(std::ostream& out, double timeout) {
     return true;
 }
 
+}  // namespace
 }  // namespace zova

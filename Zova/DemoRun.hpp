@@ -1,26 +1,31 @@
 #pragma once
 // The app's main road as far as it is built, against the back end of the current environment:
 // the launch's look at the last sign-in, the maintenance check, the sign-on through the sign-on
-// login and the wrapper (the demo's learner picks the corporate sign-on in the chooser), the
-// back-end sign-in with its token (which sets up the session, fetches the learner's profile and
-// stores the learner record), the launch's metrics event and the watching that uploads new events,
-// the server configuration and the audience's last refresh time, the learner's points, award
-// history and leaderboards with what the launch upload's awards earned, the programs, then the
-// logout: its metrics event and the upload of what is stored, then the server logout. Display
-// texts are fetched and stored before the sign-on (the sign-in screen's) and after the sign-in
-// (the learner's); the assets, one asset's package downloaded and unpacked, and then the
-// communications are fetched and stored before the achievements. Each step waits for its answer
-// on the main run loop and prints one summary.
+// login and the wrapper in the realm of the build's environment (the demo's learner picks the
+// corporate sign-on in the chooser), then the app's sign-in sequence: the login handler's
+// back-end step (it records "LoggedInEvent"), the critical group (configuration and display
+// texts), the store's sweep, the required group, the main screen's services (the launch's metrics
+// event and the watching that uploads new events), the inactive-learner clean-up and the
+// non-critical group. It prints what each group stored and its errors; a critical error ends the
+// road, as a failed sign-in. Then the audience's last refresh time, one asset's package downloaded
+// and unpacked, the communications, the award history with what the launch upload's awards
+// earned, the recently viewed content, and the logout: its metrics event and the upload of what is
+// stored, then the server logout. The sign-in screen's display texts are stored before the
+// sign-on. Each step waits for its answer on the main run loop and prints one summary.
 
 #include <cstdint>
 #include <iosfwd>
 
 namespace zova {
 
+class NUVPersistentStore;
+
 class DemoRun {
 public:
-    // Real seconds one step may take before the run gives up on it.
+    // Real seconds one step may take before the run gives up on it; the sign-in sequence is given
+    // as many steps as it has parts (the back-end step and three groups).
     static constexpr double StepTimeoutSeconds = 30;
+    static constexpr int SignInSequenceSteps = 4;
     // Information key of the app's registration at the sign-on service.
     static constexpr const char* SignOnAppIDSetting = "NUVSignOnAppID";
     // The chooser's action the demo's learner taps.
@@ -34,9 +39,12 @@ public:
     // The demo asset whose package the run downloads after the assets fetch.
     static constexpr std::int64_t DownloadedAssetID = 2007;
 
-    // On the main thread only. Stops at the first step that fails, after printing its error;
-    // true when every step succeeded.
-    [[nodiscard]] static bool run(std::ostream& out, double stepTimeoutSeconds = StepTimeoutSeconds);
+    // On the main thread only, with the store every feature's services use (the sweep runs on
+    // it). Stops at the first step that fails, after printing its error; either way returns only
+    // once the requests and saves the road started have ended (false when they outlast the step
+    // time). True when every step succeeded.
+    [[nodiscard]] static bool run(std::ostream& out, NUVPersistentStore& store,
+                                  double stepTimeoutSeconds = StepTimeoutSeconds);
 };
 
 }  // namespace zova

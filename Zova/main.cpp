@@ -12,6 +12,7 @@
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVSystem.hpp"
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/telemetry/crash/NUVCrashReportGenerator.hpp"
 #include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
 
@@ -88,5 +89,5 @@ int main() {
 
     // Until the shell's launch step does it.
     zova::NUVTeleMetrics::sharedInstance()->enable();
-    return zova::DemoRun::run(std::cout) ? 0 : 1;
+    return zova::DemoRun::run(std::cout, zova::NUVPersistentStore::sharedStore()) ? 0 : 1;
 }

@@ -85,7 +85,7 @@ function(zova_library name)
   zova_unity(${name})
 endfunction()
 
-# zova_test(DEPS targets... [THREADS] [OWN_PROCESS cases...])
+# zova_test(DEPS targets... [THREADS] [OWN_PROCESS cases...] [LAUNCHER command])
 # Adds every .cpp of the folder to the test program of its area: tests/Platform/** builds
 # test_platform, tests/Zova/** test_zova, and so on (one link per area). CTest runs one process
 # per test suite; each case named under OWN_PROCESS ("Suite.Case", or "Suite.*") gets a process of
@@ -93,8 +93,10 @@ endfunction()
 # needs settings. THREADS marks a folder whose tests are where threads meet (queues, contexts, the
 # network loop): its files build the area's second program, test_<area>_threads, whose suites
 # carry the CTest label "threads", the set CI runs under ThreadSanitizer (docs/BUILD-TIME.md).
+# LAUNCHER (a path below the checkout) starts every test process of the area through it
+# (scripts/with-display for the desktop tests); listing the cases runs the program alone.
 function(zova_test)
-  cmake_parse_arguments(A "THREADS" "" "DEPS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(A "THREADS" "LAUNCHER" "DEPS;OWN_PROCESS" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zova_test: unexpected arguments ${A_UNPARSED_ARGUMENTS} (the program is named after the area)")
   endif()
@@ -112,6 +114,9 @@ function(zova_test)
   foreach(case ${A_OWN_PROCESS})
     set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_OWN "${case}")
   endforeach()
+  if(A_LAUNCHER)
+    set_property(GLOBAL PROPERTY ZOVA_TEST_${area}_LAUNCHER "${CMAKE_SOURCE_DIR}/${A_LAUNCHER}")
+  endif()
 endfunction()
 
 # zova_test_case(<area> <Suite.Case or Suite.*> [ENVIRONMENT VAR=value...] [NEEDS targets...])
@@ -136,6 +141,7 @@ function(zova_add_test_programs)
     get_property(deps GLOBAL PROPERTY ZOVA_TEST_${area}_DEPS)
     get_property(own GLOBAL PROPERTY ZOVA_TEST_${area}_OWN)
     get_property(needs GLOBAL PROPERTY ZOVA_TEST_${area}_NEEDS)
+    get_property(launcher GLOBAL PROPERTY ZOVA_TEST_${area}_LAUNCHER)
     list(REMOVE_DUPLICATES deps)
     set(program test_${area})
     add_executable(${program} ${srcs})
@@ -160,6 +166,7 @@ function(zova_add_test_programs)
 set(ZOVA_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\n\
 set(ZOVA_TEST_OWN_PROCESS_FILE \"${own_file}\")\n\
 set(ZOVA_TEST_LABELS \"${labels}\")\n\
+set(ZOVA_TEST_LAUNCHER \"${launcher}\")\n\
 include(\"${CMAKE_SOURCE_DIR}/cmake/ZovaTestSuites.cmake\")\n")
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   endforeach()

@@ -1,7 +1,8 @@
 # Read by CTest when it starts (a TEST_INCLUDE_FILES entry per test program): lists the program's
 # cases and registers one test per suite, plus one per case that must run in a process of its own.
 # Expects ZOVA_TEST_PROGRAM, ZOVA_SOURCE_DIR (handed to every test: where the checkout is),
-# ZOVA_TEST_OWN_PROCESS_FILE and ZOVA_TEST_LABELS (the labels of every test of the program).
+# ZOVA_TEST_OWN_PROCESS_FILE, ZOVA_TEST_LABELS (the labels of every test of the program) and
+# ZOVA_TEST_LAUNCHER (a command every test process starts through, or empty).
 
 get_filename_component(zova_program_name "${ZOVA_TEST_PROGRAM}" NAME)
 if(NOT EXISTS "${ZOVA_TEST_PROGRAM}")
@@ -60,7 +61,7 @@ foreach(suite IN LISTS zova_suites)
     list(JOIN excluded ":" negative)
     string(APPEND filter ":-${negative}")
   endif()
-  add_test("${suite}" "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${filter}")
+  add_test("${suite}" ${ZOVA_TEST_LAUNCHER} "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${filter}")
   set_tests_properties("${suite}" PROPERTIES TIMEOUT 600 ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR}"
                        LABELS "${ZOVA_TEST_LABELS}")
 endforeach()
@@ -72,7 +73,7 @@ foreach(name IN LISTS zova_own_names)
       continue()  # a case of another program
     endif()
   endif()
-  add_test("${name}" "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${name}")
+  add_test("${name}" ${ZOVA_TEST_LAUNCHER} "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${name}")
   set_tests_properties("${name}" PROPERTIES TIMEOUT 600 LABELS "${ZOVA_TEST_LABELS}"
                        ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR};${zova_own_env_${name}}")
 endforeach()

@@ -31,6 +31,9 @@ enum Code : std::int64_t {
     // A reply kept in memory passed its session's maximumResponseBodySize, or a reply's header
     // passed URLSessionConfiguration::MaximumResponseHeaderSize.
     DataLengthExceedsMaximum = -1103,
+    // A web view's file page: missing, or outside the folder it may read.
+    FileDoesNotExist = -1100,
+    NoPermissionsToReadFile = -1102,
     SecureConnectionFailed = -1200,
     ServerCertificateUntrusted = -1202,
     CannotCreateFile = -3000,

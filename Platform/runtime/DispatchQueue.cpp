@@ -149,11 +149,19 @@ void DispatchQueue::asyncAfter(double seconds, Block block) {
 }
 
 void DispatchQueue::submit(Item item) {
+    if (state_->role == Role::Main) {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->items.push_back(std::move(item));
+            state_->mainChanged.notify_all();
+        }
+        // Outside the lock: an installed waiter (a foreign event loop) is woken by its own means.
+        detail::wakeMainWaiter();
+        return;
+    }
     std::lock_guard lock(state_->mutex);
     state_->items.push_back(std::move(item));
-    if (state_->role == Role::Main) {
-        state_->mainChanged.notify_all();
-    } else if (kind_ == Kind::Concurrent) {
+    if (kind_ == Kind::Concurrent) {
         pumpConcurrentLocked(true);
     } else if (!state_->active) {
         state_->active = true;
@@ -318,6 +326,11 @@ void DispatchQueue::waitForMainWork(double seconds) {
     state_->mainChanged.wait_for(lock, std::chrono::duration<double>(seconds),
                                  [this] { return !state_->items.empty() || state_->woken; });
     state_->woken = false;
+}
+
+bool DispatchQueue::hasMainWork() const {
+    std::lock_guard lock(state_->mutex);
+    return !state_->items.empty() || state_->woken;
 }
 
 void DispatchQueue::wakeMain() {

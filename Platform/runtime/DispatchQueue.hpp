@@ -75,6 +75,7 @@ private:
     // Main queue, for the run loop on the main thread.
     std::size_t drainMain();
     void waitForMainWork(double seconds);
+    bool hasMainWork() const;
     void wakeMain();
 
     std::string label_;
@@ -85,5 +86,10 @@ private:
 
 // True on the main thread: the process's initial thread, the one that runs the main run loop.
 bool isMainThread();
+
+namespace detail {
+// Wakes the run loop's installed waiter, if any (RunLoop.cpp).
+void wakeMainWaiter();
+}  // namespace detail
 
 }  // namespace platform

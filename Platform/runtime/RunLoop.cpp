@@ -1,6 +1,7 @@
 #include "Platform/runtime/RunLoop.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -35,6 +36,44 @@ struct RunLoop::TurnObservers {
 };
 
 RunLoop::RunLoop() : observers_(std::make_unique<TurnObservers>()) {}
+
+namespace {
+
+// The installed waiter, read by every main-queue post; none means the queue's own condition.
+std::mutex waiterMutex;
+std::shared_ptr<RunLoop::Waiter> installedWaiter;
+std::atomic<bool> waiterInstalled = false;
+
+std::shared_ptr<RunLoop::Waiter> currentWaiter() {
+    if (!waiterInstalled.load(std::memory_order_acquire)) return nullptr;
+    std::lock_guard lock(waiterMutex);
+    return installedWaiter;
+}
+
+}  // namespace
+
+namespace detail {
+
+void wakeMainWaiter() {
+    if (auto waiter = currentWaiter()) waiter->wake();
+}
+
+}  // namespace detail
+
+void RunLoop::setWaiter(std::shared_ptr<Waiter> waiter) {
+    requireMainThread("setWaiter()");
+    std::lock_guard lock(waiterMutex);
+    installedWaiter = std::move(waiter);
+    waiterInstalled.store(installedWaiter != nullptr, std::memory_order_release);
+}
+
+void RunLoop::waitForWork(double seconds) {
+    if (auto waiter = currentWaiter()) {
+        if (!DispatchQueue::main()->hasMainWork()) waiter->wait(seconds);
+        return;
+    }
+    DispatchQueue::main()->waitForMainWork(seconds);
+}
 
 RunLoop::TurnObservation::TurnObservation(TurnObservation&& other) noexcept
     : token_(std::exchange(other.token_, 0)) {}
@@ -99,7 +138,7 @@ void RunLoop::run() {
         queue->drainMain();
         endTurn();
         if (stopRequested_.exchange(false)) return;
-        queue->waitForMainWork(1.0);
+        waitForWork(1.0);
     }
 }
 
@@ -115,7 +154,7 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSec
         if (predicate()) return true;
         double left = std::chrono::duration<double>(deadline - Steady::now()).count();
         if (left <= 0) return false;
-        queue->waitForMainWork(std::min(left, predicatePoll));
+        waitForWork(std::min(left, predicatePoll));
     }
 }
 
@@ -129,6 +168,7 @@ std::size_t RunLoop::drainOnce() {
 void RunLoop::stop() {
     stopRequested_ = true;
     DispatchQueue::main()->wakeMain();
+    detail::wakeMainWaiter();
 }
 
 }  // namespace platform

@@ -8,6 +8,10 @@
 //
 // Turn observers run on the main thread after each drain of run, runUntil and drainOnce, in the
 // order they were added; the UI toolkit commits its animations and runs its layout pass there.
+//
+// Between turns the loop waits through its waiter: by default a condition variable of the main
+// queue; a toolkit with an event loop of its own (Platform/gtk) installs one that runs that loop's
+// dispatches while it waits, so the turn (and with it layout) follows every foreign dispatch.
 
 #include <atomic>
 #include <cstddef>
@@ -53,9 +57,24 @@ public:
     // May be called from any thread; the observer itself always runs on the main thread.
     [[nodiscard]] TurnObservation observeTurns(std::function<void()> observer);
 
+    // How the loop waits for main-queue work between turns.
+    class Waiter {
+    public:
+        virtual ~Waiter() = default;
+        // On the main thread: returns once main-queue work may be there, after wake(), or after
+        // `seconds` at most (it may return earlier).
+        virtual void wait(double seconds) = 0;
+        // From any thread: makes a wait in progress, or the next one, return.
+        virtual void wake() = 0;
+    };
+    // Installs a waiter (none: the default one again). Main thread only; every later post to the
+    // main queue and every stop() wakes it.
+    void setWaiter(std::shared_ptr<Waiter> waiter);
+
 private:
     RunLoop();
     void endTurn();
+    void waitForWork(double seconds);
     void removeTurnObserver(std::uint64_t token);
 
     struct TurnObservers;

@@ -255,6 +255,11 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
                            return answer;
                        });
     // "favorite" and the ratings of "/assets/<ID>" share the prefix.
+    // GCC 12 warns that the rating may be read uninitialized where it goes into the reply, although
+    // the check before returned when it holds none: a known false positive of its optimiser with
+    // std::optional (GCC bug 80635). The warning is given at the handler's end, hence its extent.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     backend.setHandler("PUT", route("/assets/*"), [signedIn, isKnown, lastComponent](const RecordedRequest& request) {
         if (!signedIn(request)) return unauthorized("Sign in first.");
         auto body = platform::JSON::parse(request.body);
@@ -267,6 +272,7 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
             return BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
         return BackendReply::json(json(platform::Dictionary{{"totalRating", 1}, {"newRating", *rating}}));
     });
+#pragma GCC diagnostic pop
 }
 
 void DemoTenant::installCommunications(LocalBackend& backend) const {

@@ -1,13 +1,14 @@
 // The local back end for the demo and for trying the app by hand: serves the demo tenant on
 // loopback, on a port the system picks, until interrupted.
 //
-//   zova-backend [--data DIR] [--port-file PATH]
+//   zova-backend [--data DIR] [--port-file PATH] [--request-log PATH]
 //
 // Standard output starts with three settings lines, ready for the demo to export:
 //   ZOVA_LOCAL_BACKEND_PORT=<port>
 //   ZOVA_DEMO_ACCOUNT_USER=<the demo learner's user name>
 //   ZOVA_DEMO_ACCOUNT_TOKEN=<the demo account's sign-on token>
-// With --port-file the port is also written to that file once the server listens.
+// With --port-file the port is also written to that file once the server listens; with
+// --request-log every request it received ("METHOD path", in order) is written there when it stops.
 
 #include <csignal>
 #include <cstdio>
@@ -21,14 +22,17 @@
 int main(int argc, char** argv) {
     std::string dataDirectory = zova::backend::DemoTenant::defaultDataDirectory();
     std::string portFile;
+    std::string requestLog;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--data" && i + 1 < argc) {
             dataDirectory = argv[++i];
         } else if (argument == "--port-file" && i + 1 < argc) {
             portFile = argv[++i];
+        } else if (argument == "--request-log" && i + 1 < argc) {
+            requestLog = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--data DIR] [--port-file PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--data DIR] [--port-file PATH] [--request-log PATH]\n", argv[0]);
             return 2;
         }
     }
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
         int received = 0;
         sigwait(&signals, &received);
         backend.stop();
+        if (!requestLog.empty()) {
+            std::ofstream log(requestLog);
+            for (const auto& request : backend.requests()) log << request.method << ' ' << request.path << '\n';
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zova-backend: %s\n", error.what());
         return 1;

@@ -1,13 +1,20 @@
 // snapshot --list
 // snapshot NAME [--profile phone|tablet|tablet-12.9] [--orientation portrait|landscape]
-//               [--appearance light|dark] [--category large|...] --out FILE.png
+//               [--appearance light|dark] [--category large|...] [--real-web] --out FILE.png
 // Writes the screen's picture at the profile's pixel size and its description beside it
-// (FILE.txt).
+// (FILE.txt). Web pages are drawn by the scripted engine (their background and title) unless
+// --real-web starts GTK (run it through scripts/with-display) and the WebKitGTK engine, which
+// draws the live pages; without a display it says so in one line and goes on scripted.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Platform/documents/testing/DocumentsGallery.hpp"
+#include "Platform/gtk/Gtk.hpp"
+#include "Platform/runtime/Log.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Platform/web/testing/WebGallery.hpp"
+#include "Platform/web/webkitgtk/WebKitEngine.hpp"
 
 namespace {
 
@@ -15,7 +22,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: snapshot --list\n"
                  "       snapshot NAME [--profile phone|tablet|tablet-12.9] [--orientation portrait|landscape]\n"
-                 "                     [--appearance light|dark] [--category large|...] --out FILE.png\n");
+                 "                     [--appearance light|dark] [--category large|...] [--real-web] --out FILE.png\n");
     return 2;
 }
 
@@ -23,14 +30,22 @@ int usage() {
 
 // In a sanitizer build the leak check would fail every run on what fontconfig keeps for pango's
 // font-matching thread (the tests' suppression file says the same); a plain build never calls this.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so.1\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so.1\nleak:libgtk-3.so.0\nleak:libgdk-3.so.0\nleak:libglib-2.0.so.0\n"
+           "leak:libgobject-2.0.so.0\nleak:libgio-2.0.so.0\nleak:libwebkit2gtk-4.1.so.0\n"
+           "leak:libjavascriptcoregtk-4.1.so.0\nleak:libdbus-1.so.3\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
     using namespace platform;
     auto& catalogue = ScreenCatalogue::shared();
     registerToolkitGallery(catalogue);
+    registerWebGallery(catalogue);
+    registerDocumentsGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
+    bool realWeb = false;
+    std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });
     if (args.size() == 1 && args[0] == "--list") {
         for (auto& name : catalogue.names()) std::printf("%s\n", name.c_str());
         return 0;
@@ -70,6 +85,12 @@ int main(int argc, char** argv) {
     }
     if (out.empty()) return usage();
     Error error;
+    if (realWeb) {
+        Gtk::Options gtk;
+        gtk.scale = static_cast<int>(options.profile.scale);
+        if (!Gtk::start(gtk, &error) || !WebKitEngine::install(&error))
+            Log::error("web", "snapshot: web pages drawn by the scripted engine: " + error.localizedDescription());
+    }
     if (!catalogue.write(name, options, out, &error)) {
         std::fprintf(stderr, "snapshot: %s\n", error.localizedDescription().c_str());
         return 1;

@@ -11,6 +11,7 @@
 #include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/internal/BoundsObservers.hpp"
 #include "Platform/ui/internal/LayoutNode.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/TransactionRecord.hpp"
@@ -458,6 +459,7 @@ void View::layoutSubtree() {
         intrinsicValid_ = true;
         layer_->layoutSublayers();
     }
+    if (boundsObservers_) tellBoundsObservers();
     auto subviews = subviews_;
     for (auto& subview : subviews)
         if (subview->superview_ == this) subview->layoutSubtree();

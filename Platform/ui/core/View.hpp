@@ -19,6 +19,7 @@
 
 #include "Platform/ui/geometry/AffineTransform.hpp"
 #include "Platform/ui/core/Color.hpp"
+#include "Platform/ui/core/ObservationToken.hpp"
 #include "Platform/ui/geometry/EdgeInsets.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/geometry/Rect.hpp"
@@ -155,6 +156,9 @@ public:
     bool needsLayout() const { return needsLayout_; }
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
+    // Told after a layout pass changed this view's bounds (a pass that left them is not told),
+    // until the token goes.
+    [[nodiscard]] ObservationToken observeBounds(std::function<void(const Rect& bounds)> observer);
     // The layer's layout: calls layoutSubviews.
     virtual void layoutSublayersOfLayer(Layer& layer);
 
@@ -280,6 +284,7 @@ private:
     void resizeSubviews(Size oldSize);
     void boundsSizeChanged(Size oldSize);
     void layoutSubtree();
+    void tellBoundsObservers();
     // What this view inherits: its superview's traits (a window's come from its profile).
     virtual TraitCollection inheritedTraits() const;
     bool subtreeNeedsLayout() const;
@@ -289,6 +294,8 @@ private:
 
     std::shared_ptr<Layer> layer_;
     std::unique_ptr<LayoutNode> layoutNode_;
+    struct BoundsObservers;
+    std::unique_ptr<BoundsObservers> boundsObservers_;
     std::weak_ptr<Responder> controller_;
     std::vector<std::shared_ptr<LayoutGuide>> guides_;
     std::shared_ptr<View> maskView_;

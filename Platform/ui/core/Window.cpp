@@ -46,7 +46,14 @@ Rect defaultWindowFrame() {
     return {0, 0, size.width, size.height};
 }
 
+std::vector<std::function<void()>>& beforeLayoutSteps() {
+    static auto* steps = new std::vector<std::function<void()>>();
+    return *steps;
+}
+
 void endOfTurn() {
+    auto& steps = beforeLayoutSteps();
+    for (std::size_t i = 0; i < steps.size(); ++i) steps[i]();
     Transaction::flush();
     for (auto& window : alive(windowRegistry().made)) window->layoutIfNeeded();
 }
@@ -67,6 +74,11 @@ void ensureTurnHook() {
     installed = true;
     static auto* observation = new RunLoop::TurnObservation(RunLoop::main().observeTurns(endOfTurn));
     (void)observation;
+}
+
+void addBeforeLayoutStep(std::function<void()> step) {
+    ensureTurnHook();
+    beforeLayoutSteps().push_back(std::move(step));
 }
 
 }  // namespace ui_detail

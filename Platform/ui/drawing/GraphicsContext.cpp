@@ -154,6 +154,8 @@ void GraphicsContext::setLineJoin(LineJoin join) {
                                                              : CAIRO_LINE_JOIN_MITER);
 }
 
+void GraphicsContext::setMiterLimit(double limit) { cairo_set_miter_limit(impl_->cr, limit); }
+
 void GraphicsContext::setLineDash(const std::vector<double>& lengths, double phase) {
     cairo_set_dash(impl_->cr, lengths.data(), int(lengths.size()), phase);
 }

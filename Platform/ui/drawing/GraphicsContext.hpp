@@ -55,6 +55,8 @@ public:
     void setLineWidth(double width);
     void setLineCap(LineCap cap);
     void setLineJoin(LineJoin join);
+    // The longest a mitred join may be, as a ratio of its length to the line width (10 unless set).
+    void setMiterLimit(double limit);
     void setLineDash(const std::vector<double>& lengths, double phase);
     void setAlpha(double alpha);
     void setBlendMode(BlendMode mode);

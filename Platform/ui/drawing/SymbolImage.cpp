@@ -18,6 +18,7 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"sidebar.left", 0xF0DB},            {"person.crop.circle.fill", 0xF2BD}, {"bookmark.fill", 0xF02E},
     {"hand.thumbsup.fill", 0xF164},      {"hand.thumbsdown.fill", 0xF165},    {"compass", 0xF14E},
     {"heart.text.square", 0xF004},       {"star.circle", 0xF005},             {"magnifyingglass", 0xF002},
+    {"doc.fill", 0xF15B},                {"cube", 0xF1B2},
 };
 
 std::optional<char32_t> pictogram(std::string_view name) {

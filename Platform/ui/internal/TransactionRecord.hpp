@@ -22,4 +22,8 @@ std::vector<std::shared_ptr<TransactionRecord>> openTransactions();
 // layout pass.
 void ensureTurnHook();
 
+// Work for the end of each turn before the implicit transaction commits and the windows lay out
+// (the declarative screens' re-evaluation); run in the order added. Installs the turn hook.
+void addBeforeLayoutStep(std::function<void()> step);
+
 }  // namespace platform::ui_detail

@@ -7,6 +7,7 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/ui/core/Accessibility.hpp"
 #include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/drawing/PendingContent.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
@@ -104,6 +105,12 @@ bool ScreenCatalogue::build(const std::string& name, Window& window) const {
 std::optional<std::string> ScreenCatalogue::writeWindow(Window& window, double scale, const std::string& pngPath, Error* error) {
     ui_detail::requireMainThread("ScreenCatalogue::writeWindow");
     window.layoutIfNeeded();
+    // Web pages draw what their engine pictured: wait for pictures asked for (and the layout
+    // they bring).
+    if (PendingContent::count() > 0) {
+        (void)PendingContent::waitUntilDrawn(PendingContent::WriteWait);
+        window.layoutIfNeeded();
+    }
     auto image = snapshot(window, scale, true);
     std::string text = describe(window);
     auto png = image ? image->pngData(error) : std::nullopt;

@@ -12,7 +12,7 @@
 namespace zova {
 
 void NUVSignInSequence::run(const std::string& token, const std::string& userName, bool isKeyloomLogin,
-                            NUVPersistentStore& store, Completion completion) {
+                            NUVPersistentStore& store, MainScreen presentMainScreen, Completion completion) {
     auto outcome = std::make_shared<Outcome>();
     auto finish = [outcome, completion = std::move(completion)] {
         if (completion) completion(std::move(*outcome));
@@ -21,22 +21,27 @@ void NUVSignInSequence::run(const std::string& token, const std::string& userNam
     const std::int64_t startedAt = NUVDateAdditions::currentTimeInMilliseconds();
     auto& handler = NUVLoginHandler::handlerInstance();
     handler.initToken(token, userName);
-    handler.performLoginWithAttempts(1, isKeyloomLogin, [outcome, finish, startedAt, &store](const std::optional<platform::Error>& error) {
+    handler.performLoginWithAttempts(1, isKeyloomLogin, [outcome, finish, startedAt, &store,
+                                                         presentMainScreen = std::move(presentMainScreen)](
+                                                            const std::optional<platform::Error>& error) {
         if (error) {
             outcome->signInError = error;
             finish();
             return;
         }
         NUVInactiveLearners::logLearnerLoggedInTimestamp(startedAt);
-        NUVTaskScheduler::executeAllCriticalTasksCompletion([outcome, finish, &store](NUVTaskQSKScheduler::ErrorList critical) {
+        NUVTaskScheduler::executeAllCriticalTasksCompletion([outcome, finish, &store, presentMainScreen](
+                                                                NUVTaskQSKScheduler::ErrorList critical) {
             outcome->criticalErrors = std::move(critical);
             if (!outcome->criticalErrors.empty()) {
                 finish();
                 return;
             }
-            store.checkForCorruptedDataCompletionHander([outcome, finish] {
-                NUVTaskScheduler::executeRequiredTasksCompletion([outcome, finish](NUVTaskQSKScheduler::ErrorList required) {
+            store.checkForCorruptedDataCompletionHander([outcome, finish, presentMainScreen] {
+                NUVTaskScheduler::executeRequiredTasksCompletion([outcome, finish, presentMainScreen](
+                                                                     NUVTaskQSKScheduler::ErrorList required) {
                     outcome->requiredErrors = std::move(required);
+                    if (presentMainScreen) presentMainScreen();
                     NUVInactiveLearners::cleanupInactiveUsers();
                     NUVTaskScheduler::executeAllNonCriticalTasksCompletion(
                         [outcome, finish](NUVTaskQSKScheduler::ErrorList nonCritical) {

@@ -1,8 +1,10 @@
 #pragma once
 // The sign-in sequence without screens: the back-end step with the sign-on step's token, the
 // learner's sign-in time, the critical group (any error fails the sign-in), the store's sweep,
-// the required group, the inactive-learner clean-up (where the main screen would be presented),
-// and the non-critical group. The completion runs once, off the main thread.
+// the required group, the main screen's start (presentMainScreen: where the app starts its
+// services), the inactive-learner clean-up of the house-keeping, and the non-critical group.
+// presentMainScreen runs on the required group's queue; the completion runs once, off the main
+// thread.
 
 #include <functional>
 #include <optional>
@@ -27,11 +29,13 @@ public:
         [[nodiscard]] bool signedIn() const { return !signInError && criticalErrors.empty(); }
     };
     using Completion = std::function<void(Outcome outcome)>;
+    using MainScreen = std::function<void()>;
 
     NUVSignInSequence() = delete;
 
+    // presentMainScreen may be empty.
     static void run(const std::string& token, const std::string& userName, bool isKeyloomLogin, NUVPersistentStore& store,
-                    Completion completion);
+                    MainScreen presentMainScreen, Completion completion);
 };
 
 }  // namespace zova

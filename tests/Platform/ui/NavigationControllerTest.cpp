@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "LoggingScreen.hpp"
 #include "UITestFixture.hpp"

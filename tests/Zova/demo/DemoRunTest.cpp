@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
+#include "OpMobileExternal/OpMobileExternal.hpp"
 #include "Platform/maker/KlSignOnProvider.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -26,9 +29,15 @@
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
+#include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
+#include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
+#include "Zova/achievements/data/NUVAchievementHistoryUserData.hpp"
+#include "Zova/communications/data/NUVCommunicationAssetUserData.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/tasks/NUVInactiveLearners.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -46,8 +55,10 @@
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/shell/TaskServiceSlotsWiring.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
@@ -59,6 +70,76 @@ using zova::backend::LocalBackend;
 using zova::backend::MetricsBatch;
 using zova::backend::MetricsEndpoint;
 using zova::backend::RecordedRequest;
+
+// A stretch of the road's requests: one after another, or (a group's concurrent half) in any order.
+struct Stretch {
+    bool ordered;
+    std::vector<std::string> requests;
+};
+using Road = std::vector<Stretch>;
+
+// Whether the requests are the stretches one after another, and nothing more.
+::testing::AssertionResult follows(const std::vector<std::string>& requests, const Road& road) {
+    std::string all;
+    for (const auto& request : requests) all += "\n  " + request;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < road.size(); ++i) {
+        std::vector<std::string> expected = road[i].requests;
+        if (at + expected.size() > requests.size())
+            return ::testing::AssertionFailure() << "stretch " << i << " is cut off in" << all;
+        std::vector<std::string> got(requests.begin() + static_cast<long>(at),
+                                     requests.begin() + static_cast<long>(at + expected.size()));
+        if (!road[i].ordered) {
+            std::sort(got.begin(), got.end());
+            std::sort(expected.begin(), expected.end());
+        }
+        if (got != expected) return ::testing::AssertionFailure() << "stretch " << i << " differs in" << all;
+        at += expected.size();
+    }
+    if (at != requests.size()) return ::testing::AssertionFailure() << "requests after the last stretch in" << all;
+    return ::testing::AssertionSuccess();
+}
+
+// The sign-on's texts, the sign-in, then the critical group's two fetches side by side.
+const std::vector<std::string> SignIn = {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
+                                         "GET /NUVService/learner"};
+const Stretch Critical = {false, {"GET /NUVService/configuration", "GET /NUVService/localizations/en_US,de_DE"}};
+Road signInRoad() { return {{true, SignIn}, Critical}; }
+// Its required group's stretches are the fourth and fifth.
+const Stretch RequiredSerial = {
+    true,
+    {"GET /NUVService/learner", "GET /NUVService/assets", "GET /NUVService/recommendation/list",
+     "GET /NUVService/recommendation/truePosition/9150", "GET /NUVService/misc/categories", "GET /NUVService/program/list",
+     "GET /NUVService/program/level-journeys", "GET /NUVService/streaks/monthly"}};
+const Stretch RequiredConcurrent = {
+    false,
+    {"GET /NUVService/zovaplus", "GET /NUVService/zovaplus/ratings", "GET /NUVService/events/list",
+     "GET /NUVService/spotlights", "GET /NUVService/achievements/xp", "GET /NUVService/leaderboard/list",
+     "GET /NUVService/streaks/boostTopics", "GET /NUVService/streaks/boost", "GET /NUVService/streaks/levels",
+     "GET /NUVService/streaks/weekly", "GET /NUVService/misc/saved/content", "GET /NUVService/misc/liked/content",
+     "GET /NUVService/device/list"}};
+const Stretch NonCritical = {true, {"GET /NUVService/feedback/supportcategories"}};
+// After the sign-in, to the logout.
+const std::vector<std::string> LaterRoad = {
+    "GET /NUVService/configuration/audienceLastRefreshTime", "GET /NUVService/assets/download/2007",
+    "GET /public/shared.zip", "GET /NUVService/communication", "GET /NUVService/communication/unreadcount",
+    "GET /NUVService/achievements/history", "GET /NUVService/achievements/history",
+    "GET /NUVService/leaderboard/unreadcount", "GET /NUVService/misc/recent/viewed",
+    "DELETE /NUVService/authentication/authtoken"};
+// The road to the end of the sign-in.
+Road signedInRoad() {
+    Road road = signInRoad();
+    road.insert(road.end(), {RequiredSerial, RequiredConcurrent, NonCritical});
+    return road;
+}
+Road withLater(Road road, std::size_t laterSteps) {
+    road.push_back({true, std::vector<std::string>(LaterRoad.begin(), LaterRoad.begin() + static_cast<long>(laterSteps))});
+    return road;
+}
+
+// Other learners of a shared device, with a row of each kind the clean-up deletes.
+constexpr std::int64_t IdleLearner = 2002;
+constexpr std::int64_t ActiveLearner = 2003;
 
 // The demo tenant on one server for the whole process: the app reads its hosts' port once.
 struct World {
@@ -82,6 +163,8 @@ protected:
     void SetUp() override {
         platform::UserDefaults::standard().reload();
         world().tenant.install(backend());
+        // The app's own task slots, which another suite's stand-ins may have emptied.
+        zova::AppWiring::installTaskServiceSlots();
         // As the program does at its start, once per process.
         static const bool reporterEnabled = (zova::NUVTeleMetrics::sharedInstance()->enable(), true);
         (void)reporterEnabled;
@@ -128,11 +211,20 @@ protected:
         zova::NUVAchievementPersistentService::setStore(store);
         zova::DiscoverPersistentService::useStore(store);
         zova::NUVZovaPlusPersistentService::useStore(store);
+        zova::NUVTrainingEventsPersistentService::useStore(store);
     }
 
     LocalBackend& backend() { return world().backend; }
     const DemoTenant& tenant() { return world().tenant; }
     static zova::NUVMetricsEventManager& metricsManager() { return zova::NUVMetricsEventManager::sharedInstance(); }
+    std::vector<std::string> storedEventNames() {
+        std::vector<std::string> names;
+        events_->performAndWait([&] {
+            if (auto stored = events_->fetch<zova::NUVEventUserData>(platform::Fetch<zova::NUVEventUserData>()))
+                for (const auto& event : *stored) names.push_back(event->name().value_or("(none)"));
+        });
+        return names;
+    }
     std::size_t storedEvents() {
         std::size_t count = 0;
         events_->performAndWait(
@@ -142,7 +234,7 @@ protected:
 
     bool run() {
         output_.str("");
-        return zova::DemoRun::run(output_, 10);
+        return zova::DemoRun::run(output_, *store_, 10);
     }
     std::string output() const { return output_.str(); }
     // "METHOD path" of every request but the metrics uploads, the telemetry reporter's, and the
@@ -170,6 +262,48 @@ protected:
         return nullptr;
     }
 
+    // The first metrics upload whose body names the text; none when no upload does.
+    const RecordedRequest* metricsBodyWith(const std::string& text) {
+        requests_ = backend().requests();
+        for (const auto& request : requests_)
+            if (request.path == MetricsEndpoint::Path && request.body.find(text) != std::string::npos) return &request;
+        return nullptr;
+    }
+
+    // The learner's last sign-in, and one row of each kind an idle learner loses.
+    void seedLearner(std::int64_t learnerID, std::int64_t lastSignIn) {
+        ASSERT_TRUE(platform::UserDefaults::standard().set(
+            zova::NUVInactiveLearners::LastLoggedInKeyPrefix + std::to_string(learnerID), lastSignIn));
+        const auto& main = store_->mainObjectContext();
+        // Of a communication and a collection the tenant no longer lists.
+        const std::int64_t communicationID = 7000 + learnerID, collectionID = 8000 + learnerID;
+        auto asset = main->insert<zova::NUVLearnAssetUserData>();
+        asset->setLearnerID(learnerID);
+        asset->setAssetID(2007);
+        auto communication = main->insert<zova::NUVCommunicationAssetUserData>();
+        communication->setLearnerID(learnerID);
+        communication->setAssetID(communicationID);
+        auto collection = main->insert<zova::NUVGuidedLearningMetaData>();
+        collection->setGuidedLearningID(collectionID);
+        auto collectionState = main->insert<zova::NUVGuidedLearningUserData>();
+        collectionState->setLearnerID(learnerID);
+        collectionState->setGuidedLearningID(collectionID);
+        collectionState->setGuidedLearningMetaData(collection);
+        main->insert<zova::NUVAchievementBadgeUserData>()->setLearnerID(learnerID);
+        main->insert<zova::NUVAchievementHistoryUserData>()->setLearnerID(learnerID);
+        platform::Error error;
+        ASSERT_TRUE(main->save(&error)) << error.localizedDescription();
+    }
+    // The learner's rows of those five kinds, as stored.
+    std::vector<std::size_t> seededRows(std::int64_t learnerID) {
+        const auto& main = store_->mainObjectContext();
+        return {main->count(platform::Fetch<zova::NUVLearnAssetUserData>(zova::NUVLearnAssetUserData::learnerIDKey == learnerID)).value_or(9),
+                main->count(platform::Fetch<zova::NUVCommunicationAssetUserData>(zova::NUVCommunicationAssetUserData::learnerIDKey == learnerID)).value_or(9),
+                main->count(platform::Fetch<zova::NUVGuidedLearningUserData>(zova::NUVGuidedLearningUserData::learnerIDKey == learnerID)).value_or(9),
+                main->count(platform::Fetch<zova::NUVAchievementBadgeUserData>(zova::NUVAchievementBadgeUserData::learnerIDKey == learnerID)).value_or(9),
+                main->count(platform::Fetch<zova::NUVAchievementHistoryUserData>(zova::NUVAchievementHistoryUserData::learnerIDKey == learnerID)).value_or(9)};
+    }
+
     platform::TemporaryContainer container_;
     std::unique_ptr<zova::NUVPersistentStore> store_;
     std::shared_ptr<platform::ManagedObjectContext> events_;
@@ -178,30 +312,21 @@ protected:
 };
 
 TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
+    // Two other learners of this device: one idle for longer than the tenant's 30 days, one not.
+    const std::int64_t now = zova::NUVDateAdditions::currentTimeInMilliseconds();
+    seedLearner(IdleLearner, now - 40 * zova::NUVInactiveLearners::DayMilliseconds);
+    seedLearner(ActiveLearner, now - 10 * zova::NUVInactiveLearners::DayMilliseconds);
+
     ASSERT_TRUE(run()) << output();
 
     // A fresh container has no maintenance address yet, so the check asks nothing.
-    EXPECT_EQ(received(), (std::vector<std::string>{"GET /NUVService/localizations/prelogin",
-                                                     "POST /NUVService/authentication", "GET /NUVService/learner",
-                                                     "GET /NUVService/localizations/en_US,de_DE",
-                                                     "GET /NUVService/configuration",
-                                                     "GET /NUVService/configuration/audienceLastRefreshTime",
-                                                     "GET /NUVService/assets", "GET /NUVService/recommendation/list",
-                                                     "GET /NUVService/recommendation/truePosition/9150",
-                                                     "GET /NUVService/assets/download/2007",
-                                                     "GET /public/shared.zip", "GET /NUVService/communication",
-                                                     "GET /NUVService/communication/unreadcount",
-                                                     "GET /NUVService/achievements", "GET /NUVService/achievements/history",
-                                                     "GET /NUVService/achievements/history",
-                                                     "GET /NUVService/leaderboard/list",
-                                                     "GET /NUVService/leaderboard/unreadcount",
-                                                     "GET /NUVService/program/list", "GET /NUVService/program/level-journeys",
-                                                     "GET /NUVService/streaks/monthly", "GET /NUVService/spotlights",
-                                                     "GET /NUVService/misc/saved/content",
-                                                     "GET /NUVService/misc/liked/content",
-                                                     "GET /NUVService/misc/recent/viewed", "GET /NUVService/zovaplus",
-                                                     "GET /NUVService/zovaplus/ratings",
-                                                     "DELETE /NUVService/authentication/authtoken"}));
+    Road road = signInRoad();
+    road.insert(road.end(), {RequiredSerial, RequiredConcurrent, NonCritical, {true, LaterRoad}});
+    EXPECT_TRUE(follows(received(), road));
+    EXPECT_NE(metricsBodyWith("LoggedInEvent"), nullptr);
+    for (auto learner : {IdleLearner, ActiveLearner})
+        EXPECT_EQ(seededRows(learner), learner == IdleLearner ? std::vector<std::size_t>(5, 0) : std::vector<std::size_t>(5, 1))
+            << learner;
     const RecordedRequest* signIn = find("POST", "/NUVService/authentication");
     ASSERT_TRUE(signIn);
     EXPECT_NE(signIn->body.find("\"pdAuthToken\":\"" + tenant().accountToken() + "\""), std::string::npos)
@@ -227,19 +352,30 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     EXPECT_EQ(zova::NUVConfiguration::sharedConfiguration().valueForKey("MAINTENANCE_CHECK_URL"),
               platform::Value(backend().baseURL() + "/maintenance"));
 
-    for (const char* line : {"Signed in: learner 1001, Dana Demo\n", "preferred locale: en_US (English (US))",
+    // Each group's line, then what it stored.
+    for (const char* line : {"Sign-on in signon-uat.trelby.example: a token for ",
+                             "Signed in: learner 1001, Dana Demo\n", "preferred locale: en_US (English (US))",
                              "Learner record: stored, reads back learner 1001",
-                             "Assets: 32 stored (AUDIO 8, CERTIFICATION 2, HTML 3, PDF 4, TRAININGSHELL 3, VIDEO 12), ",
-                             " sections, 32 learner records\n",
-                             "Collections: 3 stored (1 learning path), 4 sections, 3 visible\n",
-                             "  learning path: New Hire Path, true position 1\n", "Download: asset 2007 (HTML) unpacked in ",
-                             "/Media/en_US/LearnAssets/2007/Package (4 entries)\n", "Communications: 3 stored, unread 2\n",
-                             "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
-                             "Leaderboards: 1 stored, unread 1\n",
+                             "Critical group (configuration, display texts): no errors\n",
+                             "  INACTIVE_USER_DATA_CLEANUP_DURATION_IN_DAYS: 30\n",
+                             "Display texts: 2 locales stored; NUV.HOME.TITLE in en_US: \"Learn\"\n",
+                             "Required group: no errors\nAssets: 36 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 3, "
+                             "PDF 4, RECOMMENDATION 3, TRAININGSHELL 3, VIDEO 12), ",
+                             " sections, 36 learner records\n",
+                             "Collections: 3 stored (1 learning path), 15 sections, 3 visible\n",
+                             "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
-                             "Discover: 3 spotlights, 3 saved, 2 liked, 2 recently viewed\n",
-                             "Short videos: 4 stored, 3 with ratings, 1 watched\n", "Logged out:"})
+                             "Discover: 3 spotlights, 3 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
+                             "Categories: 3 in the learner's details; badges: 2 defined; training events: 5 stored\n",
+                             "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
+                             "Main screen: metrics started",
+                             "Inactive learners (over 30 days): 2002, their data deleted\n",
+                             "Non-critical group: no errors\nSupport categories: 2 stored for en_US; crash report: none pending\n",
+                             "Download: asset 2007 (HTML) unpacked in ",
+                             "/Media/en_US/LearnAssets/2007/Package (4 entries)\n", "Communications: 3 stored, unread 2\n",
+                             "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
+                             "Leaderboards: 1 stored, unread 1\n", "Recently viewed: 2 stored\n", "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
     // The downloaded package is on disk and recorded for the learner.
@@ -329,12 +465,63 @@ TEST_F(DemoRunTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
             names.insert(event["eventName"].textValue().value_or("(none)"));
         }
     }
+    // The login handler's event of each sign-in, stored until the main screen starts the uploads.
     // The first road downloads its asset; the second finds it held.
-    EXPECT_EQ(names, (std::multiset<std::string>{"AppLaunchedEvent", "AppLaunchedEvent", "ContentDownloadStartedEvent",
-                                                  "ContentDownloadSuccessfulEvent", "LoggedOutEvent", "LoggedOutEvent"}));
+    EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
+                                                  "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
+                                                  "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 6u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 6u);
+    EXPECT_EQ(accepted.size(), 8u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 8u);
+}
+
+// The logout upload's awards make the achievements engine fetch the badge list, after the road's
+// last step: the program's run ends only once that reply is taken in and saved.
+TEST_F(DemoRunTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
+    auto bytes = platform::readFile(DemoTenant::defaultDataDirectory() + "/achievements.json");
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    const std::string placeholder = DemoTenant::BaseURLPlaceholder;
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+        text.replace(at, placeholder.size(), backend().baseURL());
+    auto data = platform::JSON::parse(text);
+    ASSERT_TRUE(data && data->dictionary());
+    const std::string badges = platform::JSON::write((*data)["badges"]).value_or("[]");
+    auto afterLogoutUpload = [&metrics = tenant().metrics()] {
+        for (const MetricsBatch& batch : metrics.batches())
+            for (const auto& event : batch.events)
+                if (event["eventName"].textValue() == "LoggedOutEvent") return true;
+        return false;
+    };
+    // Only the refresh after the logout upload is held.
+    zovatest::HoldGate gate;
+    auto answer = [badges](const RecordedRequest&) { return BackendReply::json(badges); };
+    auto held = gate.holding(answer);
+    backend().setHandler("GET", "/NUVService/achievements/badges",
+                         [afterLogoutUpload, answer, held](const RecordedRequest& request) {
+                             return afterLogoutUpload() ? held(request) : answer(request);
+                         });
+
+    std::atomic<bool> returned{false}, releasedFirst{false};
+    std::thread releaser([&] {
+        bool arrived = false;
+        for (int i = 0; i < 600 && !arrived && !returned; ++i) arrived = gate.waitForArrivals(1, 0.05);
+        if (arrived) {
+            // Long enough for a run that does not wait to return.
+            for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            releasedFirst = !returned;
+        }
+        gate.releaseAll();
+    });
+    bool ran = run();
+    returned = true;
+    releaser.join();
+    world().tenant.install(backend());
+
+    EXPECT_TRUE(ran) << output();
+    EXPECT_EQ(gate.arrivals(), 1u);
+    EXPECT_TRUE(releasedFirst);
+    EXPECT_EQ(zova::NUVNetworkService::runningServicesCount(), 0);
 }
 
 // The second run finds the maintenance address the first one stored and asks it first.
@@ -351,26 +538,30 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
         backend().clearRequests();
 
         EXPECT_EQ(run(), !c.inMaintenance) << output();
-        auto requests = received();
-        ASSERT_FALSE(requests.empty());
-        EXPECT_EQ(requests.front(), "GET /maintenance");
+        Road road = {{true, {"GET /maintenance"}}};
         if (c.inMaintenance) {
-            EXPECT_EQ(requests.size(), 1u);
             EXPECT_NE(output().find("Maintenance check failed: the server is in maintenance"), std::string::npos)
                 << output();
         } else {
             // The asset the first road downloaded is held now: no transfer.
-            EXPECT_EQ(requests.size(), 27u);
+            Road signedIn = signedInRoad();
+            road.insert(road.end(), signedIn.begin(), signedIn.end());
+            std::vector<std::string> later = LaterRoad;
+            later.erase(later.begin() + 1, later.begin() + 3);
+            road.push_back({true, later});
         }
+        EXPECT_TRUE(follows(received(), road));
     }
 }
 
-// A failing step ends the road there, with its error, and nothing after it is asked.
+// A failing step ends the road there, with its error, and nothing after it is asked. A road that
+// ends before the main screen started the services stores no launch event and uploads nothing.
 struct FailureCase {
     const char* name;
     std::function<void(LocalBackend&)> arrange;
     std::vector<std::string> messageParts;
-    std::vector<std::string> requests;
+    Road requests;
+    bool reachedMainScreen = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -383,7 +574,13 @@ TEST_P(DemoRunFailureTest, StopsTheRoadWithTheStepsError) {
     for (const auto& part : GetParam().messageParts)
         EXPECT_NE(output().find(part), std::string::npos) << part << "\n" << output();
     EXPECT_EQ(output().find("Logged out"), std::string::npos) << output();
-    EXPECT_EQ(received(), GetParam().requests);
+    EXPECT_TRUE(follows(received(), GetParam().requests));
+    if (!GetParam().reachedMainScreen) {
+        EXPECT_EQ(output().find("Main screen"), std::string::npos) << output();
+        auto stored = storedEventNames();
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), "AppLaunchedEvent"), 0);
+        EXPECT_TRUE(tenant().metrics().batches().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -394,14 +591,20 @@ INSTANTIATE_TEST_SUITE_P(
                         platform::KlSignOnProvider::shared().configureDemoAccount(std::nullopt, std::nullopt);
                     },
                     {"Sign-on failed: no demo account is configured"},
-                    {"GET /NUVService/localizations/prelogin"}},
+                    {{true, {"GET /NUVService/localizations/prelogin"}}}},
         FailureCase{"PreloginTextsDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/localizations/*",
                                         BackendReply::text("<html>down</html>", "text/html", 500));
                     },
                     {"Prelogin texts failed: ", "HTTP status 500)"},
-                    {"GET /NUVService/localizations/prelogin"}},
+                    {{true, {"GET /NUVService/localizations/prelogin"}}}},
+        FailureCase{"RefusedToken",
+                    [](LocalBackend&) {
+                        platform::KlSignOnProvider::shared().configureDemoAccount("someone", "not-the-token");
+                    },
+                    {"Sign-in failed: ", "HTTP status 401)"},
+                    {{true, {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication"}}}},
         FailureCase{"DisplayTextsEmpty",
                     [](LocalBackend& server) {
                         // The tenant's install replaces this route again for the next test.
@@ -411,71 +614,59 @@ INSTANTIATE_TEST_SUITE_P(
                                                           : "{}");
                         });
                     },
-                    {"Display texts failed: Empty localization downloaded!"},
-                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
-                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE"}},
-        FailureCase{"RefusedToken",
-                    [](LocalBackend&) {
-                        platform::KlSignOnProvider::shared().configureDemoAccount("someone", "not-the-token");
-                    },
-                    {"Sign-in failed: ", "HTTP status 401)"},
-                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication"}},
+                    {"Critical group (configuration, display texts): 1 error\n  error: Empty localization downloaded!",
+                     "Sign-in failed: the critical group ended with errors"},
+                    signInRoad()},
         FailureCase{"ConfigurationDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/configuration", BackendReply::json("{}", 500));
                     },
-                    {"Configuration failed: ", "HTTP status 500)"},
-                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
-                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
-                     "GET /NUVService/configuration"}},
+                    {"Critical group (configuration, display texts): 1 error\n  error: ", "HTTP status 500)\n",
+                     "Sign-in failed: the critical group ended with errors"},
+                    signInRoad()},
+        // As in the app, the required group's errors do not stop the sign-in; the asset is missing.
         FailureCase{"AssetsDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/assets", BackendReply::text("<html>down</html>", "text/html", 500));
                     },
-                    {"Assets failed: ", "HTTP status 500)"},
-                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
-                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
-                     "GET /NUVService/configuration",
-                     "GET /NUVService/configuration/audienceLastRefreshTime", "GET /NUVService/assets"}},
+                    {"Required group: 1 error\n  error: ", "HTTP status 500)\n", "Main screen: metrics started",
+                     "Download failed: asset 2007 is not stored"},
+                    [] {
+                        // Without the assets the boost of the week asks for the next boost.
+                        Road road = withLater(signedInRoad(), 1);
+                        road[3].requests.push_back("POST /NUVService/streaks/boost");
+                        return road;
+                    }(),
+                    true},
         FailureCase{"CommunicationsNotAList",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/communication",
                                         BackendReply::json(R"({"communications":{"assetID":1}})"));
                     },
                     {"Communications failed: Invalid response object"},
-                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
-                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
-                     "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
-                     "GET /NUVService/assets", "GET /NUVService/recommendation/list",
-                     "GET /NUVService/recommendation/truePosition/9150", "GET /NUVService/assets/download/2007",
-                     "GET /public/shared.zip", "GET /NUVService/communication"}},
-        FailureCase{"CollectionsNotAList",
-                    [](LocalBackend& server) {
-                        server.setReply("GET", "/NUVService/recommendation/list",
-                                        BackendReply::json(R"({"recommendations":{"recommendationID":1}})"));
-                    },
-                    {"Collections failed: Invalid response object"},
-                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
-                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
-                     "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
-                     "GET /NUVService/assets", "GET /NUVService/recommendation/list"}},
-        FailureCase{"SpotlightsNotAList",
-                    [](LocalBackend& server) {
-                        server.setReply("GET", "/NUVService/spotlights", BackendReply::json(R"({"spotlights":{"spotlightId":7}})"));
-                    },
-                    {"Discover failed: Spotlights list is missing"},
-                    {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
-                     "GET /NUVService/learner", "GET /NUVService/localizations/en_US,de_DE",
-                     "GET /NUVService/configuration", "GET /NUVService/configuration/audienceLastRefreshTime",
-                     "GET /NUVService/assets", "GET /NUVService/recommendation/list",
-                     "GET /NUVService/recommendation/truePosition/9150", "GET /NUVService/assets/download/2007",
-                     "GET /public/shared.zip", "GET /NUVService/communication", "GET /NUVService/communication/unreadcount",
-                     "GET /NUVService/achievements", "GET /NUVService/achievements/history",
-                     "GET /NUVService/achievements/history", "GET /NUVService/leaderboard/list",
-                     "GET /NUVService/leaderboard/unreadcount", "GET /NUVService/program/list",
-                     "GET /NUVService/program/level-journeys", "GET /NUVService/streaks/monthly",
-                     "GET /NUVService/spotlights"}}),
+                    withLater(signedInRoad(), 4), true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The required group's errors are printed and, as in the app, the road goes on to the logout.
+TEST_F(DemoRunTest, TheRequiredGroupsErrorsArePrintedAndTheRoadGoesOn) {
+    struct Case {
+        const char* path;
+        const char* reply;
+        const char* message;
+    };
+    for (const Case& c : {Case{"/NUVService/recommendation/list", R"({"recommendations":{"recommendationID":1}})",
+                               "Invalid response object"},
+                          Case{"/NUVService/spotlights", R"({"spotlights":{"spotlightId":7}})", "Spotlights list is missing"}}) {
+        SCOPED_TRACE(c.path);
+        world().tenant.install(backend());
+        backend().setReply("GET", c.path, BackendReply::json(c.reply));
+        EXPECT_TRUE(run()) << output();
+        EXPECT_NE(output().find(std::string("Required group: 1 error\n  error: ") + c.message), std::string::npos)
+            << output();
+        EXPECT_NE(output().find("Non-critical group: no errors\n"), std::string::npos) << output();
+        EXPECT_NE(output().find("Logged out:"), std::string::npos) << output();
+    }
+}
 
 // A sign-on that fails ends in the wrapper's error or the sign-on login's own: the back end is
 // never asked and nothing is stored.
@@ -608,7 +799,11 @@ TEST_F(DemoRunTest, TheSignOnGoesThroughTheChooserToTheCorporateClient) {
     ASSERT_TRUE(request);
     EXPECT_EQ(request->appID, platform::Value(163367));
     EXPECT_FALSE(platform::KlSignOnProvider::shared().lastAccountContext());
-    EXPECT_NE(output().find("Sign-on: a token for " + tenant().userName()), std::string::npos) << output();
+    // The demo's LOCAL environment signs on in the test realm.
+    EXPECT_EQ(request->environment, platform::OPAuthenticationRequest::UAT);
+    EXPECT_NE(output().find("Sign-on in " + opmobile::kOPKUATRealm().value_or("?") + ": a token for " + tenant().userName()),
+              std::string::npos)
+        << output();
     EXPECT_TRUE(zova::NUVAppSession::sharedSession().isCorpUser());
 }
 

@@ -27,6 +27,7 @@
 #include "Platform/ui/controls/Toggle.hpp"
 #include "Platform/ui/controls/VisualEffectView.hpp"
 #include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/declarative/gallery/DeclarativeGallery.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
@@ -364,6 +365,7 @@ void registerToolkitGallery(ScreenCatalogue& catalogue) {
     catalogue.registerScreen("gallery.buttons.shapes", [](Window& w) { buttonsScreen(w, true); });
     catalogue.registerScreen("gallery.controls", controlsScreen);
     catalogue.registerScreen("gallery.images", imagesScreen);
+    declarative::registerDeclarativeGallery(catalogue);
 }
 
 }  // namespace platform

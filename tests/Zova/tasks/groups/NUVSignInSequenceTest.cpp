@@ -2,8 +2,11 @@
 
 #include "Platform/storage/UserDefaults.hpp"
 #include "TaskGroupsTestSupport.hpp"
+#include "Zova/discover/data/NUVSpotlight.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/tasks/NUVInactiveLearners.hpp"
 #include "Zova/tasks/groups/NUVSignInSequence.hpp"
 
@@ -14,18 +17,29 @@ using zova::NUVSignInSequence;
 
 class NUVSignInSequenceTest : public TaskGroupsTest {
 protected:
+    explicit NUVSignInSequenceTest(Slots slots = StandIns) : TaskGroupsTest(slots) {}
+
+    // The main screen's start shows in the log as "main screen".
     NUVSignInSequence::Outcome run(const std::string& token) {
         std::atomic<int> calls{0};
+        mainScreens_ = 0;
         NUVSignInSequence::Outcome outcome;
-        NUVSignInSequence::run(token, tenant().userName(), false, *store_, [&](NUVSignInSequence::Outcome reported) {
-            outcome = std::move(reported);
-            ++calls;
-        });
+        NUVSignInSequence::run(
+            token, tenant().userName(), false, *store_,
+            [this] {
+                note("main screen");
+                ++mainScreens_;
+            },
+            [&](NUVSignInSequence::Outcome reported) {
+                outcome = std::move(reported);
+                ++calls;
+            });
         EXPECT_TRUE(waitFor([&] { return calls > 0; }, 60));
         (void)platform::RunLoop::main().runUntil([] { return false; }, 0.1);
         EXPECT_EQ(calls, 1);
         return outcome;
     }
+    std::atomic<int> mainScreens_{0};
 };
 
 TEST_F(NUVSignInSequenceTest, SignsInAndFillsTheStoreGroupByGroup) {
@@ -42,6 +56,12 @@ TEST_F(NUVSignInSequenceTest, SignsInAndFillsTheStoreGroupByGroup) {
     EXPECT_GT(configuration, signIn) << joined(lines);
     EXPECT_GT(assets, configuration) << joined(lines);
     EXPECT_GT(feedback, assets) << joined(lines);
+    // The main screen once the whole required group is done, before the non-critical group.
+    EXPECT_EQ(mainScreens_, 1);
+    long mainScreen = position(lines, "main screen");
+    for (const char* required : {"GET /program/list", "GET /events/list", "GET /leaderboard/list", "slot devices"})
+        EXPECT_GT(mainScreen, position(lines, required)) << required << "\n" << joined(lines);
+    EXPECT_LT(mainScreen, feedback) << joined(lines);
     auto learner = zova::NUVAppSession::sharedSession().learnerID();
     ASSERT_TRUE(learner);
     EXPECT_TRUE(platform::UserDefaults::standard().object(zova::NUVInactiveLearners::LastLoggedInKeyPrefix +
@@ -61,6 +81,7 @@ TEST_F(NUVSignInSequenceTest, ARefusedSignInRunsNoGroup) {
     ASSERT_TRUE(outcome.signInError);
     EXPECT_FALSE(outcome.signedIn());
     EXPECT_EQ(position(log(), "GET /configuration"), -1) << joined(log());
+    EXPECT_EQ(mainScreens_, 0);
 }
 
 TEST_F(NUVSignInSequenceTest, ACriticalFailureStopsTheSequence) {
@@ -70,6 +91,38 @@ TEST_F(NUVSignInSequenceTest, ACriticalFailureStopsTheSequence) {
     EXPECT_FALSE(outcome.criticalErrors.empty());
     EXPECT_FALSE(outcome.signedIn());
     EXPECT_EQ(position(log(), "GET /assets"), -1) << joined(log());
+    EXPECT_EQ(mainScreens_, 0);
+}
+
+// The app's wiring alone, against the demo tenant: every group's task reaches a service the
+// tenant answers.
+class NUVSignInSequenceAppTest : public NUVSignInSequenceTest {
+protected:
+    NUVSignInSequenceAppTest() : NUVSignInSequenceTest(AppSlots) {}
+};
+
+std::string described(const ErrorList& errors) {
+    std::string text;
+    for (const auto& error : errors) text += error.localizedDescription() + "\n";
+    return text;
+}
+
+TEST_F(NUVSignInSequenceAppTest, EveryGroupEndsWithoutErrorsAndFillsTheStore) {
+    auto outcome = run(tenant().accountToken());
+    ASSERT_FALSE(outcome.signInError) << outcome.signInError->localizedDescription();
+    EXPECT_TRUE(outcome.criticalErrors.empty()) << described(outcome.criticalErrors);
+    EXPECT_TRUE(outcome.requiredErrors.empty()) << described(outcome.requiredErrors);
+    EXPECT_TRUE(outcome.nonCriticalErrors.empty()) << described(outcome.nonCriticalErrors);
+
+    auto learner = zova::NUVAppSession::sharedSession().learnerID();
+    ASSERT_TRUE(learner);
+    const auto& main = store_->mainObjectContext();
+    EXPECT_GT(main->count(platform::FetchRequest::of<zova::NUVSpotlight>()).value_or(0), 0u);
+    EXPECT_GT(main->count(platform::FetchRequest::of<zova::NUVZovaPlusAsset>()).value_or(0), 0u);
+    EXPECT_GT(main->count(platform::Fetch<zova::NUVGuidedLearningUserData>(
+                              zova::NUVGuidedLearningUserData::learnerIDKey == *learner))
+                  .value_or(0),
+              0u);
 }
 
 }  // namespace

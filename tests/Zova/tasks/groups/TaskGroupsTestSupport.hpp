@@ -1,8 +1,8 @@
 #pragma once
 // The demo tenant on one local back end for the whole process, every feature's store in each
 // test's fresh container, and the demo learner signed in through the login handler. Every request
-// the tenant receives is kept in arrival order; the calls of the services not built yet are
-// installed as recording stand-ins that answer on a queue of their own.
+// the tenant receives is kept in arrival order. The slots' calls are recording stand-ins that
+// answer on a queue of their own, or (TaskGroupsTest(AppSlots)) the app's own services.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/discover/data/DiscoverPersistentService.hpp"
+#include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
@@ -35,6 +37,8 @@
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/shell/TaskServiceSlotsWiring.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/signin/NUVLoginHandler.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksPersistentService.hpp"
@@ -162,6 +166,9 @@ private:
 
 class TaskGroupsTest : public ::testing::Test {
 protected:
+    enum Slots { StandIns, AppSlots };
+    explicit TaskGroupsTest(Slots slots = StandIns) : slots_(slots) {}
+
     void SetUp() override {
         container_ = std::make_unique<platform::TemporaryContainer>();
         platform::UserDefaults::standard().reload();
@@ -172,7 +179,11 @@ protected:
         events_ = store_->persistentContainer()->newBackgroundContext();
         metrics().stopMonitoringEventCreation();
         metrics().setMetricsEventObjectContext(events_);
-        standIns_ = std::make_unique<SlotStandIns>([this](const std::string& line) { note(line); });
+        if (slots_ == StandIns)
+            standIns_ = std::make_unique<SlotStandIns>([this](const std::string& line) { note(line); });
+        else
+            // Another test's stand-ins emptied the slots when they ended.
+            zova::AppWiring::installTaskServiceSlots();
         signIn();
         clearLog();
     }
@@ -200,6 +211,9 @@ protected:
         zova::NUVStreaksPersistentService::useStore(store);
         zova::NUVLeaderboardPersistentService::setStore(store);
         zova::NUVAchievementPersistentService::setStore(store);
+        zova::NUVTrainingEventsPersistentService::useStore(store);
+        zova::DiscoverPersistentService::useStore(store);
+        zova::NUVZovaPlusPersistentService::useStore(store);
     }
     static zova::NUVMetricsEventManager& metrics() { return zova::NUVMetricsEventManager::sharedInstance(); }
     static LocalBackend& backend() { return world().backend; }
@@ -262,6 +276,7 @@ protected:
         return text;
     }
 
+    Slots slots_;
     std::unique_ptr<platform::TemporaryContainer> container_;
     std::unique_ptr<zova::NUVPersistentStore> store_;
     std::shared_ptr<platform::ManagedObjectContext> events_;

@@ -1,0 +1,100 @@
+#pragma once
+// The in-app browser: a web page of the open web (http and https only) in a screen with Done, the
+// page's title and host, back, forward, reload and "open outside" (Application::openURL). Its web
+// view uses the default data store and no channels; a link to any other scheme (mail, telephone,
+// another app's) goes to Application::openURL and is cancelled. Subclasses add their own (an
+// asset, rotation rules): they take the Key their make() hands them. Main thread only.
+//
+// Not here yet: the share button (the share sheet comes with the presentations).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/URL.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/core/Color.hpp"
+#include "Platform/web/WebView.hpp"
+
+namespace platform {
+
+class Button;
+class Label;
+class InAppBrowserDelegate;
+
+class InAppBrowserController : public ViewController {
+public:
+    // Only make() makes one.
+    class Key {
+        friend class InAppBrowserController;
+        Key() = default;
+    };
+
+    // Nothing (and one log line) for an address that is not http or https.
+    template <class T = InAppBrowserController, class... Args>
+    static std::shared_ptr<T> make(const URL& url, Args&&... args) {
+        if (!accepts(url)) {
+            refuse(url);
+            return nullptr;
+        }
+        auto made = std::make_shared<T>(Key{}, url, std::forward<Args>(args)...);
+        made->setUp();
+        return made;
+    }
+    static bool accepts(const URL& url);
+    // The bar under the page.
+    static constexpr double BarHeight = 44;
+
+    InAppBrowserController(Key, URL url);
+    ~InAppBrowserController() override;
+    std::string_view className() const override { return "InAppBrowserController"; }
+
+    const URL& initialURL() const { return url_; }
+    std::shared_ptr<WebView> webView() const { return webView_; }
+    // The bar's tint ("GlobalTint" in the app).
+    std::optional<Color> controlTint() const { return controlTint_; }
+    void setControlTint(std::optional<Color> tint);
+    std::shared_ptr<InAppBrowserDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<InAppBrowserDelegate>& delegate) { delegate_ = delegate; }
+
+    // What the bar's buttons do.
+    void done();
+    void goBack();
+    void goForward();
+    void reload();
+    void openOutside();
+
+    // The title view's two lines, one each: the page's title (the address until there is one),
+    // its host.
+    std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
+    std::shared_ptr<Label> hostLabel() const { return hostLabel_; }
+    std::shared_ptr<Button> backButton() const { return backButton_; }
+    std::shared_ptr<Button> forwardButton() const { return forwardButton_; }
+    std::shared_ptr<Button> reloadButton() const { return reloadButton_; }
+    std::shared_ptr<Button> openOutsideButton() const { return openButton_; }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    class Navigator;
+    static void refuse(const URL& url);
+    void setUp();
+    void layOut();
+    void updateBar();
+
+    URL url_;
+    std::optional<Color> controlTint_;
+    std::weak_ptr<InAppBrowserDelegate> delegate_;
+    std::shared_ptr<WebView> webView_;
+    std::shared_ptr<Navigator> navigator_;
+    std::shared_ptr<Label> titleLabel_, hostLabel_;
+    std::shared_ptr<View> bar_;
+    std::shared_ptr<Button> backButton_, forwardButton_, reloadButton_, openButton_;
+    std::vector<ObservationToken> observations_;
+    bool closed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,853 @@
+#include "Platform/web/webkitgtk/WebKitEngine.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/foundation/URL.hpp"
+#include "Platform/gtk/Gtk.hpp"
+#include "Platform/net/URLError.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/Fatal.hpp"
+#include "Platform/runtime/Log.hpp"
+#include "Platform/storage/AppContainer.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/web/ScriptValue.hpp"
+#include "Platform/web/WebDataStore.hpp"
+#include "Platform/web/WebEngine.hpp"
+#include "Platform/web/WebError.hpp"
+#include "Platform/web/webkitgtk/WebKitScripts.hpp"
+
+namespace platform {
+
+namespace {
+
+using namespace webkit_detail;
+
+// Engine callbacks come from GLib dispatches on the main thread; say so where one does not.
+void requireEngineThread(const char* where) {
+#ifdef ZOVA_CHECK_QUEUES
+    if (!isMainThread()) detail::fatal(std::string("WebKit engine callback off the main thread: ") + where);
+#else
+    (void)where;
+#endif
+}
+
+// How long a page's click or navigation report waits for the engine's question about it.
+constexpr double reportLifetime = 2.0;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string regexEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::string_view(".^$*+?()[]{}|\\/").find(c) != std::string_view::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The read-access rules of one folder: every file: address blocked, then the folder let through
+// (compared lexically, by normalised URL path).
+std::string readAccessRules(const URL& folder) {
+    auto prefix = folder.absoluteString();
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    return R"([{"trigger":{"url-filter":"^file:"},"action":{"type":"block"}},)"
+           R"({"trigger":{"url-filter":"^)" +
+           regexEscaped(prefix) + R"("},"action":{"type":"ignore-previous-rules"}}])";
+}
+
+std::string filterIdentifier(const std::string& rules) {
+    // FNV-1a: a stable name per rule text, for the store's file.
+    std::uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : rules) hash = (hash ^ c) * 1099511628211ull;
+    char name[32];
+    std::snprintf(name, sizeof name, "folder-%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+Error errorFromGError(const GError* error, const std::string& address) {
+    std::string text = error && error->message ? error->message : "The page could not be loaded";
+    auto url = URL::parse(address);
+    bool isFile = url && url->isFileURL();
+    URLError::Code code = URLError::CannotConnectToHost;
+    if (error && error->domain == WEBKIT_NETWORK_ERROR) {
+        switch (error->code) {
+        case WEBKIT_NETWORK_ERROR_CANCELLED: code = URLError::Cancelled; break;
+        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST: code = URLError::FileDoesNotExist; break;
+        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL: code = URLError::UnsupportedURL; break;
+        default: code = isFile ? URLError::NoPermissionsToReadFile : URLError::NetworkConnectionLost; break;
+        }
+    } else if (error && error->domain == WEBKIT_POLICY_ERROR) {
+        code = error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE ? URLError::Cancelled
+               : isFile                                                                  ? URLError::NoPermissionsToReadFile
+                                                                                         : URLError::UnsupportedURL;
+    } else if (isFile) {
+        // A content rule's block: outside the folder the page may read.
+        code = URLError::NoPermissionsToReadFile;
+    }
+    return URLError::make(code, text, address);
+}
+
+std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    cairo_surface_flush(surface);
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (width <= 0 || height <= 0 || !data) return nullptr;
+    bool alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    Data rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = data + y * stride + x * 4;  // premultiplied BGRA
+            unsigned a = alpha ? p[3] : 255;
+            auto un = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            auto* q = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            q[0] = static_cast<std::uint8_t>(un(p[2]));
+            q[1] = static_cast<std::uint8_t>(un(p[1]));
+            q[2] = static_cast<std::uint8_t>(un(p[0]));
+            q[3] = static_cast<std::uint8_t>(a);
+        }
+    return Image::withPixels(width, height, std::move(rgba));
+}
+
+// The engine's "NavigationAPI" feature, looked up once (the list is the engine's for the process).
+WebKitFeature* navigationAPIFeature() {
+    static WebKitFeature* found = [] {
+        WebKitFeature* match = nullptr;
+        if (auto* features = webkit_settings_get_all_features()) {
+            for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+                auto* feature = webkit_feature_list_get(features, i);
+                if (std::string_view(webkit_feature_get_identifier(feature)) == "NavigationAPI")
+                    match = webkit_feature_ref(feature);
+            }
+            webkit_feature_list_unref(features);
+        }
+        return match;
+    }();
+    return found;
+}
+
+class WebKitEngineImpl;
+
+// A page's report of a navigation it is about to make, waiting for the engine's question.
+struct NavigationReport {
+    std::string kind;
+    std::string url;
+    std::string target;
+    bool main = true;
+    std::string frameURL;
+    double at = 0;
+};
+
+class WebKitView : public WebEngineView {
+public:
+    WebKitView(WebKitEngineImpl& engine, std::shared_ptr<WebEngineClient> client, const WebViewConfiguration& configuration);
+    ~WebKitView() override;
+
+    void load(std::uint64_t id, const URLRequest& request) override;
+    void loadFile(std::uint64_t id, const URL& file, const URL& readAccessFolder) override;
+    void loadHTML(std::uint64_t id, const std::string& html, const std::optional<URL>& base) override;
+    void reload(std::uint64_t id) override;
+    void goBack(std::uint64_t id) override;
+    void goForward(std::uint64_t id) override;
+    void stop() override;
+    void evaluate(std::uint64_t id, const std::string& script, bool wantsResult) override;
+    void userContentChanged() override;
+    void setSize(Size size, double scale) override;
+    void setScrollPosition(Point offset) override;
+    void requestPicture() override;
+    void setLook(const Look& look) override;
+    std::string userAgent() const override { return userAgent_; }
+
+private:
+    // Commands issued from inside an engine signal run once it returned (a load inside the
+    // policy handler would re-enter it).
+    void command(std::function<void()> work);
+    void own(std::uint64_t id, const std::string& address, std::function<void()> start);
+    void installScripts();
+    void withReadAccess(const URL& folder, std::function<void()> then);
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+    static void onBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
+    static void onNotify(GObject*, GParamSpec*, gpointer);
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+
+    void decideNavigation(WebKitPolicyDecision* decision, bool newWindow);
+    void handleBridge(const Value& record);
+    std::optional<NavigationReport> takeReport(const std::string& url);
+    PageFrame frameOf(bool main, const std::string& address) const;
+
+    WebKitEngineImpl& engine_;
+    std::shared_ptr<WebEngineClient> client_;
+    WebViewConfiguration configuration_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    GtkWidget* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;
+    std::string userAgent_;
+    int inSignal_ = 0;
+    // Our own load waiting for its question; then the navigation the engine is running.
+    std::uint64_t ownPending_ = 0;
+    std::string ownPendingAddress_;
+    std::uint64_t allowedMain_ = 0;
+    std::uint64_t running_ = 0;
+    bool committed_ = false;
+    std::string currentFolderRules_;
+    std::deque<NavigationReport> reports_;
+};
+
+class WebKitEngineImpl : public WebEngine, public std::enable_shared_from_this<WebKitEngineImpl> {
+public:
+    WebKitEngineImpl() {
+        auto folder = AppContainer::cachesPath() + "/WebContentRules";
+        (void)FileManager::defaultManager().createDirectory(folder, true);
+        filterStore_ = webkit_user_content_filter_store_new(folder.c_str());
+    }
+    ~WebKitEngineImpl() override {
+        for (auto& [key, filter] : filters_) webkit_user_content_filter_unref(filter);
+        for (auto& [key, context] : contexts_) g_object_unref(context);
+        g_object_unref(filterStore_);
+    }
+    std::string name() const override { return "webkitgtk"; }
+    std::unique_ptr<WebEngineView> makeView(std::shared_ptr<WebEngineClient> client,
+                                            const WebViewConfiguration& configuration) override {
+        return std::make_unique<WebKitView>(*this, std::move(client), configuration);
+    }
+
+    WebKitWebContext* context(WebDataStore& store) {
+        auto it = contexts_.find(store.identity());
+        if (it != contexts_.end()) return it->second;
+        WebKitWebsiteDataManager* manager = nullptr;
+        if (store.directory()) {
+            auto data = *store.directory() + "/Data", cache = *store.directory() + "/Cache";
+            manager = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                                      cache.c_str(), nullptr);
+        } else {
+            manager = webkit_website_data_manager_new_ephemeral();
+        }
+        auto* made = webkit_web_context_new_with_website_data_manager(manager);
+        if (store.directory()) {
+            auto cookies = *store.directory() + "/cookies.sqlite";
+            webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                         cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        }
+        g_object_unref(manager);
+        contexts_[store.identity()] = made;
+        return made;
+    }
+
+    WebKitCookieManager* cookieManager(WebDataStore& store) {
+        return webkit_website_data_manager_get_cookie_manager(webkit_web_context_get_website_data_manager(context(store)));
+    }
+
+    // The read-access filter of a rule text, compiled once (the store keeps it on disk too).
+    void filter(const std::string& rules, std::function<void(WebKitUserContentFilter*)> then) {
+        auto it = filters_.find(rules);
+        if (it != filters_.end()) return then(it->second);
+        struct Pending {
+            std::shared_ptr<WebKitEngineImpl> engine;
+            std::string rules;
+            std::function<void(WebKitUserContentFilter*)> then;
+        };
+        auto* pending = new Pending{shared_from_this(), rules, std::move(then)};
+        auto identifier = filterIdentifier(rules);
+        GBytes* bytes = g_bytes_new(rules.data(), rules.size());
+        webkit_user_content_filter_store_save(
+            filterStore_, identifier.c_str(), bytes, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                requireEngineThread("content filter compiled");
+                std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                GError* error = nullptr;
+                auto* made = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
+                if (!made) {
+                    Log::error("web", std::string("read-access rules did not compile: ") + (error ? error->message : "?"));
+                    if (error) g_error_free(error);
+                    pending->then(nullptr);
+                    return;
+                }
+                pending->engine->filters_[pending->rules] = made;
+                pending->then(made);
+            },
+            pending);
+        g_bytes_unref(bytes);
+    }
+
+    void setCookie(WebDataStore& store, const HTTPCookie& cookie, std::function<void()> completion) override {
+        SoupCookie* soup = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(),
+                                           cookie.path.c_str(), -1);
+        if (cookie.expiresDate) {
+            GDateTime* expires = g_date_time_new_from_unix_utc(static_cast<gint64>(cookie.expiresDate->timeIntervalSince1970));
+            soup_cookie_set_expires(soup, expires);
+            g_date_time_unref(expires);
+        }
+        soup_cookie_set_secure(soup, cookie.secure);
+        soup_cookie_set_http_only(soup, cookie.httpOnly);
+        auto* done = new std::function<void()>(std::move(completion));
+        webkit_cookie_manager_add_cookie(
+            cookieManager(store), soup, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+                (void)webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+                (*done)();
+            },
+            done);
+        soup_cookie_free(soup);
+    }
+
+    void allCookies(WebDataStore& store, std::function<void(std::vector<HTTPCookie>)> completion) override {
+        auto* done = new std::function<void(std::vector<HTTPCookie>)>(std::move(completion));
+        webkit_cookie_manager_get_all_cookies(
+            cookieManager(store), nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void(std::vector<HTTPCookie>)>> done(
+                    static_cast<std::function<void(std::vector<HTTPCookie>)>*>(data));
+                GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+                std::vector<HTTPCookie> cookies;
+                for (GList* item = list; item; item = item->next) {
+                    auto* soup = static_cast<SoupCookie*>(item->data);
+                    HTTPCookie cookie;
+                    cookie.name = soup_cookie_get_name(soup);
+                    cookie.value = soup_cookie_get_value(soup);
+                    cookie.domain = soup_cookie_get_domain(soup);
+                    cookie.path = soup_cookie_get_path(soup);
+                    if (auto* expires = soup_cookie_get_expires(soup))
+                        cookie.expiresDate = Date{static_cast<double>(g_date_time_to_unix(expires))};
+                    cookie.secure = soup_cookie_get_secure(soup);
+                    cookie.httpOnly = soup_cookie_get_http_only(soup);
+                    cookies.push_back(std::move(cookie));
+                }
+                g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+                (*done)(std::move(cookies));
+            },
+            done);
+    }
+
+    void removeCookie(WebDataStore& store, const HTTPCookie& cookie, std::function<void()> completion) override {
+        SoupCookie* soup = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(),
+                                           cookie.path.c_str(), -1);
+        auto* done = new std::function<void()>(std::move(completion));
+        webkit_cookie_manager_delete_cookie(
+            cookieManager(store), soup, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+                (void)webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+                (*done)();
+            },
+            done);
+        soup_cookie_free(soup);
+    }
+
+private:
+    WebKitUserContentFilterStore* filterStore_ = nullptr;
+    std::map<std::uint64_t, WebKitWebContext*> contexts_;
+    std::map<std::string, WebKitUserContentFilter*> filters_;
+};
+
+WebKitView::WebKitView(WebKitEngineImpl& engine, std::shared_ptr<WebEngineClient> client,
+                       const WebViewConfiguration& configuration)
+    : engine_(engine), client_(std::move(client)), configuration_(configuration) {
+    content_ = webkit_user_content_manager_new();
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_media_playback_requires_user_gesture(
+        settings, configuration_.mediaNeedingUserAction != MediaNeedingUserAction::None);
+    webkit_settings_set_media_playback_allows_inline(settings, configuration_.inlineMediaPlayback);
+    // Script navigations must reach our world before the engine asks: the Navigation API tells it.
+    if (auto* feature = navigationAPIFeature()) webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    userAgent_ = composedUserAgent(webkit_settings_get_user_agent(settings), configuration_);
+    webkit_settings_set_user_agent(settings, userAgent_.c_str());
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                         engine_.context(*configuration_.websiteDataStore), "user-content-manager",
+                                         content_, "settings", settings, nullptr));
+    g_object_unref(settings);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, BridgeChannel, BridgeWorld);
+    auto signal = std::string("script-message-received::") + BridgeChannel;
+    g_signal_connect(content_, signal.c_str(), G_CALLBACK(onBridgeMessage), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(onNotify), this);
+    g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(onNotify), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
+    installScripts();
+    window_ = gtk_offscreen_window_new();
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+}
+
+WebKitView::~WebKitView() {
+    *alive_ = false;
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content_, BridgeChannel, BridgeWorld);
+    gtk_widget_destroy(window_);
+    g_object_unref(content_);
+}
+
+void WebKitView::command(std::function<void()> work) {
+    if (inSignal_ == 0) return work();
+    DispatchQueue::main()->async([alive = alive_, work = std::move(work)] {
+        if (*alive) work();
+    });
+}
+
+void WebKitView::own(std::uint64_t id, const std::string& address, std::function<void()> start) {
+    command([this, id, address, start = std::move(start)] {
+        ownPending_ = id;
+        ownPendingAddress_ = address;
+        start();
+    });
+}
+
+void WebKitView::installScripts() {
+    webkit_user_content_manager_remove_all_scripts(content_);
+    auto& controller = *configuration_.userContentController;
+    std::vector<std::string> channels;
+    for (auto& channel : controller.channels()) channels.push_back(channel.name);
+    auto add = [this](WebKitUserScript* script) {
+        webkit_user_content_manager_add_script(content_, script);
+        webkit_user_script_unref(script);
+    };
+    add(webkit_user_script_new_for_world(bridgeWorldScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BridgeWorld, nullptr, nullptr));
+    add(webkit_user_script_new(pageWorldScript(channels).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    for (auto& script : controller.userScripts())
+        add(webkit_user_script_new(script.source.c_str(),
+                                   script.forMainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   script.injectionTime == UserScript::InjectionTime::AtDocumentStart
+                                       ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
+                                       : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+                                   nullptr, nullptr));
+}
+
+void WebKitView::userContentChanged() {
+    installScripts();
+}
+
+void WebKitView::withReadAccess(const URL& folder, std::function<void()> then) {
+    auto rules = readAccessRules(folder);
+    if (rules == currentFolderRules_) return then();
+    engine_.filter(rules, [this, alive = alive_, rules, then = std::move(then)](WebKitUserContentFilter* filter) {
+        if (!*alive) return;
+        webkit_user_content_manager_remove_all_filters(content_);
+        if (filter) {
+            webkit_user_content_manager_add_filter(content_, filter);
+            currentFolderRules_ = rules;
+        }
+        then();
+    });
+}
+
+void WebKitView::load(std::uint64_t id, const URLRequest& request) {
+    auto address = request.url.absoluteString();
+    own(id, address, [this, address, request] {
+        WebKitURIRequest* uri = webkit_uri_request_new(address.c_str());
+        if (auto* headers = webkit_uri_request_get_http_headers(uri))
+            for (auto& [name, value] : request.allHTTPHeaderFields) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+        webkit_web_view_load_request(view_, uri);
+        g_object_unref(uri);
+    });
+}
+
+void WebKitView::loadFile(std::uint64_t id, const URL& file, const URL& readAccessFolder) {
+    auto address = file.absoluteString();
+    command([this, id, address, readAccessFolder] {
+        withReadAccess(readAccessFolder, [this, id, address] {
+            ownPending_ = id;
+            ownPendingAddress_ = address;
+            webkit_web_view_load_uri(view_, address.c_str());
+        });
+    });
+}
+
+void WebKitView::loadHTML(std::uint64_t id, const std::string& html, const std::optional<URL>& base) {
+    auto address = base ? base->absoluteString() : std::string("about:blank");
+    own(id, address, [this, html, base] {
+        webkit_web_view_load_html(view_, html.c_str(), base ? base->absoluteString().c_str() : nullptr);
+    });
+}
+
+void WebKitView::reload(std::uint64_t id) {
+    own(id, {}, [this] { webkit_web_view_reload(view_); });
+}
+
+void WebKitView::goBack(std::uint64_t id) {
+    own(id, {}, [this] { webkit_web_view_go_back(view_); });
+}
+
+void WebKitView::goForward(std::uint64_t id) {
+    own(id, {}, [this] { webkit_web_view_go_forward(view_); });
+}
+
+void WebKitView::stop() {
+    command([this] {
+        running_ = 0;
+        ownPending_ = 0;
+        webkit_web_view_stop_loading(view_);
+    });
+}
+
+void WebKitView::evaluate(std::uint64_t id, const std::string& script, bool wantsResult) {
+    if (!wantsResult) {
+        // Nobody waits for it: no answer comes back (the bridge's replies).
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+        return;
+    }
+    struct Pending {
+        std::shared_ptr<bool> alive;
+        WebKitView* view;
+        std::uint64_t id;
+        bool wantsResult;
+    };
+    auto* pending = new Pending{alive_, this, id, wantsResult};
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            requireEngineThread("evaluation finished");
+            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (!*pending->alive) {
+                if (value) g_object_unref(value);
+                if (error) g_error_free(error);
+                return;
+            }
+            std::optional<Value> answer;
+            std::optional<Error> failure;
+            if (error) {
+                failure = WebError::make(WebError::JavaScriptException, error->message ? error->message : "The script failed");
+                g_error_free(error);
+            } else if (value && pending->wantsResult && !jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                char* json = jsc_value_to_json(value, 0);
+                if (json) {
+                    answer = ScriptValue::fromJSON(json);
+                    g_free(json);
+                }
+                if (!answer)
+                    failure = WebError::make(WebError::JavaScriptResultUnsupported, "The script's result cannot be brought over");
+            }
+            if (value) g_object_unref(value);
+            pending->view->client_->evaluationFinished(pending->id, std::move(answer), std::move(failure));
+        },
+        pending);
+}
+
+void WebKitView::setSize(Size size, double) {
+    int width = std::max(1, static_cast<int>(std::lround(size.width)));
+    int height = std::max(1, static_cast<int>(std::lround(size.height)));
+    gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+    gtk_window_resize(GTK_WINDOW(window_), width, height);
+    if (!gtk_widget_get_visible(window_)) gtk_widget_show_all(window_);
+}
+
+void WebKitView::setScrollPosition(Point offset) {
+    auto script = scrollScript(offset.x, offset.y);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, BridgeWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitView::requestPicture() {
+    struct Pending {
+        std::shared_ptr<bool> alive;
+        WebKitView* view;
+    };
+    webkit_web_view_get_snapshot(
+        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            requireEngineThread("snapshot");
+            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            if (!*pending->alive) {
+                if (surface) cairo_surface_destroy(surface);
+                return;
+            }
+            auto image = imageFromSurface(surface);
+            if (surface) cairo_surface_destroy(surface);
+            pending->view->client_->pictureReady(std::move(image));
+        },
+        new Pending{alive_, this});
+}
+
+void WebKitView::setLook(const Look& look) {
+    GdkRGBA colour{1, 1, 1, 1};
+    if (look.background) colour = GdkRGBA{look.background->r, look.background->g, look.background->b, look.background->a};
+    if (!look.opaque) colour.alpha = 0;
+    webkit_web_view_set_background_color(view_, &colour);
+    // Process-wide, and a change restyles everything GTK shows: set only when it changes.
+    static std::optional<bool> preferDark;
+    bool dark = look.style == UserInterfaceStyle::Dark;
+    if (preferDark != dark)
+        if (auto* settings = gtk_settings_get_default()) {
+            g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
+            preferDark = dark;
+        }
+}
+
+PageFrame WebKitView::frameOf(bool main, const std::string& address) const {
+    auto url = URL::parse(address).value_or(*URL::parse("about:blank"));
+    return main ? PageFrame::main(url) : PageFrame::sub(url);
+}
+
+std::optional<NavigationReport> WebKitView::takeReport(const std::string& url) {
+    auto now = steadySeconds();
+    while (!reports_.empty() && now - reports_.front().at > reportLifetime) reports_.pop_front();
+    for (auto it = reports_.begin(); it != reports_.end(); ++it)
+        if (it->url == url) {
+            auto found = *it;
+            // A link's click and its Navigation API event report the same navigation.
+            reports_.erase(std::remove_if(reports_.begin(), reports_.end(),
+                                          [&](const NavigationReport& r) { return r.url == url && r.main == found.main; }),
+                           reports_.end());
+            return found;
+        }
+    return std::nullopt;
+}
+
+gboolean WebKitView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer data) {
+    requireEngineThread("decide-policy");
+    auto* self = static_cast<WebKitView*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    self->decideNavigation(decision, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
+    return TRUE;
+}
+
+void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow) {
+    auto* navigationAction = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    auto* request = webkit_navigation_action_get_request(navigationAction);
+    std::string address = webkit_uri_request_get_uri(request);
+    NavigationAction action;
+    action.request = URLRequest(URL::parse(address).value_or(*URL::parse("about:blank")));
+    if (const char* method = webkit_uri_request_get_http_method(request)) action.request.httpMethod = method;
+    action.userGesture = webkit_navigation_action_is_user_gesture(navigationAction);
+    switch (webkit_navigation_action_get_navigation_type(navigationAction)) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: action.kind = NavigationType::Link; break;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: action.kind = NavigationType::Form; break;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: action.kind = NavigationType::BackForward; break;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD: action.kind = NavigationType::Reload; break;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: action.kind = NavigationType::FormResend; break;
+    default: action.kind = NavigationType::Other; break;
+    }
+    const char* current = webkit_web_view_get_uri(view_);
+    auto pageFrame = frameOf(true, current ? current : "about:blank");
+    std::uint64_t ownLoad = 0;
+    bool redirect = webkit_navigation_action_is_redirect(navigationAction);
+    if (newWindow) {
+        action.target = NavigationTarget::None;
+        auto report = takeReport(address);
+        action.source = report ? frameOf(report->main, report->frameURL) : pageFrame;
+    } else if (redirect && running_) {
+        // Redirects keep their navigation's frame.
+        action.kind = NavigationType::Other;
+        action.target = NavigationTarget::MainFrame;
+        action.source = pageFrame;
+        ownLoad = running_;
+    } else if (ownPending_ && (ownPendingAddress_.empty() || ownPendingAddress_ == address ||
+                               action.kind == NavigationType::Reload || action.kind == NavigationType::BackForward)) {
+        ownLoad = std::exchange(ownPending_, 0);
+        action.target = NavigationTarget::MainFrame;
+        action.source = pageFrame;
+    } else if (auto report = takeReport(address)) {
+        action.source = frameOf(report->main, report->frameURL);
+        bool top = report->target == "_top" || (report->target == "_parent" && report->main);
+        action.target = report->main || top ? NavigationTarget::MainFrame : NavigationTarget::Subframe;
+    } else if (action.kind == NavigationType::Reload || action.kind == NavigationType::BackForward) {
+        action.target = NavigationTarget::MainFrame;
+        action.source = pageFrame;
+    } else {
+        // Nothing of ours saw it: a frame the parser made loading its document.
+        action.target = NavigationTarget::Subframe;
+        action.source = pageFrame;
+    }
+    g_object_ref(decision);
+    ++inSignal_;
+    client_->decidePolicy(action, ownLoad, [this, alive = alive_, decision, action](NavigationPolicy policy, std::uint64_t id) {
+        if (*alive) {
+            if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::MainFrame) allowedMain_ = id;
+            if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::None) {
+                webkit_policy_decision_ignore(decision);
+                client_->openWindow(action);
+            } else if (policy == NavigationPolicy::Allow) {
+                webkit_policy_decision_use(decision);
+            } else {
+                webkit_policy_decision_ignore(decision);
+            }
+        } else {
+            webkit_policy_decision_ignore(decision);
+        }
+        g_object_unref(decision);
+    });
+    --inSignal_;
+}
+
+void WebKitView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    requireEngineThread("load-changed");
+    auto* self = static_cast<WebKitView*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    auto url = URL::parse(uri ? uri : "about:blank").value_or(*URL::parse("about:blank"));
+    ++self->inSignal_;
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        self->running_ = std::exchange(self->allowedMain_, 0);
+        self->committed_ = false;
+        if (self->running_) self->client_->navigationStarted(self->running_);
+        break;
+    case WEBKIT_LOAD_REDIRECTED:
+        if (self->running_) self->client_->navigationRedirected(self->running_, url);
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        self->committed_ = true;
+        if (self->running_) self->client_->navigationCommitted(self->running_, url);
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        // After a failure the engine reports the old page finished: that id is gone by then.
+        if (self->running_ && self->committed_) self->client_->navigationFinished(self->running_);
+        self->running_ = 0;
+        self->client_->historyChanged(webkit_web_view_can_go_back(view), webkit_web_view_can_go_forward(view));
+        break;
+    }
+    --self->inSignal_;
+}
+
+gboolean WebKitView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* failingURI, GError* error, gpointer data) {
+    requireEngineThread("load-failed");
+    auto* self = static_cast<WebKitView*>(data);
+    auto id = std::exchange(self->running_, 0);
+    if (id) {
+        ++self->inSignal_;
+        self->client_->navigationFailed(id, errorFromGError(error, failingURI ? failingURI : ""),
+                                        event != WEBKIT_LOAD_COMMITTED && !self->committed_);
+        --self->inSignal_;
+    }
+    // No error page: the page stays as it was.
+    return TRUE;
+}
+
+void WebKitView::onBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    requireEngineThread("script-message-received");
+    auto* self = static_cast<WebKitView*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_string(value)) return;
+    char* text = jsc_value_to_string(value);
+    auto record = JSON::parse(text ? std::string_view(text) : std::string_view());
+    g_free(text);
+    if (record && record->isDictionary()) self->handleBridge(*record);
+}
+
+void WebKitView::handleBridge(const Value& record) {
+    auto kind = record["kind"].textValue().value_or("");
+    bool main = record["main"].boolValue().value_or(false);
+    auto frameURL = record["frameURL"].textValue().value_or("about:blank");
+    if (kind == "message") {
+        auto body = ScriptValue::fromJSON(record["body"].textValue().value_or("null"));
+        if (!body) return;
+        ++inSignal_;
+        client_->messagePosted(record["channel"].textValue().value_or(""), std::move(*body), frameOf(main, frameURL));
+        --inSignal_;
+    } else if (kind == "link" || kind == "form" || kind == "navigate") {
+        reports_.push_back({kind, record["url"].textValue().value_or(""), record["target"].textValue().value_or(""), main,
+                            frameURL, steadySeconds()});
+        // The same URL must not be reported by every click in a long session.
+        while (reports_.size() > 64) reports_.pop_front();
+    } else if (kind == "scroll" && main) {
+        client_->pageScrolled({record["x"].numberValue().value_or(0), record["y"].numberValue().value_or(0)},
+                              {record["width"].numberValue().value_or(0), record["height"].numberValue().value_or(0)});
+    }
+}
+
+void WebKitView::onNotify(GObject*, GParamSpec* spec, gpointer data) {
+    requireEngineThread("notify");
+    auto* self = static_cast<WebKitView*>(data);
+    std::string_view name = g_param_spec_get_name(spec);
+    if (name == "title") {
+        const char* title = webkit_web_view_get_title(self->view_);
+        self->client_->titleChanged(title ? title : "");
+    } else {
+        self->client_->progressChanged(webkit_web_view_get_estimated_load_progress(self->view_));
+    }
+}
+
+gboolean WebKitView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+    requireEngineThread("script-dialog");
+    auto* self = static_cast<WebKitView*>(data);
+    const char* uri = webkit_web_view_get_uri(self->view_);
+    auto frame = self->frameOf(true, uri ? uri : "about:blank");
+    std::string message = webkit_script_dialog_get_message(dialog);
+    webkit_script_dialog_ref(dialog);
+    auto close = [dialog] {
+        webkit_script_dialog_close(dialog);
+        webkit_script_dialog_unref(dialog);
+    };
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        self->client_->alert(message, frame, close);
+        break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+        self->client_->confirm(message, frame, [dialog, close](bool yes) {
+            webkit_script_dialog_confirm_set_confirmed(dialog, yes);
+            close();
+        });
+        break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
+        std::string defaultText = webkit_script_dialog_prompt_get_default_text(dialog);
+        self->client_->prompt(message, defaultText, frame, [dialog, close](std::optional<std::string> text) {
+            if (text) webkit_script_dialog_prompt_set_text(dialog, text->c_str());
+            close();
+        });
+        break;
+    }
+    }
+    return TRUE;
+}
+
+GtkWidget* WebKitView::onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    // New windows were answered with the policy question (the delegate's openWindow).
+    return nullptr;
+}
+
+void WebKitView::onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    requireEngineThread("web-process-terminated");
+    auto* self = static_cast<WebKitView*>(data);
+    self->running_ = 0;
+    self->client_->contentProcessTerminated();
+}
+
+}  // namespace
+
+std::shared_ptr<WebEngine> WebKitEngine::make() {
+    return std::make_shared<WebKitEngineImpl>();
+}
+
+bool WebKitEngine::install(Error* error) {
+    if (!Gtk::isStarted()) {
+        if (error) *error = makeError(Gtk::ErrorDomain, 2, "the WebKitGTK engine needs GTK started (Gtk::start) first");
+        return false;
+    }
+    WebEngine::install(make());
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
+#include "Platform/ui/layout/ScrollViewDelegate.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
+#include "Platform/web/JavaScriptText.hpp"
+#include "Platform/web/UserContentController.hpp"
+#include "tests/Desktop/DesktopFixture.hpp"
+
+namespace {
+
+using platform::MessageScope;
+using platform::NavigationPolicy;
+using platform::NavigationTarget;
+using platform::NavigationType;
+using platform::ScriptMessage;
+using platform::UserScript;
+using platform::Value;
+using zovatest::DesktopWebTest;
+
+class DesktopWebViewTest : public DesktopWebTest {
+protected:
+    platform::WebViewConfiguration configuration() override {
+        platform::WebViewConfiguration made;
+        auto controller = made.userContentController;
+        controller->addUserScript({"window.order = ['start 1'];", UserScript::InjectionTime::AtDocumentStart, true});
+        controller->addUserScript({"window.order.push('start 2');", UserScript::InjectionTime::AtDocumentStart, true});
+        controller->addUserScript({"window.order.push('end');", UserScript::InjectionTime::AtDocumentEnd, true});
+        controller->addMessageHandler("api", [this](const ScriptMessage& m) { messages.push_back(m); });
+        controller->addMessageHandler("log", [this](const ScriptMessage& m) { messages.push_back(m); }, MessageScope::AllFrames);
+        return made;
+    }
+    std::vector<ScriptMessage> messages;
+};
+
+TEST_F(DesktopWebViewTest, AFilePageLoadsItsFolderOnlyAndRunsTheUserScriptsInOrder) {
+    auto navigation = loadPage();
+    auto n = std::to_string(navigation->id());
+    std::vector<std::string> events;
+    for (auto& line : delegate->lines)
+        if (line.rfind("policy ", 0) != 0) events.push_back(line);
+    EXPECT_EQ(events, (std::vector<std::string>{"start " + n, "commit " + n, "finish " + n}));
+    // The page's iframes asked as subframes: their own and the one outside the folder.
+    ASSERT_GE(delegate->actions.size(), 3u);
+    EXPECT_EQ(delegate->actions[0].target, NavigationTarget::MainFrame);
+    EXPECT_EQ(delegate->actions[1].target, NavigationTarget::Subframe);
+    EXPECT_EQ(web->url()->absoluteString(), file("pkg/index.html").absoluteString());
+    EXPECT_EQ(text("document.getElementById('marker').textContent"), "index");
+    EXPECT_EQ(web->title(), "Index");
+    EXPECT_EQ(text("window.order.join(',')"), "start 1,start 2,page,end");
+    EXPECT_EQ(evaluate("window.sharedLoaded === true").result, Value(true)) << "a script through the shared link";
+    EXPECT_EQ(evaluate("window.outsideLoaded === true").result, Value(false)) << "a script outside the folder";
+    // The outside frame would post as it loads.
+    waitFor([] { return false; }, 0.2);
+    for (auto& message : messages) EXPECT_NE(message.body, Value("outside frame loaded"));
+    // Main frame only: the iframe saw none of the user scripts; and again on the next load.
+    evaluate("document.getElementById('inner').contentWindow.postMessage('post', '*')");
+    ASSERT_TRUE(waitFor([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages.back().body, (Value(platform::Dictionary{{"sawUserScripts", Value(false)}})));
+    web->reload();
+    ASSERT_TRUE(waitFor([&] { return delegate->lines.back().rfind("finish", 0) == 0; }));
+    EXPECT_EQ(text("window.order.join(',')"), "start 1,start 2,page,end");
+}
+
+TEST_F(DesktopWebViewTest, MessagesFollowTheTableAndCarryFramesThePageCannotForge) {
+    loadPage();
+    struct Case {
+        const char* script;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"7", Value(7)},           {"7.0", Value(7)},     {"7.5", Value(7.5)},
+        {"true", Value(true)},     {"-0", Value(0)},      {"Math.pow(2, 53) + 1", Value(std::int64_t{9007199254740992})},
+        {"'text'", Value("text")}, {"null", Value()},     {"undefined", Value()},
+        {"[1, 'a', {b: [true]}]", Value(platform::Array{Value(1), Value("a"), Value(platform::Dictionary{{"b", Value(platform::Array{Value(true)})}})})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        messages.clear();
+        evaluate(std::string("window.webkit.messageHandlers.api.postMessage(") + c.script + ")");
+        ASSERT_TRUE(waitFor([&] { return !messages.empty(); }));
+        EXPECT_EQ(messages[0].body, c.expected);
+        EXPECT_EQ(messages[0].body.type(), c.expected.type());
+        EXPECT_TRUE(messages[0].frame.isMainFrame);
+        EXPECT_EQ(messages[0].frame.url.absoluteString(), file("pkg/index.html").absoluteString());
+    }
+    // A cycle or a function throws in the page and nothing arrives.
+    messages.clear();
+    auto cycle = evaluate("var o = {}; o.o = o; window.webkit.messageHandlers.api.postMessage(o)");
+    EXPECT_TRUE(cycle.error);
+    auto function = evaluate("window.webkit.messageHandlers.api.postMessage({f: function() {}})");
+    EXPECT_TRUE(function.error);
+    // The page world has no native handler of ours, and a forged hand-over still says main.
+    EXPECT_EQ(text("typeof window.webkit.messageHandlers.zovaBridge"), "undefined");
+    // A subframe's posts are marked sub; the main-only channel drops them.
+    messages.clear();
+    evaluate("document.getElementById('inner').contentWindow.postMessage('post', '*')");
+    ASSERT_TRUE(waitFor([&] { return !messages.empty(); }));
+    waitFor([] { return false; }, 0.1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].channel, "log");
+    EXPECT_FALSE(messages[0].frame.isMainFrame);
+    EXPECT_EQ(messages[0].frame.url.absoluteString(), file("pkg/inner.html").absoluteString());
+}
+
+TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts) {
+    loadPage();
+    delegate->decide = [](auto&, auto&, auto& handler) { handler(NavigationPolicy::Cancel); };
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* address;
+        NavigationType kind;
+        NavigationTarget target;
+        bool sourceMain;
+    };
+    const Case cases[] = {
+        {"link in the main frame", "document.getElementById('mainLink').click()", "https://example.invalid/main-link",
+         NavigationType::Link, NavigationTarget::MainFrame, true},
+        {"link in a frame", "document.getElementById('inner').contentWindow.postMessage('click', '*')",
+         "https://example.invalid/from-frame", NavigationType::Link, NavigationTarget::Subframe, false},
+        {"_blank", "document.getElementById('blankLink').click()", "https://example.invalid/blank", NavigationType::Link,
+         NavigationTarget::None, true},
+        {"script navigation of the main frame", "location.href = 'https://example.invalid/script'",
+         "https://example.invalid/script", NavigationType::Other, NavigationTarget::MainFrame, true},
+        // The main frame's script asks: it is the source.
+        {"iframe src change", "document.getElementById('inner').src = 'https://example.invalid/frame-src'",
+         "https://example.invalid/frame-src", NavigationType::Other, NavigationTarget::Subframe, true},
+        {"form", "document.getElementById('form').submit()", "https://example.invalid/form?q=1", NavigationType::Form,
+         NavigationTarget::MainFrame, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate->actions.clear();
+        evaluate(c.script);
+        ASSERT_TRUE(waitFor([&] { return !delegate->actions.empty(); }));
+        waitFor([] { return false; }, 0.1);
+        ASSERT_EQ(delegate->actions.size(), 1u) << "asked once";
+        const auto& asked = delegate->actions[0];
+        EXPECT_EQ(asked.request.url.absoluteString(), c.address);
+        EXPECT_EQ(asked.kind, c.kind);
+        EXPECT_EQ(asked.target, c.target);
+        EXPECT_EQ(asked.source.isMainFrame, c.sourceMain);
+    }
+    // Cancelled: the page is still there.
+    EXPECT_EQ(text("document.getElementById('marker').textContent"), "index");
+    delegate->actions.clear();
+    delegate->decide = [](auto&, auto&, auto& handler) { handler(NavigationPolicy::Allow); };
+    web->reload();
+    ASSERT_TRUE(waitFor([&] { return !delegate->actions.empty(); }));
+    EXPECT_EQ(delegate->actions[0].kind, NavigationType::Reload);
+    EXPECT_EQ(delegate->actions[0].target, NavigationTarget::MainFrame);
+}
+
+// Refused addresses fail before commit and leave the page: its marker still reads back, and no
+// finish follows.
+TEST_F(DesktopWebViewTest, FailuresBeforeCommitKeepTheOldPage) {
+    loadPage();
+    evaluate("document.getElementById('marker').textContent = 'still here'");
+    const std::string addresses[] = {file("pkg/missing.html").absoluteString(), file("outside.html").absoluteString(),
+                                     "zova://asset/1", "file:///zova/submit/completion/x"};
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address);
+        delegate->lines.clear();
+        auto navigation = address.rfind("file:", 0) == 0 ? web->loadFile(*platform::URL::parse(address), folder())
+                                                         : web->load(platform::URLRequest(*platform::URL::parse(address)));
+        auto n = std::to_string(navigation->id());
+        ASSERT_TRUE(waitFor([&] {
+            return std::any_of(delegate->lines.begin(), delegate->lines.end(), [&](auto& l) { return l.rfind("failBeforeCommit " + n, 0) == 0; });
+        })) << testing::PrintToString(delegate->lines);
+        waitFor([] { return false; }, 0.1);
+        EXPECT_FALSE(lineSeen("finish " + n));
+        EXPECT_FALSE(lineSeen("commit " + n));
+        EXPECT_EQ(text("document.getElementById('marker').textContent"), "still here");
+    }
+}
+
+TEST_F(DesktopWebViewTest, EvaluationsAnswerInOrderAndTextsComeBackEqual) {
+    loadPage();
+    EXPECT_EQ(evaluate("'ok:' + 7").result, Value("ok:7"));
+    auto missing = evaluate("noSuchFunction()");
+    ASSERT_TRUE(missing.error);
+    EXPECT_NE(missing.error->localizedDescription().find("noSuchFunction"), std::string::npos) << missing.error->localizedDescription();
+    EXPECT_EQ(evaluate("1 + 1").result, Value(2)) << "the page still answers";
+    std::vector<int> order;
+    for (int i = 0; i < 5; ++i) web->evaluate(std::to_string(i), [&order, i](auto, auto) { order.push_back(i); });
+    ASSERT_TRUE(waitFor([&] { return order.size() == 5; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    const std::string texts[] = {"it's", "back\\slash", "line\nfeed", "carriage\rreturn", "a\xE2\x80\xA8" "b",
+                                 "a\xE2\x80\xA9" "b", std::string("nul\0here", 8), "é€😀"};
+    for (const auto& t : texts) {
+        SCOPED_TRACE(platform::JavaScriptText::escaped(t));
+        EXPECT_EQ(evaluate(platform::JavaScriptText::quoted(t)).result, Value(t));
+    }
+    EXPECT_EQ(evaluate(platform::JavaScriptText::quoted("bad\xFFutf")).result, Value("bad\xEF\xBF\xBDutf"));
+}
+
+TEST_F(DesktopWebViewTest, ADestroyedViewCompletesAPendingEvaluationAsCancelled) {
+    loadPage();
+    std::optional<platform::Error> error;
+    bool done = false;
+    web->evaluate("new Promise(function() {})", [&](auto, auto e) {
+        done = true;
+        error = e;
+    });
+    web->removeFromSuperview();
+    web.reset();
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, platform::URLError::Cancelled);
+}
+
+class Scrolls : public platform::ScrollViewDelegate {
+public:
+    int count = 0;
+    void scrollViewDidScroll(platform::ScrollView&) override { ++count; }
+};
+
+TEST_F(DesktopWebViewTest, ScrollingMirrorsThePageAndThePictureShowsItWhereThePagePutIt) {
+    loadPage();
+    auto scrolls = std::make_shared<Scrolls>();
+    web->scrollView()->setDelegate(scrolls);
+    evaluate("window.scrollTo(0, 120)");
+    ASSERT_TRUE(waitFor([&] { return web->scrollView()->contentOffset().y == 120; }));
+    waitFor([] { return false; }, 0.1);
+    EXPECT_EQ(scrolls->count, 1);
+    EXPECT_GT(web->scrollView()->contentSize().height, 3000);
+    web->scrollView()->setContentOffset({0, 0});
+    ASSERT_TRUE(waitFor([&] { return evaluate("window.scrollY").result == Value(0); }));
+    // The red block at (20, 40), 100 × 50, in the screen's picture at scale 1 and 3.
+    bool pictured = false;
+    web->updatePicture([&] { pictured = true; });
+    ASSERT_TRUE(waitFor([&] { return pictured; }));
+    for (double scale : {1.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        auto shot = platform::snapshot(*window, scale, true);
+        ASSERT_TRUE(shot);
+        auto at = [&](double x, double y) {
+            auto i = (static_cast<std::size_t>(y * scale) * shot->width() + static_cast<std::size_t>(x * scale)) * 4;
+            return std::array<int, 3>{shot->rgba()[i], shot->rgba()[i + 1], shot->rgba()[i + 2]};
+        };
+        EXPECT_EQ(at(70, 65), (std::array<int, 3>{255, 0, 0})) << "inside the block";
+        EXPECT_EQ(at(10, 65), (std::array<int, 3>{255, 255, 255})) << "left of it";
+        EXPECT_EQ(at(70, 100), (std::array<int, 3>{255, 255, 255})) << "below it";
+    }
+}
+
+// Completions, events and messages reach the main thread while a background queue keeps the main
+// queue busy.
+TEST_F(DesktopWebViewTest, EverythingArrivesOnTheMainThreadWhileAnotherQueuePosts) {
+    std::atomic<bool> stop = false;
+    std::atomic<int> posted = 0;
+    auto background = platform::DispatchQueue::serial("desktop.poster");
+    background->async([&] {
+        while (!stop) {
+            platform::DispatchQueue::main()->async([&] { ++posted; });
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    bool offMain = false;
+    web->configuration().userContentController->addMessageHandler("main", [&](const ScriptMessage&) {
+        if (!platform::isMainThread()) offMain = true;
+    });
+    loadPage();
+    auto answer = evaluate("window.webkit.messageHandlers.main.postMessage(1); 'done'");
+    EXPECT_EQ(answer.result, Value("done"));
+    waitFor([] { return false; }, 0.1);
+    stop = true;
+    background->sync([] {});
+    EXPECT_FALSE(offMain);
+    EXPECT_GT(posted.load(), 0);
+}
+
+}  // namespace
