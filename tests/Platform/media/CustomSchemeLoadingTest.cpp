@@ -58,8 +58,8 @@ protected:
 
     std::shared_ptr<MediaAsset> filteredAsset(const std::shared_ptr<CaptionFilterDelegate>& delegate) {
         auto asset = MediaAsset::make(url);
-        asset->resourceLoader()->setDelegate(
-            delegate, platform::DispatchQueue::concurrent(FiltererQueue));
+        filterer = platform::DispatchQueue::concurrent(FiltererQueue);
+        asset->resourceLoader()->setDelegate(delegate, filterer);
         return asset;
     }
     static bool waitFor(const std::function<bool()>& condition) {
@@ -68,6 +68,7 @@ protected:
 
     zova::backend::LocalBackend backend;
     URL url;
+    std::shared_ptr<platform::DispatchQueue> filterer;  // the last asset's delegate queue
 };
 
 // The master and the playlists go through the delegate on its concurrent queue; the options are
@@ -157,6 +158,7 @@ TEST_F(CustomSchemeLoadingTest, ReplacingTheItemMidLoadCancelsAndALateFinishDoes
     // The held playlist, and any other still loading, is cancelled: the delegate hears of each.
     ASSERT_TRUE(waitFor([&] { return delegate->cancellations() >= 1; }));
     EXPECT_TRUE(held->isCancelled());
+    filterer->syncBarrier([] {});  // every notice of the replacement delivered
     int cancelled = delegate->cancellations();
     delegate->releaseHeld();
     backend.waitForRequests(4, 5);
