@@ -28,6 +28,12 @@ bool initialiseGStreamer() {
             return false;
         }
         gst_object_unref(factory);
+        // The HTTP source of a played URL: curl's before libsoup's, whose source crashed on its own
+        // thread when a reply (an error, a cancelled request) arrived as the pipeline stopped.
+        if (GstElementFactory* curl = gst_element_factory_find("curlhttpsrc")) {
+            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(curl), GST_RANK_PRIMARY + 1);
+            gst_object_unref(curl);
+        }
         return true;
     }();
     return ready;

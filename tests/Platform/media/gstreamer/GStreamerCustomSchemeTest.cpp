@@ -149,7 +149,7 @@ TEST_F(GStreamerCustomSchemeTest, TheBridgeCancelsOnReplaceAndRefusesUnknownToke
 TEST_F(GStreamerCustomSchemeTest, ReplacedItemsLeaveTheBridgeFree) {
     auto holding = std::make_shared<CaptionFilterDelegate>(std::set<std::string>{});
     holding->holdBack("demo.m3u8");
-    for (int i = 1; i <= 16; ++i) {
+    for (int i = 1; i <= 10; ++i) {  // more than the bridge has workers
         SCOPED_TRACE("item " + std::to_string(i));
         auto held = Player::make(filteredItem(holding));
         ASSERT_TRUE(runUntil([&] { return holding->held().size() == static_cast<std::size_t>(i); }, 5));
