@@ -1,8 +1,10 @@
 #include "Platform/store/FetchedResultsController.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Platform/foundation/Text.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 
 namespace platform {
@@ -146,6 +148,30 @@ std::optional<IndexPath> FetchedResultsController::indexPathForObject(const std:
         for (std::size_t r = 0; r < sections_[s].objects.size(); ++r)
             if (sections_[s].objects[r] == object) return IndexPath{s, r};
     return std::nullopt;
+}
+
+namespace {
+
+std::string indexTitleOf(const std::string& sectionName) {
+    return Text::uppercased(Text::graphemeSubstring(sectionName, 0, 1));
+}
+
+}  // namespace
+
+std::vector<std::string> FetchedResultsController::sectionIndexTitles() const {
+    std::vector<std::string> titles;
+    for (auto& section : sections_) {
+        auto title = indexTitleOf(section.name);
+        if (titles.empty() || titles.back() != title) titles.push_back(std::move(title));
+    }
+    return titles;
+}
+
+std::size_t FetchedResultsController::sectionForSectionIndexTitle(const std::string& title, std::size_t index) const {
+    for (std::size_t s = 0; s < sections_.size(); ++s)
+        if (indexTitleOf(sections_[s].name) == title) return s;
+    if (sections_.empty()) return 0;
+    return std::min(index, sections_.size() - 1);
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/store/FetchRequest.hpp"
-#include "Platform/store/IndexPath.hpp"
+#include "Platform/foundation/IndexPath.hpp"
 #include "Platform/store/ManagedObject.hpp"
 
 namespace platform {
@@ -61,6 +61,12 @@ public:
     // Empty when the path lies outside the results.
     std::shared_ptr<ManagedObject> objectAtIndexPath(const IndexPath& indexPath) const;
     [[nodiscard]] std::optional<IndexPath> indexPathForObject(const std::shared_ptr<ManagedObject>& object) const;
+    // A list's index: the first letter of each section's name, upper-cased, once for a run of
+    // sections that share it ("" for a nameless section).
+    std::vector<std::string> sectionIndexTitles() const;
+    // The first section whose index title is `title`; else the section at `index`, kept inside the
+    // sections (0 without any).
+    std::size_t sectionForSectionIndexTitle(const std::string& title, std::size_t index) const;
 
 private:
     FetchedResultsController(FetchRequest request, std::shared_ptr<ManagedObjectContext> context,

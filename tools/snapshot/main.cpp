@@ -1,10 +1,11 @@
 // snapshot --list
 // snapshot NAME [--profile phone|tablet|tablet-12.9] [--orientation portrait|landscape]
-//               [--appearance light|dark] [--category large|...] [--real-web] --out FILE.png
+//               [--appearance light|dark] [--category large|...] [--full] [--real-web] --out FILE.png
 // Writes the screen's picture at the profile's pixel size and its description beside it
-// (FILE.txt). Web pages are drawn by the scripted engine (their background and title) unless
-// --real-web starts GTK (run it through scripts/with-display) and the WebKitGTK engine, which
-// draws the live pages; without a display it says so in one line and goes on scripted.
+// (FILE.txt); --full makes the picture as tall as the whole page. Web pages are drawn by the
+// scripted engine (their background and title) unless --real-web starts GTK (run it through
+// scripts/with-display) and the WebKitGTK engine, which draws the live pages; without a display it
+// says so in one line and goes on scripted.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: snapshot --list\n"
                  "       snapshot NAME [--profile phone|tablet|tablet-12.9] [--orientation portrait|landscape]\n"
-                 "                     [--appearance light|dark] [--category large|...] [--real-web] --out FILE.png\n");
+                 "                     [--appearance light|dark] [--category large|...] [--full] [--real-web]\n"
+                 "                     --out FILE.png\n");
     return 2;
 }
 
@@ -44,8 +46,9 @@ int main(int argc, char** argv) {
     registerWebGallery(catalogue);
     registerDocumentsGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
-    bool realWeb = false;
+    bool realWeb = false, full = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });
+    std::erase_if(args, [&](const std::string& arg) { return arg == "--full" && (full = true); });
     if (args.size() == 1 && args[0] == "--list") {
         for (auto& name : catalogue.names()) std::printf("%s\n", name.c_str());
         return 0;
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     if (args.empty() || args[0].starts_with("--")) return usage();
     std::string name = args[0], out;
     ScreenCatalogue::Options options;
+    options.fullHeight = full;
     for (std::size_t i = 1; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) return usage();
         const std::string& key = args[i];

@@ -84,6 +84,11 @@ std::optional<AnimationValue> animationStart(const Layer& layer, const char* key
     return layer.valueForKeyPath(keyPath);
 }
 
+bool animationsDisabled() {
+    auto& blocks = openBlocks();
+    return !blocks.empty() && blocks.back().disabled;
+}
+
 void addViewAnimation(Layer& layer, const char* keyPath, const std::optional<AnimationValue>& from) {
     auto* block = animatingBlock();
     if (!block || !from) return;

@@ -174,6 +174,10 @@ void NavigationBar::layoutSubviews() {
         view->setFrame({(bounds().width() - size.width) / 2, (DefaultHeight - size.height) / 2, size.width, size.height});
         wanted.push_back(view);
     }
+    if (auto field = itemSearchField()) {
+        field->setFrame({0, barHeight() - searchFieldHeight(), bounds().width(), searchFieldHeight()});
+        wanted.push_back(field);
+    }
     for (auto& view : shownViews_)
         if (std::find(wanted.begin(), wanted.end(), view) == wanted.end() && view->superview().get() == this)
             view->removeFromSuperview();

@@ -37,7 +37,10 @@ public:
     bool prefersLargeTitles() const { return prefersLargeTitles_; }
     void setPrefersLargeTitles(bool prefers);
     bool showsLargeTitle() const;
-    double barHeight() const { return showsLargeTitle() ? LargeTitleHeight : DefaultHeight; }
+    double barHeight() const { return (showsLargeTitle() ? LargeTitleHeight : DefaultHeight) + searchFieldHeight(); }
+    // The top item's search field, shown under the title (none while its search presents it).
+    std::shared_ptr<View> itemSearchField() const;
+    double searchFieldHeight() const;
 
     const NavigationBarAppearance& standardAppearance() const { return standard_; }
     void setStandardAppearance(NavigationBarAppearance appearance) { standard_ = appearance; }

@@ -15,6 +15,7 @@
 namespace platform {
 
 class BarButtonItem;
+class SearchController;
 class View;
 
 class NavigationItem : public Object {
@@ -47,6 +48,12 @@ public:
 
     void setChangeHandler(std::function<void()> handler);
 
+    // A search field under the title (defined with the search controller, in lists/search).
+    std::shared_ptr<SearchController> searchController() const { return searchController_; }
+    void setSearchController(std::shared_ptr<SearchController> controller);
+    bool hidesSearchBarWhenScrolling() const { return hidesSearchBar_; }
+    void setHidesSearchBarWhenScrolling(bool hides);
+
 private:
     void replace(Items& side, Items items);
     void changed() const {
@@ -61,6 +68,8 @@ private:
     BackButtonDisplayMode backMode_ = BackButtonDisplayMode::Default;
     LargeTitleDisplayMode largeMode_ = LargeTitleDisplayMode::Automatic;
     std::function<void()> changed_;
+    std::shared_ptr<SearchController> searchController_;
+    bool hidesSearchBar_ = true;
 };
 
 }  // namespace platform

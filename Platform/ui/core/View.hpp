@@ -203,9 +203,10 @@ public:
     void removeLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
     const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return guides_; }
     // A solve with temporary size constraints at the priorities (1000 and 50 for a cell of known
-    // width); the frames stay as they are.
+    // width); the frames stay as they are. A view that knows its size better overrides it (the
+    // lists measure their self-sizing cells through it).
     static constexpr Size LayoutFittingCompressedSize{0, 0};
-    Size systemLayoutSizeFitting(Size target, float horizontalPriority = 50, float verticalPriority = 50);
+    virtual Size systemLayoutSizeFitting(Size target, float horizontalPriority = 50, float verticalPriority = 50);
     // Whether a position or size of this view is not fixed by its constraints (for tests).
     bool hasAmbiguousLayout();
     // The constraint engine asks for updateConstraints before its next solve.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/Timer.hpp"
@@ -180,13 +181,34 @@ void ScrollView::moveOffset(Point offset) {
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
     ui_detail::requireMainThread("ScrollView::setContentOffset");
+    bool step = std::exchange(stepping_, false);
     if (!animated) {
-        if (timer_) timer_->invalidate(), timer_.reset();
-        animating_ = decelerating_ = false;
+        // A step of the running movement keeps it running; an offset set from outside stops it.
+        if (!step) {
+            if (timer_) timer_->invalidate(), timer_.reset();
+            animating_ = decelerating_ = false;
+        }
         moveOffset(offset);
         return;
     }
     animateOffset(offset, false);
+}
+
+void ScrollView::shiftContentOffset(Point delta) {
+    if (delta == Point{}) return;
+    auto move = [&](Point& p) { p = {p.x + delta.x, p.y + delta.y}; };
+    move(dragStart_);
+    move(moveFrom_);
+    move(moveTo_);
+    Point offset = contentOffset();
+    move(offset);
+    stepOffset(offset);
+}
+
+void ScrollView::stepOffset(Point offset) {
+    stepping_ = true;
+    setContentOffset(offset, false);
+    stepping_ = false;
 }
 
 void ScrollView::animateOffset(Point target, bool decelerating) {
@@ -220,11 +242,11 @@ void ScrollView::tick() {
             double t = elapsed / moveMilliseconds_;
             f = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
         }
-        moveOffset({moveFrom_.x + (moveTo_.x - moveFrom_.x) * f, moveFrom_.y + (moveTo_.y - moveFrom_.y) * f});
+        stepOffset({moveFrom_.x + (moveTo_.x - moveFrom_.x) * f, moveFrom_.y + (moveTo_.y - moveFrom_.y) * f});
         return;
     }
     if (timer_) timer_->invalidate(), timer_.reset();
-    moveOffset(moveTo_);
+    stepOffset(moveTo_);
     bool wasDecelerating = decelerating_;
     decelerating_ = animating_ = false;
     if (wasDecelerating) {
@@ -250,7 +272,7 @@ void ScrollView::dragTo(Point offsetTranslation) {
     if (scrollsHorizontally()) offset.x += offsetTranslation.x;
     if (scrollsVertically()) offset.y += offsetTranslation.y;
     if (!bounces_) offset = clamped(offset);
-    moveOffset(offset);
+    stepOffset(offset);
 }
 
 void ScrollView::endDragging(Point velocity) {
@@ -274,6 +296,7 @@ void ScrollView::endDragging(Point velocity) {
         target = {snap(dragStart_.x, target.x, page.width, velocity.x), snap(dragStart_.y, target.y, page.height, velocity.y)};
     }
     if (!bounces_ || paging_) target = clamped(target);
+    target = adjustedDecelerationTarget(target, velocity);
     if (auto d = delegate()) d->scrollViewWillEndDragging(*this, velocity, target);
     target = clamped(target);
     bool willDecelerate = target != offset;

@@ -36,7 +36,9 @@ public:
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
     Point contentOffset() const { return bounds().origin; }
-    void setContentOffset(Point offset, bool animated = false);
+    // Every change of the offset comes through here, the steps of drags, decelerations and
+    // animations too, so a subclass that overrides it (to pin the offset) is obeyed by all of them.
+    virtual void setContentOffset(Point offset, bool animated = false);
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(EdgeInsets inset);
     // The content inset plus the safe area where the adjustment behaviour takes it.
@@ -86,9 +88,19 @@ public:
     static CapturePoint<ScrollViewDelegate*>& delegateCapture();
     static CapturePoint<>& didEndDeceleratingCapture();
 
+protected:
+    // Where a drag's deceleration is to end, asked before the delegate's will-end-dragging sees the
+    // target (a grid's layout snaps it here). The proposal by default.
+    virtual Point adjustedDecelerationTarget(Point proposed, Point /*velocity*/) { return proposed; }
+    // Moves the offset by `delta` together with a running drag or deceleration, which go on from
+    // the new place (content above the visible top changed size).
+    void shiftContentOffset(Point delta);
+
 private:
     void setup();
     void moveOffset(Point offset);
+    // A step of a drag, deceleration or animation, through setContentOffset.
+    void stepOffset(Point offset);
     void animateOffset(Point target, bool decelerating);
     void tick();
     Point clamped(Point offset) const;
@@ -109,6 +121,7 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     bool animating_ = false;
+    bool stepping_ = false;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGesture> pan_;
     std::shared_ptr<Timer> timer_;

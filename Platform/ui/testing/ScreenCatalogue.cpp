@@ -1,6 +1,8 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/Clock.hpp"
@@ -10,6 +12,7 @@
 #include "Platform/ui/drawing/PendingContent.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
@@ -23,6 +26,41 @@ constexpr double FixtureTime = 1'700'000'000;
 
 void drain() {
     for (int i = 0; i < 10000 && RunLoop::main().drainOnce() > 0; ++i) {
+    }
+}
+
+// How much taller the window must be to show all of the page: the root view's fitting height,
+// and the most any visible scroll view scrolls down.
+double hiddenHeight(Window& window) {
+    double hidden = 0;
+    if (!window.subviews().empty()) {
+        auto& root = window.subviews().front();
+        hidden = std::max(hidden, root->sizeThatFits({root->bounds().width(), 0}).height - root->bounds().height());
+    }
+    std::vector<View*> pending{&window};
+    while (!pending.empty()) {
+        View* view = pending.back();
+        pending.pop_back();
+        if (view->isHidden()) continue;
+        if (auto* scroll = dynamic_cast<ScrollView*>(view)) {
+            EdgeInsets inset = scroll->adjustedContentInset();
+            hidden = std::max(hidden, scroll->contentSize().height + inset.top + inset.bottom - scroll->bounds().height());
+        }
+        for (auto& sub : view->subviews()) pending.push_back(sub.get());
+    }
+    return hidden;
+}
+
+// Grows the window until nothing of the page is out of sight; a self-sizing list may grow again
+// once the rows that came into sight are measured.
+void growToFullHeight(Window& window, double limit) {
+    for (int round = 0; round < 8; ++round) {
+        double hidden = hiddenHeight(window);
+        Rect frame = window.frame();
+        if (hidden < 0.5 || frame.height() >= limit) return;
+        window.setFrame({frame.minX(), frame.minY(), frame.width(), std::min(limit, frame.height() + std::ceil(hidden))});
+        window.layoutIfNeeded();
+        drain();
     }
 }
 
@@ -83,6 +121,7 @@ std::optional<std::string> ScreenCatalogue::write(const std::string& name, const
         window->makeKeyAndVisible();
         it->second(*window);
         drain();
+        if (options.fullHeight) growToFullHeight(*window, 8 * window->frame().height());
         text = writeWindow(*window, options.profile.scale, pngPath, error);
         window->setHidden(true);
     }

@@ -25,6 +25,9 @@ public:
     struct Options {
         DeviceProfile profile = DeviceProfile::phone();
         InterfaceOrientation orientation = InterfaceOrientation::Portrait;
+        // The window grows to show the whole page: its root view's fitting height and what its
+        // vertical scroll views scroll (at most eight screens tall).
+        bool fullHeight = false;
     };
 
     static ScreenCatalogue& shared();
@@ -60,5 +63,7 @@ private:
 
 // The toolkit's own screens: text, controls, images and effects.
 void registerToolkitGallery(ScreenCatalogue& catalogue);
+// The lists' screens (registerToolkitGallery registers them too).
+void registerListsGallery(ScreenCatalogue& catalogue);
 
 }  // namespace platform

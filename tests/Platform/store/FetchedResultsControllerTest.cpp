@@ -100,3 +100,31 @@ TEST_F(PlatformStoreTest, FetchedResultsListReportsChangesWithIndexPaths) {
 }
 
 }  // namespace fetchedresultscontrollertest
+
+namespace fetchedresultscontrollertest {
+
+TEST_F(PlatformStoreTest, FetchedResultsIndexTitlesAreFirstLettersUpperCasedOncePerRun) {
+    int id = 0;
+    for (const char* title : {"apple", "avocado", "banana", "éclair", ""}) {
+        auto a = main->insert<Asset>();
+        a->setTitle(title);
+        a->setAssetID(++id);
+    }
+    ASSERT_TRUE(main->save());
+    platform::FetchRequest request = platform::FetchRequest::of<Asset>();
+    request.sortDescriptors = {{"title", true}};
+    auto list = FetchedResultsController::make(request, main, std::string("title"));
+    ASSERT_TRUE(list->performFetch());
+    ASSERT_EQ(list->sections().size(), 5u);
+    // Sections "", "apple", "avocado", "banana", "éclair": the two a-sections share one title.
+    EXPECT_EQ(list->sectionIndexTitles(), (std::vector<std::string>{"", "A", "B", "É"}));
+    struct Case {
+        std::string title;
+        std::size_t index;
+        std::size_t section;
+    };
+    for (const Case& c : std::vector<Case>{{"A", 1, 1}, {"B", 2, 3}, {"É", 3, 4}, {"Z", 2, 2}, {"Z", 99, 4}})
+        EXPECT_EQ(list->sectionForSectionIndexTitle(c.title, c.index), c.section) << c.title << " at " << c.index;
+}
+
+}  // namespace fetchedresultscontrollertest

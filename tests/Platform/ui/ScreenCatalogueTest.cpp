@@ -86,6 +86,35 @@ TEST_F(ScreenCatalogueTest, AScreenIsWrittenAtTheProfilesPixelSizeWithItsDescrip
     EXPECT_FALSE(catalogue.build("no.such.screen", *window));
 }
 
+TEST_F(ScreenCatalogueTest, AFullHeightPictureShowsThePageToItsEndAtTheLargestText) {
+    struct Case {
+        const char* name;
+        const char* last;  // what the screen-high picture leaves out
+    } cases[] = {
+        {"gallery.text", "Crème brûlée"},
+        {"gallery.lists.plain", "\"Store closing\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenCatalogue::Options options;
+        options.profile.contentSizeCategory = ContentSizeCategory::AccessibilityExtraExtraExtraLarge;
+        std::string png = (folder / "page.png").string();
+        auto screenHigh = ScreenCatalogue::shared().write(c.name, options, png);
+        ASSERT_TRUE(screenHigh);
+        EXPECT_EQ(screenHigh->find(c.last), std::string::npos) << "cut off: " << *screenHigh;
+        options.fullHeight = true;
+        auto full = ScreenCatalogue::shared().write(c.name, options, png);
+        ASSERT_TRUE(full);
+        EXPECT_NE(full->find(c.last), std::string::npos) << *full;
+        auto bytes = readFile(png);
+        ASSERT_TRUE(bytes);
+        auto image = Image::imageWithData(*bytes);
+        ASSERT_TRUE(image);
+        EXPECT_GT(image->height(), 2436u);
+        EXPECT_EQ(image->width(), 1125u);
+    }
+}
+
 TEST_F(ScreenCatalogueTest, TheRecorderWritesEachScreenPassedOnceLaidOut) {
     auto& recorder = ScreenRecorder::shared();
     std::string out = (folder / "passed").string();

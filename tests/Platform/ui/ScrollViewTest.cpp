@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,52 @@ TEST_F(ScrollViewTest, AViewThatRecentresInLayoutKeepsItsContentStillOnScreen) {
         EXPECT_EQ(tile->convertPointToWindow({0, 0}).x, expected) << "step " << step;
     }
     EXPECT_EQ(strip->contentOffset().x, 1200) << "recentred by a third at 2000";
+}
+
+
+// Pins the offset's x while a pin is set, and snaps a drag's end to whole 100-point steps.
+class PinningStrip : public ScrollView {
+public:
+    PinningStrip() : ScrollView(Rect{0, 0, 300, 100}) { setContentSize({3000, 100}); }
+    void setContentOffset(Point offset, bool animated) override {
+        ++requests;
+        if (pin && offset.x != pin->x) offset = *pin;
+        ScrollView::setContentOffset(offset, animated);
+    }
+    std::optional<Point> pin;
+    int requests = 0;
+
+protected:
+    Point adjustedDecelerationTarget(Point proposed, Point) override {
+        return {std::round(proposed.x / 100) * 100, proposed.y};
+    }
+};
+
+TEST_F(ScrollViewTest, DragsAndDecelerationsGoThroughAnOverriddenOffsetSetterAndTheSubclassTarget) {
+    auto strip = std::make_shared<PinningStrip>();
+    window->addSubview(strip);
+    strip->setDelegate(delegate);
+    driver->runUntilIdle();
+
+    // Without a pin: each step reaches the override, and the subclass's snapped target is what the
+    // delegate is offered and where the deceleration ends.
+    driver->drag(strip, {120, 0}, {0.5, 0});
+    EXPECT_GE(strip->requests, 10) << "every drag step";
+    ASSERT_TRUE(delegate->offeredTarget);
+    double projected = 120 + 0.5 * ScrollView::DecelerationRateNormal / (1 - ScrollView::DecelerationRateNormal);
+    EXPECT_EQ(delegate->offeredTarget->x, std::round(projected / 100) * 100);
+    int before = strip->requests;
+    advance(10);
+    EXPECT_GT(strip->requests, before) << "the deceleration's steps too";
+    EXPECT_EQ(strip->contentOffset().x, delegate->offeredTarget->x);
+
+    // Pinned: neither the drag nor the deceleration moves it off the pin.
+    strip->pin = Point{400, 0};
+    strip->setContentOffset({400, 0}, false);
+    driver->drag(strip, {-150, 0}, {-1, 0});
+    EXPECT_EQ(strip->contentOffset(), (Point{400, 0}));
+    advance(10);
+    EXPECT_EQ(strip->contentOffset(), (Point{400, 0}));
 }
 
 }  // namespace ui_scrollviewtest

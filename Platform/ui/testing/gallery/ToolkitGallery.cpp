@@ -58,9 +58,15 @@ public:
     }
     void addRow(std::shared_ptr<View> view, double height = 0) { addRow({{std::move(view), 0, height}}); }
 
-    void layoutSubviews() override {
+    void layoutSubviews() override { (void)arrange(bounds().width(), true); }
+    // As tall as its rows (a full-height picture grows the window to it).
+    Size sizeThatFits(Size size) const override { return {size.width, arrange(size.width, false)}; }
+
+private:
+    // Places the rows in the width (or only measures them); the height they take.
+    double arrange(double pageWidth, bool place) const {
         auto insets = safeAreaInsets();
-        double y = insets.top + Gap, left = insets.left + Margin, width = bounds().width() - left - insets.right - Margin;
+        double y = insets.top + Gap, left = insets.left + Margin, width = pageWidth - left - insets.right - Margin;
         for (auto& row : rows_) {
             double fixed = 0;
             int sharing = 0;
@@ -79,14 +85,14 @@ public:
             for (auto& item : row) {
                 double w = item.width > 0 ? item.width : share;
                 double h = item.height > 0 ? item.height : item.view->sizeThatFits({w, 0}).height;
-                item.view->setFrame({x, y + (height - h) / 2, w, h});
+                if (place) item.view->setFrame({x, y + (height - h) / 2, w, h});
                 x += w + Gap;
             }
             y += height + Gap;
         }
+        return y + insets.bottom;
     }
 
-private:
     std::vector<std::vector<Item>> rows_;
 };
 
@@ -365,6 +371,7 @@ void registerToolkitGallery(ScreenCatalogue& catalogue) {
     catalogue.registerScreen("gallery.buttons.shapes", [](Window& w) { buttonsScreen(w, true); });
     catalogue.registerScreen("gallery.controls", controlsScreen);
     catalogue.registerScreen("gallery.images", imagesScreen);
+    registerListsGallery(catalogue);
     declarative::registerDeclarativeGallery(catalogue);
 }
 

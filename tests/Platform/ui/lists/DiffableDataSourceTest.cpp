@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
+#include "Platform/ui/lists/diffable/ListDiffableDataSource.hpp"
+#include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
+#include "Platform/ui/lists/layouts/FlowLayout.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/Platform/ui/lists/ListFixtures.hpp"
+
+namespace diffabletest {
+
+using namespace platform;
+using namespace liststest;
+
+using Snapshot = DiffableSnapshot<std::string, std::string>;
+
+Snapshot snapshotOf(const std::vector<std::pair<std::string, std::vector<std::string>>>& sections) {
+    Snapshot s;
+    for (auto& [section, items] : sections) {
+        s.appendSections({section});
+        s.appendItems(items, section);
+    }
+    return s;
+}
+
+// What a batch does to the old snapshot, as the list's check and mapping see it: the items at
+// their new places (inserted ones as "+").
+std::vector<std::vector<std::string>> replay(const Snapshot& from, const Snapshot& to, const BatchUpdate& update) {
+    std::vector<std::size_t> before, after;
+    for (auto& s : from.core().sections()) before.push_back(s.items.size());
+    for (auto& s : to.core().sections()) after.push_back(s.items.size());
+    BatchPlan plan;
+    if (auto error = planBatch(update, before, after, plan)) {
+        ADD_FAILURE() << error->localizedDescription();
+        return {};
+    }
+    std::vector<std::vector<std::string>> shown(after.size());
+    for (std::size_t s = 0; s < after.size(); ++s) shown[s].assign(after[s], "+");
+    for (std::size_t s = 0; s < before.size(); ++s)
+        for (std::size_t r = 0; r < before[s]; ++r)
+            if (auto dest = plan.destination({s, r}))
+                shown[dest->section][dest->row] =
+                    from.core().sections()[s].items[r].as<std::string>() + (plan.reloadedAfter.count(*dest) ? " again" : "");
+    return shown;
+}
+
+std::vector<std::vector<std::string>> expected(const Snapshot& from, const Snapshot& to) {
+    // Items that were there before (in a section that carried on) keep their name; the rest come in.
+    std::vector<std::vector<std::string>> out;
+    for (auto& s : to.core().sections()) {
+        bool sectionCarried = from.indexOfSection(s.id.as<std::string>()).has_value();
+        std::vector<std::string> row;
+        for (auto& item : s.items) {
+            auto name = item.as<std::string>();
+            auto was = from.sectionIdentifierForSectionContainingItem(name);
+            bool again = to.core().reloadedItems().count(item) > 0;
+            row.push_back(sectionCarried && was && to.indexOfSection(*was) ? name + (again ? " again" : "") : "+");
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST(SnapshotDifferenceTest, EachChangeBecomesABatchThatTheListsCheckAcceptsAndThatPutsEveryItemInItsPlace) {
+    struct Case {
+        const char* name;
+        Snapshot from, to;
+        std::size_t deletes, inserts, moves, reloads, sectionMoves;
+    };
+    auto reloaded = snapshotOf({{"s", {"a", "b", "c"}}});
+    reloaded.reloadItems({"b"});
+    Case cases[] = {
+        {"three items to two changed and one moved", snapshotOf({{"s", {"A", "B", "C"}}}), snapshotOf({{"s", {"C", "A", "D"}}}), 1, 1,
+         1, 0, 0},
+        {"empty to some", snapshotOf({{"s", {}}}), snapshotOf({{"s", {"a", "b", "c"}}}), 0, 3, 0, 0, 0},
+        {"some to empty", snapshotOf({{"s", {"a", "b", "c"}}}), snapshotOf({{"s", {}}}), 3, 0, 0, 0, 0},
+        {"reversal", snapshotOf({{"s", {"a", "b", "c", "d"}}}), snapshotOf({{"s", {"d", "c", "b", "a"}}}), 0, 0, 3, 0, 0},
+        {"a moved section", snapshotOf({{"x", {"a"}}, {"y", {"b"}}, {"z", {"c"}}}),
+         snapshotOf({{"z", {"c"}}, {"x", {"a"}}, {"y", {"b"}}}), 0, 0, 0, 0, 1},
+        {"an item to another section", snapshotOf({{"x", {"a", "b"}}, {"y", {"c"}}}), snapshotOf({{"x", {"a"}}, {"y", {"b", "c"}}}), 0,
+         0, 1, 0, 0},
+        {"a reload of an unchanged item", snapshotOf({{"s", {"a", "b", "c"}}}), reloaded, 0, 0, 0, 1, 0},
+        {"a new section and a gone one", snapshotOf({{"x", {"a"}}, {"y", {"b"}}}), snapshotOf({{"y", {"b"}}, {"w", {"a", "n"}}}), 0,
+         0, 0, 0, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto update = SnapshotCore::difference(c.from.core(), c.to.core(), RowAnimation::Fade);
+        std::size_t deletes = 0, inserts = 0, reloads = 0;
+        for (auto& g : update.deletedItems) deletes += g.paths.size();
+        for (auto& g : update.insertedItems) inserts += g.paths.size();
+        for (auto& g : update.reloadedItems) reloads += g.paths.size();
+        EXPECT_EQ(deletes, c.deletes);
+        EXPECT_EQ(inserts, c.inserts);
+        EXPECT_EQ(update.movedItems.size(), c.moves);
+        EXPECT_EQ(reloads, c.reloads);
+        EXPECT_EQ(update.movedSections.size(), c.sectionMoves);
+        EXPECT_EQ(replay(c.from, c.to, update), expected(c.from, c.to));
+    }
+}
+
+TEST(SnapshotDifferenceTest, ADuplicateIdentifierIsAProgrammingError) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "list misuse is fatal only in builds without NDEBUG; here it is logged";
+#endif
+    struct Case {
+        const char* name;
+        std::function<void()> misuse;
+        const char* message;
+    } cases[] = {
+        {"an item",
+         [] {
+             Snapshot s;
+             s.appendSections({"s"});
+             s.appendItems({"a", "b", "a"});
+         },
+         "an item identifier is added twice"},
+        {"a section",
+         [] {
+             Snapshot s;
+             s.appendSections({"s", "s"});
+         },
+         "a section identifier is added twice"},
+    };
+    for (auto& c : cases) EXPECT_DEATH(c.misuse(), c.message) << c.name;
+}
+
+// A grid of plain cells labelled with their item, from a diffable data source.
+class DiffableGridTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        auto layout = std::make_shared<FlowLayout>();
+        layout->setItemSize({375, 50});
+        layout->setMinimumLineSpacing(0);
+        grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, layout);
+        grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        grid->registerCell<CountingCell>("cell");
+        source = GridDiffableDataSource<std::string, std::string>::make(
+            grid, [](GridView& g, const IndexPath& path, const std::string& item) {
+                auto cell = std::dynamic_pointer_cast<CountingCell>(g.dequeueReusableCell("cell", path));
+                cell->label->setText(item);
+                return std::static_pointer_cast<GridCell>(cell);
+            });
+        window->addSubview(grid);
+    }
+    std::vector<std::string> shown() {
+        std::vector<std::string> out;
+        for (auto& cell : grid->visibleCells()) out.push_back(*std::static_pointer_cast<CountingCell>(cell)->label->text());
+        return out;
+    }
+    std::shared_ptr<GridView> grid;
+    std::shared_ptr<GridDiffableDataSource<std::string, std::string>> source;
+};
+
+TEST_F(DiffableGridTest, AnAnimatedDifferenceKeepsTheCellsOfItemsThatStayAndCompletesOnceAfterTheAnimation) {
+    source->apply(snapshotOf({{"s", {"A", "B", "C"}}}), false);
+    driver->runUntilIdle();
+    auto a = grid->cellForItem({0, 0}), c = grid->cellForItem({0, 2});
+    ASSERT_TRUE(a && c);
+    int completions = 0;
+    double completedAt = -1;
+    source->apply(snapshotOf({{"s", {"C", "A", "D"}}}), true, [&] {
+        ++completions;
+        completedAt = elapsedSeconds();
+    });
+    double started = elapsedSeconds();
+    advance(0.1);
+    EXPECT_EQ(completions, 0) << "still animating";
+    advance(1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_GE(completedAt - started, ListBase::UpdateDuration - 1e-9);
+    EXPECT_EQ(grid->cellForItem({0, 0}), c) << "C kept its cell";
+    EXPECT_EQ(grid->cellForItem({0, 1}), a) << "A kept its cell";
+    EXPECT_EQ(shown(), (std::vector<std::string>{"C", "A", "D"}));
+    EXPECT_EQ(source->itemIdentifier({0, 2}), "D");
+    EXPECT_EQ(source->indexPath("A"), (IndexPath{0, 1}));
+    // Nothing differs: the completion still runs, once.
+    source->apply(source->snapshot(), true, [&] { ++completions; });
+    advance(1);
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(DiffableGridTest, ACollapsedOutlineShowsItsRootAndADisclosureTapRunsWillExpandThenShowsTheChildren) {
+    auto layout = CompositionalLayout::list(ListConfiguration(ListConfiguration::Appearance::InsetGrouped));
+    grid->setCollectionViewLayout(layout);
+    grid->registerCell<RowCell>("row");
+    auto outlined = GridDiffableDataSource<std::string, std::string>::make(
+        grid, [](GridView& g, const IndexPath& path, const std::string& item) {
+            auto cell = std::dynamic_pointer_cast<RowCell>(g.dequeueReusableCell("row", path));
+            cell->label->setText(item);
+            cell->setAccessories({CellAccessory::outlineDisclosure(CellAccessory::OutlineStyle::Header)});
+            return std::static_pointer_cast<GridCell>(cell);
+        });
+    std::vector<std::string> heard;
+    outlined->setSectionSnapshotHandlers({[&](const std::string& item) {
+                                              heard.push_back("will expand " + item + " showing " +
+                                                              std::to_string(grid->numberOfItems(0)));
+                                          },
+                                          [&](const std::string& item) { heard.push_back("will collapse " + item); }});
+    Snapshot sections;
+    sections.appendSections({"first"});
+    outlined->apply(sections, false);
+    SectionSnapshot<std::string> outline;
+    outline.append({"Group"});
+    outline.append({"one", "two"}, "Group");
+    outlined->apply(outline, "first", false);
+    driver->runUntilIdle();
+    EXPECT_EQ(grid->numberOfItems(0), 1u) << "collapsed: the root only";
+    EXPECT_NE(describe(*grid).find("outline=collapsed"), std::string::npos) << describe(*grid);
+
+    auto root = grid->cellForItem({0, 0});
+    ASSERT_TRUE(root);
+    driver->tap(root);
+    advance(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"will expand Group showing 1"}));
+    EXPECT_EQ(grid->numberOfItems(0), 3u);
+    EXPECT_EQ(outlined->itemIdentifier({0, 2}), "two");
+    EXPECT_TRUE(outlined->snapshot("first").isExpanded("Group"));
+    EXPECT_NE(describe(*grid).find("outline=expanded"), std::string::npos) << describe(*grid);
+    EXPECT_NE(describe(*grid).find("level=1"), std::string::npos) << describe(*grid);
+
+    // A section snapshot for a section the snapshot lacks appends it last; the others stay.
+    SectionSnapshot<std::string> later;
+    later.append({"late"});
+    outlined->apply(later, "second", false);
+    driver->runUntilIdle();
+    EXPECT_EQ(outlined->snapshot().sectionIdentifiers(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(grid->numberOfItems(0), 3u);
+    EXPECT_EQ(grid->numberOfItems(1), 1u);
+}
+
+// A list of 60-point rows from a diffable source, restored to a remembered offset after a refresh.
+class DiffableListTest : public UITest {};
+
+TEST_F(DiffableListTest, ANonAnimatedApplyThenTheRememberedOffsetInTheCompletionLeavesTheFirstVisibleRowInPlace) {
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setEstimatedRowHeight(44);
+    list->registerCell<ListCell>("row");
+    auto source = ListDiffableDataSource<std::string, std::string>::make(
+        list, [](ListView& l, const IndexPath& path, const std::string& item) {
+            auto cell = l.dequeueReusableCell("row", path);
+            cell->textLabel()->setText(item);
+            return cell;
+        });
+    window->addSubview(list);
+    std::vector<std::string> items;
+    for (int i = 0; i < 80; ++i) items.push_back("row " + std::to_string(i));
+    source->apply(snapshotOf({{"s", items}}), false);
+    driver->runUntilIdle();
+    list->setContentOffset({0, 900});
+    driver->runUntilIdle();
+    auto firstVisible = [&] {
+        auto rows = list->indexPathsForVisibleRows();
+        auto path = rows.front();
+        Rect r = list->rectForRow(path);
+        return std::make_pair(*source->itemIdentifier(path), r.minY() - list->contentOffset().y);
+    };
+    auto before = firstVisible();
+    // A refresh: the same rows and two new ones above, applied without animation; the remembered
+    // offset (moved by what came in above) goes back in the completion.
+    Point remembered = list->contentOffset();
+    std::vector<std::string> refreshed{"new 1", "new 2"};
+    refreshed.insert(refreshed.end(), items.begin(), items.end());
+    std::vector<double> seen;
+    auto token = list->observeContentOffset([&](Point p) { seen.push_back(p.y); });
+    bool completed = false;
+    source->apply(snapshotOf({{"s", refreshed}}), false, [&] {
+        completed = true;
+        list->setContentOffset({0, remembered.y + list->rectForRow({0, 2}).minY() - list->rectForRow({0, 0}).minY()});
+    });
+    driver->runUntilIdle();
+    ASSERT_TRUE(completed);
+    auto after = firstVisible();
+    EXPECT_EQ(after, before);
+    // No jump on the way: the apply left the offset alone and the completion set it once.
+    EXPECT_EQ(seen, (std::vector<double>{list->contentOffset().y}));
+}
+
+}  // namespace diffabletest

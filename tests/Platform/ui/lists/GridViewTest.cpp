@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
+#include "Platform/ui/lists/layouts/FlowLayout.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/Platform/ui/lists/ListFixtures.hpp"
+
+namespace gridviewtest {
+
+using namespace platform;
+using namespace liststest;
+
+// A grid of one-row-wide items, 50 high, in a 375 x 600 window area.
+class GridViewTest : public UITest {
+protected:
+    std::shared_ptr<GridView> makeGrid(std::vector<std::size_t> counts, Size item = {375, 50}) {
+        source->counts = std::move(counts);
+        layout = std::make_shared<FlowLayout>();
+        layout->setItemSize(item);
+        layout->setMinimumLineSpacing(0);
+        layout->setMinimumInteritemSpacing(0);
+        auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, layout);
+        grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        grid->registerCell<CountingCell>("cell");
+        grid->setDataSource(source);
+        grid->setDelegate(delegate);
+        window->addSubview(grid);
+        driver->runUntilIdle();
+        return grid;
+    }
+    std::shared_ptr<CountingGridSource> source = std::make_shared<CountingGridSource>();
+    std::shared_ptr<RecordingGridDelegate> delegate = std::make_shared<RecordingGridDelegate>();
+    std::shared_ptr<FlowLayout> layout;
+};
+
+TEST_F(GridViewTest, OnlyTheVisibleRectPlusAScreenOfMarginIsRealised) {
+    auto grid = makeGrid({200});
+    // The margin reaches one screen (600) below the visible rect: items 0-23.
+    EXPECT_EQ(source->asked.size(), 24u);
+    EXPECT_EQ(source->asked.back(), (IndexPath{0, 23}));
+    auto visible = grid->indexPathsForVisibleItems();
+    ASSERT_EQ(visible.size(), 12u);
+    EXPECT_EQ(visible.front(), (IndexPath{0, 0}));
+    EXPECT_EQ(visible.back(), (IndexPath{0, 11}));
+    EXPECT_TRUE(grid->cellForItem({0, 23}));
+    EXPECT_FALSE(grid->cellForItem({0, 24})) << "not realised";
+    EXPECT_EQ(grid->contentSize(), (Size{375, 200 * 50}));
+    // Will-display only for what shows.
+    EXPECT_EQ(delegate->calls.size(), 12u);
+    EXPECT_EQ(delegate->calls.front(), "willDisplay [0,0]");
+}
+
+// Snaps a drag's end to whole items, noting when it was asked.
+class SnappingLayout : public FlowLayout {
+public:
+    std::vector<std::string>* log = nullptr;
+    Point targetContentOffsetForProposedContentOffset(Point proposed, Point) override {
+        Point snapped{proposed.x, std::round(proposed.y / 50) * 50};
+        if (log) log->push_back("layout target " + std::to_string(int(snapped.y)));
+        return snapped;
+    }
+};
+
+TEST_F(GridViewTest, DragsThroughTwoHundredItemsReuseAScreenfulPlusMarginInOrder) {
+    source->counts = {200};
+    auto snapping = std::make_shared<SnappingLayout>();
+    snapping->setItemSize({375, 50});
+    snapping->setMinimumLineSpacing(0);
+    snapping->log = &source->log;
+    auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, snapping);
+    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    std::vector<std::shared_ptr<CountingCell>> made;
+    grid->registerCell("cell", [&made] {
+        auto cell = std::make_shared<CountingCell>();
+        made.push_back(cell);
+        return cell;
+    });
+    grid->setDataSource(source);
+    delegate->shared = &source->log;
+    grid->setDelegate(delegate);
+    window->addSubview(grid);
+    driver->runUntilIdle();
+
+    for (int i = 0; i < 4; ++i) driver->drag(grid, {0, 1900}, {0, 0});
+    // The last drag is let go with speed: the layout snaps, then the delegate sees the target.
+    driver->drag(grid, {0, 1200}, {0, 2.0});
+    advance(10);
+    EXPECT_EQ(grid->contentOffset().y, 200 * 50 - 600) << "at the end";
+
+    EXPECT_LE(made.size(), 3u * 12 + 2) << "a screenful plus a screen of margin each side";
+    EXPECT_GE(made.size(), 24u);
+    // Every cell handed out again heard prepareForReuse just before the data source configured it.
+    int reused = 0;
+    for (std::size_t i = 0; i < source->log.size(); ++i) {
+        if (source->log[i].rfind("prepareForReuse", 0) != 0) continue;
+        ++reused;
+        ASSERT_LT(i + 1, source->log.size());
+        EXPECT_EQ(source->log[i + 1].rfind("cellForItem", 0), 0u) << "after " << source->log[i];
+    }
+    EXPECT_GT(reused, 150);
+    // Once per appearance: scrolling one way, each item appears once.
+    std::map<std::string, int> displays;
+    for (auto& call : delegate->calls)
+        if (call.rfind("willDisplay", 0) == 0) ++displays[call];
+    EXPECT_EQ(displays.size(), 200u);
+    for (auto& [call, n] : displays) EXPECT_EQ(n, 1) << call;
+    // The order of the last drag's callbacks, the layout's target first.
+    std::vector<std::string> order;
+    for (auto& line : source->log)
+        if (line.rfind("cellForItem", 0) != 0 && line.rfind("prepareForReuse", 0) != 0 && line.rfind("willDisplay", 0) != 0)
+            order.push_back(line);
+    ASSERT_GE(order.size(), 6u);
+    std::vector<std::string> last(order.end() - 6, order.end());
+    std::string target = last[1].substr(std::string("layout target ").size());
+    EXPECT_EQ(last, (std::vector<std::string>{"willBeginDragging", "layout target " + target, "willEndDragging " + target,
+                                              "didEndDragging decelerate", "willBeginDecelerating", "didEndDecelerating"}));
+}
+
+TEST_F(GridViewTest, AGridSitsOnItsListLayoutsBackgroundUnlessTheAppGaveItOne) {
+    using Appearance = ListConfiguration::Appearance;
+    auto list = [](Appearance a) { return CompositionalLayout::list(ListConfiguration(a)); };
+    struct Case {
+        const char* name;
+        std::shared_ptr<GridLayout> first, then;
+        std::optional<Color> own;  // the app's, set in between
+        Color expected;
+    } cases[] = {
+        {"a flow layout", std::make_shared<FlowLayout>(), nullptr, std::nullopt, SystemColor::systemBackground()},
+        {"an inset-grouped list", list(Appearance::InsetGrouped), nullptr, std::nullopt, SystemColor::systemGroupedBackground()},
+        {"a plain list", list(Appearance::Plain), nullptr, std::nullopt, SystemColor::systemBackground()},
+        {"a flow layout, then a grouped list", std::make_shared<FlowLayout>(), list(Appearance::Grouped), std::nullopt,
+         SystemColor::systemGroupedBackground()},
+        {"the app's colour, then a grouped list", std::make_shared<FlowLayout>(), list(Appearance::Grouped), Color::fromHex(0x336699),
+         Color::fromHex(0x336699)},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = std::make_shared<GridView>(Rect{0, 0, 375, 600}, c.first);
+        if (c.own) grid->setBackgroundColor(c.own);
+        if (c.then) grid->setCollectionViewLayout(c.then);
+        EXPECT_EQ(grid->backgroundColor(), c.expected);
+    }
+}
+
+}  // namespace gridviewtest

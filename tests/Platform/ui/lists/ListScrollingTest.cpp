@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/lists/controllers/ListViewController.hpp"
+#include "Platform/ui/lists/layouts/FlowLayout.hpp"
+#include "Platform/ui/lists/refresh/RefreshControl.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/Platform/ui/lists/ListFixtures.hpp"
+
+namespace listscrollingtest {
+
+using namespace platform;
+using namespace liststest;
+
+// A row whose height depends on its path (60 or 80), counting its measurements per path.
+class MeasuredRow : public ListCell {
+public:
+    std::map<IndexPath, int>* measures = nullptr;
+    Size systemLayoutSizeFitting(Size target, float, float) override {
+        auto path = representedIndexPath().value_or(IndexPath{});
+        if (measures) ++(*measures)[path];
+        return {target.width, path.row % 3 == 0 ? 80.0 : 60.0};
+    }
+};
+
+class ManyRows : public ListViewDataSource {
+public:
+    std::size_t rows = 1000;
+    std::map<IndexPath, int> measures;
+    std::size_t numberOfRows(ListView&, std::size_t) override { return rows; }
+    std::shared_ptr<ListCell> cellForRow(ListView& list, const IndexPath& path) override {
+        auto cell = std::static_pointer_cast<MeasuredRow>(list.dequeueReusableCell("row", path));
+        cell->measures = &measures;
+        cell->textLabel()->setText("row " + std::to_string(path.row));
+        return cell;
+    }
+};
+
+class ListScrollingTest : public UITest {
+protected:
+    // By default clear of the window's safe area; `underBars`: filling the window, its content
+    // kept clear of the bars through the safe area.
+    std::shared_ptr<ListView> makeList(std::shared_ptr<ListViewDataSource> source, bool underBars = false) {
+        auto list = std::make_shared<ListView>(underBars ? window->bounds() : Rect{0, 100, 375, 600});
+        if (!underBars) list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        list->setEstimatedRowHeight(44);
+        list->registerCell<MeasuredRow>("row");
+        list->setDataSource(source);
+        window->addSubview(list);
+        driver->runUntilIdle();
+        return list;
+    }
+    // A visible row and where it stands in the list's bounds.
+    static std::pair<IndexPath, double> anchorOf(ListView& list, std::size_t which = 2) {
+        auto rows = list.indexPathsForVisibleRows();
+        auto path = rows.at(std::min(which, rows.size() - 1));
+        return {path, list.cellForRow(path)->frame().minY() - list.contentOffset().y};
+    }
+};
+
+TEST_F(ListScrollingTest, AnEstimatedListMeasuresEachRealisedRowOnceAndRowsMeasuredAboveLeaveTheVisibleOnesInPlace) {
+    auto source = std::make_shared<ManyRows>();
+    auto list = makeList(source);
+    // Down to the end and back, a screen at a time.
+    while (list->contentOffset().y < list->maximumContentOffset().y) {
+        list->setContentOffset({0, std::min(list->contentOffset().y + 600, list->maximumContentOffset().y)});
+        driver->runUntilIdle();
+    }
+    EXPECT_EQ(list->indexPathsForVisibleRows().back(), (IndexPath{0, 999}));
+    while (list->contentOffset().y > 0) {
+        list->setContentOffset({0, std::max(0.0, list->contentOffset().y - 600)});
+        driver->runUntilIdle();
+    }
+    EXPECT_EQ(source->measures.size(), 1000u) << "every row was realised on the way";
+    for (auto& [path, n] : source->measures) EXPECT_EQ(n, 1) << path.description();
+    // Every row measured: the content is what they measured.
+    double total = 0;
+    for (std::size_t r = 0; r < 1000; ++r) total += r % 3 == 0 ? 80 : 60;
+    EXPECT_EQ(list->contentSize().height, total);
+
+    // Fresh: jump into the middle, then scroll up a little at a time; rows measured above the
+    // visible top move the offset with them, so what shows moves only by the scroll.
+    auto fresh = std::make_shared<ManyRows>();
+    list->setDataSource(fresh);
+    list->setContentOffset({0, 30000});
+    driver->runUntilIdle();
+    for (int step = 0; step < 8; ++step) {
+        auto [path, y] = anchorOf(*list);
+        std::size_t measuredBefore = fresh->measures.size();
+        list->setContentOffset({0, list->contentOffset().y - 150});
+        driver->runUntilIdle();
+        ASSERT_TRUE(list->cellForRow(path));
+        EXPECT_EQ(list->cellForRow(path)->frame().minY() - list->contentOffset().y, y + 150) << "step " << step;
+        EXPECT_GT(fresh->measures.size(), measuredBefore) << "rows above were measured at step " << step;
+    }
+}
+
+// A pager like a carousel: full-width items a pitch apart, the offset pinned to the first row, the
+// landing place rounded to whole items in single precision, the deceleration fast.
+class PagingFlowLayout : public FlowLayout {
+public:
+    Point targetContentOffsetForProposedContentOffset(Point proposed, Point) override {
+        float pitch = float(itemSize().width + minimumLineSpacing());
+        float x = float(proposed.x);
+        return {double(pitch * std::round(x / pitch)), proposed.y};
+    }
+};
+
+class PinnedGrid : public GridView {
+public:
+    using GridView::GridView;
+    void setContentOffset(Point offset, bool animated) override {
+        ++pinned;
+        GridView::setContentOffset({offset.x, 0}, animated);
+    }
+    void awakeFromNib() override { setDecelerationRate(DecelerationRateFast); }
+    int pinned = 0;
+};
+
+TEST_F(ListScrollingTest, APagerRoundsItsDragsLandingPlaceToWholeItemsThroughItsPinnedOffset) {
+    struct Case {
+        double dragged;
+        double landed;
+    } cases[] = {{578, 770}, {577, 385}, {192, 0}, {193, 385}};
+    for (auto& c : cases) {
+        auto layout = std::make_shared<PagingFlowLayout>();
+        layout->setScrollDirection(FlowLayout::ScrollDirection::Horizontal);
+        layout->setItemSize({375, 300});
+        layout->setMinimumLineSpacing(10);
+        auto source = std::make_shared<CountingGridSource>();
+        source->counts = {6};
+        auto grid = std::make_shared<PinnedGrid>(Rect{0, 100, 375, 300}, layout);
+        grid->awakeFromNib();
+        grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        grid->registerCell<CountingCell>("cell");
+        grid->setDataSource(source);
+        window->addSubview(grid);
+        driver->runUntilIdle();
+        // A released drag with no speed proposes where it was let go; every step of the drag (ten)
+        // and of the deceleration goes through the pin.
+        grid->pinned = 0;
+        driver->drag(grid, {c.dragged, 40}, {0, 0});
+        advance(3);
+        EXPECT_EQ(grid->contentOffset(), (Point{c.landed, 0})) << c.dragged;
+        EXPECT_GT(grid->pinned, 10) << c.dragged;
+        EXPECT_EQ(grid->decelerationRate(), ScrollView::DecelerationRateFast) << "what awakeFromNib set stays";
+        grid->removeFromSuperview();
+    }
+}
+
+TEST_F(ListScrollingTest, APullPastTheThresholdRefreshesOnceAndTheRepairOfEndingAndBeginningAgainKeepsTheOffset) {
+    for (bool underBars : {false, true}) {
+        SCOPED_TRACE(underBars ? "under the bars" : "clear of them");
+        auto source = std::make_shared<ManyRows>();
+        source->rows = 30;
+        auto list = makeList(source, underBars);
+        double bars = underBars ? window->safeAreaInsets().top : 0;
+        ASSERT_EQ(list->contentOffset().y, -bars) << "the first row starts below the bars";
+        auto refresh = std::make_shared<RefreshControl>();
+        int changes = 0;
+        refresh->addTarget(nullptr, Action("refresh", [&](Object*, const Event*) { ++changes; }), ControlEvent::ValueChanged);
+        list->setRefreshControl(refresh);
+        driver->runUntilIdle();
+        EXPECT_FALSE(refresh->isRefreshing());
+        // Short of the threshold: nothing.
+        driver->drag(list, {0, -40}, {0, 0});
+        advance(2);
+        EXPECT_EQ(changes, 0);
+        // Well past it, in one drag: one value change.
+        driver->drag(list, {0, -160}, {0, 0});
+        advance(10);
+        EXPECT_EQ(changes, 1);
+        EXPECT_TRUE(refresh->isRefreshing());
+        EXPECT_EQ(list->adjustedContentInset().top, bars + RefreshControl::Height) << "held open";
+        EXPECT_EQ(list->contentOffset().y, -bars - RefreshControl::Height);
+        EXPECT_NE(describe(*list).find("PullToRefresh refreshing"), std::string::npos) << describe(*list);
+        // The spinner shows between the bars and the first row.
+        Rect control = refresh->convertRect(refresh->bounds(), window.get());
+        Rect firstRow = list->cellForRow({0, 0})->convertRect(list->cellForRow({0, 0})->bounds(), window.get());
+        EXPECT_GE(control.minY(), list->convertRect(list->bounds(), window.get()).minY() + bars) << "not behind the bars";
+        EXPECT_LE(control.maxY(), firstRow.minY() + 0.5);
+
+        // The repair: remember the offset, end without animation, begin again, restore the offset.
+        Point remembered = list->contentOffset();
+        View::performWithoutAnimation([&] { refresh->endRefreshing(); });
+        refresh->beginRefreshing();
+        list->setContentOffset(remembered);
+        driver->runUntilIdle();
+        EXPECT_TRUE(refresh->isRefreshing());
+        EXPECT_EQ(list->contentOffset(), remembered) << "the list has not moved";
+        EXPECT_FALSE(refresh->isHidden());
+        Rect spinner = refresh->convertRect(refresh->bounds(), list.get());
+        EXPECT_TRUE(spinner.intersects(list->bounds())) << "the spinner shows";
+        EXPECT_EQ(changes, 1) << "beginRefreshing from code sends nothing";
+
+        refresh->endRefreshing();
+        advance(1);
+        EXPECT_EQ(list->adjustedContentInset().top, bars);
+        EXPECT_EQ(list->contentOffset().y, -bars);
+        list->removeFromSuperview();
+    }
+}
+
+TEST_F(ListScrollingTest, ARefreshEndedDuringItsPullIsNotSentAgainBeforeTheFingerLifts) {
+    auto source = std::make_shared<ManyRows>();
+    source->rows = 30;
+    auto list = makeList(source);
+    auto refresh = std::make_shared<RefreshControl>();
+    int changes = 0;
+    // An app whose refresh ends at once (nothing to fetch).
+    refresh->addTarget(nullptr, Action("refresh", [&](Object*, const Event*) {
+        ++changes;
+        refresh->endRefreshing();
+    }), ControlEvent::ValueChanged);
+    list->setRefreshControl(refresh);
+    driver->runUntilIdle();
+    list->beginDragging();
+    list->dragTo({0, -100});
+    EXPECT_EQ(changes, 1);
+    list->dragTo({0, -130});
+    list->dragTo({0, -90});
+    EXPECT_EQ(changes, 1) << "one pull, one refresh";
+    list->endDragging({0, 0});
+    advance(2);
+    list->beginDragging();
+    list->dragTo({0, -100});
+    list->endDragging({0, 0});
+    advance(2);
+    EXPECT_EQ(changes, 2) << "the next pull refreshes again";
+}
+
+// A list screen of many rows, its rows filled by a data source of its own.
+class RowsScreen : public ListViewController {
+public:
+    std::shared_ptr<ManyRows> rows = std::make_shared<ManyRows>();
+    void viewDidLoad() override {
+        ListViewController::viewDidLoad();
+        listView()->registerCell<MeasuredRow>("row");
+        listView()->setDataSource(rows);
+    }
+};
+
+TEST_F(ListScrollingTest, AListAtItsTopStaysAtItsTopAsTheBarsAboveItComeAndGoAndAScrolledOneStaysPut) {
+    struct Case {
+        double scrolledBy;  // from the top, before the bar hides
+        bool staysAtTop;
+        // A short list given a row before it is first laid out: the batch brings its offset
+        // within the content while the bar is not yet above it.
+        bool insertFirst;
+    } cases[] = {{0, true, false}, {300, false, false}, {0, true, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scrolledBy << (c.insertFirst ? " after an insert" : ""));
+        auto screen = std::make_shared<RowsScreen>();
+        auto navigation = NavigationController::withRoot(screen);
+        window->setRootViewController(navigation);
+        if (c.insertFirst) {
+            screen->rows->rows = 3;
+            screen->listView()->reloadData();
+            screen->rows->rows = 4;
+            ASSERT_FALSE(screen->listView()->insertRows({{0, 3}}, RowAnimation::None));
+        }
+        driver->runUntilIdle();
+        auto list = screen->listView();
+        double withBar = list->adjustedContentInset().top;
+        ASSERT_GT(withBar, window->safeAreaInsets().top) << "the navigation bar is above the list";
+        EXPECT_EQ(list->contentOffset().y, -withBar) << "the first row starts below the bar";
+        list->setContentOffset({0, -withBar + c.scrolledBy});
+        driver->runUntilIdle();
+        navigation->setNavigationBarHidden(true, false);
+        driver->runUntilIdle();
+        double without = list->adjustedContentInset().top;
+        ASSERT_LT(without, withBar);
+        EXPECT_EQ(list->contentOffset().y, c.staysAtTop ? -without : -withBar + c.scrolledBy);
+        navigation->setNavigationBarHidden(false, false);
+        driver->runUntilIdle();
+        EXPECT_EQ(list->contentOffset().y, -withBar + c.scrolledBy);
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(ListScrollingTest, ARowStaysOpenUntilItsActionCompletesAndTrueOrFalseCloseIt) {
+    auto source = std::make_shared<TableSource>();
+    source->sections = {{"", {"one", "two", "three"}}};
+    auto delegate = std::make_shared<RecordingTableDelegate>();
+    SwipeAction::Completion pending;
+    std::vector<std::string> heard;
+    delegate->trailing = [&](const IndexPath& path) {
+        auto unsave = std::make_shared<SwipeAction>(SwipeAction::Style::Destructive, "Unsave",
+                                                    [&, path](SwipeAction&, View& sourceView, SwipeAction::Completion done) {
+                                                        heard.push_back("Unsave " + path.description() + " from " +
+                                                                        std::string(sourceView.className()));
+                                                        pending = done;
+                                                    });
+        auto share = std::make_shared<SwipeAction>(SwipeAction::Style::Normal, "Share", nullptr);
+        return SwipeActionsConfiguration::with({unsave, share});
+    };
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setRowHeight(60);
+    list->registerCell("row", [] { return std::make_shared<ListCell>(ListCell::Style::Default); });
+    list->setDataSource(source);
+    list->setDelegate(delegate);
+    window->addSubview(list);
+    driver->runUntilIdle();
+    auto swipeOpen = [&](std::size_t row) {
+        Point at = list->convertPoint(list->rectForRow({0, row}).center(), window.get());
+        driver->pan({at.x + 100, at.y}, {at.x - 140, at.y}, 10);
+        advance(1);
+    };
+    for (bool performed : {true, false}) {
+        SCOPED_TRACE(performed);
+        swipeOpen(1);
+        ASSERT_EQ(list->swipedIndexPath(), (IndexPath{0, 1}));
+        EXPECT_NE(describe(*list).find("swipe [0,1] trailing [\"Unsave\",\"Share\"]"), std::string::npos) << describe(*list);
+        auto buttons = list->swipeButtons();
+        ASSERT_EQ(buttons.size(), 2u);
+        EXPECT_EQ(buttons[0]->className(), "RowActionButton");
+        driver->tap(buttons[0]);
+        advance(1);
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(list->swipedIndexPath(), (IndexPath{0, 1})) << "open until the completion";
+        pending(performed);
+        pending = nullptr;
+        advance(1);
+        EXPECT_FALSE(list->swipedIndexPath());
+        EXPECT_EQ(list->cellForRow({0, 1})->contentShift(), 0);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"Unsave [0,1] from RowActionButton", "Unsave [0,1] from RowActionButton"}));
+    // One open at a time; a tap elsewhere closes it and selects nothing.
+    swipeOpen(0);
+    swipeOpen(2);
+    EXPECT_EQ(list->swipedIndexPath(), (IndexPath{0, 2}));
+    EXPECT_EQ(list->cellForRow({0, 0})->contentShift(), 0);
+    driver->tapAt(list->convertPoint(list->rectForRow({0, 0}).center(), window.get()));
+    advance(1);
+    EXPECT_FALSE(list->swipedIndexPath());
+    EXPECT_FALSE(list->indexPathForSelectedRow());
+    // A full swipe performs the first action.
+    Point at = list->convertPoint(list->rectForRow({0, 0}).center(), window.get());
+    driver->pan({at.x + 170, at.y}, {at.x - 180, at.y}, 10);
+    advance(1);
+    EXPECT_EQ(heard.back(), "Unsave [0,0] from RowActionButton");
+}
+
+}  // namespace listscrollingtest

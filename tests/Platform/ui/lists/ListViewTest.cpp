@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/drawing/BitmapContext.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/lists/table/SectionIndexView.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/Platform/ui/lists/ListFixtures.hpp"
+
+namespace listviewtest {
+
+using namespace platform;
+using namespace liststest;
+
+// Three sections (12, 4 and 0 rows) of 44-point rows under 28-point headers, in a 375 x 600 list
+// 100 points down the window.
+class ListViewTest : public UITest {
+protected:
+    std::shared_ptr<ListView> makeList(ListView::Style style = ListView::Style::Plain, int archived = 4) {
+        source->sections = {{"Inbox", rows("Inbox", 12)}, {"Archive", rows("Archive", archived)}, {"Empty", {}}};
+        auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600}, style);
+        list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        list->registerCell("row", [] { return std::make_shared<ListCell>(ListCell::Style::Value1); });
+        list->setRowHeight(44);
+        list->setSectionHeaderHeight(28);
+        list->setDataSource(source);
+        list->setDelegate(delegate);
+        window->addSubview(list);
+        driver->runUntilIdle();
+        return list;
+    }
+    static std::vector<std::string> rows(const std::string& prefix, int n) {
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i) out.push_back(prefix + " " + std::to_string(i));
+        return out;
+    }
+    // Where a row's centre is in the window.
+    Point centreOf(ListView& list, const IndexPath& path) {
+        Rect r = list.rectForRow(path);
+        return list.convertPoint(r.center(), window.get());
+    }
+    std::shared_ptr<TableSource> source = std::make_shared<TableSource>();
+    std::shared_ptr<RecordingTableDelegate> delegate = std::make_shared<RecordingTableDelegate>();
+};
+
+TEST_F(ListViewTest, PlainHeadersStayPinnedWhileTheirSectionScrollsAndThePrintoutShowsRealisedRows) {
+    auto list = makeList();
+    EXPECT_EQ(list->rectForRow({0, 0}), (Rect{0, 28, 375, 44}));
+    EXPECT_EQ(list->rectForHeaderInSection(1), (Rect{0, 28 + 12 * 44, 375, 28}));
+    EXPECT_EQ(list->rectForRow({1, 0}).minY(), 28 + 12 * 44 + 28);
+    EXPECT_EQ(list->contentSize().height, 28 + 12 * 44 + 28 + 4 * 44 + 28);
+
+    struct Case {
+        double offset;
+        double header0, header1;
+    } cases[] = {
+        {0, 0, 556},      // both where they are
+        {180, 180, 556},  // the first pinned at the top
+        {540, 528, 556},  // pushed up by the next
+        {600, 528, 600},  // the next pinned (the first still realised in the margin)
+    };
+    for (auto& c : cases) {
+        list->setContentOffset({0, c.offset});
+        list->layoutIfNeeded();
+        auto h0 = list->headerView(0), h1 = list->headerView(1);
+        ASSERT_TRUE(h0 && h1) << c.offset;
+        EXPECT_EQ(h0->frame().minY(), c.header0) << c.offset;
+        EXPECT_EQ(h1->frame().minY(), c.header1) << c.offset;
+    }
+
+    source->configure = [](ListCell& cell, const IndexPath& path) {
+        if (path.row == 5) cell.setAccessoryType(ListCell::AccessoryType::DisclosureIndicator);
+    };
+    list->reloadData();
+    list->setContentOffset({0, 180});
+    list->selectRow(IndexPath{0, 4}, false, ScrollPosition::None);
+    list->layoutIfNeeded();
+    std::string text = describe(*list);
+    EXPECT_NE(text.find("ListView plain sections=3 rows=[12,4,0] offset=(0,180)"), std::string::npos) << text;
+    EXPECT_NE(text.find("ListCell [0,4] selected \"Inbox 4\" \"d4\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ListCell [0,5] \"Inbox 5\" \"d5\" accessory=disclosure"), std::string::npos) << text;
+    EXPECT_NE(text.find("header [1] \"Archive\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("[0,2]"), std::string::npos) << "realised in the margin above the window: not printed\n" << text;
+}
+
+TEST_F(ListViewTest, ATouchUpRunsWillSelectDeselectsThePreviousRowSelectsAndThenTheCapturePoint) {
+    auto list = makeList();
+    std::vector<std::string> order;
+    ListView::didSelectRowCapture().observe("ListView", [&](Object&, const IndexPath& path) {
+        delegate->calls.push_back("capture " + path.description());
+    });
+    struct Case {
+        IndexPath tapped;
+        std::function<std::optional<IndexPath>(const IndexPath&)> redirect;
+        std::vector<std::string> calls;
+        std::optional<IndexPath> selected;
+    } cases[] = {
+        {{0, 1}, nullptr, {"willSelect [0,1]", "didSelect [0,1]", "capture [0,1]"}, IndexPath{0, 1}},
+        {{0, 2}, nullptr, {"willSelect [0,2]", "didDeselect [0,1]", "didSelect [0,2]", "capture [0,2]"}, IndexPath{0, 2}},
+        // Redirected to another row.
+        {{0, 3}, [](const IndexPath&) { return std::optional<IndexPath>(IndexPath{0, 5}); },
+         {"willSelect [0,3]", "didDeselect [0,2]", "didSelect [0,5]", "capture [0,5]"}, IndexPath{0, 5}},
+        // Refused: nothing changes.
+        {{0, 6}, [](const IndexPath&) { return std::optional<IndexPath>(); }, {"willSelect [0,6]"}, IndexPath{0, 5}},
+    };
+    for (auto& c : cases) {
+        delegate->calls.clear();
+        delegate->redirect = c.redirect;
+        driver->tapAt(centreOf(*list, c.tapped));
+        EXPECT_EQ(delegate->calls, c.calls) << c.tapped.description();
+        EXPECT_EQ(list->indexPathForSelectedRow(), c.selected) << c.tapped.description();
+    }
+    ASSERT_TRUE(list->cellForRow({0, 5}));
+    EXPECT_TRUE(list->cellForRow({0, 5})->isSelected());
+    // In code: no delegate calls.
+    delegate->calls.clear();
+    list->selectRow(IndexPath{1, 0}, false, ScrollPosition::None);
+    list->deselectRow({1, 0}, false);
+    EXPECT_TRUE(delegate->calls.empty());
+}
+
+TEST_F(ListViewTest, ATableHeaderViewTakesItsFrameHeightWhenSetAgainAndTheRowsFollow) {
+    auto list = makeList();
+    auto header = std::make_shared<View>(Rect{0, 0, 10, 80});
+    list->setTableHeaderView(header);
+    list->layoutIfNeeded();
+    EXPECT_EQ(header->frame(), (Rect{0, 0, 375, 80})) << "the list's width";
+    EXPECT_EQ(list->rectForRow({0, 0}).minY(), 80 + 28);
+    // Its height changes: nothing moves until it is set again, inside an empty batch here.
+    header->setFrame({0, 0, 375, 120});
+    list->layoutIfNeeded();
+    EXPECT_EQ(list->rectForRow({0, 0}).minY(), 80 + 28);
+    list->beginUpdates();
+    list->setTableHeaderView(header);
+    EXPECT_FALSE(list->endUpdates());
+    list->layoutIfNeeded();
+    EXPECT_EQ(list->rectForRow({0, 0}).minY(), 120 + 28);
+    advance(0.5);
+    EXPECT_EQ(list->cellForRow({0, 0})->frame().minY(), 120 + 28);
+}
+
+TEST_F(ListViewTest, ATouchOnAnIndexTitleScrollsTheSectionTheDataSourceAnswersToTheTop) {
+    source->indexTitles = {"I", "A", "E"};
+    auto list = makeList(ListView::Style::Plain, 30);
+    auto strip = list->sectionIndexView();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->frame().maxX(), 375);
+    auto titleCentre = [&](std::size_t i) { return strip->convertPoint(strip->rectForTitle(i)->center(), window.get()); };
+    driver->tapAt(titleCentre(1));
+    EXPECT_EQ(list->contentOffset().y, 556) << "the Archive section at the top";
+    // A drag along the strip follows the titles and does not scroll the list by itself.
+    driver->pan(titleCentre(1), titleCentre(0), 6);
+    EXPECT_EQ(list->contentOffset().y, 0);
+    EXPECT_FALSE(list->isDecelerating());
+    EXPECT_NE(describe(*list).find("SectionIndexView [\"I\",\"A\",\"E\"]"), std::string::npos);
+}
+
+TEST_F(ListViewTest, RowsKeepTheirMarginFromTheIndexStripAndTextsBesideImagesOfOneHeightLineUp) {
+    // Images 20 high, 12 or 20 wide by turns; an accessory of the app's on each row.
+    auto image = [](double width) {
+        ImageRenderer renderer({width, 20}, 1, false);
+        return renderer.image([](GraphicsContext&) {});
+    };
+    auto narrow = image(12), wide = image(20);
+    source->configure = [&](ListCell& cell, const IndexPath& path) {
+        cell.imageView()->setImage(path.row % 2 ? narrow : wide);
+        auto accessory = std::make_shared<View>();
+        accessory->setFrame({0, 0, 20, 20});
+        cell.setAccessoryView(accessory);
+    };
+    struct Case {
+        std::vector<std::string> indexTitles;
+        double accessoryRight;  // in the list
+    } cases[] = {
+        {{}, 375 - 16},
+        {{"I", "A", "E"}, 375 - SectionIndexView::Width - 16},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.indexTitles.size());
+        source->indexTitles = c.indexTitles;
+        auto list = makeList();
+        std::vector<double> textLefts;
+        for (auto& cell : list->visibleCells()) {
+            EXPECT_EQ(cell->accessoryView()->convertRect(cell->accessoryView()->bounds(), list.get()).maxX(), c.accessoryRight);
+            textLefts.push_back(cell->textLabel()->convertRect(cell->textLabel()->bounds(), list.get()).minX());
+        }
+        ASSERT_GE(textLefts.size(), 2u);
+        EXPECT_EQ(std::count(textLefts.begin(), textLefts.end(), textLefts[0]), std::ptrdiff_t(textLefts.size()))
+            << "texts line up beside narrow and wide images";
+        list->removeFromSuperview();
+    }
+}
+
+TEST_F(ListViewTest, ValueRowsSizeToTheirTextsSideBySideAndStackedAtTheAccessibilitySizes) {
+    struct Case {
+        ContentSizeCategory category;
+        bool stacked;
+    } cases[] = {{ContentSizeCategory::Large, false},
+                 {ContentSizeCategory::ExtraExtraExtraLarge, false},
+                 {ContentSizeCategory::AccessibilityExtraExtraExtraLarge, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(contentSizeCategoryName(c.category));
+        driver->setContentSizeCategory(c.category);
+        source->sections = {{"", {"Name", "Store", "A role with a long name"}}};
+        source->configure = [](ListCell& cell, const IndexPath& path) {
+            cell.detailTextLabel()->setText(path.row == 1 ? "North Street" : "Robin Lee");
+        };
+        auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600}, ListView::Style::Grouped);
+        list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        list->registerCell("row", [] { return std::make_shared<ListCell>(ListCell::Style::Value1); });
+        list->setDataSource(source);
+        window->addSubview(list);
+        driver->runUntilIdle();
+        for (auto& cell : list->visibleCells()) {
+            SCOPED_TRACE(*cell->textLabel()->text());
+            Rect text = cell->textLabel()->convertRect(cell->textLabel()->bounds(), cell.get());
+            Rect detail = cell->detailTextLabel()->convertRect(cell->detailTextLabel()->bounds(), cell.get());
+            // Each text whole inside its row, as the row measured it.
+            for (Rect r : {text, detail}) {
+                EXPECT_GE(r.minY(), 0);
+                EXPECT_LE(r.maxY(), cell->bounds().height());
+                EXPECT_GE(r.height(), cell->textLabel()->font().lineHeight() * 0.99);
+            }
+            if (c.stacked) {
+                EXPECT_GE(detail.minY(), text.maxY() - 0.01) << "the detail under the text";
+                EXPECT_EQ(detail.minX(), text.minX());
+            } else {
+                EXPECT_GE(detail.minX(), text.maxX()) << "the detail beside the text";
+            }
+        }
+        list->removeFromSuperview();
+    }
+    driver->setContentSizeCategory(ContentSizeCategory::Large);
+}
+
+TEST_F(ListViewTest, ADataSourceThatCommitsDeletesGetsATrailingDeleteAndEditingClosesAnOpenRow) {
+    source->commits = true;
+    auto list = makeList();
+    Point at = centreOf(*list, {0, 1});
+    driver->pan({at.x + 100, at.y}, {at.x - 120, at.y}, 10);
+    ASSERT_EQ(list->swipedIndexPath(), (IndexPath{0, 1}));
+    auto buttons = list->swipeButtons();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_NE(describe(*list).find("swipe [0,1] trailing [\"Delete\"]"), std::string::npos) << describe(*list);
+    driver->tap(buttons[0]);
+    advance(1);
+    EXPECT_EQ(source->log, (std::vector<std::string>{"commit delete [0,1]"}));
+    EXPECT_EQ(list->numberOfRows(0), 11u);
+    EXPECT_FALSE(list->swipedIndexPath());
+    // Editing closes an open swipe and shows the delete circles.
+    driver->pan({at.x + 100, at.y}, {at.x - 120, at.y}, 10);
+    ASSERT_TRUE(list->swipedIndexPath());
+    list->setEditing(true, true);
+    advance(1);
+    EXPECT_FALSE(list->swipedIndexPath());
+    EXPECT_NE(describe(*list).find("\"Inbox 2\" \"d2\" editing delete"), std::string::npos) << describe(*list);
+    // The circle opens the same Delete.
+    auto control = driver->findByClass("ListEditingControl");
+    ASSERT_TRUE(control);
+    driver->tap(control);
+    advance(1);
+    EXPECT_TRUE(list->swipedIndexPath());
+    EXPECT_EQ(list->swipeButtons().size(), 1u);
+}
+
+TEST_F(ListViewTest, MultipleSelectionDuringEditingTogglesRowsWithSelectionCircles) {
+    auto list = makeList();
+    list->setAllowsMultipleSelectionDuringEditing(true);
+    list->setEditing(true, false);
+    for (int row : {1, 3, 1, 4}) driver->tapAt(centreOf(*list, {0, std::size_t(row)}));
+    auto selected = list->indexPathsForSelectedRows();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<IndexPath>{{0, 3}, {0, 4}}));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willSelect [0,1]", "didSelect [0,1]", "willSelect [0,3]",
+                                                         "didSelect [0,3]", "didDeselect [0,1]", "willSelect [0,4]",
+                                                         "didSelect [0,4]"}));
+    std::string text = describe(*list);
+    EXPECT_NE(text.find("ListCell [0,3] selected \"Inbox 3\" \"d3\" editing circle"), std::string::npos) << text;
+    EXPECT_NE(text.find("ListCell [0,2] \"Inbox 2\" \"d2\" editing circle"), std::string::npos) << text;
+    list->setEditing(false, false);
+    EXPECT_TRUE(list->indexPathsForSelectedRows().empty()) << "leaving editing starts afresh";
+}
+
+TEST_F(ListViewTest, AnInsertTheDataSourceDoesNotReflectFailsNamingTheSectionAndShowsTheDataSourcesRows) {
+    auto list = makeList();
+    int completions = 0;
+    bool finished = true;
+    list->beginUpdates();
+    EXPECT_FALSE(list->insertRows({{0, 0}}, RowAnimation::Fade));
+    auto error = list->endUpdates([&](bool f) { ++completions, finished = f; });
+    ASSERT_TRUE(error);
+    std::string message = error->localizedDescription();
+    EXPECT_NE(message.find("section 0"), std::string::npos) << message;
+    EXPECT_NE(message.find("12"), std::string::npos) << message;
+    EXPECT_NE(message.find("13"), std::string::npos) << message;
+    driver->runUntilIdle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(finished);
+    // The data source grows later: the list reloads to what it says.
+    source->sections[0].rows.push_back("late");
+    auto again = list->insertRows({{1, 0}}, RowAnimation::Fade);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(list->numberOfRows(0), 13u);
+    EXPECT_EQ(list->numberOfRows(1), 4u);
+}
+
+}  // namespace listviewtest

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/controls/SearchField.hpp"
+#include "Platform/ui/lists/controllers/ListViewController.hpp"
+#include "Platform/ui/lists/search/SearchController.hpp"
+#include "Platform/ui/lists/testing/ListDriver.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/Platform/ui/lists/ListFixtures.hpp"
+
+namespace searchcontrollertest {
+
+using namespace platform;
+using namespace liststest;
+
+// Hears the text on each update and the presentation around it.
+class Recorder : public SearchResultsUpdating, public SearchControllerDelegate {
+public:
+    std::vector<std::string> heard;
+    void updateSearchResults(SearchController& c) override { heard.push_back("\"" + c.searchBar()->text() + "\""); }
+    void willPresentSearchController(SearchController&) override { heard.push_back("will present"); }
+    void didPresentSearchController(SearchController&) override { heard.push_back("did present"); }
+    void willDismissSearchController(SearchController&) override { heard.push_back("will dismiss"); }
+    void didDismissSearchController(SearchController&) override { heard.push_back("did dismiss"); }
+};
+
+// A list of names with a results list of its own.
+class NamesScreen : public ListViewController {
+public:
+    std::vector<std::string> names{"Alice", "Bob", "Robin", "Roberta"};
+    std::size_t numberOfRows(ListView&, std::size_t) override { return names.size(); }
+    std::shared_ptr<ListCell> cellForRow(ListView& list, const IndexPath& path) override {
+        auto cell = list.dequeueReusableCell("row", path);
+        cell->textLabel()->setText(names[path.row]);
+        return cell;
+    }
+    void viewDidLoad() override { listView()->registerCell<ListCell>("row"); }
+};
+
+class SearchControllerTest : public UITest {
+protected:
+    std::shared_ptr<NamesScreen> screen = std::make_shared<NamesScreen>();
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<NavigationController> navigation;
+    void show() {
+        navigation = NavigationController::withRoot(screen);
+        window->setRootViewController(navigation);
+        driver->runUntilIdle();
+    }
+};
+
+TEST_F(SearchControllerTest, ActivatingTypingAndCancellingTellTheUpdaterEachTextInsideThePresentationsCalls) {
+    auto results = std::make_shared<NamesScreen>();
+    results->names = {};
+    auto search = std::make_shared<SearchController>(results);
+    search->setSearchResultsUpdater(recorder);
+    search->setDelegate(recorder);
+    show();
+    screen->listView()->setTableHeaderView(search->searchBar());
+    driver->runUntilIdle();
+    ListDriver lists(*driver);
+    ASSERT_TRUE(lists.activateSearch(search)) << lists.lastFailure();
+    EXPECT_TRUE(search->isActive());
+    ASSERT_TRUE(driver->type("rob"));
+    advance(1);
+    // The results show over the screen, the field above them.
+    EXPECT_EQ(screen->presentedViewController(), search);
+    std::string text = describe(*window);
+    EXPECT_NE(text.find("SearchScreen presented fullScreen active"), std::string::npos) << text;
+    EXPECT_NE(text.find("ListScreen"), std::string::npos) << text;
+    EXPECT_EQ(search->searchBar()->superview(), search->view());
+    ASSERT_TRUE(driver->tapCancel()) << driver->lastFailure();
+    advance(1);
+    EXPECT_EQ(recorder->heard, (std::vector<std::string>{"will present", "\"\"", "did present", "\"r\"", "\"ro\"", "\"rob\"",
+                                                         "will dismiss", "\"\"", "did dismiss"}));
+    EXPECT_FALSE(search->isActive());
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(screen->listView()->tableHeaderView(), search->searchBar());
+    EXPECT_EQ(search->searchBar()->superview(), screen->listView()) << "back in the list's header";
+}
+
+TEST_F(SearchControllerTest, ActivatedAndCancelledWithoutAnimationTheSearchScreenComesAndGoesAtOnce) {
+    auto results = std::make_shared<NamesScreen>();
+    auto search = std::make_shared<SearchController>(results);
+    search->setDelegate(recorder);
+    screen->navigationItem()->setSearchController(search);
+    show();
+    View::performWithoutAnimation([&] { search->setActive(true); });
+    // No time has passed.
+    EXPECT_EQ(screen->presentedViewController(), search);
+    EXPECT_FALSE(search->isBeingPresented());
+    EXPECT_EQ(search->view()->alpha(), 1);
+    EXPECT_FALSE(navigation->view()->window()) << "the covered screen left the window";
+    View::performWithoutAnimation([&] { search->setActive(false); });
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(navigation->view()->window());
+    EXPECT_EQ(recorder->heard, (std::vector<std::string>{"will present", "did present", "will dismiss", "did dismiss"}));
+}
+
+TEST_F(SearchControllerTest, InANavigationItemWithoutResultsOfItsOwnTheListStaysAndAFadedFieldRefusesTheDriver) {
+    auto search = std::make_shared<SearchController>();
+    search->setSearchResultsUpdater(recorder);
+    search->setDelegate(recorder);
+    search->setObscuresBackgroundDuringPresentation(false);
+    screen->navigationItem()->setSearchController(search);
+    show();
+    auto bar = navigation->navigationBar();
+    EXPECT_EQ(bar->barHeight(), NavigationBar::DefaultHeight + 52);
+    EXPECT_EQ(search->searchBar()->superview(), bar);
+    // Faded with its touches off while the rows load: the driver cannot type into it.
+    search->searchBar()->setAlpha(0.5);
+    search->searchBar()->setUserInteractionEnabled(false);
+    ListDriver lists(*driver);
+    EXPECT_FALSE(lists.activateSearch(search));
+    EXPECT_EQ(lists.lastFailure(), "the search field does not take touches");
+    EXPECT_FALSE(driver->type("x"));
+    EXPECT_TRUE(recorder->heard.empty());
+    // Back to normal.
+    search->searchBar()->setAlpha(1);
+    search->searchBar()->setUserInteractionEnabled(true);
+    ASSERT_TRUE(lists.activateSearch(search)) << lists.lastFailure();
+    ASSERT_TRUE(driver->type("ro"));
+    EXPECT_FALSE(screen->presentedViewController()) << "no screen of its own: the list shows the results";
+    EXPECT_TRUE(screen->listView()->window());
+    ASSERT_TRUE(driver->tapCancel());
+    advance(1);
+    EXPECT_EQ(recorder->heard, (std::vector<std::string>{"will present", "\"\"", "did present", "\"r\"", "\"ro\"", "will dismiss",
+                                                         "\"\"", "did dismiss"}));
+}
+
+TEST_F(SearchControllerTest, AListScreenTogglesEditingWithItsEditItemAndDeselectsAsItAppearsAgain) {
+    show();
+    auto edit = screen->editButtonItem();
+    EXPECT_EQ(edit->title(), "Edit");
+    app->sendAction(edit->action(), edit->target(), edit.get(), nullptr);
+    advance(1);
+    EXPECT_TRUE(screen->isEditing());
+    EXPECT_TRUE(screen->listView()->isEditing());
+    EXPECT_EQ(edit->title(), "Done");
+    screen->setEditing(false, false);
+    ListDriver lists(*driver);
+    ASSERT_TRUE(lists.selectRow(screen->listView(), std::string("Robin"))) << lists.lastFailure();
+    EXPECT_EQ(screen->listView()->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    auto next = std::make_shared<NamesScreen>();
+    navigation->pushViewController(next, false);
+    driver->runUntilIdle();
+    (void)navigation->popViewController(false);
+    driver->runUntilIdle();
+    EXPECT_FALSE(screen->listView()->indexPathForSelectedRow()) << "deselected as it appeared again";
+    EXPECT_TRUE(screen->isKindOf("Screen"));
+}
+
+}  // namespace searchcontrollertest
