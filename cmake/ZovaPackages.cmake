@@ -20,6 +20,12 @@ if(NOT EXISTS ${CMAKE_SOURCE_DIR}/resources/fonts/DejaVuSans.ttf)
 endif()
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET GLOBAL libsystemd)
+# Media: GStreamer plays (playbin3; its pkg-config file wants libunwind and libdw), libav probes,
+# reads and writes files, poppler-glib draws PDF pages. Their headers stay in .cpp files of
+# Platform/media.
+pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET GLOBAL gstreamer-1.0 gstreamer-app-1.0 gstreamer-video-1.0)
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET GLOBAL libavformat libavcodec libavutil libswscale)
+pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET GLOBAL poppler-glib)
 # The desktop side: GTK 3 for the run loop's waiter and windows, WebKitGTK for web views. Only
 # .cpp files of Platform/gtk and Platform/web/webkitgtk include them; Platform/documents asks GIO
 # for the desktop's applications.

@@ -17,6 +17,13 @@ struct HTTPURLResponse {
     int statusCode = 0;
     // As received, in order; "Set-Cookie" may repeat.
     HTTPHeaderFields allHeaderFields;
+    // The protocol version a response made in code names ("HTTP/1.1"); kept as given.
+    std::string httpVersion = "HTTP/1.1";
+
+    HTTPURLResponse() = default;
+    HTTPURLResponse(URL url, int statusCode, std::string httpVersion, HTTPHeaderFields headerFields)
+        : url(std::move(url)), statusCode(statusCode), allHeaderFields(std::move(headerFields)),
+          httpVersion(std::move(httpVersion)) {}
 
     [[nodiscard]] std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const {
         return headerValue(allHeaderFields, name);

@@ -210,6 +210,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     streaks_.install(backend, auth);
     discover_.install(backend, auth);
     selfService_.install(backend, auth, token);
+    media_.install(backend);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);

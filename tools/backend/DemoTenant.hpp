@@ -17,7 +17,8 @@
 // The boost topics, streak levels, weekly streak and knowledge boost of data/streaks.json
 // (StreakEndpoints). Spotlights, content state, the short-video feed, search tokens and videos of
 // data/discover.json and data/shortvideos.json (DiscoverEndpoints). The self-service store and
-// device routes of data/selfservice.json (SelfServiceEndpoints).
+// device routes of data/selfservice.json (SelfServiceEndpoints). The HLS set under "/media/stream/"
+// (MediaEndpoints).
 
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "tools/backend/MetricsEndpoint.hpp"
 #include "tools/backend/TarvishEndpoint.hpp"
 #include "tools/backend/EventEndpoints.hpp"
+#include "tools/backend/MediaEndpoints.hpp"
 #include "tools/backend/ProgramEndpoints.hpp"
 #include "tools/backend/RecommendationEndpoints.hpp"
 #include "tools/backend/SelfServiceEndpoints.hpp"
@@ -107,6 +109,8 @@ private:
     StreakEndpoints streaks_;
     DiscoverEndpoints discover_;
     SelfServiceEndpoints selfService_;
+    // The HLS set the stream URLs of the assets name.
+    MediaEndpoints media_;
 };
 
 }  // namespace zova::backend

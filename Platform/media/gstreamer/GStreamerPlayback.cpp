@@ -1,0 +1,820 @@
+#include "Platform/media/internal/GStreamerPlayback.hpp"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "Platform/media/engine/MediaError.hpp"
+#include "Platform/media/engine/MediaPlayback.hpp"
+#include "Platform/media/engine/VideoFrame.hpp"
+#include "Platform/media/hls/HLSMasterPlaylist.hpp"
+#include "Platform/media/internal/HLSOptions.hpp"
+#include "Platform/media/internal/LanguageCodes.hpp"
+#include "Platform/media/internal/LibavProbe.hpp"
+#include "Platform/media/internal/LoopbackBridge.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/Log.hpp"
+
+namespace platform::media_detail {
+
+namespace {
+
+constexpr std::int32_t Nanoseconds = 1000000000;
+
+MediaTime fromClockTime(GstClockTime t) {
+    return GST_CLOCK_TIME_IS_VALID(t) ? MediaTime::make(static_cast<std::int64_t>(t), Nanoseconds) : MediaTime::invalid();
+}
+
+GstClockTime toClockTime(const MediaTime& t) {
+    if (!t.isNumeric() || t <= MediaTime::zero()) return 0;
+    return static_cast<GstClockTime>(t.convertedTo(Nanoseconds).value);
+}
+
+bool needsBridge(const URL& url) {
+    std::string scheme = url.scheme().value_or("");
+    if (!MediaEngine::loadsSchemeItself(scheme)) return true;
+    return scheme == "file" && url.path().ends_with(".m3u8");
+}
+
+// GStreamer's errors in our codes.
+Error mediaErrorOf(const GError* error) {
+    std::string text = error && error->message ? error->message : "playback failed";
+    if (!error) return MediaError::make(MediaError::Decode, text);
+    if (error->domain == GST_RESOURCE_ERROR) {
+        if (error->code == GST_RESOURCE_ERROR_NOT_FOUND || error->code == GST_RESOURCE_ERROR_OPEN_READ)
+            return MediaError::make(MediaError::NotFound, text);
+        return MediaError::make(MediaError::Network, text);
+    }
+    if (error->domain == GST_STREAM_ERROR &&
+        (error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND || error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND ||
+         error->code == GST_STREAM_ERROR_WRONG_TYPE || error->code == GST_STREAM_ERROR_NOT_IMPLEMENTED))
+        return MediaError::make(MediaError::Unsupported, text);
+    if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
+        return MediaError::make(MediaError::Unsupported, text);
+    return MediaError::make(MediaError::Decode, text);
+}
+
+std::string languageOfStream(GstStream* stream) {
+    std::string language;
+    if (GstTagList* tags = gst_stream_get_tags(stream)) {
+        gchar* code = nullptr;
+        if (gst_tag_list_get_string(tags, GST_TAG_LANGUAGE_CODE, &code) && code) language = code;
+        g_free(code);
+        gst_tag_list_unref(tags);
+    }
+    return localeForLanguageCode(language);
+}
+
+// The language part of a locale ("pt-BR" -> "pt").
+std::string primaryLanguage(const std::optional<std::string>& locale) {
+    if (!locale) return {};
+    std::string l = *locale;
+    std::size_t dash = l.find_first_of("-_");
+    return localeForLanguageCode(dash == std::string::npos ? l : l.substr(0, dash));
+}
+
+void audioSinkNotice() {
+    static std::once_flag once;
+    std::call_once(once, [] { Log::info("media", "no audio device answered: audio plays into a synced fakesink"); });
+}
+
+std::atomic<int> liveCores{0};
+
+struct Core : std::enable_shared_from_this<Core> {
+    Core() { ++liveCores; }
+    ~Core() { --liveCores; }
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
+    MediaPlaybackSetup setup;
+    bool realTime = true;
+    std::shared_ptr<DispatchQueue> queue;
+
+    // Guards everything below that the streaming threads touch, and the reports.
+    mutable std::mutex mutex;
+    bool stopped = false;
+    std::vector<MediaTime> marks;
+    GstClockTime lastPosition = 0;
+    guint32 segmentSeqnum = GST_SEQNUM_INVALID;
+    std::atomic<GstClockTime> current{0};
+    std::atomic<bool> videoSeen{false};
+    std::vector<MediaCue> pendingCues;
+    std::vector<MediaCue> activeCues;
+    std::string selectedTextStream;  // empty: captions off
+    std::optional<Error> loadError;
+    std::string masterText;
+
+    // Queue only.
+    GstElement* pipeline = nullptr;
+    GstElement* videoSink = nullptr;
+    GstElement* textSink = nullptr;
+    GstStreamCollection* collection = nullptr;
+    std::string bridgeToken;
+    std::optional<ProbedFile> probed;
+    MediaDescription description;
+    bool ready = false;
+    bool failed = false;
+    bool atEnd = false;
+    bool stalled = false;
+    bool looping = false;
+    double rate = 0;
+    double appliedRate = 1;
+    std::optional<std::string> selectedKey;
+    bool selectionGiven = false;
+    // A text stream chosen while playing starts where the demuxer has read to, ahead of the
+    // picture: once it is selected, a seek to the position reads it from there.
+    std::string refillFor;
+    std::optional<std::pair<std::uint64_t, MediaTime>> pendingSeek;
+    std::optional<std::pair<std::uint64_t, MediaTime>> seekInFlight;
+    bool muted = false;
+    double volume = 1;
+
+    template <class F>
+    void report(F&& f) {
+        std::lock_guard lock(mutex);
+        if (stopped) return;
+        if (auto l = setup.listener.lock()) f(*l);
+    }
+
+    // Queue.
+    void start();
+    void handle(GstMessage* message);
+    void becomeReady();
+    void describe();
+    void sendSelection();
+    void performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues = false);
+    void applyRate();
+    void teardown();
+    void fail(const Error& error);
+
+    // Streaming threads.
+    void sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo);
+    void sawText(GstSample* sample);
+    void sawFrame(GstSample* sample);
+    void updateCuesLocked(GstClockTime at);
+};
+
+GstBusSyncReply busHandler(GstBus*, GstMessage* message, gpointer data) {
+    auto* weak = static_cast<std::weak_ptr<Core>*>(data);
+    if (auto core = weak->lock()) {
+        gst_message_ref(message);
+        core->queue->async([core, message] {
+            core->handle(message);
+            gst_message_unref(message);
+        });
+    }
+    return GST_BUS_DROP;
+}
+
+GstPadProbeReturn bufferProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    auto* entry = static_cast<std::pair<Core*, bool>*>(data);
+    if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info)) entry->first->sawBuffer(pad, buffer, entry->second);
+    return GST_PAD_PROBE_OK;
+}
+
+// An app sink's sample, to the core's reader of its kind.
+template <void (Core::*See)(GstSample*)>
+GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (sample) {
+        (static_cast<Core*>(data)->*See)(sample);
+        gst_sample_unref(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn onPreroll(GstAppSink* sink, gpointer) {
+    if (GstSample* sample = gst_app_sink_pull_preroll(sink)) gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+void Core::start() {
+    std::string uri = setup.url.absoluteString();
+    if (setup.url.isFileURL() && !needsBridge(setup.url)) {
+        Error error;
+        probed = probeMediaFile(setup.url.path(), &error);
+        if (!probed) {
+            fail(error);
+            return;
+        }
+    }
+    if (needsBridge(setup.url)) {
+        std::weak_ptr<Core> weak = weak_from_this();
+        URL master = setup.url;
+        auto bridged = LoopbackBridge::shared().registerAsset(
+            setup.url, setup.url.isFileURL() ? nullptr : setup.resourceLoader, [weak, master](const URL& url, const Data& body) {
+                auto core = weak.lock();
+                if (!core) return;
+                std::lock_guard lock(core->mutex);
+                if (core->masterText.empty() && (url == master || url.path() == master.path()))
+                    core->masterText.assign(body.begin(), body.end());
+            });
+        if (!bridged) {
+            fail(MediaError::make(MediaError::Unsupported, "No loopback bridge for " + uri));
+            return;
+        }
+        bridgeToken = LoopbackBridge::tokenOf(*bridged);
+        uri = bridged->absoluteString();
+        // The loader's failures: the item fails with the delegate's own error.
+        if (setup.resourceLoader && !setup.url.isFileURL()) {
+            // Whatever the sources would make of it (a demuxer retries or skips a segment), the
+            // delegate's error ends the item.
+            LoopbackBridge::shared().onLoadFailure(bridgeToken, [weak](const Error& error) {
+                auto core = weak.lock();
+                if (!core) return;
+                {
+                    std::lock_guard lock(core->mutex);
+                    if (core->stopped) return;
+                    if (!core->loadError) core->loadError = error;
+                }
+                core->queue->async([weak, error] {
+                    auto c = weak.lock();
+                    if (!c) return;
+                    {
+                        std::lock_guard lock(c->mutex);
+                        if (c->stopped) return;
+                    }
+                    c->fail(error);
+                });
+            });
+        }
+    }
+    pipeline = gst_element_factory_make("playbin3", nullptr);
+    if (!pipeline) {
+        fail(MediaError::make(MediaError::Unsupported, "No playbin3"));
+        return;
+    }
+    gst_object_ref_sink(pipeline);
+    g_object_set(pipeline, "uri", uri.c_str(), nullptr);
+
+    // Video: videoconvert into BGRx frames.
+    GstElement* videoBin = gst_bin_new("video-output");
+    GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+    videoSink = gst_element_factory_make("appsink", "video-frames");
+    GstCaps* bgrx = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    gst_app_sink_set_caps(GST_APP_SINK(videoSink), bgrx);
+    gst_caps_unref(bgrx);
+    g_object_set(videoSink, "sync", realTime ? TRUE : FALSE, "emit-signals", FALSE, nullptr);
+    gst_bin_add_many(GST_BIN(videoBin), convert, videoSink, nullptr);
+    gst_element_link(convert, videoSink);
+    GstPad* convertSink = gst_element_get_static_pad(convert, "sink");
+    gst_element_add_pad(videoBin, gst_ghost_pad_new("sink", convertSink));
+    gst_object_unref(convertSink);
+    GstAppSinkCallbacks videoCallbacks{};
+    videoCallbacks.new_sample = onSample<&Core::sawFrame>;
+    videoCallbacks.new_preroll = onPreroll;
+    gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &videoCallbacks, this, nullptr);
+    GstPad* videoPad = gst_element_get_static_pad(videoSink, "sink");
+    gst_pad_add_probe(videoPad, GST_PAD_PROBE_TYPE_BUFFER, bufferProbe, new std::pair<Core*, bool>(this, true),
+                      [](gpointer p) { delete static_cast<std::pair<Core*, bool>*>(p); });
+    gst_object_unref(videoPad);
+
+    // Timed text into an app sink.
+    textSink = gst_element_factory_make("appsink", "text-cues");
+    GstCaps* text = gst_caps_new_empty_simple("text/x-raw");
+    gst_app_sink_set_caps(GST_APP_SINK(textSink), text);
+    gst_caps_unref(text);
+    g_object_set(textSink, "sync", realTime ? TRUE : FALSE, "emit-signals", FALSE, "async", FALSE, nullptr);
+    GstAppSinkCallbacks textCallbacks{};
+    textCallbacks.new_sample = onSample<&Core::sawText>;
+    textCallbacks.new_preroll = onPreroll;
+    gst_app_sink_set_callbacks(GST_APP_SINK(textSink), &textCallbacks, this, nullptr);
+
+    // Audio: the device, else a synced fakesink; tests take a fakesink that does not wait.
+    GstElement* audioSink = nullptr;
+    if (realTime) {
+        audioSink = gst_element_factory_make("autoaudiosink", nullptr);
+        if (audioSink && gst_element_set_state(audioSink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+            gst_element_set_state(audioSink, GST_STATE_NULL);
+            gst_object_unref(audioSink);
+            audioSink = nullptr;
+        }
+        if (audioSink) gst_element_set_state(audioSink, GST_STATE_NULL);
+    }
+    if (!audioSink) {
+        if (realTime) audioSinkNotice();
+        audioSink = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(audioSink, "sync", realTime ? TRUE : FALSE, nullptr);
+    }
+    GstPad* audioPad = gst_element_get_static_pad(audioSink, "sink");
+    if (audioPad) {
+        gst_pad_add_probe(audioPad, GST_PAD_PROBE_TYPE_BUFFER, bufferProbe, new std::pair<Core*, bool>(this, false),
+                          [](gpointer p) { delete static_cast<std::pair<Core*, bool>*>(p); });
+        gst_object_unref(audioPad);
+    }
+    g_object_set(pipeline, "video-sink", videoBin, "audio-sink", audioSink, "text-sink", textSink, nullptr);
+    g_object_set(pipeline, "mute", muted ? TRUE : FALSE, "volume", volume, nullptr);
+
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, busHandler, new std::weak_ptr<Core>(weak_from_this()),
+                             [](gpointer p) { delete static_cast<std::weak_ptr<Core>*>(p); });
+    gst_object_unref(bus);
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        fail(MediaError::make(MediaError::Unsupported, "Cannot play " + setup.url.absoluteString()));
+}
+
+void Core::fail(const Error& error) {
+    if (failed) return;
+    failed = true;
+    Error reported = error;
+    {
+        std::lock_guard lock(mutex);
+        if (loadError) reported = *loadError;
+    }
+    bool whilePlaying = ready;
+    report([&](MediaPlaybackListener& l) { l.playbackFailed(reported, whilePlaying); });
+    if (pipeline) gst_element_set_state(pipeline, GST_STATE_NULL);
+}
+
+void Core::handle(GstMessage* message) {
+    if (failed || !pipeline) return;
+    {
+        std::lock_guard lock(mutex);
+        if (stopped) return;
+    }
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ERROR: {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            fail(mediaErrorOf(error));
+            if (error) g_error_free(error);
+            break;
+        }
+        case GST_MESSAGE_ASYNC_DONE:
+            if (!ready) {
+                becomeReady();
+            } else if (seekInFlight) {
+                auto [id, time] = *seekInFlight;
+                seekInFlight.reset();
+                report([&](MediaPlaybackListener& l) { l.playbackSeeked(id, time); });
+            }
+            break;
+        case GST_MESSAGE_STREAMS_SELECTED: {
+            if (refillFor.empty()) break;
+            bool selected = false;
+            for (guint i = 0; i < gst_message_streams_selected_get_size(message); ++i) {
+                if (GstStream* stream = gst_message_streams_selected_get_stream(message, i)) {
+                    const gchar* id = gst_stream_get_stream_id(stream);
+                    selected = selected || (id && refillFor == id);
+                    gst_object_unref(stream);
+                }
+            }
+            if (!selected) break;
+            refillFor.clear();
+            // Where it is, with the cues it shows: the ones read again are the same.
+            if (!seekInFlight && !atEnd) performSeek(0, fromClockTime(current.load()), true, true);
+            break;
+        }
+        case GST_MESSAGE_STREAM_COLLECTION: {
+            GstStreamCollection* received = nullptr;
+            gst_message_parse_stream_collection(message, &received);
+            if (received) {
+                if (collection) gst_object_unref(collection);
+                collection = received;
+                if (ready) sendSelection();
+            }
+            break;
+        }
+        case GST_MESSAGE_EOS: {
+            if (!ready) break;
+            MediaTime end = description.duration.isNumeric() ? description.duration : fromClockTime(current.load());
+            {
+                std::lock_guard lock(mutex);
+                MediaTime from = fromClockTime(lastPosition);
+                auto mark = std::upper_bound(marks.begin(), marks.end(), from);
+                if (!stopped && mark != marks.end() && *mark <= end)
+                    if (auto l = setup.listener.lock()) l->playbackCrossed(from, end);
+                lastPosition = toClockTime(end);
+                current = toClockTime(end);
+                pendingCues.clear();
+                updateCuesLocked(toClockTime(end));
+            }
+            if (looping) {
+                report([](MediaPlaybackListener& l) { l.playbackEnded(true); });
+                performSeek(0, MediaTime::zero(), true);
+            } else {
+                // Paused at the end, as the contract has it: a seek from here does not play on.
+                atEnd = true;
+                rate = 0;
+                gst_element_set_state(pipeline, GST_STATE_PAUSED);
+                report([](MediaPlaybackListener& l) { l.playbackEnded(false); });
+            }
+            break;
+        }
+        case GST_MESSAGE_BUFFERING: {
+            gint percent = 100;
+            gst_message_parse_buffering(message, &percent);
+            if (!ready || rate == 0) break;
+            if (percent < 100 && !stalled) {
+                stalled = true;
+                gst_element_set_state(pipeline, GST_STATE_PAUSED);
+                report([](MediaPlaybackListener& l) { l.playbackStalled(true); });
+            } else if (percent >= 100 && stalled) {
+                stalled = false;
+                gst_element_set_state(pipeline, GST_STATE_PLAYING);
+                report([](MediaPlaybackListener& l) { l.playbackStalled(false); });
+            }
+            break;
+        }
+        case GST_MESSAGE_DURATION_CHANGED:
+            if (ready && !probed) {
+                gint64 duration = 0;
+                if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+                    description.duration = fromClockTime(static_cast<GstClockTime>(duration));
+                    report([&](MediaPlaybackListener& l) { l.playbackDescribed(description); });
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Core::describe() {
+    if (probed) {
+        description = probed->description;
+        return;
+    }
+    gint64 duration = 0;
+    description.duration = gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0
+                               ? fromClockTime(static_cast<GstClockTime>(duration))
+                               : MediaTime::indefinite();
+    std::string master;
+    {
+        std::lock_guard lock(mutex);
+        master = masterText;
+    }
+    int trackID = 1;
+    if (collection) {
+        for (guint i = 0; i < gst_stream_collection_get_size(collection); ++i) {
+            GstStream* stream = gst_stream_collection_get_stream(collection, i);
+            GstStreamType type = gst_stream_get_stream_type(stream);
+            if (type & GST_STREAM_TYPE_VIDEO) {
+                description.hasVideo = true;
+                description.tracks.push_back({trackID++, "vide", std::nullopt, std::nullopt, true});
+            } else if (type & GST_STREAM_TYPE_AUDIO) {
+                description.hasAudio = true;
+                description.tracks.push_back({trackID++, "soun", std::nullopt, std::nullopt, true});
+            } else if ((type & GST_STREAM_TYPE_TEXT) && master.empty()) {
+                std::string language = languageOfStream(stream);
+                MediaLegibleOptionDescription option;
+                option.key = "stream:" + std::to_string(i);
+                option.localeIdentifier = language.empty() ? std::nullopt : std::optional(language);
+                option.extendedLanguageTag = option.localeIdentifier;
+                option.displayName = language.empty() ? "Subtitles " + std::to_string(i) : languageDisplayName(language);
+                option.title = option.displayName;
+                description.legibleOptions.push_back(option);
+                description.tracks.push_back({trackID++, "sbtl", option.localeIdentifier, option.localeIdentifier, true});
+            }
+        }
+    }
+    if (!master.empty())
+        if (auto playlist = HLSMasterPlaylist::parse(master))
+            for (const auto& [option, rendition] : legibleOptionsOfMaster(*playlist)) {
+                description.legibleOptions.push_back(option);
+                description.tracks.push_back({trackID++, "sbtl", rendition->language, rendition->language, true});
+            }
+}
+
+void Core::becomeReady() {
+    ready = true;
+    describe();
+    // A text sink's sync is forced on while playsink builds its chain: set it back.
+    if (!realTime) g_object_set(textSink, "sync", FALSE, nullptr);
+    MediaTime duration = description.duration;
+    report([&](MediaPlaybackListener& l) {
+        l.playbackDescribed(description);
+        if (duration.isNumeric()) l.playbackLoadedRanges({TimeRange{MediaTime::zero(), duration}});
+        l.playbackReady();
+    });
+    if (!selectionGiven) {
+        for (const auto& option : description.legibleOptions)
+            if (option.isDefault) {
+                selectedKey = option.key;
+                break;
+            }
+    }
+    sendSelection();
+    if (pendingSeek) {
+        auto [id, time] = *pendingSeek;
+        pendingSeek.reset();
+        performSeek(id, time, true);
+    }
+    applyRate();
+}
+
+// The text stream of the selected option: by language, then by order among the text streams.
+void Core::sendSelection() {
+    if (!ready || !pipeline || !collection) return;
+    std::vector<std::string> textStreams, textLanguages;
+    std::string videoID, audioID;
+    for (guint i = 0; i < gst_stream_collection_get_size(collection); ++i) {
+        GstStream* stream = gst_stream_collection_get_stream(collection, i);
+        const gchar* id = gst_stream_get_stream_id(stream);
+        if (!id) continue;
+        GstStreamType type = gst_stream_get_stream_type(stream);
+        if ((type & GST_STREAM_TYPE_VIDEO) && videoID.empty()) videoID = id;
+        if ((type & GST_STREAM_TYPE_AUDIO) && audioID.empty()) audioID = id;
+        if (type & GST_STREAM_TYPE_TEXT) {
+            textStreams.push_back(id);
+            textLanguages.push_back(languageOfStream(stream));
+        }
+    }
+    std::string chosen;
+    if (selectedKey) {
+        std::vector<bool> used(textStreams.size(), false);
+        for (const auto& option : description.legibleOptions) {
+            std::string language = primaryLanguage(option.localeIdentifier);
+            std::size_t match = textStreams.size();
+            for (std::size_t t = 0; t < textStreams.size() && match == textStreams.size(); ++t)
+                if (!used[t] && !language.empty() && primaryLanguage(textLanguages[t]) == language) match = t;
+            for (std::size_t t = 0; t < textStreams.size() && match == textStreams.size(); ++t)
+                if (!used[t]) match = t;
+            if (match == textStreams.size()) continue;
+            used[match] = true;
+            if (option.key == *selectedKey) chosen = textStreams[match];
+        }
+    }
+    GList* ids = nullptr;
+    if (!videoID.empty()) ids = g_list_append(ids, g_strdup(videoID.c_str()));
+    if (!audioID.empty()) ids = g_list_append(ids, g_strdup(audioID.c_str()));
+    if (!chosen.empty()) ids = g_list_append(ids, g_strdup(chosen.c_str()));
+    if (ids) gst_element_send_event(pipeline, gst_event_new_select_streams(ids));
+    g_list_free_full(ids, g_free);
+    std::lock_guard lock(mutex);
+    if (chosen != selectedTextStream) {
+        selectedTextStream = chosen;
+        pendingCues.clear();
+        updateCuesLocked(current.load());
+    }
+}
+
+void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues) {
+    atEnd = false;
+    GstSeekFlags flags = static_cast<GstSeekFlags>(
+        GST_SEEK_FLAG_FLUSH | (accurate ? GST_SEEK_FLAG_ACCURATE : (GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_NEAREST)));
+    GstClockTime target = toClockTime(time);
+    if (description.duration.isNumeric()) target = std::min(target, toClockTime(description.duration));
+    double playRate = rate > 0 ? rate : appliedRate;
+    GstEvent* seek = gst_event_new_seek(playRate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                                        static_cast<gint64>(target), GST_SEEK_TYPE_NONE, -1);
+    {
+        std::lock_guard lock(mutex);
+        lastPosition = target;
+        current = target;
+        if (!keepCues) {
+            pendingCues.clear();
+            updateCuesLocked(target);
+        }
+    }
+    appliedRate = playRate;
+    if (id) seekInFlight = std::make_pair(id, fromClockTime(target));
+    gst_element_send_event(pipeline, seek);
+}
+
+void Core::applyRate() {
+    if (!ready || failed || !pipeline) return;
+    if (rate == 0) {
+        gst_element_set_state(pipeline, GST_STATE_PAUSED);
+        return;
+    }
+    if (atEnd) performSeek(0, MediaTime::zero(), true);
+    else if (rate != appliedRate) performSeek(0, fromClockTime(current.load()), true);
+    if (!stalled) gst_element_set_state(pipeline, GST_STATE_PLAYING);
+}
+
+void Core::teardown() {
+    // The demuxer's downloads wait for an answer as the pipeline stops, so the bridge drops them
+    // first; the source of the asset's own URL cancels its request as it stops, and answering it
+    // while it does is what this order avoids. The token ends once the pipeline is gone.
+    std::string token = std::exchange(bridgeToken, std::string());
+    if (!token.empty()) LoopbackBridge::shared().cancelDependentRequests(token);
+    if (pipeline) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        GstBus* bus = gst_element_get_bus(pipeline);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(pipeline);
+        pipeline = nullptr;
+    }
+    if (collection) gst_object_unref(collection);
+    collection = nullptr;
+    if (!token.empty()) LoopbackBridge::shared().unregister(token);
+}
+
+void Core::sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo) {
+    if (fromVideo) videoSeen = true;
+    else if (videoSeen) return;
+    GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(pts)) return;
+    GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    if (!event) return;
+    const GstSegment* segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    guint32 seqnum = gst_event_get_seqnum(event);
+    GstClockTime position = segment && segment->format == GST_FORMAT_TIME
+                                ? gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts)
+                                : GST_CLOCK_TIME_NONE;
+    gst_event_unref(event);
+    if (!GST_CLOCK_TIME_IS_VALID(position)) return;
+    std::lock_guard lock(mutex);
+    if (stopped) return;
+    if (seqnum != segmentSeqnum) {
+        // A new segment (a seek, a loop): no crossing into it.
+        segmentSeqnum = seqnum;
+        lastPosition = position;
+    } else if (position > lastPosition) {
+        MediaTime from = fromClockTime(lastPosition), to = fromClockTime(position);
+        auto mark = std::upper_bound(marks.begin(), marks.end(), from);
+        if (mark != marks.end() && *mark <= to)
+            if (auto l = setup.listener.lock()) l->playbackCrossed(from, to);
+        lastPosition = position;
+    }
+    current = position;
+    updateCuesLocked(position);
+}
+
+void Core::updateCuesLocked(GstClockTime at) {
+    MediaTime now = fromClockTime(at);
+    std::vector<MediaCue> active;
+    for (const auto& cue : pendingCues)
+        if (cue.isActiveAt(now)) active.push_back(cue);
+    if (active == activeCues) return;
+    activeCues = active;
+    if (stopped) return;
+    if (auto l = setup.listener.lock()) l->playbackCues(activeCues, now);
+}
+
+void Core::sawText(GstSample* sample) {
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    // Cue buffers carry running times; a segment not in time (seen during a switch) is dropped.
+    if (!segment || segment->format != GST_FORMAT_TIME || !buffer || !GST_BUFFER_PTS_IS_VALID(buffer)) return;
+    GstClockTime start = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    if (!GST_CLOCK_TIME_IS_VALID(start)) return;
+    GstClockTime duration = GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 2 * GST_SECOND;
+    std::string format = "utf8";
+    if (GstCaps* caps = gst_sample_get_caps(sample))
+        if (const gchar* f = gst_structure_get_string(gst_caps_get_structure(caps, 0), "format")) format = f;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+    std::string text(reinterpret_cast<const char*>(map.data), map.size);
+    gst_buffer_unmap(buffer, &map);
+    while (!text.empty() && (text.back() == '\0' || text.back() == '\n')) text.pop_back();
+    if (text.empty()) return;
+    MediaCue cue;
+    if (format == "pango-markup") {
+        cue = MediaCue::fromMarkup(fromClockTime(start), fromClockTime(start + duration), text);
+    } else {
+        cue.start = fromClockTime(start);
+        cue.end = fromClockTime(start + duration);
+        cue.text = text;
+    }
+    // Only the selected stream's cues: those still queued from the one before are dropped.
+    std::string streamID;
+    if (GstPad* pad = gst_element_get_static_pad(textSink, "sink")) {
+        if (GstStream* stream = gst_pad_get_stream(pad)) {
+            if (const gchar* id = gst_stream_get_stream_id(stream)) streamID = id;
+            gst_object_unref(stream);
+        }
+        gst_object_unref(pad);
+    }
+    std::lock_guard lock(mutex);
+    if (stopped || selectedTextStream.empty() || (!streamID.empty() && streamID != selectedTextStream)) return;
+    if (std::any_of(pendingCues.begin(), pendingCues.end(), [&](const MediaCue& c) { return c == cue; })) return;
+    auto at = std::upper_bound(pendingCues.begin(), pendingCues.end(), cue,
+                               [](const MediaCue& a, const MediaCue& b) { return a.start < b.start; });
+    pendingCues.insert(at, cue);
+    // Bounded: cues far behind the position are dropped.
+    MediaTime now = fromClockTime(current.load());
+    std::erase_if(pendingCues, [&](const MediaCue& c) { return c.end + MediaTime::make(10, 1) < now; });
+    updateCuesLocked(current.load());
+}
+
+void Core::sawFrame(GstSample* sample) {
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstVideoInfo info;
+    if (!buffer || !caps || !gst_video_info_from_caps(&info, caps)) return;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+    auto frame = std::make_shared<VideoFrame>();
+    frame->width = GST_VIDEO_INFO_WIDTH(&info);
+    frame->height = GST_VIDEO_INFO_HEIGHT(&info);
+    frame->stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    std::size_t bytes = static_cast<std::size_t>(frame->stride) * static_cast<std::size_t>(frame->height);
+    frame->pixels.assign(map.data, map.data + std::min<std::size_t>(bytes, map.size));
+    gst_buffer_unmap(buffer, &map);
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    if (segment && segment->format == GST_FORMAT_TIME && GST_BUFFER_PTS_IS_VALID(buffer))
+        frame->time = fromClockTime(gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer)));
+    std::lock_guard lock(mutex);
+    if (stopped) return;
+    if (auto l = setup.listener.lock()) l->playbackFrame(frame);
+}
+
+// The playback the player holds: commands go to the core's serial queue.
+class GStreamerPlayback : public MediaPlayback {
+public:
+    explicit GStreamerPlayback(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+    ~GStreamerPlayback() override { stop(); }
+
+    void start() override {
+        post([](Core& c) { c.start(); });
+    }
+    void setRate(double rate) override {
+        post([rate](Core& c) {
+            c.rate = std::max(0.0, rate);
+            c.applyRate();
+        });
+    }
+    void seek(std::uint64_t seekID, const MediaTime& time, const MediaTime& toleranceBefore,
+              const MediaTime& toleranceAfter) override {
+        bool accurate = toleranceBefore == MediaTime::zero() && toleranceAfter == MediaTime::zero();
+        post([seekID, time, accurate](Core& c) {
+            if (c.failed) return;
+            if (!c.ready) {
+                c.pendingSeek = std::make_pair(seekID, time);
+                return;
+            }
+            c.performSeek(seekID, time, accurate);
+        });
+    }
+    void selectLegible(const std::optional<std::string>& optionKey) override {
+        post([optionKey](Core& c) {
+            c.selectedKey = optionKey;
+            c.selectionGiven = true;
+            std::string before = c.selectedTextStream;
+            c.sendSelection();
+            if (c.ready && !c.selectedTextStream.empty() && c.selectedTextStream != before)
+                c.refillFor = c.selectedTextStream;
+        });
+    }
+    void setMarks(std::vector<MediaTime> marks) override {
+        std::sort(marks.begin(), marks.end());
+        std::lock_guard lock(core_->mutex);
+        core_->marks = std::move(marks);
+    }
+    void setLooping(bool looping) override {
+        post([looping](Core& c) { c.looping = looping; });
+    }
+    void setMuted(bool muted) override {
+        post([muted](Core& c) {
+            c.muted = muted;
+            if (c.pipeline) g_object_set(c.pipeline, "mute", muted ? TRUE : FALSE, nullptr);
+        });
+    }
+    void setVolume(float volume) override {
+        post([volume](Core& c) {
+            c.volume = volume;
+            if (c.pipeline) g_object_set(c.pipeline, "volume", static_cast<double>(volume), nullptr);
+        });
+    }
+    MediaTime currentTime() const override { return fromClockTime(core_->current.load()); }
+    void stop() override {
+        {
+            std::lock_guard lock(core_->mutex);
+            if (core_->stopped) return;
+            core_->stopped = true;
+            core_->setup.listener.reset();
+        }
+        auto core = core_;
+        core_->queue->async([core] { core->teardown(); });
+    }
+
+private:
+    template <class F>
+    void post(F&& work) {
+        auto core = core_;
+        core_->queue->async([core, work = std::forward<F>(work)]() mutable {
+            {
+                std::lock_guard lock(core->mutex);
+                if (core->stopped) return;
+            }
+            work(*core);
+        });
+    }
+    std::shared_ptr<Core> core_;
+};
+
+std::atomic<int> playbackCount{0};
+
+}  // namespace
+
+int liveGStreamerPlaybacks() { return liveCores.load(); }
+
+std::shared_ptr<MediaPlayback> makeGStreamerPlayback(MediaPlaybackSetup setup, bool realTimeSinks) {
+    auto core = std::make_shared<Core>();
+    core->setup = std::move(setup);
+    core->realTime = realTimeSinks;
+    core->queue = DispatchQueue::serial("platform.media.gstreamer." + std::to_string(++playbackCount));
+    return std::make_shared<GStreamerPlayback>(std::move(core));
+}
+
+}  // namespace platform::media_detail
