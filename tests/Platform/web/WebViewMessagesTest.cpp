@@ -104,6 +104,9 @@ TEST_F(WebViewMessagesTest, TheControllerHoldsItsHandlerUntilTheChannelIsRemoved
 using WebViewMessagesDeathTest = WebViewMessagesTest;
 
 TEST_F(WebViewMessagesDeathTest, AChannelAddedTwiceAborts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a channel added twice is fatal only in builds without NDEBUG; here it is logged and ignored";
+#endif
     addChannel("api");
     EXPECT_DEATH(addChannel("api"), "message channel \"api\" added twice");
 }

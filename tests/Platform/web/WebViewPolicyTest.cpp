@@ -97,12 +97,18 @@ TEST_F(WebViewPolicyTest, WithoutADelegateEverythingIsAllowed) {
 using WebViewPolicyDeathTest = WebViewPolicyTest;
 
 TEST_F(WebViewPolicyDeathTest, NoAnswerAbortsNamingTheAddress) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a policy answered wrongly is fatal only in builds without NDEBUG; here it is logged";
+#endif
     delegate->decide = [](auto&, auto&, auto&) {};
     EXPECT_DEATH(engine().raiseNavigation(*web, action("https://example.com/silent", NavigationType::Link, NavigationTarget::MainFrame)),
                  "without answering the policy for https://example.com/silent");
 }
 
 TEST_F(WebViewPolicyDeathTest, ASecondAnswerAborts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a policy answered wrongly is fatal only in builds without NDEBUG; here it is logged";
+#endif
     delegate->decide = [](auto&, auto&, auto& handler) {
         handler(NavigationPolicy::Allow);
         handler(NavigationPolicy::Cancel);
