@@ -115,6 +115,46 @@ TEST_F(ScreenCatalogueTest, AFullHeightPictureShowsThePageToItsEndAtTheLargestTe
     }
 }
 
+// Every presentation page shows what it presents on both kinds of device: a broken page would
+// otherwise draw only its presenter.
+TEST_F(ScreenCatalogueTest, EveryPresentationPageShowsItsPresentationOnPhoneAndTablet) {
+    struct Case {
+        const char* name;
+        const char* phone;
+        const char* tablet;
+    } cases[] = {
+        {"sheet", "presented sheet", "presented sheet"},
+        {"formSheet", "presented sheet", "presented formSheet 540x620"},
+        {"popover.up", "presented popover arrow=up", "presented popover arrow=up"},
+        {"popover.down", "presented popover arrow=down", "presented popover arrow=down"},
+        {"popover.left", "presented popover arrow=left", "presented popover arrow=left"},
+        {"popover.right", "presented popover arrow=right", "presented popover arrow=right"},
+        {"halfHeight", "presented custom", "presented custom"},
+        {"alert", "actions=[\"Cancel\",\"Retry\"*] presented overFullScreen", "presented overFullScreen"},
+        {"alert.stacked", "\"Discard photos\"", "\"Discard photos\""},
+        {"actionSheet", "AlertDialog \"Add a file\"", "presented popover arrow=up"},
+        {"menu", "MenuItem \"Share\"", "MenuItem \"Share\""},
+        {"editMenu", "EditMenu items=[\"Copy\"", "EditMenu items=[\"Copy\""},
+        {"shareSheet", "ShareSheet activities=[", "ShareSheet activities=["},
+        {"shareSheet.everyActivity", "ShareSheet activities=[", "ShareSheet activities=["},
+        {"declarative", "Button \"Keep learning\"", "Button \"Keep learning\""},
+    };
+    auto& catalogue = ScreenCatalogue::shared();
+    for (const auto& c : cases) {
+        for (bool tablet : {false, true}) {
+            std::string name = std::string("gallery.presentations.") + c.name;
+            SCOPED_TRACE(name + (tablet ? " on a tablet" : " on a phone"));
+            ScreenCatalogue::Options options;
+            options.profile = tablet ? DeviceProfile::tablet() : DeviceProfile::phone();
+            options.profile.appearance = tablet ? UserInterfaceStyle::Dark : UserInterfaceStyle::Light;
+            Error error;
+            auto text = catalogue.write(name, options, (folder / "page.png").string(), &error);
+            ASSERT_TRUE(text) << error.localizedDescription();
+            EXPECT_NE(text->find(tablet ? c.tablet : c.phone), std::string::npos) << *text;
+        }
+    }
+}
+
 TEST_F(ScreenCatalogueTest, TheRecorderWritesEachScreenPassedOnceLaidOut) {
     auto& recorder = ScreenRecorder::shared();
     std::string out = (folder / "passed").string();
