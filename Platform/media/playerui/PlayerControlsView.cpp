@@ -24,10 +24,10 @@ namespace platform {
 
 namespace {
 
-constexpr double controlsMargin = 8;
+constexpr double controlsMargin = 12;
 constexpr double timeLabelWidth = 56;
 // The picture's chrome is dark in either appearance.
-const Color scrimColour{0, 0, 0, 0.45};
+const Color scrimColour{0, 0, 0, 0.6};
 
 std::shared_ptr<Button> iconButton(const char* symbol, const char* label, const char* identifier, double size = 20) {
     auto button = std::make_shared<Button>(Button::Type::System);
@@ -64,7 +64,7 @@ PlayerControlsView::PlayerControlsView(std::weak_ptr<PlayerViewController> contr
     media_detail::requireMainThread("PlayerControlsView");
     media_detail::registerPlayerClass("PlayerControls", "View");
     setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
-    playPause_ = iconButton("play.fill", "Play", "player.playPause", 34);
+    playPause_ = iconButton("play.fill", "Play", "player.playPause", 30);
     fullScreen_ = iconButton("arrow.up.left.and.arrow.down.right", "Full Screen", "player.fullScreen");
     pictureInPicture_ = iconButton("pip.enter", "Picture in Picture", "player.pictureInPicture");
     subtitles_ = iconButton("captions.bubble", "Subtitles", "player.subtitles");
@@ -160,10 +160,12 @@ void PlayerControlsView::refresh() {
     bool playing = player && player->rate() > 0;
     if (playing != playing_ || !playPause_->currentImage()) {
         playing_ = playing;
-        playPause_->setImage(systemImageNamed(playing ? "pause.fill" : "play.fill", SymbolConfiguration::withPointSize(34), 3));
+        playPause_->setImage(systemImageNamed(playing ? "pause.fill" : "play.fill", SymbolConfiguration::withPointSize(30), 3));
         playPause_->setAccessibilityLabel(std::string(playing ? "Pause" : "Play"));
     }
     playPause_->setEnabled(player != nullptr);
+    // The picture has gone to the floating view, where its place says so.
+    showHidden(*playPause_, controller->isPictureInPictureActive());
     double duration = item ? item->duration().seconds() : NAN;
     double now = player ? player->currentTime().seconds() : 0;
     bool known = std::isfinite(duration) && duration > 0;
@@ -197,7 +199,8 @@ void PlayerControlsView::layoutSubviews() {
     fullScreen_->setFrame({right - BarHeight, top, BarHeight, BarHeight});
     double pipRight = fullScreen_->isHidden() ? right : right - BarHeight;
     pictureInPicture_->setFrame({pipRight - BarHeight, top, BarHeight, BarHeight});
-    playPause_->setFrame({b.midX() - PlayButtonSize / 2, b.midY() - PlayButtonSize / 2, PlayButtonSize, PlayButtonSize});
+    double play = b.height() < CompactHeight ? CompactPlayButtonSize : PlayButtonSize;
+    playPause_->setFrame({b.midX() - play / 2, b.midY() - play / 2, play, play});
     double end = subtitles_->superview() && !subtitles_->isHidden() ? right - BarHeight : right;
     subtitles_->setFrame({right - BarHeight, bottom, BarHeight, BarHeight});
     elapsed_->setFrame({left, bottom, timeLabelWidth, BarHeight});
@@ -207,12 +210,19 @@ void PlayerControlsView::layoutSubviews() {
                          Slider::ThumbSize});
 }
 
+double PlayerControlsView::bottomBandHeight() const { return safeAreaInsets().bottom + BarHeight + controlsMargin; }
+
+// Dark at the edges behind the bars, fading out towards the picture's middle.
 void PlayerControlsView::draw(GraphicsContext& g, const Rect& rect) {
-    EdgeInsets insets = safeAreaInsets();
-    double band = BarHeight + 2 * controlsMargin;
-    g.setFillColor(scrimColour);
-    g.fillRect({rect.minX(), rect.minY(), rect.width(), insets.top + band});
-    g.fillRect({rect.minX(), rect.maxY() - insets.bottom - band, rect.width(), insets.bottom + band});
+    double top = safeAreaInsets().top + BarHeight + 2 * controlsMargin, bottom = bottomBandHeight() + controlsMargin;
+    g.saveState();
+    g.clipToRect({rect.minX(), rect.minY(), rect.width(), top});
+    g.drawLinearGradient({scrimColour, Color::clear()}, {}, {rect.minX(), rect.minY()}, {rect.minX(), rect.minY() + top});
+    g.restoreState();
+    g.saveState();
+    g.clipToRect({rect.minX(), rect.maxY() - bottom, rect.width(), bottom});
+    g.drawLinearGradient({Color::clear(), scrimColour}, {}, {rect.minX(), rect.maxY() - bottom}, {rect.minX(), rect.maxY()});
+    g.restoreState();
 }
 
 std::shared_ptr<View> PlayerControlsView::hitTest(Point point, const Event* event) {

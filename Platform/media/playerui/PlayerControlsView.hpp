@@ -22,6 +22,9 @@ class PlayerControlsView : public View {
 public:
     static constexpr double BarHeight = 44;
     static constexpr double PlayButtonSize = 64;
+    // In a picture shorter than CompactHeight (a phone's embedded one).
+    static constexpr double CompactPlayButtonSize = 44;
+    static constexpr double CompactHeight = 300;
 
     explicit PlayerControlsView(std::weak_ptr<PlayerViewController> controller);
     // Adds the targets, which need the view in a shared pointer.
@@ -39,6 +42,8 @@ public:
     const std::shared_ptr<Button>& subtitleButton() const { return subtitles_; }
 
     void refresh();
+    // The bottom bar with its margin, safe area included: what captions stay above.
+    double bottomBandHeight() const;
     // "1:05", "1:02:03"; "--:--" when not known.
     static std::string formatTime(double seconds);
 

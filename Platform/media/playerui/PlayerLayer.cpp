@@ -126,13 +126,15 @@ void PlayerLayer::draw(GraphicsContext& g, const Rect& rect) {
     if (!captionText()) return;
     Rect picture = frame ? videoRect() : rect;
     double size = std::clamp(picture.height() * captionShare, captionMinimum, captionMaximum);
+    // Above the controls' bar: just clear of it; at the picture's foot: a little higher.
+    double bottom = captionInset_ > 0 ? std::min(picture.maxY(), rect.maxY() - captionInset_) : picture.maxY() - size * 0.6;
     TextLayoutOptions options;
     options.width = picture.width() * 0.9;
     options.alignment = TextAlignment::Center;
     TextLayout layout(captionString(item->activeCues(), size), options);
     Size text = layout.size();
     double pad = size * 0.3;
-    Rect box{picture.midX() - text.width / 2 - pad, picture.maxY() - size * 0.6 - text.height - pad, text.width + 2 * pad,
+    Rect box{picture.midX() - text.width / 2 - pad, bottom - text.height - 2 * pad, text.width + 2 * pad,
              text.height + 2 * pad};
     g.setFillColor(Color(0, 0, 0, 0.6));
     g.fillRoundedRect(box, pad);

@@ -37,6 +37,9 @@ public:
     std::optional<std::string> captionText() const;
     // A ready item without video.
     bool showsAudioOnlyPlaceholder() const;
+    // Captions stay above this much of the bottom (the controls' bar while it shows).
+    double captionBottomInset() const { return captionInset_; }
+    void setCaptionBottomInset(double inset) { captionInset_ = inset; }
 
     void draw(GraphicsContext& context, const Rect& rect) override;
     void describeInto(DescribeNode& node) const override;
@@ -45,6 +48,7 @@ private:
     std::shared_ptr<Image> imageOf(const std::shared_ptr<const VideoFrame>& frame) const;
 
     std::shared_ptr<Player> player_;
+    double captionInset_ = 0;
     mutable std::shared_ptr<const VideoFrame> cachedFrame_;
     mutable std::shared_ptr<Image> cachedImage_;
 };

@@ -190,6 +190,7 @@ void PlayerViewController::restartHideTimer() {
 
 void PlayerViewController::turn() {
     if (controls_) controls_->refresh();
+    layer_->setCaptionBottomInset(controlsVisible() && layer_->superview() == content_ ? controls_->bottomBandHeight() : 0);
     bool playing = player_ && player_->rate() > 0;
     if (playing != wasPlaying_) {
         wasPlaying_ = playing;

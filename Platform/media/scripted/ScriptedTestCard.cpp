@@ -13,7 +13,7 @@ namespace {
 
 // Segments a..g of each digit, bit 0 = a (top), clockwise, g the middle.
 constexpr std::uint8_t digitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-constexpr int digitWidth = 24, digitHeight = 40, stroke = 5, digitGap = 8;
+constexpr int digitWidth = 20, digitHeight = 34, stroke = 4, digitGap = 6;
 
 struct CardPainter {
     VideoFrame& frame;
@@ -54,8 +54,7 @@ std::shared_ptr<VideoFrame> ScriptedTestCard::frame(const MediaTime& time) {
     frame->pixels.assign(std::size_t(frame->stride) * Height, 0);
     frame->time = time;
     CardPainter paint{*frame};
-    for (int bar = 0; bar < 4; ++bar) paint.fill(bar * Width / 4, 0, Width / 4, BarsHeight, Bars[bar]);
-    paint.fill(0, BarsHeight, Width, Height - BarsHeight, {0, 0, 0});
+    for (int bar = 0; bar < 4; ++bar) paint.fill(bar * Width / 4, StripHeight, Width / 4, Height - StripHeight, Bars[bar]);
 
     double seconds = time.isNumeric() ? std::max(0.0, time.seconds()) : 0;
     // Tenths, rounded down (a hair under a tenth counts as it: 12.1 is 12.0999...).
@@ -64,16 +63,16 @@ std::shared_ptr<VideoFrame> ScriptedTestCard::frame(const MediaTime& time) {
     int digits[5] = {int(minutes / 10), int(minutes % 10), int(tenths / 100 % 6), int(tenths / 10 % 10), int(tenths % 10)};
     // "MM:SS.t": five digits, a colon after two and a point before the last.
     int width = 5 * digitWidth + 4 * digitGap + 2 * digitGap;
-    int x = (Width - width) / 2, y = BarsHeight + (Height - BarsHeight - digitHeight) / 2;
+    int x = (Width - width) / 2, y = (StripHeight - digitHeight) / 2;
     for (int i = 0; i < 5; ++i) {
         paint.digit(x, y, digits[i]);
         x += digitWidth + digitGap;
         if (i == 1) {
-            paint.fill(x - digitGap / 2, y + 10, stroke, stroke, Digits);
-            paint.fill(x - digitGap / 2, y + digitHeight - 15, stroke, stroke, Digits);
+            paint.fill(x - stroke / 2, y + digitHeight / 4, stroke, stroke, Digits);
+            paint.fill(x - stroke / 2, y + digitHeight * 3 / 4 - stroke, stroke, stroke, Digits);
             x += digitGap;
         } else if (i == 3) {
-            paint.fill(x - digitGap / 2, y + digitHeight - stroke, stroke, stroke, Digits);
+            paint.fill(x - stroke / 2, y + digitHeight - stroke, stroke, stroke, Digits);
             x += digitGap;
         }
     }

@@ -25,10 +25,10 @@ protected:
         std::size_t i = (std::size_t(at.y) * image->width() + std::size_t(at.x)) * 4;
         return {image->rgba()[i], image->rgba()[i + 1], image->rgba()[i + 2]};
     }
-    // Pixels of the strip below the bars that differ between two cards.
+    // Pixels of the time strip that differ between two cards.
     static int stripDifference(const VideoFrame& a, const VideoFrame& b) {
         int differ = 0;
-        for (int y = ScriptedTestCard::BarsHeight; y < a.height; ++y)
+        for (int y = 0; y < ScriptedTestCard::StripHeight; ++y)
             for (int x = 0; x < a.width; ++x)
                 differ += a.pixels[std::size_t(y) * a.stride + x * 4] != b.pixels[std::size_t(y) * b.stride + x * 4];
         return differ;
@@ -50,7 +50,7 @@ TEST_F(PlayerLayerTest, TheScriptedCardShowsTheMediaTimeAndFillsThePicture) {
     EXPECT_EQ(layer->videoRect(), (Rect{0, 60, 640, 360}));
     for (int bar = 0; bar < 4; ++bar) {
         SCOPED_TRACE(bar);
-        auto rgb = pixel(*layer, {bar * 160.0 + 80, 100});
+        auto rgb = pixel(*layer, {bar * 160.0 + 80, 300});
         EXPECT_EQ(rgb[0], ScriptedTestCard::Bars[bar].r);
         EXPECT_EQ(rgb[1], ScriptedTestCard::Bars[bar].g);
         EXPECT_EQ(rgb[2], ScriptedTestCard::Bars[bar].b);
@@ -78,8 +78,8 @@ TEST_F(PlayerLayerTest, CardsDifferOnlyInTheirTime) {
     auto again = ScriptedTestCard::frame(MediaTime::make(754, 10));
     EXPECT_EQ(a->pixels, again->pixels);
     EXPECT_GT(stripDifference(*a, *b), 0);
-    EXPECT_TRUE(std::equal(a->pixels.begin(), a->pixels.begin() + std::ptrdiff_t(a->stride) * ScriptedTestCard::BarsHeight,
-                           b->pixels.begin()));
+    auto bars = std::ptrdiff_t(a->stride) * ScriptedTestCard::StripHeight;
+    EXPECT_TRUE(std::equal(a->pixels.begin() + bars, a->pixels.end(), b->pixels.begin() + bars));
     EXPECT_EQ(stripDifference(*ScriptedTestCard::frame(MediaTime::invalid()), *ScriptedTestCard::frame(MediaTime::zero())),
               0);
 }
