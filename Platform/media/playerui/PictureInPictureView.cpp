@@ -2,6 +2,7 @@
 
 #include "Platform/media/internal/MediaMainThread.hpp"
 #include "Platform/media/internal/PlayerClassNames.hpp"
+#include "Platform/media/internal/PlayerSymbolButton.hpp"
 #include "Platform/media/playerui/PlayerViewController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/core/Layer.hpp"
@@ -19,13 +20,9 @@ constexpr double buttonSize = 32;
 constexpr float floatingZ = 1000;
 
 std::shared_ptr<Button> cardButton(const char* symbol, const char* label, const char* identifier) {
-    auto button = std::make_shared<Button>(Button::Type::System);
-    button->setImage(systemImageNamed(symbol, SymbolConfiguration::withPointSize(15), 3));
-    button->setTintColor(Color::white());
+    auto button = media_detail::playerSymbolButton(symbol, 15, label, identifier);
     button->setBackgroundColor(Color(0, 0, 0, 0.5));
     button->layer()->setCornerRadius(buttonSize / 2);
-    button->setAccessibilityLabel(std::string(label));
-    button->setAccessibilityIdentifier(std::string(identifier));
     return button;
 }
 

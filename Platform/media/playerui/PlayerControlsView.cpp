@@ -5,6 +5,7 @@
 
 #include "Platform/media/internal/MediaMainThread.hpp"
 #include "Platform/media/internal/PlayerClassNames.hpp"
+#include "Platform/media/internal/PlayerSymbolButton.hpp"
 #include "Platform/media/player/MediaAsset.hpp"
 #include "Platform/media/player/MediaSelectionGroup.hpp"
 #include "Platform/media/player/MediaSelectionOption.hpp"
@@ -30,12 +31,7 @@ constexpr double timeLabelWidth = 56;
 const Color scrimColour{0, 0, 0, 0.6};
 
 std::shared_ptr<Button> iconButton(const char* symbol, const char* label, const char* identifier, double size = 20) {
-    auto button = std::make_shared<Button>(Button::Type::System);
-    button->setImage(systemImageNamed(symbol, SymbolConfiguration::withPointSize(size), 3));
-    button->setTintColor(Color::white());
-    button->setAccessibilityLabel(std::string(label));
-    button->setAccessibilityIdentifier(std::string(identifier));
-    return button;
+    return media_detail::playerSymbolButton(symbol, size, label, identifier);
 }
 
 std::shared_ptr<Label> timeLabel(TextAlignment alignment) {
