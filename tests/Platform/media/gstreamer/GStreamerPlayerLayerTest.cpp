@@ -5,7 +5,6 @@
 #include "Platform/media/player/Player.hpp"
 #include "Platform/media/player/PlayerItem.hpp"
 #include "Platform/media/playerui/PlayerLayer.hpp"
-#include "Platform/media/playerui/testing/PlayerDriver.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
 #include "tests/Platform/media/gstreamer/GStreamerMediaTest.hpp"
@@ -14,7 +13,6 @@
 namespace gstreamerplayerlayertest {
 namespace {
 
-using platform::PlayerDriver;
 namespace fixtures = zova::mediafixtures;
 
 class GStreamerPlayerLayerTest : public GStreamerMediaTest {};
@@ -26,7 +24,7 @@ TEST_F(GStreamerPlayerLayerTest, ThePlayerLayersSnapshotShowsAFrameOfTheClip) {
     auto layer = std::make_shared<platform::PlayerLayer>(player);
     layer->setFrame({0, 0, double(fixtures::Width), double(fixtures::Height)});
     player->play();
-    ASSERT_TRUE(PlayerDriver::runUntil([&] { return layer->isReadyForDisplay(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return layer->isReadyForDisplay(); }));
     player->pause();
     EXPECT_FALSE(layer->showsAudioOnlyPlaceholder());
     EXPECT_EQ(layer->videoRect(), layer->bounds());
