@@ -180,7 +180,9 @@ void PlayerControlsView::refresh() {
         subtitles_->removeFromSuperview();
         setNeedsLayout();
     }
-    showHidden(*pictureInPicture_, !controller->allowsPictureInPicturePlayback() || controller->isPictureInPictureActive());
+    bool video = item && item->asset()->hasVideo();
+    showHidden(*pictureInPicture_,
+               !controller->allowsPictureInPicturePlayback() || controller->isPictureInPictureActive() || !video);
     pictureInPicture_->setEnabled(controller->isPictureInPicturePossible());
     showHidden(*fullScreen_, controller->isFullScreen());
     showHidden(*done_, !controller->isFullScreen());

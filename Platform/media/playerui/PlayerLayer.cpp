@@ -110,17 +110,18 @@ void PlayerLayer::draw(GraphicsContext& g, const Rect& rect) {
     if (frame && std::size_t(frame->stride) * frame->height <= frame->pixels.size())
         if (auto image = imageOf(frame)) g.drawImage(*image, videoRect());
     if (showsAudioOnlyPlaceholder()) {
-        double size = std::clamp(rect.height() * 0.2, 24.0, 72.0);
+        // A large faint note behind the middle (where the play button goes), the words below it.
+        double size = std::clamp(rect.height() * 0.28, 24.0, 120.0);
         if (auto note = systemImageNamed("music.note", SymbolConfiguration::withPointSize(size), g.scale())) {
             Size s = note->size();
-            g.setFillColor(Color::gray());
-            g.drawImage(*note, {rect.midX() - s.width / 2, rect.midY() - s.height, s.width, s.height});
+            g.setFillColor(Color(0.5, 0.5, 0.5, 0.5));
+            g.drawImage(*note, {rect.midX() - s.width / 2, rect.midY() - s.height / 2, s.width, s.height});
         }
         AttributedString text(AudioOnlyText, textAttributes(15, Color::lightGray()));
         TextLayoutOptions options;
         options.width = rect.width();
         options.alignment = TextAlignment::Center;
-        g.drawTextLayout(TextLayout(text, options), {rect.minX(), rect.midY() + 8});
+        g.drawTextLayout(TextLayout(text, options), {rect.minX(), rect.midY() + std::max(26.0, size / 2)});
     }
     auto item = player_ ? player_->currentItem() : nullptr;
     if (!captionText()) return;
