@@ -101,7 +101,7 @@ TEST_F(PlayerViewControllerTest, EmbeddedWithOrWithoutControlsAndItsDescription)
     EXPECT_EQ(none->describe(), "PlayerViewController no player");
 }
 
-// 12.105's walk: the button whose target answers the media selection action for touch-up-inside
+// The app's walk: the button whose target answers the media selection action for touch-up-inside
 // is there only when the item has a legible group; the app may hide it and it stays hidden.
 TEST_F(PlayerViewControllerTest, TheSubtitleButtonIsFoundByItsActionOnlyWithALegibleGroup) {
     auto silent = embed(Silent);
@@ -335,7 +335,7 @@ TEST_F(PlayerViewControllerTest, ADismissedScreenPlaysOnInTheCardAndGoesAfterClo
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(recorder->log, (Log{"will start", "will end", "alongside", "did start", "completion", "will stop", "did stop"}));
 
-    // 12.101's answer: not dismissed.
+    // A delegate that says no: not dismissed.
     auto kept = std::make_shared<PlayerViewController>();
     kept->setPlayer(player);
     recorder->dismissAtStart = false;
