@@ -10,6 +10,7 @@
 #include "Platform/media/internal/HLSOptions.hpp"
 #include "Platform/media/internal/LibavProbe.hpp"
 #include "Platform/media/internal/ResourceFetch.hpp"
+#include "Platform/media/scripted/ScriptedTestCard.hpp"
 #include "Platform/media/text/WebVTTDocument.hpp"
 #include "Platform/runtime/Clock.hpp"
 
@@ -18,6 +19,8 @@ namespace platform {
 namespace {
 
 constexpr std::int32_t ScriptedTimescale = 1000000000;
+// A video asset shows a new test card at least every this many media seconds while it plays.
+constexpr double TestCardInterval = 1;
 
 MediaTime scriptedTime(double seconds) { return MediaTime::fromSeconds(seconds, ScriptedTimescale); }
 
@@ -68,6 +71,7 @@ private:
     void becomeReadyLocked();
     void failLocked(const Error& error, bool whilePlaying);
     void reportCuesLocked(bool always);
+    void showCardLocked();
     std::vector<MediaCue> activeCuesLocked(const MediaTime& at) const;
     void loadPlainLocked();
     void loadHLSLocked();
@@ -379,6 +383,7 @@ void ScriptedPlayback::becomeReadyLocked() {
         anchorLocked(time < MediaTime::zero() ? MediaTime::zero() : time > end ? end : time);
         if (l) l->playbackSeeked(id, anchorMedia_);
     }
+    showCardLocked();
     reportCuesLocked(false);
     rescheduleLocked();
 }
@@ -415,6 +420,11 @@ void ScriptedPlayback::reportCuesLocked(bool always) {
     if (auto l = listener()) l->playbackCues(active_, at);
 }
 
+void ScriptedPlayback::showCardLocked() {
+    if (phase_ != Phase::Ready || !asset_.hasVideo) return;
+    if (auto l = listener()) l->playbackFrame(ScriptedTestCard::frame(positionLocked()));
+}
+
 void ScriptedPlayback::rescheduleLocked() {
     if (eventToken_) Clock::shared().cancel(eventToken_);
     eventToken_ = 0;
@@ -445,6 +455,7 @@ void ScriptedPlayback::rescheduleLocked() {
         consider(at);
     }
     if (asset_.playFailure) consider(scriptedTime(asset_.playFailure->at));
+    if (asset_.hasVideo) consider(scriptedTime((std::floor(now.seconds() / TestCardInterval) + 1) * TestCardInterval));
     double seconds = (next - now).seconds() / rate_;
     std::weak_ptr<ScriptedPlayback> weak = shared_from_this();
     eventToken_ = Clock::shared().schedule(anchorClock_.addingTimeInterval(std::max(0.0, seconds)), [weak, next] {
@@ -463,6 +474,7 @@ void ScriptedPlayback::fireLocked(const MediaTime& at) {
     auto l = listener();
     auto mark = std::upper_bound(marks_.begin(), marks_.end(), from);
     if (mark != marks_.end() && *mark <= at && l) l->playbackCrossed(from, at);
+    showCardLocked();
     reportCuesLocked(false);
     if (asset_.playFailure && scriptedTime(asset_.playFailure->at) == at) {
         failLocked(asset_.playFailure->error, true);
@@ -514,6 +526,7 @@ void ScriptedPlayback::setRate(double rate) {
         nextStall_ = 0;
         reportCuesLocked(false);
     }
+    showCardLocked();
     rescheduleLocked();
 }
 
@@ -531,6 +544,7 @@ void ScriptedPlayback::seek(std::uint64_t seekID, const MediaTime& time, const M
     nextStall_ = 0;
     while (nextStall_ < asset_.stalls.size() && scriptedTime(asset_.stalls[nextStall_].at) < target) ++nextStall_;
     if (auto l = listener()) l->playbackSeeked(seekID, target);
+    showCardLocked();
     reportCuesLocked(false);
     rescheduleLocked();
 }

@@ -26,6 +26,11 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"doc.on.doc", 0xF0C5},              {"envelope", 0xF0E0},                {"message", 0xF0E5},
     {"printer", 0xF02F},                 {"eyeglasses", 0xF06E},              {"person.crop.circle", 0xF2BE},
     {"pencil.tip.crop.circle", 0xF040},  {"book", 0xF02D},
+    // The player's controls.
+    {"play.fill", 0xF04B},               {"pause.fill", 0xF04C},              {"captions.bubble", 0xF20A},
+    {"arrow.up.left.and.arrow.down.right", 0xF065}, {"arrow.down.right.and.arrow.up.left", 0xF066},
+    {"pip.enter", 0xF2D2},               {"pip.exit", 0xF2D0},                {"xmark", 0xF00D},
+    {"checkmark", 0xF00C},               {"music.note", 0xF001},
 };
 
 std::optional<char32_t> pictogram(std::string_view name) {

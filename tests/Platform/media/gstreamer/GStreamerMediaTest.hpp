@@ -16,6 +16,7 @@
 #include "Platform/media/engine/MediaEngine.hpp"
 #include "Platform/media/gstreamer/GStreamerEngine.hpp"
 #include "Platform/media/player/PlayerItemLegibleOutput.hpp"
+#include "Platform/media/playerui/testing/PlayerDriver.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 
@@ -55,7 +56,7 @@ protected:
         platform::MediaEngine::setDefault(nullptr);
     }
     static bool runUntil(const std::function<bool()>& condition, double seconds = 10) {
-        return platform::RunLoop::main().runUntil(condition, seconds);
+        return platform::PlayerDriver::runUntil(condition, seconds);
     }
 
     std::shared_ptr<platform::GStreamerEngine> engine;
