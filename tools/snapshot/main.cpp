@@ -12,6 +12,7 @@
 
 #include "Platform/documents/testing/DocumentsGallery.hpp"
 #include "Platform/gtk/Gtk.hpp"
+#include "Platform/pdf/testing/PDFGallery.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     registerToolkitGallery(catalogue);
     registerWebGallery(catalogue);
     registerDocumentsGallery(catalogue);
+    registerPDFGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false, full = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });
