@@ -10,9 +10,11 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "Platform/foundation/URL.hpp"
 #include "Platform/media/engine/MediaError.hpp"
@@ -68,9 +70,23 @@ void setNetworkOptions(AVDictionary** options, const std::string& source) {
     av_dict_set(options, "rw_timeout", "10000000", 0);
 }
 
+// What a local file's first bytes look like to libav's probe.
+const AVInputFormat* probedFormat(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> head(4096 + AVPROBE_PADDING_SIZE, 0);
+    file.read(reinterpret_cast<char*>(head.data()), 4096);
+    AVProbeData probe{};
+    probe.filename = path.c_str();
+    probe.buf = head.data();
+    probe.buf_size = static_cast<int>(file.gcount());
+    return av_probe_input_format(&probe, 1);
+}
+
 Error openError(int code, const std::string& source) {
     if (code == AVERROR(ENOENT) || code == AVERROR_HTTP_NOT_FOUND) return MediaError::make(MediaError::NotFound, "Nothing at " + source);
     if (isRemote(source)) return MediaError::make(MediaError::Network, "Cannot load " + source);
+    // A movie cut short still starts like one.
+    if (isMovieFormat(probedFormat(source))) return MediaError::make(MediaError::Decode, source + " is a damaged movie");
     return MediaError::make(MediaError::Unsupported, "Cannot open " + source);
 }
 
