@@ -17,6 +17,7 @@
 #include "Platform/thumbnails/FileThumbnailGenerator.hpp"
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "tests/support/ImagePixels.hpp"
 #include "tests/support/media/MediaFixtureFiles.hpp"
 #include "tools/mediafixtures/MediaFixtures.hpp"
 
@@ -37,15 +38,10 @@ struct Outcome {
     std::string queue;
 };
 
-struct RGB {
-    int r, g, b;
-};
-RGB pixelOf(const Image& image, int x, int y) {
-    const std::uint8_t* p = image.rgba().data() + (static_cast<std::size_t>(y) * image.width() + x) * 4;
-    return {p[0], p[1], p[2]};
-}
-int distance(RGB a, RGB b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
-RGB rgbOf(unsigned hex) { return {int((hex >> 16) & 0xFF), int((hex >> 8) & 0xFF), int(hex & 0xFF)}; }
+using zovatest::distance;
+using zovatest::pixelOf;
+using zovatest::RGB;
+using zovatest::rgbOf;
 
 class FileThumbnailGeneratorTest : public ::testing::Test {
 protected:

@@ -26,6 +26,7 @@ extern "C" {
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "tests/Platform/media/gstreamer/GStreamerMediaTest.hpp"
+#include "tests/support/ImagePixels.hpp"
 #include "tests/support/media/MediaFixtureFiles.hpp"
 #include "tools/backend/MediaEndpoints.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
@@ -45,14 +46,9 @@ std::shared_ptr<AssetImageGenerator> generatorFor(const URL& url) { return Asset
 URL clipURL() { return URL::fileURL(zovatest::mediaFixturePath("clip.mp4")); }
 MediaTime frames(int count) { return MediaTime::make(count, fixtures::FramesPerSecond); }
 
-struct RGB {
-    int r, g, b;
-};
-RGB pixelOf(const Image& image, int x, int y) {
-    const std::uint8_t* p = image.rgba().data() + (static_cast<std::size_t>(y) * image.width() + x) * 4;
-    return {p[0], p[1], p[2]};
-}
-int distance(RGB a, RGB b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+using zovatest::distance;
+using zovatest::pixelOf;
+using zovatest::RGB;
 
 // Points of the row the fixture's moving square crosses, where frame 30's square and its
 // neighbours' differ, and one in the middle of each bar.
