@@ -23,14 +23,9 @@ using platform::URL;
 
 Data bytesOf(const std::string& text) { return Data(text.begin(), text.end()); }
 
-// A one-page document under the standard security handler whose keys no empty password opens.
-Data encryptedDocument() {
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-        "<< /Filter /Standard /V 1 /R 2 /P -4 /O <" + std::string(64, 'a') + "> /U <" + std::string(64, 'b') + "> >>",
-    };
+// A document written out by hand: the objects numbered from 1 (the catalogue first), the
+// cross-reference table and the trailer with what else it says.
+Data handWritten(const std::vector<std::string>& objects, const std::string& trailer = {}) {
     std::string out = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -38,16 +33,23 @@ Data encryptedDocument() {
         out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const std::size_t xref = out.size();
-    out += "xref\n0 5\n0000000000 65535 f \n";
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (std::size_t offset : offsets) {
         char line[21];
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         out += line;
     }
-    out += "trailer\n<< /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [<0123456789abcdef0123456789abcdef> "
-           "<0123456789abcdef0123456789abcdef>] >>\nstartxref\n" +
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " + trailer + " >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return bytesOf(out);
+}
+
+// One page under the standard security handler, with keys no empty password opens.
+Data encryptedDocument() {
+    return handWritten({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                        "<< /Filter /Standard /V 1 /R 2 /P -4 /O <" + std::string(64, 'a') + "> /U <" + std::string(64, 'b') + "> >>"},
+                       "/Encrypt 4 0 R /ID [<0123456789abcdef0123456789abcdef> <0123456789abcdef0123456789abcdef>]");
 }
 
 void expectNear(const Rect& actual, const Rect& expected) {
@@ -96,6 +98,26 @@ TEST(PDFDocumentTest, TheSampleOpensWithTwoPagesTheirSizesTextAndLinks) {
     EXPECT_EQ(fromBytes->pageSize(2), platform::Size{});
     EXPECT_EQ(fromBytes->pageText(-1), "");
     EXPECT_TRUE(fromBytes->links(2).empty());
+}
+
+// A link by a named destination on a page 200 x 300 points: its page found through the names,
+// its rectangle turned to stand from the top.
+TEST(PDFDocumentTest, ANamedDestinationLeadsToItsPage) {
+    auto document = PDFDocument::withData(handWritten({
+        "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 6 0 R >> >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Annots [5 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>",
+        "<< /Type /Annot /Subtype /Link /Rect [20 250 120 280] /Dest (later) >>",
+        "<< /Names [(later) [4 0 R /XYZ 0 300 0]] >>",
+    }));
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->pageCount(), 2);
+    const auto links = document->links(0);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].destinationPage, 1);
+    EXPECT_FALSE(links[0].url);
+    expectNear(links[0].bounds, Rect{20, 20, 100, 30});
 }
 
 TEST(PDFDocumentTest, APageDrawnAtScaleTwoShowsItsFillOnWhitePaper) {
