@@ -15,7 +15,8 @@ namespace platform {
 
 PDFView::PDFView() : View(Rect{0, 0, 320, 480}) { setup(); }
 PDFView::PDFView(Rect frame) : View(frame) { setup(); }
-PDFView::~PDFView() = default;
+// The scroll view may outlive this view (someone holds it): its tap must not reach back here.
+PDFView::~PDFView() { scrollView_->removeGestureRecognizer(tap_); }
 
 void PDFView::setup() {
     scrollView_ = std::make_shared<ScrollView>(bounds());

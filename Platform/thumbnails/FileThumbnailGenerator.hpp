@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/thumbnails/ThumbnailRepresentation.hpp"
@@ -36,6 +37,7 @@ public:
     using Completion = std::function<void(std::optional<ThumbnailRepresentation> thumbnail, std::optional<Error> error)>;
 
     static FileThumbnailGenerator& shared();
+    std::string_view className() const { return "FileThumbnailGenerator"; }
     const std::shared_ptr<DispatchQueue>& queue() const { return queue_; }
 
     void generateBestRepresentation(ThumbnailRequest request, Completion completion);

@@ -7,7 +7,9 @@
 #include "Platform/pdf/PDFDocument.hpp"
 #include "Platform/pdf/PDFView.hpp"
 #include "Platform/pdf/PDFViewDelegate.hpp"
+#include "Platform/pdf/testing/PDFGallery.hpp"
 #include "Platform/pdf/testing/SamplePDF.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
@@ -122,6 +124,17 @@ TEST_F(PDFViewTest, ALinkTapReportsItsURLOrGoesToItsPageAndElsewhereNothing) {
     EXPECT_TRUE(taps->urls.empty());
     EXPECT_EQ(view->currentPageIndex(), 0);
     EXPECT_EQ(view->scrollView()->contentOffset().y, view->scrollView()->minimumContentOffset().y);
+}
+
+// The gallery's screen: the sample inside a navigation bar, on its first page.
+TEST_F(PDFViewTest, TheGalleryShowsTheSampleOnItsFirstPage) {
+    auto& catalogue = platform::ScreenCatalogue::shared();
+    if (!catalogue.contains("gallery.pdf")) platform::registerPDFGallery(catalogue);
+    ASSERT_TRUE(catalogue.build("gallery.pdf", *window));
+    driver->runUntilIdle();
+    const std::string text = platform::describe(*window);
+    EXPECT_NE(text.find("NavigationBar \"Store guide.pdf\""), std::string::npos) << text;
+    EXPECT_NE(text.find("PDFView \"PDF page 1/2\""), std::string::npos) << text;
 }
 
 }  // namespace
