@@ -27,6 +27,12 @@ struct PDFDocument::State {
 
 namespace {
 
+// poppler sets up its process-wide parameters on the first open without a lock of its own.
+std::mutex& openingMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 Error pdfError(PDFDocument::ErrorCode code, const std::string& text) {
     return makeError(PDFDocument::ErrorDomain, code, text);
 }
@@ -99,7 +105,11 @@ std::shared_ptr<PDFDocument> PDFDocument::open(const URL& file, Error* error) {
     }
     GError* failure = nullptr;
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    PopplerDocument* document = uri ? poppler_document_new_from_file(uri, nullptr, &failure) : nullptr;
+    PopplerDocument* document = nullptr;
+    if (uri) {
+        std::lock_guard lock(openingMutex());
+        document = poppler_document_new_from_file(uri, nullptr, &failure);
+    }
     g_free(uri);
     document = checkedDocument(document, failure, file.lastPathComponent(), error);
     if (!document) return nullptr;
@@ -111,7 +121,11 @@ std::shared_ptr<PDFDocument> PDFDocument::open(const URL& file, Error* error) {
 std::shared_ptr<PDFDocument> PDFDocument::withData(const Data& bytes, Error* error) {
     GError* failure = nullptr;
     GBytes* copied = g_bytes_new(bytes.data(), bytes.size());
-    PopplerDocument* document = poppler_document_new_from_bytes(copied, nullptr, &failure);
+    PopplerDocument* document = nullptr;
+    {
+        std::lock_guard lock(openingMutex());
+        document = poppler_document_new_from_bytes(copied, nullptr, &failure);
+    }
     g_bytes_unref(copied);
     document = checkedDocument(document, failure, "The document", error);
     if (!document) return nullptr;

@@ -26,6 +26,8 @@
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/ui/presentations/PopoverPresentationController.hpp"
 #include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
 #include "Platform/web/WebView.hpp"
 #include "tests/Platform/web/WebTestFixture.hpp"
 
@@ -130,6 +132,22 @@ TEST_F(DocumentsTest, AnImageShowsInAnImageViewAPDFInAPDFViewAndAPageInAWebView)
     EXPECT_EQ(preview->pdfView()->frame(), preview->view()->bounds());
     EXPECT_EQ(preview->pdfView()->superview(), preview->view());
     EXPECT_NE(platform::describe(*preview->view()).find("\"PDF page 1/2\""), std::string::npos);
+    // Drawn headless: the page's green band where the page puts it.
+    {
+        const auto& pdf = *preview->pdfView();
+        const platform::Rect page = pdf.pageFrame(0);
+        const double fit = page.width() / platform::SamplePDF::PageWidth;
+        const platform::Point inView = pdf.scrollView()->convertPoint(
+            {page.minX() + 370 * fit, page.minY() + 220 * fit}, preview->view().get());
+        auto picture = platform::snapshot(*preview->view(), 1);
+        ASSERT_TRUE(picture);
+        const std::uint8_t* pixel =
+            picture->rgba().data() + (static_cast<std::size_t>(inView.y) * picture->width() + static_cast<std::size_t>(inView.x)) * 4;
+        const unsigned fill = platform::SamplePDF::PageOneFill;
+        EXPECT_NEAR(pixel[0], (fill >> 16) & 0xFF, 8);
+        EXPECT_NEAR(pixel[1], (fill >> 8) & 0xFF, 8);
+        EXPECT_NEAR(pixel[2], fill & 0xFF, 8);
+    }
 
     preview->setCurrentPreviewItemIndex(2);
     driver->runUntilIdle();
