@@ -1,7 +1,7 @@
 #pragma once
 // The picture of a scripted asset at a media time, as the image generator draws it: four colour
-// bars over the width (light grey, red, green, blue) and the time in seconds ("1.0") on a dark
-// strip across the bottom quarter.
+// bars over the width (light grey, red, green, blue) and the time in seconds ("1.0", in white
+// seven-segment digits) on a dark strip across the bottom quarter.
 
 #include <memory>
 

@@ -90,7 +90,8 @@ std::shared_ptr<Image> AssetImageGenerator::picture(const MediaAsset& asset, con
     };
     const URL& url = asset.url();
     if (!time.isNumeric() || time < MediaTime::zero()) return fail(MediaError::Unsupported, "No picture at " + time.description());
-    if (auto scripted = std::dynamic_pointer_cast<ScriptedEngine>(MediaEngine::current())) {
+    // Never the one to start GStreamer: a picture needs libav only.
+    if (auto scripted = std::dynamic_pointer_cast<ScriptedEngine>(MediaEngine::chosen())) {
         if (auto script = scripted->scriptFor(url.absoluteString())) {
             if (!script->hasVideo) return fail(MediaError::Unsupported, "No video in " + url.absoluteString());
             const MediaTime end = MediaTime::fromSeconds(script->duration, 600);

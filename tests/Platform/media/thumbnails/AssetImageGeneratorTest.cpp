@@ -1,23 +1,24 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Platform/media/engine/MediaError.hpp"
-#include "Platform/media/engine/VideoFrame.hpp"
 #include "Platform/media/player/MediaAsset.hpp"
-#include "Platform/media/player/Player.hpp"
-#include "Platform/media/player/PlayerItem.hpp"
 #include "Platform/media/scripted/ScriptedEngine.hpp"
 #include "Platform/media/thumbnails/AssetImageGenerator.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -25,7 +26,6 @@ extern "C" {
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/ui/images/Image.hpp"
-#include "tests/Platform/media/gstreamer/GStreamerMediaTest.hpp"
 #include "tests/support/ImagePixels.hpp"
 #include "tests/support/media/MediaFixtureFiles.hpp"
 #include "tools/backend/MediaEndpoints.hpp"
@@ -58,55 +58,99 @@ struct Point {
 const Point PixelTable[] = {{112, 208}, {117, 208}, {122, 208}, {128, 208}, {134, 208}, {139, 208}, {146, 208},
                             {40, 100},  {120, 100}, {200, 100}, {280, 100}};
 
-// The image at 1 s asked for exactly is the frame the GStreamer engine shows after an accurate
-// seek to 1 s, point by point; the table tells that frame from the ones before and after it.
-class AssetImageGeneratorPlaybackTest : public GStreamerMediaTest {};
+// The scripted engine is the process's (so GStreamer is never started): unscripted files and URLs
+// go to libav.
+class AssetImageGeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::MediaEngine::setDefault(engine); }
+    void TearDown() override {
+        while (platform::RunLoop::main().drainOnce() > 0) {
+        }
+        platform::MediaEngine::setDefault(nullptr);
+    }
+    std::shared_ptr<platform::ScriptedEngine> engine = platform::ScriptedEngine::make();
+};
 
-TEST_F(AssetImageGeneratorPlaybackTest, TheImageAtOneSecondIsTheFrameAnAccurateSeekShows) {
+class ScriptedImageTest : public AssetImageGeneratorTest {};
+
+// Every frame of the clip decoded from the start, one after the other, as RGBA: what the frames
+// at their times are, independent of any seeking.
+std::map<std::int64_t, std::shared_ptr<Image>> decodedInOrder(const std::string& path, const std::set<std::int64_t>& wanted) {
+    std::map<std::int64_t, std::shared_ptr<Image>> found;
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0) return found;
+    const AVCodec* codec = nullptr;
+    const int video = avformat_find_stream_info(in, nullptr) >= 0 ? av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0) : -1;
+    AVCodecContext* decoder = video >= 0 ? avcodec_alloc_context3(codec) : nullptr;
+    if (decoder && avcodec_parameters_to_context(decoder, in->streams[video]->codecpar) >= 0 && avcodec_open2(decoder, codec, nullptr) >= 0) {
+        const AVRational base = in->streams[video]->time_base;
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        auto take = [&] {
+            while (avcodec_receive_frame(decoder, frame) == 0) {
+                const std::int64_t index = av_rescale_q(frame->best_effort_timestamp, base, AVRational{1, fixtures::FramesPerSecond});
+                if (wanted.count(index)) {
+                    platform::Data rgba(static_cast<std::size_t>(frame->width) * frame->height * 4);
+                    SwsContext* scaler = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                                                        frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                    std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
+                    int strides[4] = {frame->width * 4, 0, 0, 0};
+                    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+                    sws_freeContext(scaler);
+                    found[index] = Image::withPixels(static_cast<std::uint32_t>(frame->width), static_cast<std::uint32_t>(frame->height),
+                                                     std::move(rgba));
+                }
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(in, packet) >= 0) {
+            if (packet->stream_index == video && avcodec_send_packet(decoder, packet) >= 0) take();
+            av_packet_unref(packet);
+        }
+        if (avcodec_send_packet(decoder, nullptr) >= 0) take();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    avcodec_free_context(&decoder);
+    avformat_close_input(&in);
+    return found;
+}
+
+// The image at 1 s asked for exactly (a seek to the key frame before it, then decoding up to it)
+// is, point by point, the frame a decoder reading the clip from its start gives at 1 s; so are
+// the frames either side of it, and the table tells the three apart.
+TEST_F(AssetImageGeneratorTest, TheImageAtOneSecondIsTheFrameDecodedThere) {
+    const auto reference = decodedInOrder(zovatest::mediaFixturePath("clip.mp4"), {29, 30, 31});
+    ASSERT_EQ(reference.size(), 3u);
     auto generator = generatorFor(clipURL());
     generator->setRequestedTimeTolerances(MediaTime::zero(), MediaTime::zero());
-    MediaTime actual;
-    platform::Error error;
-    auto image = generator->copyImage(MediaTime::make(1, 1), &actual, &error);
-    ASSERT_TRUE(image) << error.localizedDescription();
-    EXPECT_EQ(actual, MediaTime::make(1, 1));
-    ASSERT_EQ(image->width(), static_cast<std::uint32_t>(fixtures::Width));
-    ASSERT_EQ(image->height(), static_cast<std::uint32_t>(fixtures::Height));
-
-    // The engine hands frames over as they play (not the paused one): the first one after the
-    // accurate seek is the frame at 1 s.
-    auto item = platform::PlayerItem::make(clipURL());
-    auto player = platform::Player::make(item);
-    ASSERT_TRUE(runUntil([&] { return item->status() == platform::PlayerItem::Status::ReadyToPlay; }));
-    bool landed = false;
-    player->seek(MediaTime::make(1, 1), MediaTime::zero(), MediaTime::zero(), [&](bool finished) { landed = finished; });
-    ASSERT_TRUE(runUntil([&] { return landed; }));
-    std::shared_ptr<const platform::VideoFrame> frame;
-    auto watching = item->videoFrame().subscribe([&](const std::shared_ptr<const platform::VideoFrame>& shown) {
-        if (!frame && shown && shown->time >= MediaTime::make(1, 1)) frame = shown;
-    });
-    player->play();
-    ASSERT_TRUE(runUntil([&] { return frame != nullptr; }));
-    player->pause();
-    EXPECT_EQ(frame->time, MediaTime::make(1, 1)) << frame->time.description();
-    for (const Point& point : PixelTable) {
-        SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
-        const std::uint8_t* bgrx = frame->pixels.data() + point.y * frame->stride + point.x * 4;
-        EXPECT_LE(distance(pixelOf(*image, point.x, point.y), RGB{bgrx[2], bgrx[1], bgrx[0]}), 24);
+    for (int index : {30, 29, 31}) {
+        SCOPED_TRACE("frame " + std::to_string(index));
+        MediaTime actual;
+        platform::Error error;
+        auto image = generator->copyImage(frames(index), &actual, &error);
+        ASSERT_TRUE(image) << error.localizedDescription();
+        EXPECT_EQ(actual, frames(index));
+        ASSERT_EQ(image->width(), static_cast<std::uint32_t>(fixtures::Width));
+        ASSERT_EQ(image->height(), static_cast<std::uint32_t>(fixtures::Height));
+        const Image& expected = *reference.at(index);
+        for (const Point& point : PixelTable) {
+            SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
+            EXPECT_LE(distance(pixelOf(*image, point.x, point.y), pixelOf(expected, point.x, point.y)), 24);
+        }
     }
     for (int neighbour : {29, 31}) {
-        auto other = generator->copyImage(frames(neighbour));
-        ASSERT_TRUE(other);
         int differing = 0;
         for (const Point& point : PixelTable)
-            if (distance(pixelOf(*image, point.x, point.y), pixelOf(*other, point.x, point.y)) > 80) ++differing;
-        EXPECT_GE(differing, 1) << "frame " << neighbour << " looks the same at every point of the table";
+            if (distance(pixelOf(*reference.at(30), point.x, point.y), pixelOf(*reference.at(neighbour), point.x, point.y)) > 80)
+                ++differing;
+        EXPECT_GE(differing, 1) << "frame " << neighbour << " looks like frame 30 at every point of the table";
     }
 }
 
 // Which frame the tolerances choose, and the time reported for it (the clip: 30 frames a second,
 // a key frame each second).
-TEST(AssetImageGeneratorTest, TheTolerancesChooseTheFrameAndItsTimeIsReported) {
+TEST_F(AssetImageGeneratorTest, TheTolerancesChooseTheFrameAndItsTimeIsReported) {
     const MediaTime any = MediaTime::positiveInfinity();
     struct Case {
         const char* what;
@@ -169,7 +213,7 @@ bool writeTurnedClip(const std::string& from, const std::string& to) {
     return ok;
 }
 
-TEST(AssetImageGeneratorTest, TheMaximumSizeFitsThePictureAndTheTracksTurnIsApplied) {
+TEST_F(AssetImageGeneratorTest, TheMaximumSizeFitsThePictureAndTheTracksTurnIsApplied) {
     struct Case {
         platform::Size maximum;
         std::uint32_t width, height;
@@ -212,7 +256,7 @@ TEST(AssetImageGeneratorTest, TheMaximumSizeFitsThePictureAndTheTracksTurnIsAppl
 
 // An HLS master by its first variant, from a file and over http from the local back end; times
 // count from the stream's start.
-TEST(AssetImageGeneratorTest, AnHLSMasterGivesThePictureOfItsFirstVariant) {
+TEST_F(AssetImageGeneratorTest, AnHLSMasterGivesThePictureOfItsFirstVariant) {
     zova::backend::LocalBackend backend;
     zova::backend::MediaEndpoints media(zovatest::mediaFixturePath("hls"));
     media.install(backend);
@@ -231,17 +275,6 @@ TEST(AssetImageGeneratorTest, AnHLSMasterGivesThePictureOfItsFirstVariant) {
         EXPECT_LE(distance(pixelOf(*image, 280, 100), RGB{fixtures::Bars[3].r, fixtures::Bars[3].g, fixtures::Bars[3].b}), 24);
     }
 }
-
-class ScriptedImageTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::MediaEngine::setDefault(engine); }
-    void TearDown() override {
-        while (platform::RunLoop::main().drainOnce() > 0) {
-        }
-        platform::MediaEngine::setDefault(nullptr);
-    }
-    std::shared_ptr<platform::ScriptedEngine> engine = platform::ScriptedEngine::make();
-};
 
 // On the scripted engine a scripted asset's picture is the test card at the time asked for (the
 // end when past it), fitted to the maximum size; an audio-only asset has none.
