@@ -85,7 +85,7 @@ function(zova_library name)
   zova_unity(${name})
 endfunction()
 
-# zova_test(DEPS targets... [THREADS] [OWN_PROCESS cases...] [LAUNCHER command])
+# zova_test(DEPS targets... [THREADS] [OWN_PROCESS cases...] [LAUNCHER command] [NEEDS targets...])
 # Adds every .cpp of the folder to the test program of its area: tests/Platform/** builds
 # test_platform, tests/Zova/** test_zova, and so on (one link per area). CTest runs one process
 # per test suite; each case named under OWN_PROCESS ("Suite.Case", or "Suite.*") gets a process of
@@ -94,9 +94,11 @@ endfunction()
 # network loop): its files build the area's second program, test_<area>_threads, whose suites
 # carry the CTest label "threads", the set CI runs under ThreadSanitizer (docs/BUILD-TIME.md).
 # LAUNCHER (a path below the checkout) starts every test process of the area through it
-# (scripts/with-display for the desktop tests); listing the cases runs the program alone.
+# (scripts/with-display for the desktop tests); listing the cases runs the program alone. NEEDS
+# names targets built with the program (files a test reads that the build writes, say), also when
+# only the program is built.
 function(zova_test)
-  cmake_parse_arguments(A "THREADS" "LAUNCHER" "DEPS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(A "THREADS" "LAUNCHER" "DEPS;OWN_PROCESS;NEEDS" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zova_test: unexpected arguments ${A_UNPARSED_ARGUMENTS} (the program is named after the area)")
   endif()
@@ -111,6 +113,7 @@ function(zova_test)
   set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_AREAS ${area})
   set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_SOURCES ${srcs})
   set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_DEPS ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_NEEDS ${A_NEEDS})
   foreach(case ${A_OWN_PROCESS})
     set_property(GLOBAL APPEND PROPERTY ZOVA_TEST_${area}_OWN "${case}")
   endforeach()

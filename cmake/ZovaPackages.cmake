@@ -21,8 +21,8 @@ endif()
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET GLOBAL libsystemd)
 # Media: GStreamer plays (playbin3; its pkg-config file wants libunwind and libdw), libav probes,
-# reads and writes files, poppler-glib draws PDF pages. Their headers stay in .cpp files of
-# Platform/media.
+# reads and writes files and decodes pictures, poppler-glib draws PDF pages. Their headers stay in
+# .cpp files of Platform/media and Platform/pdf.
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET GLOBAL gstreamer-1.0 gstreamer-app-1.0 gstreamer-video-1.0)
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET GLOBAL libavformat libavcodec libavutil libswscale)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET GLOBAL poppler-glib)

@@ -6,6 +6,9 @@
 #include "Platform/documents/DocumentInteractionController.hpp"
 #include "Platform/documents/DocumentPreviewDataSource.hpp"
 #include "Platform/documents/DocumentPreviewDelegate.hpp"
+#include "Platform/pdf/PDFDocument.hpp"
+#include "Platform/pdf/PDFView.hpp"
+#include "Platform/runtime/Log.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
@@ -80,10 +83,13 @@ void DocumentPreviewController::loadView() {
 }
 
 void DocumentPreviewController::clearContent() {
-    for (const auto& content : {std::static_pointer_cast<View>(imageView_), std::static_pointer_cast<View>(webView_), card_})
+    for (const auto& content : {std::static_pointer_cast<View>(imageView_), std::static_pointer_cast<View>(pdfView_),
+                                std::static_pointer_cast<View>(webView_), card_})
         if (content) content->removeFromSuperview();
     imageView_.reset();
+    pdfView_.reset();
     webView_.reset();
+    documentError_.reset();
     card_.reset();
     iconView_.reset();
     nameLabel_.reset();
@@ -101,7 +107,7 @@ void DocumentPreviewController::show() {
     current_ = next;
     setTitle(current_ ? current_->lastPathComponent() : std::string());
     auto root = viewIfLoaded();
-    if (!root || (same && (imageView_ || webView_ || card_))) return;
+    if (!root || (same && (imageView_ || pdfView_ || webView_ || card_))) return;
     clearContent();
     if (!current_) return;
     switch (documentKind(*current_)) {
@@ -110,7 +116,20 @@ void DocumentPreviewController::show() {
             imageView_->setContentMode(ContentMode::ScaleAspectFit);
             root->addSubview(imageView_);
             break;
-        case DocumentKind::PDF:
+        case DocumentKind::PDF: {
+            Error error;
+            if (auto document = PDFDocument::open(*current_, &error)) {
+                pdfView_ = std::make_shared<PDFView>(root->bounds());
+                pdfView_->setDocument(std::move(document));
+                root->addSubview(pdfView_);
+            } else {
+                Log::error("documents", "cannot show " + current_->lastPathComponent() + ": " + error.localizedDescription());
+                documentError_ = error;
+                makeCard(*current_);
+                root->addSubview(card_);
+            }
+            break;
+        }
         case DocumentKind::HTML:
             webView_ = WebView::make(root->bounds());
             webView_->loadFile(*current_, URL::fileURL(folderOf(current_->path()), true));
@@ -194,6 +213,7 @@ void DocumentPreviewController::layOut() {
     const Rect inside{safe.left, safe.top, bounds.size.width - safe.left - safe.right,
                       bounds.size.height - safe.top - safe.bottom};
     if (imageView_) imageView_->setFrame(inside);
+    if (pdfView_) pdfView_->setFrame(bounds);
     if (webView_) webView_->setFrame(bounds);
     if (card_)
         card_->setFrame(Rect{inside.origin.x + (inside.size.width - CardWidth) / 2,

@@ -1,8 +1,9 @@
 #pragma once
 // A preview of the files its data source names, one at a time: an image in an image view
-// (aspect fit), a PDF or an HTML page in a web view (the engine's own PDF viewer; read access to
-// the file's folder), any other file as a card with an icon, the name, the kind, the size and
-// "Open in" (the file's open-in menu). Done sits on the right of the navigation item; editing is
+// (aspect fit), a PDF in a PDF view (its links to pages scroll it; those to URLs do nothing here),
+// an HTML page in a web view (read access to the file's folder), any other file, and a PDF that
+// cannot be opened, as a card with an icon, the name, the kind, the size and "Open in" (the
+// file's open-in menu). Done sits on the right of the navigation item; editing is
 // off. The delegate hears will-dismiss and did-dismiss however the preview goes (Done, the swipe,
 // a dismiss from the app). Main thread only.
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "Platform/documents/DocumentKind.hpp"
+#include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/URL.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 
@@ -22,6 +24,7 @@ class DocumentPreviewDataSource;
 class DocumentPreviewDelegate;
 class ImageView;
 class Label;
+class PDFView;
 class WebView;
 
 class DocumentPreviewController : public ViewController {
@@ -47,10 +50,13 @@ public:
     void setCurrentPreviewItemIndex(int index);
     std::optional<URL> currentPreviewItem() const { return current_; }
 
-    // What shows the current file: one of the image view, the web view and the card.
+    // What shows the current file: one of the image view, the PDF view, the web view and the card.
     std::optional<DocumentKind> currentKind() const;
     std::shared_ptr<ImageView> imageView() const { return imageView_; }
+    std::shared_ptr<PDFView> pdfView() const { return pdfView_; }
     std::shared_ptr<WebView> webView() const { return webView_; }
+    // Why the current PDF shows as a card (damaged, encrypted, unreadable).
+    const std::optional<Error>& documentError() const { return documentError_; }
     std::shared_ptr<View> card() const { return card_; }
     std::shared_ptr<Label> cardNameLabel() const { return nameLabel_; }
     std::shared_ptr<Label> cardKindLabel() const { return kindLabel_; }
@@ -82,7 +88,9 @@ private:
     int index_ = 0;
     std::optional<URL> current_;
     std::shared_ptr<ImageView> imageView_;
+    std::shared_ptr<PDFView> pdfView_;
     std::shared_ptr<WebView> webView_;
+    std::optional<Error> documentError_;
     std::shared_ptr<View> card_;
     std::shared_ptr<ImageView> iconView_;
     std::shared_ptr<Label> nameLabel_, kindLabel_, sizeLabel_;

@@ -13,6 +13,7 @@
 #include "Platform/documents/testing/DocumentsGallery.hpp"
 #include "Platform/gtk/Gtk.hpp"
 #include "Platform/media/playerui/gallery/PlayerGallery.hpp"
+#include "Platform/pdf/testing/PDFGallery.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     registerWebGallery(catalogue);
     registerDocumentsGallery(catalogue);
     registerPlayerGallery(catalogue);
+    registerPDFGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false, full = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });

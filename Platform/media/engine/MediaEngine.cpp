@@ -22,16 +22,31 @@ std::shared_ptr<MediaEngine>& chosenEngine() {
 
 }  // namespace
 
+namespace {
+
+bool settingSaysScripted() {
+    const char* setting = std::getenv(MediaEngine::EngineSetting);
+    return setting && std::string(setting) == "scripted";
+}
+
+}  // namespace
+
 std::shared_ptr<MediaEngine> MediaEngine::current() {
     std::lock_guard lock(engineMutex());
     auto& engine = chosenEngine();
     if (!engine) {
-        const char* setting = std::getenv(EngineSetting);
-        if (setting && std::string(setting) == "scripted")
+        if (settingSaysScripted())
             engine = ScriptedEngine::make();
         else
             engine = GStreamerEngine::shared();
     }
+    return engine;
+}
+
+std::shared_ptr<MediaEngine> MediaEngine::chosen() {
+    std::lock_guard lock(engineMutex());
+    auto& engine = chosenEngine();
+    if (!engine && settingSaysScripted()) engine = ScriptedEngine::make();
     return engine;
 }
 

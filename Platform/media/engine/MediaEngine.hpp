@@ -34,6 +34,9 @@ public:
     static std::shared_ptr<MediaEngine> current();
     // None: back to the setting's choice.
     static void setDefault(std::shared_ptr<MediaEngine> engine);
+    // The engine of this process as far as it is known without starting GStreamer: the one set or
+    // made already, else the scripted one when the setting says so, else none.
+    static std::shared_ptr<MediaEngine> chosen();
 
     // Whether an engine loads this scheme itself (file, http, https); any other goes through the
     // asset's resource loader.

@@ -13,6 +13,9 @@
 #include "Platform/documents/DocumentPreviewController.hpp"
 #include "Platform/documents/DocumentPreviewDataSource.hpp"
 #include "Platform/documents/DocumentPreviewDelegate.hpp"
+#include "Platform/pdf/PDFDocument.hpp"
+#include "Platform/pdf/PDFView.hpp"
+#include "Platform/pdf/testing/SamplePDF.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
@@ -22,6 +25,9 @@
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/ui/presentations/PopoverPresentationController.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
 #include "Platform/web/WebView.hpp"
 #include "tests/Platform/web/WebTestFixture.hpp"
 
@@ -100,8 +106,11 @@ TEST(DocumentKindTest, KindsNamesAndSizes) {
     EXPECT_EQ(platform::documentSizeText(1'000'000'000), "1.0 GB");
 }
 
-TEST_F(DocumentsTest, AnImageShowsInAnImageViewAndPagesInAWebView) {
-    files->files = {writePNG("board.png"), write("guide.pdf", "%PDF-1.4\n"), write("notes.html", "<p>notes</p>")};
+TEST_F(DocumentsTest, AnImageShowsInAnImageViewAPDFInAPDFViewAndAPageInAWebView) {
+    const std::string pdfPath = container.path() + "/Documents/guide.pdf";
+    std::filesystem::create_directories(container.path() + "/Documents");
+    ASSERT_TRUE(platform::SamplePDF::write(pdfPath));
+    files->files = {writePNG("board.png"), URL::fileURL(pdfPath), write("notes.html", "<p>notes</p>")};
     auto preview = presentedPreview();
     EXPECT_FALSE(preview->isEditingAllowed());
     EXPECT_EQ(preview->numberOfItems(), 3);
@@ -110,24 +119,65 @@ TEST_F(DocumentsTest, AnImageShowsInAnImageViewAndPagesInAWebView) {
     EXPECT_EQ(preview->imageView()->image()->width(), 4u);
     EXPECT_EQ(preview->imageView()->contentMode(), platform::ContentMode::ScaleAspectFit);
     EXPECT_FALSE(preview->webView());
+    EXPECT_FALSE(preview->pdfView());
     EXPECT_EQ(preview->title(), "board.png");
 
     preview->setCurrentPreviewItemIndex(1);
     driver->runUntilIdle();
     EXPECT_FALSE(preview->imageView());
+    EXPECT_FALSE(preview->webView()) << "PDFs are not the web engine's";
+    ASSERT_TRUE(preview->pdfView());
+    ASSERT_TRUE(preview->pdfView()->document());
+    EXPECT_EQ(preview->pdfView()->document()->pageCount(), 2);
+    EXPECT_EQ(preview->pdfView()->frame(), preview->view()->bounds());
+    EXPECT_EQ(preview->pdfView()->superview(), preview->view());
+    EXPECT_NE(platform::describe(*preview->view()).find("\"PDF page 1/2\""), std::string::npos);
+    // Drawn headless: the page's green band where the page puts it.
+    {
+        const auto& pdf = *preview->pdfView();
+        const platform::Rect page = pdf.pageFrame(0);
+        const double fit = page.width() / platform::SamplePDF::PageWidth;
+        const platform::Point inView = pdf.scrollView()->convertPoint(
+            {page.minX() + 370 * fit, page.minY() + 220 * fit}, preview->view().get());
+        auto picture = platform::snapshot(*preview->view(), 1);
+        ASSERT_TRUE(picture);
+        const std::uint8_t* pixel =
+            picture->rgba().data() + (static_cast<std::size_t>(inView.y) * picture->width() + static_cast<std::size_t>(inView.x)) * 4;
+        const unsigned fill = platform::SamplePDF::PageOneFill;
+        EXPECT_NEAR(pixel[0], (fill >> 16) & 0xFF, 8);
+        EXPECT_NEAR(pixel[1], (fill >> 8) & 0xFF, 8);
+        EXPECT_NEAR(pixel[2], fill & 0xFF, 8);
+    }
+
+    preview->setCurrentPreviewItemIndex(2);
+    driver->runUntilIdle();
+    EXPECT_FALSE(preview->pdfView());
     ASSERT_TRUE(preview->webView());
     const auto* page = engine().page(*preview->webView());
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->loads.size(), 1u);
-    EXPECT_EQ(page->loads[0].file->path(), files->files[1].path());
+    EXPECT_EQ(page->loads[0].file->path(), files->files[2].path());
     EXPECT_EQ(page->loads[0].readAccessFolder->path(), container.path() + "/Documents");
-
-    preview->setCurrentPreviewItemIndex(2);
-    driver->runUntilIdle();
-    ASSERT_TRUE(preview->webView());
-    EXPECT_EQ(engine().page(*preview->webView())->loads.at(0).file->path(), files->files[2].path());
     preview->setCurrentPreviewItemIndex(7);
     EXPECT_EQ(preview->currentPreviewItemIndex(), 2) << "out of range is ignored";
+}
+
+TEST_F(DocumentsTest, APDFThatCannotBeOpenedIsACardWithItsError) {
+    files->files = {write("guide.pdf", "%PDF-1.4\n"), writePNG("board.png")};
+    platform::LogCapture log;
+    auto preview = presentedPreview();
+    EXPECT_FALSE(preview->pdfView());
+    ASSERT_TRUE(preview->card());
+    EXPECT_EQ(preview->currentKind(), DocumentKind::PDF);
+    EXPECT_EQ(preview->cardNameLabel()->text(), "guide.pdf");
+    EXPECT_EQ(preview->cardKindLabel()->text(), "PDF file");
+    ASSERT_TRUE(preview->documentError());
+    EXPECT_EQ(preview->documentError()->domain, platform::PDFDocument::ErrorDomain);
+    EXPECT_EQ(preview->documentError()->code, platform::PDFDocument::Damaged);
+    EXPECT_EQ(log.countContaining("cannot show guide.pdf", "documents"), 1u);
+    preview->setCurrentPreviewItemIndex(1);
+    driver->runUntilIdle();
+    EXPECT_FALSE(preview->documentError()) << "the next file has none";
 }
 
 TEST_F(DocumentsTest, AnyOtherFileIsACardWithItsIconNameKindSizeAndOpenIn) {
