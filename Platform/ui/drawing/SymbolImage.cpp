@@ -26,6 +26,9 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"doc.on.doc", 0xF0C5},              {"envelope", 0xF0E0},                {"message", 0xF0E5},
     {"printer", 0xF02F},                 {"eyeglasses", 0xF06E},              {"person.crop.circle", 0xF2BE},
     {"pencil.tip.crop.circle", 0xF040},  {"book", 0xF02D},
+    // The in-app browser's bar.
+    {"chevron.left", 0xF053},            {"chevron.right", 0xF054},           {"arrow.clockwise", 0xF01E},
+    {"arrow.up.right.square", 0xF14C},
 };
 
 std::optional<char32_t> pictogram(std::string_view name) {
