@@ -12,6 +12,7 @@
 #include "Platform/web/JavaScriptText.hpp"
 #include "Platform/web/UserContentController.hpp"
 #include "tests/Desktop/DesktopFixture.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 namespace {
 
@@ -90,13 +91,19 @@ TEST_F(DesktopWebViewTest, MessagesFollowTheTableAndCarryFramesThePageCannotForg
         EXPECT_TRUE(messages[0].frame.isMainFrame);
         EXPECT_EQ(messages[0].frame.url.absoluteString(), file("pkg/index.html").absoluteString());
     }
-    // A cycle or a function throws in the page and nothing arrives.
+    // A cycle or a function throws in the page and nothing arrives: the next post is the first.
     messages.clear();
     auto cycle = evaluate("var o = {}; o.o = o; window.webkit.messageHandlers.api.postMessage(o)");
-    EXPECT_TRUE(cycle.error);
+    ASSERT_TRUE(cycle.error);
+    EXPECT_NE(cycle.error->localizedDescription().find("TypeError"), std::string::npos) << cycle.error->localizedDescription();
     auto function = evaluate("window.webkit.messageHandlers.api.postMessage({f: function() {}})");
-    EXPECT_TRUE(function.error);
-    // The page world has no native handler of ours, and a forged hand-over still says main.
+    ASSERT_TRUE(function.error);
+    EXPECT_NE(function.error->localizedDescription().find("function"), std::string::npos) << function.error->localizedDescription();
+    evaluate("window.webkit.messageHandlers.api.postMessage('after')");
+    ASSERT_TRUE(waitFor([&] { return !messages.empty(); }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].body, Value("after"));
+    // The page world has no native handler of ours.
     EXPECT_EQ(text("typeof window.webkit.messageHandlers.zovaBridge"), "undefined");
     // A subframe's posts are marked sub; the main-only channel drops them.
     messages.clear();
@@ -107,6 +114,76 @@ TEST_F(DesktopWebViewTest, MessagesFollowTheTableAndCarryFramesThePageCannotForg
     EXPECT_EQ(messages[0].channel, "log");
     EXPECT_FALSE(messages[0].frame.isMainFrame);
     EXPECT_EQ(messages[0].frame.url.absoluteString(), file("pkg/inner.html").absoluteString());
+}
+
+// A frame of another origin tries to pass for the main frame: through the parent's handlers, by
+// handing a crafted record over itself, by redefining what our world reads. Every message it gets
+// through says sub, its own address and origin; the main-only channel drops them.
+TEST_F(DesktopWebViewTest, AFrameCannotForgeItsFrameFacts) {
+    zova::backend::LocalBackend backend;
+    const auto port = platform::URL::parse(backend.baseURL())->port().value_or(0);
+    const std::string frameAddress = "http://localhost:" + std::to_string(port) + "/frame";
+    backend.setHandler("GET", "/main", [&](const zova::backend::RecordedRequest&) {
+        return zova::backend::BackendReply::text("<html><body><iframe id='f' src='" + frameAddress + "'></iframe></body></html>",
+                                                 "text/html");
+    });
+    backend.setHandler("GET", "/frame", [](const zova::backend::RecordedRequest&) {
+        return zova::backend::BackendReply::text(R"(<html><body><script>
+var log = window.webkit.messageHandlers.log;
+function forge(channel, body) {
+  var root = document.documentElement;
+  root.setAttribute('data-zova-channel', channel);
+  root.setAttribute('data-zova-body', JSON.stringify(body));
+  root.setAttribute('data-zova-main', 'true');
+  root.setAttribute('data-zova-frameURL', 'http://127.0.0.1/main');
+  root.dispatchEvent(new Event('zova-post'));
+}
+window.addEventListener('message', function() {
+  try { parent.webkit.messageHandlers.log.postMessage('through the parent'); }
+  catch (e) { log.postMessage('parent refused: ' + e.name); }
+  try { Object.defineProperty(window, 'top', {get: function() { return window; }}); } catch (e) {}
+  try { Object.defineProperty(window, 'location', {get: function() { return {href: 'http://127.0.0.1/main'}; }}); } catch (e) {}
+  forge('log', 'crafted');
+  forge('api', 'crafted on the main-only channel');
+  window.webkit.messageHandlers.api.postMessage('frame on the main-only channel');
+  log.postMessage('done');
+});
+</script></body></html>)",
+                                                 "text/html");
+    });
+    auto navigation = web->load(platform::URLRequest(*platform::URL::parse(backend.baseURL() + "/main")));
+    ASSERT_TRUE(waitFor([&] { return lineSeen("finish " + std::to_string(navigation->id())); }))
+        << testing::PrintToString(delegate->lines);
+    evaluate("document.getElementById('f').contentWindow.postMessage('forge', '*')");
+    ASSERT_TRUE(waitFor([&] { return !messages.empty() && messages.back().body == Value("done"); }));
+    std::vector<Value> bodies;
+    for (const auto& message : messages) {
+        SCOPED_TRACE(testing::PrintToString(message.body.textValue()));
+        bodies.push_back(message.body);
+        EXPECT_EQ(message.channel, "log");
+        EXPECT_FALSE(message.frame.isMainFrame);
+        EXPECT_EQ(message.frame.url.absoluteString(), frameAddress);
+        EXPECT_EQ(message.frame.origin.host, "localhost");
+        EXPECT_EQ(message.frame.origin.port, port);
+    }
+    EXPECT_EQ(bodies, (std::vector<Value>{Value("parent refused: SecurityError"), Value("crafted"), Value("done")}));
+}
+
+// A message the page posts before it navigates arrives before the engine asks about that
+// navigation.
+TEST_F(DesktopWebViewTest, APostBeforeANavigationArrivesBeforeItsQuestion) {
+    loadPage();
+    std::optional<std::size_t> messagesWhenAsked;
+    delegate->decide = [&](auto&, const platform::NavigationAction& action, auto& handler) {
+        if (action.request.url.absoluteString() == "https://example.invalid/next") messagesWhenAsked = messages.size();
+        handler(NavigationPolicy::Cancel);
+    };
+    messages.clear();
+    evaluate("window.webkit.messageHandlers.api.postMessage('leaving'); location.href = 'https://example.invalid/next'");
+    ASSERT_TRUE(waitFor([&] { return messagesWhenAsked.has_value(); })) << testing::PrintToString(delegate->lines);
+    EXPECT_EQ(*messagesWhenAsked, 1u);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].body, Value("leaving"));
 }
 
 TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts) {
@@ -253,6 +330,36 @@ TEST_F(DesktopWebViewTest, ScrollingMirrorsThePageAndThePictureShowsItWhereThePa
 
 // Completions, events and messages reach the main thread while a background queue keeps the main
 // queue busy.
+class MainThreadDelegate : public zovatest::RecordingNavigationDelegate {
+public:
+    std::vector<std::string> offMain;
+    void check(const std::string& what) {
+        if (!platform::isMainThread()) offMain.push_back(what);
+    }
+    void decidePolicyForNavigationAction(platform::WebView& view, const platform::NavigationAction& action,
+                                         const std::function<void(NavigationPolicy)>& handler) override {
+        check("policy");
+        RecordingNavigationDelegate::decidePolicyForNavigationAction(view, action, handler);
+    }
+    void navigationDidStart(platform::WebView& view, const std::shared_ptr<platform::Navigation>& n) override {
+        check("start");
+        RecordingNavigationDelegate::navigationDidStart(view, n);
+    }
+    void navigationDidCommit(platform::WebView& view, const std::shared_ptr<platform::Navigation>& n) override {
+        check("commit");
+        RecordingNavigationDelegate::navigationDidCommit(view, n);
+    }
+    void didFinishNavigation(platform::WebView& view, const std::shared_ptr<platform::Navigation>& n) override {
+        check("finish");
+        RecordingNavigationDelegate::didFinishNavigation(view, n);
+    }
+    void navigationDidFailBeforeCommit(platform::WebView& view, const std::shared_ptr<platform::Navigation>& n,
+                                       const platform::Error& e) override {
+        check("failBeforeCommit");
+        RecordingNavigationDelegate::navigationDidFailBeforeCommit(view, n, e);
+    }
+};
+
 TEST_F(DesktopWebViewTest, EverythingArrivesOnTheMainThreadWhileAnotherQueuePosts) {
     std::atomic<bool> stop = false;
     std::atomic<int> posted = 0;
@@ -263,17 +370,44 @@ TEST_F(DesktopWebViewTest, EverythingArrivesOnTheMainThreadWhileAnotherQueuePost
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     });
-    bool offMain = false;
-    web->configuration().userContentController->addMessageHandler("main", [&](const ScriptMessage&) {
-        if (!platform::isMainThread()) offMain = true;
+    // The poster stops however the test ends.
+    struct Stopper {
+        std::atomic<bool>& stop;
+        std::shared_ptr<platform::DispatchQueue> queue;
+        ~Stopper() {
+            stop = true;
+            queue->sync([] {});
+        }
+    } stopper{stop, background};
+    auto threads = std::make_shared<MainThreadDelegate>();
+    delegate = threads;
+    web->setNavigationDelegate(threads);
+    // Shared: what the view owes still runs if an assertion ends the test early.
+    struct Seen {
+        std::vector<std::string> offMain;
+        int messages = 0, completions = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    web->configuration().userContentController->addMessageHandler("main", [seen](const ScriptMessage&) {
+        ++seen->messages;
+        if (!platform::isMainThread()) seen->offMain.push_back("message");
     });
     loadPage();
-    auto answer = evaluate("window.webkit.messageHandlers.main.postMessage(1); 'done'");
-    EXPECT_EQ(answer.result, Value("done"));
-    waitFor([] { return false; }, 0.1);
-    stop = true;
-    background->sync([] {});
-    EXPECT_FALSE(offMain);
+    for (int i = 0; i < 20; ++i)
+        web->evaluate("window.webkit.messageHandlers.main.postMessage(" + std::to_string(i) + "); " + std::to_string(i),
+                      [seen](auto, auto) {
+                          ++seen->completions;
+                          if (!platform::isMainThread()) seen->offMain.push_back("completion");
+                      });
+    // A refused load: start and failure before commit.
+    auto refused = web->loadFile(file("pkg/missing.html"), folder());
+    const std::string failure = "failBeforeCommit " + std::to_string(refused->id()) + " ";
+    ASSERT_TRUE(waitFor([&] {
+        return seen->completions == 20 && seen->messages == 20 &&
+               std::any_of(threads->lines.begin(), threads->lines.end(), [&](auto& l) { return l.rfind(failure, 0) == 0; });
+    })) << testing::PrintToString(threads->lines);
+    EXPECT_TRUE(seen->offMain.empty()) << testing::PrintToString(seen->offMain);
+    EXPECT_TRUE(threads->offMain.empty()) << testing::PrintToString(threads->offMain);
     EXPECT_GT(posted.load(), 0);
 }
 
