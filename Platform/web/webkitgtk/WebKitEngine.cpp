@@ -188,6 +188,9 @@ private:
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     void decideNavigation(WebKitPolicyDecision* decision, bool newWindow);
+    void mainLoadStarted();
+    // Whether the main frame's document from `address` may replace the page.
+    bool mainResponse(const std::string& address);
     void handleBridge(const Value& record);
     std::optional<NavigationReport> takeReport(const std::string& url);
     PageFrame frameOf(bool main, const std::string& address) const;
@@ -204,9 +207,20 @@ private:
     // Our own load waiting for its question; then the navigation the engine is running.
     std::uint64_t ownPending_ = 0;
     std::string ownPendingAddress_;
+    // The main-frame navigation allowed last and the address it was asked for: the next main-frame
+    // load adopts it, and keeps it only when its response comes from there.
     std::uint64_t allowedMain_ = 0;
+    std::string allowedMainAddress_;
+    // The allowed one was asked again by us: kept whatever its response (never a loop).
+    bool allowedReasked_ = false;
     std::uint64_t running_ = 0;
+    std::string runningAddress_;
+    bool runningReasked_ = false;
     bool committed_ = false;
+    // Redirects announced with their question, whose engine event is not reported again.
+    int redirectsAnnounced_ = 0;
+    // A main-frame load no answer allowed, stopped and asked again as the main frame's.
+    std::string reasking_;
     std::string currentFolderRules_;
     std::deque<NavigationReport> reports_;
 };
@@ -627,7 +641,16 @@ gboolean WebKitView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
     requireEngineThread("decide-policy");
     auto* self = static_cast<WebKitView*>(data);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        webkit_policy_decision_use(decision);
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        bool use = true;
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+            ++self->inSignal_;
+            use = self->mainResponse(uri ? uri : "about:blank");
+            --self->inSignal_;
+        }
+        if (use) webkit_policy_decision_use(decision);
+        else webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     self->decideNavigation(decision, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
@@ -654,16 +677,29 @@ void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow
     auto pageFrame = frameOf(true, current ? current : "about:blank");
     std::uint64_t ownLoad = 0;
     bool redirect = webkit_navigation_action_is_redirect(navigationAction);
+    bool reasked = false;
     if (newWindow) {
         action.target = NavigationTarget::None;
         auto report = takeReport(address);
         action.source = report ? frameOf(report->main, report->frameURL) : pageFrame;
     } else if (redirect && running_) {
-        // Redirects keep their navigation's frame.
+        // Redirects keep their navigation's frame; the redirect is told before its question.
         action.kind = NavigationType::Other;
         action.target = NavigationTarget::MainFrame;
         action.source = pageFrame;
         ownLoad = running_;
+        ++redirectsAnnounced_;
+        ++inSignal_;
+        client_->navigationRedirected(running_, action.request.url);
+        --inSignal_;
+    } else if (!reasking_.empty() && reasking_ == address) {
+        // The main-frame load asked again (mainLoadStarted): the page's own navigation.
+        reasking_.clear();
+        reasked = true;
+        action.kind = NavigationType::Other;
+        action.target = NavigationTarget::MainFrame;
+        action.source = pageFrame;
+        action.userGesture = false;
     } else if (ownPending_ && (ownPendingAddress_.empty() || ownPendingAddress_ == address ||
                                action.kind == NavigationType::Reload || action.kind == NavigationType::BackForward)) {
         ownLoad = std::exchange(ownPending_, 0);
@@ -683,9 +719,16 @@ void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow
     }
     g_object_ref(decision);
     ++inSignal_;
-    client_->decidePolicy(action, ownLoad, [this, alive = alive_, decision, action](NavigationPolicy policy, std::uint64_t id) {
+    client_->decidePolicy(action, ownLoad, [this, alive = alive_, decision, action, address, redirect, reasked](NavigationPolicy policy, std::uint64_t id) {
         if (*alive) {
-            if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::MainFrame) allowedMain_ = id;
+            // A redirect goes on in the load that is running: no load starts for it.
+            if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::MainFrame && redirect && id == running_) {
+                runningAddress_ = address;
+            } else if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::MainFrame) {
+                allowedMain_ = id;
+                allowedMainAddress_ = address;
+                allowedReasked_ = reasked;
+            }
             if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::None) {
                 webkit_policy_decision_ignore(decision);
                 client_->openWindow(action);
@@ -702,6 +745,35 @@ void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow
     --inSignal_;
 }
 
+void WebKitView::mainLoadStarted() {
+    committed_ = false;
+    redirectsAnnounced_ = 0;
+    // The engine does not tell where a page's own load goes before its response: the response
+    // is where it is checked (mainResponse).
+    running_ = std::exchange(allowedMain_, 0);
+    runningAddress_ = std::exchange(allowedMainAddress_, {});
+    runningReasked_ = std::exchange(allowedReasked_, false);
+    if (running_) client_->navigationStarted(running_);
+}
+
+bool WebKitView::mainResponse(const std::string& address) {
+    auto same = [](const std::string& a, const std::string& b) {
+        return a == b || URL::parse(a).value_or(URL()).absoluteString() == URL::parse(b).value_or(URL()).absoluteString();
+    };
+    if (running_ && (runningReasked_ || same(runningAddress_, address))) return true;
+    // The main frame is about to show a document no main-frame answer allowed: a navigation no
+    // report of the page announced, asked as a subframe's. It must not replace the page unseen
+    // (url() is what the bridge trusts): refuse it and ask again, now as the main frame's.
+    Log::info("web", "a main-frame navigation the page did not announce is asked again as the main frame's");
+    if (auto stale = std::exchange(running_, 0))
+        client_->navigationFailed(stale, URLError::make(URLError::Cancelled, "Another navigation replaced this one", address), true);
+    command([this, address] {
+        reasking_ = address;
+        webkit_web_view_load_uri(view_, address.c_str());
+    });
+    return false;
+}
+
 void WebKitView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     requireEngineThread("load-changed");
     auto* self = static_cast<WebKitView*>(data);
@@ -710,12 +782,11 @@ void WebKitView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
     ++self->inSignal_;
     switch (event) {
     case WEBKIT_LOAD_STARTED:
-        self->running_ = std::exchange(self->allowedMain_, 0);
-        self->committed_ = false;
-        if (self->running_) self->client_->navigationStarted(self->running_);
+        self->mainLoadStarted();
         break;
     case WEBKIT_LOAD_REDIRECTED:
-        if (self->running_) self->client_->navigationRedirected(self->running_, url);
+        if (self->redirectsAnnounced_ > 0) --self->redirectsAnnounced_;
+        else if (self->running_) self->client_->navigationRedirected(self->running_, url);
         break;
     case WEBKIT_LOAD_COMMITTED:
         self->committed_ = true;
