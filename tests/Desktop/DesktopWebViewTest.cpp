@@ -116,6 +116,62 @@ TEST_F(DesktopWebViewTest, MessagesFollowTheTableAndCarryFramesThePageCannotForg
     EXPECT_EQ(messages[0].frame.url.absoluteString(), file("pkg/inner.html").absoluteString());
 }
 
+// Read access without a folder: a file loaded as a request reads itself alone, HTML on a file base
+// reads no file; and no file page fetches files, not even its own folder's.
+TEST_F(DesktopWebViewTest, PagesReadOnlyWhatTheirLoadAllowsAndNeverFetchFiles) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<platform::Navigation>()> load;
+        bool sharedScript;  // the folder's script through the "shared" link
+    };
+    const std::string page = R"(<html><head><script src="shared/lib.js"></script><script src="../outside.js"></script></head>
+<body><div id="marker">html</div><iframe src="../outside.html"></iframe></body></html>)";
+    const Case cases[] = {
+        {"a file as a request", [&] { return web->load(platform::URLRequest(file("pkg/index.html"))); }, false},
+        {"HTML on a file base", [&] { return web->loadHTML(page, folder()); }, false},
+        {"a file with its folder", [&] { return web->loadFile(file("pkg/index.html"), folder()); }, true},
+        // Rules are regular expressions: the dot must stay a dot.
+        {"a folder whose name has a dot", [&] {
+             write(root + "/lesson.v2/index.html", R"(<html><head><script src="lib.js"></script>
+<script src="../outside.js"></script></head><body><div id="marker">dotted</div><iframe src="../outside.html"></iframe></body></html>)");
+             write(root + "/lesson.v2/lib.js", "window.sharedLoaded = true;");
+             return web->loadFile(file("lesson.v2/index.html"), platform::URL::fileURL(root + "/lesson.v2/", true));
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh view each time: nothing left from the one before.
+        web->removeFromSuperview();
+        web = platform::WebView::make({{0, 0}, {375, 600}}, configuration());
+        web->setNavigationDelegate(delegate);
+        window->addSubview(web);
+        messages.clear();
+        delegate->lines.clear();
+        auto navigation = c.load();
+        ASSERT_TRUE(waitFor([&] { return lineSeen("finish " + std::to_string(navigation->id())); }))
+            << testing::PrintToString(delegate->lines);
+        EXPECT_NE(text("document.getElementById('marker').textContent"), "<none>") << "the page itself shows";
+        EXPECT_EQ(evaluate("window.sharedLoaded === true").result, Value(c.sharedScript));
+        EXPECT_EQ(evaluate("window.outsideLoaded === true").result, Value(false));
+        evaluate(R"(['inner.html', '../outside.html', ')" + file("pkg/inner.html").absoluteString() + R"('].forEach(function(u, i) {
+  fetch(u).then(function(r) { return r.text(); }).then(
+    function(t) { window.webkit.messageHandlers.api.postMessage(i + ' read ' + t.length); },
+    function(e) { window.webkit.messageHandlers.api.postMessage(i + ' refused ' + e.name); });
+});)");
+        std::vector<std::string> answers;
+        ASSERT_TRUE(waitFor([&] {
+            answers.clear();
+            for (auto& m : messages)
+                if (m.channel == "api") answers.push_back(m.body.textValue().value_or("?"));
+            return answers.size() == 3;
+        })) << answers.size();
+        std::sort(answers.begin(), answers.end());
+        // The frame outside would have posted as it loaded, before the page finished.
+        for (auto& m : messages) EXPECT_NE(m.body, Value("outside frame loaded"));
+        EXPECT_EQ(answers, (std::vector<std::string>{"0 refused TypeError", "1 refused TypeError", "2 refused TypeError"}));
+    }
+}
+
 // A frame of another origin tries to pass for the main frame: through the parent's handlers, by
 // handing a crafted record over itself, by redefining what our world reads. Every message it gets
 // through says sub, its own address and origin; the main-only channel drops them.

@@ -19,6 +19,7 @@
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/web/JavaScriptText.hpp"
 #include "Platform/web/ScriptValue.hpp"
 #include "Platform/web/WebDataStore.hpp"
 #include "Platform/web/WebEngine.hpp"
@@ -50,20 +51,25 @@ double steadySeconds() {
 std::string regexEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (std::string_view(".^$*+?()[]{}|\\/").find(c) != std::string_view::npos) out += '\\';
+        if (std::string_view(".^$*+?()[]{}|\\").find(c) != std::string_view::npos) out += '\\';
         out += c;
     }
     return out;
 }
 
-// The read-access rules of one folder: every file: address blocked, then the folder let through
-// (compared lexically, by normalised URL path).
-std::string readAccessRules(const URL& folder) {
-    auto prefix = folder.absoluteString();
-    if (prefix.empty() || prefix.back() != '/') prefix += '/';
-    return R"([{"trigger":{"url-filter":"^file:"},"action":{"type":"block"}},)"
-           R"({"trigger":{"url-filter":"^)" +
-           regexEscaped(prefix) + R"("},"action":{"type":"ignore-previous-rules"}}])";
+// The read-access rules of a page: every file: address blocked, then what it may read let through:
+// a folder (ending in "/": everything under it, compared lexically by normalised URL path), a
+// file (that address alone), or nothing.
+std::string readAccessRules(const std::optional<URL>& readable) {
+    std::string rules = R"([{"trigger":{"url-filter":"^file:"},"action":{"type":"block"}})";
+    if (readable) {
+        auto address = readable->absoluteString();
+        // The filters know no alternation: a file's address, then its query or fragment if any.
+        auto filter = "^" + regexEscaped(address) + (address.empty() || address.back() == '/' ? "" : "([?#].*)?$");
+        rules += R"(,{"trigger":{"url-filter":)" + JavaScriptText::json(Value(filter)).value_or("\"\"") +
+                 R"(},"action":{"type":"ignore-previous-rules"}})";
+    }
+    return rules + "]";
 }
 
 std::string filterIdentifier(const std::string& rules) {
@@ -176,7 +182,8 @@ private:
     void command(std::function<void()> work);
     void own(std::uint64_t id, const std::string& address, std::function<void()> start);
     void installScripts();
-    void withReadAccess(const URL& folder, std::function<void()> then);
+    // Installs the page's read-access rules (readAccessRules), then runs `then`.
+    void withReadAccess(std::uint64_t id, const std::optional<URL>& readable, std::function<void()> then);
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
@@ -457,35 +464,53 @@ void WebKitView::userContentChanged() {
     installScripts();
 }
 
-void WebKitView::withReadAccess(const URL& folder, std::function<void()> then) {
-    auto rules = readAccessRules(folder);
+void WebKitView::withReadAccess(std::uint64_t id, const std::optional<URL>& readable, std::function<void()> then) {
+    auto rules = readAccessRules(readable);
     if (rules == currentFolderRules_) return then();
-    engine_.filter(rules, [this, alive = alive_, rules, then = std::move(then)](WebKitUserContentFilter* filter) {
+    engine_.filter(rules, [this, alive = alive_, id, readable, rules, then = std::move(then)](WebKitUserContentFilter* filter) {
         if (!*alive) return;
         webkit_user_content_manager_remove_all_filters(content_);
-        if (filter) {
-            webkit_user_content_manager_add_filter(content_, filter);
-            currentFolderRules_ = rules;
+        currentFolderRules_.clear();
+        if (!filter) {
+            // Without its rules a file page could read any file: the load does not go.
+            client_->navigationFailed(id, URLError::make(URLError::NoPermissionsToReadFile, "The page's read access could not be set up",
+                                                         readable ? readable->absoluteString() : std::string()),
+                                      true);
+            return;
         }
+        webkit_user_content_manager_add_filter(content_, filter);
+        currentFolderRules_ = rules;
         then();
     });
 }
 
 void WebKitView::load(std::uint64_t id, const URLRequest& request) {
     auto address = request.url.absoluteString();
-    own(id, address, [this, address, request] {
+    auto start = [this, id, address, request] {
+        ownPending_ = id;
+        ownPendingAddress_ = address;
+        // The engine takes no cache policy, method or body per request: the headers only.
         WebKitURIRequest* uri = webkit_uri_request_new(address.c_str());
         if (auto* headers = webkit_uri_request_get_http_headers(uri))
             for (auto& [name, value] : request.allHTTPHeaderFields) soup_message_headers_replace(headers, name.c_str(), value.c_str());
         webkit_web_view_load_request(view_, uri);
         g_object_unref(uri);
-    });
+    };
+    // A file page loaded without a folder reads itself alone.
+    if (request.url.isFileURL())
+        command([this, id, url = request.url, start] {
+            withReadAccess(id, url.absoluteString().back() == '/' ? std::nullopt : std::optional<URL>(url), start);
+        });
+    else
+        command(start);
 }
 
 void WebKitView::loadFile(std::uint64_t id, const URL& file, const URL& readAccessFolder) {
     auto address = file.absoluteString();
-    command([this, id, address, readAccessFolder] {
-        withReadAccess(readAccessFolder, [this, id, address] {
+    auto folder = readAccessFolder;
+    if (auto text = folder.absoluteString(); text.empty() || text.back() != '/') folder = URL::parse(text + "/").value_or(folder);
+    command([this, id, address, folder] {
+        withReadAccess(id, folder, [this, id, address] {
             ownPending_ = id;
             ownPendingAddress_ = address;
             webkit_web_view_load_uri(view_, address.c_str());
@@ -495,9 +520,16 @@ void WebKitView::loadFile(std::uint64_t id, const URL& file, const URL& readAcce
 
 void WebKitView::loadHTML(std::uint64_t id, const std::string& html, const std::optional<URL>& base) {
     auto address = base ? base->absoluteString() : std::string("about:blank");
-    own(id, address, [this, html, base] {
+    auto start = [this, id, address, html, base] {
+        ownPending_ = id;
+        ownPendingAddress_ = address;
         webkit_web_view_load_html(view_, html.c_str(), base ? base->absoluteString().c_str() : nullptr);
-    });
+    };
+    // The app's own text on a file base reads no files: a page with a folder is loadFile's.
+    if (base && base->isFileURL())
+        command([this, id, start] { withReadAccess(id, std::nullopt, start); });
+    else
+        command(start);
 }
 
 void WebKitView::reload(std::uint64_t id) {
