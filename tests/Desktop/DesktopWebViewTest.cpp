@@ -296,21 +296,29 @@ TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts
 TEST_F(DesktopWebViewTest, FailuresBeforeCommitKeepTheOldPage) {
     loadPage();
     evaluate("document.getElementById('marker').textContent = 'still here'");
-    const std::string addresses[] = {file("pkg/missing.html").absoluteString(), file("outside.html").absoluteString(),
-                                     "zova://asset/1", "file:///zova/submit/completion/x"};
-    for (const auto& address : addresses) {
-        SCOPED_TRACE(address);
+    struct Case {
+        std::string address;
+        platform::URLError::Code code;
+    };
+    const Case cases[] = {
+        {file("pkg/missing.html").absoluteString(), platform::URLError::FileDoesNotExist},
+        {file("outside.html").absoluteString(), platform::URLError::NoPermissionsToReadFile},
+        {"zova://asset/1", platform::URLError::UnsupportedURL},
+        {"file:///zova/submit/completion/x", platform::URLError::NoPermissionsToReadFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
         delegate->lines.clear();
-        auto navigation = address.rfind("file:", 0) == 0 ? web->loadFile(*platform::URL::parse(address), folder())
-                                                         : web->load(platform::URLRequest(*platform::URL::parse(address)));
+        auto navigation = c.address.rfind("file:", 0) == 0 ? web->loadFile(*platform::URL::parse(c.address), folder())
+                                                           : web->load(platform::URLRequest(*platform::URL::parse(c.address)));
         auto n = std::to_string(navigation->id());
         ASSERT_TRUE(waitFor([&] {
             return std::any_of(delegate->lines.begin(), delegate->lines.end(), [&](auto& l) { return l.rfind("failBeforeCommit " + n, 0) == 0; });
         })) << testing::PrintToString(delegate->lines);
-        waitFor([] { return false; }, 0.1);
+        EXPECT_TRUE(lineSeen("failBeforeCommit " + n + " " + std::to_string(c.code))) << testing::PrintToString(delegate->lines);
+        EXPECT_EQ(text("document.getElementById('marker').textContent"), "still here");
         EXPECT_FALSE(lineSeen("finish " + n));
         EXPECT_FALSE(lineSeen("commit " + n));
-        EXPECT_EQ(text("document.getElementById('marker').textContent"), "still here");
     }
 }
 

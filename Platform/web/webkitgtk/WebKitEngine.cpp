@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -24,6 +25,7 @@
 #include "Platform/web/WebDataStore.hpp"
 #include "Platform/web/WebEngine.hpp"
 #include "Platform/web/WebError.hpp"
+#include "Platform/web/WebView.hpp"
 #include "Platform/web/webkitgtk/WebKitScripts.hpp"
 
 namespace platform {
@@ -31,6 +33,13 @@ namespace platform {
 namespace {
 
 using namespace webkit_detail;
+
+class WebKitView;
+// The engine's views by their web view's identity (main thread only).
+std::map<std::int64_t, WebKitView*>& liveViews() {
+    static std::map<std::int64_t, WebKitView*> views;
+    return views;
+}
 
 // Engine callbacks come from GLib dispatches on the main thread; say so where one does not.
 void requireEngineThread(const char* where) {
@@ -97,14 +106,18 @@ Error errorFromGError(const GError* error, const std::string& address) {
         code = error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE ? URLError::Cancelled
                : isFile                                                                  ? URLError::NoPermissionsToReadFile
                                                                                          : URLError::UnsupportedURL;
+    } else if (error && error->domain == G_IO_ERROR && error->code == G_IO_ERROR_NOT_FOUND) {
+        // A file page's file that is not there.
+        code = URLError::FileDoesNotExist;
     } else if (isFile) {
-        // A content rule's block: outside the folder the page may read.
         code = URLError::NoPermissionsToReadFile;
     }
     return URLError::make(code, text, address);
 }
 
-std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface) {
+// The engine's picture is drawn on a transparent background: an opaque view's look puts its
+// background colour under it (white without one), as the engine does on screen.
+std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, const WebEngineView::Look& look) {
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
     cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
@@ -112,17 +125,27 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     if (width <= 0 || height <= 0 || !data) return nullptr;
     bool alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    Color under = look.background.value_or(Color::white());
+    if (!look.opaque) under = Color{0, 0, 0, 0};
+    auto channel = [](double c) { return static_cast<unsigned>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
+    // Premultiplied, as the surface is.
+    const unsigned underAlpha = channel(under.a);
+    const unsigned underRGB[3] = {channel(under.r * under.a), channel(under.g * under.a), channel(under.b * under.a)};
     Data rgba(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const unsigned char* p = data + y * stride + x * 4;  // premultiplied BGRA
             unsigned a = alpha ? p[3] : 255;
-            auto un = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            unsigned rest = 255 - a;
+            unsigned r = p[2] + (underRGB[0] * rest + 127) / 255, g = p[1] + (underRGB[1] * rest + 127) / 255,
+                     b = p[0] + (underRGB[2] * rest + 127) / 255;
+            unsigned outA = a + (underAlpha * rest + 127) / 255;
+            auto un = [outA](unsigned c) { return outA == 0 ? 0u : std::min(255u, (c * 255 + outA / 2) / outA); };
             auto* q = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            q[0] = static_cast<std::uint8_t>(un(p[2]));
-            q[1] = static_cast<std::uint8_t>(un(p[1]));
-            q[2] = static_cast<std::uint8_t>(un(p[0]));
-            q[3] = static_cast<std::uint8_t>(a);
+            q[0] = static_cast<std::uint8_t>(un(r));
+            q[1] = static_cast<std::uint8_t>(un(g));
+            q[2] = static_cast<std::uint8_t>(un(b));
+            q[3] = static_cast<std::uint8_t>(std::min(255u, outA));
         }
     return Image::withPixels(width, height, std::move(rgba));
 }
@@ -175,6 +198,7 @@ public:
     void requestPicture() override;
     void setLook(const Look& look) override;
     std::string userAgent() const override { return userAgent_; }
+    void terminateContentProcess() { webkit_web_view_terminate_web_process(view_); }
 
 private:
     // Commands issued from inside an engine signal run once it returned (a load inside the
@@ -210,6 +234,7 @@ private:
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     std::string userAgent_;
+    Look look_;
     int inSignal_ = 0;
     // Our own load waiting for its question; then the navigation the engine is running.
     std::uint64_t ownPending_ = 0;
@@ -410,12 +435,14 @@ WebKitView::WebKitView(WebKitEngineImpl& engine, std::shared_ptr<WebEngineClient
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
     installScripts();
+    liveViews()[client_->webViewIdentity()] = this;
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 }
 
 WebKitView::~WebKitView() {
     *alive_ = false;
+    liveViews().erase(client_->webViewIdentity());
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(content_, BridgeChannel, BridgeWorld);
@@ -617,7 +644,7 @@ void WebKitView::requestPicture() {
         WebKitView* view;
     };
     webkit_web_view_get_snapshot(
-        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             requireEngineThread("snapshot");
             std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
@@ -626,7 +653,7 @@ void WebKitView::requestPicture() {
                 if (surface) cairo_surface_destroy(surface);
                 return;
             }
-            auto image = imageFromSurface(surface);
+            auto image = imageFromSurface(surface, pending->view->look_);
             if (surface) cairo_surface_destroy(surface);
             pending->view->client_->pictureReady(std::move(image));
         },
@@ -634,6 +661,7 @@ void WebKitView::requestPicture() {
 }
 
 void WebKitView::setLook(const Look& look) {
+    look_ = look;
     GdkRGBA colour{1, 1, 1, 1};
     if (look.background) colour = GdkRGBA{look.background->r, look.background->g, look.background->b, look.background->a};
     if (!look.opaque) colour.alpha = 0;
@@ -887,7 +915,8 @@ void WebKitView::onNotify(GObject*, GParamSpec* spec, gpointer data) {
     if (name == "title") {
         const char* title = webkit_web_view_get_title(self->view_);
         self->client_->titleChanged(title ? title : "");
-    } else {
+    } else if (self->running_) {
+        // Progress before our start event is the starting load's: it follows the start.
         self->client_->progressChanged(webkit_web_view_get_estimated_load_progress(self->view_));
     }
 }
@@ -898,9 +927,12 @@ gboolean WebKitView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
     const char* uri = webkit_web_view_get_uri(self->view_);
     auto frame = self->frameOf(true, uri ? uri : "about:blank");
     std::string message = webkit_script_dialog_get_message(dialog);
+    // Answered inside this handler, the dialog is the engine's to finish; answered later, ours
+    // to close (closing it in here crashed the engine).
+    auto inHandler = std::make_shared<bool>(true);
     webkit_script_dialog_ref(dialog);
-    auto close = [dialog] {
-        webkit_script_dialog_close(dialog);
+    auto close = [dialog, inHandler] {
+        if (!*inHandler) webkit_script_dialog_close(dialog);
         webkit_script_dialog_unref(dialog);
     };
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
@@ -923,6 +955,7 @@ gboolean WebKitView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
         break;
     }
     }
+    *inHandler = false;
     return TRUE;
 }
 
@@ -942,6 +975,13 @@ void WebKitView::onProcessTerminated(WebKitWebView*, WebKitWebProcessTermination
 
 std::shared_ptr<WebEngine> WebKitEngine::make() {
     return std::make_shared<WebKitEngineImpl>();
+}
+
+bool WebKitEngine::terminateContentProcess(WebView& webView) {
+    auto it = liveViews().find(webView.identity());
+    if (it == liveViews().end()) return false;
+    it->second->terminateContentProcess();
+    return true;
 }
 
 bool WebKitEngine::install(Error* error) {
