@@ -378,6 +378,22 @@ TEST_F(DesktopWebViewTest, ScrollingMirrorsThePageAndThePictureShowsItWhereThePa
     bool pictured = false;
     web->updatePicture([&] { pictured = true; });
     ASSERT_TRUE(waitFor([&] { return pictured; }));
+    // The engine's picture has the view's device pixels: at scale 3 the block's edge falls
+    // between two pixels, as drawn, not blurred from a smaller picture.
+    const double displayScale = web->traitCollection().displayScale;
+    ASSERT_EQ(displayScale, 3);
+    auto picture = web->picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), static_cast<std::uint32_t>(web->bounds().size.width * displayScale));
+    EXPECT_EQ(picture->height(), static_cast<std::uint32_t>(web->bounds().size.height * displayScale));
+    auto device = [&](int x, int y) {
+        auto i = (static_cast<std::size_t>(y) * picture->width() + static_cast<std::size_t>(x)) * 4;
+        return std::array<int, 3>{picture->rgba()[i], picture->rgba()[i + 1], picture->rgba()[i + 2]};
+    };
+    EXPECT_EQ(device(59, 150), (std::array<int, 3>{255, 255, 255})) << "the last pixel left of the block";
+    EXPECT_EQ(device(60, 150), (std::array<int, 3>{255, 0, 0})) << "the block's first pixel";
+    EXPECT_EQ(device(150, 119), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(device(150, 120), (std::array<int, 3>{255, 0, 0}));
     for (double scale : {1.0, 3.0}) {
         SCOPED_TRACE(scale);
         auto shot = platform::snapshot(*window, scale, true);

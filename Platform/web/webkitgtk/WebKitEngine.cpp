@@ -625,9 +625,15 @@ void WebKitView::evaluate(std::uint64_t id, const std::string& script, bool want
         pending);
 }
 
-void WebKitView::setSize(Size size, double) {
-    int width = std::max(1, static_cast<int>(std::lround(size.width)));
-    int height = std::max(1, static_cast<int>(std::lround(size.height)));
+void WebKitView::setSize(Size size, double scale) {
+    // The view's scale in device pixels: GDK's own scale (GDK_SCALE, the desktop's) covers its
+    // whole part; the engine's zoom the rest, in a window that much larger, so the page still
+    // lays out at the view's size in points and a scale-3 picture has three pixels a point.
+    int factor = std::max(1, gtk_widget_get_scale_factor(window_));
+    double zoom = scale > 0 ? scale / factor : 1;
+    if (webkit_web_view_get_zoom_level(view_) != zoom) webkit_web_view_set_zoom_level(view_, zoom);
+    int width = std::max(1, static_cast<int>(std::lround(size.width * zoom)));
+    int height = std::max(1, static_cast<int>(std::lround(size.height * zoom)));
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
     if (!gtk_widget_get_visible(window_)) gtk_widget_show_all(window_);

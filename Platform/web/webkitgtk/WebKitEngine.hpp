@@ -1,6 +1,7 @@
 #pragma once
 // The web engine on WebKitGTK: one engine view per web view, in a GTK offscreen window the size
-// of the view at the display's scale. Install it once GTK has started (Gtk::start); until then
+// of the view at its display scale (GDK's scale, then the engine's zoom for the rest), so its
+// pictures have the view's device pixels. Install it once GTK has started (Gtk::start); until then
 // (and without a display) the scripted engine serves.
 //
 // What it adds to the engine (the rest is WebView's):
