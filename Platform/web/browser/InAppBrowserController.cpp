@@ -188,7 +188,9 @@ void InAppBrowserController::layOut() {
     const double barHeight = BarHeight + safe.bottom;
     const double barTop = bounds.size.height - barHeight;
     const double inner = bounds.size.width - safe.left - safe.right;
-    double pageTop = 0;
+    // The page sees no safe area: it starts below the bars that cover the top (the navigation
+    // bar's, or our own).
+    double pageTop = safe.top;
     if (topBar_ && !topBar_->isHidden()) {
         pageTop = safe.top + BarHeight;
         topBar_->setFrame(Rect{0, 0, bounds.size.width, pageTop});

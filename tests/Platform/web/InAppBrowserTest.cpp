@@ -6,6 +6,7 @@
 
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/presentations/PopoverPresentationController.hpp"
@@ -266,7 +267,10 @@ TEST_F(InAppBrowserTest, TheTintReachesTheBarsAndDoneAndThePageFillsAllBetweenTh
         root->layoutIfNeeded();
         const auto webFrame = browser->webView()->frame();
         const auto barFrame = browser->openOutsideButton()->superview()->frame();
-        const double top = wrapped ? 0 : browser->topBar()->frame().maxY();
+        const double top = wrapped ? root->safeAreaInsets().top : browser->topBar()->frame().maxY();
+        if (wrapped) {
+            EXPECT_GE(top, platform::NavigationBar::DefaultHeight) << "below the navigation bar";
+        }
         EXPECT_EQ(webFrame.origin.y, top);
         EXPECT_EQ(webFrame.maxY(), barFrame.origin.y);
         EXPECT_EQ(barFrame.origin.y + barFrame.size.height, root->bounds().size.height);
