@@ -179,7 +179,7 @@ TEST_F(DesktopWebViewTest, AFrameCannotForgeItsFrameFacts) {
     zova::backend::LocalBackend backend;
     const auto port = platform::URL::parse(backend.baseURL())->port().value_or(0);
     const std::string frameAddress = "http://localhost:" + std::to_string(port) + "/frame";
-    backend.setHandler("GET", "/main", [&](const zova::backend::RecordedRequest&) {
+    backend.setHandler("GET", "/main", [frameAddress](const zova::backend::RecordedRequest&) {
         return zova::backend::BackendReply::text("<html><body><iframe id='f' src='" + frameAddress + "'></iframe></body></html>",
                                                  "text/html");
     });

@@ -116,38 +116,46 @@ Error errorFromGError(const GError* error, const std::string& address) {
 }
 
 // The engine's picture is drawn on a transparent background: an opaque view's look puts its
-// background colour under it (white without one), as the engine does on screen.
+// background colour under it (white without one), as the engine does on screen. Cairo copies it
+// into a surface of ours first: the engine's pixels were written where no sanitizer sees.
 std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, const WebEngineView::Look& look) {
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
-    cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (width <= 0 || height <= 0 || !data) return nullptr;
-    bool alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
-    Color under = look.background.value_or(Color::white());
-    if (!look.opaque) under = Color{0, 0, 0, 0};
-    auto channel = [](double c) { return static_cast<unsigned>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
-    // Premultiplied, as the surface is.
-    const unsigned underAlpha = channel(under.a);
-    const unsigned underRGB[3] = {channel(under.r * under.a), channel(under.g * under.a), channel(under.b * under.a)};
-    Data rgba(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = data + y * stride + x * 4;  // premultiplied BGRA
-            unsigned a = alpha ? p[3] : 255;
-            unsigned rest = 255 - a;
-            unsigned r = p[2] + (underRGB[0] * rest + 127) / 255, g = p[1] + (underRGB[1] * rest + 127) / 255,
-                     b = p[0] + (underRGB[2] * rest + 127) / 255;
-            unsigned outA = a + (underAlpha * rest + 127) / 255;
-            auto un = [outA](unsigned c) { return outA == 0 ? 0u : std::min(255u, (c * 255 + outA / 2) / outA); };
-            auto* q = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            q[0] = static_cast<std::uint8_t>(un(r));
-            q[1] = static_cast<std::uint8_t>(un(g));
-            q[2] = static_cast<std::uint8_t>(un(b));
-            q[3] = static_cast<std::uint8_t>(std::min(255u, outA));
-        }
-    return Image::withPixels(width, height, std::move(rgba));
+    if (width <= 0 || height <= 0) return nullptr;
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(own, scaleX, scaleY);
+    cairo_t* cr = cairo_create(own);
+    if (look.opaque) {
+        Color under = look.background.value_or(Color::white());
+        cairo_set_source_rgba(cr, under.r, under.g, under.b, under.a);
+        cairo_paint(cr);
+    }
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(own);
+    int stride = cairo_image_surface_get_stride(own);
+    const unsigned char* data = cairo_image_surface_get_data(own);
+    std::shared_ptr<Image> image;
+    if (data && cairo_surface_status(own) == CAIRO_STATUS_SUCCESS) {
+        Data rgba(static_cast<std::size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = data + y * stride + x * 4;  // premultiplied BGRA
+                unsigned a = p[3];
+                auto un = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+                auto* q = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                q[0] = static_cast<std::uint8_t>(un(p[2]));
+                q[1] = static_cast<std::uint8_t>(un(p[1]));
+                q[2] = static_cast<std::uint8_t>(un(p[0]));
+                q[3] = static_cast<std::uint8_t>(a);
+            }
+        image = Image::withPixels(width, height, std::move(rgba));
+    }
+    cairo_surface_destroy(own);
+    return image;
 }
 
 // The engine's "NavigationAPI" feature, looked up once (the list is the engine's for the process).
