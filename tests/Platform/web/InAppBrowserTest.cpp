@@ -54,12 +54,17 @@ protected:
         HostedWebTest::TearDown();
     }
     static URL url(const std::string& text) { return *URL::parse(text); }
-    std::shared_ptr<InAppBrowserController> presentedBrowser(const std::string& address) {
+    // Presented bare, or inside a navigation controller.
+    std::shared_ptr<InAppBrowserController> presentedBrowser(const std::string& address, bool wrapped = false,
+                                                             bool animated = false) {
         auto browser = InAppBrowserController::make(url(address));
         EXPECT_TRUE(browser);
         if (!browser) return nullptr;
-        host->present(browser, false);
-        driver->runUntilIdle();
+        std::shared_ptr<platform::ViewController> shown = browser;
+        if (wrapped) shown = platform::NavigationController::withRoot(browser);
+        host->present(shown, animated);
+        if (animated) driver->settle();
+        else driver->runUntilIdle();
         return browser;
     }
     static platform::NavigationAction link(const std::string& address) {
@@ -131,14 +136,10 @@ TEST_F(InAppBrowserTest, OtherSchemesGoToTheOpenerAndAreCancelled) {
 TEST_F(InAppBrowserTest, DoneIsReachableBareOrInANavigationControllerAndTellsTheDelegateOnce) {
     for (bool wrapped : {false, true}) {
         SCOPED_TRACE(wrapped ? "in a navigation controller" : "bare");
-        auto browser = InAppBrowserController::make(url("https://example.com/help"));
+        auto browser = presentedBrowser("https://example.com/help", wrapped);
         ASSERT_TRUE(browser);
         auto delegate = std::make_shared<ClosingDelegate>();
         browser->setDelegate(delegate);
-        std::shared_ptr<platform::ViewController> shown = browser;
-        if (wrapped) shown = platform::NavigationController::withRoot(browser);
-        host->present(shown, false);
-        driver->runUntilIdle();
         browser->view()->layoutIfNeeded();
         const auto& left = browser->navigationItem()->leftBarButtonItems();
         ASSERT_EQ(left.size(), 1u);
@@ -171,12 +172,10 @@ TEST_F(InAppBrowserTest, DoneIsReachableBareOrInANavigationControllerAndTellsThe
 TEST_F(InAppBrowserTest, ASwipeDownOrTheAppsDismissTellsTheDelegateOnce) {
     for (bool swipe : {true, false}) {
         SCOPED_TRACE(swipe ? "swipe" : "the app's dismiss");
-        auto browser = InAppBrowserController::make(url("https://example.com/help"));
+        auto browser = presentedBrowser("https://example.com/help", false, true);
         ASSERT_TRUE(browser);
         auto delegate = std::make_shared<ClosingDelegate>();
         browser->setDelegate(delegate);
-        host->present(browser, true);
-        driver->settle();
         ASSERT_EQ(host->presentedViewController(), browser);
         if (swipe) ASSERT_TRUE(driver->swipeDownToDismiss()) << driver->lastFailure();
         else browser->dismiss(true);
@@ -253,12 +252,8 @@ TEST_F(InAppBrowserTest, TheBarFollowsThePageAndItsButtonsDriveIt) {
 TEST_F(InAppBrowserTest, TheTintReachesTheBarsAndDoneAndThePageFillsAllBetweenThem) {
     for (bool wrapped : {false, true}) {
         SCOPED_TRACE(wrapped ? "in a navigation controller" : "bare");
-        auto browser = InAppBrowserController::make(url("https://example.com/help"));
+        auto browser = presentedBrowser("https://example.com/help", wrapped);
         ASSERT_TRUE(browser);
-        host->present(wrapped ? std::shared_ptr<platform::ViewController>(platform::NavigationController::withRoot(browser))
-                              : std::shared_ptr<platform::ViewController>(browser),
-                      false);
-        driver->runUntilIdle();
         browser->setControlTint(platform::Color{0.2, 0.4, 0.6, 1});
         EXPECT_EQ(browser->navigationItem()->leftBarButtonItems()[0]->tintColor(), browser->controlTint());
         EXPECT_EQ(browser->openOutsideButton()->superview()->tintColor(), *browser->controlTint());
