@@ -259,7 +259,7 @@ private:
     bool committed_ = false;
     // Redirects announced with their question, whose engine event is not reported again.
     int redirectsAnnounced_ = 0;
-    // A main-frame load no answer allowed, stopped and asked again as the main frame's.
+    // A main-frame document no answer allowed, refused and asked again as the main frame's.
     std::string reasking_;
     std::string currentFolderRules_;
     std::deque<NavigationReport> reports_;
@@ -756,8 +756,9 @@ void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow
         action.target = NavigationTarget::None;
         auto report = takeReport(address);
         action.source = report ? frameOf(report->main, report->frameURL) : pageFrame;
-    } else if (redirect && running_) {
-        // Redirects keep their navigation's frame; the redirect is told before its question.
+    } else if (redirect && running_ && !committed_) {
+        // Redirects keep their navigation's frame (the main frame's come before its commit; one
+        // after it is a frame's); the redirect is told before its question.
         action.kind = NavigationType::Other;
         action.target = NavigationTarget::MainFrame;
         action.source = pageFrame;
@@ -767,7 +768,7 @@ void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow
         client_->navigationRedirected(running_, action.request.url);
         --inSignal_;
     } else if (!reasking_.empty() && reasking_ == address) {
-        // The main-frame load asked again (mainLoadStarted): the page's own navigation.
+        // The main-frame load asked again (mainResponse): the page's own navigation.
         reasking_.clear();
         reasked = true;
         action.kind = NavigationType::Other;
@@ -859,8 +860,13 @@ void WebKitView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
         self->mainLoadStarted();
         break;
     case WEBKIT_LOAD_REDIRECTED:
-        if (self->redirectsAnnounced_ > 0) --self->redirectsAnnounced_;
-        else if (self->running_) self->client_->navigationRedirected(self->running_, url);
+        if (self->redirectsAnnounced_ > 0) {
+            --self->redirectsAnnounced_;
+        } else if (self->running_) {
+            // A redirect the engine did not ask about: its response comes from the new address.
+            self->runningAddress_ = uri ? uri : "";
+            self->client_->navigationRedirected(self->running_, url);
+        }
         break;
     case WEBKIT_LOAD_COMMITTED:
         self->committed_ = true;
