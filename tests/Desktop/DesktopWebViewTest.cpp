@@ -267,6 +267,7 @@ TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts
          "https://example.invalid/frame-src", NavigationType::Other, NavigationTarget::Subframe, true},
         {"form", "document.getElementById('form').submit()", "https://example.invalid/form?q=1", NavigationType::Form,
          NavigationTarget::MainFrame, true},
+        {"the page's own reload", "location.reload()", "", NavigationType::Reload, NavigationTarget::MainFrame, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,7 +277,7 @@ TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts
         waitFor([] { return false; }, 0.1);
         ASSERT_EQ(delegate->actions.size(), 1u) << "asked once";
         const auto& asked = delegate->actions[0];
-        EXPECT_EQ(asked.request.url.absoluteString(), c.address);
+        EXPECT_EQ(asked.request.url.absoluteString(), *c.address ? std::string(c.address) : file("pkg/index.html").absoluteString());
         EXPECT_EQ(asked.kind, c.kind);
         EXPECT_EQ(asked.target, c.target);
         EXPECT_EQ(asked.source.isMainFrame, c.sourceMain);
