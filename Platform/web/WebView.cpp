@@ -609,7 +609,7 @@ void WebView::started(std::uint64_t id) {
     auto navigation = rec->navigation;
     supersedeCurrent(id);
     current_ = id;
-    progress_ = 0;
+    if (progress_ != 0) progress_ = 0, setFact(PageFact::Progress);
     setLoading(true);
     notify([this, navigation](NavigationDelegate& d) { d.navigationDidStart(*this, navigation); });
 }

@@ -68,9 +68,13 @@ public:
     std::shared_ptr<UIDelegate> uiDelegate() const { return uiDelegate_.lock(); }
     void setUIDelegate(const std::shared_ptr<UIDelegate>& delegate) { uiDelegate_ = delegate; }
 
+    // A file address loaded this way reads that file alone (no script, style, frame or image of
+    // another file). The engine takes the request's headers and time-out only: no cache policy,
+    // method or body (WebKitGTK has no way to send them per request).
     std::shared_ptr<Navigation> load(const URLRequest& request);
     // Reads only the file and what lies under `readAccessFolder` (links inside it followed).
     std::shared_ptr<Navigation> loadFile(const URL& file, const URL& readAccessFolder);
+    // On a file base the page reads no file: a page with a folder to read is loadFile's.
     std::shared_ptr<Navigation> loadHTML(const std::string& html, const std::optional<URL>& baseURL = std::nullopt);
     std::shared_ptr<Navigation> reload();
     std::shared_ptr<Navigation> goBack();

@@ -39,6 +39,24 @@ TEST_F(DesktopWebDataTest, ACookieSetWithoutWaitingReachesTheNextLoad) {
     EXPECT_EQ(text("document.getElementById('b').textContent"), "session=v");
 }
 
+TEST_F(DesktopWebDataTest, ARemovedCookieIsGoneFromTheStoreAndTheNextLoad) {
+    zova::backend::LocalBackend backend;
+    backend.setHandler("GET", "/echo", [](const zova::backend::RecordedRequest& request) {
+        return zova::backend::BackendReply::text("<html><body id='b'>" + request.header("Cookie").value_or("none") + "</body></html>",
+                                                 "text/html");
+    });
+    auto store = web->configuration().websiteDataStore;
+    store->cookies().set(cookie("keep"));
+    store->cookies().set(cookie("drop"));
+    bool removed = false;
+    store->cookies().remove(cookie("drop"), [&] { removed = true; });
+    ASSERT_TRUE(waitFor([&] { return removed; }));
+    EXPECT_EQ(names(store), std::vector<std::string>{"keep"});
+    auto navigation = web->load(platform::URLRequest(*platform::URL::parse(backend.baseURL() + "/echo")));
+    ASSERT_TRUE(waitFor([&] { return lineSeen("finish " + std::to_string(navigation->id())); }));
+    EXPECT_EQ(text("document.getElementById('b').textContent"), "keep=v");
+}
+
 TEST_F(DesktopWebDataTest, EphemeralCookiesStayInTheirStorePersistentOnesSurviveTheEngine) {
     auto ephemeral = WebDataStore::ephemeral();
     bool set = false;

@@ -12,6 +12,7 @@
 #include "Platform/web/JavaScriptText.hpp"
 #include "Platform/web/UserContentController.hpp"
 #include "tests/Desktop/DesktopFixture.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 namespace {
 
@@ -90,13 +91,19 @@ TEST_F(DesktopWebViewTest, MessagesFollowTheTableAndCarryFramesThePageCannotForg
         EXPECT_TRUE(messages[0].frame.isMainFrame);
         EXPECT_EQ(messages[0].frame.url.absoluteString(), file("pkg/index.html").absoluteString());
     }
-    // A cycle or a function throws in the page and nothing arrives.
+    // A cycle or a function throws in the page and nothing arrives: the next post is the first.
     messages.clear();
     auto cycle = evaluate("var o = {}; o.o = o; window.webkit.messageHandlers.api.postMessage(o)");
-    EXPECT_TRUE(cycle.error);
+    ASSERT_TRUE(cycle.error);
+    EXPECT_NE(cycle.error->localizedDescription().find("TypeError"), std::string::npos) << cycle.error->localizedDescription();
     auto function = evaluate("window.webkit.messageHandlers.api.postMessage({f: function() {}})");
-    EXPECT_TRUE(function.error);
-    // The page world has no native handler of ours, and a forged hand-over still says main.
+    ASSERT_TRUE(function.error);
+    EXPECT_NE(function.error->localizedDescription().find("function"), std::string::npos) << function.error->localizedDescription();
+    evaluate("window.webkit.messageHandlers.api.postMessage('after')");
+    ASSERT_TRUE(waitFor([&] { return !messages.empty(); }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].body, Value("after"));
+    // The page world has no native handler of ours.
     EXPECT_EQ(text("typeof window.webkit.messageHandlers.zovaBridge"), "undefined");
     // A subframe's posts are marked sub; the main-only channel drops them.
     messages.clear();
@@ -107,6 +114,132 @@ TEST_F(DesktopWebViewTest, MessagesFollowTheTableAndCarryFramesThePageCannotForg
     EXPECT_EQ(messages[0].channel, "log");
     EXPECT_FALSE(messages[0].frame.isMainFrame);
     EXPECT_EQ(messages[0].frame.url.absoluteString(), file("pkg/inner.html").absoluteString());
+}
+
+// Read access without a folder: a file loaded as a request reads itself alone, HTML on a file base
+// reads no file; and no file page fetches files, not even its own folder's.
+TEST_F(DesktopWebViewTest, PagesReadOnlyWhatTheirLoadAllowsAndNeverFetchFiles) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<platform::Navigation>()> load;
+        bool sharedScript;  // the folder's script through the "shared" link
+    };
+    const std::string page = R"(<html><head><script src="shared/lib.js"></script><script src="../outside.js"></script></head>
+<body><div id="marker">html</div><iframe src="../outside.html"></iframe></body></html>)";
+    const Case cases[] = {
+        {"a file as a request", [&] { return web->load(platform::URLRequest(file("pkg/index.html"))); }, false},
+        {"HTML on a file base", [&] { return web->loadHTML(page, folder()); }, false},
+        {"a file with its folder", [&] { return web->loadFile(file("pkg/index.html"), folder()); }, true},
+        // Rules are regular expressions: the dot must stay a dot.
+        {"a folder whose name has a dot", [&] {
+             write(root + "/lesson.v2/index.html", R"(<html><head><script src="lib.js"></script>
+<script src="../outside.js"></script></head><body><div id="marker">dotted</div><iframe src="../outside.html"></iframe></body></html>)");
+             write(root + "/lesson.v2/lib.js", "window.sharedLoaded = true;");
+             return web->loadFile(file("lesson.v2/index.html"), platform::URL::fileURL(root + "/lesson.v2/", true));
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh view each time: nothing left from the one before.
+        web->removeFromSuperview();
+        web = platform::WebView::make({{0, 0}, {375, 600}}, configuration());
+        web->setNavigationDelegate(delegate);
+        window->addSubview(web);
+        messages.clear();
+        delegate->lines.clear();
+        auto navigation = c.load();
+        ASSERT_TRUE(waitFor([&] { return lineSeen("finish " + std::to_string(navigation->id())); }))
+            << testing::PrintToString(delegate->lines);
+        EXPECT_NE(text("document.getElementById('marker').textContent"), "<none>") << "the page itself shows";
+        EXPECT_EQ(evaluate("window.sharedLoaded === true").result, Value(c.sharedScript));
+        EXPECT_EQ(evaluate("window.outsideLoaded === true").result, Value(false));
+        evaluate(R"(['inner.html', '../outside.html', ')" + file("pkg/inner.html").absoluteString() + R"('].forEach(function(u, i) {
+  fetch(u).then(function(r) { return r.text(); }).then(
+    function(t) { window.webkit.messageHandlers.api.postMessage(i + ' read ' + t.length); },
+    function(e) { window.webkit.messageHandlers.api.postMessage(i + ' refused ' + e.name); });
+});)");
+        std::vector<std::string> answers;
+        ASSERT_TRUE(waitFor([&] {
+            answers.clear();
+            for (auto& m : messages)
+                if (m.channel == "api") answers.push_back(m.body.textValue().value_or("?"));
+            return answers.size() == 3;
+        })) << answers.size();
+        std::sort(answers.begin(), answers.end());
+        // The frame outside would have posted as it loaded, before the page finished.
+        for (auto& m : messages) EXPECT_NE(m.body, Value("outside frame loaded"));
+        EXPECT_EQ(answers, (std::vector<std::string>{"0 refused TypeError", "1 refused TypeError", "2 refused TypeError"}));
+    }
+}
+
+// A frame of another origin tries to pass for the main frame: through the parent's handlers, by
+// handing a crafted record over itself, by redefining what our world reads. Every message it gets
+// through says sub, its own address and origin; the main-only channel drops them.
+TEST_F(DesktopWebViewTest, AFrameCannotForgeItsFrameFacts) {
+    zova::backend::LocalBackend backend;
+    const auto port = platform::URL::parse(backend.baseURL())->port().value_or(0);
+    const std::string frameAddress = "http://localhost:" + std::to_string(port) + "/frame";
+    backend.setHandler("GET", "/main", [frameAddress](const zova::backend::RecordedRequest&) {
+        return zova::backend::BackendReply::text("<html><body><iframe id='f' src='" + frameAddress + "'></iframe></body></html>",
+                                                 "text/html");
+    });
+    backend.setHandler("GET", "/frame", [](const zova::backend::RecordedRequest&) {
+        return zova::backend::BackendReply::text(R"(<html><body><script>
+var log = window.webkit.messageHandlers.log;
+function forge(channel, body) {
+  var root = document.documentElement;
+  root.setAttribute('data-zova-channel', channel);
+  root.setAttribute('data-zova-body', JSON.stringify(body));
+  root.setAttribute('data-zova-main', 'true');
+  root.setAttribute('data-zova-frameURL', 'http://127.0.0.1/main');
+  root.dispatchEvent(new Event('zova-post'));
+}
+window.addEventListener('message', function() {
+  try { parent.webkit.messageHandlers.log.postMessage('through the parent'); }
+  catch (e) { log.postMessage('parent refused: ' + e.name); }
+  try { Object.defineProperty(window, 'top', {get: function() { return window; }}); } catch (e) {}
+  try { Object.defineProperty(window, 'location', {get: function() { return {href: 'http://127.0.0.1/main'}; }}); } catch (e) {}
+  forge('log', 'crafted');
+  forge('api', 'crafted on the main-only channel');
+  window.webkit.messageHandlers.api.postMessage('frame on the main-only channel');
+  log.postMessage('done');
+});
+</script></body></html>)",
+                                                 "text/html");
+    });
+    auto navigation = web->load(platform::URLRequest(*platform::URL::parse(backend.baseURL() + "/main")));
+    ASSERT_TRUE(waitFor([&] { return lineSeen("finish " + std::to_string(navigation->id())); }))
+        << testing::PrintToString(delegate->lines);
+    evaluate("document.getElementById('f').contentWindow.postMessage('forge', '*')");
+    ASSERT_TRUE(waitFor([&] { return !messages.empty() && messages.back().body == Value("done"); }));
+    std::vector<Value> bodies;
+    for (const auto& message : messages) {
+        SCOPED_TRACE(testing::PrintToString(message.body.textValue()));
+        bodies.push_back(message.body);
+        EXPECT_EQ(message.channel, "log");
+        EXPECT_FALSE(message.frame.isMainFrame);
+        EXPECT_EQ(message.frame.url.absoluteString(), frameAddress);
+        EXPECT_EQ(message.frame.origin.host, "localhost");
+        EXPECT_EQ(message.frame.origin.port, port);
+    }
+    EXPECT_EQ(bodies, (std::vector<Value>{Value("parent refused: SecurityError"), Value("crafted"), Value("done")}));
+}
+
+// A message the page posts before it navigates arrives before the engine asks about that
+// navigation.
+TEST_F(DesktopWebViewTest, APostBeforeANavigationArrivesBeforeItsQuestion) {
+    loadPage();
+    std::optional<std::size_t> messagesWhenAsked;
+    delegate->decide = [&](auto&, const platform::NavigationAction& action, auto& handler) {
+        if (action.request.url.absoluteString() == "https://example.invalid/next") messagesWhenAsked = messages.size();
+        handler(NavigationPolicy::Cancel);
+    };
+    messages.clear();
+    evaluate("window.webkit.messageHandlers.api.postMessage('leaving'); location.href = 'https://example.invalid/next'");
+    ASSERT_TRUE(waitFor([&] { return messagesWhenAsked.has_value(); })) << testing::PrintToString(delegate->lines);
+    EXPECT_EQ(*messagesWhenAsked, 1u);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].body, Value("leaving"));
 }
 
 TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts) {
@@ -134,6 +267,7 @@ TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts
          "https://example.invalid/frame-src", NavigationType::Other, NavigationTarget::Subframe, true},
         {"form", "document.getElementById('form').submit()", "https://example.invalid/form?q=1", NavigationType::Form,
          NavigationTarget::MainFrame, true},
+        {"the page's own reload", "location.reload()", "", NavigationType::Reload, NavigationTarget::MainFrame, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,7 +277,7 @@ TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts
         waitFor([] { return false; }, 0.1);
         ASSERT_EQ(delegate->actions.size(), 1u) << "asked once";
         const auto& asked = delegate->actions[0];
-        EXPECT_EQ(asked.request.url.absoluteString(), c.address);
+        EXPECT_EQ(asked.request.url.absoluteString(), *c.address ? std::string(c.address) : file("pkg/index.html").absoluteString());
         EXPECT_EQ(asked.kind, c.kind);
         EXPECT_EQ(asked.target, c.target);
         EXPECT_EQ(asked.source.isMainFrame, c.sourceMain);
@@ -163,21 +297,29 @@ TEST_F(DesktopWebViewTest, EachNavigationOfThePolicyTableIsAskedOnceWithItsFacts
 TEST_F(DesktopWebViewTest, FailuresBeforeCommitKeepTheOldPage) {
     loadPage();
     evaluate("document.getElementById('marker').textContent = 'still here'");
-    const std::string addresses[] = {file("pkg/missing.html").absoluteString(), file("outside.html").absoluteString(),
-                                     "zova://asset/1", "file:///zova/submit/completion/x"};
-    for (const auto& address : addresses) {
-        SCOPED_TRACE(address);
+    struct Case {
+        std::string address;
+        platform::URLError::Code code;
+    };
+    const Case cases[] = {
+        {file("pkg/missing.html").absoluteString(), platform::URLError::FileDoesNotExist},
+        {file("outside.html").absoluteString(), platform::URLError::NoPermissionsToReadFile},
+        {"zova://asset/1", platform::URLError::UnsupportedURL},
+        {"file:///zova/submit/completion/x", platform::URLError::NoPermissionsToReadFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
         delegate->lines.clear();
-        auto navigation = address.rfind("file:", 0) == 0 ? web->loadFile(*platform::URL::parse(address), folder())
-                                                         : web->load(platform::URLRequest(*platform::URL::parse(address)));
+        auto navigation = c.address.rfind("file:", 0) == 0 ? web->loadFile(*platform::URL::parse(c.address), folder())
+                                                           : web->load(platform::URLRequest(*platform::URL::parse(c.address)));
         auto n = std::to_string(navigation->id());
         ASSERT_TRUE(waitFor([&] {
             return std::any_of(delegate->lines.begin(), delegate->lines.end(), [&](auto& l) { return l.rfind("failBeforeCommit " + n, 0) == 0; });
         })) << testing::PrintToString(delegate->lines);
-        waitFor([] { return false; }, 0.1);
+        EXPECT_TRUE(lineSeen("failBeforeCommit " + n + " " + std::to_string(c.code))) << testing::PrintToString(delegate->lines);
+        EXPECT_EQ(text("document.getElementById('marker').textContent"), "still here");
         EXPECT_FALSE(lineSeen("finish " + n));
         EXPECT_FALSE(lineSeen("commit " + n));
-        EXPECT_EQ(text("document.getElementById('marker').textContent"), "still here");
     }
 }
 
@@ -237,6 +379,22 @@ TEST_F(DesktopWebViewTest, ScrollingMirrorsThePageAndThePictureShowsItWhereThePa
     bool pictured = false;
     web->updatePicture([&] { pictured = true; });
     ASSERT_TRUE(waitFor([&] { return pictured; }));
+    // The engine's picture has the view's device pixels: at scale 3 the block's edge falls
+    // between two pixels, as drawn, not blurred from a smaller picture.
+    const double displayScale = web->traitCollection().displayScale;
+    ASSERT_EQ(displayScale, 3);
+    auto picture = web->picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), static_cast<std::uint32_t>(web->bounds().size.width * displayScale));
+    EXPECT_EQ(picture->height(), static_cast<std::uint32_t>(web->bounds().size.height * displayScale));
+    auto device = [&](int x, int y) {
+        auto i = (static_cast<std::size_t>(y) * picture->width() + static_cast<std::size_t>(x)) * 4;
+        return std::array<int, 3>{picture->rgba()[i], picture->rgba()[i + 1], picture->rgba()[i + 2]};
+    };
+    EXPECT_EQ(device(59, 150), (std::array<int, 3>{255, 255, 255})) << "the last pixel left of the block";
+    EXPECT_EQ(device(60, 150), (std::array<int, 3>{255, 0, 0})) << "the block's first pixel";
+    EXPECT_EQ(device(150, 119), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(device(150, 120), (std::array<int, 3>{255, 0, 0}));
     for (double scale : {1.0, 3.0}) {
         SCOPED_TRACE(scale);
         auto shot = platform::snapshot(*window, scale, true);
@@ -253,6 +411,36 @@ TEST_F(DesktopWebViewTest, ScrollingMirrorsThePageAndThePictureShowsItWhereThePa
 
 // Completions, events and messages reach the main thread while a background queue keeps the main
 // queue busy.
+class MainThreadDelegate : public zovatest::RecordingNavigationDelegate {
+public:
+    std::vector<std::string> offMain;
+    void check(const std::string& what) {
+        if (!platform::isMainThread()) offMain.push_back(what);
+    }
+    void decidePolicyForNavigationAction(platform::WebView& view, const platform::NavigationAction& action,
+                                         const std::function<void(NavigationPolicy)>& handler) override {
+        check("policy");
+        RecordingNavigationDelegate::decidePolicyForNavigationAction(view, action, handler);
+    }
+    void navigationDidStart(platform::WebView& view, const std::shared_ptr<platform::Navigation>& n) override {
+        check("start");
+        RecordingNavigationDelegate::navigationDidStart(view, n);
+    }
+    void navigationDidCommit(platform::WebView& view, const std::shared_ptr<platform::Navigation>& n) override {
+        check("commit");
+        RecordingNavigationDelegate::navigationDidCommit(view, n);
+    }
+    void didFinishNavigation(platform::WebView& view, const std::shared_ptr<platform::Navigation>& n) override {
+        check("finish");
+        RecordingNavigationDelegate::didFinishNavigation(view, n);
+    }
+    void navigationDidFailBeforeCommit(platform::WebView& view, const std::shared_ptr<platform::Navigation>& n,
+                                       const platform::Error& e) override {
+        check("failBeforeCommit");
+        RecordingNavigationDelegate::navigationDidFailBeforeCommit(view, n, e);
+    }
+};
+
 TEST_F(DesktopWebViewTest, EverythingArrivesOnTheMainThreadWhileAnotherQueuePosts) {
     std::atomic<bool> stop = false;
     std::atomic<int> posted = 0;
@@ -263,17 +451,44 @@ TEST_F(DesktopWebViewTest, EverythingArrivesOnTheMainThreadWhileAnotherQueuePost
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     });
-    bool offMain = false;
-    web->configuration().userContentController->addMessageHandler("main", [&](const ScriptMessage&) {
-        if (!platform::isMainThread()) offMain = true;
+    // The poster stops however the test ends.
+    struct Stopper {
+        std::atomic<bool>& stop;
+        std::shared_ptr<platform::DispatchQueue> queue;
+        ~Stopper() {
+            stop = true;
+            queue->sync([] {});
+        }
+    } stopper{stop, background};
+    auto threads = std::make_shared<MainThreadDelegate>();
+    delegate = threads;
+    web->setNavigationDelegate(threads);
+    // Shared: what the view owes still runs if an assertion ends the test early.
+    struct Seen {
+        std::vector<std::string> offMain;
+        int messages = 0, completions = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    web->configuration().userContentController->addMessageHandler("main", [seen](const ScriptMessage&) {
+        ++seen->messages;
+        if (!platform::isMainThread()) seen->offMain.push_back("message");
     });
     loadPage();
-    auto answer = evaluate("window.webkit.messageHandlers.main.postMessage(1); 'done'");
-    EXPECT_EQ(answer.result, Value("done"));
-    waitFor([] { return false; }, 0.1);
-    stop = true;
-    background->sync([] {});
-    EXPECT_FALSE(offMain);
+    for (int i = 0; i < 20; ++i)
+        web->evaluate("window.webkit.messageHandlers.main.postMessage(" + std::to_string(i) + "); " + std::to_string(i),
+                      [seen](auto, auto) {
+                          ++seen->completions;
+                          if (!platform::isMainThread()) seen->offMain.push_back("completion");
+                      });
+    // A refused load: start and failure before commit.
+    auto refused = web->loadFile(file("pkg/missing.html"), folder());
+    const std::string failure = "failBeforeCommit " + std::to_string(refused->id()) + " ";
+    ASSERT_TRUE(waitFor([&] {
+        return seen->completions == 20 && seen->messages == 20 &&
+               std::any_of(threads->lines.begin(), threads->lines.end(), [&](auto& l) { return l.rfind(failure, 0) == 0; });
+    })) << testing::PrintToString(threads->lines);
+    EXPECT_TRUE(seen->offMain.empty()) << testing::PrintToString(seen->offMain);
+    EXPECT_TRUE(threads->offMain.empty()) << testing::PrintToString(threads->offMain);
     EXPECT_GT(posted.load(), 0);
 }
 

@@ -5,14 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "Platform/documents/DocumentInteractionController.hpp"
 #include "Platform/documents/DocumentPreviewController.hpp"
 #include "Platform/documents/DocumentPreviewDataSource.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
-#include "Platform/web/browser/InAppBrowserController.hpp"
 
 namespace platform {
 
@@ -34,12 +35,7 @@ public:
     std::shared_ptr<OneFile> files;
 };
 
-void browserScreen(Window& window) {
-    auto browser = InAppBrowserController::make(*URL::parse("https://example.com/help/getting-started"));
-    window.setRootViewController(NavigationController::withRoot(browser));
-}
-
-void previewScreen(Window& window) {
+std::shared_ptr<GalleryPreview> previewScreen(Window& window) {
     const std::string folder = AppContainer::temporaryPath() + "/gallery";
     (void)FileManager::defaultManager().createDirectory(folder, true);
     const std::string path = folder + "/Showroom robot.usdz";
@@ -51,13 +47,31 @@ void previewScreen(Window& window) {
     preview->files = std::make_shared<OneFile>(URL::fileURL(path));
     preview->setDataSource(preview->files);
     window.setRootViewController(NavigationController::withRoot(preview));
+    return preview;
+}
+
+// The card's open-in menu, with applications of its own (the machine's would differ).
+void openInScreen(Window& window) {
+    auto preview = previewScreen(window);
+    window.layoutIfNeeded();
+    auto& hook = DocumentInteractionController::applicationsHook();
+    hook.install([](const std::string&) {
+        return std::vector<DesktopApplication>{{"Model Viewer", "/usr/bin/model-viewer", "model-viewer.desktop"},
+                                               {"Archive Manager", "/usr/bin/archive-manager", "archive-manager.desktop"},
+                                               {"Files", "/usr/bin/files", "files.desktop"}};
+    });
+    // Not animated: the picture shows the menu in place.
+    if (auto interaction = preview->interactionController())
+        (void)interaction->presentOpenInMenu(preview->openInButton()->frame(), preview->card(), false);
+    hook.install({});
+    window.layoutIfNeeded();
 }
 
 }  // namespace
 
 void registerDocumentsGallery(ScreenCatalogue& catalogue) {
-    catalogue.registerScreen("gallery.browser", browserScreen);
-    catalogue.registerScreen("gallery.preview", previewScreen);
+    catalogue.registerScreen("gallery.preview", [](Window& window) { (void)previewScreen(window); });
+    catalogue.registerScreen("gallery.preview.openIn", openInScreen);
 }
 
 }  // namespace platform

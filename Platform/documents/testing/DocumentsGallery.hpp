@@ -1,7 +1,7 @@
 #pragma once
-// The gallery screens of the in-app browser ("gallery.browser": a page of the open web inside its
-// navigation bar, drawn by the installed engine) and of the document preview's card
-// ("gallery.preview": a 3-D model file nothing here can show).
+// The gallery screens of the document preview: its card ("gallery.preview": a 3-D model file
+// nothing here can show) and the card's open-in menu ("gallery.preview.openIn", with applications
+// of its own). The in-app browser's are the web gallery's.
 
 namespace platform {
 

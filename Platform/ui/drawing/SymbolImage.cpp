@@ -31,6 +31,9 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"arrow.up.left.and.arrow.down.right", 0xF065}, {"arrow.down.right.and.arrow.up.left", 0xF066},
     {"pip.enter", 0xF2D2},               {"pip.exit", 0xF2D0},                {"xmark", 0xF00D},
     {"checkmark", 0xF00C},               {"music.note", 0xF001},
+    // The in-app browser's bar.
+    {"chevron.left", 0xF053},            {"chevron.right", 0xF054},           {"arrow.clockwise", 0xF01E},
+    {"arrow.up.right.square", 0xF14C},
 };
 
 std::optional<char32_t> pictogram(std::string_view name) {

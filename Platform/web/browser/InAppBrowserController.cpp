@@ -1,5 +1,7 @@
 #include "Platform/web/browser/InAppBrowserController.hpp"
 
+#include <algorithm>
+
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
@@ -9,6 +11,9 @@
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/View.hpp"
+#include "Platform/ui/drawing/SymbolImage.hpp"
+#include "Platform/ui/presentations/PopoverPresentationController.hpp"
+#include "Platform/ui/presentations/ShareSheet.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/web/NavigationAction.hpp"
 #include "Platform/web/NavigationDelegate.hpp"
@@ -52,6 +57,22 @@ private:
     InAppBrowserController* owner_;
 };
 
+// What the share sheet hands on: the page's address, its title as the subject.
+class InAppBrowserController::SharedPage : public ActivityItemSource {
+public:
+    SharedPage(URL url, std::string title) : url_(std::move(url)), title_(std::move(title)) {}
+    std::optional<Pasteboard::Item> placeholderItem(ShareSheet&) override { return url_; }
+    std::optional<Pasteboard::Item> itemForActivityType(ShareSheet&, std::string_view) override { return url_; }
+    std::optional<std::string> subjectForActivityType(ShareSheet&, std::string_view) override {
+        if (title_.empty()) return std::nullopt;
+        return title_;
+    }
+
+private:
+    URL url_;
+    std::string title_;
+};
+
 bool InAppBrowserController::accepts(const URL& url) { return isOpenWeb(schemeOf(url)) && url.host().has_value(); }
 
 void InAppBrowserController::refuse(const URL& url) {
@@ -81,7 +102,7 @@ void InAppBrowserController::setUp() {
                                                 }));
     navigationItem()->setLeftBarButtonItem(done);
 
-    auto titleView = std::make_shared<View>(Rect{0, 0, 220, 40});
+    auto titleView = titleView_ = std::make_shared<View>(Rect{0, 0, 220, 40});
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setFont(Font::systemFont(15, FontWeight::Semibold));
     titleLabel_->setFrame(Rect{0, 2, 220, 20});
@@ -97,19 +118,31 @@ void InAppBrowserController::setUp() {
     }
     navigationItem()->setTitleView(titleView);
 
-    auto makeButton = [&](const char* title, const char* name, void (InAppBrowserController::*act)()) {
+    // Symbols in the bar: five titles do not fit a phone's width. Each keeps its name for
+    // accessibility.
+    auto makeButton = [&](const char* label, const char* symbol, const char* name, auto act) {
         auto button = std::make_shared<Button>(Button::Type::System);
-        button->setTitle(std::string(title));
+        button->setImage(systemImageNamed(symbol, SymbolConfiguration::withPointSize(20)));
+        button->setAccessibilityLabel(std::string(label));
         button->addTarget(nullptr, Action(name, [weakSelf, act](Object*, const Event*) {
-                              if (auto self = weakSelf.lock()) ((*self).*act)();
+                              if (auto self = weakSelf.lock()) (void)((*self).*act)();
                           }),
                           ControlEvent::TouchUpInside);
         return button;
     };
-    backButton_ = makeButton("Back", "goBack", &InAppBrowserController::goBack);
-    forwardButton_ = makeButton("Forward", "goForward", &InAppBrowserController::goForward);
-    reloadButton_ = makeButton("Reload", "reload", &InAppBrowserController::reload);
-    openButton_ = makeButton("Open Outside", "openOutside", &InAppBrowserController::openOutside);
+    backButton_ = makeButton("Back", "chevron.left", "goBack", &InAppBrowserController::goBack);
+    forwardButton_ = makeButton("Forward", "chevron.right", "goForward", &InAppBrowserController::goForward);
+    reloadButton_ = makeButton("Reload", "arrow.clockwise", "reload", &InAppBrowserController::reload);
+    shareButton_ = makeButton("Share", "square.and.arrow.up", "share", &InAppBrowserController::share);
+    openButton_ = makeButton("Open Outside", "arrow.up.right.square", "openOutside", &InAppBrowserController::openOutside);
+
+    doneButton_ = std::make_shared<Button>(Button::Type::System);
+    doneButton_->setTitle(std::string("Done"));
+    doneButton_->titleLabel()->setFont(Font::systemFont(17, FontWeight::Semibold));
+    doneButton_->addTarget(nullptr, Action("done", [weakSelf](Object*, const Event*) {
+                               if (auto self = weakSelf.lock()) self->done();
+                           }),
+                           ControlEvent::TouchUpInside);
 
     updateBar();
     webView_->load(URLRequest(url_));
@@ -121,14 +154,28 @@ void InAppBrowserController::loadView() {
     root->addSubview(webView_);
     bar_ = std::make_shared<View>(Rect{0, 480, 320, BarHeight});
     bar_->setBackgroundColor(SystemColor::secondarySystemBackground());
-    for (const auto& button : {backButton_, forwardButton_, reloadButton_, openButton_}) bar_->addSubview(button);
+    for (const auto& button : {backButton_, forwardButton_, reloadButton_, shareButton_, openButton_})
+        bar_->addSubview(button);
     root->addSubview(bar_);
+    topBar_ = std::make_shared<View>(Rect{0, 0, 320, BarHeight});
+    topBar_->setBackgroundColor(SystemColor::secondarySystemBackground());
+    topBar_->addSubview(doneButton_);
+    topBar_->setHidden(true);
+    root->addSubview(topBar_);
     setView(root);
 }
 
 void InAppBrowserController::viewDidLoad() {
     setControlTint(controlTint_);
     layOut();
+}
+
+void InAppBrowserController::viewWillLayoutSubviews() {
+    // Without a navigation controller nothing else shows Done and the title: the top bar does.
+    // Inside one, its bar holds the title view.
+    bool bare = !navigationController();
+    if (topBar_ && topBar_->isHidden() == bare) topBar_->setHidden(!bare);
+    if (bare && topBar_ && titleView_ && titleView_->superview() != topBar_) topBar_->addSubview(titleView_);
 }
 
 void InAppBrowserController::viewDidLayoutSubviews() { layOut(); }
@@ -140,23 +187,35 @@ void InAppBrowserController::layOut() {
     const EdgeInsets safe = root->safeAreaInsets();
     const double barHeight = BarHeight + safe.bottom;
     const double barTop = bounds.size.height - barHeight;
-    webView_->setFrame(Rect{0, 0, bounds.size.width, barTop > 0 ? barTop : 0});
-    bar_->setFrame(Rect{0, barTop, bounds.size.width, barHeight});
     const double inner = bounds.size.width - safe.left - safe.right;
-    // Back, forward and reload take a fifth each; open outside the rest.
-    const double small = inner / 5;
-    double x = safe.left;
-    for (const auto& button : {backButton_, forwardButton_, reloadButton_}) {
-        button->setFrame(Rect{x, 0, small, BarHeight});
-        x += small;
+    // The page sees no safe area: it starts below the bars that cover the top (the navigation
+    // bar's, or our own).
+    double pageTop = safe.top;
+    if (topBar_ && !topBar_->isHidden()) {
+        pageTop = safe.top + BarHeight;
+        topBar_->setFrame(Rect{0, 0, bounds.size.width, pageTop});
+        const double doneWidth = 72;
+        doneButton_->setFrame(Rect{safe.left + 8, safe.top, doneWidth, BarHeight});
+        // The title centred in the bar, clear of Done on both sides.
+        const double titleWidth = std::max(0.0, inner - 2 * (doneWidth + 16));
+        if (titleView_) titleView_->setFrame(Rect{safe.left + (inner - titleWidth) / 2, safe.top + 2, titleWidth, 40});
     }
-    openButton_->setFrame(Rect{x, 0, safe.left + inner - x, BarHeight});
+    webView_->setFrame(Rect{0, pageTop, bounds.size.width, std::max(0.0, barTop - pageTop)});
+    bar_->setFrame(Rect{0, barTop, bounds.size.width, barHeight});
+    // Five buttons, a fifth of the width each.
+    const double width = inner / 5;
+    double x = safe.left;
+    for (const auto& button : {backButton_, forwardButton_, reloadButton_, shareButton_, openButton_}) {
+        button->setFrame(Rect{x, 0, width, BarHeight});
+        x += width;
+    }
 }
 
 void InAppBrowserController::setControlTint(std::optional<Color> tint) {
     controlTint_ = tint;
     for (const auto& item : navigationItem()->leftBarButtonItems()) item->setTintColor(tint);
     if (bar_) bar_->setTintColor(tint);
+    if (topBar_) topBar_->setTintColor(tint);
 }
 
 void InAppBrowserController::updateBar() {
@@ -173,10 +232,22 @@ void InAppBrowserController::updateBar() {
 
 void InAppBrowserController::done() {
     if (closed_) return;
+    close();
+    if (auto top = rootAncestor(); top && top->presentingViewController()) top->dismiss(true);
+}
+
+void InAppBrowserController::close() {
     closed_ = true;
     webView_->stop();
     if (auto delegate = delegate_.lock()) delegate->inAppBrowserDidClose(*this);
-    if (presentingViewController()) dismiss(true);
+}
+
+void InAppBrowserController::viewDidDisappear(bool) {
+    // Gone without Done: a swipe down on the sheet, a dismiss or a pop by the app.
+    if (closed_) return;
+    auto top = rootAncestor();
+    bool dismissed = top && top->isBeingDismissed();
+    if (dismissed || isMovingFromParent()) close();
 }
 
 void InAppBrowserController::goBack() {
@@ -188,6 +259,15 @@ void InAppBrowserController::goForward() {
 }
 
 void InAppBrowserController::reload() { webView_->reload(); }
+
+std::shared_ptr<ShareSheet> InAppBrowserController::share() {
+    if (presentedViewController()) return nullptr;
+    auto page = std::make_shared<SharedPage>(webView_->url().value_or(url_), webView_->title());
+    auto sheet = ShareSheet::make({ActivityItem(std::static_pointer_cast<ActivityItemSource>(page))});
+    sheet->popoverPresentationController()->setSourceView(shareButton_);
+    present(sheet, true);
+    return sheet;
+}
 
 void InAppBrowserController::openOutside() {
     if (auto application = Application::shared())

@@ -1,11 +1,15 @@
 #pragma once
 // The in-app browser: a web page of the open web (http and https only) in a screen with Done, the
-// page's title and host, back, forward, reload and "open outside" (Application::openURL). Its web
-// view uses the default data store and no channels; a link to any other scheme (mail, telephone,
-// another app's) goes to Application::openURL and is cancelled. Subclasses add their own (an
-// asset, rotation rules): they take the Key their make() hands them. Main thread only.
+// page's title and host, back, forward, reload, share (the share sheet with the page's address)
+// and "open outside" (Application::openURL). Its web view uses the default data store and no
+// channels; a link to any other scheme (mail, telephone, another app's) goes to
+// Application::openURL and is cancelled. Subclasses add their own (an asset, rotation rules): they
+// take the Key their make() hands them. Main thread only.
 //
-// Not here yet: the share button (the share sheet comes with the presentations).
+// Done and the title sit in the navigation item inside a navigation controller; shown without
+// one (presented bare), the browser shows them in a top bar of its own. The delegate hears once
+// that the browser closed, however it went: Done, a swipe down on its sheet, a dismiss or pop by
+// the app.
 
 #include <memory>
 #include <optional>
@@ -22,6 +26,7 @@ namespace platform {
 class Button;
 class Label;
 class InAppBrowserDelegate;
+class ShareSheet;
 
 class InAppBrowserController : public ViewController {
 public:
@@ -43,7 +48,7 @@ public:
         return made;
     }
     static bool accepts(const URL& url);
-    // The bar under the page.
+    // The bar under the page, and the top bar shown without a navigation controller.
     static constexpr double BarHeight = 44;
 
     InAppBrowserController(Key, URL url);
@@ -63,6 +68,9 @@ public:
     void goBack();
     void goForward();
     void reload();
+    // Presents the share sheet with the page's address (its title the subject), anchored on the
+    // share button; none while something else is presented.
+    std::shared_ptr<ShareSheet> share();
     void openOutside();
 
     // The title view's two lines, one each: the page's title (the address until there is one),
@@ -72,18 +80,26 @@ public:
     std::shared_ptr<Button> backButton() const { return backButton_; }
     std::shared_ptr<Button> forwardButton() const { return forwardButton_; }
     std::shared_ptr<Button> reloadButton() const { return reloadButton_; }
+    std::shared_ptr<Button> shareButton() const { return shareButton_; }
     std::shared_ptr<Button> openOutsideButton() const { return openButton_; }
+    // The top bar's Done, shown only without a navigation controller.
+    std::shared_ptr<Button> doneButton() const { return doneButton_; }
+    std::shared_ptr<View> topBar() const { return topBar_; }
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     class Navigator;
+    class SharedPage;
     static void refuse(const URL& url);
     void setUp();
     void layOut();
     void updateBar();
+    void close();
 
     URL url_;
     std::optional<Color> controlTint_;
@@ -91,8 +107,9 @@ private:
     std::shared_ptr<WebView> webView_;
     std::shared_ptr<Navigator> navigator_;
     std::shared_ptr<Label> titleLabel_, hostLabel_;
-    std::shared_ptr<View> bar_;
-    std::shared_ptr<Button> backButton_, forwardButton_, reloadButton_, openButton_;
+    std::shared_ptr<View> titleView_;
+    std::shared_ptr<View> bar_, topBar_;
+    std::shared_ptr<Button> backButton_, forwardButton_, reloadButton_, shareButton_, openButton_, doneButton_;
     std::vector<ObservationToken> observations_;
     bool closed_ = false;
 };

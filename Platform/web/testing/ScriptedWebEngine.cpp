@@ -273,6 +273,11 @@ std::optional<NavigationPolicy> ScriptedWebEngine::raiseNavigation(WebView& webV
         view->inFlightAddress_ = action.request.url;
         view->start(navigation);
     }
+    if (answer == NavigationPolicy::Allow && action.target == NavigationTarget::None) {
+        bool opened = view->client_->openWindow(action);
+        // The new window's view may be this engine's too: find this one again.
+        if (auto* again = viewOf(webView)) again->page_.windowRequests.emplace_back(action.request.url, opened);
+    }
     return answer;
 }
 
@@ -359,6 +364,10 @@ void ScriptedWebEngine::setHistory(WebView& webView, bool canGoBack, bool canGoF
     if (auto* view = viewOf(webView)) view->client_->historyChanged(canGoBack, canGoForward);
 }
 
+void ScriptedWebEngine::setProgress(WebView& webView, double progress) {
+    if (auto* view = viewOf(webView)) view->client_->progressChanged(progress);
+}
+
 void ScriptedWebEngine::terminateContentProcess(WebView& webView) {
     if (auto* view = viewOf(webView)) {
         view->inFlight_ = 0;
@@ -373,6 +382,29 @@ bool ScriptedWebEngine::alert(WebView& webView, const std::string& message, std:
     view->client_->alert(message, view->mainFrame(), [ran, whenDone] {
         *ran = true;
         if (whenDone) whenDone();
+    });
+    return *ran;
+}
+
+bool ScriptedWebEngine::confirm(WebView& webView, const std::string& message, std::function<void(bool)> whenDone) {
+    auto* view = viewOf(webView);
+    if (!view) return false;
+    auto ran = std::make_shared<bool>(false);
+    view->client_->confirm(message, view->mainFrame(), [ran, whenDone](bool yes) {
+        *ran = true;
+        if (whenDone) whenDone(yes);
+    });
+    return *ran;
+}
+
+bool ScriptedWebEngine::prompt(WebView& webView, const std::string& message, const std::string& defaultText,
+                               std::function<void(std::optional<std::string>)> whenDone) {
+    auto* view = viewOf(webView);
+    if (!view) return false;
+    auto ran = std::make_shared<bool>(false);
+    view->client_->prompt(message, defaultText, view->mainFrame(), [ran, whenDone](std::optional<std::string> text) {
+        *ran = true;
+        if (whenDone) whenDone(std::move(text));
     });
     return *ran;
 }

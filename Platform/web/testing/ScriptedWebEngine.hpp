@@ -3,7 +3,8 @@
 // asks of it (configuration, user scripts at each load, channels, loads with their requests and
 // the cookies they carried, evaluations in order, picture requests) and lets a test play the
 // page's part: raise a navigation, redirect, commit, finish or fail the one in flight, post
-// messages, answer evaluations, set the title, scroll, alert.
+// messages, answer evaluations, set the title and progress, scroll, alert, confirm, prompt. An
+// allowed navigation with no target asks for a new window, as a real engine does.
 //
 // Like a real engine it asks the policy question for each load the view issues on the next turn
 // and, allowed, reports the start. In automatic mode (headless programs) file and HTML loads then
@@ -57,6 +58,8 @@ public:
         std::vector<PolicyQuestion> questions;
         int pictureRequests = 0;
         int stops = 0;
+        // Each allowed navigation with no target, and whether a window opened for it.
+        std::vector<std::pair<URL, bool>> windowRequests;
         Size size;
         double scale = 0;
         Point scrollPosition;
@@ -114,9 +117,14 @@ public:
     void scrollPage(WebView& webView, Point offset);
     void setPicture(WebView& webView, std::shared_ptr<Image> picture);
     void setHistory(WebView& webView, bool canGoBack, bool canGoForward);
+    void setProgress(WebView& webView, double progress);
     void terminateContentProcess(WebView& webView);
     // Whether the alert's completion ran before this returned; `whenDone` hears it whenever it runs.
     bool alert(WebView& webView, const std::string& message, std::function<void()> whenDone = {});
+    // The same for the page's confirm and prompt: `whenDone` hears the answer.
+    bool confirm(WebView& webView, const std::string& message, std::function<void(bool)> whenDone = {});
+    bool prompt(WebView& webView, const std::string& message, const std::string& defaultText,
+                std::function<void(std::optional<std::string>)> whenDone = {});
     // The page's frame of a view: main, at its committed address.
     PageFrame mainFrame(WebView& webView) const;
 

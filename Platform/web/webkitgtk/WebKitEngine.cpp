@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -19,10 +20,12 @@
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/web/JavaScriptText.hpp"
 #include "Platform/web/ScriptValue.hpp"
 #include "Platform/web/WebDataStore.hpp"
 #include "Platform/web/WebEngine.hpp"
 #include "Platform/web/WebError.hpp"
+#include "Platform/web/WebView.hpp"
 #include "Platform/web/webkitgtk/WebKitScripts.hpp"
 
 namespace platform {
@@ -30,6 +33,13 @@ namespace platform {
 namespace {
 
 using namespace webkit_detail;
+
+class WebKitView;
+// The engine's views by their web view's identity (main thread only).
+std::map<std::int64_t, WebKitView*>& liveViews() {
+    static std::map<std::int64_t, WebKitView*> views;
+    return views;
+}
 
 // Engine callbacks come from GLib dispatches on the main thread; say so where one does not.
 void requireEngineThread(const char* where) {
@@ -50,20 +60,25 @@ double steadySeconds() {
 std::string regexEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (std::string_view(".^$*+?()[]{}|\\/").find(c) != std::string_view::npos) out += '\\';
+        if (std::string_view(".^$*+?()[]{}|\\").find(c) != std::string_view::npos) out += '\\';
         out += c;
     }
     return out;
 }
 
-// The read-access rules of one folder: every file: address blocked, then the folder let through
-// (compared lexically, by normalised URL path).
-std::string readAccessRules(const URL& folder) {
-    auto prefix = folder.absoluteString();
-    if (prefix.empty() || prefix.back() != '/') prefix += '/';
-    return R"([{"trigger":{"url-filter":"^file:"},"action":{"type":"block"}},)"
-           R"({"trigger":{"url-filter":"^)" +
-           regexEscaped(prefix) + R"("},"action":{"type":"ignore-previous-rules"}}])";
+// The read-access rules of a page: every file: address blocked, then what it may read let through:
+// a folder (ending in "/": everything under it, compared lexically by normalised URL path), a
+// file (that address alone), or nothing.
+std::string readAccessRules(const std::optional<URL>& readable) {
+    std::string rules = R"([{"trigger":{"url-filter":"^file:"},"action":{"type":"block"}})";
+    if (readable) {
+        auto address = readable->absoluteString();
+        // The filters know no alternation: a file's address, then its query or fragment if any.
+        auto filter = "^" + regexEscaped(address) + (address.empty() || address.back() == '/' ? "" : "([?#].*)?$");
+        rules += R"(,{"trigger":{"url-filter":)" + JavaScriptText::json(Value(filter)).value_or("\"\"") +
+                 R"(},"action":{"type":"ignore-previous-rules"}})";
+    }
+    return rules + "]";
 }
 
 std::string filterIdentifier(const std::string& rules) {
@@ -91,34 +106,56 @@ Error errorFromGError(const GError* error, const std::string& address) {
         code = error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE ? URLError::Cancelled
                : isFile                                                                  ? URLError::NoPermissionsToReadFile
                                                                                          : URLError::UnsupportedURL;
+    } else if (error && error->domain == G_IO_ERROR && error->code == G_IO_ERROR_NOT_FOUND) {
+        // A file page's file that is not there.
+        code = URLError::FileDoesNotExist;
     } else if (isFile) {
-        // A content rule's block: outside the folder the page may read.
         code = URLError::NoPermissionsToReadFile;
     }
     return URLError::make(code, text, address);
 }
 
-std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface) {
+// The engine's picture is drawn on a transparent background: an opaque view's look puts its
+// background colour under it (white without one), as the engine does on screen. Cairo copies it
+// into a surface of ours first: the engine's pixels were written where no sanitizer sees.
+std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, const WebEngineView::Look& look) {
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
-    cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (width <= 0 || height <= 0 || !data) return nullptr;
-    bool alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
-    Data rgba(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = data + y * stride + x * 4;  // premultiplied BGRA
-            unsigned a = alpha ? p[3] : 255;
-            auto un = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
-            auto* q = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            q[0] = static_cast<std::uint8_t>(un(p[2]));
-            q[1] = static_cast<std::uint8_t>(un(p[1]));
-            q[2] = static_cast<std::uint8_t>(un(p[0]));
-            q[3] = static_cast<std::uint8_t>(a);
-        }
-    return Image::withPixels(width, height, std::move(rgba));
+    if (width <= 0 || height <= 0) return nullptr;
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(own, scaleX, scaleY);
+    cairo_t* cr = cairo_create(own);
+    if (look.opaque) {
+        Color under = look.background.value_or(Color::white());
+        cairo_set_source_rgba(cr, under.r, under.g, under.b, under.a);
+        cairo_paint(cr);
+    }
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(own);
+    int stride = cairo_image_surface_get_stride(own);
+    const unsigned char* data = cairo_image_surface_get_data(own);
+    std::shared_ptr<Image> image;
+    if (data && cairo_surface_status(own) == CAIRO_STATUS_SUCCESS) {
+        Data rgba(static_cast<std::size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = data + y * stride + x * 4;  // premultiplied BGRA
+                unsigned a = p[3];
+                auto un = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+                auto* q = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                q[0] = static_cast<std::uint8_t>(un(p[2]));
+                q[1] = static_cast<std::uint8_t>(un(p[1]));
+                q[2] = static_cast<std::uint8_t>(un(p[0]));
+                q[3] = static_cast<std::uint8_t>(a);
+            }
+        image = Image::withPixels(width, height, std::move(rgba));
+    }
+    cairo_surface_destroy(own);
+    return image;
 }
 
 // The engine's "NavigationAPI" feature, looked up once (the list is the engine's for the process).
@@ -169,6 +206,7 @@ public:
     void requestPicture() override;
     void setLook(const Look& look) override;
     std::string userAgent() const override { return userAgent_; }
+    void terminateContentProcess() { webkit_web_view_terminate_web_process(view_); }
 
 private:
     // Commands issued from inside an engine signal run once it returned (a load inside the
@@ -176,7 +214,8 @@ private:
     void command(std::function<void()> work);
     void own(std::uint64_t id, const std::string& address, std::function<void()> start);
     void installScripts();
-    void withReadAccess(const URL& folder, std::function<void()> then);
+    // Installs the page's read-access rules (readAccessRules), then runs `then`.
+    void withReadAccess(std::uint64_t id, const std::optional<URL>& readable, std::function<void()> then);
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
@@ -188,6 +227,9 @@ private:
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     void decideNavigation(WebKitPolicyDecision* decision, bool newWindow);
+    void mainLoadStarted();
+    // Whether the main frame's document from `address` may replace the page.
+    bool mainResponse(const std::string& address);
     void handleBridge(const Value& record);
     std::optional<NavigationReport> takeReport(const std::string& url);
     PageFrame frameOf(bool main, const std::string& address) const;
@@ -200,13 +242,25 @@ private:
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     std::string userAgent_;
+    Look look_;
     int inSignal_ = 0;
     // Our own load waiting for its question; then the navigation the engine is running.
     std::uint64_t ownPending_ = 0;
     std::string ownPendingAddress_;
+    // The main-frame navigation allowed last and the address it was asked for: the next main-frame
+    // load adopts it, and keeps it only when its response comes from there.
     std::uint64_t allowedMain_ = 0;
+    std::string allowedMainAddress_;
+    // The allowed one was asked again by us: kept whatever its response (never a loop).
+    bool allowedReasked_ = false;
     std::uint64_t running_ = 0;
+    std::string runningAddress_;
+    bool runningReasked_ = false;
     bool committed_ = false;
+    // Redirects announced with their question, whose engine event is not reported again.
+    int redirectsAnnounced_ = 0;
+    // A main-frame document no answer allowed, refused and asked again as the main frame's.
+    std::string reasking_;
     std::string currentFolderRules_;
     std::deque<NavigationReport> reports_;
 };
@@ -389,12 +443,14 @@ WebKitView::WebKitView(WebKitEngineImpl& engine, std::shared_ptr<WebEngineClient
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
     installScripts();
+    liveViews()[client_->webViewIdentity()] = this;
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 }
 
 WebKitView::~WebKitView() {
     *alive_ = false;
+    liveViews().erase(client_->webViewIdentity());
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(content_, BridgeChannel, BridgeWorld);
@@ -443,35 +499,53 @@ void WebKitView::userContentChanged() {
     installScripts();
 }
 
-void WebKitView::withReadAccess(const URL& folder, std::function<void()> then) {
-    auto rules = readAccessRules(folder);
+void WebKitView::withReadAccess(std::uint64_t id, const std::optional<URL>& readable, std::function<void()> then) {
+    auto rules = readAccessRules(readable);
     if (rules == currentFolderRules_) return then();
-    engine_.filter(rules, [this, alive = alive_, rules, then = std::move(then)](WebKitUserContentFilter* filter) {
+    engine_.filter(rules, [this, alive = alive_, id, readable, rules, then = std::move(then)](WebKitUserContentFilter* filter) {
         if (!*alive) return;
         webkit_user_content_manager_remove_all_filters(content_);
-        if (filter) {
-            webkit_user_content_manager_add_filter(content_, filter);
-            currentFolderRules_ = rules;
+        currentFolderRules_.clear();
+        if (!filter) {
+            // Without its rules a file page could read any file: the load does not go.
+            client_->navigationFailed(id, URLError::make(URLError::NoPermissionsToReadFile, "The page's read access could not be set up",
+                                                         readable ? readable->absoluteString() : std::string()),
+                                      true);
+            return;
         }
+        webkit_user_content_manager_add_filter(content_, filter);
+        currentFolderRules_ = rules;
         then();
     });
 }
 
 void WebKitView::load(std::uint64_t id, const URLRequest& request) {
     auto address = request.url.absoluteString();
-    own(id, address, [this, address, request] {
+    auto start = [this, id, address, request] {
+        ownPending_ = id;
+        ownPendingAddress_ = address;
+        // The engine takes no cache policy, method or body per request: the headers only.
         WebKitURIRequest* uri = webkit_uri_request_new(address.c_str());
         if (auto* headers = webkit_uri_request_get_http_headers(uri))
             for (auto& [name, value] : request.allHTTPHeaderFields) soup_message_headers_replace(headers, name.c_str(), value.c_str());
         webkit_web_view_load_request(view_, uri);
         g_object_unref(uri);
-    });
+    };
+    // A file page loaded without a folder reads itself alone.
+    if (request.url.isFileURL())
+        command([this, id, url = request.url, start] {
+            withReadAccess(id, url.absoluteString().back() == '/' ? std::nullopt : std::optional<URL>(url), start);
+        });
+    else
+        command(start);
 }
 
 void WebKitView::loadFile(std::uint64_t id, const URL& file, const URL& readAccessFolder) {
     auto address = file.absoluteString();
-    command([this, id, address, readAccessFolder] {
-        withReadAccess(readAccessFolder, [this, id, address] {
+    auto folder = readAccessFolder;
+    if (auto text = folder.absoluteString(); text.empty() || text.back() != '/') folder = URL::parse(text + "/").value_or(folder);
+    command([this, id, address, folder] {
+        withReadAccess(id, folder, [this, id, address] {
             ownPending_ = id;
             ownPendingAddress_ = address;
             webkit_web_view_load_uri(view_, address.c_str());
@@ -481,9 +555,16 @@ void WebKitView::loadFile(std::uint64_t id, const URL& file, const URL& readAcce
 
 void WebKitView::loadHTML(std::uint64_t id, const std::string& html, const std::optional<URL>& base) {
     auto address = base ? base->absoluteString() : std::string("about:blank");
-    own(id, address, [this, html, base] {
+    auto start = [this, id, address, html, base] {
+        ownPending_ = id;
+        ownPendingAddress_ = address;
         webkit_web_view_load_html(view_, html.c_str(), base ? base->absoluteString().c_str() : nullptr);
-    });
+    };
+    // The app's own text on a file base reads no files: a page with a folder is loadFile's.
+    if (base && base->isFileURL())
+        command([this, id, start] { withReadAccess(id, std::nullopt, start); });
+    else
+        command(start);
 }
 
 void WebKitView::reload(std::uint64_t id) {
@@ -552,9 +633,15 @@ void WebKitView::evaluate(std::uint64_t id, const std::string& script, bool want
         pending);
 }
 
-void WebKitView::setSize(Size size, double) {
-    int width = std::max(1, static_cast<int>(std::lround(size.width)));
-    int height = std::max(1, static_cast<int>(std::lround(size.height)));
+void WebKitView::setSize(Size size, double scale) {
+    // The view's scale in device pixels: GDK's own scale (GDK_SCALE, the desktop's) covers its
+    // whole part; the engine's zoom the rest, in a window that much larger, so the page still
+    // lays out at the view's size in points and a scale-3 picture has three pixels a point.
+    int factor = std::max(1, gtk_widget_get_scale_factor(window_));
+    double zoom = scale > 0 ? scale / factor : 1;
+    if (webkit_web_view_get_zoom_level(view_) != zoom) webkit_web_view_set_zoom_level(view_, zoom);
+    int width = std::max(1, static_cast<int>(std::lround(size.width * zoom)));
+    int height = std::max(1, static_cast<int>(std::lround(size.height * zoom)));
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
     if (!gtk_widget_get_visible(window_)) gtk_widget_show_all(window_);
@@ -571,7 +658,7 @@ void WebKitView::requestPicture() {
         WebKitView* view;
     };
     webkit_web_view_get_snapshot(
-        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             requireEngineThread("snapshot");
             std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
@@ -580,7 +667,7 @@ void WebKitView::requestPicture() {
                 if (surface) cairo_surface_destroy(surface);
                 return;
             }
-            auto image = imageFromSurface(surface);
+            auto image = imageFromSurface(surface, pending->view->look_);
             if (surface) cairo_surface_destroy(surface);
             pending->view->client_->pictureReady(std::move(image));
         },
@@ -588,6 +675,7 @@ void WebKitView::requestPicture() {
 }
 
 void WebKitView::setLook(const Look& look) {
+    look_ = look;
     GdkRGBA colour{1, 1, 1, 1};
     if (look.background) colour = GdkRGBA{look.background->r, look.background->g, look.background->b, look.background->a};
     if (!look.opaque) colour.alpha = 0;
@@ -627,7 +715,16 @@ gboolean WebKitView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
     requireEngineThread("decide-policy");
     auto* self = static_cast<WebKitView*>(data);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        webkit_policy_decision_use(decision);
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        bool use = true;
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+            ++self->inSignal_;
+            use = self->mainResponse(uri ? uri : "about:blank");
+            --self->inSignal_;
+        }
+        if (use) webkit_policy_decision_use(decision);
+        else webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     self->decideNavigation(decision, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
@@ -654,16 +751,30 @@ void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow
     auto pageFrame = frameOf(true, current ? current : "about:blank");
     std::uint64_t ownLoad = 0;
     bool redirect = webkit_navigation_action_is_redirect(navigationAction);
+    bool reasked = false;
     if (newWindow) {
         action.target = NavigationTarget::None;
         auto report = takeReport(address);
         action.source = report ? frameOf(report->main, report->frameURL) : pageFrame;
-    } else if (redirect && running_) {
-        // Redirects keep their navigation's frame.
+    } else if (redirect && running_ && !committed_) {
+        // Redirects keep their navigation's frame (the main frame's come before its commit; one
+        // after it is a frame's); the redirect is told before its question.
         action.kind = NavigationType::Other;
         action.target = NavigationTarget::MainFrame;
         action.source = pageFrame;
         ownLoad = running_;
+        ++redirectsAnnounced_;
+        ++inSignal_;
+        client_->navigationRedirected(running_, action.request.url);
+        --inSignal_;
+    } else if (!reasking_.empty() && reasking_ == address) {
+        // The main-frame load asked again (mainResponse): the page's own navigation.
+        reasking_.clear();
+        reasked = true;
+        action.kind = NavigationType::Other;
+        action.target = NavigationTarget::MainFrame;
+        action.source = pageFrame;
+        action.userGesture = false;
     } else if (ownPending_ && (ownPendingAddress_.empty() || ownPendingAddress_ == address ||
                                action.kind == NavigationType::Reload || action.kind == NavigationType::BackForward)) {
         ownLoad = std::exchange(ownPending_, 0);
@@ -683,9 +794,16 @@ void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow
     }
     g_object_ref(decision);
     ++inSignal_;
-    client_->decidePolicy(action, ownLoad, [this, alive = alive_, decision, action](NavigationPolicy policy, std::uint64_t id) {
+    client_->decidePolicy(action, ownLoad, [this, alive = alive_, decision, action, address, redirect, reasked](NavigationPolicy policy, std::uint64_t id) {
         if (*alive) {
-            if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::MainFrame) allowedMain_ = id;
+            // A redirect goes on in the load that is running: no load starts for it.
+            if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::MainFrame && redirect && id == running_) {
+                runningAddress_ = address;
+            } else if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::MainFrame) {
+                allowedMain_ = id;
+                allowedMainAddress_ = address;
+                allowedReasked_ = reasked;
+            }
             if (policy == NavigationPolicy::Allow && action.target == NavigationTarget::None) {
                 webkit_policy_decision_ignore(decision);
                 client_->openWindow(action);
@@ -702,6 +820,35 @@ void WebKitView::decideNavigation(WebKitPolicyDecision* decision, bool newWindow
     --inSignal_;
 }
 
+void WebKitView::mainLoadStarted() {
+    committed_ = false;
+    redirectsAnnounced_ = 0;
+    // The engine does not tell where a page's own load goes before its response: the response
+    // is where it is checked (mainResponse).
+    running_ = std::exchange(allowedMain_, 0);
+    runningAddress_ = std::exchange(allowedMainAddress_, {});
+    runningReasked_ = std::exchange(allowedReasked_, false);
+    if (running_) client_->navigationStarted(running_);
+}
+
+bool WebKitView::mainResponse(const std::string& address) {
+    auto same = [](const std::string& a, const std::string& b) {
+        return a == b || URL::parse(a).value_or(URL()).absoluteString() == URL::parse(b).value_or(URL()).absoluteString();
+    };
+    if (running_ && (runningReasked_ || same(runningAddress_, address))) return true;
+    // The main frame is about to show a document no main-frame answer allowed: a navigation no
+    // report of the page announced, asked as a subframe's. It must not replace the page unseen
+    // (url() is what the bridge trusts): refuse it and ask again, now as the main frame's.
+    Log::info("web", "a main-frame navigation the page did not announce is asked again as the main frame's");
+    if (auto stale = std::exchange(running_, 0))
+        client_->navigationFailed(stale, URLError::make(URLError::Cancelled, "Another navigation replaced this one", address), true);
+    command([this, address] {
+        reasking_ = address;
+        webkit_web_view_load_uri(view_, address.c_str());
+    });
+    return false;
+}
+
 void WebKitView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     requireEngineThread("load-changed");
     auto* self = static_cast<WebKitView*>(data);
@@ -710,12 +857,16 @@ void WebKitView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
     ++self->inSignal_;
     switch (event) {
     case WEBKIT_LOAD_STARTED:
-        self->running_ = std::exchange(self->allowedMain_, 0);
-        self->committed_ = false;
-        if (self->running_) self->client_->navigationStarted(self->running_);
+        self->mainLoadStarted();
         break;
     case WEBKIT_LOAD_REDIRECTED:
-        if (self->running_) self->client_->navigationRedirected(self->running_, url);
+        if (self->redirectsAnnounced_ > 0) {
+            --self->redirectsAnnounced_;
+        } else if (self->running_) {
+            // A redirect the engine did not ask about: its response comes from the new address.
+            self->runningAddress_ = uri ? uri : "";
+            self->client_->navigationRedirected(self->running_, url);
+        }
         break;
     case WEBKIT_LOAD_COMMITTED:
         self->committed_ = true;
@@ -784,7 +935,8 @@ void WebKitView::onNotify(GObject*, GParamSpec* spec, gpointer data) {
     if (name == "title") {
         const char* title = webkit_web_view_get_title(self->view_);
         self->client_->titleChanged(title ? title : "");
-    } else {
+    } else if (self->running_) {
+        // Progress before our start event is the starting load's: it follows the start.
         self->client_->progressChanged(webkit_web_view_get_estimated_load_progress(self->view_));
     }
 }
@@ -795,9 +947,12 @@ gboolean WebKitView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
     const char* uri = webkit_web_view_get_uri(self->view_);
     auto frame = self->frameOf(true, uri ? uri : "about:blank");
     std::string message = webkit_script_dialog_get_message(dialog);
+    // Answered inside this handler, the dialog is the engine's to finish; answered later, ours
+    // to close (closing it in here crashed the engine).
+    auto inHandler = std::make_shared<bool>(true);
     webkit_script_dialog_ref(dialog);
-    auto close = [dialog] {
-        webkit_script_dialog_close(dialog);
+    auto close = [dialog, inHandler] {
+        if (!*inHandler) webkit_script_dialog_close(dialog);
         webkit_script_dialog_unref(dialog);
     };
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
@@ -820,6 +975,7 @@ gboolean WebKitView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
         break;
     }
     }
+    *inHandler = false;
     return TRUE;
 }
 
@@ -839,6 +995,13 @@ void WebKitView::onProcessTerminated(WebKitWebView*, WebKitWebProcessTermination
 
 std::shared_ptr<WebEngine> WebKitEngine::make() {
     return std::make_shared<WebKitEngineImpl>();
+}
+
+bool WebKitEngine::terminateContentProcess(WebView& webView) {
+    auto it = liveViews().find(webView.identity());
+    if (it == liveViews().end()) return false;
+    it->second->terminateContentProcess();
+    return true;
 }
 
 bool WebKitEngine::install(Error* error) {

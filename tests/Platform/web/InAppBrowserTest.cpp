@@ -6,7 +6,11 @@
 
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/presentations/PopoverPresentationController.hpp"
+#include "Platform/ui/presentations/ShareSheet.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/web/browser/InAppBrowserController.hpp"
@@ -50,12 +54,17 @@ protected:
         HostedWebTest::TearDown();
     }
     static URL url(const std::string& text) { return *URL::parse(text); }
-    std::shared_ptr<InAppBrowserController> presentedBrowser(const std::string& address) {
+    // Presented bare, or inside a navigation controller.
+    std::shared_ptr<InAppBrowserController> presentedBrowser(const std::string& address, bool wrapped = false,
+                                                             bool animated = false) {
         auto browser = InAppBrowserController::make(url(address));
         EXPECT_TRUE(browser);
         if (!browser) return nullptr;
-        host->present(browser, false);
-        driver->runUntilIdle();
+        std::shared_ptr<platform::ViewController> shown = browser;
+        if (wrapped) shown = platform::NavigationController::withRoot(browser);
+        host->present(shown, animated);
+        if (animated) driver->settle();
+        else driver->runUntilIdle();
         return browser;
     }
     static platform::NavigationAction link(const std::string& address) {
@@ -122,26 +131,87 @@ TEST_F(InAppBrowserTest, OtherSchemesGoToTheOpenerAndAreCancelled) {
     EXPECT_EQ(opened.size(), 3u) << "the open web stays inside";
 }
 
-TEST_F(InAppBrowserTest, DoneTellsTheDelegateOnceAndDismisses) {
+// Done is on screen whether the browser is presented bare (its own top bar) or inside a
+// navigation controller (the navigation item), and tells the delegate once.
+TEST_F(InAppBrowserTest, DoneIsReachableBareOrInANavigationControllerAndTellsTheDelegateOnce) {
+    for (bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "in a navigation controller" : "bare");
+        auto browser = presentedBrowser("https://example.com/help", wrapped);
+        ASSERT_TRUE(browser);
+        auto delegate = std::make_shared<ClosingDelegate>();
+        browser->setDelegate(delegate);
+        browser->view()->layoutIfNeeded();
+        const auto& left = browser->navigationItem()->leftBarButtonItems();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0]->title(), "Done");
+        EXPECT_EQ(left[0]->style(), platform::BarButtonItem::Style::Done);
+        EXPECT_EQ(browser->topBar()->isHidden(), wrapped) << "one Done on screen";
+        EXPECT_TRUE(driver->findByText("https://example.com/help")) << "the title shows: " << driver->lastFailure();
+        if (wrapped) {
+            ASSERT_TRUE(driver->tapBarItem("Done")) << driver->lastFailure();
+        } else {
+            const auto doneFrame = browser->doneButton()->convertRect(browser->doneButton()->bounds(), nullptr);
+            EXPECT_GE(doneFrame.origin.y, window->safeAreaInsets().top - 1) << "clear of the status bar";
+            EXPECT_LE(browser->topBar()->frame().maxY(), browser->webView()->frame().origin.y) << "above the page";
+            ASSERT_TRUE(driver->tap(browser->doneButton())) << driver->lastFailure();
+        }
+        driver->runUntilIdle();
+        advance(1);
+        driver->runUntilIdle();
+        EXPECT_EQ(delegate->closes, 1);
+        EXPECT_FALSE(host->presentedViewController());
+        press(left[0]);
+        browser->done();
+        driver->runUntilIdle();
+        EXPECT_EQ(delegate->closes, 1);
+    }
+}
+
+// The learner's swipe down on the sheet and the app's own dismiss close it too: the delegate
+// hears it once.
+TEST_F(InAppBrowserTest, ASwipeDownOrTheAppsDismissTellsTheDelegateOnce) {
+    for (bool swipe : {true, false}) {
+        SCOPED_TRACE(swipe ? "swipe" : "the app's dismiss");
+        auto browser = presentedBrowser("https://example.com/help", false, true);
+        ASSERT_TRUE(browser);
+        auto delegate = std::make_shared<ClosingDelegate>();
+        browser->setDelegate(delegate);
+        ASSERT_EQ(host->presentedViewController(), browser);
+        if (swipe) ASSERT_TRUE(driver->swipeDownToDismiss()) << driver->lastFailure();
+        else browser->dismiss(true);
+        driver->settle();
+        EXPECT_FALSE(host->presentedViewController());
+        EXPECT_EQ(delegate->closes, 1);
+        browser->done();
+        EXPECT_EQ(delegate->closes, 1) << "closed already";
+    }
+}
+
+// Share offers the committed page's address with its title as the subject, anchored on the
+// share button.
+TEST_F(InAppBrowserTest, ShareHandsOnThePagesAddressAndTitle) {
     auto browser = presentedBrowser("https://example.com/help");
     ASSERT_TRUE(browser);
-    auto delegate = std::make_shared<ClosingDelegate>();
-    browser->setDelegate(delegate);
-    ASSERT_EQ(host->presentedViewController(), browser);
-    const auto& left = browser->navigationItem()->leftBarButtonItems();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0]->title(), "Done");
-    EXPECT_EQ(left[0]->style(), platform::BarButtonItem::Style::Done);
-    press(left[0]);
+    auto& web = *browser->webView();
+    ASSERT_TRUE(engine().commit(web));
+    engine().setTitle(web, "Help");
+    ASSERT_TRUE(engine().finish(web));
     driver->runUntilIdle();
-    advance(1);
-    driver->runUntilIdle();
-    EXPECT_EQ(delegate->closes, 1);
-    EXPECT_FALSE(host->presentedViewController());
-    press(left[0]);
-    browser->done();
-    driver->runUntilIdle();
-    EXPECT_EQ(delegate->closes, 1);
+    EXPECT_EQ(driver->findByLabel("Share"), browser->shareButton()) << driver->lastFailure();
+    ASSERT_TRUE(driver->tap(browser->shareButton())) << driver->lastFailure();
+    driver->settle();
+    auto sheet = std::dynamic_pointer_cast<platform::ShareSheet>(browser->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), browser->shareButton());
+    EXPECT_FALSE(browser->share()) << "one sheet at a time";
+    ASSERT_TRUE(driver->chooseActivity(platform::ActivityType::Mail)) << driver->lastFailure();
+    driver->settle();
+    auto handOffs = platform::ShareSheet::handOffs();
+    ASSERT_EQ(handOffs.size(), 1u);
+    ASSERT_EQ(handOffs[0].items.size(), 1u);
+    EXPECT_EQ(std::get<URL>(handOffs[0].items[0]), url("https://example.com/help"));
+    EXPECT_EQ(handOffs[0].subject, "Help");
+    EXPECT_EQ(host->presentedViewController(), browser) << "the browser stays";
 }
 
 TEST_F(InAppBrowserTest, TheBarFollowsThePageAndItsButtonsDriveIt) {
@@ -179,20 +249,39 @@ TEST_F(InAppBrowserTest, TheBarFollowsThePageAndItsButtonsDriveIt) {
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/help"}));
 }
 
-TEST_F(InAppBrowserTest, TheTintReachesTheBarAndDoneAndThePageFillsAllButTheBar) {
-    auto browser = presentedBrowser("https://example.com/help");
-    ASSERT_TRUE(browser);
-    browser->setControlTint(platform::Color{0.2, 0.4, 0.6, 1});
-    EXPECT_EQ(browser->navigationItem()->leftBarButtonItems()[0]->tintColor(), browser->controlTint());
-    EXPECT_EQ(browser->openOutsideButton()->superview()->tintColor(), *browser->controlTint());
-    auto root = browser->view();
-    root->layoutIfNeeded();
-    const auto webFrame = browser->webView()->frame();
-    const auto barFrame = browser->openOutsideButton()->superview()->frame();
-    EXPECT_EQ(webFrame.origin.y, 0);
-    EXPECT_EQ(webFrame.size.height, barFrame.origin.y);
-    EXPECT_EQ(barFrame.origin.y + barFrame.size.height, root->bounds().size.height);
-    EXPECT_GE(barFrame.size.height, InAppBrowserController::BarHeight);
+TEST_F(InAppBrowserTest, TheTintReachesTheBarsAndDoneAndThePageFillsAllBetweenThem) {
+    for (bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "in a navigation controller" : "bare");
+        auto browser = presentedBrowser("https://example.com/help", wrapped);
+        ASSERT_TRUE(browser);
+        browser->setControlTint(platform::Color{0.2, 0.4, 0.6, 1});
+        EXPECT_EQ(browser->navigationItem()->leftBarButtonItems()[0]->tintColor(), browser->controlTint());
+        EXPECT_EQ(browser->openOutsideButton()->superview()->tintColor(), *browser->controlTint());
+        EXPECT_EQ(browser->doneButton()->tintColor(), *browser->controlTint());
+        auto root = browser->view();
+        root->layoutIfNeeded();
+        const auto webFrame = browser->webView()->frame();
+        const auto barFrame = browser->openOutsideButton()->superview()->frame();
+        const double top = wrapped ? root->safeAreaInsets().top : browser->topBar()->frame().maxY();
+        if (wrapped) {
+            EXPECT_GE(top, platform::NavigationBar::DefaultHeight) << "below the navigation bar";
+        }
+        EXPECT_EQ(webFrame.origin.y, top);
+        EXPECT_EQ(webFrame.maxY(), barFrame.origin.y);
+        EXPECT_EQ(barFrame.origin.y + barFrame.size.height, root->bounds().size.height);
+        EXPECT_GE(barFrame.size.height, InAppBrowserController::BarHeight);
+        // The five buttons side by side, none outside the bar.
+        double x = -1;
+        for (const auto& button : {browser->backButton(), browser->forwardButton(), browser->reloadButton(),
+                                   browser->shareButton(), browser->openOutsideButton()}) {
+            EXPECT_GT(button->frame().origin.x, x);
+            EXPECT_LE(button->frame().maxX(), barFrame.size.width);
+            EXPECT_TRUE(button->currentImage()) << *button->accessibilityLabel();
+            x = button->frame().origin.x;
+        }
+        host->dismiss(false);
+        driver->runUntilIdle();
+    }
 }
 
 }  // namespace

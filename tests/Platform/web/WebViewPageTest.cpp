@@ -101,9 +101,25 @@ TEST_F(WebViewPageTest, EachLoadGetsTheUserScriptsInTheOrderAdded) {
 struct RecordingUIDelegate : platform::UIDelegate {
     bool answer = true;
     std::vector<std::function<void()>> kept;
+    std::vector<std::function<void(bool)>> keptConfirms;
+    std::vector<std::function<void(std::optional<std::string>)>> keptPrompts;
+    std::shared_ptr<WebView> window;
     void showAlert(WebView&, const std::string&, const platform::PageFrame&, std::function<void()> completion) override {
         if (answer) completion();
         else kept.push_back(completion);
+    }
+    void showConfirm(WebView&, const std::string&, const platform::PageFrame&, std::function<void(bool)> completion) override {
+        if (answer) completion(true);
+        else keptConfirms.push_back(completion);
+    }
+    void showPrompt(WebView&, const std::string&, const std::string& defaultText, const platform::PageFrame&,
+                    std::function<void(std::optional<std::string>)> completion) override {
+        if (answer) completion(defaultText + " typed");
+        else keptPrompts.push_back(completion);
+    }
+    std::shared_ptr<WebView> openWindow(WebView&, const WebViewConfiguration& configuration, const platform::NavigationAction&) override {
+        window = WebView::make({{0, 0}, {320, 480}}, configuration);
+        return window;
     }
 };
 
@@ -123,8 +139,123 @@ TEST_F(WebViewPageTest, AnAlertCompletesAtOnceOrWithItsDefaultWhenTheViewGoes) {
     EXPECT_EQ(done, 1) << "a completion runs once";
 }
 
-TEST_F(WebViewPageTest, WithoutAUIDelegateAlertsCompleteAndNoWindowOpens) {
-    EXPECT_TRUE(engine().alert(*web, "Hello"));
+// Without a UI delegate every dialog answers its default at once and no window opens; with one,
+// its answers reach the page and a window it opens loads the page's request.
+TEST_F(WebViewPageTest, DialogsAndNewWindowsTakeTheDelegatesAnswerOrTheDefault) {
+    for (bool withDelegate : {false, true}) {
+        SCOPED_TRACE(withDelegate ? "a UI delegate" : "none");
+        auto ui = std::make_shared<RecordingUIDelegate>();
+        web->setUIDelegate(withDelegate ? ui : nullptr);
+        EXPECT_TRUE(engine().alert(*web, "Hello"));
+        std::optional<bool> confirmed;
+        EXPECT_TRUE(engine().confirm(*web, "Leave?", [&](bool yes) { confirmed = yes; }));
+        EXPECT_EQ(confirmed, withDelegate);
+        std::optional<std::optional<std::string>> typed;
+        EXPECT_TRUE(engine().prompt(*web, "Name?", "Ada", [&](auto text) { typed = text; }));
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(*typed, withDelegate ? std::optional<std::string>("Ada typed") : std::nullopt);
+        auto blank = action("https://example.com/new", platform::NavigationType::Link, platform::NavigationTarget::None);
+        EXPECT_EQ(engine().raiseNavigation(*web, blank), platform::NavigationPolicy::Allow);
+        driver->runUntilIdle();
+        ASSERT_FALSE(page().windowRequests.empty());
+        EXPECT_EQ(page().windowRequests.back().second, withDelegate);
+        EXPECT_EQ(bool(ui->window), withDelegate);
+        if (ui->window) {
+            const auto* opened = engine().page(*ui->window);
+            ASSERT_NE(opened, nullptr);
+            ASSERT_EQ(opened->loads.size(), 1u);
+            EXPECT_EQ(opened->loads[0].request.url.absoluteString(), "https://example.com/new");
+        }
+    }
+}
+
+TEST_F(WebViewPageTest, ConfirmAndPromptAnswerOnceOrWithTheirDefaultWhenTheViewGoes) {
+    auto ui = std::make_shared<RecordingUIDelegate>();
+    ui->answer = false;
+    web->setUIDelegate(ui);
+    std::vector<std::string> heard;
+    EXPECT_FALSE(engine().confirm(*web, "Leave?", [&](bool yes) { heard.push_back(yes ? "yes" : "no"); }));
+    EXPECT_FALSE(engine().prompt(*web, "Name?", "Ada", [&](auto text) { heard.push_back(text.value_or("none")); }));
+    EXPECT_FALSE(engine().confirm(*web, "Really?", [&](bool yes) { heard.push_back(yes ? "yes" : "no"); }));
+    ASSERT_EQ(ui->keptConfirms.size(), 2u);
+    ASSERT_EQ(ui->keptPrompts.size(), 1u);
+    ui->keptConfirms[0](true);
+    ui->keptConfirms[0](false);
+    EXPECT_EQ(heard, std::vector<std::string>{"yes"}) << "once";
+    web->removeFromSuperview();
+    web.reset();
+    EXPECT_EQ(heard, (std::vector<std::string>{"yes", "none", "no"})) << "the defaults ran when the view went";
+    ui->keptPrompts[0]("late");
+    ui->keptConfirms[1](true);
+    EXPECT_EQ(heard.size(), 3u);
+}
+
+// What the app sets of the look reaches the engine: opaque, the background, the dark style.
+TEST_F(WebViewPageTest, TheLookReachesTheEngine) {
+    EXPECT_TRUE(page().look.opaque);
+    EXPECT_EQ(page().look.style, platform::UserInterfaceStyle::Light);
+    web->setOpaque(false);
+    EXPECT_FALSE(page().look.opaque);
+    web->setUnderPageBackgroundColor(platform::Color{0.1, 0.2, 0.3, 1});
+    EXPECT_EQ(page().look.background, (platform::Color{0.1, 0.2, 0.3, 1}));
+    web->setUnderPageBackgroundColor(std::nullopt);
+    web->setBackgroundColor(platform::Color{0.5, 0.5, 0.5, 1});
+    web->setOpaque(true);
+    EXPECT_EQ(page().look.background, (platform::Color{0.5, 0.5, 0.5, 1})) << "the view's own background without one";
+    web->setOverrideUserInterfaceStyle(platform::UserInterfaceStyle::Dark);
+    driver->runUntilIdle();
+    EXPECT_EQ(page().look.style, platform::UserInterfaceStyle::Dark);
+    web->setOverrideUserInterfaceStyle(std::nullopt);
+    driver->setAppearance(platform::UserInterfaceStyle::Dark);
+    EXPECT_EQ(page().look.style, platform::UserInterfaceStyle::Dark) << "the window's appearance too";
+    driver->setAppearance(platform::UserInterfaceStyle::Light);
+    EXPECT_EQ(page().look.style, platform::UserInterfaceStyle::Light);
+}
+
+// Progress and the history facts follow the engine, each observer told once per change.
+TEST_F(WebViewPageTest, ProgressAndHistoryFactsFollowTheEngineOncePerChange) {
+    std::vector<std::string> told;
+    auto progress = web->observe(WebView::PageFact::Progress, [&] { told.push_back("progress " + std::to_string(web->progress()).substr(0, 3)); });
+    auto back = web->observe(WebView::PageFact::CanGoBack, [&] { told.push_back(web->canGoBack() ? "back" : "no back"); });
+    auto forward = web->observe(WebView::PageFact::CanGoForward, [&] { told.push_back(web->canGoForward() ? "forward" : "no forward"); });
+    web->loadFile(url("file:///pkg/index.html"), url("file:///pkg/"));
+    driver->runUntilIdle();
+    engine().setProgress(*web, 0.5);
+    ASSERT_TRUE(engine().commit(*web));
+    ASSERT_TRUE(engine().finish(*web));
+    engine().setHistory(*web, true, false);
+    engine().setHistory(*web, true, false);
+    driver->runUntilIdle();
+    EXPECT_EQ(told, (std::vector<std::string>{"progress 0.5", "progress 1.0", "back"}));
+    EXPECT_EQ(web->progress(), 1);
+    told.clear();
+    web->goBack();
+    driver->runUntilIdle();
+    engine().setHistory(*web, false, true);
+    driver->runUntilIdle();
+    EXPECT_EQ(told, (std::vector<std::string>{"progress 0.0", "no back", "forward"})) << "a new start begins at 0";
+    EXPECT_TRUE(web->canGoForward());
+    told.clear();
+    ASSERT_TRUE(web->goForward());
+    driver->runUntilIdle();
+    ASSERT_EQ(page().loads.size(), 3u);
+    EXPECT_EQ(page().loads[2].kind, platform::ScriptedWebEngine::Load::Kind::Forward);
+}
+
+TEST_F(WebViewPageTest, ARemovedCookieIsGoneFromTheStoreAndTheNextLoad) {
+    auto& cookies = web->configuration().websiteDataStore->cookies();
+    cookies.set(cookie("keep"));
+    cookies.set(cookie("drop"));
+    bool removed = false;
+    cookies.remove(cookie("drop"), [&] { removed = true; });
+    web->load(platform::URLRequest(url("https://example.com/echo")));
+    EXPECT_EQ(cookieNamesOfLoad(0), std::vector<std::string>{"keep"}) << "not waiting for the removal";
+    std::vector<HTTPCookie> left;
+    cookies.all([&](auto all) { left = std::move(all); });
+    driver->runUntilIdle();
+    EXPECT_TRUE(removed);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].name, "keep");
 }
 
 class ScrollCounter : public platform::ScrollViewDelegate {
