@@ -782,7 +782,10 @@ void WebView::schedulePicture() {
 }
 
 void WebView::pictureReady(std::shared_ptr<Image> picture) {
-    if (picture) picture_ = std::move(picture);
+    if (picture) {
+        picture_ = std::move(picture);
+        setNeedsDisplay();
+    }
     if (pictureScheduled_) return;  // a newer request is on its way
     if (pictureRequested_) {
         pictureRequested_ = false;

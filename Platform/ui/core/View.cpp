@@ -234,6 +234,7 @@ void View::updateTint() {
     Color now = tintColor();
     if (lastTint_ != now) {
         lastTint_ = now;
+        layer_->displayChanged();
         tintColorDidChange();
     }
     auto subviews = subviews_;
@@ -436,6 +437,7 @@ Size View::intrinsicContentSize() const { return {NoIntrinsicMetric, NoIntrinsic
 
 void View::invalidateIntrinsicContentSize() {
     intrinsicValid_ = false;
+    if (layer_) layer_->displayChanged();
     if (layoutNode_) LayoutEngine::shared().intrinsicChanged(*this);
     if (auto parent = superview()) parent->setNeedsLayout();
 }
@@ -443,6 +445,12 @@ void View::invalidateIntrinsicContentSize() {
 void View::setNeedsLayout() {
     ui_detail::requireMainThread("View::setNeedsLayout");
     needsLayout_ = true;
+    if (layer_) layer_->displayChanged();
+}
+
+void View::setNeedsDisplay() {
+    ui_detail::requireMainThread("View::setNeedsDisplay");
+    if (layer_) layer_->displayChanged();
 }
 
 bool View::subtreeNeedsLayout() const {
@@ -567,6 +575,7 @@ void View::updateTraits() {
     traits_ = now;
     if (backgroundColor_ && backgroundColor_->isDynamic() && previous.userInterfaceStyle != now.userInterfaceStyle)
         layer_->backgroundColor_ = backgroundColor_->resolved(now);
+    if (layer_) layer_->displayChanged();
     traitCollectionDidChange(previous);
     if (auto* controller = dynamic_cast<ViewController*>(owningController().get()))
         controller->traitCollectionDidChange(previous);
