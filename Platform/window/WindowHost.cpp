@@ -35,7 +35,7 @@ namespace {
 
 constexpr double TapInterval = 0.35;
 constexpr double TapDistance = 10;
-// Alt+Shift+drag: the second finger this far to the right of the first.
+// Two-finger drags: the fingers' distance as they begin.
 constexpr double SideBySide = 20;
 constexpr std::array<double, 4> SplitFractions{1.0 / 3, 0.5, 2.0 / 3, 1.0};
 
@@ -322,6 +322,12 @@ struct WindowHost::Impl {
         return touches;
     }
 
+    // Alt+drag: the two fingers begin SideBySide apart across the press point (a recogniser needs
+    // a distance to scale), the first one moving with the pointer, the second its mirror image.
+    Point firstPoint(Point pointer) const {
+        if (pair == Pair::Mirrored) return {pointer.x + SideBySide / 2, pointer.y};
+        return pointer;
+    }
     Point secondPoint(Point first) const {
         if (pair == Pair::Mirrored) return {2 * pressPoint.x - first.x, 2 * pressPoint.y - first.y};
         return {first.x + SideBySide, first.y};
@@ -340,15 +346,15 @@ struct WindowHost::Impl {
         lastPressPoint = at;
         pressPoint = at;
         pair = !(event.state & GDK_MOD1_MASK) ? Pair::Single : (event.state & GDK_SHIFT_MASK) ? Pair::SideBySide : Pair::Mirrored;
-        finger = makeTouch(window, at, tapCount, time);
-        if (pair != Pair::Single) second = makeTouch(window, secondPoint(at), tapCount, time);
+        finger = makeTouch(window, firstPoint(at), tapCount, time);
+        if (pair != Pair::Single) second = makeTouch(window, secondPoint(firstPoint(at)), tapCount, time);
         send(fingers(), time);
     }
 
     void pointerMoved(double x, double y, guint32 milliseconds) {
         if (!finger) return;
         double time = eventTime(milliseconds);
-        Point at = pointOf(x, y);
+        Point at = firstPoint(pointOf(x, y));
         finger->setLocationInWindow(at);
         finger->setPhase(TouchPhase::Moved, time);
         if (second) {
@@ -771,7 +777,9 @@ std::string WindowHost::title() const { return impl_->title(); }
 double WindowHost::zoom() const { return impl_->zoom; }
 int WindowHost::deviceScale() const { return impl_->gdkScale(); }
 std::uint64_t WindowHost::drawCount() const { return impl_->draws; }
+std::uint64_t WindowHost::drawnGeneration() const { return impl_->drawnGeneration; }
 bool WindowHost::isTerminating() const { return impl_->terminating; }
+bool WindowHost::hasFocus() const { return gtk_window_has_toplevel_focus(GTK_WINDOW(impl_->toplevel)); }
 
 WindowHost::Pixels WindowHost::readBack() const {
     Pixels pixels;

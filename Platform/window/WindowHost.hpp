@@ -76,8 +76,12 @@ public:
     double drawScale() const { return zoom() * deviceScale(); }
     // How many times the window drew.
     std::uint64_t drawCount() const;
+    // The key window's display generation the last draw showed.
+    std::uint64_t drawnGeneration() const;
     // Whether a close or signal started the ending (the run loop is told to stop).
     bool isTerminating() const;
+    // Whether the desktop window has the keyboard focus.
+    bool hasFocus() const;
 
     // The window's own pixels as the desktop shows them (read back from the X window), opaque
     // blue-green-red-alpha rows of width x 4 bytes. Empty before the window drew.
