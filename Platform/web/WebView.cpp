@@ -763,6 +763,20 @@ void WebView::updatePicture(std::function<void()> completion) {
     schedulePicture();
 }
 
+bool WebView::placeEngineViewIn(void* container, int x, int y, int width, int height, double zoom) {
+    placed_ = engine_->placeIn(container, x, y, width, height, zoom);
+    return placed_;
+}
+
+void WebView::takeEngineViewOffscreen() {
+    if (!placed_) return;
+    placed_ = false;
+    engine_->takeOffscreen();
+    schedulePicture();
+}
+
+void* WebView::engineWidget() const { return engine_->nativeWidget(); }
+
 void WebView::schedulePicture() {
     if (pictureScheduled_) return;
     pictureScheduled_ = true;

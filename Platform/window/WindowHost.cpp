@@ -17,6 +17,7 @@
 #include "Platform/ui/controls/TextField.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Event.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/Responder.hpp"
 #include "Platform/ui/core/Touch.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -24,6 +25,7 @@
 #include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/web/WebView.hpp"
 #include "Platform/window/WheelScroll.hpp"
 
 // Last: Xlib's macros (None, Status ...) would rewrite the toolkit's headers.
@@ -72,6 +74,53 @@ std::string profileLabel(const DeviceProfile& profile) {
     return profile.screenSize.width >= 1000 ? "tablet 12.9" : "tablet";
 }
 
+// Whether a view later in the drawing order shows something over `frame` (window coordinates):
+// a background, a border or shadow, or content of its own (any class but the plain view).
+bool drawsOver(const View& view, const Rect& frame) {
+    if (view.isHidden() || view.alpha() <= 0) return false;
+    Rect at = view.convertRect(view.bounds(), nullptr);
+    auto& layer = *view.layer();
+    bool draws = (view.backgroundColor() && view.backgroundColor()->a > 0) || layer.borderWidth() > 0 ||
+                 layer.shadowOpacity() > 0 || view.className() != "View";
+    if (draws && at.intersects(frame)) return true;
+    for (auto& sub : view.subviews())
+        if (drawsOver(*sub, frame)) return true;
+    return false;
+}
+
+// The rule for showing a web view's page live: visible (itself and its ancestors shown, alpha 1),
+// its whole frame inside the window and every clipping ancestor, moved only by translations, not
+// animating, and nothing the toolkit draws after it over its frame. Else the toolkit draws its
+// picture.
+bool showsLive(const WebView& web, const Window& window, Rect& frame) {
+    frame = web.convertRect(web.bounds(), nullptr);
+    if (frame.width() <= 0 || frame.height() <= 0 || !window.bounds().contains(frame)) return false;
+    const View* child = nullptr;
+    for (const View* view = &web; view; child = view, view = view->superview().get()) {
+        if (view->isHidden() || view->alpha() < 1 || view->layer()->hasAnimations()) return false;
+        auto t = view->transform();
+        if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1) return false;
+        if (view != &web && view->clipsToBounds() && !view->convertRect(view->bounds(), nullptr).contains(frame)) return false;
+        if (child) {
+            // The siblings above the path to the web view draw after it.
+            auto& siblings = view->subviews();
+            auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& s) { return s.get() == child; });
+            if (it != siblings.end())
+                for (++it; it != siblings.end(); ++it)
+                    if (drawsOver(**it, frame)) return false;
+        }
+    }
+    return true;
+}
+
+void collectWebViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<WebView>>& found) {
+    if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
+        found.push_back(web);
+        return;
+    }
+    for (auto& sub : view->subviews()) collectWebViews(sub, found);
+}
+
 std::optional<PressKey> pressKeyOf(guint keyval, std::string& characters, int& function) {
     guint lower = gdk_keyval_to_lower(keyval);
     if ((lower >= GDK_KEY_a && lower <= GDK_KEY_z) || (lower >= GDK_KEY_0 && lower <= GDK_KEY_9)) {
@@ -113,12 +162,19 @@ unsigned modifiersOf(guint state) {
 
 }  // namespace
 
+namespace {
+WindowHost::Impl* implOf(gpointer data);
+}
+
 struct WindowHost::Impl {
     std::shared_ptr<Application> application;
     Options options;
     GtkWidget* toplevel = nullptr;
     GtkWidget* area = nullptr;
+    // Over the drawing area: the live engine views.
+    GtkWidget* fixed = nullptr;
     GtkIMContext* im = nullptr;
+    std::vector<std::weak_ptr<WebView>> placed;
     double zoom = 1;
     // Where the picture sits in the drawing area, in desktop pixels (before GDK's scale).
     double offsetX = 0, offsetY = 0;
@@ -147,6 +203,12 @@ struct WindowHost::Impl {
 
     ~Impl() {
         wheel.finish();
+        // The pages go back to the engine's own windows before this window goes.
+        for (auto& weak : placed)
+            if (auto web = weak.lock()) {
+                if (auto* widget = static_cast<GtkWidget*>(web->engineWidget())) g_signal_handlers_disconnect_by_data(widget, this);
+                web->takeEngineViewOffscreen();
+            }
         for (guint source : signalSources) g_source_remove(source);
         if (tick) gtk_widget_remove_tick_callback(area, tick);
         if (im) g_object_unref(im);
@@ -225,6 +287,7 @@ struct WindowHost::Impl {
             if (!followingDesktop) resizeToZoom();
             retitle();
         }
+        placeWebViews(window);
         if (window->displayGeneration() != drawnGeneration) gtk_widget_queue_draw(area);
         if (window->isAnimating() && !tick)
             tick = gtk_widget_add_tick_callback(
@@ -238,6 +301,52 @@ struct WindowHost::Impl {
                     return G_SOURCE_REMOVE;
                 },
                 this, nullptr);
+    }
+
+    // Every web view of the window, live in the fixed at its frame x zoom while the rule allows,
+    // else back offscreen (its picture drawn by the toolkit).
+    void placeWebViews(const std::shared_ptr<Window>& window) {
+        std::vector<std::shared_ptr<WebView>> found;
+        collectWebViews(window, found);
+        for (auto& weak : placed)
+            if (auto web = weak.lock(); web && std::find(found.begin(), found.end(), web) == found.end()) web->takeEngineViewOffscreen();
+        placed.clear();
+        for (auto& web : found) {
+            Rect frame;
+            if (!showsLive(*web, *window, frame)) {
+                web->takeEngineViewOffscreen();
+                continue;
+            }
+            int x = int(std::lround(offsetX + frame.minX() * zoom)), y = int(std::lround(offsetY + frame.minY() * zoom));
+            int width = int(std::lround(frame.width() * zoom)), height = int(std::lround(frame.height() * zoom));
+            if (!web->placeEngineViewIn(fixed, x, y, width, height, zoom)) continue;
+            placed.push_back(web);
+            watchEngineWidget(*web);
+        }
+    }
+
+    // Presses GTK gives an engine view also reach the app as touches on its web view (the engine
+    // acts on them); the press takes the keyboard focus there.
+    void watchEngineWidget(WebView& web) {
+        auto* widget = static_cast<GtkWidget*>(web.engineWidget());
+        if (!widget || g_object_get_data(G_OBJECT(widget), "zova-window-host") == this) return;
+        g_object_set_data(G_OBJECT(widget), "zova-window-host", this);
+        auto handler = +[](GtkWidget* widget, GdkEventButton* event, gpointer data) -> gboolean {
+            implOf(data)->enginePressed(widget, *event);
+            return FALSE;
+        };
+        g_signal_connect(widget, "button-press-event", G_CALLBACK(handler), this);
+        g_signal_connect(widget, "button-release-event", G_CALLBACK(handler), this);
+    }
+
+    void enginePressed(GtkWidget* widget, const GdkEventButton& event) {
+        int x = 0, y = 0;
+        gtk_widget_translate_coordinates(widget, area, int(event.x), int(event.y), &x, &y);
+        GdkEventButton translated = event;
+        translated.x = x + (event.x - std::floor(event.x));
+        translated.y = y + (event.y - std::floor(event.y));
+        if (event.type == GDK_BUTTON_PRESS) buttonPressed(translated, false);
+        else if (event.type == GDK_BUTTON_RELEASE) buttonReleased(translated);
     }
 
     void resizeToZoom() {
@@ -333,8 +442,8 @@ struct WindowHost::Impl {
         return {first.x + SideBySide, first.y};
     }
 
-    void buttonPressed(const GdkEventButton& event) {
-        gtk_widget_grab_focus(area);
+    void buttonPressed(const GdkEventButton& event, bool takesFocus = true) {
+        if (takesFocus) gtk_widget_grab_focus(area);
         if (event.button != 1 || event.type != GDK_BUTTON_PRESS || finger) return;
         auto window = shownWindow();
         if (!window) return;
@@ -432,6 +541,7 @@ struct WindowHost::Impl {
             screenshot();
             return true;
         }
+        if (gtk_window_get_focus(GTK_WINDOW(toplevel)) != area) return false;  // typing into a page
         std::string characters;
         int function = 0;
         auto key = pressKeyOf(event.keyval, characters, function);
@@ -454,6 +564,7 @@ struct WindowHost::Impl {
     bool keyReleased(GdkEventKey& event) {
         bool control = event.state & GDK_CONTROL_MASK, alternate = event.state & GDK_MOD1_MASK;
         if (control && alternate) return true;
+        if (gtk_window_get_focus(GTK_WINDOW(toplevel)) != area) return false;
         std::string characters;
         int function = 0;
         if (auto key = pressKeyOf(event.keyval, characters, function)) sendPress(*key, characters, function, event, PressPhase::Ended);
@@ -666,7 +777,13 @@ std::unique_ptr<WindowHost> WindowHost::make(std::shared_ptr<Application> applic
     gtk_widget_add_events(self->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON_MOTION_MASK |
                                           GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
                                           GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
-    gtk_container_add(GTK_CONTAINER(self->toplevel), self->area);
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), self->area);
+    self->fixed = gtk_fixed_new();
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), self->fixed);
+    // Outside the engine views the pointer reaches the drawing area.
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), self->fixed, TRUE);
+    gtk_container_add(GTK_CONTAINER(self->toplevel), overlay);
 
     // The zoom: as asked, else 1 when the window fits the monitor's work area, else the largest
     // quarter step that does.
@@ -783,10 +900,11 @@ bool WindowHost::hasFocus() const { return gtk_window_has_toplevel_focus(GTK_WIN
 
 WindowHost::Pixels WindowHost::readBack() const {
     Pixels pixels;
-    GdkWindow* window = gtk_widget_get_window(impl_->area);
+    // The toplevel's pixels: the drawing area and the live engine views over it.
+    GdkWindow* window = gtk_widget_get_window(impl_->toplevel);
     if (!window || impl_->draws == 0) return pixels;
     gdk_display_sync(gdk_window_get_display(window));
-    int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
+    int width = gtk_widget_get_allocated_width(impl_->area), height = gtk_widget_get_allocated_height(impl_->area);
     GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
     if (!pixbuf) return pixels;
     pixels.width = gdk_pixbuf_get_width(pixbuf);
