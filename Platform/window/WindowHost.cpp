@@ -199,6 +199,7 @@ struct WindowHost::Impl {
 
     bool terminating = false;
     bool minimised = false;
+    bool textCursor = false;
     std::vector<guint> signalSources;
 
     ~Impl() {
@@ -460,8 +461,23 @@ struct WindowHost::Impl {
         send(fingers(), time);
     }
 
+    // The arrow everywhere, a text beam over text fields.
+    void pointerOver(double x, double y) {
+        auto window = shownWindow();
+        GdkWindow* gdkWindow = gtk_widget_get_window(area);
+        if (!window || !gdkWindow) return;
+        auto view = window->hitTest(pointOf(x, y), nullptr);
+        bool text = false;
+        for (; view && !text; view = view->superview()) text = std::dynamic_pointer_cast<TextField>(view) != nullptr;
+        if (text == textCursor) return;
+        textCursor = text;
+        GdkCursor* cursor = text ? gdk_cursor_new_from_name(gdk_window_get_display(gdkWindow), "text") : nullptr;
+        gdk_window_set_cursor(gdkWindow, cursor);
+        if (cursor) g_object_unref(cursor);
+    }
+
     void pointerMoved(double x, double y, guint32 milliseconds) {
-        if (!finger) return;
+        if (!finger) return pointerOver(x, y);
         double time = eventTime(milliseconds);
         Point at = firstPoint(pointOf(x, y));
         finger->setLocationInWindow(at);

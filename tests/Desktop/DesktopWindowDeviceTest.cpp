@@ -1,11 +1,14 @@
 // The host's keys turn and change the device around the app, and the desktop window's focus,
 // close and size drive the application as the device would.
+#include "Platform/runtime/MemoryWarning.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/ui/controllers/SplitViewController.hpp"
 #include "Platform/ui/core/InterfaceOrientation.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "tests/Desktop/WindowHostFixture.hpp"
 #include <X11/keysym.h>
+#include <csignal>
+#include <unistd.h>
 #include <X11/Xatom.h>
 
 namespace zovatest {
@@ -109,18 +112,61 @@ TEST_F(DesktopWindowDevice, ShakeAndScreenshotKeysReachTheApp) {
     ASSERT_TRUE(waitFor([&] { return screenshots == 1; }));
 }
 
+// The settings around the app: each Ctrl+Alt key changes the device's, never reaching the app.
+TEST_F(DesktopWindowDevice, SettingKeysChangeTheDeviceSettings) {
+    WindowHost::Options options;
+    options.zoom = 0.5;
+    show(options);
+    int warnings = 0;
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
+        platform::ApplicationDidReceiveMemoryWarningNotification, nullptr, nullptr, [&](const auto&) { ++warnings; });
+    struct Case {
+        KeySym key;
+        std::function<bool()> changed;
+    };
+    const Case cases[] = {
+        {XK_d, [&] { return application->profile().appearance == platform::UserInterfaceStyle::Dark; }},
+        {XK_equal, [&] { return application->profile().contentSizeCategory == platform::ContentSizeCategory::ExtraLarge; }},
+        {XK_minus, [&] { return application->profile().contentSizeCategory == platform::ContentSizeCategory::Large; }},
+        {XK_m, [&] { return warnings == 1; }},
+        {XK_0, [&] { return host->zoom() == 1 && host->title().find("100 %") != std::string::npos; }},
+        {XK_3, [&] { return application->profile().screenSize.width == 1024; }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(XKeysymToString(c.key));
+        tapKey(c.key, {XK_Control_L, XK_Alt_L});
+        EXPECT_TRUE(waitFor(c.changed));
+    }
+    ASSERT_TRUE(settled());
+    expectPixelsMatchDrawing();
+    for (auto& seen : application->seen) EXPECT_TRUE(seen.presses.empty()) << "a Ctrl+Alt key reached the app";
+}
+
 TEST_F(DesktopWindowLifecycle, FocusAndCloseDriveTheApplication) {
     show();
     ASSERT_EQ(application->applicationState(), platform::Application::State::Active);
     application->steps.clear();
     auto xid = ::Window(host->nativeWindow());
-    XSetInputFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);  // no window has it
     XSync(display, 0);
     ASSERT_TRUE(waitFor([&] { return application->applicationState() == platform::Application::State::Inactive; }));
     XSetInputFocus(display, xid, RevertToNone, CurrentTime);
     XSync(display, 0);
     ASSERT_TRUE(waitFor([&] { return application->applicationState() == platform::Application::State::Active; }));
     EXPECT_EQ(application->steps, (std::vector<std::string>{"resign", "active"}));
+
+    // A finger held as the focus goes is cancelled.
+    moveTo(centreOf(*area));
+    button1(true);
+    ASSERT_TRUE(waitFor([&] { return application->touchEvents(platform::TouchPhase::Began) == 1; }));
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);  // no window has it
+    XSync(display, 0);
+    ASSERT_TRUE(waitFor([&] { return application->touchEvents(platform::TouchPhase::Cancelled) == 1; }));
+    button1(false);
+    XSetInputFocus(display, xid, RevertToNone, CurrentTime);
+    XSync(display, 0);
+    ASSERT_TRUE(waitFor([&] { return application->applicationState() == platform::Application::State::Active; }));
+    EXPECT_EQ(application->touchEvents(platform::TouchPhase::Ended), 0u);
 
     // The desktop's close button: the window manager's delete message.
     application->steps.clear();
@@ -138,6 +184,18 @@ TEST_F(DesktopWindowLifecycle, FocusAndCloseDriveTheApplication) {
     platform::RunLoop::main().run();  // the host's stop ends it at once
     host->close();                    // a second close while ending does nothing
     EXPECT_EQ(application->steps.size(), 3u);
+}
+
+// SIGTERM (and SIGINT) end the app as a close does.
+TEST_F(DesktopWindowLifecycle, ATerminationSignalEndsTheAppAsACloseDoes) {
+    show();
+    application->steps.clear();
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    ASSERT_TRUE(waitFor([&] { return host->isTerminating(); }));
+    ASSERT_GE(application->steps.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(application->steps.end() - 3, application->steps.end()),
+              (std::vector<std::string>{"resign", "background", "terminate"}));
+    platform::RunLoop::main().run();
 }
 
 }  // namespace
