@@ -1,11 +1,13 @@
 // Run through scripts/with-display. Both sides in one process, alternating:
 // - A tap: through the host, a GDK button press and release dispatched in GTK's own handling,
-//   sendEvent, the button's action, and the next draw of the window finished; against the test
-//   driver's tap followed by drawView of the window. Target: at most 1.5 x.
+//   sendEvent, the button's action, and the next draw of the window finished (each tap once GTK's
+//   frame pacing let a frame start at once); against the test driver's tap followed by drawView
+//   of the window. Target: at most 1.5 x.
 // - The draw of the phone's window (the toolkit's drawing into the host's buffer) at zoom 1 and 3.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,12 +73,18 @@ void BM_TapThroughHost(benchmark::State& state) {
     auto& s = setup();
     if (!s.ready) return state.SkipWithError("no display: run through scripts/with-display");
     for (auto _ : state) {
+        // Past GTK's frame pacing first (a frame a 60th of a second): the tap's latency is timed,
+        // not the frame rate.
+        auto idle = std::chrono::steady_clock::now();
+        (void)RunLoop::main().runUntil([&] { return std::chrono::steady_clock::now() - idle > std::chrono::milliseconds(20); }, 1);
         int before = s.taps;
+        auto start = std::chrono::steady_clock::now();
         s.host->dispatchClick(s.centre());
         if (!s.drawn() || s.taps != before + 1) return state.SkipWithError("the tap did not arrive");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
-BENCHMARK(BM_TapThroughHost)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TapThroughHost)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 void BM_TapThroughDriver(benchmark::State& state) {
     auto& s = setup();
@@ -86,13 +94,15 @@ void BM_TapThroughDriver(benchmark::State& state) {
     std::vector<std::uint8_t> pixels(std::size_t(size.width) * std::size_t(size.height) * 4);
     for (auto _ : state) {
         int before = s.taps;
+        auto start = std::chrono::steady_clock::now();
         driver.tapAt(s.centre());
         driver.settle();
         (void)drawView(*s.window, pixels.data(), int(size.width), int(size.height), int(size.width) * 4, 1);
         if (s.taps != before + 1) return state.SkipWithError("the tap did not arrive");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
-BENCHMARK(BM_TapThroughDriver)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TapThroughDriver)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 // The phone's controls gallery as the host draws it at each zoom.
 void BM_DrawPhone(benchmark::State& state) {

@@ -1,5 +1,7 @@
 // Real pointer, wheel and key input reaches the app as touches, scroll-view drags, presses and
 // text, through Application::sendEvent and the toolkit's own paths.
+#include <cmath>
+
 #include "Platform/ui/core/Press.hpp"
 #include "Platform/ui/gestures/LongPressGesture.hpp"
 #include "Platform/ui/gestures/PinchGesture.hpp"
@@ -143,6 +145,17 @@ TEST_F(DesktopWindowInput, WheelStepsDragTheScrollViewUnderThePointer) {
     wheel(5, 1);
     emptyTurns(3);
     EXPECT_EQ(scrollRecorder->beganDragging, 1);
+
+    // A paging scroll view comes to rest on a page after the wheel's drag, as after a finger's.
+    ASSERT_TRUE(waitFor([&] { return !scroll->isDecelerating(); }));
+    scroll->setPagingEnabled(true);
+    scroll->setContentOffset({0, 0});
+    moveTo(centreOf(*scroll));
+    wheel(5, 2);
+    ASSERT_TRUE(waitFor([&] { return scrollRecorder->endedDragging == 2 && !scroll->isDragging() && !scroll->isDecelerating(); }));
+    double page = scroll->bounds().height();
+    EXPECT_EQ(std::fmod(scroll->contentOffset().y, page), 0) << scroll->contentOffset().y;
+    EXPECT_GT(scroll->contentOffset().y, 0);
 }
 
 TEST_F(DesktopWindowInput, KeysArePressesAndTextGoesToTheField) {
