@@ -58,7 +58,8 @@ TEST_F(DisplayGenerationTest, EveryChangeOfThePixelsMovesTheCounterOn) {
         {"label text", [&] { label->setText("Changed"); }},
         {"label colour", [&] { label->setTextColor(Color{1, 0, 0, 1}); }},
         {"label alignment", [&] { label->setTextAlignment(TextAlignment::Right); }},
-        {"button highlighted", [&] { button->setHighlighted(true); }},
+        {"button title", [&] { button->setTitle("Pressed"); }},
+        {"button disabled", [&] { button->setEnabled(false); }},
         {"image", [&] { image->setImage(Image::withPixels(2, 2, Data(16, 0x80))); }},
         {"progress", [&] { progress->setProgress(0.7f, false); }},
         {"toggle", [&] { toggle->setOn(true, false); }},
@@ -66,6 +67,8 @@ TEST_F(DisplayGenerationTest, EveryChangeOfThePixelsMovesTheCounterOn) {
         {"hidden", [&] { box->setHidden(true); }},
         {"shown again", [&] { box->setHidden(false); }},
         {"alpha", [&] { box->setAlpha(0.5); }},
+        {"moved", [&] { box->setCenter({250, 420}); }},
+        {"turned", [&] { box->setTransform(AffineTransform::makeRotation(0.3)); }},
         {"corner radius", [&] { box->layer()->setCornerRadius(20); }},
         {"sublayer added", [&] { box->layer()->addSublayer(extra); }},
         {"sublayer removed", [&] { extra->removeFromSuperlayer(); }},
@@ -78,7 +81,7 @@ TEST_F(DisplayGenerationTest, EveryChangeOfThePixelsMovesTheCounterOn) {
         auto drawn = pixels();
         c.change();
         driver->settle();
-        ASSERT_NE(pixels(), drawn) << "the case changes nothing visible";
+        ASSERT_TRUE(pixels() != drawn) << "the case changes nothing visible";
         EXPECT_GT(window->displayGeneration(), before);
     }
 }
