@@ -97,6 +97,20 @@ TEST_F(DesktopWindowDevice, NarrowingTheTabletCollapsesTheSplitView) {
     }
 }
 
+// --free-size: a desktop window made wider than tall turns the device to landscape.
+TEST_F(DesktopWindowDevice, AWideFreeWindowTurnsTheDevice) {
+    WindowHost::Options options;
+    options.zoom = 0.5;
+    options.freeSize = true;
+    options.profile = platform::DeviceProfile::tablet();
+    show(options);
+    host->resizeDesktopWindow(512, 384);
+    ASSERT_TRUE(waitFor([&] { return landscape(application->interfaceOrientation()); }));
+    ASSERT_TRUE(settled());
+    EXPECT_GT(window->bounds().width(), window->bounds().height());
+    EXPECT_EQ(controller->transitions, 1);
+}
+
 TEST_F(DesktopWindowDevice, ShakeAndScreenshotKeysReachTheApp) {
     show();
     int screenshots = 0;

@@ -2,6 +2,8 @@
 // text, through Application::sendEvent and the toolkit's own paths.
 #include <cmath>
 
+#include "Platform/ui/controllers/PageViewController.hpp"
+#include "Platform/ui/controllers/PageViewControllerDataSource.hpp"
 #include "Platform/ui/core/Press.hpp"
 #include "Platform/ui/gestures/LongPressGesture.hpp"
 #include "Platform/ui/gestures/PinchGesture.hpp"
@@ -113,6 +115,45 @@ TEST_F(DesktopWindowInput, PointerGesturesReachTheirRecognisers) {
         TearDown();
         SetUp();
     }
+}
+
+// Three numbered pages, the one after and before each.
+class NumberedPages : public platform::PageViewControllerDataSource {
+public:
+    std::vector<std::shared_ptr<platform::ViewController>> pages;
+    NumberedPages() {
+        for (int i = 0; i < 3; ++i) pages.push_back(std::make_shared<platform::ViewController>());
+    }
+    std::shared_ptr<platform::ViewController> step(platform::ViewController& page, int by) {
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (pages[i].get() == &page) {
+                long next = long(i) + by;
+                return next >= 0 && next < long(pages.size()) ? pages[std::size_t(next)] : nullptr;
+            }
+        return nullptr;
+    }
+    std::shared_ptr<platform::ViewController> pageBefore(platform::PageViewController&, platform::ViewController& page) override {
+        return step(page, -1);
+    }
+    std::shared_ptr<platform::ViewController> pageAfter(platform::PageViewController&, platform::ViewController& page) override {
+        return step(page, 1);
+    }
+};
+
+TEST_F(DesktopWindowInput, ADragToTheLeftTurnsToTheNextPage) {
+    show();
+    auto source = std::make_shared<NumberedPages>();
+    auto pages = std::make_shared<platform::PageViewController>();
+    pages->setDataSource(source);
+    pages->setViewControllers({source->pages[0]}, platform::PageViewController::Direction::Forward, false);
+    window->setRootViewController(pages);
+    ASSERT_TRUE(settled());
+    Point c{window->bounds().width() / 2, window->bounds().height() / 2};
+    moveTo(c);
+    button1(true);
+    for (int step = 1; step <= 10; ++step) moveTo({c.x - step * 18, c.y});
+    button1(false);
+    ASSERT_TRUE(waitFor([&] { return pages->viewControllers().front() == source->pages[1] && settled(); }));
 }
 
 TEST_F(DesktopWindowInput, AQuickClickIsNoLongPress) {

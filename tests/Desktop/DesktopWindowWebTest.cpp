@@ -2,6 +2,7 @@
 // toolkit covers, clips, moves or hides it, else the toolkit draws the page's picture.
 #include <algorithm>
 
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/web/WebEngine.hpp"
 #include "Platform/web/WebView.hpp"
@@ -100,6 +101,17 @@ TEST_F(DesktopWindowWeb, PagesAreLiveOnlyWhileNothingCoversOrClipsThem) {
     expectWindow({frameOf(*web)});
     scroll->setContentOffset({0, 0});
     ASSERT_TRUE(waitFor([&] { return inner->isEngineViewPlaced(); }));
+}
+
+// Over a live page the wheel is the engine's: the page scrolls and the web view mirrors it.
+TEST_F(DesktopWindowWeb, TheWheelOverALivePageScrollsThePage) {
+    showPages();
+    ASSERT_TRUE(waitFor([&] { return web->isEngineViewPlaced(); }));
+    expectWindow({frameOf(*web), frameOf(*inner)});
+    moveTo(centreOf(*web));
+    wheel(5, 3);
+    ASSERT_TRUE(waitFor([&] { return web->scrollView()->contentOffset().y > 0; })) << "the mirrored offset never moved";
+    EXPECT_EQ(scrollRecorder->beganDragging, 0) << "the toolkit's scroll views are not dragged";
 }
 
 TEST_F(DesktopWindowWeb, APressOnALivePageReachesThePageAndTheApp) {
