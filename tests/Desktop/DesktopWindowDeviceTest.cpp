@@ -200,6 +200,21 @@ TEST_F(DesktopWindowLifecycle, FocusAndCloseDriveTheApplication) {
     EXPECT_EQ(application->steps.size(), 3u);
 }
 
+// Minimised and restored, as a window manager does it (the window unmapped by someone else, then
+// mapped again): the background and back.
+TEST_F(DesktopWindowLifecycle, MinimisingEntersTheBackgroundAndRestoringComesBack) {
+    show();
+    application->steps.clear();
+    auto xid = ::Window(host->nativeWindow());
+    XUnmapWindow(display, xid);
+    XSync(display, 0);
+    ASSERT_TRUE(waitFor([&] { return application->applicationState() == platform::Application::State::Background; }));
+    XMapWindow(display, xid);
+    XSync(display, 0);
+    ASSERT_TRUE(waitFor([&] { return application->applicationState() == platform::Application::State::Active; }));
+    EXPECT_EQ(application->steps, (std::vector<std::string>{"resign", "background", "foreground", "active"}));
+}
+
 // SIGTERM (and SIGINT) end the app as a close does.
 TEST_F(DesktopWindowLifecycle, ATerminationSignalEndsTheAppAsACloseDoes) {
     show();

@@ -63,6 +63,7 @@ public:
     void didBecomeActive() override { steps.push_back("active"); }
     void willResignActive() override { steps.push_back("resign"); }
     void didEnterBackground() override { steps.push_back("background"); }
+    void willEnterForeground() override { steps.push_back("foreground"); }
     void willTerminate() override { steps.push_back("terminate"); }
 
     std::size_t touchEvents(platform::TouchPhase phase) const {
