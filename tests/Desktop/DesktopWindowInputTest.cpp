@@ -6,6 +6,7 @@
 #include "Platform/ui/controllers/PageViewControllerDataSource.hpp"
 #include "Platform/ui/core/Press.hpp"
 #include "Platform/ui/gestures/LongPressGesture.hpp"
+#include "Platform/ui/gestures/PanGesture.hpp"
 #include "Platform/ui/gestures/PinchGesture.hpp"
 #include "Platform/ui/gestures/SwipeGesture.hpp"
 #include "tests/Desktop/WindowHostFixture.hpp"
@@ -81,14 +82,26 @@ TEST_F(DesktopWindowInput, PointerGesturesReachTheirRecognisers) {
              XTestFakeKeyEvent(t.display, t.keycode(XK_Alt_L), 0, 0);
              XSync(t.display, 0);
          }},
+        {"alt+shift+drag down", [](WindowHostTest& t, Point c) {
+             t.moveTo(c);
+             XTestFakeKeyEvent(t.display, t.keycode(XK_Alt_L), 1, 0);
+             XTestFakeKeyEvent(t.display, t.keycode(XK_Shift_L), 1, 0);
+             t.button1(true);
+             for (int step = 1; step <= 10; ++step) t.moveTo({c.x, c.y + step * 8});
+             t.button1(false);
+             XTestFakeKeyEvent(t.display, t.keycode(XK_Shift_L), 0, 0);
+             XTestFakeKeyEvent(t.display, t.keycode(XK_Alt_L), 0, 0);
+             XSync(t.display, 0);
+         }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         show();
-        Watch longPress, swipe, pinch;
+        Watch longPress, swipe, pinch, twoFingerPan;
         (void)watched<platform::LongPressGesture>(*area, longPress);
         (void)watched<platform::SwipeGesture>(*area, swipe);
         (void)watched<platform::PinchGesture>(*area, pinch);
+        watched<platform::PanGesture>(*area, twoFingerPan)->minimumNumberOfTouches = 2;
         c.input(*this, centreOf(*area));
         std::string name = c.name;
         if (name == "held press") {
@@ -100,16 +113,20 @@ TEST_F(DesktopWindowInput, PointerGesturesReachTheirRecognisers) {
             ASSERT_TRUE(waitFor([&] { return application->touchEvents(TouchPhase::Ended) == 1; }));
             EXPECT_EQ(swipe.recognised, 1);
             EXPECT_EQ(pinch.recognised, 0);
-        } else {
+        } else if (name == "alt+drag outward") {
             ASSERT_TRUE(waitFor([&] { return application->touchEvents(TouchPhase::Ended) == 2; })) << "two fingers end together";
             EXPECT_GT(pinch.recognised, 0);
             EXPECT_GT(pinch.scale, 1.5);
             EXPECT_EQ(swipe.recognised, 0);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return application->touchEvents(TouchPhase::Ended) == 2; }));
+            EXPECT_GT(twoFingerPan.recognised, 0) << "two fingers side by side pan";
+            EXPECT_EQ(pinch.recognised, 0) << "moving together keeps their distance";
         }
         // Two fingers begin and end in one event each.
         for (auto& seen : application->seen) {
             if (seen.type == platform::EventType::Touches) {
-                EXPECT_EQ(seen.phases.size(), name == "alt+drag outward" ? 2u : 1u);
+                EXPECT_EQ(seen.phases.size(), name.starts_with("alt") ? 2u : 1u);
             }
         }
         TearDown();
