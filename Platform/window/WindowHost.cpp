@@ -175,6 +175,8 @@ struct WindowHost::Impl {
     GtkWidget* fixed = nullptr;
     GtkIMContext* im = nullptr;
     std::vector<std::weak_ptr<WebView>> placed;
+    // Every web view whose engine widget has our press handlers.
+    std::vector<std::weak_ptr<WebView>> watched;
     double zoom = 1;
     // Where the picture sits in the drawing area, in desktop pixels (before GDK's scale).
     double offsetX = 0, offsetY = 0;
@@ -206,10 +208,13 @@ struct WindowHost::Impl {
         wheel.finish();
         // The pages go back to the engine's own windows before this window goes.
         for (auto& weak : placed)
-            if (auto web = weak.lock()) {
-                if (auto* widget = static_cast<GtkWidget*>(web->engineWidget())) g_signal_handlers_disconnect_by_data(widget, this);
-                web->takeEngineViewOffscreen();
-            }
+            if (auto web = weak.lock()) web->takeEngineViewOffscreen();
+        for (auto& weak : watched)
+            if (auto web = weak.lock())
+                if (auto* widget = static_cast<GtkWidget*>(web->engineWidget())) {
+                    g_signal_handlers_disconnect_by_data(widget, this);
+                    g_object_set_data(G_OBJECT(widget), "zova-window-host", nullptr);
+                }
         for (guint source : signalSources) g_source_remove(source);
         if (tick) gtk_widget_remove_tick_callback(area, tick);
         if (im) g_object_unref(im);
@@ -322,16 +327,18 @@ struct WindowHost::Impl {
             int width = int(std::lround(frame.width() * zoom)), height = int(std::lround(frame.height() * zoom));
             if (!web->placeEngineViewIn(fixed, x, y, width, height, zoom)) continue;
             placed.push_back(web);
-            watchEngineWidget(*web);
+            watchEngineWidget(web);
         }
     }
 
     // Presses GTK gives an engine view also reach the app as touches on its web view (the engine
     // acts on them); the press takes the keyboard focus there.
-    void watchEngineWidget(WebView& web) {
-        auto* widget = static_cast<GtkWidget*>(web.engineWidget());
+    void watchEngineWidget(const std::shared_ptr<WebView>& web) {
+        auto* widget = static_cast<GtkWidget*>(web->engineWidget());
         if (!widget || g_object_get_data(G_OBJECT(widget), "zova-window-host") == this) return;
         g_object_set_data(G_OBJECT(widget), "zova-window-host", this);
+        std::erase_if(watched, [](auto& w) { return w.expired(); });
+        watched.push_back(web);
         auto handler = +[](GtkWidget* widget, GdkEventButton* event, gpointer data) -> gboolean {
             implOf(data)->enginePressed(widget, *event);
             return FALSE;

@@ -124,5 +124,24 @@ TEST_F(DesktopWindowWeb, APressOnALivePageReachesThePageAndTheApp) {
     EXPECT_EQ(application->touchEvents(platform::TouchPhase::Began), 1u);
 }
 
+// A page outlives its host: it goes back offscreen with its page, and a later host shows it
+// live and hears its presses (the first host's are gone with it).
+TEST_F(DesktopWindowWeb, APageOutlivesItsHost) {
+    showPages();
+    ASSERT_TRUE(waitFor([&] { return web->isEngineViewPlaced(); }));
+    host.reset();
+    EXPECT_FALSE(web->isEngineViewPlaced());
+    platform::Error error;
+    platform::WindowHost::Options options;
+    options.zoom = 1;
+    host = platform::WindowHost::make(application, options, &error);
+    ASSERT_TRUE(host) << error.localizedDescription();
+    ASSERT_TRUE(waitFor([&] { return web->isEngineViewPlaced() && host->drawCount() > 0; }));
+    expectWindow({frameOf(*web), frameOf(*inner)});
+    click(centreOf(*web));
+    ASSERT_TRUE(waitFor([&] { return web->title() == "clicked"; }));
+    ASSERT_TRUE(waitFor([&] { return application->touchEvents(platform::TouchPhase::Ended) == 1; }));
+}
+
 }  // namespace
 }  // namespace zovatest
