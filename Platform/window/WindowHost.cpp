@@ -178,6 +178,9 @@ struct WindowHost::Impl {
     // Every web view whose engine widget has our press handlers.
     std::vector<std::weak_ptr<WebView>> watched;
     double zoom = 1;
+    // The zoom asked for (the option, the fitting default, Ctrl+Alt+0); a free-size window shows
+    // less when the device does not fit.
+    double chosenZoom = 1;
     // Where the picture sits in the drawing area, in desktop pixels (before GDK's scale).
     double offsetX = 0, offsetY = 0;
     cairo_surface_t* surface = nullptr;
@@ -370,6 +373,13 @@ struct WindowHost::Impl {
         if (!window || shownSize.width <= 0 || shownSize.height <= 0) return;
         if (options.freeSize) {
             followDesktop(*window, width, height);
+            // What does not fit (a refused turn leaves a portrait device in a wide window) zooms.
+            double fitted = std::min(width / shownSize.width, height / shownSize.height);
+            double wanted = std::min(chosenZoom, fitted);
+            if (wanted > 0 && std::fabs(wanted - zoom) > 1e-6) {
+                zoom = wanted;
+                say("zoom follows the window");
+            }
         } else {
             int wanted = int(std::lround(shownSize.width * zoom)), wantedHeight = int(std::lround(shownSize.height * zoom));
             // Our own resize keeps the zoom; the user's changes it, aspect kept.
@@ -399,7 +409,7 @@ struct WindowHost::Impl {
         }
         if (application->profile().idiom == UserInterfaceIdiom::Pad) {
             Size screen = application->screenBounds().size;
-            double points = width / zoom;
+            double points = width / chosenZoom;
             double snapped = screen.width * SplitFractions.front();
             for (double fraction : SplitFractions)
                 if (screen.width * fraction <= points + 0.5) snapped = screen.width * fraction;
@@ -630,7 +640,7 @@ struct WindowHost::Impl {
                 say("memory warning");
                 break;
             case GDK_KEY_0:
-                zoom = 1;
+                zoom = chosenZoom = 1;
                 resizeToZoom();
                 say("zoom 1");
                 break;
@@ -824,6 +834,7 @@ std::unique_ptr<WindowHost> WindowHost::make(std::shared_ptr<Application> applic
                 self->zoom -= 0.25;
         }
     }
+    self->chosenZoom = self->zoom;
     gtk_window_set_default_size(GTK_WINDOW(self->toplevel), int(std::lround(self->shownSize.width * self->zoom)),
                                 int(std::lround(self->shownSize.height * self->zoom)));
     self->retitle();
@@ -904,6 +915,7 @@ std::unique_ptr<WindowHost> WindowHost::make(std::shared_ptr<Application> applic
         }, self));
 
     self->turns = RunLoop::main().observeTurns([self] { self->afterTurn(); });
+    Log::info("window", "showing: " + self->title());
     gtk_widget_show_all(self->toplevel);
     gtk_widget_grab_focus(self->area);
     return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));

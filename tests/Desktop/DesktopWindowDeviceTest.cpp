@@ -97,18 +97,35 @@ TEST_F(DesktopWindowDevice, NarrowingTheTabletCollapsesTheSplitView) {
     }
 }
 
-// --free-size: a desktop window made wider than tall turns the device to landscape.
-TEST_F(DesktopWindowDevice, AWideFreeWindowTurnsTheDevice) {
-    WindowHost::Options options;
-    options.zoom = 0.5;
-    options.freeSize = true;
-    options.profile = platform::DeviceProfile::tablet();
-    show(options);
-    host->resizeDesktopWindow(512, 384);
-    ASSERT_TRUE(waitFor([&] { return landscape(application->interfaceOrientation()); }));
-    ASSERT_TRUE(settled());
-    EXPECT_GT(window->bounds().width(), window->bounds().height());
-    EXPECT_EQ(controller->transitions, 1);
+// --free-size: a desktop window made wider than tall turns the device to landscape; where the
+// screen refuses to turn, the portrait device stays and the window zooms it to fit.
+TEST_F(DesktopWindowDevice, AWideFreeWindowTurnsTheDeviceOrZoomsIt) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "portrait only" : "every orientation");
+        WindowHost::Options options;
+        options.zoom = 0.5;
+        options.freeSize = true;
+        options.profile = refused ? platform::DeviceProfile::phone() : platform::DeviceProfile::tablet();
+        show(options);
+        if (refused) controller->orientations = Mask::Portrait;
+        auto portrait = window->bounds().size;
+        host->resizeDesktopWindow(int(portrait.height * 0.5), int(portrait.width * 0.5));
+        if (!refused) {
+            ASSERT_TRUE(waitFor([&] { return landscape(application->interfaceOrientation()); }));
+            ASSERT_TRUE(settled());
+            EXPECT_GT(window->bounds().width(), window->bounds().height());
+            EXPECT_EQ(controller->transitions, 1);
+            EXPECT_EQ(host->zoom(), 0.5);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return host->zoom() < 0.5; }));
+            EXPECT_NEAR(host->zoom(), int(portrait.width * 0.5) / portrait.height, 1e-6) << "the device's height fits";
+            EXPECT_EQ(application->interfaceOrientation(), InterfaceOrientation::Portrait);
+            EXPECT_EQ(window->bounds().size, portrait);
+            EXPECT_EQ(controller->transitions, 0);
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(DesktopWindowDevice, ShakeAndScreenshotKeysReachTheApp) {
