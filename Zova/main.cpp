@@ -1,12 +1,17 @@
 // The app program. It shows which back end this build talks to and what it knows of the device,
 // then runs the app's main road against that back end; it fails when a step of the road fails.
+// With --window (and the window options of WindowHost) it shows a screen in a desktop window
+// instead: the toolkit's controls gallery, until the app's own launch screens can be shown there.
 
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/storage/Device.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/testing/ScreenRecorder.hpp"
+#include "Platform/window/WindowHost.hpp"
 #include "Zova/DemoRun.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
@@ -26,9 +31,28 @@ void line(const char* label, const std::optional<std::string>& value) {
     std::cout << "  " << label << ": " << shown(value) << "\n";
 }
 
+// The desktop window: the toolkit's gallery screen with the window options.
+int runWindow(std::vector<std::string> args) {
+    std::string error;
+    auto options = platform::WindowHost::takeOptions(args, &error);
+    if (options && args.size() == 1 && args[0].starts_with("zova://")) {
+        options->launchURL = args[0];
+        args.clear();
+    }
+    if (!options || !args.empty()) {
+        std::cerr << "Zova: " << (error.empty() ? "unknown argument " + args.front() : error) << "\n"
+                  << "usage: Zova --window [--profile phone|tablet|tablet-12.9] [--landscape] [--zoom FACTOR] [--free-size] [--dark] [zova://...]\n";
+        return 2;
+    }
+    platform::registerToolkitGallery(platform::ScreenCatalogue::shared());
+    return platform::WindowHost::runScreen("gallery.controls", *options);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::erase(args, std::string("--window")) > 0) return runWindow(std::move(args));
     // First, so that a crash anywhere after this is recorded (until the shell's launch step does it).
     zova::NUVCrashReportGenerator::shared().enableCrashReporting();
     zova::AppWiring::install();

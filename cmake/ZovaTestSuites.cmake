@@ -33,6 +33,10 @@ foreach(line IN LISTS zova_own_lines)
   set("zova_own_env_${name}" "${fields}")
 endforeach()
 
+# No test sees the developer's desktop: a program that needs a display gets its own through its
+# launcher (scripts/with-display sets DISPLAY for the command it runs).
+set(zova_no_display "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+
 # The listing: "Suite." lines (a "  # TypeParam" comment may follow), then "  Case" lines.
 string(REPLACE "\n" ";" zova_lines "${zova_listing}")
 set(zova_suites)
@@ -63,7 +67,7 @@ foreach(suite IN LISTS zova_suites)
   endif()
   add_test("${suite}" ${ZOVA_TEST_LAUNCHER} "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${filter}")
   set_tests_properties("${suite}" PROPERTIES TIMEOUT 600 ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR}"
-                       LABELS "${ZOVA_TEST_LABELS}")
+                       ENVIRONMENT_MODIFICATION "${zova_no_display}" LABELS "${ZOVA_TEST_LABELS}")
 endforeach()
 
 foreach(name IN LISTS zova_own_names)
@@ -75,5 +79,6 @@ foreach(name IN LISTS zova_own_names)
   endif()
   add_test("${name}" ${ZOVA_TEST_LAUNCHER} "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${name}")
   set_tests_properties("${name}" PROPERTIES TIMEOUT 600 LABELS "${ZOVA_TEST_LABELS}"
-                       ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR};${zova_own_env_${name}}")
+                       ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR};${zova_own_env_${name}}"
+                       ENVIRONMENT_MODIFICATION "${zova_no_display}")
 endforeach()

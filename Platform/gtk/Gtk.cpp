@@ -11,6 +11,7 @@
 #include "Platform/runtime/Fatal.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/ui/text/FontConfiguration.hpp"
 
 namespace platform {
 
@@ -69,6 +70,7 @@ bool Gtk::start(const Options& options, Error* error) {
                                         "); run the program through scripts/with-display");
         } else {
             state.started = true;
+            FontConfiguration::keepAtExit();
             RunLoop::main().setWaiter(std::make_shared<GLibWaiter>());
             Log::info("gtk", std::string("GTK started on display ") + display);
         }

@@ -304,6 +304,9 @@ std::size_t DispatchQueue::drainMain() {
     {
         std::lock_guard lock(state_->mutex);
         queued = state_->items.size();
+        // A wake asks for a turn; this is it. Left set, it would keep an installed waiter (GLib)
+        // from ever being asked to wait, and so from dispatching.
+        state_->woken = false;
     }
     Running running(this);
     std::size_t ran = 0;

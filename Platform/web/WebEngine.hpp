@@ -92,6 +92,16 @@ public:
     };
     virtual void setLook(const Look& look) = 0;
     virtual std::string userAgent() const = 0;
+    // A desktop host showing the page live: the engine's own widget into the host's container (a
+    // GtkFixed) at x, y, width x height desktop pixels, at `zoom` (a CSS pixel a point at every
+    // zoom). False for an engine without a widget. takeOffscreen brings it back where the
+    // engine draws its pictures; the page is kept either way.
+    virtual bool placeIn(void* /*container*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/, double /*zoom*/) {
+        return false;
+    }
+    virtual void takeOffscreen() {}
+    // The engine's widget (a GtkWidget for the WebKitGTK engine), or nothing.
+    virtual void* nativeWidget() const { return nullptr; }
 };
 
 class WebEngine {

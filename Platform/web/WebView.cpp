@@ -763,6 +763,20 @@ void WebView::updatePicture(std::function<void()> completion) {
     schedulePicture();
 }
 
+bool WebView::placeEngineViewIn(void* container, int x, int y, int width, int height, double zoom) {
+    placed_ = engine_->placeIn(container, x, y, width, height, zoom);
+    return placed_;
+}
+
+void WebView::takeEngineViewOffscreen() {
+    if (!placed_) return;
+    placed_ = false;
+    engine_->takeOffscreen();
+    schedulePicture();
+}
+
+void* WebView::engineWidget() const { return engine_->nativeWidget(); }
+
 void WebView::schedulePicture() {
     if (pictureScheduled_) return;
     pictureScheduled_ = true;
@@ -782,7 +796,10 @@ void WebView::schedulePicture() {
 }
 
 void WebView::pictureReady(std::shared_ptr<Image> picture) {
-    if (picture) picture_ = std::move(picture);
+    if (picture) {
+        picture_ = std::move(picture);
+        setNeedsDisplay();
+    }
     if (pictureScheduled_) return;  // a newer request is on its way
     if (pictureRequested_) {
         pictureRequested_ = false;

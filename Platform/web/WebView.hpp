@@ -107,6 +107,12 @@ public:
     // Asks the engine for a new picture; the completion runs once it arrived (or the view went).
     void updatePicture(std::function<void()> completion = {});
     bool hasPendingPicture() const { return pictureRequested_; }
+    // For a desktop host (WebEngineView::placeIn): the engine's widget shown live in the host's
+    // container, or back offscreen (a fresh picture is taken then).
+    bool placeEngineViewIn(void* container, int x, int y, int width, int height, double zoom);
+    void takeEngineViewOffscreen();
+    bool isEngineViewPlaced() const { return placed_; }
+    void* engineWidget() const;
 
     void draw(GraphicsContext& context, const Rect& rect) override;
     void describeInto(DescribeNode& node) const override;
@@ -192,6 +198,7 @@ private:
 
     std::shared_ptr<Image> picture_;
     bool pictureRequested_ = false;
+    bool placed_ = false;
     bool pictureScheduled_ = false;
     RunLoop::TurnObservation pictureTurn_;
     std::vector<std::function<void()>> pictureCompletions_;

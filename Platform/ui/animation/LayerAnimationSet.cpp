@@ -91,6 +91,7 @@ void LayerAnimationSet::add(std::shared_ptr<Animation> animation, std::string ke
     if (!animation) return;
     if (key.empty()) key = "animation-" + std::to_string(shared_->nextId);
     remove(key);
+    if (shared_->owner) shared_->owner->displayChanged();
     double now = Animation::currentMediaTime();
     Entry entry{shared_->nextId++, key, animation, animation->beginTime > 0 ? animation->beginTime : now, 0, 0, {}, {}};
     entry.onStop = std::move(onStop);

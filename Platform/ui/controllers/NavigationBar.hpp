@@ -43,11 +43,11 @@ public:
     double searchFieldHeight() const;
 
     const NavigationBarAppearance& standardAppearance() const { return standard_; }
-    void setStandardAppearance(NavigationBarAppearance appearance) { standard_ = appearance; }
+    void setStandardAppearance(NavigationBarAppearance appearance) { standard_ = appearance; setNeedsDisplay(); }
     const std::optional<NavigationBarAppearance>& scrollEdgeAppearance() const { return scrollEdge_; }
-    void setScrollEdgeAppearance(std::optional<NavigationBarAppearance> appearance) { scrollEdge_ = appearance; }
+    void setScrollEdgeAppearance(std::optional<NavigationBarAppearance> appearance) { scrollEdge_ = appearance; setNeedsDisplay(); }
     const std::optional<NavigationBarAppearance>& compactAppearance() const { return compact_; }
-    void setCompactAppearance(std::optional<NavigationBarAppearance> appearance) { compact_ = appearance; }
+    void setCompactAppearance(std::optional<NavigationBarAppearance> appearance) { compact_ = appearance; setNeedsDisplay(); }
     // The one in use now.
     const NavigationBarAppearance& currentAppearance() const;
 

@@ -14,14 +14,14 @@ public:
     std::string_view className() const override { return "ActivityIndicatorView"; }
 
     Style style() const { return style_; }
-    void setStyle(Style style) { style_ = style; }
+    void setStyle(Style style) { style_ = style; setNeedsDisplay(); }
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return animating_; }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool hides);
     std::optional<Color> color() const { return color_; }
-    void setColor(std::optional<Color> color) { color_ = color; }
+    void setColor(std::optional<Color> color) { color_ = color; setNeedsDisplay(); }
 
     // 20 points square when medium, 37 when large.
     Size intrinsicContentSize() const override;

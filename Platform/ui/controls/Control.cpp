@@ -16,16 +16,19 @@ CapturePoint<const Touch&>& Control::touchBeganCapture() {
 void Control::setEnabled(bool enabled) {
     ui_detail::requireMainThread("Control::setEnabled");
     enabled_ = enabled;
+    setNeedsDisplay();
 }
 
 void Control::setSelected(bool selected) {
     ui_detail::requireMainThread("Control::setSelected");
     selected_ = selected;
+    setNeedsDisplay();
 }
 
 void Control::setHighlighted(bool highlighted) {
     ui_detail::requireMainThread("Control::setHighlighted");
     highlighted_ = highlighted;
+    setNeedsDisplay();
 }
 
 unsigned Control::state() const {

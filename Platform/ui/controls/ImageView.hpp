@@ -22,11 +22,11 @@ public:
     std::shared_ptr<Image> image() const { return image_; }
     void setImage(std::shared_ptr<Image> image);
     std::shared_ptr<Image> highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); }
+    void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); setNeedsDisplay(); }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; setNeedsDisplay(); }
     ContentMode contentMode() const { return contentMode_; }
-    void setContentMode(ContentMode mode) { contentMode_ = mode; }
+    void setContentMode(ContentMode mode) { contentMode_ = mode; setNeedsDisplay(); }
     // The image's size in points; nothing intrinsic without one.
     Size intrinsicContentSize() const override;
     // The picture shown now: the highlighted image while highlighted, an animated image's frame

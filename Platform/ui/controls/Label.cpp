@@ -57,7 +57,7 @@ void Label::setFont(const Font& font) {
     textChanged();
 }
 
-void Label::setTextColor(Color color) { textColor_ = color; }
+void Label::setTextColor(Color color) { textColor_ = color; setNeedsDisplay(); }
 
 void Label::setNumberOfLines(int lines) {
     numberOfLines_ = std::max(0, lines);

@@ -45,22 +45,22 @@ public:
     Color textColor() const { return textColor_; }
     void setTextColor(Color color);
     std::optional<Color> highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(std::optional<Color> color) { highlightedTextColor_ = color; }
+    void setHighlightedTextColor(std::optional<Color> color) { highlightedTextColor_ = color; setNeedsDisplay(); }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; setNeedsDisplay(); }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled) { enabled_ = enabled; setNeedsDisplay(); }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; setNeedsDisplay(); }
     // 0: as many as the text needs.
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode);
     bool adjustsFontSizeToFitWidth() const { return adjustsToFit_; }
-    void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsToFit_ = adjusts; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsToFit_ = adjusts; setNeedsDisplay(); }
     double minimumScaleFactor() const { return minimumScaleFactor_; }
-    void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
+    void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; setNeedsDisplay(); }
     bool adjustsFontForContentSizeCategory() const { return adjustsForCategory_; }
     void setAdjustsFontForContentSizeCategory(bool adjusts);
     double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }

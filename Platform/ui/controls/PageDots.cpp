@@ -20,6 +20,7 @@ void PageDots::setNumberOfPages(int pages) {
 void PageDots::setCurrentPage(int page) {
     ui_detail::requireMainThread("PageDots::setCurrentPage");
     current_ = std::clamp(page, 0, std::max(0, pages_ - 1));
+    setNeedsDisplay();
 }
 
 void PageDots::move(int delta, const Event* event) {

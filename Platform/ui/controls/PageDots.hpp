@@ -20,9 +20,9 @@ public:
     static constexpr double DotSize = 7, DotSpacing = 9, Height = 26;
     Size intrinsicContentSize() const override;
     std::optional<Color> pageIndicatorTintColor() const { return pageTint_; }
-    void setPageIndicatorTintColor(std::optional<Color> color) { pageTint_ = color; }
+    void setPageIndicatorTintColor(std::optional<Color> color) { pageTint_ = color; setNeedsDisplay(); }
     std::optional<Color> currentPageIndicatorTintColor() const { return currentTint_; }
-    void setCurrentPageIndicatorTintColor(std::optional<Color> color) { currentTint_ = color; }
+    void setCurrentPageIndicatorTintColor(std::optional<Color> color) { currentTint_ = color; setNeedsDisplay(); }
     void draw(GraphicsContext& context, const Rect& rect) override;
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;

@@ -52,6 +52,7 @@ void ProgressView::setProgress(float progress, bool animated) {
     float before = progress_;
     progress_ = std::clamp(std::isnan(progress) ? 0.0f : progress, 0.0f, 1.0f);
     layer()->setValueForKeyPath("progress", double(progress_));
+    setNeedsDisplay();
     if (animated && before != progress_) {
         // The drawing reads the bar's fill from this animation while it runs.
         auto fill = BasicAnimation::withKeyPath("progress");

@@ -23,13 +23,13 @@ public:
     void setProgress(float progress, bool animated = false);
     Style style() const { return style_; }
     std::optional<Color> progressTintColor() const { return progressTint_; }
-    void setProgressTintColor(std::optional<Color> color) { progressTint_ = color; }
+    void setProgressTintColor(std::optional<Color> color) { progressTint_ = color; setNeedsDisplay(); }
     std::optional<Color> trackTintColor() const { return trackTint_; }
-    void setTrackTintColor(std::optional<Color> color) { trackTint_ = color; }
+    void setTrackTintColor(std::optional<Color> color) { trackTint_ = color; setNeedsDisplay(); }
     std::shared_ptr<Image> progressImage() const { return progressImage_; }
-    void setProgressImage(std::shared_ptr<Image> image) { progressImage_ = std::move(image); }
+    void setProgressImage(std::shared_ptr<Image> image) { progressImage_ = std::move(image); setNeedsDisplay(); }
     std::shared_ptr<Image> trackImage() const { return trackImage_; }
-    void setTrackImage(std::shared_ptr<Image> image) { trackImage_ = std::move(image); }
+    void setTrackImage(std::shared_ptr<Image> image) { trackImage_ = std::move(image); setNeedsDisplay(); }
 
     // No intrinsic width; the natural height.
     Size intrinsicContentSize() const override { return {NoIntrinsicMetric, NaturalHeight}; }

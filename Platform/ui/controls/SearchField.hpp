@@ -48,7 +48,7 @@ public:
     std::string_view className() const override { return "SearchField"; }
 
     Style searchBarStyle() const { return style_; }
-    void setSearchBarStyle(Style style) { style_ = style; }
+    void setSearchBarStyle(Style style) { style_ = style; setNeedsDisplay(); }
     std::optional<std::string> placeholder() const;
     void setPlaceholder(std::optional<std::string> placeholder);
     std::string text() const;
@@ -56,10 +56,10 @@ public:
     bool showsCancelButton() const { return showsCancel_; }
     void setShowsCancelButton(bool shows, bool animated = false);
     std::optional<Color> barTintColor() const { return barTint_; }
-    void setBarTintColor(std::optional<Color> color) { barTint_ = color; }
+    void setBarTintColor(std::optional<Color> color) { barTint_ = color; setNeedsDisplay(); }
     // An empty image draws no bar background at all.
     std::shared_ptr<Image> backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); }
+    void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); setNeedsDisplay(); }
     std::shared_ptr<TextField> searchTextField() const { return field_; }
     std::shared_ptr<Button> cancelButton() const { return cancel_; }
 

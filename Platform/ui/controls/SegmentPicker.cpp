@@ -55,6 +55,7 @@ std::optional<std::string> SegmentPicker::titleForSegment(std::size_t index) con
 
 void SegmentPicker::setTitle(std::string title, std::size_t index) {
     if (index < segments_.size()) segments_[index].title = std::move(title);
+    setNeedsDisplay();
 }
 
 std::shared_ptr<Image> SegmentPicker::imageForSegment(std::size_t index) const {
@@ -63,6 +64,7 @@ std::shared_ptr<Image> SegmentPicker::imageForSegment(std::size_t index) const {
 
 void SegmentPicker::setWidth(double width, std::size_t index) {
     if (index < segments_.size()) segments_[index].width = std::max(0.0, width);
+    setNeedsDisplay();
 }
 
 double SegmentPicker::widthForSegment(std::size_t index) const {
@@ -71,6 +73,7 @@ double SegmentPicker::widthForSegment(std::size_t index) const {
 
 void SegmentPicker::setEnabled(bool enabled, std::size_t index) {
     if (index < segments_.size()) segments_[index].enabled = enabled;
+    setNeedsDisplay();
 }
 
 bool SegmentPicker::isEnabledForSegment(std::size_t index) const {
@@ -80,6 +83,7 @@ bool SegmentPicker::isEnabledForSegment(std::size_t index) const {
 void SegmentPicker::setSelectedSegmentIndex(int index) {
     ui_detail::requireMainThread("SegmentPicker::setSelectedSegmentIndex");
     selected_ = index >= 0 && index < int(segments_.size()) ? index : NoSegment;
+    setNeedsDisplay();
 }
 
 int SegmentPicker::segmentAt(Point point) const {

@@ -15,6 +15,7 @@ namespace platform {
 void Slider::setValue(float value, bool) {
     ui_detail::requireMainThread("Slider::setValue");
     value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_));
+    setNeedsDisplay();
 }
 
 void Slider::setMinimumValue(float minimum) {

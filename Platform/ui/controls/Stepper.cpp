@@ -14,6 +14,7 @@ namespace platform {
 void Stepper::setValue(double value) {
     ui_detail::requireMainThread("Stepper::setValue");
     value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_));
+    setNeedsDisplay();
 }
 
 void Stepper::setMinimumValue(double minimum) {

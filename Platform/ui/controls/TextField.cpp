@@ -65,6 +65,23 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     return true;
 }
 
+bool TextField::insertText(const std::string& text) {
+    auto units = Text::toUTF16(text);
+    auto clusters = Text::graphemeBoundaries16(units);
+    bool all = true;
+    for (std::size_t i = 0; i + 1 < clusters.size(); ++i)
+        all = replace({Text::utf16Length(text_), 0}, Text::fromUTF16(units.substr(clusters[i], clusters[i + 1] - clusters[i]))) && all;
+    return all;
+}
+
+bool TextField::deleteBackward() {
+    auto units = Text::toUTF16(text_);
+    auto clusters = Text::graphemeBoundaries16(units);
+    if (clusters.size() < 2) return false;
+    std::size_t start = clusters[clusters.size() - 2];
+    return replace({start, units.size() - start}, "");
+}
+
 bool TextField::pressReturn() {
     ui_detail::requireMainThread("TextField::pressReturn");
     auto self = shared_from_this();
@@ -80,6 +97,7 @@ bool TextField::becomeFirstResponder() {
     if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!Control::becomeFirstResponder()) return false;
     editing_ = true;
+    setNeedsDisplay();
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
     return true;
@@ -97,6 +115,7 @@ bool TextField::resignFirstResponder() {
             result = Control::resignFirstResponder();
             if (result) {
                 editing_ = false;
+                setNeedsDisplay();
                 if (auto after = delegate()) after->textFieldDidEndEditing(*this);
                 sendActions(ControlEvent::EditingDidEnd);
             }

@@ -52,18 +52,18 @@ public:
     const Font& font() const { return font_; }
     void setFont(const Font& font);
     Color textColor() const { return textColor_; }
-    void setTextColor(Color color) { textColor_ = color; }
+    void setTextColor(Color color) { textColor_ = color; setNeedsDisplay(); }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; setNeedsDisplay(); }
     BorderStyle borderStyle() const { return borderStyle_; }
-    void setBorderStyle(BorderStyle style) { borderStyle_ = style; }
+    void setBorderStyle(BorderStyle style) { borderStyle_ = style; setNeedsDisplay(); }
     bool adjustsFontForContentSizeCategory() const { return adjustsForCategory_; }
     void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsForCategory_ = adjusts; }
     // An image drawn at the leading edge (the search field's magnifying glass).
     std::shared_ptr<Image> leftImage() const { return leftImage_; }
     void setLeftImage(std::shared_ptr<Image> image);
     bool isSecureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool secure) { secure_ = secure; }
+    void setSecureTextEntry(bool secure) { secure_ = secure; setNeedsDisplay(); }
 
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
@@ -72,6 +72,11 @@ public:
     // An edit by the user: asks the delegate, then replaces the range (UTF-16, clamped) and sends
     // editing-changed. Whether it was applied.
     bool replace(TextRange range, const std::string& replacement);
+    // Typing at the insertion point (the end of the text): each grapheme as its own replace.
+    // Whether every one went in.
+    bool insertText(const std::string& text);
+    // Removes the grapheme before the insertion point, as a replace; false at the start.
+    bool deleteBackward();
     // The return key: asks the delegate; sends did-end-on-exit when it agrees.
     bool pressReturn();
 

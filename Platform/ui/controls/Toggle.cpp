@@ -11,11 +11,13 @@ namespace platform {
 void Toggle::setOn(bool on, bool) {
     ui_detail::requireMainThread("Toggle::setOn");
     on_ = on;
+    setNeedsDisplay();
 }
 
 void Toggle::touchEndedInside(const Touch*, const Event* event) {
     on_ = !on_;
     sendActions(ControlEvent::ValueChanged, event);
+    setNeedsDisplay();
 }
 
 std::optional<std::string> Toggle::accessibilityValue() const {

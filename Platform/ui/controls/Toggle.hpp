@@ -18,7 +18,7 @@ public:
     Size intrinsicContentSize() const override { return {Width, Height}; }
     Size sizeThatFits(Size) const override { return {Width, Height}; }
     std::optional<Color> onTintColor() const { return onTint_; }
-    void setOnTintColor(std::optional<Color> color) { onTint_ = color; }
+    void setOnTintColor(std::optional<Color> color) { onTint_ = color; setNeedsDisplay(); }
     void draw(GraphicsContext& context, const Rect& rect) override;
     std::optional<std::string> accessibilityValue() const override;
     std::uint64_t accessibilityTraits() const override;

@@ -18,7 +18,7 @@ public:
     std::string_view className() const override { return "VisualEffectView"; }
 
     std::optional<BlurStyle> effect() const { return effect_; }
-    void setEffect(std::optional<BlurStyle> effect) { effect_ = effect; }
+    void setEffect(std::optional<BlurStyle> effect) { effect_ = effect; setNeedsDisplay(); }
     // Sized with this view; add subviews here.
     std::shared_ptr<View> contentView();
 

@@ -8,6 +8,7 @@
 #include "Platform/storage/Device.hpp"
 #include "Platform/ui/core/Accessibility.hpp"
 #include "Platform/ui/resources/Scene.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
@@ -56,7 +57,7 @@ CapturePoint<const Action&, Object*, Object*, const Event*>& Application::sendAc
 
 void Application::sendEvent(const Event& event) {
     ui_detail::requireMainThread("Application::sendEvent");
-    if (event.type == EventType::Motion) {
+    if (event.type == EventType::Motion || event.type == EventType::Presses) {
         if (auto key = keyWindow()) key->sendEvent(event);
         return;
     }
@@ -213,6 +214,24 @@ void Application::setInterfaceOrientation(InterfaceOrientation orientation) {
     orientation_ = orientation;
     Device::current().setOrientation(deviceOrientation(orientation));
     relayoutWindows(oldScreen);
+}
+
+bool Application::rotateDevice(InterfaceOrientation orientation, std::string* refusal) {
+    ui_detail::requireMainThread("Application::rotateDevice");
+    auto key = keyWindow();
+    if (key && !(supportedInterfaceOrientations(*key) & maskOf(orientation))) {
+        if (refusal) *refusal = "the application does not support orientation " + std::to_string(int(orientation));
+        return false;
+    }
+    auto top = key ? key->topFullScreenController() : nullptr;
+    if (top && (!top->shouldAutorotate() || !(top->supportedInterfaceOrientations() & maskOf(orientation)))) {
+        if (refusal) *refusal = std::string(top->className()) + " does not rotate to orientation " + std::to_string(int(orientation));
+        return false;
+    }
+    if (orientation == orientation_) return true;
+    if (key) key->turnTo(orientation);
+    else setInterfaceOrientation(orientation);
+    return true;
 }
 
 void Application::setPreferredContentSizeCategory(ContentSizeCategory category) {

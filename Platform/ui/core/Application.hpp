@@ -113,6 +113,10 @@ public:
     void applyProfile(const DeviceProfile& profile);
     InterfaceOrientation interfaceOrientation() const { return orientation_; }
     void setInterfaceOrientation(InterfaceOrientation orientation);
+    // The device turned by the user: allowed when the application's mask for the key window and
+    // its top full-screen controller (its orientations, and whether it autorotates) allow it; the
+    // key window turns (with its size transition). False, with the reason, when refused.
+    bool rotateDevice(InterfaceOrientation orientation, std::string* refusal = nullptr);
     // The screen in the current orientation; one screen.
     Rect screenBounds() const;
     double screenScale() const { return profile_.scale; }

@@ -11,4 +11,12 @@ TouchSet Event::touchesForView(const View* view) const {
     return touches;
 }
 
+Event Event::shake(double timestamp) {
+    Event event;
+    event.type = EventType::Motion;
+    event.subtype = EventSubtype::MotionShake;
+    event.timestamp = timestamp;
+    return event;
+}
+
 }  // namespace platform

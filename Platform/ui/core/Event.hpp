@@ -1,15 +1,16 @@
 #pragma once
-// An input event: a set of touches, or a motion (shake). Every event passes through
+// An input event: a set of touches, a motion (shake) or key presses. Every event passes through
 // Application::sendEvent. Main thread only.
 
 #include <memory>
 #include <vector>
 
+#include "Platform/ui/core/Press.hpp"
 #include "Platform/ui/core/Touch.hpp"
 
 namespace platform {
 
-enum class EventType { Touches, Motion };
+enum class EventType { Touches, Motion, Presses };
 enum class EventSubtype { None, MotionShake };
 
 class Event {
@@ -19,6 +20,10 @@ public:
     double timestamp = 0;
     // Every touch of the event, whatever its phase.
     TouchSet allTouches;
+    // For Presses: every key of the event.
+    std::vector<Press> allPresses;
+
+    static Event shake(double timestamp);
 
     TouchSet touchesForView(const View* view) const;
 };

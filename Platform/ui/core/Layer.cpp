@@ -5,6 +5,7 @@
 #include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/animation/LayerAnimationSet.hpp"
 #include "Platform/ui/core/View.hpp"
+#include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -16,14 +17,26 @@ Layer::~Layer() = default;
 void Layer::setBounds(Rect bounds) {
     ui_detail::requireMainThread("Layer::setBounds");
     bounds_ = bounds;
+    displayChanged();
 }
 
 void Layer::setPosition(Point position) {
     ui_detail::requireMainThread("Layer::setPosition");
     position_ = position;
+    displayChanged();
 }
 
-void Layer::setTransform(const Transform3D& transform) { transform_ = transform; }
+void Layer::setTransform(const Transform3D& transform) {
+    transform_ = transform;
+    displayChanged();
+}
+
+void Layer::displayChanged() const {
+    const Layer* root = this;
+    std::shared_ptr<Layer> up;
+    while ((up = root->superlayer_.lock())) root = up.get();
+    if (auto* window = dynamic_cast<Window*>(root->delegateView())) window->noteDisplayChange();
+}
 
 Rect Layer::frame() const {
     Rect centred{-bounds_.size.width / 2, -bounds_.size.height / 2, bounds_.size.width, bounds_.size.height};
@@ -46,6 +59,7 @@ void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t inde
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + std::ptrdiff_t(index), layer);
     layer->superlayer_ = std::static_pointer_cast<Layer>(shared_from_this());
+    displayChanged();
 }
 
 void Layer::removeFromSuperlayer() {
@@ -55,6 +69,7 @@ void Layer::removeFromSuperlayer() {
     auto& siblings = parent->sublayers_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     superlayer_.reset();
+    parent->displayChanged();
 }
 
 void Layer::layoutSublayers() {
@@ -95,6 +110,7 @@ void Layer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
         else if (k == "borderWidth") borderWidth_ = *number;
         else if (k == "shadowOpacity") shadowOpacity_ = float(*number);
     }
+    displayChanged();
 }
 
 LayerAnimationSet& Layer::animations() {

@@ -35,36 +35,36 @@ public:
     void setPosition(Point position);
     Rect frame() const;
     float zPosition() const { return zPosition_; }
-    void setZPosition(float z) { zPosition_ = z; }
+    void setZPosition(float z) { zPosition_ = z; displayChanged(); }
     float opacity() const { return opacity_; }
-    void setOpacity(float opacity) { opacity_ = opacity; }
+    void setOpacity(float opacity) { opacity_ = opacity; displayChanged(); }
     const Transform3D& transform() const { return transform_; }
     void setTransform(const Transform3D& transform);
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) { hidden_ = hidden; displayChanged(); }
     std::optional<Color> backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; displayChanged(); }
 
     double cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    void setCornerRadius(double radius) { cornerRadius_ = radius; displayChanged(); }
     double borderWidth() const { return borderWidth_; }
-    void setBorderWidth(double width) { borderWidth_ = width; }
+    void setBorderWidth(double width) { borderWidth_ = width; displayChanged(); }
     std::optional<Color> borderColor() const { return borderColor_; }
-    void setBorderColor(std::optional<Color> color) { borderColor_ = color; }
+    void setBorderColor(std::optional<Color> color) { borderColor_ = color; displayChanged(); }
     std::optional<Color> shadowColor() const { return shadowColor_; }
-    void setShadowColor(std::optional<Color> color) { shadowColor_ = color; }
+    void setShadowColor(std::optional<Color> color) { shadowColor_ = color; displayChanged(); }
     Size shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(Size offset) { shadowOffset_ = offset; }
+    void setShadowOffset(Size offset) { shadowOffset_ = offset; displayChanged(); }
     double shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(double radius) { shadowRadius_ = radius; }
+    void setShadowRadius(double radius) { shadowRadius_ = radius; displayChanged(); }
     float shadowOpacity() const { return shadowOpacity_; }
-    void setShadowOpacity(float opacity) { shadowOpacity_ = opacity; }
+    void setShadowOpacity(float opacity) { shadowOpacity_ = opacity; displayChanged(); }
     const std::optional<Path>& shadowPath() const { return shadowPath_; }
-    void setShadowPath(std::optional<Path> path) { shadowPath_ = std::move(path); }
+    void setShadowPath(std::optional<Path> path) { shadowPath_ = std::move(path); displayChanged(); }
     bool masksToBounds() const { return masksToBounds_; }
-    void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+    void setMasksToBounds(bool masks) { masksToBounds_ = masks; displayChanged(); }
     std::shared_ptr<Layer> mask() const { return mask_; }
-    void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
+    void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); displayChanged(); }
     // Stored for the drawing; no effect here.
     bool shouldRasterize() const { return shouldRasterize_; }
     void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
@@ -92,6 +92,11 @@ public:
     // The view this layer backs, if any: it lays the layer out.
     View* delegateView() const { return view_; }
     virtual void layoutSublayers();
+
+    // Tells the window this layer is in (if any) that what it shows changed: every setter above
+    // and every sublayer change call it. Shape and gradient layers' fields are plain data, set by
+    // their views during layout (which counts as a change).
+    void displayChanged() const;
 
     // The animations attached to this layer (made on first use).
     LayerAnimationSet& animations();

@@ -56,4 +56,11 @@ void Responder::motionEnded(EventSubtype motion, const Event& event) {
     if (auto next = nextResponder()) next->motionEnded(motion, event);
 }
 
+void Responder::pressesBegan(const std::vector<Press>& presses, const Event& event) {
+    if (auto next = nextResponder()) next->pressesBegan(presses, event);
+}
+void Responder::pressesEnded(const std::vector<Press>& presses, const Event& event) {
+    if (auto next = nextResponder()) next->pressesEnded(presses, event);
+}
+
 }  // namespace platform

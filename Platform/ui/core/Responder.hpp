@@ -1,7 +1,7 @@
 #pragma once
-// An object of the responder chain: view -> superview -> ... -> window -> application. Touches
-// and motions a responder does not handle go to its next responder; a target-less action travels
-// the chain from the first responder to the first that can perform it. Main thread only.
+// An object of the responder chain: view -> superview -> ... -> window -> application. Touches,
+// motions and presses a responder does not handle go to its next responder; a target-less action
+// travels the chain from the first responder to the first that can perform it. Main thread only.
 
 #include <memory>
 #include <string_view>
@@ -34,6 +34,8 @@ public:
     virtual void touchesCancelled(const TouchSet& touches, const Event& event);
     virtual void motionBegan(EventSubtype motion, const Event& event);
     virtual void motionEnded(EventSubtype motion, const Event& event);
+    virtual void pressesBegan(const std::vector<Press>& presses, const Event& event);
+    virtual void pressesEnded(const std::vector<Press>& presses, const Event& event);
 
 protected:
     Responder() = default;

@@ -93,6 +93,7 @@ void View::setFrame(Rect frame) {
     if (layer_->transform_.isIdentity()) layer_->bounds_.size = {frame.width(), frame.height()};
     ui_detail::addViewAnimation(*layer_, "position", fromPosition);
     ui_detail::addViewAnimation(*layer_, "bounds", fromBounds);
+    layer_->displayChanged();
     if (layoutNode_) LayoutEngine::shared().frameChanged(*this);
     boundsSizeChanged(old);
 }
@@ -105,6 +106,7 @@ void View::setBounds(Rect bounds) {
     Size old = layer_->bounds_.size;
     layer_->bounds_ = bounds;
     ui_detail::addViewAnimation(*layer_, "bounds", from);
+    layer_->displayChanged();
     if (layoutNode_) LayoutEngine::shared().frameChanged(*this);
     boundsSizeChanged(old);
 }
@@ -116,6 +118,7 @@ void View::setCenter(Point center) {
     auto from = ui_detail::animationStart(*layer_, "position");
     layer_->position_ = center;
     ui_detail::addViewAnimation(*layer_, "position", from);
+    layer_->displayChanged();
     if (layoutNode_) LayoutEngine::shared().frameChanged(*this);
 }
 
@@ -126,6 +129,7 @@ void View::setTransform(const AffineTransform& transform) {
     auto from = ui_detail::animationStart(*layer_, "transform");
     layer_->transform_ = Transform3D::fromAffine(transform);
     ui_detail::addViewAnimation(*layer_, "transform", from);
+    layer_->displayChanged();
 }
 
 double View::alpha() const { return layer_->opacity_; }
@@ -135,6 +139,7 @@ void View::setAlpha(double alpha) {
     auto from = ui_detail::animationStart(*layer_, "opacity");
     layer_->opacity_ = float(std::clamp(alpha, 0.0, 1.0));
     ui_detail::addViewAnimation(*layer_, "opacity", from);
+    layer_->displayChanged();
 }
 
 bool View::isHidden() const { return layer_->hidden_; }
@@ -143,6 +148,7 @@ void View::setHidden(bool hidden) {
     ui_detail::requireMainThread("View::setHidden");
     bool changed = layer_->hidden_ != hidden;
     layer_->hidden_ = hidden;
+    if (changed) layer_->displayChanged();
     // A stack view arranges its shown views only.
     if (changed && layoutNode_ && superview_ && superview_->layoutNode_) superview_->setNeedsUpdateConstraints();
 }
@@ -156,6 +162,7 @@ void View::setBackgroundColor(std::optional<Color> color) {
     // The layer holds the colour resolved for this view's appearance.
     layer_->backgroundColor_ = color ? std::optional<Color>(color->resolved(traits_)) : std::nullopt;
     if (color) ui_detail::addViewAnimation(*layer_, "backgroundColor", from);
+    layer_->displayChanged();
 }
 
 void View::setMaskView(std::shared_ptr<View> mask) {
@@ -166,7 +173,7 @@ void View::setMaskView(std::shared_ptr<View> mask) {
 
 bool View::clipsToBounds() const { return layer_->masksToBounds_; }
 
-void View::setClipsToBounds(bool clips) { layer_->masksToBounds_ = clips; }
+void View::setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
     if (tag_ == tag) return std::static_pointer_cast<View>(shared_from_this());
@@ -234,6 +241,7 @@ void View::updateTint() {
     Color now = tintColor();
     if (lastTint_ != now) {
         lastTint_ = now;
+        layer_->displayChanged();
         tintColorDidChange();
     }
     auto subviews = subviews_;
@@ -436,6 +444,7 @@ Size View::intrinsicContentSize() const { return {NoIntrinsicMetric, NoIntrinsic
 
 void View::invalidateIntrinsicContentSize() {
     intrinsicValid_ = false;
+    if (layer_) layer_->displayChanged();
     if (layoutNode_) LayoutEngine::shared().intrinsicChanged(*this);
     if (auto parent = superview()) parent->setNeedsLayout();
 }
@@ -443,6 +452,12 @@ void View::invalidateIntrinsicContentSize() {
 void View::setNeedsLayout() {
     ui_detail::requireMainThread("View::setNeedsLayout");
     needsLayout_ = true;
+    if (layer_) layer_->displayChanged();
+}
+
+void View::setNeedsDisplay() {
+    ui_detail::requireMainThread("View::setNeedsDisplay");
+    if (layer_) layer_->displayChanged();
 }
 
 bool View::subtreeNeedsLayout() const {
@@ -567,6 +582,7 @@ void View::updateTraits() {
     traits_ = now;
     if (backgroundColor_ && backgroundColor_->isDynamic() && previous.userInterfaceStyle != now.userInterfaceStyle)
         layer_->backgroundColor_ = backgroundColor_->resolved(now);
+    if (layer_) layer_->displayChanged();
     traitCollectionDidChange(previous);
     if (auto* controller = dynamic_cast<ViewController*>(owningController().get()))
         controller->traitCollectionDidChange(previous);

@@ -252,6 +252,9 @@ public:
     // appearance is this view's. Nothing by default: backgrounds, borders and the rest are the
     // layer's.
     virtual void draw(GraphicsContext& /*context*/, const Rect& /*rect*/) {}
+    // What draw() shows changed: the window draws again (its display generation moves on). Layer
+    // changes, layout and trait changes count by themselves.
+    void setNeedsDisplay();
 
     // The text description: the words this view adds to its line (describe()).
     virtual void describeInto(DescribeNode&) const {}

@@ -51,11 +51,19 @@ std::vector<std::function<void()>>& beforeLayoutSteps() {
     return *steps;
 }
 
+bool animates(const Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(), [](auto& l) { return animates(*l); });
+}
+
 void endOfTurn() {
     auto& steps = beforeLayoutSteps();
     for (std::size_t i = 0; i < steps.size(); ++i) steps[i]();
     Transaction::flush();
-    for (auto& window : alive(windowRegistry().made)) window->layoutIfNeeded();
+    for (auto& window : alive(windowRegistry().made)) {
+        window->layoutIfNeeded();
+        ui_detail::countAnimationFrame(*window);
+    }
 }
 
 bool receivesTouches(const GestureRecognizer& recognizer) {
@@ -67,6 +75,13 @@ bool receivesTouches(const GestureRecognizer& recognizer) {
 }  // namespace
 
 namespace ui_detail {
+
+void countAnimationFrame(Window& window) {
+    bool animating = window.isAnimating();
+    // The turn after the last animation stopped draws the final values.
+    if (animating || window.animatedLastTurn_) window.noteDisplayChange();
+    window.animatedLastTurn_ = animating;
+}
 
 void ensureTurnHook() {
     static bool installed = false;
@@ -92,6 +107,14 @@ Window::Window(Rect frame) {
 }
 
 Window::~Window() = default;
+
+bool Window::isAnimating() const { return animates(*layer()); }
+
+void Window::resize(Size size) {
+    ui_detail::requireMainThread("Window::resize");
+    Rect f = frame();
+    transitionToSize(size, [&] { setFrame({f.origin, size}); });
+}
 
 void Window::makeKeyAndVisible() {
     ui_detail::requireMainThread("Window::makeKeyAndVisible");
@@ -274,6 +297,21 @@ std::shared_ptr<Responder> Window::nextResponder() const { return Application::s
 void Window::sendEvent(const Event& event) {
     ui_detail::requireMainThread("Window::sendEvent");
     auto self = std::static_pointer_cast<Window>(shared_from_this());
+    noteDisplayChange();  // controls show what a touch does to them
+    if (event.type == EventType::Presses) {
+        std::shared_ptr<Responder> target = Responder::currentFirstResponder();
+        auto view = std::dynamic_pointer_cast<View>(target);
+        if (!view || view->window() != self) target = self;
+        for (auto phase : {PressPhase::Began, PressPhase::Ended}) {
+            std::vector<Press> presses;
+            for (auto& press : event.allPresses)
+                if (press.phase == phase) presses.push_back(press);
+            if (presses.empty()) continue;
+            if (phase == PressPhase::Began) target->pressesBegan(presses, event);
+            else target->pressesEnded(presses, event);
+        }
+        return;
+    }
     if (event.type == EventType::Motion) {
         std::shared_ptr<Responder> target = Responder::currentFirstResponder();
         auto view = std::dynamic_pointer_cast<View>(target);

@@ -4,6 +4,7 @@
 // the window see the touches first. Views added straight to the window sit above its root view.
 // Its traits follow the application's device profile and its own size. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +16,10 @@
 namespace platform {
 
 class ViewController;
+class Window;
+namespace ui_detail {
+void countAnimationFrame(Window& window);
+}
 
 class Window : public View {
 public:
@@ -56,6 +61,9 @@ public:
     // first supported one when it prefers one it does not support), as far as the application's
     // mask for the window allows.
     void turnForTopController();
+    // The window's size changed by the user (a narrower split on a tablet, a resized desktop
+    // window): the size transition to `size`, the origin kept.
+    void resize(Size size);
 
     // The status bar as the deciding controllers last answered (see ViewController): the walk
     // starts at the root controller, goes into what it presents full screen (a sheet leaves it to
@@ -68,6 +76,16 @@ public:
 
     virtual void sendEvent(const Event& event);
 
+    // A change counter for whoever shows the window: it moves on with every change of what the
+    // window draws (a layer's property, its sublayers, a view's content, layout, traits, an event
+    // delivered) and at the end of every turn while its layers animate (and the turn after the
+    // last one stopped). Equal counts: the same pixels.
+    std::uint64_t displayGeneration() const { return displayGeneration_; }
+    // Called by the layers (Layer::displayChanged).
+    void noteDisplayChange() { ++displayGeneration_; }
+    // Whether a layer of the window has an animation.
+    bool isAnimating() const;
+
     EdgeInsets safeAreaInsets() const override { return safeAreaInsets_; }
     void setSafeAreaInsets(EdgeInsets insets);
     // Recomputes the traits from the application's profile and this window's size.
@@ -76,6 +94,7 @@ public:
     std::shared_ptr<Responder> nextResponder() const override;
 
 private:
+    friend void ui_detail::countAnimationFrame(Window& window);
     TraitCollection inheritedTraits() const override;
     void deliver(const TouchSet& touches, TouchPhase phase, const Event& event);
 
@@ -85,6 +104,8 @@ private:
     TraitCollection baseTraits_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    std::uint64_t displayGeneration_ = 0;
+    bool animatedLastTurn_ = false;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "Platform/ui/text/FontConfiguration.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/drawing/internal/CairoContext.hpp"
@@ -53,7 +54,7 @@ struct TextMap {
         pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(map));
         g_object_unref(map);
         FcConfigDestroy(config);
-        FcFini();
+        if (!FontConfiguration::isKeptAtExit()) FcFini();
     }
 };
 

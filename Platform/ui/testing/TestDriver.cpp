@@ -211,11 +211,7 @@ bool TestDriver::pinch(const std::shared_ptr<View>& view, double scale, int step
 }
 
 void TestDriver::shake() {
-    Event event;
-    event.type = EventType::Motion;
-    event.subtype = EventSubtype::MotionShake;
-    event.timestamp = Clock::shared().now().timeIntervalSince1970;
-    application_->sendEvent(event);
+    application_->sendEvent(Event::shake(Clock::shared().now().timeIntervalSince1970));
     runUntilIdle();
 }
 
@@ -271,8 +267,7 @@ bool TestDriver::type(const std::string& text) {
     auto units = Text::toUTF16(text);
     auto clusters = Text::graphemeBoundaries16(units);
     for (std::size_t i = 0; i + 1 < clusters.size(); ++i) {
-        std::size_t end = Text::utf16Length(field->text());
-        (void)field->replace({end, 0}, Text::fromUTF16(units.substr(clusters[i], clusters[i + 1] - clusters[i])));
+        (void)field->insertText(Text::fromUTF16(units.substr(clusters[i], clusters[i + 1] - clusters[i])));
         runUntilIdle();
     }
     return true;
@@ -321,28 +316,13 @@ bool TestDriver::tapCancel() {
 }
 
 bool TestDriver::rotate(InterfaceOrientation orientation) {
-    auto key = window();
-    if (key && !(application_->supportedInterfaceOrientations(*key) & maskOf(orientation))) {
-        lastFailure_ = "the application does not support orientation " + std::to_string(int(orientation));
-        return false;
-    }
-    auto top = key ? key->topFullScreenController() : nullptr;
-    if (top && (!top->shouldAutorotate() || !(top->supportedInterfaceOrientations() & maskOf(orientation)))) {
-        lastFailure_ = std::string(top->className()) + " does not rotate to orientation " + std::to_string(int(orientation));
-        return false;
-    }
-    if (orientation == application_->interfaceOrientation()) return true;
-    if (key) key->turnTo(orientation);
-    else application_->setInterfaceOrientation(orientation);
+    bool turned = application_->rotateDevice(orientation, &lastFailure_);
     runUntilIdle();
-    return true;
+    return turned;
 }
 
 void TestDriver::resizeWindow(Size size) {
-    if (auto key = window()) {
-        Rect f = key->frame();
-        key->transitionToSize(size, [&] { key->setFrame({f.origin, size}); });
-    }
+    if (auto key = window()) key->resize(size);
     runUntilIdle();
 }
 
@@ -436,22 +416,13 @@ bool TestDriver::swipeDownToDismiss() {
     return top->isBeingDismissed() || !top->presentingViewController();
 }
 
-namespace {
-
-bool animates(const Layer& layer) {
-    if (layer.hasAnimations()) return true;
-    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(), [](auto& l) { return animates(*l); });
-}
-
-}  // namespace
-
 void TestDriver::settle() {
     runUntilIdle();
     if (!Clock::shared().isManual()) return;
     constexpr int minuteOfFrames = 60 * 60;
     for (int i = 0; i < minuteOfFrames; ++i) {
         auto windows = Window::windows();
-        if (std::none_of(windows.begin(), windows.end(), [](auto& w) { return animates(*w->layer()); })) break;
+        if (std::none_of(windows.begin(), windows.end(), [](auto& w) { return w->isAnimating(); })) break;
         Clock::shared().advance(FrameInterval);
         runUntilIdle();
     }

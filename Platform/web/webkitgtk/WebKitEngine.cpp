@@ -207,6 +207,11 @@ public:
     void setLook(const Look& look) override;
     std::string userAgent() const override { return userAgent_; }
     void terminateContentProcess() { webkit_web_view_terminate_web_process(view_); }
+    bool placeIn(void* container, int x, int y, int width, int height, double zoom) override;
+    void takeOffscreen() override;
+    void* nativeWidget() const override { return view_; }
+    // The offscreen window sized for the view's points at its scale.
+    void sizeOffscreen();
 
 private:
     // Commands issued from inside an engine signal run once it returned (a load inside the
@@ -240,6 +245,9 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
+    // The size the web view asked for, in points, kept while a host shows the widget.
+    int width_ = 1, height_ = 1;
+    double scale_ = 0;
     WebKitUserContentManager* content_ = nullptr;
     std::string userAgent_;
     Look look_;
@@ -454,6 +462,8 @@ WebKitView::~WebKitView() {
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(content_, BridgeChannel, BridgeWorld);
+    // A host may be showing the widget in its own window.
+    if (gtk_widget_get_parent(GTK_WIDGET(view_)) != window_) gtk_widget_destroy(GTK_WIDGET(view_));
     gtk_widget_destroy(window_);
     g_object_unref(content_);
 }
@@ -634,17 +644,55 @@ void WebKitView::evaluate(std::uint64_t id, const std::string& script, bool want
 }
 
 void WebKitView::setSize(Size size, double scale) {
+    width_ = std::max(1, static_cast<int>(std::lround(size.width)));
+    height_ = std::max(1, static_cast<int>(std::lround(size.height)));
+    scale_ = scale;
+    if (gtk_widget_get_parent(GTK_WIDGET(view_)) != window_) return;  // the host sizes it
+    sizeOffscreen();
+    if (!gtk_widget_get_visible(window_)) gtk_widget_show_all(window_);
+}
+
+bool WebKitView::placeIn(void* container, int x, int y, int width, int height, double zoom) {
+    GtkWidget* widget = GTK_WIDGET(view_);
+    GtkWidget* fixed = static_cast<GtkWidget*>(container);
+    if (!GTK_IS_FIXED(fixed)) return false;
+    if (GtkWidget* parent = gtk_widget_get_parent(widget); parent != fixed) {
+        g_object_ref(widget);
+        if (parent) gtk_container_remove(GTK_CONTAINER(parent), widget);
+        gtk_fixed_put(GTK_FIXED(fixed), widget, x, y);
+        g_object_unref(widget);
+        gtk_widget_show(widget);
+    } else {
+        gtk_fixed_move(GTK_FIXED(fixed), widget, x, y);
+    }
+    gtk_widget_set_size_request(widget, std::max(1, width), std::max(1, height));
+    if (webkit_web_view_get_zoom_level(view_) != zoom) webkit_web_view_set_zoom_level(view_, zoom);
+    return true;
+}
+
+void WebKitView::takeOffscreen() {
+    GtkWidget* widget = GTK_WIDGET(view_);
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (parent == window_) return;
+    g_object_ref(widget);
+    if (parent) gtk_container_remove(GTK_CONTAINER(parent), widget);
+    gtk_container_add(GTK_CONTAINER(window_), widget);
+    g_object_unref(widget);
+    sizeOffscreen();
+    gtk_widget_show_all(window_);
+}
+
+void WebKitView::sizeOffscreen() {
     // The view's scale in device pixels: GDK's own scale (GDK_SCALE, the desktop's) covers its
     // whole part; the engine's zoom the rest, in a window that much larger, so the page still
     // lays out at the view's size in points and a scale-3 picture has three pixels a point.
     int factor = std::max(1, gtk_widget_get_scale_factor(window_));
-    double zoom = scale > 0 ? scale / factor : 1;
+    double zoom = scale_ > 0 ? scale_ / factor : 1;
     if (webkit_web_view_get_zoom_level(view_) != zoom) webkit_web_view_set_zoom_level(view_, zoom);
-    int width = std::max(1, static_cast<int>(std::lround(size.width * zoom)));
-    int height = std::max(1, static_cast<int>(std::lround(size.height * zoom)));
+    int width = std::max(1, static_cast<int>(std::lround(width_ * zoom)));
+    int height = std::max(1, static_cast<int>(std::lround(height_ * zoom)));
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
-    if (!gtk_widget_get_visible(window_)) gtk_widget_show_all(window_);
 }
 
 void WebKitView::setScrollPosition(Point offset) {

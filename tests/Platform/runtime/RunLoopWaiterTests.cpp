@@ -107,3 +107,17 @@ TEST_F(RunLoopWaiterTest, WithoutAWaiterTheLoopWaitsAsBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a stop the loop still waits through the waiter: a foreign event loop that is never asked
+// to wait never dispatches (the wake of the stop must not count as work for ever).
+TEST_F(RunLoopWaiterTest, TheWaiterStillWaitsAfterAStop) {
+    RunLoop::main().stop();
+    RunLoop::main().run();
+    int before = waiter->waits;
+    EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.2));
+    EXPECT_GT(waiter->waits, before);
+}
+
+}  // namespace
