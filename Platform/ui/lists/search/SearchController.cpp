@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
@@ -95,7 +96,13 @@ void SearchController::viewDidLayoutSubviews() {
 
 std::shared_ptr<ViewController> SearchController::host() const {
     for (auto v = bar_->superview(); v; v = v->superview())
-        if (auto controller = std::dynamic_pointer_cast<ViewController>(v->owningController())) return controller;
+        if (auto controller = std::dynamic_pointer_cast<ViewController>(v->owningController())) {
+            // In a navigation bar: the screen whose navigation item holds the field.
+            if (auto* navigation = dynamic_cast<NavigationController*>(controller.get()))
+                if (auto top = navigation->topViewController(); top && top->navigationItem()->searchController().get() == this)
+                    return top;
+            return controller;
+        }
     return nullptr;
 }
 
@@ -137,6 +144,10 @@ void SearchController::activate() {
         homeFrame_ = bar_->frame();
         bool editing = bar_->searchTextField()->isFirstResponder();
         presenting_ = true;
+        // Over the nearest parent that defines the presentation context, else full screen.
+        bool context = false;
+        for (auto c = presenter; c && !context; c = c->parent()) context = c->definesPresentationContext();
+        setModalPresentationStyle(context ? ModalPresentationStyle::OverCurrentContext : ModalPresentationStyle::FullScreen);
         view()->addSubview(bar_);
         if (editing) (void)bar_->searchTextField()->becomeFirstResponder();
         presenter->present(self, animated, [weak = std::weak_ptr<SearchController>(self)] {
@@ -147,7 +158,9 @@ void SearchController::activate() {
     }
     // No screen of its own: the app's list shows the results, dimmed while the text is empty.
     if (obscures_) showDimming(true);
-    if (hidesBar_ && presenter && !dynamic_cast<NavigationController*>(presenter.get()))
+    bool inNavigationBar = false;
+    for (auto v = bar_->superview(); v && !inNavigationBar; v = v->superview()) inNavigationBar = dynamic_cast<NavigationBar*>(v.get());
+    if (hidesBar_ && presenter && !inNavigationBar && !dynamic_cast<NavigationController*>(presenter.get()))
         if (auto navigation = presenter->navigationController(); navigation && !navigation->isNavigationBarHidden()) {
             navigation->setNavigationBarHidden(true, animated);
             hidBar_ = true;
