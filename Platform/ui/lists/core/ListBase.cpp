@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
@@ -319,6 +320,15 @@ bool ListBase::prepareIfNeeded() {
     layout.preparing_ = true;
     layout.prepareLayout();
     layout.preparing_ = false;
+    if (std::exchange(layout.invalidNextTurn_, false)) {
+        // Invalidated while preparing: one pass in the next turn, never one inside this.
+        DispatchQueue::main()->async([weak = weak_from_this()] {
+            auto me = std::static_pointer_cast<ListBase>(weak.lock());
+            if (!me) return;
+            me->activeLayout().invalid_ = true;
+            me->setNeedsLayout();
+        });
+    }
     setContentSize(layout.collectionViewContentSize());
     syncShelves();
     return true;

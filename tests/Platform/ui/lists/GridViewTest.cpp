@@ -122,6 +122,79 @@ TEST_F(GridViewTest, DragsThroughTwoHundredItemsReuseAScreenfulPlusMarginInOrder
                                               "didEndDragging decelerate", "willBeginDecelerating", "didEndDecelerating"}));
 }
 
+// Configures itself once it knows its grid's width, inside prepareLayout, after the base placed the
+// items at the old size: two columns, then invalidates.
+class ConfiguringLayout : public FlowLayout {
+public:
+    int prepares = 0;
+    bool configured = false;
+    void prepareLayout() override {
+        ++prepares;
+        FlowLayout::prepareLayout();
+        if (configured || !collectionView()) return;
+        configured = true;
+        setItemSize({collectionView()->bounds().width() / 2, 80});
+        invalidateLayout();
+    }
+};
+
+TEST_F(GridViewTest, InvalidatingInsidePrepareLayoutGetsOnePassInTheNextTurnAndNeverRecurses) {
+    source->counts = {10};
+    auto configuring = std::make_shared<ConfiguringLayout>();
+    configuring->setItemSize({375, 50});
+    configuring->setMinimumLineSpacing(0);
+    configuring->setMinimumInteritemSpacing(0);
+    auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, configuring);
+    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    grid->registerCell<CountingCell>("cell");
+    grid->setDataSource(source);
+    window->addSubview(grid);
+    grid->layoutIfNeeded();
+    EXPECT_EQ(configuring->prepares, 1) << "the invalidation inside waits for the next turn";
+    ASSERT_TRUE(grid->cellForItem({0, 1}));
+    EXPECT_EQ(grid->cellForItem({0, 1})->frame(), (Rect{0, 50, 375, 50})) << "this pass keeps what it placed";
+    // The next turn has the pass, and nothing asks for more after it.
+    driver->runUntilIdle();
+    EXPECT_EQ(configuring->prepares, 2);
+    EXPECT_EQ(grid->cellForItem({0, 1})->frame(), (Rect{187.5, 0, 187.5, 80}));
+    EXPECT_EQ(grid->contentSize().height, 5 * 80);
+    advance(1);
+    EXPECT_EQ(configuring->prepares, 2);
+}
+
+TEST(ListRegistrationTest, DequeuingAnIdentifierNeverRegisteredIsAProgrammingError) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "list misuse is fatal only in builds without NDEBUG; here it is logged";
+#endif
+    struct Case {
+        const char* name;
+        std::function<void()> misuse;
+        const char* message;
+    } cases[] = {
+        {"a list's cell",
+         [] {
+             auto list = std::make_shared<ListView>(Rect{0, 0, 375, 600});
+             list->registerCell<ListCell>("row");
+             (void)list->dequeueReusableCell("rows", {0, 0});
+         },
+         "no cell is registered under the identifier \"rows\""},
+        {"a grid's cell",
+         [] {
+             auto grid = std::make_shared<GridView>(Rect{0, 0, 375, 600}, std::make_shared<FlowLayout>());
+             (void)grid->dequeueReusableCell("cell", {0, 0});
+         },
+         "no cell is registered under the identifier \"cell\""},
+        {"a supplementary view registered for another kind",
+         [] {
+             auto grid = std::make_shared<GridView>(Rect{0, 0, 375, 600}, std::make_shared<FlowLayout>());
+             grid->registerSupplementaryView<ReusableView>("header", "title");
+             (void)grid->dequeueReusableSupplementaryView("footer", "title", {0, 0});
+         },
+         "of kind \"footer\" under the identifier \"title\""},
+    };
+    for (auto& c : cases) EXPECT_DEATH(c.misuse(), c.message) << c.name;
+}
+
 TEST_F(GridViewTest, AGridSitsOnItsListLayoutsBackgroundUnlessTheAppGaveItOne) {
     using Appearance = ListConfiguration::Appearance;
     auto list = [](Appearance a) { return CompositionalLayout::list(ListConfiguration(a)); };
