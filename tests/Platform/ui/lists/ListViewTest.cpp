@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/lists/table/SectionIndexView.hpp"
@@ -305,6 +306,150 @@ TEST_F(ListViewTest, AnInsertTheDataSourceDoesNotReflectFailsNamingTheSectionAnd
     ASSERT_TRUE(again);
     EXPECT_EQ(list->numberOfRows(0), 13u);
     EXPECT_EQ(list->numberOfRows(1), 4u);
+}
+
+// Whether anything in the layer tree animates.
+bool animates(const Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(), [](auto& l) { return animates(*l); });
+}
+
+TEST_F(ListViewTest, ABatchIsCheckedBeforeAnythingMovesAndAFailingOneAnimatesNothingAndShowsTheDataSourcesRows) {
+    // Each case changes the data source (Inbox 12 rows, Archive 4, Empty none) and makes the batch.
+    struct Case {
+        const char* name;
+        std::function<void(TableSource&)> change;
+        std::function<void(ListView&)> batch;
+        std::string error;  // a part of the message; empty: the batch applies
+    } cases[] = {
+        {"a delete past the end of its section", [](TableSource& t) { t.sections[0].rows.pop_back(); },
+         [](ListView& l) { (void)l.deleteRows({{0, 12}}, RowAnimation::Fade); },
+         "delete of item [0,12], but section 0 had 12 items before the update"},
+        {"an insert past the end of its section after", [](TableSource& t) { t.sections[1].rows.push_back("new"); },
+         [](ListView& l) { (void)l.insertRows({{1, 9}}, RowAnimation::Fade); },
+         "insert of item [1,9], but section 1 has 5 items after the update"},
+        {"a row in a section the list lacks", [](TableSource&) {},
+         [](ListView& l) { (void)l.reloadRows({{5, 0}}, RowAnimation::Fade); },
+         "reload of item [5,0], but there were only 3 sections before the update"},
+        {"a delete named twice",
+         [](TableSource& t) { t.sections[0].rows.erase(t.sections[0].rows.begin(), t.sections[0].rows.begin() + 2); },
+         [](ListView& l) { (void)l.deleteRows({{0, 1}, {0, 1}}, RowAnimation::Fade); },
+         "delete of item [0,1], which the same update already deleted"},
+        {"an insert named twice", [](TableSource& t) { t.sections[0].rows.insert(t.sections[0].rows.begin(), {"a", "b"}); },
+         [](ListView& l) { (void)l.insertRows({{0, 0}, {0, 0}}, RowAnimation::Fade); },
+         "insert of item [0,0] after the update, a place the same update already fills"},
+        {"a delete and a move of one row", [](TableSource& t) { t.sections[0].rows.erase(t.sections[0].rows.begin() + 2); },
+         [](ListView& l) {
+             (void)l.deleteRows({{0, 2}}, RowAnimation::Fade);
+             (void)l.moveRow({0, 2}, {0, 5});
+         },
+         "move of item [0,2], which the same update already deleted"},
+        {"a delete and a reload of one row", [](TableSource& t) { t.sections[0].rows.erase(t.sections[0].rows.begin() + 3); },
+         [](ListView& l) {
+             (void)l.reloadRows({{0, 3}}, RowAnimation::Fade);
+             (void)l.deleteRows({{0, 3}}, RowAnimation::Fade);
+         },
+         "reload of item [0,3], which the same update already deleted"},
+        {"a row deleted in a section the batch deletes", [](TableSource& t) { t.sections.erase(t.sections.begin() + 1); },
+         [](ListView& l) {
+             (void)l.deleteSections({1}, RowAnimation::Fade);
+             (void)l.deleteRows({{1, 2}}, RowAnimation::Fade);
+         },
+         "delete of item [1,2] in section 1, which the same update deletes or reloads"},
+        {"a row inserted into a section the batch inserts",
+         [](TableSource& t) { t.sections.insert(t.sections.begin() + 1, {"New", {"n"}}); },
+         [](ListView& l) {
+             (void)l.insertSections({1}, RowAnimation::Fade);
+             (void)l.insertRows({{1, 0}}, RowAnimation::Fade);
+         },
+         "insert of item [1,0] in section 1, which the same update inserts or reloads"},
+        {"a section inserted past the end after", [](TableSource& t) { t.sections.push_back({"New", {}}); },
+         [](ListView& l) { (void)l.insertSections({4}, RowAnimation::Fade); },
+         "insert of section 4, but there are only 4 sections after the update"},
+        {"a section inserted that the data source lacks", [](TableSource&) {},
+         [](ListView& l) { (void)l.insertSections({1}, RowAnimation::Fade); },
+         "the data source answers 3 sections after the update, but 3 before, 0 deleted and 1 inserted make 4"},
+        {"a section deleted twice", [](TableSource& t) { t.sections.pop_back(); },
+         [](ListView& l) { (void)l.deleteSections({2, 2}, RowAnimation::Fade); },
+         "section 2 is named twice among the deletes, reloads and moves"},
+        {"a row count that does not add up", [](TableSource&) {},
+         [](ListView& l) { (void)l.insertRows({{0, 0}}, RowAnimation::Fade); },
+         "section 0 has 12 items after the update, but 12 items before, 0 deleted, 0 moved out, 1 inserted and 0 moved in make 13"},
+        // Valid: deletes apply first whatever order they came in, and a move lands where it says.
+        {"an insert before a delete, and a move",
+         [](TableSource& t) {
+             auto& r = t.sections[0].rows;
+             r.erase(r.begin() + 1);            // "Inbox 1" goes
+             r.insert(r.begin(), "first");      // a new first row
+             std::rotate(r.begin() + 6, r.begin() + 7, r.end());  // "Inbox 6" to the end
+         },
+         [](ListView& l) {
+             (void)l.insertRows({{0, 0}}, RowAnimation::Top);
+             (void)l.deleteRows({{0, 1}}, RowAnimation::Fade);
+             (void)l.moveRow({0, 6}, {0, 11});
+         },
+         ""},
+        {"nested batches: the outermost end applies", [](TableSource& t) { t.sections[1].rows.push_back("Archive 4"); },
+         [](ListView& l) {
+             l.beginUpdates();
+             (void)l.insertRows({{1, 4}}, RowAnimation::Fade);
+             EXPECT_FALSE(l.endUpdates());
+             EXPECT_EQ(l.numberOfRows(1), 4u) << "not yet";
+         },
+         ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = makeList();
+        c.change(*source);
+        int completions = 0;
+        std::optional<bool> finished;
+        source->asked.clear();
+        list->beginUpdates();
+        c.batch(*list);
+        auto error = list->endUpdates([&](bool f) { ++completions, finished = f; });
+        if (c.error.empty()) {
+            EXPECT_FALSE(error) << error->localizedDescription();
+            EXPECT_TRUE(animates(*list->layer())) << "a valid batch in a window animates";
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_NE(error->localizedDescription().find(c.error), std::string::npos) << error->localizedDescription();
+            EXPECT_FALSE(animates(*list->layer())) << "nothing animates";
+            // Reloaded in full: every row that shows was asked again.
+            auto shown = list->indexPathsForVisibleRows();
+            EXPECT_FALSE(shown.empty());
+            for (auto& path : shown)
+                EXPECT_NE(std::find(source->asked.begin(), source->asked.end(), path), source->asked.end()) << path.description();
+        }
+        advance(1);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(finished, c.error.empty());
+        // Either way the list shows the data source's rows.
+        ASSERT_EQ(list->numberOfSections(), source->sections.size());
+        for (std::size_t s = 0; s < source->sections.size(); ++s) {
+            ASSERT_EQ(list->numberOfRows(s), source->sections[s].rows.size()) << s;
+            for (std::size_t r = 0; r < source->sections[s].rows.size(); ++r)
+                if (auto cell = list->cellForRow({s, r})) {
+                    EXPECT_EQ(cell->textLabel()->text(), source->sections[s].rows[r]);
+                }
+        }
+        list->removeFromSuperview();
+    }
+
+    // Off the window a valid batch applies at once, without animation.
+    auto list = makeList();
+    list->removeFromSuperview();
+    source->sections[0].rows.insert(source->sections[0].rows.begin(), "first");
+    int completions = 0;
+    EXPECT_FALSE(list->insertRows({{0, 0}}, RowAnimation::Fade));
+    EXPECT_FALSE(list->performBatchUpdates([] {}, [&](bool f) { completions += f; }));
+    EXPECT_EQ(list->numberOfRows(0), 13u);
+    EXPECT_FALSE(animates(*list->layer()));
+    driver->runUntilIdle();
+    EXPECT_EQ(completions, 1) << "at once, finished";
+    window->addSubview(list);
+    driver->runUntilIdle();
+    EXPECT_EQ(list->cellForRow({0, 0})->textLabel()->text(), "first");
 }
 
 }  // namespace listviewtest
