@@ -78,6 +78,10 @@ void SearchController::loadView() {
     auto view = std::make_shared<View>();
     view->setBackgroundColor(obscures_ ? std::optional<Color>(SystemColor::systemBackground()) : std::nullopt);
     setView(view);
+    // Behind the status bar above the field, in the field's colour, while the field is here.
+    band_ = std::make_shared<View>();
+    band_->setHidden(true);
+    view->addSubview(band_);
     if (results_) {
         addChild(results_);
         view->addSubview(results_->view());
@@ -90,7 +94,14 @@ void SearchController::viewDidLayoutSubviews() {
     if (!view) return;
     Rect b = view->bounds();
     double top = view->safeAreaInsets().top;
-    if (bar_->superview() == view) bar_->setFrame({0, top, b.width(), fieldHeight});
+    bool here = bar_->superview() == view;
+    if (here) bar_->setFrame({0, top, b.width(), fieldHeight});
+    if (band_) {
+        bool shows = here && top > 0 && bar_->searchBarStyle() != SearchField::Style::Minimal && !bar_->backgroundImage();
+        band_->setHidden(!shows);
+        band_->setBackgroundColor(bar_->barTintColor().value_or(SystemColor::secondarySystemBackground()));
+        band_->setFrame({0, 0, b.width(), top});
+    }
     if (results_) results_->view()->setFrame({0, top + fieldHeight, b.width(), std::max(0.0, b.height() - top - fieldHeight)});
 }
 

@@ -78,6 +78,7 @@ private:
     std::size_t homeIndex_ = 0;
     Rect homeFrame_;
     std::shared_ptr<View> dimming_;
+    std::shared_ptr<View> band_;
 };
 
 }  // namespace platform
