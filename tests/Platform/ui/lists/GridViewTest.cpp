@@ -195,6 +195,166 @@ TEST(ListRegistrationTest, DequeuingAnIdentifierNeverRegisteredIsAProgrammingErr
     for (auto& c : cases) EXPECT_DEATH(c.misuse(), c.message) << c.name;
 }
 
+// Attributes with a field of their own: how far the visible middle is from the item's centre.
+class ParallaxAttributes : public LayoutAttributes {
+public:
+    double imageOffset = 0;
+    std::shared_ptr<LayoutAttributes> copy() const override { return std::make_shared<ParallaxAttributes>(*this); }
+    bool isEqual(const LayoutAttributes& other) const override {
+        auto* o = dynamic_cast<const ParallaxAttributes*>(&other);
+        return o && LayoutAttributes::isEqual(other) && imageOffset == o->imageOffset;
+    }
+};
+
+// A carousel of full-width pages whose attributes carry the image offset, amended on the base's
+// answers; it asks to be prepared again on every change of the bounds when told to.
+class ParallaxLayout : public FlowLayout {
+public:
+    bool followsEveryScroll = false;
+    int prepares = 0;
+    ParallaxLayout() {
+        setScrollDirection(ScrollDirection::Horizontal);
+        setItemSize({375, 300});
+        setMinimumLineSpacing(10);
+    }
+    LayoutAttributesClass layoutAttributesClass() const override { return &LayoutAttributes::make<ParallaxAttributes>; }
+    void prepareLayout() override {
+        ++prepares;
+        FlowLayout::prepareLayout();
+    }
+    bool shouldInvalidateLayoutForBoundsChange(const Rect& bounds) override {
+        return followsEveryScroll || FlowLayout::shouldInvalidateLayoutForBoundsChange(bounds);
+    }
+    std::vector<std::shared_ptr<LayoutAttributes>> layoutAttributesForElementsInRect(const Rect& rect) override {
+        auto out = FlowLayout::layoutAttributesForElementsInRect(rect);
+        double middle = collectionView()->bounds().midX();
+        for (auto& a : out)
+            if (auto* p = dynamic_cast<ParallaxAttributes*>(a.get())) p->imageOffset = middle - a->center().x;
+        return out;
+    }
+};
+
+class ParallaxCell : public CountingCell {
+public:
+    std::vector<double> heard;
+    void applyLayoutAttributes(const LayoutAttributes& attributes) override {
+        auto* p = dynamic_cast<const ParallaxAttributes*>(&attributes);
+        heard.push_back(p ? p->imageOffset : -1e9);
+    }
+};
+
+TEST_F(GridViewTest, AnAttributesSubclassFieldReachesItsCellOnEachChangeAndABoundsAnswerPreparesEachScroll) {
+    for (bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "prepared on every scroll" : "prepared on a size change");
+        source->counts = {6};
+        auto parallax = std::make_shared<ParallaxLayout>();
+        parallax->followsEveryScroll = follows;
+        auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 300}, parallax);
+        grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        grid->registerCell<ParallaxCell>("cell");
+        grid->setDataSource(source);
+        window->addSubview(grid);
+        driver->runUntilIdle();
+        auto first = std::dynamic_pointer_cast<ParallaxCell>(grid->cellForItem({0, 0}));
+        auto second = std::dynamic_pointer_cast<ParallaxCell>(grid->cellForItem({0, 1}));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->heard, (std::vector<double>{0}));
+        EXPECT_EQ(second->heard, (std::vector<double>{-385}));
+        int prepared = parallax->prepares;
+        // Each step: the frame stays, the field changes, the cell hears it.
+        for (double x : {100.0, 200.0}) {
+            grid->setContentOffset({x, 0});
+            grid->layoutIfNeeded();
+        }
+        EXPECT_EQ(first->heard, (std::vector<double>{0, 100, 200}));
+        EXPECT_EQ(second->heard, (std::vector<double>{-385, -285, -185}));
+        EXPECT_EQ(parallax->prepares - prepared, follows ? 2 : 0);
+        // Nothing changed: nothing heard.
+        grid->setNeedsLayout();
+        grid->layoutIfNeeded();
+        EXPECT_EQ(first->heard.size(), 3u);
+        // A new size prepares it either way.
+        prepared = parallax->prepares;
+        grid->setFrame({0, 100, 375, 320});
+        grid->layoutIfNeeded();
+        EXPECT_EQ(parallax->prepares - prepared, 1);
+        grid->removeFromSuperview();
+    }
+}
+
+// Sizes, insets, spacing and header and footer sizes per section from the grid's delegate.
+class SizingDelegate : public RecordingGridDelegate, public FlowLayoutDelegate {
+public:
+    std::optional<Size> sizeForItem(GridView&, FlowLayout&, const IndexPath& path) override {
+        if (path.section != 0) return std::nullopt;
+        static const Size sizes[] = {{100, 40}, {100, 60}, {100, 40}, {150, 40}, {50, 40}};
+        return sizes[path.row];
+    }
+    std::optional<EdgeInsets> insetForSection(GridView&, FlowLayout&, std::size_t section) override {
+        if (section == 1) return EdgeInsets{};
+        return std::nullopt;
+    }
+    std::optional<double> minimumLineSpacingForSection(GridView&, FlowLayout&, std::size_t section) override {
+        if (section == 0) return 5.0;
+        return std::nullopt;
+    }
+    std::optional<Size> referenceSizeForHeader(GridView&, FlowLayout&, std::size_t section) override {
+        if (section == 0) return Size{0, 30};
+        return std::nullopt;
+    }
+    std::optional<Size> referenceSizeForFooter(GridView&, FlowLayout&, std::size_t section) override {
+        if (section == 1) return Size{0, 20};
+        return std::nullopt;
+    }
+};
+
+TEST_F(GridViewTest, AFlowLayoutFillsJustifiedLinesFromItsDelegatesSizesAndLeavesTheLastLineAtItsSpacing) {
+    source->counts = {5, 2};
+    auto flow = std::make_shared<FlowLayout>();
+    flow->setItemSize({160, 50});
+    flow->setSectionInset({10, 20, 10, 20});
+    flow->setMinimumInteritemSpacing(10);
+    flow->setMinimumLineSpacing(40);
+    auto sizing = std::make_shared<SizingDelegate>();
+    auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, flow);
+    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    grid->registerCell<CountingCell>("cell");
+    grid->registerSupplementaryView<ReusableView>(GridView::ElementKindSectionHeader, "header");
+    grid->registerSupplementaryView<ReusableView>(GridView::ElementKindSectionFooter, "footer");
+    source->supplementary = [](GridView& g, const std::string& kind, const IndexPath& path) {
+        return g.dequeueReusableSupplementaryView(kind, kind == GridView::ElementKindSectionHeader ? "header" : "footer", path);
+    };
+    grid->setDataSource(source);
+    grid->setDelegate(sizing);
+    window->addSubview(grid);
+    driver->runUntilIdle();
+    // Section 0, 335 points of room: three items fill the first line (its 15 spare points go
+    // between them, the line as tall as its tallest, the others centred on it); the last line
+    // keeps the 10-point spacing. Section 1 on the layout's own size and no insets.
+    struct Case {
+        IndexPath path;
+        Rect frame;
+    } cases[] = {
+        {{0, 0}, {20, 50, 100, 40}},   {{0, 1}, {137.5, 40, 100, 60}}, {{0, 2}, {255, 50, 100, 40}},
+        {{0, 3}, {20, 105, 150, 40}},  {{0, 4}, {180, 105, 50, 40}},   {{1, 0}, {0, 155, 160, 50}},
+        {{1, 1}, {170, 155, 160, 50}},
+    };
+    for (auto& c : cases) {
+        auto cell = grid->cellForItem(c.path);
+        ASSERT_TRUE(cell) << c.path.description();
+        EXPECT_EQ(cell->frame(), c.frame) << c.path.description();
+    }
+    auto header = grid->supplementaryView(GridView::ElementKindSectionHeader, {0, 0});
+    auto footer = grid->supplementaryView(GridView::ElementKindSectionFooter, {1, 0});
+    ASSERT_TRUE(header && footer);
+    EXPECT_EQ(header->frame(), (Rect{0, 0, 375, 30}));
+    EXPECT_EQ(footer->frame(), (Rect{0, 205, 375, 20}));
+    EXPECT_FALSE(grid->supplementaryView(GridView::ElementKindSectionHeader, {1, 0})) << "no header size for section 1";
+    EXPECT_EQ(grid->contentSize(), (Size{375, 225}));
+    EXPECT_EQ(grid->indexPathForItemAtPoint({140, 45}), (IndexPath{0, 1}));
+    EXPECT_FALSE(grid->indexPathForItemAtPoint({125, 45})) << "in the spread gap";
+}
+
 TEST_F(GridViewTest, AGridSitsOnItsListLayoutsBackgroundUnlessTheAppGaveItOne) {
     using Appearance = ListConfiguration::Appearance;
     auto list = [](Appearance a) { return CompositionalLayout::list(ListConfiguration(a)); };
