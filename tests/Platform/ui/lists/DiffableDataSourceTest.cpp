@@ -234,6 +234,65 @@ TEST_F(DiffableGridTest, ACollapsedOutlineShowsItsRootAndADisclosureTapRunsWillE
     EXPECT_EQ(grid->numberOfItems(1), 1u);
 }
 
+TEST_F(DiffableGridTest, AReconfiguredItemKeepsItsCellWithoutADequeueAndAReloadedSectionIsAskedForItsHeaderAgain) {
+    // The provider labels each item with its current title; the header of each section counts.
+    std::map<std::string, std::string> titles{{"A", "Alpha"}, {"B", "Bravo"}, {"C", "Charlie"}, {"D", "Delta"}};
+    int made = 0, provided = 0;
+    std::map<std::size_t, int> headers;
+    grid->registerCell("titled", [&made] {
+        ++made;
+        return std::make_shared<CountingCell>();
+    });
+    auto titled = GridDiffableDataSource<std::string, std::string>::make(
+        grid, [&](GridView& g, const IndexPath& path, const std::string& item) {
+            ++provided;
+            auto cell = std::dynamic_pointer_cast<CountingCell>(g.dequeueReusableCell("titled", path));
+            cell->label->setText(titles[item]);
+            return std::static_pointer_cast<GridCell>(cell);
+        });
+    auto flow = std::static_pointer_cast<FlowLayout>(grid->collectionViewLayout());
+    flow->setHeaderReferenceSize({375, 30});
+    grid->registerSupplementaryView<ReusableView>(GridView::ElementKindSectionHeader, "header");
+    titled->supplementaryViewProvider = [&](GridView& g, const std::string& kind, const IndexPath& path) {
+        ++headers[path.section];
+        return g.dequeueReusableSupplementaryView(kind, "header", path);
+    };
+    titled->apply(snapshotOf({{"first", {"A", "B"}}, {"second", {"C", "D"}}}), false);
+    driver->runUntilIdle();
+    auto label = [&](IndexPath path) { return *std::static_pointer_cast<CountingCell>(grid->cellForItem(path))->label->text(); };
+    auto b = std::static_pointer_cast<CountingCell>(grid->cellForItem({0, 1}));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(made, 4);
+
+    // Reconfigured: the same cell back to the provider, not through the pool.
+    titles["B"] = "Bravo 2";
+    made = provided = 0;
+    headers.clear();
+    auto snapshot = titled->snapshot();
+    snapshot.reconfigureItems({"B"});
+    titled->apply(snapshot, true);
+    advance(1);
+    EXPECT_EQ(grid->cellForItem({0, 1}), b);
+    EXPECT_EQ(label({0, 1}), "Bravo 2");
+    EXPECT_EQ(b->reuses, 0) << "no prepareForReuse";
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(provided, 1) << "only B";
+    EXPECT_TRUE(headers.empty());
+
+    // A reloaded section: its header and its items asked again, the other section left alone.
+    titles["C"] = "Charlie 2";
+    titles["A"] = "Alpha 2";
+    provided = 0;
+    snapshot = titled->snapshot();
+    snapshot.reloadSections({"second"});
+    titled->apply(snapshot, true);
+    advance(1);
+    EXPECT_EQ(headers, (std::map<std::size_t, int>{{1, 1}}));
+    EXPECT_EQ(provided, 2);
+    EXPECT_EQ(label({1, 0}), "Charlie 2");
+    EXPECT_EQ(label({0, 0}), "Alpha") << "not reloaded";
+}
+
 // A list of 60-point rows from a diffable source, restored to a remembered offset after a refresh.
 class DiffableListTest : public UITest {};
 

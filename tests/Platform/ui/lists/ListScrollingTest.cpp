@@ -99,6 +99,63 @@ TEST_F(ListScrollingTest, AnEstimatedListMeasuresEachRealisedRowOnceAndRowsMeasu
     }
 }
 
+// A row as tall as its text needs at the width it is given and the text size: 4 400 points of
+// line length in lines of 22 points at the default size, twice both at larger ones.
+class WrappingRow : public ListCell {
+public:
+    std::map<IndexPath, int>* measures = nullptr;
+    Size systemLayoutSizeFitting(Size target, float, float) override {
+        if (measures) ++(*measures)[representedIndexPath().value_or(IndexPath{})];
+        double scale = traitCollection().preferredContentSizeCategory == ContentSizeCategory::Large ? 1 : 2;
+        return {target.width, 22 * scale * std::ceil(4400 * scale / target.width)};
+    }
+};
+
+class WrappingRows : public ListViewDataSource {
+public:
+    std::map<IndexPath, int> measures;
+    std::size_t numberOfRows(ListView&, std::size_t) override { return 40; }
+    std::shared_ptr<ListCell> cellForRow(ListView& list, const IndexPath& path) override {
+        auto cell = std::static_pointer_cast<WrappingRow>(list.dequeueReusableCell("row", path));
+        cell->measures = &measures;
+        return cell;
+    }
+};
+
+TEST_F(ListScrollingTest, RowsAreMeasuredAgainWhenTheListsWidthOrTheTextSizeChangesAndOnlyThen) {
+    auto source = std::make_shared<WrappingRows>();
+    auto list = std::make_shared<ListView>(Rect{0, 100, 400, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setEstimatedRowHeight(44);
+    list->registerCell<WrappingRow>("row");
+    list->setDataSource(source);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        double rowHeight;
+        bool measuredAgain;
+    } cases[] = {
+        {"first shown: 400 wide", [&] { window->addSubview(list); }, 22 * 11, true},
+        {"laid out again as it was", [&] { list->setNeedsLayout(); }, 22 * 11, false},
+        {"moved, not resized", [&] { list->setFrame({0, 120, 400, 600}); }, 22 * 11, false},
+        {"narrower", [&] { list->setFrame({0, 120, 200, 600}); }, 22 * 22, true},
+        {"shorter only", [&] { list->setFrame({0, 120, 200, 500}); }, 22 * 22, false},
+        {"a larger text size", [&] { driver->setContentSizeCategory(ContentSizeCategory::ExtraExtraLarge); }, 44 * 44, true},
+        {"back to the default", [&] { driver->setContentSizeCategory(ContentSizeCategory::Large); }, 22 * 22, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->measures.clear();
+        c.change();
+        driver->runUntilIdle();
+        EXPECT_EQ(list->rectForRow({0, 0}).height(), c.rowHeight);
+        ASSERT_TRUE(list->cellForRow({0, 0}));
+        EXPECT_EQ(list->cellForRow({0, 0})->frame().height(), c.rowHeight);
+        EXPECT_EQ(source->measures.count(IndexPath{0, 0}) > 0, c.measuredAgain);
+        for (auto& [path, n] : source->measures) EXPECT_EQ(n, 1) << path.description();
+    }
+}
+
 // A pager like a carousel: full-width items a pitch apart, the offset pinned to the first row, the
 // landing place rounded to whole items in single precision, the deceleration fast.
 class PagingFlowLayout : public FlowLayout {
