@@ -4,7 +4,12 @@
 #include <cmath>
 #include <map>
 
+#include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/lists/controllers/GridViewController.hpp"
+#include "Platform/ui/lists/refresh/RefreshControl.hpp"
+#include "Platform/ui/lists/testing/ListDriver.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/testing/Describe.hpp"
@@ -160,6 +165,75 @@ TEST_F(GridViewTest, InvalidatingInsidePrepareLayoutGetsOnePassInTheNextTurnAndN
     EXPECT_EQ(grid->contentSize().height, 5 * 80);
     advance(1);
     EXPECT_EQ(configuring->prepares, 2);
+}
+
+// A grid screen of ten labelled items, its own data source and delegate.
+class ItemsScreen : public GridViewController {
+public:
+    ItemsScreen() : GridViewController(makeLayout()) {}
+    static std::shared_ptr<FlowLayout> makeLayout() {
+        auto flow = std::make_shared<FlowLayout>();
+        flow->setItemSize({375, 50});
+        flow->setMinimumLineSpacing(0);
+        return flow;
+    }
+    std::vector<std::string> selected;
+    void viewDidLoad() override {
+        GridViewController::viewDidLoad();
+        gridView()->registerCell<CountingCell>("cell");
+    }
+    std::size_t numberOfItems(GridView&, std::size_t) override { return 10; }
+    std::shared_ptr<GridCell> cellForItem(GridView& grid, const IndexPath& path) override {
+        auto cell = std::static_pointer_cast<CountingCell>(grid.dequeueReusableCell("cell", path));
+        cell->label->setText("item " + std::to_string(path.row));
+        return cell;
+    }
+    void didSelectItem(GridView&, const IndexPath& path) override { selected.push_back(path.description()); }
+};
+
+TEST_F(GridViewTest, AGridScreenIsItsGridsSourceTogglesEditingAndDeselectsAsItAppearsAgainWhenItClears) {
+    for (bool clears : {true, false}) {
+        SCOPED_TRACE(clears ? "clears its selection" : "keeps it");
+        auto screen = std::make_shared<ItemsScreen>();
+        screen->setClearsSelectionOnViewWillAppear(clears);
+        auto navigation = NavigationController::withRoot(screen);
+        window->setRootViewController(navigation);
+        driver->runUntilIdle();
+        auto grid = screen->gridView();
+        EXPECT_EQ(screen->view(), grid);
+        EXPECT_TRUE(screen->isKindOf("Screen"));
+        EXPECT_EQ(screen->className(), "GridScreen");
+        EXPECT_EQ(grid->collectionViewLayout(), screen->collectionViewLayout());
+        // The refresh control is the grid's.
+        auto refresh = std::make_shared<RefreshControl>();
+        screen->setRefreshControl(refresh);
+        EXPECT_EQ(grid->refreshControl(), refresh);
+        EXPECT_EQ(screen->refreshControl(), refresh);
+        // The edit item toggles editing with the grid.
+        auto edit = screen->editButtonItem();
+        EXPECT_EQ(edit->title(), "Edit");
+        app->sendAction(edit->action(), edit->target(), edit.get(), nullptr);
+        advance(1);
+        EXPECT_TRUE(screen->isEditing());
+        EXPECT_TRUE(grid->isEditing());
+        EXPECT_EQ(edit->title(), "Done");
+        app->sendAction(edit->action(), edit->target(), edit.get(), nullptr);
+        advance(1);
+        EXPECT_FALSE(grid->isEditing());
+        EXPECT_EQ(edit->title(), "Edit");
+        // Its data source and delegate: the items show, a tap reaches it.
+        ListDriver lists(*driver);
+        ASSERT_TRUE(lists.selectItem(grid, std::string("item 3"))) << lists.lastFailure();
+        EXPECT_EQ(screen->selected, (std::vector<std::string>{"[0,3]"}));
+        // Covered and shown again.
+        navigation->pushViewController(std::make_shared<ItemsScreen>(), false);
+        driver->runUntilIdle();
+        (void)navigation->popViewController(false);
+        driver->runUntilIdle();
+        EXPECT_EQ(grid->indexPathsForSelectedItems().empty(), clears);
+        window->setRootViewController(nullptr);
+        driver->runUntilIdle();
+    }
 }
 
 TEST(ListRegistrationTest, DequeuingAnIdentifierNeverRegisteredIsAProgrammingError) {
