@@ -8,6 +8,7 @@
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/lists/table/SectionIndexView.hpp"
 #include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 #include "tests/Platform/ui/lists/ListFixtures.hpp"
 
@@ -306,6 +307,53 @@ TEST_F(ListViewTest, AnInsertTheDataSourceDoesNotReflectFailsNamingTheSectionAnd
     ASSERT_TRUE(again);
     EXPECT_EQ(list->numberOfRows(0), 13u);
     EXPECT_EQ(list->numberOfRows(1), 4u);
+}
+
+TEST_F(ListViewTest, APlainListDrawsSeparatorsOnBelowItsLastRowUnlessItHasATableFooterView) {
+    struct Case {
+        const char* name;
+        ListView::Style style;
+        bool footer;
+        bool linesBelow;
+    } cases[] = {
+        {"plain", ListView::Style::Plain, false, true},
+        {"plain with an empty table footer", ListView::Style::Plain, true, false},
+        {"grouped", ListView::Style::Grouped, false, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->sections = {{"", {"one", "two", "three"}}};
+        auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600}, c.style);
+        list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        list->registerCell("row", [] { return std::make_shared<ListCell>(ListCell::Style::Default); });
+        list->setRowHeight(44);
+        list->setDataSource(source);
+        if (c.footer) list->setTableFooterView(std::make_shared<View>());
+        window->addSubview(list);
+        driver->runUntilIdle();
+        auto picture = snapshot(*list, 2);
+        // The lines below the rows, in a column 200 points across, at scale 2: any pixel darker
+        // than the list's background between lines.
+        auto background = [&] {
+            const std::uint8_t* px = &picture->rgba()[(std::size_t(590 * 2) * picture->width() + 10) * 4];
+            return px[0] + px[1] + px[2];
+        }();
+        int lines = 0;
+        bool inLine = false;
+        double rowsEnd = list->rectForRow({0, 2}).maxY() + 2;
+        for (double y = rowsEnd; y < 600; y += 0.5) {
+            const std::uint8_t* px = &picture->rgba()[(std::size_t(y * 2) * picture->width() + 400) * 4];
+            bool dark = px[0] + px[1] + px[2] < background - 15;
+            if (dark && !inLine) ++lines;
+            inLine = dark;
+        }
+        if (c.linesBelow) {
+            EXPECT_EQ(lines, int((600 - rowsEnd) / 44)) << "one at each row's pitch";
+        } else {
+            EXPECT_EQ(lines, 0);
+        }
+        list->removeFromSuperview();
+    }
 }
 
 // Whether anything in the layer tree animates.
