@@ -5,7 +5,10 @@
 #include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
+#include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/lists/refresh/RefreshControl.hpp"
+#include "Platform/ui/lists/search/SearchController.hpp"
+#include "Platform/ui/lists/search/SearchResultsUpdating.hpp"
 #include "Platform/ui/lists/testing/ListDriver.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
@@ -334,6 +337,137 @@ TEST_F(ListDriverTest, EachOperationWorksThroughTouchesAndDragsOrLeavesItsReason
         if (shown) shown->removeFromSuperview();
         driver->runUntilIdle();
     }
+}
+
+TEST_F(ListDriverTest, EachCapturePointHearsItsObjectAfterTheChangeReachedTheList) {
+    Scene scene;
+    std::vector<std::string> heard;
+    ListView::delegateCapture().observe("ListView", [&](Object& list, ListViewDelegate* d) {
+        heard.push_back(std::string("list delegate ") + (d && static_cast<ListView&>(list).delegate().get() == d ? "set" : "other"));
+    });
+    GridView::dataSourceCapture().observe("GridView", [&](Object& grid, GridViewDataSource* d) {
+        heard.push_back(std::string("grid data source ") + (d && static_cast<GridView&>(grid).dataSource().get() == d ? "set" : "other"));
+    });
+    GridView::didSelectItemCapture().observe("GridView", [&](Object&, const IndexPath& path) {
+        auto& calls = scene.gridDelegate->calls;
+        bool after = std::find(calls.begin(), calls.end(), "didSelect " + path.description()) != calls.end();
+        heard.push_back("item selected " + path.description() + (after ? " after the delegate" : " before it"));
+    });
+    RefreshControl::valueChangedCapture().observe("PullToRefresh", [&](Object&) {
+        heard.push_back("refresh after " + std::to_string(scene.refreshes) + " action");
+    });
+    SearchController::updaterCapture().observe("SearchScreen", [&](Object&, SearchResultsUpdating* u) {
+        heard.push_back(u ? "updater set" : "updater cleared");
+    });
+    SearchController::updateCapture().observe("SearchScreen", [&](Object& c) {
+        heard.push_back("updated \"" + static_cast<SearchController&>(c).searchBar()->text() + "\"");
+    });
+    struct Updater : SearchResultsUpdating {
+        void updateSearchResults(SearchController&) override {}
+    };
+
+    scene.list->setDelegate(std::make_shared<RecordingTableDelegate>());
+    scene.list->setDelegate(scene.delegate);
+    scene.grid->setDataSource(scene.gridSource);
+    window->addSubview(scene.grid);
+    driver->runUntilIdle();
+    ListDriver lists(*driver);
+    ASSERT_TRUE(lists.selectItem(scene.grid, IndexPath{0, 3})) << lists.lastFailure();
+    scene.grid->removeFromSuperview();
+    window->addSubview(scene.list);
+    driver->runUntilIdle();
+    ASSERT_TRUE(lists.pullToRefresh(scene.list)) << lists.lastFailure();
+    auto search = std::make_shared<SearchController>();
+    auto updater = std::make_shared<Updater>();
+    search->setSearchResultsUpdater(updater);
+    scene.list->setTableHeaderView(search->searchBar());
+    driver->runUntilIdle();
+    ASSERT_TRUE(lists.activateSearch(search)) << lists.lastFailure();
+    ASSERT_TRUE(driver->type("r"));
+    search->setSearchResultsUpdater(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"list delegate set", "list delegate set", "grid data source set",
+                                               "item selected [0,3] after the delegate", "refresh after 1 action",
+                                               "updater set", "updated \"\"", "updated \"r\"", "updater cleared"}));
+}
+
+// A screen whose grid's cells, swipe actions, outline handlers and provider reach back to it (weakly,
+// as the app must).
+class OutlineScreen : public ViewController {
+public:
+    std::shared_ptr<GridView> grid;
+    std::shared_ptr<GridDiffableDataSource<std::string, std::string>> source;
+    std::vector<std::string> heard;
+    void loadView() override {
+        ListConfiguration configuration(ListConfiguration::Appearance::InsetGrouped);
+        std::weak_ptr<Object> weak = weak_from_this();
+        configuration.trailingSwipeActionsProvider = [weak](const IndexPath&) {
+            return SwipeActionsConfiguration::with({std::make_shared<SwipeAction>(
+                SwipeAction::Style::Destructive, "Delete", [weak](SwipeAction&, View&, SwipeAction::Completion done) {
+                    if (auto me = std::static_pointer_cast<OutlineScreen>(weak.lock())) me->heard.push_back("delete");
+                    done(true);
+                })});
+        };
+        grid = std::make_shared<GridView>(Rect{0, 0, 375, 600}, CompositionalLayout::list(configuration));
+        grid->registerCell<RowCell>("row");
+        source = GridDiffableDataSource<std::string, std::string>::make(
+            grid, [weak](GridView& g, const IndexPath& path, const std::string& item) {
+                auto cell = std::dynamic_pointer_cast<RowCell>(g.dequeueReusableCell("row", path));
+                cell->label->setText(item);
+                if (item.rfind("group", 0) == 0) cell->setAccessories({CellAccessory::outlineDisclosure()});
+                if (auto me = std::static_pointer_cast<OutlineScreen>(weak.lock())) me->heard.push_back("made " + item);
+                return std::static_pointer_cast<GridCell>(cell);
+            });
+        source->setSectionSnapshotHandlers({[weak](const std::string& item) {
+                                                if (auto me = std::static_pointer_cast<OutlineScreen>(weak.lock()))
+                                                    me->heard.push_back("expand " + item);
+                                            },
+                                            nullptr});
+        setView(grid);
+    }
+    void viewDidLoad() override {
+        DiffableSnapshot<std::string, std::string> sections;
+        sections.appendSections({"s"});
+        source->apply(sections, false);
+        SectionSnapshot<std::string> tree;
+        for (int g = 0; g < 30; ++g) {
+            std::string group = "group " + std::to_string(g);
+            tree.append({group});
+            tree.append({group + " child"}, group);
+        }
+        source->apply(tree, "s", false);
+    }
+};
+
+TEST_F(ListDriverTest, AScreenItsGridItsPoolsAndItsSnapshotsAllGoWhenItGoes) {
+    std::weak_ptr<OutlineScreen> weakScreen;
+    std::weak_ptr<GridView> weakGrid;
+    std::weak_ptr<GridDiffableDataSource<std::string, std::string>> weakSource;
+    std::vector<std::weak_ptr<View>> cells;
+    {
+        auto screen = std::make_shared<OutlineScreen>();
+        window->setRootViewController(screen);
+        driver->runUntilIdle();
+        auto grid = screen->grid;
+        ListDriver lists(*driver);
+        // Cells through the pools, an outline opened, a swipe open.
+        ASSERT_TRUE(lists.scrollListTo(grid, grid->maximumContentOffset())) << lists.lastFailure();
+        ASSERT_TRUE(lists.scrollListTo(grid, grid->minimumContentOffset())) << lists.lastFailure();
+        ASSERT_TRUE(lists.toggleOutline(grid, {0, 0})) << lists.lastFailure();
+        ASSERT_TRUE(lists.swipeRow(grid, {0, 3}, SwipeEdge::Trailing)) << lists.lastFailure();
+        EXPECT_NE(std::find(screen->heard.begin(), screen->heard.end(), "expand group 0"), screen->heard.end());
+        for (auto& cell : grid->visibleCells()) cells.push_back(cell);
+        weakScreen = screen;
+        weakGrid = grid;
+        weakSource = screen->source;
+        window->setRootViewController(nullptr);
+        driver->runUntilIdle();
+    }
+    advance(2);
+    EXPECT_TRUE(weakScreen.expired());
+    EXPECT_TRUE(weakGrid.expired());
+    EXPECT_TRUE(weakSource.expired());
+    ASSERT_FALSE(cells.empty());
+    for (auto& cell : cells) EXPECT_TRUE(cell.expired());
 }
 
 }  // namespace listdrivertest
