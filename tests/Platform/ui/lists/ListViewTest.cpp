@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
@@ -354,6 +355,83 @@ TEST_F(ListViewTest, APlainListDrawsSeparatorsOnBelowItsLastRowUnlessItHasATable
         }
         list->removeFromSuperview();
     }
+}
+
+// Writes down its highlight and selection; row 1 holds a button of its own.
+class TouchedCell : public ListCell {
+public:
+    std::vector<std::string>* log = nullptr;
+    void setHighlighted(bool highlighted) override {
+        if (log && highlighted != isHighlighted()) log->push_back(highlighted ? "highlighted" : "unhighlighted");
+        ListCell::setHighlighted(highlighted);
+    }
+};
+
+TEST_F(ListViewTest, ATouchHighlightsItsRowAMoveOfTenPointsOrAScrollTakesItOffAndOnlyATouchUpSelects) {
+    std::vector<std::string> log;
+    int buttonTaps = 0;
+    auto button = std::make_shared<Button>(Button::Type::System, Rect{300, 7, 60, 30});
+    button->setTitle("Buy");
+    button->addTarget(nullptr, Action("buy", [&](Object*, const Event*) { ++buttonTaps; }), ControlEvent::TouchUpInside);
+    source->sections = {{"", rows("Row", 40)}};
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->registerCell("row", [&log] {
+        auto cell = std::make_shared<TouchedCell>();
+        cell->log = &log;
+        return cell;
+    });
+    source->configure = [&](ListCell& cell, const IndexPath& path) {
+        if (path.row == 1) cell.contentView()->addSubview(button);
+    };
+    list->setRowHeight(44);
+    list->setDataSource(source);
+    list->setDelegate(delegate);
+    // A background behind the rows that does not scroll with them.
+    auto background = std::make_shared<View>();
+    list->setBackgroundView(background);
+    window->addSubview(list);
+    driver->runUntilIdle();
+    Point row3 = centreOf(*list, {0, 3});
+    struct Case {
+        const char* name;
+        std::function<void()> touch;
+        std::vector<std::string> heard;  // the cell's and the delegate's
+        bool scrolls;
+    } cases[] = {
+        {"a tap", [&] { driver->tapAt(row3); }, {"highlighted", "unhighlighted", "willSelect [0,3]", "didSelect [0,3]"}, false},
+        // The selected row again: selected once more, nothing deselected.
+        {"a move of 6 points, then up", [&] { driver->pan(row3, {row3.x + 6, row3.y}, 3); },
+         {"highlighted", "unhighlighted", "willSelect [0,3]", "didSelect [0,3]"}, false},
+        {"a move of 12 points sideways", [&] { driver->pan(row3, {row3.x + 12, row3.y}, 3); }, {"highlighted", "unhighlighted"}, false},
+        {"a scroll", [&] { driver->pan(row3, {row3.x, row3.y - 100}, 10); }, {"highlighted", "unhighlighted"}, true},
+        {"the row's own button",
+         [&] {
+             list->setContentOffset({0, 0});
+             driver->runUntilIdle();
+             log.clear();
+             EXPECT_TRUE(driver->tap(button)) << driver->lastFailure();
+         },
+         {}, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        delegate->calls.clear();
+        c.touch();
+        advance(1);
+        std::vector<std::string> heard = log;
+        heard.insert(heard.end(), delegate->calls.begin(), delegate->calls.end());
+        EXPECT_EQ(heard, c.heard);
+        if (c.scrolls) EXPECT_GE(list->contentOffset().y, 100);
+        else EXPECT_EQ(list->contentOffset().y, 0);
+        Rect b = list->bounds(), f = background->frame();
+        EXPECT_NEAR(f.minY(), b.minY(), 1e-6) << "the background fills the visible bounds";
+        EXPECT_EQ(f.size, b.size);
+        EXPECT_EQ(list->subviews().front(), background) << "behind the rows";
+    }
+    EXPECT_EQ(buttonTaps, 1);
+    EXPECT_EQ(list->indexPathForSelectedRow(), (IndexPath{0, 3})) << "the button selected nothing";
 }
 
 // Whether anything in the layer tree animates.
