@@ -7,6 +7,10 @@
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/layout/LayoutBuilder.hpp"
+#include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
+#include "Platform/ui/lists/grid/GridRegistration.hpp"
+#include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/lists/controllers/GridViewController.hpp"
 #include "Platform/ui/lists/refresh/RefreshControl.hpp"
 #include "Platform/ui/lists/testing/ListDriver.hpp"
@@ -234,6 +238,77 @@ TEST_F(GridViewTest, AGridScreenIsItsGridsSourceTogglesEditingAndDeselectsAsItAp
         window->setRootViewController(nullptr);
         driver->runUntilIdle();
     }
+}
+
+// A cell from an interface file: woken after its load.
+class FiledCell : public CountingCell {
+public:
+    bool woke = false;
+    void awakeFromNib() override { woke = true; }
+};
+
+TEST_F(GridViewTest, CellsComeFromRegistrationObjectsAndInterfaceFilesAndTheirPoolsHandThemOutAgain) {
+    int loads = 0;
+    LayoutResource::registerLayout("FiledCell", [&loads](LayoutBuilder& build) {
+        ++loads;
+        build.makeTopLevel<FiledCell>();
+    });
+    // Section 0 through a registration object made in code, section 1 from the interface file,
+    // its headers through a supplementary registration.
+    std::vector<std::string> handled;
+    CellRegistration<CountingCell, std::string> inCode([&](CountingCell& cell, const IndexPath& path, const std::string& item) {
+        cell.label->setText(item);
+        handled.push_back(item + " " + path.description());
+    });
+    CellRegistration<FiledCell, std::string> filed("FiledCell", [&](FiledCell& cell, const IndexPath&, const std::string& item) {
+        cell.label->setText(item);
+    });
+    SupplementaryRegistration<ReusableView> header(GridView::ElementKindSectionHeader,
+                                                   [&](ReusableView&, const std::string& kind, const IndexPath& path) {
+                                                       handled.push_back(kind + " " + std::to_string(path.section));
+                                                   });
+    auto flow = std::make_shared<FlowLayout>();
+    flow->setItemSize({375, 100});
+    flow->setMinimumLineSpacing(0);
+    flow->setHeaderReferenceSize({375, 20});
+    auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, flow);
+    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    auto items = GridDiffableDataSource<std::string, std::string>::make(
+        grid, [&](GridView& g, const IndexPath& path, const std::string& item) -> std::shared_ptr<GridCell> {
+            if (path.section == 0) return g.dequeueConfiguredReusableCell(inCode, path, item);
+            return g.dequeueConfiguredReusableCell(filed, path, item);
+        });
+    items->supplementaryViewProvider = [&](GridView& g, const std::string&, const IndexPath& path) {
+        return g.dequeueConfiguredReusableSupplementary(header, path);
+    };
+    DiffableSnapshot<std::string, std::string> snapshot;
+    snapshot.appendSections({"code", "file"});
+    snapshot.appendItems({"a", "b"}, "code");
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) many.push_back("f" + std::to_string(i));
+    snapshot.appendItems(many, "file");
+    items->apply(snapshot, false);
+    window->addSubview(grid);
+    driver->runUntilIdle();
+    EXPECT_EQ(handled, (std::vector<std::string>{"section-header 0", "a [0,0]", "b [0,1]", "section-header 1"}))
+        << "the handlers, with path and item, in the order of the elements";
+    auto first = std::dynamic_pointer_cast<FiledCell>(grid->cellForItem({1, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->woke) << "woken after its load";
+    EXPECT_EQ(*first->label->text(), "f0");
+    int loaded = loads;
+    EXPECT_GE(loaded, 5);
+    // Down the file section and back: the pool hands its cells out again, loading no more than a
+    // screenful plus margin.
+    ListDriver lists(*driver);
+    ASSERT_TRUE(lists.scrollListTo(grid, grid->maximumContentOffset())) << lists.lastFailure();
+    ASSERT_TRUE(lists.scrollListTo(grid, grid->minimumContentOffset())) << lists.lastFailure();
+    EXPECT_LE(loads, 3 * 6 + 2);
+    auto again = std::dynamic_pointer_cast<FiledCell>(grid->cellForItem({1, 0}));
+    ASSERT_TRUE(again);
+    EXPECT_GT(again->reuses, 0) << "a pooled cell, prepared for reuse";
+    EXPECT_EQ(*again->label->text(), "f0");
+    LayoutResource::reset();
 }
 
 TEST(ListRegistrationTest, DequeuingAnIdentifierNeverRegisteredIsAProgrammingError) {
