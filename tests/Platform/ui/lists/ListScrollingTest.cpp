@@ -8,6 +8,7 @@
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/lists/refresh/RefreshControl.hpp"
 #include "Platform/ui/testing/Describe.hpp"
+#include "tests/Platform/ui/LogLines.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 #include "tests/Platform/ui/lists/ListFixtures.hpp"
 
@@ -154,6 +155,46 @@ TEST_F(ListScrollingTest, RowsAreMeasuredAgainWhenTheListsWidthOrTheTextSizeChan
         EXPECT_EQ(source->measures.count(IndexPath{0, 0}) > 0, c.measuredAgain);
         for (auto& [path, n] : source->measures) EXPECT_EQ(n, 1) << path.description();
     }
+}
+
+// A row whose constraints give no size at all.
+class UnmeasurableRow : public ListCell {
+public:
+    Size systemLayoutSizeFitting(Size target, float, float) override { return {target.width, std::nan("")}; }
+};
+
+// Odd rows cannot be measured, even rows measure 60.
+class HalfMeasurable : public ListViewDataSource {
+public:
+    std::size_t numberOfRows(ListView&, std::size_t) override { return 30; }
+    std::shared_ptr<ListCell> cellForRow(ListView& list, const IndexPath& path) override {
+        return list.dequeueReusableCell(path.row % 2 ? "broken" : "row", path);
+    }
+};
+
+TEST_F(ListScrollingTest, ARowThatCannotBeMeasuredKeepsItsEstimateAndIsLoggedOnce) {
+    zovatest::UiLogLines lines;
+    auto source = std::make_shared<HalfMeasurable>();
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setEstimatedRowHeight(44);
+    struct Sixty : ListCell {
+        Size systemLayoutSizeFitting(Size target, float, float) override { return {target.width, 60}; }
+    };
+    list->registerCell<Sixty>("row");
+    list->registerCell<UnmeasurableRow>("broken");
+    list->setDataSource(source);
+    window->addSubview(list);
+    driver->runUntilIdle();
+    list->setContentOffset(list->maximumContentOffset());
+    driver->runUntilIdle();
+    for (std::size_t r = 0; r < 6; ++r) EXPECT_EQ(list->rectForRow({0, r}).height(), r % 2 ? 44 : 60) << r;
+    EXPECT_EQ(std::count_if(lines.lines.begin(), lines.lines.end(),
+                            [](const std::string& l) { return l.find("cannot be measured") != std::string::npos; }),
+              1)
+        << "once, however many rows";
+    ASSERT_FALSE(lines.lines.empty());
+    EXPECT_NE(lines.lines.front().find("\"broken\""), std::string::npos) << lines.lines.front();
 }
 
 // A pager like a carousel: full-width items a pitch apart, the offset pinned to the first row, the
