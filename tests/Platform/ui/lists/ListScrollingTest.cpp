@@ -89,6 +89,9 @@ TEST_F(ListScrollingTest, AnEstimatedListMeasuresEachRealisedRowOnceAndRowsMeasu
     list->setDataSource(fresh);
     list->setContentOffset({0, 30000});
     driver->runUntilIdle();
+    // The jump measured the rows that landed in view and a screen of margin around them; the
+    // steps go past that margin, measuring rows above as they come.
+    int stepsMeasuring = 0;
     for (int step = 0; step < 8; ++step) {
         auto [path, y] = anchorOf(*list);
         std::size_t measuredBefore = fresh->measures.size();
@@ -96,8 +99,9 @@ TEST_F(ListScrollingTest, AnEstimatedListMeasuresEachRealisedRowOnceAndRowsMeasu
         driver->runUntilIdle();
         ASSERT_TRUE(list->cellForRow(path));
         EXPECT_EQ(list->cellForRow(path)->frame().minY() - list->contentOffset().y, y + 150) << "step " << step;
-        EXPECT_GT(fresh->measures.size(), measuredBefore) << "rows above were measured at step " << step;
+        stepsMeasuring += fresh->measures.size() > measuredBefore;
     }
+    EXPECT_GE(stepsMeasuring, 3) << "rows above were measured on the way up";
 }
 
 // A row as tall as its text needs at the width it is given and the text size: 4 400 points of
@@ -195,6 +199,87 @@ TEST_F(ListScrollingTest, ARowThatCannotBeMeasuredKeepsItsEstimateAndIsLoggedOnc
         << "once, however many rows";
     ASSERT_FALSE(lines.lines.empty());
     EXPECT_NE(lines.lines.front().find("\"broken\""), std::string::npos) << lines.lines.front();
+}
+
+TEST_F(ListScrollingTest, ScrollingToARowMeasuresTheRowsThatLandInViewFirstSoItLandsWhereAsked) {
+    struct Case {
+        unsigned position;
+        std::size_t row;
+        const char* name;
+    } cases[] = {
+        {ScrollPosition::Top, 500, "top"},
+        {ScrollPosition::CenteredVertically, 600, "middle"},
+        {ScrollPosition::Bottom, 700, "bottom"},
+        {ScrollPosition::None, 300, "no position, from below: the least movement, to the top"},
+    };
+    auto source = std::make_shared<ManyRows>();
+    auto list = makeList(source);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->scrollToRow({0, c.row}, c.position, false);
+        driver->runUntilIdle();
+        Rect row = list->rectForRow({0, c.row});
+        ASSERT_TRUE(list->cellForRow({0, c.row}));
+        EXPECT_EQ(list->cellForRow({0, c.row})->frame(), row);
+        EXPECT_EQ(row.height(), c.row % 3 == 0 ? 80 : 60) << "measured";
+        double y = list->contentOffset().y;
+        if (c.position == ScrollPosition::CenteredVertically) EXPECT_EQ(row.midY(), y + 300);
+        else if (c.position == ScrollPosition::Bottom) EXPECT_EQ(row.maxY(), y + 600);
+        else EXPECT_EQ(row.minY(), y);
+    }
+}
+
+// Items of 200 x 200 on a lattice ten wide and ten high, larger than the grid both ways.
+class LatticeLayout : public GridLayout {
+public:
+    Size collectionViewContentSize() override { return {2000, 2000}; }
+    std::shared_ptr<LayoutAttributes> layoutAttributesForItem(const IndexPath& path) override {
+        if (path.row >= itemCount(0)) return nullptr;
+        auto a = makeAttributes(ElementCategory::Cell, "", path);
+        a->setFrame({double(path.row % 10) * 200, double(path.row / 10) * 200, 200, 200});
+        return a;
+    }
+    std::vector<std::shared_ptr<LayoutAttributes>> layoutAttributesForElementsInRect(const Rect& rect) override {
+        std::vector<std::shared_ptr<LayoutAttributes>> out;
+        for (std::size_t i = 0; i < itemCount(0); ++i)
+            if (auto a = layoutAttributesForItem({0, i}); a->frame().intersects(rect)) out.push_back(a);
+        return out;
+    }
+};
+
+TEST_F(ListScrollingTest, ScrollingToAnItemPlacesItOnBothAxesAsAskedOrByTheLeastMovement) {
+    auto source = std::make_shared<CountingGridSource>();
+    source->counts = {100};
+    auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, std::make_shared<LatticeLayout>());
+    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    grid->registerCell<CountingCell>("cell");
+    grid->setDataSource(source);
+    window->addSubview(grid);
+    driver->runUntilIdle();
+    using namespace ScrollPosition;
+    struct Case {
+        std::size_t item;
+        unsigned position;
+        Point offset;
+    } cases[] = {
+        {55, CenteredVertically | CenteredHorizontally, {1100 - 187.5, 1100 - 300}},
+        {55, Top | Left, {1000, 1000}},
+        {55, Bottom | Right, {1200 - 375, 1200 - 600}},
+        {99, None, {2000 - 375, 2000 - 600}},
+        {0, None, {0, 0}},
+        // One axis named: the other stays.
+        {23, CenteredHorizontally, {700 - 187.5, 0}},
+        {47, CenteredVertically, {700 - 187.5, 900 - 300}},
+        // Inside the content, whatever is asked.
+        {9, CenteredHorizontally, {2000 - 375, 900 - 300}},
+        {90, Bottom | Left, {0, 2000 - 600}},
+    };
+    for (auto& c : cases) {
+        grid->scrollToItem({0, c.item}, c.position, false);
+        driver->runUntilIdle();
+        EXPECT_EQ(grid->contentOffset(), c.offset) << c.item << " " << c.position;
+    }
+    EXPECT_TRUE(grid->cellForItem({0, 90}));
 }
 
 // A pager like a carousel: full-width items a pitch apart, the offset pinned to the first row, the
