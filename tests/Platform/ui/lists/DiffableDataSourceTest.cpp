@@ -3,13 +3,26 @@
 #include <algorithm>
 #include <map>
 
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
 #include "Platform/ui/lists/diffable/ListDiffableDataSource.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
+#include "Platform/ui/lists/testing/ListDriver.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 #include "tests/Platform/ui/lists/ListFixtures.hpp"
+
+// An identifier with an equality of its own: the lesson's id, whatever its title says.
+struct Lesson {
+    int id;
+    std::string title;
+    bool operator==(const Lesson& other) const { return id == other.id; }
+};
+template <>
+struct std::hash<Lesson> {
+    std::size_t operator()(const Lesson& lesson) const noexcept { return std::hash<int>{}(lesson.id); }
+};
 
 namespace diffabletest {
 
@@ -339,6 +352,87 @@ TEST_F(DiffableListTest, ANonAnimatedApplyThenTheRememberedOffsetInTheCompletion
     EXPECT_EQ(after, before);
     // No jump on the way: the apply left the offset alone and the completion set it once.
     EXPECT_EQ(seen, (std::vector<double>{list->contentOffset().y}));
+}
+
+// Titles from the snapshot's sections and deletes by swipe, committed into a new snapshot applied
+// with the source's default animation.
+class TitledSource : public ListDiffableDataSource<std::string, std::string> {
+public:
+    using ListDiffableDataSource::ListDiffableDataSource;
+    std::optional<std::string> titleForHeader(ListView&, std::size_t section) override {
+        return snapshot().sectionIdentifiers().at(section);
+    }
+    bool commitsEditing() const override { return true; }
+    void commitEditingStyle(ListView&, EditingStyle, const IndexPath& path) override {
+        auto next = snapshot();
+        next.deleteItems({*itemIdentifier(path)});
+        apply(next, true);
+    }
+};
+
+TEST_F(DiffableListTest, ASubclassGivesTitlesAndCommitsDeletesThatLeaveWithItsDefaultAnimation) {
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setRowHeight(50);
+    list->setSectionHeaderHeight(30);
+    list->registerCell<ListCell>("row");
+    auto source = std::make_shared<TitledSource>(*list, [](ListView& l, const IndexPath& path, const std::string& item) {
+        auto cell = l.dequeueReusableCell("row", path);
+        cell->textLabel()->setText(item);
+        return cell;
+    });
+    list->setDataSource(source);
+    source->setDefaultRowAnimation(RowAnimation::Top);
+    EXPECT_EQ(source->defaultRowAnimation(), RowAnimation::Top);
+    window->addSubview(list);
+    source->apply(snapshotOf({{"Today", {"one", "two", "three"}}, {"Earlier", {"four"}}}), false);
+    driver->runUntilIdle();
+    std::string text = describe(*list);
+    EXPECT_NE(text.find("header [0] \"Today\""), std::string::npos) << text;
+    EXPECT_NE(text.find("header [1] \"Earlier\""), std::string::npos) << text;
+    // A trailing swipe gives Delete; the tap commits; the row leaves upwards.
+    auto leaving = list->cellForRow({0, 1});
+    ASSERT_TRUE(leaving);
+    Rect was = leaving->frame();
+    ListDriver lists(*driver);
+    ASSERT_TRUE(lists.swipeRow(list, {0, 1}, SwipeEdge::Trailing)) << lists.lastFailure();
+    ASSERT_TRUE(lists.tapSwipeAction(list, "Delete")) << lists.lastFailure();
+    advance(ListBase::UpdateDuration / 2);
+    EXPECT_LT(leaving->layer()->presentation()->frame().minY(), was.minY()) << "on its way up";
+    advance(1);
+    EXPECT_EQ(source->snapshot().itemIdentifiers(), (std::vector<std::string>{"one", "three", "four"}));
+    EXPECT_EQ(list->numberOfRows(0), 2u);
+    EXPECT_EQ(*list->cellForRow({0, 1})->textLabel()->text(), "three");
+}
+
+TEST_F(DiffableGridTest, AnIdentifierTypesOwnEqualityDecidesWhatStaysAndWhatIsNew) {
+    grid->registerCell<CountingCell>("lesson");
+    auto lessons = GridDiffableDataSource<std::string, Lesson>::make(
+        grid, [](GridView& g, const IndexPath& path, const Lesson& lesson) {
+            auto cell = std::dynamic_pointer_cast<CountingCell>(g.dequeueReusableCell("lesson", path));
+            cell->label->setText(lesson.title);
+            return std::static_pointer_cast<GridCell>(cell);
+        });
+    auto snapshotWith = [](std::vector<Lesson> items) {
+        DiffableSnapshot<std::string, Lesson> s;
+        s.appendSections({"s"});
+        s.appendItems(items);
+        return s;
+    };
+    lessons->apply(snapshotWith({{1, "Cash"}, {2, "Stock"}}), false);
+    driver->runUntilIdle();
+    auto first = grid->cellForItem({0, 0}), second = grid->cellForItem({0, 1});
+    // The same ids under new titles are the same items: nothing leaves or comes, nothing is asked
+    // again (the app reloads or reconfigures what it wants redrawn); a new id is a new item.
+    lessons->apply(snapshotWith({{1, "Cash, renamed"}, {3, "Stock"}}), true);
+    advance(1);
+    EXPECT_EQ(grid->cellForItem({0, 0}), first) << "id 1 stays";
+    EXPECT_EQ(*std::static_pointer_cast<CountingCell>(first)->label->text(), "Cash");
+    EXPECT_EQ(lessons->indexPath(Lesson{1, "any title"}), (IndexPath{0, 0}));
+    EXPECT_FALSE(lessons->indexPath(Lesson{2, "Stock"})) << "id 2 went";
+    EXPECT_EQ(lessons->itemIdentifier({0, 1})->id, 3);
+    EXPECT_EQ(*std::static_pointer_cast<CountingCell>(grid->cellForItem({0, 1}))->label->text(), "Stock");
+    (void)second;
 }
 
 }  // namespace diffabletest

@@ -4,6 +4,9 @@
 #include <map>
 
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controls/ActivityIndicatorView.hpp"
+#include "Platform/ui/lists/testing/ListDriver.hpp"
+#include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/lists/controllers/ListViewController.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/lists/refresh/RefreshControl.hpp"
@@ -280,6 +283,56 @@ TEST_F(ListScrollingTest, ScrollingToAnItemPlacesItOnBothAxesAsAskedOrByTheLeast
         EXPECT_EQ(grid->contentOffset(), c.offset) << c.item << " " << c.position;
     }
     EXPECT_TRUE(grid->cellForItem({0, 90}));
+}
+
+// A refresh control that moves itself up 10 points from where the list puts it.
+class ShiftedRefresh : public RefreshControl {
+public:
+    void layoutSubviews() override {
+        RefreshControl::layoutSubviews();
+        Rect f = frame();
+        setFrame(f.offsetBy(0, -10));
+    }
+};
+
+TEST_F(ListScrollingTest, AGridsPullToRefreshTakesItsTitleAndTintAndASubclassMayMoveItAfterTheBaseFrame) {
+    std::optional<Rect> plainFrame;
+    for (bool shifted : {false, true}) {
+        SCOPED_TRACE(shifted ? "shifted" : "where the grid puts it");
+        auto source = std::make_shared<CountingGridSource>();
+        source->counts = {30};
+        auto flow = std::make_shared<FlowLayout>();
+        flow->setItemSize({375, 50});
+        auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, flow);
+        grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        grid->registerCell<CountingCell>("cell");
+        grid->setDataSource(source);
+        std::shared_ptr<RefreshControl> refresh =
+            shifted ? std::make_shared<ShiftedRefresh>() : std::make_shared<RefreshControl>();
+        int changes = 0;
+        refresh->addTarget(nullptr, Action("refresh", [&](Object*, const Event*) { ++changes; }), ControlEvent::ValueChanged);
+        refresh->setAttributedTitle(AttributedString("Checking for badges"));
+        refresh->setTintColor(Color::fromHex(0x607D8B));
+        grid->setRefreshControl(refresh);
+        window->addSubview(grid);
+        driver->runUntilIdle();
+        ListDriver lists(*driver);
+        ASSERT_TRUE(lists.pullToRefresh(grid)) << lists.lastFailure();
+        advance(2);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(grid->adjustedContentInset().top, RefreshControl::Height);
+        std::string text = describe(*grid);
+        EXPECT_NE(text.find("PullToRefresh \"Checking for badges\" refreshing"), std::string::npos) << text;
+        auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(driver->findByClass("ActivityIndicatorView"));
+        ASSERT_TRUE(spinner);
+        EXPECT_EQ(spinner->color(), Color::fromHex(0x607D8B)) << "the spinner takes the tint";
+        if (!shifted) plainFrame = refresh->frame();
+        else EXPECT_EQ(refresh->frame(), plainFrame->offsetBy(0, -10));
+        refresh->endRefreshing();
+        advance(1);
+        EXPECT_EQ(grid->adjustedContentInset().top, 0);
+        grid->removeFromSuperview();
+    }
 }
 
 // A pager like a carousel: full-width items a pitch apart, the offset pinned to the first row, the

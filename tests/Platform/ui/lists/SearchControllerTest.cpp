@@ -191,6 +191,40 @@ TEST_F(SearchControllerTest, InANavigationItemWithoutResultsOfItsOwnTheListStays
                                                          "\"\"", "did dismiss"}));
 }
 
+TEST_F(SearchControllerTest, WithoutResultsOfItsOwnAFieldInTheListsHeaderHidesTheNavigationBarWhileActiveWhenAsked) {
+    struct Case {
+        bool hides, obscures;
+    } cases[] = {{true, true}, {false, false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hides " << c.hides << ", obscures " << c.obscures);
+        screen = std::make_shared<NamesScreen>();
+        auto search = std::make_shared<SearchController>();
+        search->setHidesNavigationBarDuringPresentation(c.hides);
+        search->setObscuresBackgroundDuringPresentation(c.obscures);
+        show();
+        screen->listView()->setTableHeaderView(search->searchBar());
+        driver->runUntilIdle();
+        ListDriver lists(*driver);
+        ASSERT_TRUE(lists.activateSearch(search)) << lists.lastFailure();
+        advance(1);
+        EXPECT_EQ(navigation->isNavigationBarHidden(), c.hides);
+        EXPECT_FALSE(screen->presentedViewController());
+        // The dimming covers what is below the field while the text is empty, and a tap on it
+        // cancels.
+        auto dimming = driver->findByClass("SearchDimmingView");
+        EXPECT_EQ(bool(dimming), c.obscures);
+        if (dimming) {
+            ASSERT_TRUE(driver->tap(dimming)) << driver->lastFailure();
+        } else {
+            ASSERT_TRUE(driver->tapCancel()) << driver->lastFailure();
+        }
+        advance(1);
+        EXPECT_FALSE(search->isActive());
+        EXPECT_FALSE(navigation->isNavigationBarHidden()) << "back as it was";
+        EXPECT_FALSE(driver->findByClass("SearchDimmingView"));
+    }
+}
+
 TEST_F(SearchControllerTest, AListScreenTogglesEditingWithItsEditItemAndDeselectsAsItAppearsAgain) {
     show();
     auto edit = screen->editButtonItem();
