@@ -10,7 +10,11 @@
 #include "Platform/ui/lists/controllers/ListViewController.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/lists/refresh/RefreshControl.hpp"
+#include "Platform/ui/drawing/BitmapContext.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
 #include "tests/Platform/ui/LogLines.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 #include "tests/Platform/ui/lists/ListFixtures.hpp"
@@ -580,6 +584,62 @@ TEST_F(ListScrollingTest, ARowStaysOpenUntilItsActionCompletesAndTrueOrFalseClos
     driver->pan({at.x + 170, at.y}, {at.x - 180, at.y}, 10);
     advance(1);
     EXPECT_EQ(heard.back(), "Unsave [0,0] from RowActionButton");
+}
+
+TEST_F(ListScrollingTest, AnImageOnlyActionDrawsItsImageOnItsColourAndAScrollClosesTheOpenRow) {
+    // A 58-point red circle as the image, on a blue-grey background, no title.
+    ImageRenderer renderer({58, 58}, 2, false);
+    auto circle = renderer.image([](GraphicsContext& g) {
+        g.setFillColor(Color::red());
+        g.fillEllipse({0, 0, 58, 58});
+    });
+    auto source = std::make_shared<TableSource>();
+    source->sections = {{"", {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve",
+                              "thirteen", "fourteen", "fifteen"}}};
+    auto delegate = std::make_shared<RecordingTableDelegate>();
+    std::vector<std::string> heard;
+    delegate->trailing = [&](const IndexPath& path) {
+        auto unsave = std::make_shared<SwipeAction>(SwipeAction::Style::Destructive, std::nullopt,
+                                                    [&heard, path](SwipeAction&, View&, SwipeAction::Completion done) {
+                                                        heard.push_back("unsave " + path.description());
+                                                        done(true);
+                                                    });
+        unsave->setImage(circle);
+        unsave->setBackgroundColor(Color::fromHex(0x37474F));
+        return SwipeActionsConfiguration::with({unsave});
+    };
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setRowHeight(80);
+    list->registerCell("row", [] { return std::make_shared<ListCell>(ListCell::Style::Default); });
+    list->setDataSource(source);
+    list->setDelegate(delegate);
+    window->addSubview(list);
+    driver->runUntilIdle();
+    ListDriver lists(*driver);
+    ASSERT_TRUE(lists.swipeRow(list, {0, 1}, SwipeEdge::Trailing)) << lists.lastFailure();
+    auto buttons = list->swipeButtons();
+    ASSERT_EQ(buttons.size(), 1u);
+    Rect button = buttons[0]->convertRect(buttons[0]->bounds(), list.get());
+    EXPECT_GE(button.width(), 58);
+    EXPECT_EQ(button.height(), 80);
+    EXPECT_EQ(button.maxX(), 375);
+    auto picture = snapshot(*list, 2);
+    auto colourAt = [&](Point p) {
+        const std::uint8_t* px = &picture->rgba()[(std::size_t(p.y * 2) * picture->width() + std::size_t(p.x * 2)) * 4];
+        return std::vector<int>{px[0], px[1], px[2]};
+    };
+    EXPECT_EQ(colourAt(button.center()), (std::vector<int>{255, 0, 0})) << "the image in the middle";
+    EXPECT_EQ(colourAt({button.midX(), button.minY() + 3}), (std::vector<int>{0x37, 0x47, 0x4F})) << "on the action's colour";
+    ASSERT_TRUE(lists.tapSwipeAction(list, std::size_t(0))) << lists.lastFailure();
+    advance(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"unsave [0,1]"}));
+    // Open again, then the list scrolls: the row closes.
+    ASSERT_TRUE(lists.swipeRow(list, {0, 2}, SwipeEdge::Trailing)) << lists.lastFailure();
+    ASSERT_TRUE(lists.scrollList(list, {0, 120})) << lists.lastFailure();
+    EXPECT_FALSE(list->swipedIndexPath());
+    EXPECT_EQ(list->cellForRow({0, 2})->contentShift(), 0);
+    EXPECT_EQ(list->contentOffset().y, 120);
 }
 
 }  // namespace listscrollingtest
