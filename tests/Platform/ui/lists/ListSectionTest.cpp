@@ -170,4 +170,54 @@ TEST_F(ListSectionTest, ListSectionSwipeProvidersGiveEachEdgeItsActions) {
     EXPECT_EQ(heard, (std::vector<std::string>{"Pin [0,2]", "Flag [0,3]"}));
 }
 
+TEST_F(ListSectionTest, AccessoriesTakeTheirPlacesAClearTintKeepsOneInvisibleAndTheConfiguredBackgroundDarkensOnSelection) {
+    // A lock of the app's placed first on the leading side; a checkmark, then a clear disclosure
+    // keeping 30 points, trailing.
+    auto lock = std::make_shared<View>(Rect{0, 0, 20, 20});
+    lock->setBackgroundColor(Color::green());
+    auto clear = CellAccessory::disclosureIndicator();
+    clear.tintColor = Color::clear();
+    clear.reservedWidth = 30;
+    auto cell = std::make_shared<GridListCell>();
+    cell->setFrame({0, 0, 375, 44});
+    cell->setAccessories({CellAccessory::custom(lock, CellAccessory::Placement::Leading), CellAccessory::checkmark(), clear});
+    cell->setBackgroundConfigurationColor(Color::fromHex(0xFFE0B2));
+    auto holder = std::make_shared<View>(Rect{0, 100, 375, 44});
+    holder->addSubview(cell);
+    window->addSubview(holder);
+    driver->runUntilIdle();
+    auto frameIn = [&](const std::shared_ptr<View>& v) { return v->convertRect(v->bounds(), cell.get()); };
+    EXPECT_EQ(frameIn(lock).minX(), GridListCell::SideMargin);
+    EXPECT_GE(frameIn(cell->contentView()).minX(), frameIn(lock).maxX()) << "the content after the leading accessory";
+    std::vector<Rect> trailing;
+    for (auto& sub : cell->subviews())
+        if (sub != lock && sub->frame().width() > 0 && sub->frame().width() <= 30 && sub->frame().height() == 44)
+            trailing.push_back(sub->frame());
+    ASSERT_EQ(trailing.size(), 2u);
+    std::sort(trailing.begin(), trailing.end(), [](Rect a, Rect b) { return a.minX() < b.minX(); });
+    EXPECT_EQ(trailing[1].width(), 30) << "the clear disclosure keeps its reserved width";
+    EXPECT_EQ(trailing[1].maxX(), 375 - GridListCell::SideMargin) << "last in order, at the trailing margin";
+    EXPECT_LE(frameIn(cell->contentView()).maxX(), trailing[0].minX());
+    auto picture = snapshot(*cell, 2);
+    auto count = [&](Rect r, auto&& test) {
+        int n = 0;
+        for (double y = r.minY() + 0.25; y < r.maxY(); y += 0.5)
+            for (double x = r.minX() + 0.25; x < r.maxX(); x += 0.5) n += test(at(*picture, {x, y}));
+        return n;
+    };
+    auto background = at(*picture, {200, 5});
+    EXPECT_EQ(background.r, 0xFF);
+    EXPECT_EQ(background.g, 0xE0);
+    EXPECT_EQ(background.b, 0xB2);
+    auto differs = [&](Pixel p) { return std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) > 30; };
+    EXPECT_GT(count(trailing[0], differs), 20) << "the checkmark draws";
+    EXPECT_EQ(count(trailing[1], differs), 0) << "the clear disclosure draws nothing";
+    // Selected: the configured colour darkens.
+    cell->setSelected(true);
+    picture = snapshot(*cell, 2);
+    auto selected = at(*picture, {200, 5});
+    EXPECT_LT(selected.r + selected.g + selected.b, background.r + background.g + background.b - 20);
+    EXPECT_GT(selected.r, selected.b) << "the same colour, darker";
+}
+
 }  // namespace listsectiontest
