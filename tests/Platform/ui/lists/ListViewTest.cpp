@@ -434,6 +434,71 @@ TEST_F(ListViewTest, ATouchHighlightsItsRowAMoveOfTenPointsOrAScrollTakesItOffAn
     EXPECT_EQ(list->indexPathForSelectedRow(), (IndexPath{0, 3})) << "the button selected nothing";
 }
 
+TEST_F(ListViewTest, ValidMovesAndSectionChangesShowTheNewRowsAndAMovedRowKeepsItsCell) {
+    // Each case changes the data source (Inbox 12 rows, Archive 4, Empty none) as the change says.
+    struct Case {
+        const char* name;
+        std::function<void(TableSource&)> change;
+        std::function<std::optional<Error>(ListView&)> apply;
+        std::optional<IndexPath> movedFrom, movedTo;  // a row that keeps its cell
+    } cases[] = {
+        {"a row moved to another section",
+         [](TableSource& t) {
+             auto row = t.sections[0].rows[2];
+             t.sections[0].rows.erase(t.sections[0].rows.begin() + 2);
+             t.sections[1].rows.insert(t.sections[1].rows.begin() + 1, row);
+         },
+         [](ListView& l) { return l.moveRow({0, 2}, {1, 1}); }, IndexPath{0, 2}, IndexPath{1, 1}},
+        {"a section moved to the front", [](TableSource& t) { std::rotate(t.sections.begin(), t.sections.begin() + 1, t.sections.begin() + 2); },
+         [](ListView& l) { return l.moveSection(1, 0); }, IndexPath{1, 0}, IndexPath{0, 0}},
+        {"a section deleted", [](TableSource& t) { t.sections.erase(t.sections.begin()); },
+         [](ListView& l) { return l.deleteSections({0}, RowAnimation::Fade); }, IndexPath{1, 3}, IndexPath{0, 3}},
+        {"a section inserted", [](TableSource& t) { t.sections.insert(t.sections.begin(), {"New", {"n1", "n2"}}); },
+         [](ListView& l) { return l.insertSections({0}, RowAnimation::Top); }, IndexPath{0, 4}, IndexPath{1, 4}},
+        {"a section reloaded", [](TableSource& t) { t.sections[0].rows[0] = "Inbox 0 again"; },
+         [](ListView& l) { return l.reloadSections({0}, RowAnimation::Fade); }, IndexPath{1, 0}, IndexPath{1, 0}},
+        {"rows deleted and inserted in one batch",
+         [](TableSource& t) {
+             auto& r = t.sections[0].rows;
+             r.erase(r.begin() + 4);
+             r.erase(r.begin() + 1);
+             r.insert(r.begin() + 2, "between");
+         },
+         [](ListView& l) {
+             l.beginUpdates();
+             (void)l.insertRows({{0, 2}}, RowAnimation::Middle);
+             (void)l.deleteRows({{0, 4}, {0, 1}}, RowAnimation::Left);
+             return l.endUpdates();
+         },
+         IndexPath{0, 3}, IndexPath{0, 3}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = makeList();
+        list->setSectionHeaderHeight(0);
+        driver->runUntilIdle();
+        auto kept = c.movedFrom ? list->cellForRow(*c.movedFrom) : nullptr;
+        ASSERT_TRUE(kept);
+        c.change(*source);
+        auto error = c.apply(*list);
+        EXPECT_FALSE(error) << error->localizedDescription();
+        advance(1);
+        EXPECT_EQ(list->cellForRow(*c.movedTo), kept) << "the same cell, moved";
+        ASSERT_EQ(list->numberOfSections(), source->sections.size());
+        for (std::size_t s = 0; s < source->sections.size(); ++s) {
+            ASSERT_EQ(list->numberOfRows(s), source->sections[s].rows.size()) << s;
+            for (std::size_t r = 0; r < source->sections[s].rows.size(); ++r) {
+                auto cell = list->cellForRow({s, r});
+                if (!cell) continue;
+                EXPECT_EQ(cell->textLabel()->text(), source->sections[s].rows[r]) << IndexPath{s, r}.description();
+                EXPECT_EQ(cell->frame(), list->rectForRow({s, r})) << IndexPath{s, r}.description();
+                EXPECT_EQ(cell->alpha(), 1);
+            }
+        }
+        list->removeFromSuperview();
+    }
+}
+
 // Whether anything in the layer tree animates.
 bool animates(const Layer& layer) {
     if (layer.hasAnimations()) return true;
