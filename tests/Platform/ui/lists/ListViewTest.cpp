@@ -499,6 +499,50 @@ TEST_F(ListViewTest, ValidMovesAndSectionChangesShowTheNewRowsAndAMovedRowKeepsI
     }
 }
 
+// Hears the detail buttons as well.
+class AccessoryDelegate : public RecordingTableDelegate {
+public:
+    void accessoryButtonTapped(ListView&, const IndexPath& path) override { calls.push_back("detail " + path.description()); }
+};
+
+TEST_F(ListViewTest, ADetailButtonTellsTheDelegateWithoutSelectingAndTheRestOfItsRowSelects) {
+    auto detail = std::make_shared<AccessoryDelegate>();
+    delegate = detail;
+    source->configure = [](ListCell& cell, const IndexPath& path) {
+        if (path.row == 2) cell.setAccessoryType(ListCell::AccessoryType::DetailButton);
+        if (path.row == 3) cell.setAccessoryType(ListCell::AccessoryType::DetailDisclosureButton);
+        if (path.row == 4) cell.setAccessoryType(ListCell::AccessoryType::Checkmark);
+    };
+    auto list = makeList();
+    std::string text = describe(*list);
+    EXPECT_NE(text.find("\"Inbox 2\" \"d2\" accessory=detail\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("accessory=detail-disclosure"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Inbox 4\" \"d4\" accessory=checkmark"), std::string::npos) << text;
+    // The info circle sits at the trailing margin (with the chevron after it for row 3).
+    auto infoAt = [&](std::size_t row, double fromRight) {
+        Rect r = list->rectForRow({0, row});
+        return list->convertPoint({r.maxX() - fromRight, r.midY()}, window.get());
+    };
+    struct Case {
+        const char* name;
+        Point at;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"row 2's info button", infoAt(2, 16 + 11), {"detail [0,2]"}},
+        {"row 3's info button", infoAt(3, 16 + 9 + 8 + 11), {"detail [0,3]"}},
+        {"row 2 away from its button", infoAt(2, 200), {"willSelect [0,2]", "didSelect [0,2]"}},
+        {"row 4's checkmark is no button", infoAt(4, 16 + 7), {"willSelect [0,4]", "didDeselect [0,2]", "didSelect [0,4]"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail->calls.clear();
+        driver->tapAt(c.at);
+        advance(1);
+        EXPECT_EQ(detail->calls, c.heard);
+    }
+    EXPECT_EQ(list->indexPathForSelectedRow(), (IndexPath{0, 4}));
+}
+
 // Whether anything in the layer tree animates.
 bool animates(const Layer& layer) {
     if (layer.hasAnimations()) return true;
