@@ -278,6 +278,13 @@ TEST_F(ListDriverTest, EachOperationWorksThroughTouchesAndDragsOrLeavesItsReason
              EXPECT_EQ(s.heard, (std::vector<std::string>{"will expand Loose"}));
              EXPECT_EQ(s.outlineSource->itemIdentifier({0, 2}), "inner");
          }},
+        {"toggleOutline twice: open, then shut", Shown::Outline,
+         [](ListDriver& d, Scene& s) { return d.toggleOutline(s.outline, {0, 0}) && d.toggleOutline(s.outline, {0, 0}); }, "",
+         [](Scene& s) {
+             EXPECT_EQ(s.heard, (std::vector<std::string>{"will expand Group", "will collapse Group"}));
+             EXPECT_EQ(s.outline->numberOfItems(0), 2u);
+             EXPECT_FALSE(s.outlineSource->snapshot("outline").isExpanded("Group"));
+         }},
         {"toggleOutline of a row without a disclosure", Shown::Outline,
          [](ListDriver& d, Scene& s) {
              EXPECT_TRUE(d.toggleOutline(s.outline, {0, 0}));
