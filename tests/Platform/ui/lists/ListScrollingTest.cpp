@@ -642,4 +642,21 @@ TEST_F(ListScrollingTest, AnImageOnlyActionDrawsItsImageOnItsColourAndAScrollClo
     EXPECT_EQ(list->contentOffset().y, 120);
 }
 
+TEST_F(ListScrollingTest, TheContentHeightAfterOneLayoutPassHoldsEveryRealisedRowsMeasuredHeight) {
+    // A short list sized to its rows for a popover: five rows estimated at 44, measuring 60 or 80,
+    // an empty table footer; one layoutIfNeeded, then the content height is read.
+    auto source = std::make_shared<ManyRows>();
+    source->rows = 5;
+    auto list = std::make_shared<ListView>(Rect{0, 0, 320, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setEstimatedRowHeight(44);
+    list->registerCell<MeasuredRow>("row");
+    list->setDataSource(source);
+    list->setTableFooterView(std::make_shared<View>());
+    window->addSubview(list);
+    list->layoutIfNeeded();
+    EXPECT_EQ(list->contentSize().height, 80 + 60 + 60 + 80 + 60);
+    EXPECT_EQ(source->measures.size(), 5u);
+}
+
 }  // namespace listscrollingtest
