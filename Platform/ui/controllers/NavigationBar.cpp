@@ -190,7 +190,14 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
     const auto& appearance = currentAppearance();
     Rect b = bounds();
     context.setFillColor(appearance.resolvedBackground());
-    context.fillRect(b);
+    // A bar at the top of its container (under the status bar) takes its background up to the
+    // container's top edge, behind the status bar.
+    double above = frame().minY();
+    auto parent = superview();
+    if (parent && above > 0 && above <= parent->safeAreaInsets().top + 0.5)
+        context.fillRect({b.minX(), b.minY() - above, b.width(), b.height() + above});
+    else
+        context.fillRect(b);
     if (auto shadow = appearance.resolvedShadow()) {
         double line = 1 / std::max(1.0, context.scale());
         context.setFillColor(*shadow);

@@ -7,6 +7,7 @@
 
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/Timer.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/gestures/PanGesture.hpp"
 #include "Platform/ui/layout/ScrollViewDelegate.hpp"
@@ -91,6 +92,7 @@ void ScrollView::setContentSize(Size size) {
     if (contentSize_ == size) return;
     contentSize_ = size;
     setNeedsLayout();
+    updateScrollIndicators();
 }
 
 void ScrollView::setContentInset(EdgeInsets inset) {
@@ -171,6 +173,7 @@ void ScrollView::moveOffset(Point offset) {
     setBounds({offset, b.size});
     // Every offset change lays the content out again (an endless list recentres there).
     setNeedsLayout();
+    updateScrollIndicators();
     auto self = shared_from_this();
     auto observers = observers_;
     for (auto& [id, observer] : observers)
@@ -187,6 +190,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
         if (!step) {
             if (timer_) timer_->invalidate(), timer_.reset();
             animating_ = decelerating_ = false;
+            updateScrollIndicators();
         }
         moveOffset(offset);
         return;
@@ -249,6 +253,7 @@ void ScrollView::tick() {
     stepOffset(moveTo_);
     bool wasDecelerating = decelerating_;
     decelerating_ = animating_ = false;
+    updateScrollIndicators();
     if (wasDecelerating) {
         if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
         didEndDeceleratingCapture().notify(*this);
@@ -263,6 +268,7 @@ void ScrollView::beginDragging() {
     decelerating_ = animating_ = false;
     dragging_ = true;
     dragStart_ = contentOffset();
+    updateScrollIndicators();
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
 }
 
@@ -301,10 +307,59 @@ void ScrollView::endDragging(Point velocity) {
     target = clamped(target);
     bool willDecelerate = target != offset;
     dragging_ = false;
+    if (!willDecelerate) updateScrollIndicators();
     if (auto d = delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
     if (!willDecelerate) return;
     if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
     animateOffset(target, true);
+}
+
+void ScrollView::updateScrollIndicators() {
+    bool scrolling = dragging_ || decelerating_ || animating_;
+    bool shown[2] = {scrolling && showsVertical_ && scrollsVertically(), scrolling && showsHorizontal_ && scrollsHorizontally()};
+    if (!shown[0] && !shown[1] && !indicators_[0] && !indicators_[1]) return;
+    Rect b = bounds();
+    EdgeInsets inset = adjustedContentInset(), safe = safeAreaInsets();
+    Point offset = b.origin, least = minimumContentOffset(), most = maximumContentOffset();
+    for (int axis = 0; axis < 2; ++axis) {
+        auto& indicator = indicators_[axis];
+        if (!shown[axis]) {
+            if (indicator) indicator->setHidden(true);
+            continue;
+        }
+        if (!indicator) {
+            indicator = std::make_shared<Layer>();
+            indicator->setName(axis == 0 ? "verticalScrollIndicator" : "horizontalScrollIndicator");
+            indicator->setBackgroundColor(Color::dynamic(Color::withWhite(0, 0.35), Color::withWhite(1, 0.35)));
+            indicator->setCornerRadius(ScrollIndicatorThickness / 2);
+            // Over every element of the content, whatever its z position.
+            indicator->setZPosition(1e9f);
+            layer()->addSublayer(indicator);
+        }
+        bool vertical = axis == 0;
+        // The track: the visible part inside the insets, less the gaps (and the other indicator).
+        double start = vertical ? b.minY() + inset.top : b.minX() + safe.left;
+        double end = vertical ? b.maxY() - inset.bottom : b.maxX() - safe.right;
+        start += ScrollIndicatorGap;
+        end -= ScrollIndicatorGap + (shown[1 - axis] ? ScrollIndicatorThickness + ScrollIndicatorGap : 0);
+        double track = std::max(0.0, end - start);
+        double visible = vertical ? b.height() : b.width();
+        double extent = vertical ? contentSize_.height + inset.top + inset.bottom : contentSize_.width + inset.left + inset.right;
+        double at = vertical ? offset.y : offset.x, low = vertical ? least.y : least.x, high = vertical ? most.y : most.x;
+        double length = extent > 0 ? track * std::min(1.0, visible / extent) : track;
+        length = std::max(length, std::min(track, ScrollIndicatorMinimumLength));
+        // Pulled past an end, it shortens by how far.
+        double over = at < low ? low - at : at > high ? at - high : 0;
+        length = std::max(std::min(track, ScrollIndicatorThickness * 2), length - over);
+        double fraction = high > low ? std::clamp((at - low) / (high - low), 0.0, 1.0) : 0;
+        double from = start + fraction * (track - length);
+        double cross = vertical ? b.maxX() - safe.right - ScrollIndicatorGap - ScrollIndicatorThickness
+                                : b.maxY() - safe.bottom - ScrollIndicatorGap - ScrollIndicatorThickness;
+        Rect frame = vertical ? Rect{cross, from, ScrollIndicatorThickness, length} : Rect{from, cross, length, ScrollIndicatorThickness};
+        indicator->setBounds({0, 0, frame.width(), frame.height()});
+        indicator->setPosition(frame.center());
+        indicator->setHidden(false);
+    }
 }
 
 bool ScrollView::scrollToTop() {

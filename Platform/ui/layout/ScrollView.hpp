@@ -4,7 +4,9 @@
 // velocity decays by the rate per millisecond: 0.998 normal, 0.99 fast), snaps to pages when
 // paging, and lays its subviews out again on every offset change. A target stays inside the
 // content unless the view bounces; where a deceleration ends is always inside it (a bouncing
-// view comes back). Main thread only.
+// view comes back). While it scrolls (a drag, a deceleration, an animated offset change) it shows
+// a scroll indicator along each axis it scrolls on whose show flag is on, drawn over its content;
+// they go as the movement ends. Main thread only.
 
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 
 namespace platform {
 
+class Layer;
 class PanGesture;
 class Timer;
 class ScrollViewDelegate;
@@ -27,6 +30,10 @@ public:
     static constexpr double DecelerationRateFast = 0.99;
     // An animated offset change.
     static constexpr double ScrollAnimationDuration = 0.3;
+    // The scroll indicators: their thickness, their gap from the edges and their shortest length.
+    static constexpr double ScrollIndicatorThickness = 3;
+    static constexpr double ScrollIndicatorGap = 3;
+    static constexpr double ScrollIndicatorMinimumLength = 36;
 
     ScrollView();
     explicit ScrollView(Rect frame);
@@ -54,9 +61,9 @@ public:
     bool scrollsToTop() const { return scrollsToTop_; }
     void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
     bool showsVerticalScrollIndicator() const { return showsVertical_; }
-    void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+    void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows, updateScrollIndicators(); }
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
-    void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+    void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows, updateScrollIndicators(); }
     KeyboardDismissMode keyboardDismissMode() const { return keyboardDismiss_; }
     void setKeyboardDismissMode(KeyboardDismissMode mode) { keyboardDismiss_ = mode; }
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -106,6 +113,8 @@ private:
     Point clamped(Point offset) const;
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
+    // Shows, places or hides the indicators for the offset and whether the view is scrolling.
+    void updateScrollIndicators();
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -131,6 +140,8 @@ private:
     double moveStart_ = 0;
     double moveMilliseconds_ = 0;
     std::vector<std::pair<std::uint64_t, std::function<void(Point)>>> observers_;
+    // Sublayers over the content (made when first shown): vertical, horizontal.
+    std::shared_ptr<Layer> indicators_[2];
     std::uint64_t nextObserver_ = 1;
 };
 

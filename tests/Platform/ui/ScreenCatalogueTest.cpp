@@ -9,6 +9,8 @@
 #include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/lists/core/ListBase.hpp"
+#include "Platform/ui/lists/core/ReusableView.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "UITestFixture.hpp"
@@ -151,6 +153,68 @@ TEST_F(ScreenCatalogueTest, EveryPresentationPageShowsItsPresentationOnPhoneAndT
             auto text = catalogue.write(name, options, (folder / "page.png").string(), &error);
             ASSERT_TRUE(text) << error.localizedDescription();
             EXPECT_NE(text->find(tablet ? c.tablet : c.phone), std::string::npos) << *text;
+        }
+    }
+}
+
+// The lists and grids in a tree, depth first.
+void collectLists(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<ListBase>>& out) {
+    if (auto list = std::dynamic_pointer_cast<ListBase>(view)) out.push_back(list);
+    for (auto& subview : view->subviews()) collectLists(subview, out);
+}
+
+TEST_F(ScreenCatalogueTest, EveryListPageBuildsOnPhoneAndTabletWithWhatItShows) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> shows;  // parts of its description
+    } cases[] = {
+        {"gallery.lists.plain", {"ListView plain sections=5 rows=[2,3,2,2,3]", "SectionIndexView [\"A\",\"C\",\"F\",\"R\",\"S\"]",
+                                 "\"Aisle displays\" \"6 lessons\" accessory=disclosure"}},
+        {"gallery.lists.grouped", {"ListView grouped sections=3 rows=[3,3,2]", "\"Name\" \"Robin Lee\""}},
+        {"gallery.lists.insetGrouped", {"ListView inset-grouped sections=3 rows=[3,3,2]", "accessory=checkmark"}},
+        {"gallery.lists.swipe", {"swipe [0,1] trailing [\"Unsave\",\"Share\"]"}},
+        {"gallery.lists.editing", {"editing circle", "ListCell [0,2] selected \"Fire safety\""}},
+        {"gallery.lists.refreshing", {"PullToRefresh \"Checking for new courses\" refreshing"}},
+        {"gallery.lists.grid", {"GridView sections=3 items=[3,4,2]"}},
+        {"gallery.lists.compositional", {"GridView sections=2 items=[4,4]", "ScrollView offset=(0,0)"}},
+        {"gallery.lists.outline", {"GridView sections=1 items=[8]", "outline=expanded"}},
+        {"gallery.lists.outline.collapsed", {"GridView sections=1 items=[3]", "outline=collapsed"}},
+        {"gallery.lists.search", {"SearchScreen presented", "SearchField \"rob\"", "\"Roberta Diaz\""}},
+        {"gallery.lists.empty", {"ListView plain sections=0 rows=[]", "Label \"No saved courses\""}},
+    };
+    auto& catalogue = ScreenCatalogue::shared();
+    std::size_t listed = 0;
+    for (auto& name : catalogue.names()) listed += name.rfind("gallery.lists.", 0) == 0;
+    EXPECT_EQ(listed, std::size(cases)) << "every list page has a case";
+    for (const auto& profile : {DeviceProfile::phone(), DeviceProfile::tablet()}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(profile.screenSize.width)));
+            app->applyProfile(profile);
+            auto page = std::make_shared<Window>();
+            page->makeKeyAndVisible();
+            ASSERT_TRUE(catalogue.build(c.name, *page));
+            driver->runUntilIdle();
+            page->layoutIfNeeded();
+            std::string text = describe(*page);
+            for (auto& part : c.shows) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+            // Its lists fill the window's width and their own cells stay inside it.
+            std::vector<std::shared_ptr<ListBase>> lists;
+            collectLists(page, lists);
+            ASSERT_FALSE(lists.empty());
+            double width = page->bounds().width();
+            for (auto& list : lists) {
+                if (list->superview() && std::dynamic_pointer_cast<ListBase>(list->superview()->superview())) continue;
+                Rect shown = list->convertRect(list->bounds(), page.get());
+                EXPECT_EQ(shown.width(), width);
+                for (auto& cell : list->subviews()) {
+                    if (!std::dynamic_pointer_cast<ReusableView>(cell) || cell->isHidden()) continue;
+                    Rect r = cell->convertRect(cell->bounds(), page.get());
+                    EXPECT_GE(r.minX(), -0.5) << describe(*cell);
+                    EXPECT_LE(r.maxX(), width + 0.5) << describe(*cell);
+                }
+            }
+            page->setHidden(true);
+            Accessibility::shared().reset();
         }
     }
 }

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ui/drawing/BitmapContext.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/lists/table/ListView.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/layout/ScrollViewDelegate.hpp"
@@ -243,6 +247,134 @@ TEST_F(ScrollViewTest, DragsAndDecelerationsGoThroughAnOverriddenOffsetSetterAnd
     EXPECT_EQ(strip->contentOffset(), (Point{400, 0}));
     advance(10);
     EXPECT_EQ(strip->contentOffset(), (Point{400, 0}));
+}
+
+// How dark the picture is at a point (0 white, 255 black), at scale 1.
+int darknessAt(const Image& picture, Point p) {
+    const std::uint8_t* px = &picture.rgba()[(std::size_t(p.y) * picture.width() + std::size_t(p.x)) * 4];
+    return 255 - (px[0] + px[1] + px[2]) / 3;
+}
+
+TEST_F(ScrollViewTest, ScrollIndicatorsAreDrawnOverTheContentWhileItScrollsAndGoAfter) {
+    // A 300 x 400 view on white content (a subview fills it): the vertical indicator runs 3 points
+    // in from the right edge, the horizontal one 3 up from the bottom.
+    struct Case {
+        const char* name;
+        Size content;
+        bool showsVertical, showsHorizontal;
+        Point drag;
+        bool vertical, horizontal;  // drawn while dragging
+    } cases[] = {
+        {"down a tall page", {300, 1600}, true, true, {0, 600}, true, false},
+        {"along a wide strip", {1200, 400}, true, true, {450, 0}, false, true},
+        {"both ways", {1200, 1600}, true, true, {450, 600}, true, true},
+        {"the vertical one turned off", {300, 1600}, false, true, {0, 600}, false, false},
+        {"the horizontal one turned off", {1200, 400}, true, false, {450, 0}, false, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<ScrollView>(Rect{0, 100, 300, 400});
+        view->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        view->setBackgroundColor(Color::white());
+        view->setContentSize(c.content);
+        view->setShowsVerticalScrollIndicator(c.showsVertical);
+        view->setShowsHorizontalScrollIndicator(c.showsHorizontal);
+        auto page = std::make_shared<View>(Rect{{0, 0}, c.content});
+        page->setBackgroundColor(Color::white());
+        view->addSubview(page);
+        window->addSubview(view);
+        driver->runUntilIdle();
+        // In the view's own picture: where each indicator's middle is, half-way along.
+        Point verticalMiddle{300 - 3 - 1.5, 200}, horizontalMiddle{150, 400 - 3 - 1.5};
+        auto at = [&](Point p) { return darknessAt(*snapshot(*view, 1), p); };
+        EXPECT_EQ(at(verticalMiddle), 0) << "nothing at rest";
+        EXPECT_EQ(at(horizontalMiddle), 0);
+        view->beginDragging();
+        view->dragTo(c.drag);
+        EXPECT_EQ(at(verticalMiddle) > 60, c.vertical) << at(verticalMiddle);
+        EXPECT_EQ(at(horizontalMiddle) > 60, c.horizontal) << at(horizontalMiddle);
+        EXPECT_EQ(at({150, 200}), 0) << "the content in the middle";
+        // Let go with speed: shown while it decelerates, gone once it rests.
+        view->endDragging({c.drag.x > 0 ? 0.5 : 0, c.drag.y > 0 ? 0.5 : 0});
+        ASSERT_TRUE(view->isDecelerating());
+        EXPECT_EQ(at(verticalMiddle) > 60, c.vertical);
+        advance(10);
+        EXPECT_FALSE(view->isDecelerating());
+        EXPECT_EQ(at(verticalMiddle), 0);
+        EXPECT_EQ(at(horizontalMiddle), 0);
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(ScrollViewTest, AScrollIndicatorIsAsLongAsTheVisibleShareOfTheContentAndFollowsTheOffset) {
+    auto view = list({300, 1600});
+    view->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    view->setBackgroundColor(Color::white());
+    // The column of the indicator: where it is dark, top to bottom.
+    auto span = [&] {
+        auto picture = snapshot(*view, 1);
+        std::optional<double> top, bottom;
+        for (double y = 0.5; y < 400; y += 1)
+            if (darknessAt(*picture, {295.5, y}) > 60) {
+                if (!top) top = y - 0.5;
+                bottom = y + 0.5;
+            }
+        return top ? std::optional<std::pair<double, double>>({*top, *bottom}) : std::nullopt;
+    };
+    // A track of 394 points (3 clear at each end), a quarter of it long.
+    struct Case {
+        double offset;
+        double top;
+    } cases[] = {{0, 3}, {600, 3 + (394 - 98.5) / 2}, {1200, 397 - 98.5}};
+    view->beginDragging();
+    for (auto& c : cases) {
+        view->dragTo({0, c.offset});
+        auto shown = span();
+        ASSERT_TRUE(shown) << c.offset;
+        EXPECT_NEAR(shown->first, c.top, 1) << c.offset;
+        EXPECT_NEAR(shown->second - shown->first, 98.5, 1) << c.offset;
+    }
+    // Pulled 60 points past the end, it shortens by as much.
+    view->dragTo({0, 1260});
+    auto pulled = span();
+    ASSERT_TRUE(pulled);
+    EXPECT_NEAR(pulled->second - pulled->first, 98.5 - 60, 1);
+    EXPECT_NEAR(pulled->second, 397, 1);
+    view->endDragging({0, 0});
+    advance(10);
+    EXPECT_FALSE(span()) << "gone at rest";
+}
+
+TEST_F(ScrollViewTest, AListShowsItsScrollIndicatorOverItsRowsWhileADragMovesIt) {
+    auto list = std::make_shared<ListView>(Rect{0, 100, 300, 400});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setBackgroundColor(Color::white());
+    struct Rows : ListViewDataSource {
+        std::size_t numberOfRows(ListView&, std::size_t) override { return 100; }
+        std::shared_ptr<ListCell> cellForRow(ListView& list, const IndexPath& path) override {
+            auto cell = list.dequeueReusableCell("row", path);
+            cell->setBackgroundColor(Color::white());
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    list->registerCell<ListCell>("row");
+    list->setRowHeight(40);
+    list->setDataSource(rows);
+    window->addSubview(list);
+    driver->runUntilIdle();
+    auto at = [&](Point p) { return darknessAt(*snapshot(*list, 1), p); };
+    // 4 000 points of rows: a 39.4-point indicator, a tenth of the way down after 360 points.
+    Point indicator{295.5, 3 + (394 - 39.4) * 360 / 3600 + 20};
+    EXPECT_EQ(at(indicator), 0);
+    driver->drag(list, {0, 360}, {0, 0});
+    EXPECT_EQ(at(indicator), 0) << "let go without speed: gone";
+    list->beginDragging();
+    list->dragTo({0, 10});
+    list->dragTo({0, 0});
+    EXPECT_GT(at(indicator), 60) << "over the rows, mid-drag";
+    list->endDragging({0, 0});
+    EXPECT_EQ(at(indicator), 0);
 }
 
 }  // namespace ui_scrollviewtest

@@ -1,7 +1,8 @@
 #pragma once
 // A controller whose view is a grid placed by the layout it is given ("GridScreen"). It is the
 // grid's data source and delegate (override their operations), holds the grid's refresh control,
-// turns editing on and off with the grid, and deselects the selected items as it appears again
+// turns editing on and off with the grid (setEditing, and the edit button item that toggles it),
+// and deselects the selected items as it appears again
 // (clearsSelectionOnViewWillAppear). Main thread only.
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 namespace platform {
 
+class BarButtonItem;
 class RefreshControl;
 
 class GridViewController : public ViewController, public GridViewDataSource, public GridViewDelegate {
@@ -27,6 +29,8 @@ public:
     void setRefreshControl(std::shared_ptr<RefreshControl> control);
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);
+    // "Edit", "Done" while editing; a tap toggles editing, animated.
+    std::shared_ptr<BarButtonItem> editButtonItem();
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -38,6 +42,7 @@ private:
     std::shared_ptr<GridLayout> layout_;
     bool clearsSelection_ = true;
     bool editing_ = false;
+    std::shared_ptr<BarButtonItem> editItem_;
 };
 
 }  // namespace platform

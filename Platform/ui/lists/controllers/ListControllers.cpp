@@ -82,6 +82,19 @@ void GridViewController::setRefreshControl(std::shared_ptr<RefreshControl> contr
 void GridViewController::setEditing(bool editing, bool animated) {
     editing_ = editing;
     gridView()->setEditing(editing, animated);
+    if (editItem_) editItem_->setTitle(editing ? "Done" : "Edit");
+}
+
+std::shared_ptr<BarButtonItem> GridViewController::editButtonItem() {
+    if (!editItem_) {
+        std::weak_ptr<Object> weak = weak_from_this();
+        editItem_ = std::make_shared<BarButtonItem>(editing_ ? "Done" : "Edit", BarButtonItem::Style::Plain, nullptr,
+                                                    Action("toggleEditing", [weak](Object*, const Event*) {
+                                                        if (auto me = std::static_pointer_cast<GridViewController>(weak.lock()))
+                                                            me->setEditing(!me->isEditing(), true);
+                                                    }));
+    }
+    return editItem_;
 }
 
 void GridViewController::viewWillAppear(bool animated) {

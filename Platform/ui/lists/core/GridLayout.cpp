@@ -33,9 +33,14 @@ bool GridLayout::shouldInvalidateLayoutForBoundsChange(const Rect& newBounds) {
 }
 
 void GridLayout::invalidateLayout() {
+    // Inside prepareLayout the mark waits for the pass of the next turn (ListBase::prepareIfNeeded
+    // asks for it), so the pass never recurses.
+    if (preparing_) {
+        invalidNextTurn_ = true;
+        return;
+    }
     invalid_ = true;
-    // Inside prepareLayout the mark waits for the next pass.
-    if (host_ && !preparing_) host_->setNeedsLayout();
+    if (host_) host_->setNeedsLayout();
 }
 
 void GridLayout::registerDecorationView(DecorationFactory factory, std::string kind) {

@@ -107,6 +107,8 @@ private:
     ListBase* host_ = nullptr;
     bool invalid_ = true;
     bool preparing_ = false;
+    // Invalidated inside prepareLayout: the next turn's pass prepares it again.
+    bool invalidNextTurn_ = false;
     std::map<std::string, DecorationFactory, std::less<>> decorations_;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
@@ -319,6 +320,15 @@ bool ListBase::prepareIfNeeded() {
     layout.preparing_ = true;
     layout.prepareLayout();
     layout.preparing_ = false;
+    if (std::exchange(layout.invalidNextTurn_, false)) {
+        // Invalidated while preparing: one pass in the next turn, never one inside this.
+        DispatchQueue::main()->async([weak = weak_from_this()] {
+            auto me = std::static_pointer_cast<ListBase>(weak.lock());
+            if (!me) return;
+            me->activeLayout().invalid_ = true;
+            me->setNeedsLayout();
+        });
+    }
     setContentSize(layout.collectionViewContentSize());
     syncShelves();
     return true;
@@ -393,7 +403,7 @@ void ListBase::realiseNow() {
         }
         std::erase_if(wanted, [&](auto& w) { return !realised_.count(w.first); });
         if (!moved) break;
-        auto before = anchor();
+        auto before = anchor(wanted);
         layout.invalid_ = true;
         prepareIfNeeded();
         shiftForAnchor(before);
@@ -542,12 +552,13 @@ void ListBase::updateDisplayed() {
     for (auto& [view, key] : appearing) elementWillDisplay(*view, key.category, key.kind, key.path);
 }
 
-std::optional<std::pair<ListBase::ElementKey, Rect>> ListBase::anchor() const {
+std::optional<std::pair<ListBase::ElementKey, Rect>> ListBase::anchor(
+    const std::vector<std::pair<ElementKey, std::shared_ptr<LayoutAttributes>>>& wanted) const {
     Rect visible = bounds();
     std::optional<std::pair<ElementKey, Rect>> best;
-    for (auto& [key, element] : realised_) {
-        if (key.category != ElementCategory::Cell || !element.attributes) continue;
-        Rect f = element.attributes->frame();
+    for (auto& [key, attributes] : wanted) {
+        if (key.category != ElementCategory::Cell || !attributes) continue;
+        Rect f = attributes->frame();
         if (!visible.intersects(f)) continue;
         if (!best || f.minY() < best->second.minY() || (f.minY() == best->second.minY() && f.minX() < best->second.minX()))
             best = std::make_pair(key, f);
@@ -749,9 +760,11 @@ Point ListBase::offsetShowing(const Rect& frame, unsigned position) {
     else if (position & ScrollPosition::Right) offset.x = frame.maxX() + inset.right - b.width();
     if ((position & (ScrollPosition::Top | ScrollPosition::CenteredVertically | ScrollPosition::Bottom)) == 0 &&
         (position & (ScrollPosition::Left | ScrollPosition::CenteredHorizontally | ScrollPosition::Right)) == 0) {
-        // No position: the least movement that shows it.
+        // No position: the least movement that shows it, on each axis.
         if (frame.minY() < offset.y + inset.top) offset.y = frame.minY() - inset.top;
         else if (frame.maxY() > offset.y + b.height() - inset.bottom) offset.y = frame.maxY() + inset.bottom - b.height();
+        if (frame.minX() < offset.x + inset.left) offset.x = frame.minX() - inset.left;
+        else if (frame.maxX() > offset.x + b.width() - inset.right) offset.x = frame.maxX() + inset.right - b.width();
     }
     Point least = minimumContentOffset(), most = maximumContentOffset();
     return {std::clamp(offset.x, least.x, most.x), std::clamp(offset.y, least.y, most.y)};

@@ -278,7 +278,10 @@ private:
     void place(Realised& element, const std::shared_ptr<LayoutAttributes>& attributes, bool fresh);
     void orderElements();
     void updateDisplayed();
-    std::optional<std::pair<ElementKey, Rect>> anchor() const;
+    // The topmost cell meeting the visible bounds among the attributes of this pass (the cells
+    // realised in it too, not yet placed), and its frame.
+    std::optional<std::pair<ElementKey, Rect>> anchor(
+        const std::vector<std::pair<ElementKey, std::shared_ptr<LayoutAttributes>>>& wanted) const;
     void shiftForAnchor(const std::optional<std::pair<ElementKey, Rect>>& anchor);
     void failBatch(const Error& error, std::function<void(bool)> completion);
     [[nodiscard]] std::optional<Error> commit(const BatchUpdate& update, std::function<void(bool)> completion);

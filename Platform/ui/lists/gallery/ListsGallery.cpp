@@ -530,6 +530,8 @@ void flowGridScreen(Window& window) {
         std::make_shared<GalleryGridScreen>(layout, badgeSections(), columnsFor(window.bounds().width(), window.traitCollection()));
     showInNavigation(window, screen, "Badges");
     screen->gridView()->setDelegate(screen);
+    // The first card clear of the bar, as the cards are of each other.
+    screen->gridView()->setContentInset({16, 0, 0, 0});
 }
 
 void compositionalScreen(Window& window) {

@@ -194,10 +194,10 @@ void GridListCell::applyLayoutAttributes(const LayoutAttributes& attributes) {
     }
     separator_->setHidden(!list->separator.bottomVisible);
     topSeparator_->setHidden(!list->separator.topVisible);
-    if (list->separator.color) {
-        separator_->setBackgroundColor(*list->separator.color);
-        topSeparator_->setBackgroundColor(*list->separator.color);
-    }
+    // A row without a colour of its own takes the default again (the cell may have served one).
+    Color line = list->separator.color.value_or(SystemColor::separator());
+    separator_->setBackgroundColor(line);
+    topSeparator_->setBackgroundColor(line);
     separatorInsets_ = list->separator.insets;
     if (!rowBackground_) {
         rowBackground_ = std::make_shared<View>();

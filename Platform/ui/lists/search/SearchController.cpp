@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
@@ -11,6 +12,7 @@
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/ViewAnimationContext.hpp"
 #include "Platform/ui/lists/core/ListBase.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform {
 
@@ -22,8 +24,11 @@ constexpr double fieldHeight = 56;
 class SearchDimmingView : public View {
 public:
     explicit SearchDimmingView(std::function<void()> tapped) : tapped_(std::move(tapped)) {
+        auto& registry = ClassRegistry::shared();
+        if (!registry.contains("SearchDimmingView")) registry.registerClass("SearchDimmingView", "View");
         setBackgroundColor(Color{0, 0, 0, 0.25});
     }
+    std::string_view className() const override { return "SearchDimmingView"; }
     void touchesBegan(const TouchSet&, const Event&) override {}
     void touchesEnded(const TouchSet&, const Event&) override {
         auto self = shared_from_this();
@@ -77,6 +82,10 @@ void SearchController::loadView() {
     auto view = std::make_shared<View>();
     view->setBackgroundColor(obscures_ ? std::optional<Color>(SystemColor::systemBackground()) : std::nullopt);
     setView(view);
+    // Behind the status bar above the field, in the field's colour, while the field is here.
+    band_ = std::make_shared<View>();
+    band_->setHidden(true);
+    view->addSubview(band_);
     if (results_) {
         addChild(results_);
         view->addSubview(results_->view());
@@ -89,13 +98,26 @@ void SearchController::viewDidLayoutSubviews() {
     if (!view) return;
     Rect b = view->bounds();
     double top = view->safeAreaInsets().top;
-    if (bar_->superview() == view) bar_->setFrame({0, top, b.width(), fieldHeight});
+    bool here = bar_->superview() == view;
+    if (here) bar_->setFrame({0, top, b.width(), fieldHeight});
+    if (band_) {
+        bool shows = here && top > 0 && bar_->searchBarStyle() != SearchField::Style::Minimal && !bar_->backgroundImage();
+        band_->setHidden(!shows);
+        band_->setBackgroundColor(bar_->barTintColor().value_or(SystemColor::secondarySystemBackground()));
+        band_->setFrame({0, 0, b.width(), top});
+    }
     if (results_) results_->view()->setFrame({0, top + fieldHeight, b.width(), std::max(0.0, b.height() - top - fieldHeight)});
 }
 
 std::shared_ptr<ViewController> SearchController::host() const {
     for (auto v = bar_->superview(); v; v = v->superview())
-        if (auto controller = std::dynamic_pointer_cast<ViewController>(v->owningController())) return controller;
+        if (auto controller = std::dynamic_pointer_cast<ViewController>(v->owningController())) {
+            // In a navigation bar: the screen whose navigation item holds the field.
+            if (auto* navigation = dynamic_cast<NavigationController*>(controller.get()))
+                if (auto top = navigation->topViewController(); top && top->navigationItem()->searchController().get() == this)
+                    return top;
+            return controller;
+        }
     return nullptr;
 }
 
@@ -137,6 +159,10 @@ void SearchController::activate() {
         homeFrame_ = bar_->frame();
         bool editing = bar_->searchTextField()->isFirstResponder();
         presenting_ = true;
+        // Over the nearest parent that defines the presentation context, else full screen.
+        bool context = false;
+        for (auto c = presenter; c && !context; c = c->parent()) context = c->definesPresentationContext();
+        setModalPresentationStyle(context ? ModalPresentationStyle::OverCurrentContext : ModalPresentationStyle::FullScreen);
         view()->addSubview(bar_);
         if (editing) (void)bar_->searchTextField()->becomeFirstResponder();
         presenter->present(self, animated, [weak = std::weak_ptr<SearchController>(self)] {
@@ -147,7 +173,9 @@ void SearchController::activate() {
     }
     // No screen of its own: the app's list shows the results, dimmed while the text is empty.
     if (obscures_) showDimming(true);
-    if (hidesBar_ && presenter && !dynamic_cast<NavigationController*>(presenter.get()))
+    bool inNavigationBar = false;
+    for (auto v = bar_->superview(); v && !inNavigationBar; v = v->superview()) inNavigationBar = dynamic_cast<NavigationBar*>(v.get());
+    if (hidesBar_ && presenter && !inNavigationBar && !dynamic_cast<NavigationController*>(presenter.get()))
         if (auto navigation = presenter->navigationController(); navigation && !navigation->isNavigationBarHidden()) {
             navigation->setNavigationBarHidden(true, animated);
             hidBar_ = true;

@@ -5,9 +5,10 @@
 // item (under the title) or as a list's table header view, wherever the app puts it.
 //
 // Activation (the field begins editing, or setActive(true)): will-present, the updater, then with
-// a results controller the search screen is presented (ViewController::present, full screen and
-// cross-dissolving: the field moves up into it, above the results, until the dismissal puts it
-// back); without one nothing is presented and the app's own list shows the results, dimmed until
+// a results controller the search screen is presented (ViewController::present, cross-dissolving:
+// over the nearest parent of the field's screen that defines the presentation context, over
+// current context, else full screen; the field moves up into it, above the results, until the
+// dismissal puts it back); without one nothing is presented and the app's own list shows the results, dimmed until
 // there is text when the controller obscures the background. Then did-present. Cancel: the text
 // empties, the updater hears it, will-dismiss, the dismissal, did-dismiss.
 //
@@ -77,6 +78,7 @@ private:
     std::size_t homeIndex_ = 0;
     Rect homeFrame_;
     std::shared_ptr<View> dimming_;
+    std::shared_ptr<View> band_;
 };
 
 }  // namespace platform

@@ -7,9 +7,11 @@
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/Touch.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/geometry/Path.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/Font.hpp"
@@ -22,14 +24,35 @@ constexpr double sideMargin = 16;
 constexpr double verticalPadding = 11;
 constexpr double accessoryGap = 8;
 
-// The drawn accessory: chevron, checkmark, info button or both. Prints nothing of its own.
+// The drawn accessory: chevron, checkmark, info button or both. Prints nothing of its own. The
+// info button takes its own touches (the rest of the row's stay the row's): a touch that ends on
+// it tells the list's delegate, and selects nothing.
 class CellAccessoryDrawing : public View {
 public:
     explicit CellAccessoryDrawing(ListCell::AccessoryType type) : type_(type) {
-        setUserInteractionEnabled(false);
+        setUserInteractionEnabled(hasButton());
         setBackgroundColor(Color::clear());
     }
     std::string_view className() const override { return "View"; }
+    bool pointInside(Point point, const Event*) const override {
+        // The info circle with a little room around it.
+        return hasButton() && point.x >= -6 && point.x <= 28 && point.y >= bounds().minY() && point.y <= bounds().maxY();
+    }
+    void touchesBegan(const TouchSet&, const Event&) override {}
+    void touchesMoved(const TouchSet&, const Event&) override {}
+    void touchesCancelled(const TouchSet&, const Event&) override {}
+    void touchesEnded(const TouchSet& touches, const Event& event) override {
+        if (touches.empty() || !pointInside(touches.front()->locationInView(this), &event)) return;
+        ListCell* cell = nullptr;
+        for (auto v = superview(); v; v = v->superview()) {
+            if (!cell) cell = dynamic_cast<ListCell*>(v.get());
+            if (auto* list = dynamic_cast<ListView*>(v.get()); list && cell) {
+                auto keep = list->shared_from_this();
+                list->accessoryButtonTapped(*cell);
+                return;
+            }
+        }
+    }
     static double widthOf(ListCell::AccessoryType type) {
         switch (type) {
             case ListCell::AccessoryType::None: return 0;
@@ -86,6 +109,9 @@ public:
     }
 
 private:
+    bool hasButton() const {
+        return type_ == ListCell::AccessoryType::DetailButton || type_ == ListCell::AccessoryType::DetailDisclosureButton;
+    }
     ListCell::AccessoryType type_;
 };
 

@@ -84,6 +84,13 @@ ListView::ListView(Rect frame, Style style) : ListBase(frame), style_(style) {
     setBackgroundColor(style == Style::Plain ? SystemColor::systemBackground() : SystemColor::systemGroupedBackground());
 }
 
+void ListView::accessoryButtonTapped(ListCell& cell) {
+    ui_detail::requireMainThread("ListView::accessoryButtonTapped");
+    auto path = cell.representedIndexPath();
+    if (!path || cellForRow(*path).get() != &cell) return;
+    if (auto d = delegate()) d->accessoryButtonTapped(*this, *path);
+}
+
 ListView::~ListView() {
     if (layout_) layout_->host_ = nullptr;
 }

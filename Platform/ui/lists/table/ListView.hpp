@@ -127,6 +127,9 @@ public:
     void setEditing(bool editing, bool animated) override;
 
     void scrollToRow(const IndexPath& path, unsigned position, bool animated);
+    // A tap on a realised cell's detail button (the cell's own, it calls this): the delegate's
+    // accessoryButtonTapped with its path; nothing is selected.
+    void accessoryButtonTapped(ListCell& cell);
     // Geometry in the list's content coordinates.
     Rect rectForRow(const IndexPath& path);
     Rect rectForSection(std::size_t section);

@@ -210,12 +210,14 @@ bool ListDriver::tapIndexTitle(const std::shared_ptr<ListView>& list, const std:
     auto it = std::find(titles.begin(), titles.end(), title);
     if (it == titles.end()) return fail("the index has no title \"" + title + "\"");
     auto rect = strip->rectForTitle(std::size_t(it - titles.begin()));
+    if (!rect || !strip->window() || strip->isHidden()) return fail("the index title \"" + title + "\" is not on screen");
     driver_.tapAt(strip->convertPoint(rect->center(), strip->window().get()));
     return true;
 }
 
 bool ListDriver::scrollOrthogonal(const std::shared_ptr<GridView>& grid, std::size_t section, double by) {
-    auto shelf = grid ? grid->orthogonalScrollView(section) : nullptr;
+    if (!grid || !grid->window()) return fail("the grid is not in a window");
+    auto shelf = grid->orthogonalScrollView(section);
     if (!shelf) return fail("section " + std::to_string(section) + " does not scroll sideways");
     driver_.drag(shelf, {by, 0}, {0, 0});
     driver_.advance(3);

@@ -187,4 +187,82 @@ TEST_F(CompositionalLayoutTest, AReplacedConfigurationChangesTheSpacingAfterInva
     EXPECT_EQ(grid->orthogonalScrollView(1)->frame().minY(), 262);
 }
 
+TEST_F(CompositionalLayoutTest, NestedGroupsFractionalHeightsASidewaysConfigurationAndAnEmptyShelfPlaceWhereTheySay) {
+    using D = LayoutDimension;
+    auto half = LayoutItem::withSize({D::fractionalWidth(1), D::fractionalHeight(0.5)});
+    auto tall = LayoutItem::withSize({D::fractionalWidth(0.5), D::fractionalHeight(1)});
+    auto column = LayoutGroup::vertical({D::fractionalWidth(0.5), D::fractionalHeight(1)}, half, 2);
+    column.interItemSpacing = 10;
+    auto mosaic = LayoutGroup::horizontal({D::fractionalWidth(1), D::absolute(200)}, {tall, column.shared()});
+    auto full = LayoutItem::withSize({D::fractionalWidth(1), D::fractionalHeight(1)});
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> counts;
+        std::function<std::optional<LayoutSection>(std::size_t)> section;
+        CompositionalConfiguration configuration;
+        std::vector<std::pair<IndexPath, Rect>> frames;
+        Size content;
+        std::size_t shelves;
+    } cases[] = {
+        {"a tall item beside a column of two, repeated",
+         {5},
+         [&](std::size_t) { return std::optional<LayoutSection>(LayoutSection(mosaic)); },
+         {},
+         {{{0, 0}, {0, 0, 187.5, 200}}, {{0, 1}, {187.5, 0, 187.5, 95}}, {{0, 2}, {187.5, 105, 187.5, 95}},
+          {{0, 3}, {0, 200, 187.5, 200}}, {{0, 4}, {187.5, 200, 187.5, 95}}},
+         {375, 400},
+         0},
+        {"sections side by side in a sideways strip",
+         {3, 2},
+         [&](std::size_t) {
+             LayoutSection section(LayoutGroup::horizontal({D::absolute(150), D::fractionalHeight(1)}, {full}));
+             section.interGroupSpacing = 5;
+             section.contentInsets = {20, 8, 20, 8};
+             return std::optional<LayoutSection>(section);
+         },
+         {12, CompositionalConfiguration::ScrollDirection::Horizontal},
+         {{{0, 0}, {8, 20, 150, 560}}, {{0, 2}, {318, 20, 150, 560}}, {{1, 0}, {496, 20, 150, 560}}, {{1, 1}, {651, 20, 150, 560}}},
+         {809, 600},
+         0},
+        {"an empty shelf between two rows: its insets only, no scroll view",
+         {1, 0, 1},
+         [&](std::size_t index) {
+             LayoutSection section(LayoutGroup::horizontal({D::fractionalWidth(1), D::absolute(50)}, {full}));
+             if (index == 1) {
+                 section = LayoutSection(LayoutGroup::horizontal({D::fractionalWidth(0.4), D::estimated(1)}, {full}));
+                 section.orthogonalScrolling = LayoutSection::OrthogonalScrolling::Continuous;
+                 section.contentInsets = {6, 0, 6, 0};
+             }
+             return std::optional<LayoutSection>(section);
+         },
+         {},
+         {{{0, 0}, {0, 0, 375, 50}}, {{2, 0}, {0, 62, 375, 50}}},
+         {375, 112},
+         0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->counts = c.counts;
+        source->heightFor = nullptr;
+        auto made = std::make_shared<CompositionalLayout>(
+            [&c](std::size_t index, const LayoutEnvironment&) { return c.section(index); }, c.configuration);
+        auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, made);
+        grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        grid->registerCell<CountingCell>("cell");
+        grid->setDataSource(source);
+        window->addSubview(grid);
+        driver->runUntilIdle();
+        for (auto& [path, frame] : c.frames) {
+            auto attributes = made->layoutAttributesForItem(path);
+            ASSERT_TRUE(attributes) << path.description();
+            EXPECT_EQ(attributes->frame(), frame) << path.description();
+        }
+        EXPECT_EQ(grid->contentSize(), c.content);
+        std::size_t shelves = 0;
+        for (std::size_t s = 0; s < c.counts.size(); ++s) shelves += grid->orthogonalScrollView(s) != nullptr;
+        EXPECT_EQ(shelves, c.shelves);
+        grid->removeFromSuperview();
+    }
+}
+
 }  // namespace compositionaltest

@@ -3,13 +3,26 @@
 #include <algorithm>
 #include <map>
 
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
 #include "Platform/ui/lists/diffable/ListDiffableDataSource.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
+#include "Platform/ui/lists/testing/ListDriver.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 #include "tests/Platform/ui/lists/ListFixtures.hpp"
+
+// An identifier with an equality of its own: the lesson's id, whatever its title says.
+struct Lesson {
+    int id;
+    std::string title;
+    bool operator==(const Lesson& other) const { return id == other.id; }
+};
+template <>
+struct std::hash<Lesson> {
+    std::size_t operator()(const Lesson& lesson) const noexcept { return std::hash<int>{}(lesson.id); }
+};
 
 namespace diffabletest {
 
@@ -234,6 +247,65 @@ TEST_F(DiffableGridTest, ACollapsedOutlineShowsItsRootAndADisclosureTapRunsWillE
     EXPECT_EQ(grid->numberOfItems(1), 1u);
 }
 
+TEST_F(DiffableGridTest, AReconfiguredItemKeepsItsCellWithoutADequeueAndAReloadedSectionIsAskedForItsHeaderAgain) {
+    // The provider labels each item with its current title; the header of each section counts.
+    std::map<std::string, std::string> titles{{"A", "Alpha"}, {"B", "Bravo"}, {"C", "Charlie"}, {"D", "Delta"}};
+    int made = 0, provided = 0;
+    std::map<std::size_t, int> headers;
+    grid->registerCell("titled", [&made] {
+        ++made;
+        return std::make_shared<CountingCell>();
+    });
+    auto titled = GridDiffableDataSource<std::string, std::string>::make(
+        grid, [&](GridView& g, const IndexPath& path, const std::string& item) {
+            ++provided;
+            auto cell = std::dynamic_pointer_cast<CountingCell>(g.dequeueReusableCell("titled", path));
+            cell->label->setText(titles[item]);
+            return std::static_pointer_cast<GridCell>(cell);
+        });
+    auto flow = std::static_pointer_cast<FlowLayout>(grid->collectionViewLayout());
+    flow->setHeaderReferenceSize({375, 30});
+    grid->registerSupplementaryView<ReusableView>(GridView::ElementKindSectionHeader, "header");
+    titled->supplementaryViewProvider = [&](GridView& g, const std::string& kind, const IndexPath& path) {
+        ++headers[path.section];
+        return g.dequeueReusableSupplementaryView(kind, "header", path);
+    };
+    titled->apply(snapshotOf({{"first", {"A", "B"}}, {"second", {"C", "D"}}}), false);
+    driver->runUntilIdle();
+    auto label = [&](IndexPath path) { return *std::static_pointer_cast<CountingCell>(grid->cellForItem(path))->label->text(); };
+    auto b = std::static_pointer_cast<CountingCell>(grid->cellForItem({0, 1}));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(made, 4);
+
+    // Reconfigured: the same cell back to the provider, not through the pool.
+    titles["B"] = "Bravo 2";
+    made = provided = 0;
+    headers.clear();
+    auto snapshot = titled->snapshot();
+    snapshot.reconfigureItems({"B"});
+    titled->apply(snapshot, true);
+    advance(1);
+    EXPECT_EQ(grid->cellForItem({0, 1}), b);
+    EXPECT_EQ(label({0, 1}), "Bravo 2");
+    EXPECT_EQ(b->reuses, 0) << "no prepareForReuse";
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(provided, 1) << "only B";
+    EXPECT_TRUE(headers.empty());
+
+    // A reloaded section: its header and its items asked again, the other section left alone.
+    titles["C"] = "Charlie 2";
+    titles["A"] = "Alpha 2";
+    provided = 0;
+    snapshot = titled->snapshot();
+    snapshot.reloadSections({"second"});
+    titled->apply(snapshot, true);
+    advance(1);
+    EXPECT_EQ(headers, (std::map<std::size_t, int>{{1, 1}}));
+    EXPECT_EQ(provided, 2);
+    EXPECT_EQ(label({1, 0}), "Charlie 2");
+    EXPECT_EQ(label({0, 0}), "Alpha") << "not reloaded";
+}
+
 // A list of 60-point rows from a diffable source, restored to a remembered offset after a refresh.
 class DiffableListTest : public UITest {};
 
@@ -280,6 +352,87 @@ TEST_F(DiffableListTest, ANonAnimatedApplyThenTheRememberedOffsetInTheCompletion
     EXPECT_EQ(after, before);
     // No jump on the way: the apply left the offset alone and the completion set it once.
     EXPECT_EQ(seen, (std::vector<double>{list->contentOffset().y}));
+}
+
+// Titles from the snapshot's sections and deletes by swipe, committed into a new snapshot applied
+// with the source's default animation.
+class TitledSource : public ListDiffableDataSource<std::string, std::string> {
+public:
+    using ListDiffableDataSource::ListDiffableDataSource;
+    std::optional<std::string> titleForHeader(ListView&, std::size_t section) override {
+        return snapshot().sectionIdentifiers().at(section);
+    }
+    bool commitsEditing() const override { return true; }
+    void commitEditingStyle(ListView&, EditingStyle, const IndexPath& path) override {
+        auto next = snapshot();
+        next.deleteItems({*itemIdentifier(path)});
+        apply(next, true);
+    }
+};
+
+TEST_F(DiffableListTest, ASubclassGivesTitlesAndCommitsDeletesThatLeaveWithItsDefaultAnimation) {
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setRowHeight(50);
+    list->setSectionHeaderHeight(30);
+    list->registerCell<ListCell>("row");
+    auto source = std::make_shared<TitledSource>(*list, [](ListView& l, const IndexPath& path, const std::string& item) {
+        auto cell = l.dequeueReusableCell("row", path);
+        cell->textLabel()->setText(item);
+        return cell;
+    });
+    list->setDataSource(source);
+    source->setDefaultRowAnimation(RowAnimation::Top);
+    EXPECT_EQ(source->defaultRowAnimation(), RowAnimation::Top);
+    window->addSubview(list);
+    source->apply(snapshotOf({{"Today", {"one", "two", "three"}}, {"Earlier", {"four"}}}), false);
+    driver->runUntilIdle();
+    std::string text = describe(*list);
+    EXPECT_NE(text.find("header [0] \"Today\""), std::string::npos) << text;
+    EXPECT_NE(text.find("header [1] \"Earlier\""), std::string::npos) << text;
+    // A trailing swipe gives Delete; the tap commits; the row leaves upwards.
+    auto leaving = list->cellForRow({0, 1});
+    ASSERT_TRUE(leaving);
+    Rect was = leaving->frame();
+    ListDriver lists(*driver);
+    ASSERT_TRUE(lists.swipeRow(list, {0, 1}, SwipeEdge::Trailing)) << lists.lastFailure();
+    ASSERT_TRUE(lists.tapSwipeAction(list, "Delete")) << lists.lastFailure();
+    advance(ListBase::UpdateDuration / 2);
+    EXPECT_LT(leaving->layer()->presentation()->frame().minY(), was.minY()) << "on its way up";
+    advance(1);
+    EXPECT_EQ(source->snapshot().itemIdentifiers(), (std::vector<std::string>{"one", "three", "four"}));
+    EXPECT_EQ(list->numberOfRows(0), 2u);
+    EXPECT_EQ(*list->cellForRow({0, 1})->textLabel()->text(), "three");
+}
+
+TEST_F(DiffableGridTest, AnIdentifierTypesOwnEqualityDecidesWhatStaysAndWhatIsNew) {
+    grid->registerCell<CountingCell>("lesson");
+    auto lessons = GridDiffableDataSource<std::string, Lesson>::make(
+        grid, [](GridView& g, const IndexPath& path, const Lesson& lesson) {
+            auto cell = std::dynamic_pointer_cast<CountingCell>(g.dequeueReusableCell("lesson", path));
+            cell->label->setText(lesson.title);
+            return std::static_pointer_cast<GridCell>(cell);
+        });
+    auto snapshotWith = [](std::vector<Lesson> items) {
+        DiffableSnapshot<std::string, Lesson> s;
+        s.appendSections({"s"});
+        s.appendItems(items);
+        return s;
+    };
+    lessons->apply(snapshotWith({{1, "Cash"}, {2, "Stock"}}), false);
+    driver->runUntilIdle();
+    auto first = grid->cellForItem({0, 0}), second = grid->cellForItem({0, 1});
+    // The same ids under new titles are the same items: nothing leaves or comes, nothing is asked
+    // again (the app reloads or reconfigures what it wants redrawn); a new id is a new item.
+    lessons->apply(snapshotWith({{1, "Cash, renamed"}, {3, "Stock"}}), true);
+    advance(1);
+    EXPECT_EQ(grid->cellForItem({0, 0}), first) << "id 1 stays";
+    EXPECT_EQ(*std::static_pointer_cast<CountingCell>(first)->label->text(), "Cash");
+    EXPECT_EQ(lessons->indexPath(Lesson{1, "any title"}), (IndexPath{0, 0}));
+    EXPECT_FALSE(lessons->indexPath(Lesson{2, "Stock"})) << "id 2 went";
+    EXPECT_EQ(lessons->itemIdentifier({0, 1})->id, 3);
+    EXPECT_EQ(*std::static_pointer_cast<CountingCell>(grid->cellForItem({0, 1}))->label->text(), "Stock");
+    (void)second;
 }
 
 }  // namespace diffabletest

@@ -150,6 +150,7 @@ public:
     std::vector<std::string> calls;
     std::function<std::optional<platform::IndexPath>(const platform::IndexPath&)> redirect;
     std::function<std::shared_ptr<platform::SwipeActionsConfiguration>(const platform::IndexPath&)> trailing;
+    std::function<std::shared_ptr<platform::SwipeActionsConfiguration>(const platform::IndexPath&)> leading;
     std::optional<platform::IndexPath> willSelectRow(platform::ListView&, const platform::IndexPath& path) override {
         calls.push_back("willSelect " + path.description());
         return redirect ? redirect(path) : std::optional<platform::IndexPath>(path);
@@ -163,6 +164,10 @@ public:
     std::shared_ptr<platform::SwipeActionsConfiguration> trailingSwipeActions(platform::ListView&,
                                                                               const platform::IndexPath& path) override {
         return trailing ? trailing(path) : nullptr;
+    }
+    std::shared_ptr<platform::SwipeActionsConfiguration> leadingSwipeActions(platform::ListView&,
+                                                                             const platform::IndexPath& path) override {
+        return leading ? leading(path) : nullptr;
     }
 };
 

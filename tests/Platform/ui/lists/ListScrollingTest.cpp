@@ -4,10 +4,18 @@
 #include <map>
 
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controls/ActivityIndicatorView.hpp"
+#include "Platform/ui/lists/testing/ListDriver.hpp"
+#include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/lists/controllers/ListViewController.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/lists/refresh/RefreshControl.hpp"
+#include "Platform/ui/drawing/BitmapContext.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
+#include "tests/Platform/ui/LogLines.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 #include "tests/Platform/ui/lists/ListFixtures.hpp"
 
@@ -88,6 +96,9 @@ TEST_F(ListScrollingTest, AnEstimatedListMeasuresEachRealisedRowOnceAndRowsMeasu
     list->setDataSource(fresh);
     list->setContentOffset({0, 30000});
     driver->runUntilIdle();
+    // The jump measured the rows that landed in view and a screen of margin around them; the
+    // steps go past that margin, measuring rows above as they come.
+    int stepsMeasuring = 0;
     for (int step = 0; step < 8; ++step) {
         auto [path, y] = anchorOf(*list);
         std::size_t measuredBefore = fresh->measures.size();
@@ -95,7 +106,236 @@ TEST_F(ListScrollingTest, AnEstimatedListMeasuresEachRealisedRowOnceAndRowsMeasu
         driver->runUntilIdle();
         ASSERT_TRUE(list->cellForRow(path));
         EXPECT_EQ(list->cellForRow(path)->frame().minY() - list->contentOffset().y, y + 150) << "step " << step;
-        EXPECT_GT(fresh->measures.size(), measuredBefore) << "rows above were measured at step " << step;
+        stepsMeasuring += fresh->measures.size() > measuredBefore;
+    }
+    EXPECT_GE(stepsMeasuring, 3) << "rows above were measured on the way up";
+}
+
+// A row as tall as its text needs at the width it is given and the text size: 4 400 points of
+// line length in lines of 22 points at the default size, twice both at larger ones.
+class WrappingRow : public ListCell {
+public:
+    std::map<IndexPath, int>* measures = nullptr;
+    Size systemLayoutSizeFitting(Size target, float, float) override {
+        if (measures) ++(*measures)[representedIndexPath().value_or(IndexPath{})];
+        double scale = traitCollection().preferredContentSizeCategory == ContentSizeCategory::Large ? 1 : 2;
+        return {target.width, 22 * scale * std::ceil(4400 * scale / target.width)};
+    }
+};
+
+class WrappingRows : public ListViewDataSource {
+public:
+    std::map<IndexPath, int> measures;
+    std::size_t numberOfRows(ListView&, std::size_t) override { return 40; }
+    std::shared_ptr<ListCell> cellForRow(ListView& list, const IndexPath& path) override {
+        auto cell = std::static_pointer_cast<WrappingRow>(list.dequeueReusableCell("row", path));
+        cell->measures = &measures;
+        return cell;
+    }
+};
+
+TEST_F(ListScrollingTest, RowsAreMeasuredAgainWhenTheListsWidthOrTheTextSizeChangesAndOnlyThen) {
+    auto source = std::make_shared<WrappingRows>();
+    auto list = std::make_shared<ListView>(Rect{0, 100, 400, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setEstimatedRowHeight(44);
+    list->registerCell<WrappingRow>("row");
+    list->setDataSource(source);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        double rowHeight;
+        bool measuredAgain;
+    } cases[] = {
+        {"first shown: 400 wide", [&] { window->addSubview(list); }, 22 * 11, true},
+        {"laid out again as it was", [&] { list->setNeedsLayout(); }, 22 * 11, false},
+        {"moved, not resized", [&] { list->setFrame({0, 120, 400, 600}); }, 22 * 11, false},
+        {"narrower", [&] { list->setFrame({0, 120, 200, 600}); }, 22 * 22, true},
+        {"shorter only", [&] { list->setFrame({0, 120, 200, 500}); }, 22 * 22, false},
+        {"a larger text size", [&] { driver->setContentSizeCategory(ContentSizeCategory::ExtraExtraLarge); }, 44 * 44, true},
+        {"back to the default", [&] { driver->setContentSizeCategory(ContentSizeCategory::Large); }, 22 * 22, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->measures.clear();
+        c.change();
+        driver->runUntilIdle();
+        EXPECT_EQ(list->rectForRow({0, 0}).height(), c.rowHeight);
+        ASSERT_TRUE(list->cellForRow({0, 0}));
+        EXPECT_EQ(list->cellForRow({0, 0})->frame().height(), c.rowHeight);
+        EXPECT_EQ(source->measures.count(IndexPath{0, 0}) > 0, c.measuredAgain);
+        for (auto& [path, n] : source->measures) EXPECT_EQ(n, 1) << path.description();
+    }
+}
+
+// A row whose constraints give no size at all.
+class UnmeasurableRow : public ListCell {
+public:
+    Size systemLayoutSizeFitting(Size target, float, float) override { return {target.width, std::nan("")}; }
+};
+
+// Odd rows cannot be measured, even rows measure 60.
+class HalfMeasurable : public ListViewDataSource {
+public:
+    std::size_t numberOfRows(ListView&, std::size_t) override { return 30; }
+    std::shared_ptr<ListCell> cellForRow(ListView& list, const IndexPath& path) override {
+        return list.dequeueReusableCell(path.row % 2 ? "broken" : "row", path);
+    }
+};
+
+TEST_F(ListScrollingTest, ARowThatCannotBeMeasuredKeepsItsEstimateAndIsLoggedOnce) {
+    zovatest::UiLogLines lines;
+    auto source = std::make_shared<HalfMeasurable>();
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setEstimatedRowHeight(44);
+    struct Sixty : ListCell {
+        Size systemLayoutSizeFitting(Size target, float, float) override { return {target.width, 60}; }
+    };
+    list->registerCell<Sixty>("row");
+    list->registerCell<UnmeasurableRow>("broken");
+    list->setDataSource(source);
+    window->addSubview(list);
+    driver->runUntilIdle();
+    list->setContentOffset(list->maximumContentOffset());
+    driver->runUntilIdle();
+    for (std::size_t r = 0; r < 6; ++r) EXPECT_EQ(list->rectForRow({0, r}).height(), r % 2 ? 44 : 60) << r;
+    EXPECT_EQ(std::count_if(lines.lines.begin(), lines.lines.end(),
+                            [](const std::string& l) { return l.find("cannot be measured") != std::string::npos; }),
+              1)
+        << "once, however many rows";
+    ASSERT_FALSE(lines.lines.empty());
+    EXPECT_NE(lines.lines.front().find("\"broken\""), std::string::npos) << lines.lines.front();
+}
+
+TEST_F(ListScrollingTest, ScrollingToARowMeasuresTheRowsThatLandInViewFirstSoItLandsWhereAsked) {
+    struct Case {
+        unsigned position;
+        std::size_t row;
+        const char* name;
+    } cases[] = {
+        {ScrollPosition::Top, 500, "top"},
+        {ScrollPosition::CenteredVertically, 600, "middle"},
+        {ScrollPosition::Bottom, 700, "bottom"},
+        {ScrollPosition::None, 300, "no position, from below: the least movement, to the top"},
+    };
+    auto source = std::make_shared<ManyRows>();
+    auto list = makeList(source);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->scrollToRow({0, c.row}, c.position, false);
+        driver->runUntilIdle();
+        Rect row = list->rectForRow({0, c.row});
+        ASSERT_TRUE(list->cellForRow({0, c.row}));
+        EXPECT_EQ(list->cellForRow({0, c.row})->frame(), row);
+        EXPECT_EQ(row.height(), c.row % 3 == 0 ? 80 : 60) << "measured";
+        double y = list->contentOffset().y;
+        if (c.position == ScrollPosition::CenteredVertically) EXPECT_EQ(row.midY(), y + 300);
+        else if (c.position == ScrollPosition::Bottom) EXPECT_EQ(row.maxY(), y + 600);
+        else EXPECT_EQ(row.minY(), y);
+    }
+}
+
+// Items of 200 x 200 on a lattice ten wide and ten high, larger than the grid both ways.
+class LatticeLayout : public GridLayout {
+public:
+    Size collectionViewContentSize() override { return {2000, 2000}; }
+    std::shared_ptr<LayoutAttributes> layoutAttributesForItem(const IndexPath& path) override {
+        if (path.row >= itemCount(0)) return nullptr;
+        auto a = makeAttributes(ElementCategory::Cell, "", path);
+        a->setFrame({double(path.row % 10) * 200, double(path.row / 10) * 200, 200, 200});
+        return a;
+    }
+    std::vector<std::shared_ptr<LayoutAttributes>> layoutAttributesForElementsInRect(const Rect& rect) override {
+        std::vector<std::shared_ptr<LayoutAttributes>> out;
+        for (std::size_t i = 0; i < itemCount(0); ++i)
+            if (auto a = layoutAttributesForItem({0, i}); a->frame().intersects(rect)) out.push_back(a);
+        return out;
+    }
+};
+
+TEST_F(ListScrollingTest, ScrollingToAnItemPlacesItOnBothAxesAsAskedOrByTheLeastMovement) {
+    auto source = std::make_shared<CountingGridSource>();
+    source->counts = {100};
+    auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, std::make_shared<LatticeLayout>());
+    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    grid->registerCell<CountingCell>("cell");
+    grid->setDataSource(source);
+    window->addSubview(grid);
+    driver->runUntilIdle();
+    using namespace ScrollPosition;
+    struct Case {
+        std::size_t item;
+        unsigned position;
+        Point offset;
+    } cases[] = {
+        {55, CenteredVertically | CenteredHorizontally, {1100 - 187.5, 1100 - 300}},
+        {55, Top | Left, {1000, 1000}},
+        {55, Bottom | Right, {1200 - 375, 1200 - 600}},
+        {99, None, {2000 - 375, 2000 - 600}},
+        {0, None, {0, 0}},
+        // One axis named: the other stays.
+        {23, CenteredHorizontally, {700 - 187.5, 0}},
+        {47, CenteredVertically, {700 - 187.5, 900 - 300}},
+        // Inside the content, whatever is asked.
+        {9, CenteredHorizontally, {2000 - 375, 900 - 300}},
+        {90, Bottom | Left, {0, 2000 - 600}},
+    };
+    for (auto& c : cases) {
+        grid->scrollToItem({0, c.item}, c.position, false);
+        driver->runUntilIdle();
+        EXPECT_EQ(grid->contentOffset(), c.offset) << c.item << " " << c.position;
+    }
+    EXPECT_TRUE(grid->cellForItem({0, 90}));
+}
+
+// A refresh control that moves itself up 10 points from where the list puts it.
+class ShiftedRefresh : public RefreshControl {
+public:
+    void layoutSubviews() override {
+        RefreshControl::layoutSubviews();
+        Rect f = frame();
+        setFrame(f.offsetBy(0, -10));
+    }
+};
+
+TEST_F(ListScrollingTest, AGridsPullToRefreshTakesItsTitleAndTintAndASubclassMayMoveItAfterTheBaseFrame) {
+    std::optional<Rect> plainFrame;
+    for (bool shifted : {false, true}) {
+        SCOPED_TRACE(shifted ? "shifted" : "where the grid puts it");
+        auto source = std::make_shared<CountingGridSource>();
+        source->counts = {30};
+        auto flow = std::make_shared<FlowLayout>();
+        flow->setItemSize({375, 50});
+        auto grid = std::make_shared<GridView>(Rect{0, 100, 375, 600}, flow);
+        grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        grid->registerCell<CountingCell>("cell");
+        grid->setDataSource(source);
+        std::shared_ptr<RefreshControl> refresh =
+            shifted ? std::make_shared<ShiftedRefresh>() : std::make_shared<RefreshControl>();
+        int changes = 0;
+        refresh->addTarget(nullptr, Action("refresh", [&](Object*, const Event*) { ++changes; }), ControlEvent::ValueChanged);
+        refresh->setAttributedTitle(AttributedString("Checking for badges"));
+        refresh->setTintColor(Color::fromHex(0x607D8B));
+        grid->setRefreshControl(refresh);
+        window->addSubview(grid);
+        driver->runUntilIdle();
+        ListDriver lists(*driver);
+        ASSERT_TRUE(lists.pullToRefresh(grid)) << lists.lastFailure();
+        advance(2);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(grid->adjustedContentInset().top, RefreshControl::Height);
+        std::string text = describe(*grid);
+        EXPECT_NE(text.find("PullToRefresh \"Checking for badges\" refreshing"), std::string::npos) << text;
+        auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(driver->findByClass("ActivityIndicatorView"));
+        ASSERT_TRUE(spinner);
+        EXPECT_EQ(spinner->color(), Color::fromHex(0x607D8B)) << "the spinner takes the tint";
+        if (!shifted) plainFrame = refresh->frame();
+        else EXPECT_EQ(refresh->frame(), plainFrame->offsetBy(0, -10));
+        refresh->endRefreshing();
+        advance(1);
+        EXPECT_EQ(grid->adjustedContentInset().top, 0);
+        grid->removeFromSuperview();
     }
 }
 
@@ -344,6 +584,79 @@ TEST_F(ListScrollingTest, ARowStaysOpenUntilItsActionCompletesAndTrueOrFalseClos
     driver->pan({at.x + 170, at.y}, {at.x - 180, at.y}, 10);
     advance(1);
     EXPECT_EQ(heard.back(), "Unsave [0,0] from RowActionButton");
+}
+
+TEST_F(ListScrollingTest, AnImageOnlyActionDrawsItsImageOnItsColourAndAScrollClosesTheOpenRow) {
+    // A 58-point red circle as the image, on a blue-grey background, no title.
+    ImageRenderer renderer({58, 58}, 2, false);
+    auto circle = renderer.image([](GraphicsContext& g) {
+        g.setFillColor(Color::red());
+        g.fillEllipse({0, 0, 58, 58});
+    });
+    auto source = std::make_shared<TableSource>();
+    source->sections = {{"", {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve",
+                              "thirteen", "fourteen", "fifteen"}}};
+    auto delegate = std::make_shared<RecordingTableDelegate>();
+    std::vector<std::string> heard;
+    delegate->trailing = [&](const IndexPath& path) {
+        auto unsave = std::make_shared<SwipeAction>(SwipeAction::Style::Destructive, std::nullopt,
+                                                    [&heard, path](SwipeAction&, View&, SwipeAction::Completion done) {
+                                                        heard.push_back("unsave " + path.description());
+                                                        done(true);
+                                                    });
+        unsave->setImage(circle);
+        unsave->setBackgroundColor(Color::fromHex(0x37474F));
+        return SwipeActionsConfiguration::with({unsave});
+    };
+    auto list = std::make_shared<ListView>(Rect{0, 100, 375, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setRowHeight(80);
+    list->registerCell("row", [] { return std::make_shared<ListCell>(ListCell::Style::Default); });
+    list->setDataSource(source);
+    list->setDelegate(delegate);
+    window->addSubview(list);
+    driver->runUntilIdle();
+    ListDriver lists(*driver);
+    ASSERT_TRUE(lists.swipeRow(list, {0, 1}, SwipeEdge::Trailing)) << lists.lastFailure();
+    auto buttons = list->swipeButtons();
+    ASSERT_EQ(buttons.size(), 1u);
+    Rect button = buttons[0]->convertRect(buttons[0]->bounds(), list.get());
+    EXPECT_GE(button.width(), 58);
+    EXPECT_EQ(button.height(), 80);
+    EXPECT_EQ(button.maxX(), 375);
+    auto picture = snapshot(*list, 2);
+    auto colourAt = [&](Point p) {
+        const std::uint8_t* px = &picture->rgba()[(std::size_t(p.y * 2) * picture->width() + std::size_t(p.x * 2)) * 4];
+        return std::vector<int>{px[0], px[1], px[2]};
+    };
+    EXPECT_EQ(colourAt(button.center()), (std::vector<int>{255, 0, 0})) << "the image in the middle";
+    EXPECT_EQ(colourAt({button.midX(), button.minY() + 3}), (std::vector<int>{0x37, 0x47, 0x4F})) << "on the action's colour";
+    ASSERT_TRUE(lists.tapSwipeAction(list, std::size_t(0))) << lists.lastFailure();
+    advance(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"unsave [0,1]"}));
+    // Open again, then the list scrolls: the row closes.
+    ASSERT_TRUE(lists.swipeRow(list, {0, 2}, SwipeEdge::Trailing)) << lists.lastFailure();
+    ASSERT_TRUE(lists.scrollList(list, {0, 120})) << lists.lastFailure();
+    EXPECT_FALSE(list->swipedIndexPath());
+    EXPECT_EQ(list->cellForRow({0, 2})->contentShift(), 0);
+    EXPECT_EQ(list->contentOffset().y, 120);
+}
+
+TEST_F(ListScrollingTest, TheContentHeightAfterOneLayoutPassHoldsEveryRealisedRowsMeasuredHeight) {
+    // A short list sized to its rows for a popover: five rows estimated at 44, measuring 60 or 80,
+    // an empty table footer; one layoutIfNeeded, then the content height is read.
+    auto source = std::make_shared<ManyRows>();
+    source->rows = 5;
+    auto list = std::make_shared<ListView>(Rect{0, 0, 320, 600});
+    list->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+    list->setEstimatedRowHeight(44);
+    list->registerCell<MeasuredRow>("row");
+    list->setDataSource(source);
+    list->setTableFooterView(std::make_shared<View>());
+    window->addSubview(list);
+    list->layoutIfNeeded();
+    EXPECT_EQ(list->contentSize().height, 80 + 60 + 60 + 80 + 60);
+    EXPECT_EQ(source->measures.size(), 5u);
 }
 
 }  // namespace listscrollingtest

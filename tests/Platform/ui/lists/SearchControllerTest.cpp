@@ -4,6 +4,8 @@
 #include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/controllers/TabBar.hpp"
+#include "Platform/ui/controllers/TabBarController.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/lists/controllers/ListViewController.hpp"
 #include "Platform/ui/lists/search/SearchController.hpp"
@@ -83,6 +85,63 @@ TEST_F(SearchControllerTest, ActivatingTypingAndCancellingTellTheUpdaterEachText
     EXPECT_EQ(search->searchBar()->superview(), screen->listView()) << "back in the list's header";
 }
 
+TEST_F(SearchControllerTest, TheResultsShowOverTheNearestParentThatDefinesThePresentationContext) {
+    // The screen sits in a navigation controller in the second tab; one of them defines the
+    // context, and the field is the list's header or in the screen's navigation item.
+    struct Case {
+        const char* name;
+        bool navigationDefines;  // else the screen itself
+        bool inNavigationItem;
+    } cases[] = {
+        {"the navigation defines it, the field in the list's header", true, false},
+        {"the screen defines it, the field in its navigation item", false, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = std::make_shared<NamesScreen>();
+        recorder = std::make_shared<Recorder>();
+        auto results = std::make_shared<NamesScreen>();
+        auto search = std::make_shared<SearchController>(results);
+        search->setSearchResultsUpdater(recorder);
+        search->setDelegate(recorder);
+        if (c.inNavigationItem) screen->navigationItem()->setSearchController(search);
+        navigation = NavigationController::withRoot(screen);
+        auto context = c.navigationDefines ? std::static_pointer_cast<ViewController>(navigation) : screen;
+        context->setDefinesPresentationContext(true);
+        auto tabs = std::make_shared<TabBarController>();
+        tabs->setViewControllers({std::make_shared<NamesScreen>(), navigation});
+        tabs->setSelectedIndex(1);
+        window->setRootViewController(tabs);
+        driver->runUntilIdle();
+        if (!c.inNavigationItem) screen->listView()->setTableHeaderView(search->searchBar());
+        driver->runUntilIdle();
+        ListDriver lists(*driver);
+        ASSERT_TRUE(lists.activateSearch(search)) << lists.lastFailure();
+        ASSERT_TRUE(driver->type("rob"));
+        advance(1);
+        EXPECT_EQ(search->presentingViewController(), context);
+        EXPECT_FALSE(tabs->presentedViewController()) << "the tabs present nothing";
+        EXPECT_EQ(search->view()->convertRect(search->view()->bounds(), nullptr),
+                  context->view()->convertRect(context->view()->bounds(), nullptr))
+            << "over the context's view";
+        EXPECT_TRUE(context->view()->window()) << "what it covers stays";
+        EXPECT_TRUE(tabs->tabBar()->window()) << "the tab bar shows beside it";
+        std::string text = describe(*window);
+        EXPECT_NE(text.find("SearchScreen presented overCurrentContext active"), std::string::npos) << text;
+        EXPECT_EQ(search->searchBar()->superview(), search->view());
+        ASSERT_TRUE(driver->tapCancel()) << driver->lastFailure();
+        advance(1);
+        EXPECT_EQ(recorder->heard, (std::vector<std::string>{"will present", "\"\"", "did present", "\"r\"", "\"ro\"",
+                                                             "\"rob\"", "will dismiss", "\"\"", "did dismiss"}));
+        EXPECT_FALSE(context->presentedViewController());
+        EXPECT_FALSE(search->view()->window());
+        if (c.inNavigationItem) EXPECT_EQ(search->searchBar()->superview(), navigation->navigationBar());
+        else EXPECT_EQ(search->searchBar()->superview(), screen->listView());
+        window->setRootViewController(nullptr);
+        driver->runUntilIdle();
+    }
+}
+
 TEST_F(SearchControllerTest, ActivatedAndCancelledWithoutAnimationTheSearchScreenComesAndGoesAtOnce) {
     auto results = std::make_shared<NamesScreen>();
     auto search = std::make_shared<SearchController>(results);
@@ -130,6 +189,40 @@ TEST_F(SearchControllerTest, InANavigationItemWithoutResultsOfItsOwnTheListStays
     advance(1);
     EXPECT_EQ(recorder->heard, (std::vector<std::string>{"will present", "\"\"", "did present", "\"r\"", "\"ro\"", "will dismiss",
                                                          "\"\"", "did dismiss"}));
+}
+
+TEST_F(SearchControllerTest, WithoutResultsOfItsOwnAFieldInTheListsHeaderHidesTheNavigationBarWhileActiveWhenAsked) {
+    struct Case {
+        bool hides, obscures;
+    } cases[] = {{true, true}, {false, false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hides " << c.hides << ", obscures " << c.obscures);
+        screen = std::make_shared<NamesScreen>();
+        auto search = std::make_shared<SearchController>();
+        search->setHidesNavigationBarDuringPresentation(c.hides);
+        search->setObscuresBackgroundDuringPresentation(c.obscures);
+        show();
+        screen->listView()->setTableHeaderView(search->searchBar());
+        driver->runUntilIdle();
+        ListDriver lists(*driver);
+        ASSERT_TRUE(lists.activateSearch(search)) << lists.lastFailure();
+        advance(1);
+        EXPECT_EQ(navigation->isNavigationBarHidden(), c.hides);
+        EXPECT_FALSE(screen->presentedViewController());
+        // The dimming covers what is below the field while the text is empty, and a tap on it
+        // cancels.
+        auto dimming = driver->findByClass("SearchDimmingView");
+        EXPECT_EQ(bool(dimming), c.obscures);
+        if (dimming) {
+            ASSERT_TRUE(driver->tap(dimming)) << driver->lastFailure();
+        } else {
+            ASSERT_TRUE(driver->tapCancel()) << driver->lastFailure();
+        }
+        advance(1);
+        EXPECT_FALSE(search->isActive());
+        EXPECT_FALSE(navigation->isNavigationBarHidden()) << "back as it was";
+        EXPECT_FALSE(driver->findByClass("SearchDimmingView"));
+    }
 }
 
 TEST_F(SearchControllerTest, AListScreenTogglesEditingWithItsEditItemAndDeselectsAsItAppearsAgain) {
