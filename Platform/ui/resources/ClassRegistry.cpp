@@ -26,6 +26,7 @@ constexpr std::pair<const char*, const char*> toolkitClasses[] = {
     {"Slider", "Control"},
     {"Stepper", "Control"},
     {"DatePicker", "Control"},
+    {"PickerWheel", "View"},
     {"PageDots", "Control"},
     {"Label", "View"},
     {"ImageView", "View"},

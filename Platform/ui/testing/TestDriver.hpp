@@ -147,6 +147,13 @@ public:
     bool chooseActivity(const std::string& activityType);
     bool cancelShare();
 
+    // Picker wheels: drags of the component's column by real touches, let go at rest, until the
+    // row sits in the band (the delegate hears where it came to rest); by title, the first row the
+    // delegate titles so. False (with lastFailure) when the wheel is not in a window or has no
+    // such row.
+    bool spinPicker(const std::shared_ptr<class PickerWheel>& picker, int component, int row);
+    bool spinPicker(const std::shared_ptr<class PickerWheel>& picker, int component, const std::string& title);
+
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
     // A manual clock moved on a frame at a time while any window's layers animate (a minute at
