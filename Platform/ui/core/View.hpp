@@ -263,6 +263,10 @@ public:
                         std::function<void(bool finished)> completion = {});
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion = {});
+    // The same on a spring (TimingFunction::spring): a damping ratio and an initial velocity in
+    // the animation's whole distance per second; the options' curve is not used.
+    static void animate(double duration, double delay, double dampingRatio, double initialVelocity, unsigned options,
+                        const std::function<void()>& animations, std::function<void(bool finished)> completion = {});
     static void performWithoutAnimation(const std::function<void()>& actions);
     // Cross-dissolves `view`'s content while `animations` change it.
     static void transition(const std::shared_ptr<View>& view, double duration, unsigned options,
