@@ -268,6 +268,9 @@ public:
     static void animate(double duration, double delay, double dampingRatio, double initialVelocity, unsigned options,
                         const std::function<void()>& animations, std::function<void(bool finished)> completion = {});
     static void performWithoutAnimation(const std::function<void()>& actions);
+    // A view (a SnapshotView, at the origin, this view's size) that keeps drawing what this one
+    // draws now, for a transition to move about; after the window's pending layout when asked.
+    std::shared_ptr<View> snapshotView(bool afterScreenUpdates);
     // Cross-dissolves `view`'s content while `animations` change it.
     static void transition(const std::shared_ptr<View>& view, double duration, unsigned options,
                            const std::function<void()>& animations, std::function<void(bool finished)> completion = {});

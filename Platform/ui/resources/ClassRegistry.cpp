@@ -33,6 +33,7 @@ constexpr std::pair<const char*, const char*> toolkitClasses[] = {
     {"ProgressView", "View"},
     {"ActivityIndicatorView", "View"},
     {"VisualEffectView", "View"},
+    {"SnapshotView", "View"},
     {"GestureRecognizer", "Object"},
     {"TapGesture", "GestureRecognizer"},
     {"LongPressGesture", "GestureRecognizer"},
