@@ -1,4 +1,5 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controllers/TabBarController.hpp"
 
 #include <algorithm>
 
@@ -265,6 +266,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     std::shared_ptr<View> fromView = from && changesTop ? from->viewIfLoaded() : nullptr;
     bool slides = animated && visible && fromView;
     auto coordinator = std::make_shared<TransitionCoordinator>(slides ? PushDuration : 0);
+    if (auto tabs = tabBarController()) tabs->bottomBarMayChange(*this, *coordinator);
     auto endCoordinator = [self, from, to, coordinator] {
         coordinator->runCompletions();
         for (auto* c : {static_cast<ViewController*>(self.get()), from.get(), to.get()})

@@ -232,6 +232,10 @@ public:
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
     // The nearest of each up the parents.
     std::shared_ptr<TabBarController> tabBarController() const;
+    // Pushed in a tab's navigation controller, the tab bar slides away with the push for as long
+    // as this controller is in the stack, and back with the pop that takes it off.
+    bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
+    void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar_ = hides; }
     std::shared_ptr<SplitViewController> splitViewController() const;
     // The scene that made this controller and its identifier there (none for one made in code).
     std::shared_ptr<SceneResource> sceneResource() const { return scene_; }
@@ -290,6 +294,7 @@ private:
     bool beingDismissed_ = false;
     Size preferredContentSize_;
     bool definesContext_ = false;
+    bool hidesBottomBar_ = false;
     std::weak_ptr<TransitioningDelegate> transitioningDelegate_;
     // Made before the present (a popover's at once, the others when first asked).
     std::shared_ptr<PresentationController> pendingPresentation_;
