@@ -63,13 +63,44 @@ Size TextView::sizeThatFits(Size size) const {
 
 Size TextView::intrinsicContentSize() const { return {NoIntrinsicMetric, NoIntrinsicMetric}; }
 
-void TextView::draw(GraphicsContext& g, const Rect&) {
+TextLayout TextView::drawnLayout(Point* origin) const {
     Rect inner = bounds().insetBy(inset_);
     TextLayoutOptions options;
     options.width = inner.width();
     options.height = inner.height();
     options.direction = effectiveLayoutDirection();
-    g.drawTextLayout(TextLayout(displayedText(), options), inner.origin);
+    *origin = inner.origin;
+    return TextLayout(displayedText(), options);
+}
+
+void TextView::draw(GraphicsContext& g, const Rect&) {
+    Point origin;
+    TextLayout layout = drawnLayout(&origin);
+    g.drawTextLayout(layout, origin);
+}
+
+void TextView::setLinkTapHandler(std::function<void(const TextLink&)> handler) {
+    links_.setHandler(*this, std::move(handler), [this](Point point) { return linkAt(point); });
+}
+
+std::optional<TextLink> TextView::linkAt(Point point) const {
+    Point origin;
+    TextLayout layout = drawnLayout(&origin);
+    return platform::linkAt(layout, displayedText(), {point.x - origin.x, point.y - origin.y});
+}
+
+std::vector<Rect> TextView::rectsForLink(const TextLink& link) const {
+    Point origin;
+    auto rects = drawnLayout(&origin).rectsForRange(link.range);
+    for (auto& r : rects) r = r.offsetBy(origin.x, origin.y);
+    return rects;
+}
+
+std::optional<TextLink> TextView::linkShowing(const std::string& shown) const { return platform::linkShowing(displayedText(), shown); }
+
+bool TextView::pointInside(Point point, const Event* event) const {
+    if (!links_.active()) return View::pointInside(point, event);
+    return View::pointInside(point, event) && linkAt(point).has_value();
 }
 
 std::optional<std::string> TextView::accessibilityValue() const {

@@ -153,6 +153,9 @@ public:
     // such row.
     bool spinPicker(const std::shared_ptr<class PickerWheel>& picker, int component, int row);
     bool spinPicker(const std::shared_ptr<class PickerWheel>& picker, int component, const std::string& title);
+    // A tap in the middle of the first link run that reads `shown`, in the first label or text
+    // view showing one. False (with lastFailure) when none does.
+    bool tapLink(const std::string& shown);
 
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
