@@ -15,6 +15,8 @@
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/Toolbar.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controls/TextField.hpp"
@@ -403,16 +405,41 @@ bool TestDriver::tapBack() {
     return false;
 }
 
+namespace {
+
+bool namesBarItem(const BarButtonItem& item, const std::string& label) {
+    return item.title() == label || item.accessibilityLabel() == label || (item.image() && item.image()->name() == label);
+}
+
+bool toolbarHoldsItem(const View& view, const std::string& label) {
+    auto bar = dynamic_cast<const Toolbar*>(&view);
+    if (!bar) return false;
+    return std::any_of(bar->items().begin(), bar->items().end(), [&](auto& item) { return namesBarItem(*item, label); });
+}
+
+}  // namespace
+
 bool TestDriver::tapBarItem(const std::string& label) {
     auto bar = topmostNavigationBar();
-    if (!bar) return false;
-    for (auto& slot : bar->slots())
-        if (slot.item && (slot.title == label || slot.item->accessibilityLabel() == label)) {
-            if (auto custom = slot.item->customView()) return tap(custom);
-            tapAt(bar->convertPointToWindow(slot.frame.center()));
-            return true;
-        }
-    lastFailure_ = "no bar button item \"" + label + "\" on " + describeLine(*bar);
+    if (bar) {
+        for (auto& slot : bar->slots())
+            if (slot.item && (slot.title == label || slot.item->accessibilityLabel() == label)) {
+                if (auto custom = slot.item->customView()) return tap(custom);
+                tapAt(bar->convertPointToWindow(slot.frame.center()));
+                return true;
+            }
+    }
+    // Then the toolbars on screen, the navigation controller's among them.
+    if (auto toolbar = std::dynamic_pointer_cast<Toolbar>(find("a toolbar item", toolbarHoldsItem, label))) {
+        toolbar->window()->layoutIfNeeded();
+        for (auto& slot : toolbar->slots())
+            if (namesBarItem(*slot.item, label)) {
+                if (auto custom = slot.item->customView()) return tap(custom);
+                tapAt(toolbar->convertPointToWindow(slot.frame.center()));
+                return true;
+            }
+    }
+    lastFailure_ = "no bar button item \"" + label + "\" on " + (bar ? describeLine(*bar) : std::string("any bar"));
     return false;
 }
 
