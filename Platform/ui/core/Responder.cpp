@@ -56,4 +56,9 @@ void Responder::motionEnded(EventSubtype motion, const Event& event) {
     if (auto next = nextResponder()) next->motionEnded(motion, event);
 }
 
+bool Responder::isKeyboardShown() {
+    auto first = currentFirstResponder();
+    return first && first->isTextInput();
+}
+
 }  // namespace platform

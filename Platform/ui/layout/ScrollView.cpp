@@ -263,6 +263,7 @@ void ScrollView::beginDragging() {
     decelerating_ = animating_ = false;
     dragging_ = true;
     dragStart_ = contentOffset();
+    if (keyboardDismiss_ == KeyboardDismissMode::OnDrag) hideKeyboard();
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
 }
 
@@ -301,10 +302,17 @@ void ScrollView::endDragging(Point velocity) {
     target = clamped(target);
     bool willDecelerate = target != offset;
     dragging_ = false;
+    // Pulled down, the keyboard goes with the finger.
+    if (keyboardDismiss_ == KeyboardDismissMode::Interactive && offset.y < dragStart_.y) hideKeyboard();
     if (auto d = delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
     if (!willDecelerate) return;
     if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
     animateOffset(target, true);
+}
+
+void ScrollView::hideKeyboard() {
+    if (!Responder::isKeyboardShown()) return;
+    if (auto first = Responder::currentFirstResponder()) (void)first->resignFirstResponder();
 }
 
 bool ScrollView::scrollToTop() {

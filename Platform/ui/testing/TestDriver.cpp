@@ -20,6 +20,7 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controls/TextField.hpp"
+#include "Platform/ui/controls/TextView.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
@@ -267,28 +268,62 @@ std::shared_ptr<TextField> TestDriver::editedField() {
     return field;
 }
 
+std::shared_ptr<TextView> TestDriver::editedTextView() {
+    auto view = std::dynamic_pointer_cast<TextView>(Responder::currentFirstResponder());
+    if (!view) lastFailure_ = "no text field or text view is being edited";
+    return view;
+}
+
 bool TestDriver::type(const std::string& text) {
-    auto field = editedField();
-    if (!field) return false;
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+    auto view = field ? nullptr : editedTextView();
+    if (!field && !view) return false;
     auto units = Text::toUTF16(text);
     auto clusters = Text::graphemeBoundaries16(units);
     for (std::size_t i = 0; i + 1 < clusters.size(); ++i) {
-        std::size_t end = Text::utf16Length(field->text());
-        (void)field->replace({end, 0}, Text::fromUTF16(units.substr(clusters[i], clusters[i + 1] - clusters[i])));
+        std::string cluster = Text::fromUTF16(units.substr(clusters[i], clusters[i + 1] - clusters[i]));
+        if (field) (void)field->replace({Text::utf16Length(field->text()), 0}, cluster);
+        else (void)view->insertText(cluster);
         runUntilIdle();
     }
     return true;
 }
 
 bool TestDriver::clearText() {
-    auto field = editedField();
-    if (!field) return false;
-    bool cleared = field->replace({0, Text::utf16Length(field->text())}, "");
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+    auto view = field ? nullptr : editedTextView();
+    if (!field && !view) return false;
+    bool cleared = field ? field->replace({0, Text::utf16Length(field->text())}, "")
+                         : view->replace({0, Text::utf16Length(view->text())}, "");
     runUntilIdle();
     return cleared;
 }
 
+bool TestDriver::deleteBackward() {
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+    auto view = field ? nullptr : editedTextView();
+    if (!field && !view) return false;
+    bool deleted = false;
+    if (field) {
+        auto units = Text::toUTF16(field->text());
+        auto clusters = Text::graphemeBoundaries16(units);
+        if (clusters.size() >= 2) {
+            std::size_t start = clusters[clusters.size() - 2];
+            deleted = field->replace({start, units.size() - start}, "");
+        }
+    } else {
+        deleted = view->deleteBackward();
+    }
+    runUntilIdle();
+    return deleted;
+}
+
 bool TestDriver::pressReturn() {
+    if (auto view = std::dynamic_pointer_cast<TextView>(Responder::currentFirstResponder())) {
+        bool typed = view->insertText("\n");
+        runUntilIdle();
+        return typed;
+    }
     auto field = editedField();
     if (!field) return false;
     bool pressed = field->pressReturn();

@@ -70,10 +70,13 @@ public:
     bool performCustomAction(const std::shared_ptr<View>& view, const std::string& name);
     bool escape();
 
-    // Text input, into the first responder's text field (a search bar's included): each character
-    // (grapheme) as a range change asked of the delegate. False without a field being edited.
+    // Text input, into the first responder's text field (a search bar's included) or text view:
+    // each character (grapheme) as a range change asked of the delegate, at a text view's
+    // insertion point. False without one being edited. The delete key removes the grapheme before
+    // the insertion point (a field's end). Return is a text view's new line.
     bool type(const std::string& text);
     bool clearText();
+    bool deleteBackward();
     bool pressReturn();
     // The search bar being edited (else the first one on screen): its search key, and a tap on
     // its cancel button.
@@ -170,6 +173,7 @@ private:
                                const std::string& wanted);
     std::optional<Point> centreOf(const std::shared_ptr<View>& view);
     std::shared_ptr<class TextField> editedField();
+    std::shared_ptr<class TextView> editedTextView();
     std::shared_ptr<class SearchField> searchBar();
     void frame();
     std::shared_ptr<class NavigationBar> topmostNavigationBar();

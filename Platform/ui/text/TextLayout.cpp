@@ -392,6 +392,37 @@ std::optional<std::size_t> TextLayout::characterIndexAt(Point point) const {
     return std::nullopt;
 }
 
+Rect TextLayout::caretRect(std::size_t index) const {
+    if (lines_.empty()) return {0, 0, 0, 0};
+    const TextLine* at = &lines_.back();
+    for (auto& line : lines_)
+        if (index <= line.range.end()) {
+            at = &line;
+            break;
+        }
+    Measured m(at->text);
+    std::size_t offset = std::min(index - std::min(index, at->range.location), at->text.length());
+    if (at->ellipsisAt != TextLine::NoEllipsis) offset = std::min(offset, at->ellipsisAt);
+    return {at->x + m.width(0, offset), at->top, 0, at->height()};
+}
+
+std::size_t TextLayout::caretIndexNearest(Point point) const {
+    if (lines_.empty()) return 0;
+    const TextLine* at = &lines_.back();
+    for (auto& line : lines_)
+        if (point.y < line.top + line.height()) {
+            at = &line;
+            break;
+        }
+    Measured m(at->text);
+    std::size_t shown = at->ellipsisAt != TextLine::NoEllipsis ? at->ellipsisAt : at->text.length();
+    double x = point.x - at->x;
+    // Before the character whose middle lies past the point.
+    for (std::size_t o = 0; o < shown; ++o)
+        if (x < (m.width(0, o) + m.width(0, o + 1)) / 2) return at->range.location + o;
+    return at->range.location + shown;
+}
+
 Rect boundingRect(const AttributedString& text, Size box, bool usesLineFragmentOrigin, bool usesFontLeading) {
     TextLayoutOptions options;
     options.usesFontLeading = usesFontLeading;

@@ -79,6 +79,11 @@ public:
     // The source index of the character under a point of the layout's space (inside a line's
     // height and the width it draws), else none.
     std::optional<std::size_t> characterIndexAt(Point point) const;
+    // Where an insertion point before the source index stands (a line high, no width), on the
+    // line showing it (an index at a line's end: that line); the nearest insertion point to a
+    // point, the lines and their ends clamping it.
+    Rect caretRect(std::size_t index) const;
+    std::size_t caretIndexNearest(Point point) const;
     bool isTruncated() const { return truncated_; }
     // Text that did not fit in the lines or the box.
     bool didCut() const { return cut_; }
