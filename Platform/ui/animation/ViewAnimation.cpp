@@ -1,6 +1,7 @@
 // View animation blocks and transitions (View::animate, View::transition).
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -39,6 +40,8 @@ struct ViewAnimationBlock {
     unsigned options;
     bool disabled;
     std::shared_ptr<ViewAnimationGroup> group;
+    // A spring's pace instead of the options' curve.
+    std::optional<TimingFunction> timing;
 };
 
 std::vector<ViewAnimationBlock>& openBlocks() {
@@ -63,10 +66,10 @@ TimingFunction curveOf(unsigned options) {
 }
 
 void runBlock(double duration, double delay, unsigned options, bool disabled, const std::function<void()>& body,
-              std::function<void(bool)> completion) {
+              std::function<void(bool)> completion, std::optional<TimingFunction> timing = std::nullopt) {
     auto group = std::make_shared<ViewAnimationGroup>();
     if (completion) group->completion = OnceCallback<void(bool)>(std::move(completion));
-    openBlocks().push_back({duration, delay, options, disabled, group});
+    openBlocks().push_back({duration, delay, options, disabled, group, timing});
     if (body) body();
     openBlocks().pop_back();
     group->blockDone = true;
@@ -98,7 +101,7 @@ void addViewAnimation(Layer& layer, const char* keyPath, const std::optional<Ani
     animation->fromValue = from;
     animation->toValue = to;
     animation->duration = block->duration;
-    animation->timingFunction = curveOf(block->options);
+    animation->timingFunction = block->timing ? *block->timing : curveOf(block->options);
     if (block->delay > 0) {
         animation->beginTime = Animation::currentMediaTime() + block->delay;
         animation->fillBackwards = true;  // the old value shows until the delay is over
@@ -118,6 +121,14 @@ void View::animate(double duration, double delay, unsigned options, const std::f
                    std::function<void(bool)> completion) {
     ui_detail::requireMainThread("View::animate");
     runBlock(duration, delay, options, false, animations, std::move(completion));
+}
+
+void View::animate(double duration, double delay, double dampingRatio, double initialVelocity, unsigned options,
+                   const std::function<void()>& animations, std::function<void(bool)> completion) {
+    ui_detail::requireMainThread("View::animate");
+    // The velocity comes in distances per second; the spring takes it per duration.
+    runBlock(duration, delay, options, false, animations, std::move(completion),
+             TimingFunction::spring(dampingRatio, initialVelocity * std::max(0.0, duration)));
 }
 
 void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion) {

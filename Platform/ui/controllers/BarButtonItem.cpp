@@ -86,4 +86,14 @@ bool BarButtonItem::send(const Event* event) {
     return app->sendAction(action_, target(), this, event);
 }
 
+void BarButtonItem::setTitleColor(std::optional<Color> color, bool disabled) {
+    (disabled ? disabledTitle_ : enabledTitle_) = color;
+    changed();
+}
+
+void BarButtonItem::setImageInsets(EdgeInsets insets) {
+    imageInsets_ = insets;
+    changed();
+}
+
 }  // namespace platform

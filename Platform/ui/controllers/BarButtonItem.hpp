@@ -12,6 +12,7 @@
 #include "Platform/ui/core/Action.hpp"
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/core/Object.hpp"
+#include "Platform/ui/geometry/EdgeInsets.hpp"
 
 namespace platform {
 
@@ -55,6 +56,12 @@ public:
     void setEnabled(bool enabled);
     std::optional<Color> tintColor() const { return tint_; }
     void setTintColor(std::optional<Color> color);
+    // The title's (and a glyph's) colour when enabled and when disabled; none: the tint, grey.
+    std::optional<Color> titleColor(bool disabled) const { return disabled ? disabledTitle_ : enabledTitle_; }
+    void setTitleColor(std::optional<Color> color, bool disabled);
+    // Moves the image inside the item's slot (and widens the slot).
+    EdgeInsets imageInsets() const { return imageInsets_; }
+    void setImageInsets(EdgeInsets insets);
 
     // Opened at the item on a tap when it has no action (MenuView); a new menu replaces the old.
     std::shared_ptr<Menu> menu() const { return menu_; }
@@ -81,6 +88,8 @@ private:
     double width_ = 0;
     bool enabled_ = true;
     std::optional<Color> tint_;
+    std::optional<Color> enabledTitle_, disabledTitle_;
+    EdgeInsets imageInsets_;
     std::function<void()> changed_;
     std::shared_ptr<Menu> menu_;
 };

@@ -11,6 +11,7 @@
 #include "Platform/ui/core/Touch.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/AppWideTint.hpp"
+#include "Platform/ui/internal/BarItemDrawing.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
@@ -20,12 +21,14 @@ namespace platform {
 namespace {
 
 constexpr double edgeGap = 8;
-constexpr double itemPadding = 8;
-constexpr double imageItemWidth = 30;
 constexpr double chevronWidth = 20;
 constexpr double largeTitleInset = 16;
 
-Font itemFont(bool done) { return Font::systemFont(17, done ? FontWeight::Semibold : FontWeight::Regular); }
+using ui_detail::barItemFont;
+using ui_detail::barItemTitle;
+using ui_detail::barItemWidth;
+using ui_detail::barTextWidth;
+
 Font titleFont() { return Font::systemFont(17, FontWeight::Semibold); }
 Font largeTitleFont() { return Font::systemFont(34, FontWeight::Bold); }
 
@@ -36,26 +39,6 @@ TextLayout layoutOf(const std::string& text, const Font& font, std::optional<Col
     TextLayoutOptions options;
     options.maximumLines = 1;
     return TextLayout(AttributedString(text, attributes), options);
-}
-
-double textWidth(const std::string& text, const Font& font) { return layoutOf(text, font).size().width; }
-
-std::string itemTitle(const BarButtonItem& item) {
-    if (!item.title().empty()) return item.title();
-    if (auto label = item.accessibilityLabel()) return *label;
-    return {};
-}
-
-double itemWidth(const BarButtonItem& item) {
-    if (item.systemItem() != BarButtonItem::SystemItem::None || item.customView()) return item.width();
-    if (item.image()) return imageItemWidth;
-    return textWidth(item.title(), itemFont(item.style() == BarButtonItem::Style::Done)) + 2 * itemPadding;
-}
-
-void drawCentred(GraphicsContext& context, const std::string& text, const Font& font, const Color& color, const Rect& slot) {
-    auto layout = layoutOf(text, font, color);
-    Size size = layout.size();
-    context.drawTextLayout(layout, {slot.midX() - size.width / 2, slot.midY() - size.height / 2});
 }
 
 ui_detail::AppWideTint& navigationBarsTint() {
@@ -136,20 +119,20 @@ std::vector<NavigationBar::Slot> NavigationBar::slots() const {
     double row = DefaultHeight;
     double x = edgeGap;
     if (auto back = backButtonTitle()) {
-        double width = chevronWidth + (back->empty() ? 0 : textWidth(*back, itemFont(false)) + itemPadding);
+        double width = chevronWidth + (back->empty() ? 0 : barTextWidth(*back, barItemFont(false)) + ui_detail::BarItemPadding);
         slots.push_back({nullptr, {x, 0, width, row}, *back});
         x += width;
     }
     for (auto& item : top->leftBarButtonItems()) {
-        double width = itemWidth(*item);
-        slots.push_back({item, {x, 0, width, row}, itemTitle(*item)});
+        double width = barItemWidth(*item);
+        slots.push_back({item, {x, 0, width, row}, barItemTitle(*item)});
         x += width;
     }
     double right = bounds().width() - edgeGap;
     for (auto& item : top->rightBarButtonItems()) {  // the first is the outermost
-        double width = itemWidth(*item);
+        double width = barItemWidth(*item);
         right -= width;
-        slots.push_back({item, {right, 0, width, row}, itemTitle(*item)});
+        slots.push_back({item, {right, 0, width, row}, barItemTitle(*item)});
     }
     return slots;
 }
@@ -215,29 +198,11 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
             context.setLineWidth(2.5);
             context.strokePath(chevron);
             if (!slot.title.empty())
-                drawCentred(context, slot.title, itemFont(false), tint,
+                ui_detail::drawBarText(context, slot.title, barItemFont(false), tint,
                             {slot.frame.minX() + chevronWidth, 0, slot.frame.width() - chevronWidth, slot.frame.height()});
             continue;
         }
-        auto& item = *slot.item;
-        if (item.systemItem() != BarButtonItem::SystemItem::None || item.customView()) continue;
-        Color color = !item.isEnabled() ? SystemColor::tertiaryLabel() : item.tintColor().value_or(tint);
-        if (auto image = item.image()) {
-            Size size = image->size();
-            double side = std::min({22.0, size.width > 0 ? size.width : 22.0, size.height > 0 ? size.height : 22.0});
-            Rect at{slot.frame.midX() - side / 2, slot.frame.midY() - side / 2, side, side};
-            if (image->isSymbolImage() || image->isTemplate()) {
-                context.saveState();
-                context.clipToMask(*image, at);
-                context.setFillColor(color);
-                context.fillRect(at);
-                context.restoreState();
-            } else {
-                context.drawImage(*image, at);
-            }
-        } else {
-            drawCentred(context, item.title(), itemFont(item.style() == BarButtonItem::Style::Done), color, slot.frame);
-        }
+        ui_detail::drawBarItem(context, *slot.item, slot.frame, tint);
     }
     auto top = topItem();
     if (!top) return;
@@ -246,7 +211,7 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
         auto layout = layoutOf(title, largeTitleFont(), SystemColor::label());
         context.drawTextLayout(layout, {largeTitleInset, DefaultHeight + (LargeTitleHeight - DefaultHeight - layout.size().height) / 2});
     } else if (!top->titleView() && !title.empty()) {
-        drawCentred(context, title, titleFont(), SystemColor::label(), {0, 0, b.width(), DefaultHeight});
+        ui_detail::drawBarText(context, title, titleFont(), SystemColor::label(), {0, 0, b.width(), DefaultHeight});
     }
 }
 
@@ -262,7 +227,7 @@ void NavigationBar::describeInto(DescribeNode& node) const {
             if (out.size() > 1) out += ", ";
             std::string name = !item->systemItemName().empty() ? std::string(item->systemItemName())
                                : item->customView()             ? std::string("custom")
-                                                                : DescribeNode::quoted(itemTitle(*item));
+                                                                : DescribeNode::quoted(barItemTitle(*item));
             out += name + (item->isEnabled() ? "" : " disabled");
         }
         return out + "]";

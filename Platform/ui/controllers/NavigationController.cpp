@@ -1,4 +1,6 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controllers/TabBarController.hpp"
+#include "Platform/ui/controllers/Toolbar.hpp"
 
 #include <algorithm>
 
@@ -62,6 +64,7 @@ void NavigationController::loadView() {
     auto container = std::make_shared<View>();
     setView(container);
     container->addSubview(navigationBar());
+    if (toolbar_) container->addSubview(toolbar_);
     std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
     backSwipe_ = GestureRecognizer::make<PanGesture>(nullptr, Action("backSwiped", [weak](Object* sender, const Event*) {
         auto self = weak.lock();
@@ -109,12 +112,84 @@ void NavigationController::viewWillLayoutSubviews() { placeBar(); }
 
 void NavigationController::placeBar() {
     auto container = viewIfLoaded();
-    if (!container || barSliding_) return;
-    double top = container->safeAreaInsets().top;
-    bar_->setFrame({0, top, container->bounds().width(), bar_->barHeight()});
-    bar_->setHidden(barHidden_);
-    // The content runs under the bar; its safe area starts below it.
-    for (auto& child : stack_) child->setContainerInsets({barHidden_ ? 0 : bar_->barHeight(), 0, 0, 0});
+    if (!container) return;
+    if (!barSliding_) {
+        double top = container->safeAreaInsets().top;
+        bar_->setFrame({0, top, container->bounds().width(), bar_->barHeight()});
+        bar_->setHidden(barHidden_);
+    }
+    bool toolbarIn = toolbarShown();
+    if (toolbar_ && !toolbarSliding_) {
+        toolbar_->setFrame(toolbarFrame(toolbarIn));
+        toolbar_->setHidden(!toolbarIn);
+    }
+    // The content runs under the bars; its safe area lies between them.
+    double below = toolbarIn ? toolbar_->sizeThatFits({container->bounds().width(), 0}).height : 0;
+    for (auto& child : stack_) child->setContainerInsets({barHidden_ ? 0 : bar_->barHeight(), 0, below, 0});
+}
+
+std::shared_ptr<Toolbar> NavigationController::toolbar() {
+    if (!toolbar_) {
+        toolbar_ = toolbarFactory_ ? toolbarFactory_() : std::make_shared<Toolbar>();
+        if (!toolbar_) toolbar_ = std::make_shared<Toolbar>();
+        toolbar_->setHidden(true);
+        if (auto top = topViewController()) toolbar_->setItems(top->toolbarItems());
+        if (auto container = viewIfLoaded()) {
+            container->addSubview(toolbar_);
+            container->setNeedsLayout();
+        }
+    }
+    return toolbar_;
+}
+
+bool NavigationController::toolbarShown() const {
+    auto top = topViewController();
+    return toolbar_ && !toolbarHidden_ && top && !top->toolbarItems().empty();
+}
+
+Rect NavigationController::toolbarFrame(bool shown) const {
+    auto container = viewIfLoaded();
+    if (!container) return {};
+    Rect b = container->bounds();
+    double below = container->safeAreaInsets().bottom;
+    double height = toolbar_->sizeThatFits({b.width(), 0}).height + below;
+    return {0, shown ? b.height() - height : b.height(), b.width(), height};
+}
+
+void NavigationController::setToolbarHidden(bool hidden, bool animated) {
+    ui_detail::requireMainThread("NavigationController::setToolbarHidden");
+    toolbar();
+    if (hidden == toolbarHidden_) return;
+    bool before = toolbarShown();
+    toolbarHidden_ = hidden;
+    slideToolbar(before, animated);
+}
+
+void NavigationController::topToolbarItemsChanged(bool animated) {
+    if (!toolbar_) return;
+    bool before = !toolbar_->isHidden();
+    if (auto top = topViewController()) toolbar_->setItems(top->toolbarItems(), animated);
+    slideToolbar(before, animated);
+}
+
+void NavigationController::slideToolbar(bool wasShown, bool animated) {
+    bool shown = toolbarShown();
+    auto container = view();
+    if (!animated || !container->window() || wasShown == shown) {
+        placeBar();
+        return;
+    }
+    toolbarSliding_ = true;
+    toolbar_->setHidden(false);
+    toolbar_->setFrame(toolbarFrame(wasShown));
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    Rect to = toolbarFrame(shown);
+    View::animate(
+        ToolbarHideDuration, [&] { toolbar_->setFrame(to); },
+        [self](bool) {
+            self->toolbarSliding_ = false;
+            self->placeBar();
+        });
 }
 
 void NavigationController::showItems() {
@@ -265,6 +340,8 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     std::shared_ptr<View> fromView = from && changesTop ? from->viewIfLoaded() : nullptr;
     bool slides = animated && visible && fromView;
     auto coordinator = std::make_shared<TransitionCoordinator>(slides ? PushDuration : 0);
+    if (auto tabs = tabBarController()) tabs->bottomBarMayChange(*this, *coordinator);
+    if (toolbar_ && changesTop) toolbarFollowsTop(from, to, *coordinator);
     auto endCoordinator = [self, from, to, coordinator] {
         coordinator->runCompletions();
         for (auto* c : {static_cast<ViewController*>(self.get()), from.get(), to.get()})
@@ -373,6 +450,28 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     });
     if (interaction) interaction->startInteractiveTransition(context);
     else context->runAnimation();
+}
+
+void NavigationController::toolbarFollowsTop(const std::shared_ptr<ViewController>& from,
+                                             const std::shared_ptr<ViewController>& to, TransitionCoordinator& coordinator) {
+    auto bar = toolbar_;
+    bool before = !bar->isHidden();
+    bar->setItems(to->toolbarItems());
+    bool after = toolbarShown();
+    if (!coordinator.isAnimated() || before == after) {
+        placeBar();
+        return;
+    }
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    toolbarSliding_ = true;
+    bar->setHidden(false);
+    bar->setFrame(toolbarFrame(before));
+    coordinator.animateAlongsideTransition([self, bar, after](const TransitionCoordinator&) { bar->setFrame(self->toolbarFrame(after)); },
+                                           [self, bar, from](const TransitionCoordinator& done) {
+                                               if (done.isCancelled() && from) bar->setItems(from->toolbarItems());
+                                               self->toolbarSliding_ = false;
+                                               self->placeBar();
+                                           });
 }
 
 void NavigationController::runQueued() {

@@ -18,15 +18,19 @@
 
 #include "Platform/ui/controllers/NavigationControllerDelegate.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/geometry/Rect.hpp"
 
 namespace platform {
 
 class NavigationBar;
+class Toolbar;
+class TransitionCoordinator;
 
 class NavigationController : public ViewController {
 public:
     static constexpr double PushDuration = 0.35;
     static constexpr double BarHideDuration = 0.2;
+    static constexpr double ToolbarHideDuration = 0.3;
     static constexpr double BackSwipeEdge = 20;
     static constexpr double BackSwipeVelocity = 1000;
 
@@ -53,6 +57,17 @@ public:
     bool isNavigationBarHidden() const { return barHidden_; }
     // Animated, the bar slides up out of sight (or down into place) over BarHideDuration.
     void setNavigationBarHidden(bool hidden, bool animated);
+    // The bottom toolbar, hidden at first: it shows the top controller's toolbar items while it is
+    // not hidden and the top controller has items, from below the bottom safe area up, and the
+    // top controller's safe area ends above it. Animated, it slides over ToolbarHideDuration and
+    // with pushes and pops. A toolbar made by the factory given before it was first asked for
+    // (a subclass: its sizeThatFits gives the height).
+    std::shared_ptr<Toolbar> toolbar();
+    void setToolbarFactory(std::function<std::shared_ptr<Toolbar>()> make) { toolbarFactory_ = std::move(make); }
+    bool isToolbarHidden() const { return toolbarHidden_; }
+    void setToolbarHidden(bool hidden, bool animated);
+    // The top controller changed its toolbar items.
+    void topToolbarItemsChanged(bool animated);
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<NavigationControllerDelegate>& delegate) { delegate_ = delegate; }
     // The back swipe.
@@ -84,6 +99,13 @@ private:
     void backSwiped(class PanGesture& pan);
     void runQueued();
     void placeBar();
+    bool toolbarShown() const;
+    // From shown or away to where toolbarShown() wants it, sliding when animated in a window.
+    void slideToolbar(bool wasShown, bool animated);
+    void toolbarFollowsTop(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
+                           TransitionCoordinator& coordinator);
+    // Where the toolbar stands shown or away.
+    Rect toolbarFrame(bool shown) const;
     void showItems();
 
     std::vector<std::shared_ptr<ViewController>> stack_;
@@ -92,6 +114,10 @@ private:
     std::shared_ptr<NavigationBar> bar_;
     bool barHidden_ = false;
     bool barSliding_ = false;
+    std::shared_ptr<Toolbar> toolbar_;
+    std::function<std::shared_ptr<Toolbar>()> toolbarFactory_;
+    bool toolbarHidden_ = true;
+    bool toolbarSliding_ = false;
     std::weak_ptr<NavigationControllerDelegate> delegate_;
     bool interactivePop_ = true;
     std::shared_ptr<class PanGesture> backSwipe_;

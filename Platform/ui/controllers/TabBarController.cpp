@@ -4,9 +4,11 @@
 
 #include "Platform/ui/controls/ContainerView.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/TabBar.hpp"
 #include "Platform/ui/controllers/TabBarControllerDelegate.hpp"
 #include "Platform/ui/controllers/TabBarItem.hpp"
+#include "Platform/ui/controllers/TransitionCoordinator.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
@@ -51,9 +53,41 @@ void TabBarController::layoutTabs() {
     if (!container) return;
     Rect bounds = container->bounds();
     double barHeight = TabBar::Height + container->safeAreaInsets().bottom;
-    tabBar_->setFrame({0, bounds.height() - barHeight, bounds.width(), barHeight});
+    // Away, the bar waits just below the bottom edge and the content takes its room.
+    tabBar_->setFrame({0, bounds.height() - (barHiddenByPush_ ? 0 : barHeight), bounds.width(), barHeight});
     if (auto selected = selectedViewController(); selected && selected->isViewLoaded())
-        selected->view()->setFrame({0, 0, bounds.width(), bounds.height() - barHeight});
+        selected->view()->setFrame({0, 0, bounds.width(), bounds.height() - (barHiddenByPush_ ? 0 : barHeight)});
+}
+
+bool TabBarController::barWanted() const {
+    auto navigation = std::dynamic_pointer_cast<NavigationController>(selectedViewController());
+    if (!navigation) return true;
+    auto stack = navigation->viewControllers();
+    return std::none_of(stack.begin(), stack.end(), [](auto& c) { return c->hidesBottomBarWhenPushed(); });
+}
+
+void TabBarController::setBarHiddenByPush(bool hidden) {
+    barHiddenByPush_ = hidden;
+    tabBar()->setHidden(hidden);
+    layoutTabs();
+}
+
+void TabBarController::bottomBarMayChange(NavigationController& navigation, TransitionCoordinator& coordinator) {
+    if (selectedViewController().get() != &navigation) return;
+    bool hide = !barWanted();
+    if (hide == barHiddenByPush_) return;
+    if (!coordinator.isAnimated() || !isViewLoaded()) {
+        setBarHiddenByPush(hide);
+        return;
+    }
+    auto self = std::static_pointer_cast<TabBarController>(shared_from_this());
+    tabBar()->setHidden(false);
+    coordinator.animateAlongsideTransition(
+        [self, hide](const TransitionCoordinator&) {
+            self->barHiddenByPush_ = hide;
+            self->layoutTabs();
+        },
+        [self, hide](const TransitionCoordinator& done) { self->setBarHiddenByPush(done.isCancelled() ? !hide : hide); });
 }
 
 void TabBarController::setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers, bool) {
@@ -124,6 +158,9 @@ void TabBarController::select(std::size_t index) {
     selected_ = index;
     tabBar()->setSelectedItem(next->tabBarItem());
     if (previous == next) return;
+    // Another tab's stack decides the bar now.
+    barHiddenByPush_ = !barWanted();
+    tabBar()->setHidden(barHiddenByPush_);
     bool visible = isOnScreen();
     if (visible) {
         if (previous) previous->beginAppearanceTransition(false, false);

@@ -14,8 +14,10 @@
 
 namespace platform {
 
+class NavigationController;
 class TabBar;
 class TabBarControllerDelegate;
+class TransitionCoordinator;
 
 class TabBarController : public ContainerController, public TabBarDelegate {
 public:
@@ -48,6 +50,12 @@ public:
     std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return selectedViewController(); }
     std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
 
+    // Whether the tab bar is away for a pushed controller that hides it.
+    bool isTabBarHiddenByPush() const { return barHiddenByPush_; }
+    // The selected navigation controller's stack changed: the bar goes or comes back with the
+    // transition (at once when it does not animate; put back when it is cancelled).
+    void bottomBarMayChange(NavigationController& navigation, TransitionCoordinator& coordinator);
+
     bool tabBarShouldSelectItem(TabBar& tabBar, TabBarItem& item) override;
     void tabBarDidSelectItem(TabBar& tabBar, TabBarItem& item) override;
 
@@ -55,11 +63,14 @@ private:
     std::vector<std::shared_ptr<ViewController>> childrenOnScreen() const override;
     void select(std::size_t index);
     void layoutTabs();
+    bool barWanted() const;
+    void setBarHiddenByPush(bool hidden);
     std::shared_ptr<ViewController> controllerFor(const TabBarItem& item) const;
 
     std::vector<std::shared_ptr<ViewController>> tabs_;
     std::size_t selected_ = NoSelection;
     std::shared_ptr<TabBar> tabBar_;
+    bool barHiddenByPush_ = false;
     std::weak_ptr<TabBarControllerDelegate> delegate_;
 };
 

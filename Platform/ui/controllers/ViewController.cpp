@@ -236,4 +236,11 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
     return parent();
 }
 
+void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated) {
+    ui_detail::requireMainThread("ViewController::setToolbarItems");
+    toolbarItems_ = std::move(items);
+    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this)
+        navigation->topToolbarItemsChanged(animated);
+}
+
 }  // namespace platform

@@ -26,6 +26,7 @@
 
 namespace platform {
 
+class BarButtonItem;
 class View;
 class NavigationController;
 class SceneResource;
@@ -232,6 +233,13 @@ public:
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
     // The nearest of each up the parents.
     std::shared_ptr<TabBarController> tabBarController() const;
+    // Pushed in a tab's navigation controller, the tab bar slides away with the push for as long
+    // as this controller is in the stack, and back with the pop that takes it off.
+    bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
+    void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar_ = hides; }
+    // What the navigation controller's bottom toolbar shows while this controller is on top.
+    const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
+    void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
     std::shared_ptr<SplitViewController> splitViewController() const;
     // The scene that made this controller and its identifier there (none for one made in code).
     std::shared_ptr<SceneResource> sceneResource() const { return scene_; }
@@ -290,6 +298,8 @@ private:
     bool beingDismissed_ = false;
     Size preferredContentSize_;
     bool definesContext_ = false;
+    bool hidesBottomBar_ = false;
+    std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
     std::weak_ptr<TransitioningDelegate> transitioningDelegate_;
     // Made before the present (a popover's at once, the others when first asked).
     std::shared_ptr<PresentationController> pendingPresentation_;

@@ -155,6 +155,39 @@ void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
     context.drawTextLayout(layout, {rect.minX(), top});
 }
 
+TextLayout Label::drawnLayout(Point* origin) const {
+    Rect rect = bounds();
+    TextLayout layout = layoutWith(fittingFont(rect.width()), rect.width(), rect.height());
+    *origin = {rect.minX(), rect.minY() + std::max(0.0, (rect.height() - layout.size().height) / 2)};
+    return layout;
+}
+
+std::optional<TextLink> Label::linkAt(Point point) const {
+    Point origin;
+    TextLayout layout = drawnLayout(&origin);
+    return platform::linkAt(layout, displayedText(fittingFont(bounds().width())), {point.x - origin.x, point.y - origin.y});
+}
+
+std::vector<Rect> Label::rectsForLink(const TextLink& link) const {
+    Point origin;
+    auto rects = drawnLayout(&origin).rectsForRange(link.range);
+    for (auto& r : rects) r = r.offsetBy(origin.x, origin.y);
+    return rects;
+}
+
+std::optional<TextLink> Label::linkShowing(const std::string& shown) const {
+    return platform::linkShowing(displayedText(fittingFont(bounds().width())), shown);
+}
+
+bool Label::pointInside(Point point, const Event* event) const {
+    if (!links_.active()) return View::pointInside(point, event);
+    return View::pointInside(point, event) && linkAt(point).has_value();
+}
+
+void Label::setLinkTapHandler(std::function<void(const TextLink&)> handler) {
+    links_.setHandler(*this, std::move(handler), [this](Point point) { return linkAt(point); });
+}
+
 void Label::draw(GraphicsContext& context, const Rect&) { drawTextInRect(context, bounds()); }
 
 Size Label::intrinsicContentSize() const {

@@ -11,10 +11,14 @@
 // that adjusts for the content-size category and whose font follows a text style takes the new
 // size when its category (or the bold-text setting) changes.
 
+#include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "Platform/ui/core/View.hpp"
+#include "Platform/ui/internal/LinkTaps.hpp"
+#include "Platform/ui/text/TextLink.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/ParagraphStyle.hpp"
@@ -77,6 +81,17 @@ public:
     // The rectangle the text takes in `bounds` with at most `lines` lines (0: any), from the
     // bounds' origin, rounded up to the pixel grid.
     virtual Rect textRectForBounds(const Rect& bounds, int lines) const;
+
+    // Links: with a handler set (and user interaction on), a touch that begins and ends on one
+    // link run of the text reports it; the label then takes only touches on its links, so other
+    // taps reach what is behind it.
+    void setLinkTapHandler(std::function<void(const TextLink& link)> handler);
+    // The link under a point of the bounds, as the text is drawn there.
+    std::optional<TextLink> linkAt(Point point) const;
+    // Where a link run shows, in the bounds (the driver taps it).
+    std::vector<Rect> rectsForLink(const TextLink& link) const;
+    std::optional<TextLink> linkShowing(const std::string& shown) const;
+    bool pointInside(Point point, const Event* event) const override;
     // Draws the text vertically centred in `rect`.
     virtual void drawTextInRect(GraphicsContext& context, const Rect& rect);
     void draw(GraphicsContext& context, const Rect& rect) override;
@@ -100,6 +115,8 @@ public:
 
 private:
     void textChanged();
+    // The text as drawn in the bounds, and where its layout's origin is.
+    TextLayout drawnLayout(Point* origin) const;
     AttributedString displayedText(const Font& font) const;
     TextLayout layoutWith(const Font& font, double width, double height) const;
     std::optional<std::string> text_;
@@ -116,6 +133,7 @@ private:
     bool adjustsForCategory_ = false;
     bool highlighted_ = false;
     bool enabled_ = true;
+    ui_detail::LinkTaps links_;
 };
 
 }  // namespace platform

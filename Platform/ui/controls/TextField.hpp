@@ -81,6 +81,7 @@ public:
     bool pressReturn();
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool isTextInput() const override { return true; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     static CapturePoint<bool /*wasFirstResponder*/, bool /*result*/>& resignCapture();

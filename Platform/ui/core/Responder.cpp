@@ -63,4 +63,9 @@ void Responder::pressesEnded(const std::vector<Press>& presses, const Event& eve
     if (auto next = nextResponder()) next->pressesEnded(presses, event);
 }
 
+bool Responder::isKeyboardShown() {
+    auto first = currentFirstResponder();
+    return first && first->isTextInput();
+}
+
 }  // namespace platform

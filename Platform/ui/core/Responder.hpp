@@ -24,6 +24,10 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     static std::shared_ptr<Responder> currentFirstResponder();
+    // A responder that takes typing (a text field, an editable text view): while one is first
+    // responder the keyboard is up.
+    virtual bool isTextInput() const { return false; }
+    static bool isKeyboardShown();
 
     // By default: whether the action was declared on this object.
     virtual bool canPerformAction(std::string_view action, Object* sender) const;

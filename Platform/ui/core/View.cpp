@@ -346,6 +346,12 @@ void View::removeFromSuperview() {
     updateTint();
 }
 
+bool View::endEditing(bool) {
+    auto first = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+    if (!first || !first->isDescendantOf(*this)) return true;
+    return first->resignFirstResponder();
+}
+
 bool View::isDescendantOf(const View& view) const {
     for (const View* v = this; v; v = v->superview_)
         if (v == &view) return true;

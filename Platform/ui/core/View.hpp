@@ -266,7 +266,18 @@ public:
                         std::function<void(bool finished)> completion = {});
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion = {});
+    // The same on a spring (TimingFunction::spring): a damping ratio and an initial velocity in
+    // the animation's whole distance per second; the options' curve is not used.
+    static void animate(double duration, double delay, double dampingRatio, double initialVelocity, unsigned options,
+                        const std::function<void()>& animations, std::function<void(bool finished)> completion = {});
     static void performWithoutAnimation(const std::function<void()>& actions);
+    // A view (a SnapshotView, at the origin, this view's size) that keeps drawing what this one
+    // draws now, for a transition to move about; after the window's pending layout when asked.
+    std::shared_ptr<View> snapshotView(bool afterScreenUpdates);
+    // Ends the editing of the first responder when it is this view or inside it (a tap on the
+    // background hides the keyboard this way); whether none is left editing here. The
+    // responder's delegate is asked as for any resign, `force` or not.
+    bool endEditing(bool force);
     // Cross-dissolves `view`'s content while `animations` change it.
     static void transition(const std::shared_ptr<View>& view, double duration, unsigned options,
                            const std::function<void()>& animations, std::function<void(bool finished)> completion = {});

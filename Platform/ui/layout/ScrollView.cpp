@@ -269,6 +269,7 @@ void ScrollView::beginDragging() {
     dragging_ = true;
     dragStart_ = contentOffset();
     updateScrollIndicators();
+    if (keyboardDismiss_ == KeyboardDismissMode::OnDrag) hideKeyboard();
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
 }
 
@@ -308,6 +309,8 @@ void ScrollView::endDragging(Point velocity) {
     bool willDecelerate = target != offset;
     dragging_ = false;
     if (!willDecelerate) updateScrollIndicators();
+    // Pulled down, the keyboard goes with the finger.
+    if (keyboardDismiss_ == KeyboardDismissMode::Interactive && offset.y < dragStart_.y) hideKeyboard();
     if (auto d = delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
     if (!willDecelerate) return;
     if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
@@ -360,6 +363,11 @@ void ScrollView::updateScrollIndicators() {
         indicator->setPosition(frame.center());
         indicator->setHidden(false);
     }
+}
+
+void ScrollView::hideKeyboard() {
+    if (!Responder::isKeyboardShown()) return;
+    if (auto first = Responder::currentFirstResponder()) (void)first->resignFirstResponder();
 }
 
 bool ScrollView::scrollToTop() {

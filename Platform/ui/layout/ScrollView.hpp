@@ -64,6 +64,7 @@ public:
     void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows, updateScrollIndicators(); }
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
     void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows, updateScrollIndicators(); }
+    // On drag: a drag's start ends the typing; interactive: a drag that pulls the content down.
     KeyboardDismissMode keyboardDismissMode() const { return keyboardDismiss_; }
     void setKeyboardDismissMode(KeyboardDismissMode mode) { keyboardDismiss_ = mode; }
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -105,6 +106,7 @@ protected:
 
 private:
     void setup();
+    void hideKeyboard();
     void moveOffset(Point offset);
     // A step of a drag, deceleration or animation, through setContentOffset.
     void stepOffset(Point offset);

@@ -15,9 +15,12 @@
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/Toolbar.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controls/TextField.hpp"
+#include "Platform/ui/controls/TextView.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
@@ -261,27 +264,52 @@ std::shared_ptr<TextField> TestDriver::editedField() {
     return field;
 }
 
+std::shared_ptr<TextView> TestDriver::editedTextView() {
+    auto view = std::dynamic_pointer_cast<TextView>(Responder::currentFirstResponder());
+    if (!view) lastFailure_ = "no text field or text view is being edited";
+    return view;
+}
+
 bool TestDriver::type(const std::string& text) {
-    auto field = editedField();
-    if (!field) return false;
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+    auto view = field ? nullptr : editedTextView();
+    if (!field && !view) return false;
     auto units = Text::toUTF16(text);
     auto clusters = Text::graphemeBoundaries16(units);
     for (std::size_t i = 0; i + 1 < clusters.size(); ++i) {
-        (void)field->insertText(Text::fromUTF16(units.substr(clusters[i], clusters[i + 1] - clusters[i])));
+        std::string cluster = Text::fromUTF16(units.substr(clusters[i], clusters[i + 1] - clusters[i]));
+        if (field) (void)field->insertText(cluster);
+        else (void)view->insertText(cluster);
         runUntilIdle();
     }
     return true;
 }
 
 bool TestDriver::clearText() {
-    auto field = editedField();
-    if (!field) return false;
-    bool cleared = field->replace({0, Text::utf16Length(field->text())}, "");
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+    auto view = field ? nullptr : editedTextView();
+    if (!field && !view) return false;
+    bool cleared = field ? field->replace({0, Text::utf16Length(field->text())}, "")
+                         : view->replace({0, Text::utf16Length(view->text())}, "");
     runUntilIdle();
     return cleared;
 }
 
+bool TestDriver::deleteBackward() {
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+    auto view = field ? nullptr : editedTextView();
+    if (!field && !view) return false;
+    bool deleted = field ? field->deleteBackward() : view->deleteBackward();
+    runUntilIdle();
+    return deleted;
+}
+
 bool TestDriver::pressReturn() {
+    if (auto view = std::dynamic_pointer_cast<TextView>(Responder::currentFirstResponder())) {
+        bool typed = view->insertText("\n");
+        runUntilIdle();
+        return typed;
+    }
     auto field = editedField();
     if (!field) return false;
     bool pressed = field->pressReturn();
@@ -383,16 +411,41 @@ bool TestDriver::tapBack() {
     return false;
 }
 
+namespace {
+
+bool namesBarItem(const BarButtonItem& item, const std::string& label) {
+    return item.title() == label || item.accessibilityLabel() == label || (item.image() && item.image()->name() == label);
+}
+
+bool toolbarHoldsItem(const View& view, const std::string& label) {
+    auto bar = dynamic_cast<const Toolbar*>(&view);
+    if (!bar) return false;
+    return std::any_of(bar->items().begin(), bar->items().end(), [&](auto& item) { return namesBarItem(*item, label); });
+}
+
+}  // namespace
+
 bool TestDriver::tapBarItem(const std::string& label) {
     auto bar = topmostNavigationBar();
-    if (!bar) return false;
-    for (auto& slot : bar->slots())
-        if (slot.item && (slot.title == label || slot.item->accessibilityLabel() == label)) {
-            if (auto custom = slot.item->customView()) return tap(custom);
-            tapAt(bar->convertPointToWindow(slot.frame.center()));
-            return true;
-        }
-    lastFailure_ = "no bar button item \"" + label + "\" on " + describeLine(*bar);
+    if (bar) {
+        for (auto& slot : bar->slots())
+            if (slot.item && (slot.title == label || slot.item->accessibilityLabel() == label)) {
+                if (auto custom = slot.item->customView()) return tap(custom);
+                tapAt(bar->convertPointToWindow(slot.frame.center()));
+                return true;
+            }
+    }
+    // Then the toolbars on screen, the navigation controller's among them.
+    if (auto toolbar = std::dynamic_pointer_cast<Toolbar>(find("a toolbar item", toolbarHoldsItem, label))) {
+        toolbar->window()->layoutIfNeeded();
+        for (auto& slot : toolbar->slots())
+            if (namesBarItem(*slot.item, label)) {
+                if (auto custom = slot.item->customView()) return tap(custom);
+                tapAt(toolbar->convertPointToWindow(slot.frame.center()));
+                return true;
+            }
+    }
+    lastFailure_ = "no bar button item \"" + label + "\" on " + (bar ? describeLine(*bar) : std::string("any bar"));
     return false;
 }
 

@@ -70,10 +70,13 @@ public:
     bool performCustomAction(const std::shared_ptr<View>& view, const std::string& name);
     bool escape();
 
-    // Text input, into the first responder's text field (a search bar's included): each character
-    // (grapheme) as a range change asked of the delegate. False without a field being edited.
+    // Text input, into the first responder's text field (a search bar's included) or text view:
+    // each character (grapheme) as a range change asked of the delegate, at a text view's
+    // insertion point. False without one being edited. The delete key removes the grapheme before
+    // the insertion point (a field's end). Return is a text view's new line.
     bool type(const std::string& text);
     bool clearText();
+    bool deleteBackward();
     bool pressReturn();
     // The search bar being edited (else the first one on screen): its search key, and a tap on
     // its cancel button.
@@ -147,6 +150,16 @@ public:
     bool chooseActivity(const std::string& activityType);
     bool cancelShare();
 
+    // Picker wheels: drags of the component's column by real touches, let go at rest, until the
+    // row sits in the band (the delegate hears where it came to rest); by title, the first row the
+    // delegate titles so. False (with lastFailure) when the wheel is not in a window or has no
+    // such row.
+    bool spinPicker(const std::shared_ptr<class PickerWheel>& picker, int component, int row);
+    bool spinPicker(const std::shared_ptr<class PickerWheel>& picker, int component, const std::string& title);
+    // A tap in the middle of the first link run that reads `shown`, in the first label or text
+    // view showing one. False (with lastFailure) when none does.
+    bool tapLink(const std::string& shown);
+
     // Runs the main queue until nothing is left to run at the current time.
     void runUntilIdle();
     // A manual clock moved on a frame at a time while any window's layers animate (a minute at
@@ -160,6 +173,7 @@ private:
                                const std::string& wanted);
     std::optional<Point> centreOf(const std::shared_ptr<View>& view);
     std::shared_ptr<class TextField> editedField();
+    std::shared_ptr<class TextView> editedTextView();
     std::shared_ptr<class SearchField> searchBar();
     void frame();
     std::shared_ptr<class NavigationBar> topmostNavigationBar();

@@ -197,6 +197,8 @@ TextLine truncate(const Measured& m, std::size_t start, std::size_t end, double 
             else break;
         line.text = ellipsisLike(m.text, keep < end ? keep : start);
         line.text.append(m.text.substring({keep, end - keep}));
+        line.ellipsisAt = 0;
+        line.resumesAt = keep;
         line.width = ellipsisWidth(m, keep < end ? keep : start) + m.contentWidth(keep, end);
         return line;
     }
@@ -216,6 +218,8 @@ TextLine truncate(const Measured& m, std::size_t start, std::size_t end, double 
         line.text = m.text.substring({start, a - start});
         line.text.append(ellipsisLike(m.text, a > start ? a - 1 : start));
         line.text.append(m.text.substring({b, end - b}));
+        line.ellipsisAt = a - start;
+        line.resumesAt = b;
         line.width = m.width(start, a) + ellipsisWidth(m, a > start ? a - 1 : start) + m.contentWidth(b, end);
         return line;
     }
@@ -230,6 +234,8 @@ TextLine truncate(const Measured& m, std::size_t start, std::size_t end, double 
     std::size_t font = keep > start ? keep - 1 : start;
     line.text = m.text.substring({start, keep - start});
     line.text.append(ellipsisLike(m.text, font));
+    line.ellipsisAt = keep - start;
+    line.resumesAt = end;
     line.width = m.width(start, keep) + ellipsisWidth(m, font);
     return line;
 }
@@ -333,6 +339,88 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
         else if (alignment == TextAlignment::Right) line.x = box - line.width;
     }
     lines_ = std::move(lines);
+}
+
+std::size_t TextLine::sourceIndex(std::size_t offset) const {
+    if (ellipsisAt == NoEllipsis || offset < ellipsisAt) return range.location + offset;
+    if (offset == ellipsisAt) return NoEllipsis;
+    return resumesAt + (offset - ellipsisAt - 1);
+}
+
+std::vector<Rect> TextLayout::rectsForRange(TextRange range) const {
+    std::vector<Rect> rects;
+    for (auto& line : lines_) {
+        if (range.end() <= line.range.location || range.location >= line.range.end()) continue;
+        Measured m(line.text);
+        // Runs of shown units inside the range; a hidden middle splits one in two.
+        std::optional<double> from;
+        double to = 0;
+        auto flush = [&] {
+            if (from && to > *from) rects.push_back({line.x + *from, line.top, to - *from, line.height()});
+            from.reset();
+        };
+        for (std::size_t o = 0; o < line.text.length(); ++o) {
+            std::size_t source = line.sourceIndex(o);
+            bool inside = source != TextLine::NoEllipsis && source >= range.location && source < range.end();
+            if (!inside) {
+                flush();
+                continue;
+            }
+            if (!from) from = m.width(0, o);
+            to = m.width(0, o + 1);
+        }
+        flush();
+    }
+    return rects;
+}
+
+std::optional<std::size_t> TextLayout::characterIndexAt(Point point) const {
+    for (auto& line : lines_) {
+        if (point.y < line.top || point.y >= line.top + line.height()) continue;
+        double x = point.x - line.x;
+        if (x < 0) return std::nullopt;
+        Measured m(line.text);
+        for (std::size_t o = 0; o < line.text.length(); ++o) {
+            if (x < m.width(0, o + 1)) {
+                std::size_t source = line.sourceIndex(o);
+                if (source == TextLine::NoEllipsis) return std::nullopt;
+                return source;
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Rect TextLayout::caretRect(std::size_t index) const {
+    if (lines_.empty()) return {0, 0, 0, 0};
+    const TextLine* at = &lines_.back();
+    for (auto& line : lines_)
+        if (index <= line.range.end()) {
+            at = &line;
+            break;
+        }
+    Measured m(at->text);
+    std::size_t offset = std::min(index - std::min(index, at->range.location), at->text.length());
+    if (at->ellipsisAt != TextLine::NoEllipsis) offset = std::min(offset, at->ellipsisAt);
+    return {at->x + m.width(0, offset), at->top, 0, at->height()};
+}
+
+std::size_t TextLayout::caretIndexNearest(Point point) const {
+    if (lines_.empty()) return 0;
+    const TextLine* at = &lines_.back();
+    for (auto& line : lines_)
+        if (point.y < line.top + line.height()) {
+            at = &line;
+            break;
+        }
+    Measured m(at->text);
+    std::size_t shown = at->ellipsisAt != TextLine::NoEllipsis ? at->ellipsisAt : at->text.length();
+    double x = point.x - at->x;
+    // Before the character whose middle lies past the point.
+    for (std::size_t o = 0; o < shown; ++o)
+        if (x < (m.width(0, o) + m.width(0, o + 1)) / 2) return at->range.location + o;
+    return at->range.location + shown;
 }
 
 Rect boundingRect(const AttributedString& text, Size box, bool usesLineFragmentOrigin, bool usesFontLeading) {

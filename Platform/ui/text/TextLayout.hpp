@@ -53,8 +53,15 @@ struct TextLine {
     // From the layout's top, and from its left edge for the line's alignment in the box.
     double top = 0;
     double x = 0;
+    // A truncated line's "…": where it stands in `text`, and the index of the source text that
+    // `text` takes up again after it (the range's end when nothing follows). NoEllipsis otherwise.
+    static constexpr std::size_t NoEllipsis = std::size_t(-1);
+    std::size_t ellipsisAt = NoEllipsis;
+    std::size_t resumesAt = 0;
 
     double height() const { return ascent + descent + leading; }
+    // The source index a unit of `text` shows; NoEllipsis for the ellipsis.
+    std::size_t sourceIndex(std::size_t offset) const;
     double baseline() const { return top + ascent; }
 };
 
@@ -66,6 +73,17 @@ public:
     const std::vector<TextLine>& lines() const { return lines_; }
     // The widest line by the lines' heights.
     Size size() const { return size_; }
+    // Where the characters of a range of the source text stand, one rectangle per line (as tall
+    // as the line), in the layout's space; none for what a truncation hides.
+    std::vector<Rect> rectsForRange(TextRange range) const;
+    // The source index of the character under a point of the layout's space (inside a line's
+    // height and the width it draws), else none.
+    std::optional<std::size_t> characterIndexAt(Point point) const;
+    // Where an insertion point before the source index stands (a line high, no width), on the
+    // line showing it (an index at a line's end: that line); the nearest insertion point to a
+    // point, the lines and their ends clamping it.
+    Rect caretRect(std::size_t index) const;
+    std::size_t caretIndexNearest(Point point) const;
     bool isTruncated() const { return truncated_; }
     // Text that did not fit in the lines or the box.
     bool didCut() const { return cut_; }

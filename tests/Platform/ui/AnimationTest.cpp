@@ -48,6 +48,40 @@ TEST_F(AnimationTest, AViewAnimationChangesTheModelAtOnceAndPresentsTheCurve) {
     EXPECT_LT(easeOutHalfway, 0.5);
 }
 
+// A spring of damping 0.1 starting at 1.7 distances a second, over half a second: the damped
+// oscillator 1 - e^(-z w t)(cos(wd t) + (z w - v) / wd sin(wd t)) with z w = ln 1000 per duration,
+// worked out beside the code.
+TEST_F(AnimationTest, ASpringOvershootsFollowsTheDampedOscillatorAndSettlesWithinItsDuration) {
+    auto spring = TimingFunction::spring(0.1, 1.7 * 0.5);
+    struct Sample {
+        double time, progress;
+    } points[] = {{0, 0}, {0.05, 1.695509126}, {0.1, 0.558953529}, {0.25, 1.032634932},
+                  {0.5, 1.030510982}, {0.75, 0.997928556}, {0.99, 0.99956942}, {1, 1}};
+    for (auto p : points) EXPECT_NEAR(spring.progress(p.time), p.progress, 1e-8) << p.time;
+    for (double damping : {0.1, 0.5, 1.0, 2.0}) {
+        auto f = TimingFunction::spring(damping, 0);
+        EXPECT_NEAR(f.progress(0.995), 1, 2e-3) << damping << ": settled by the end";
+        EXPECT_EQ(f.progress(1), 1);
+        double peak = 0;
+        for (int i = 1; i < 1000; ++i) peak = std::max(peak, f.progress(i / 1000.0));
+        if (damping < 1) EXPECT_GT(peak, 1.01) << damping << " overshoots";
+        else EXPECT_LE(peak, 1.0 + 1e-9) << damping << " never passes its target";
+    }
+
+    // On a view: the presentation passes the new place and comes back; done after the duration.
+    auto view = add<View>(window, {0, 0, 10, 10});
+    std::optional<bool> finished;
+    View::animate(0.5, 0, 0.1, 1.7, AnimationOptions::None, [&] { view->setCenter({105, 5}); }, [&](bool f) { finished = f; });
+    EXPECT_EQ(view->center().x, 105);
+    advance(0.025);
+    EXPECT_NEAR(view->layer()->presentation()->position().x, 5 + 100 * 1.695509126, 1e-3) << "73 points past it";
+    advance(0.4749);
+    EXPECT_FALSE(finished);
+    advance(0.0001);
+    EXPECT_EQ(finished, true);
+    EXPECT_DOUBLE_EQ(view->layer()->presentation()->position().x, 105);
+}
+
 TEST_F(AnimationTest, ReplacedOrRemovedAnimationsCompleteUnfinished) {
     auto view = add<View>(window, {0, 0, 10, 10});
     std::optional<bool> first, second, third;

@@ -15,6 +15,7 @@
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/drawing/ImageEffects.hpp"
+#include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
 #include "UITestFixture.hpp"
 
@@ -109,6 +110,30 @@ TEST_F(DrawingTest, AnAnimatedViewIsDrawnWhereItPresents) {
     keep(*image, "animated");
     EXPECT_TRUE(near(at(*image, 125, 125), {255, 0, 0, 255})) << "halfway: centre at 125";
     EXPECT_TRUE(near(at(*image, 225, 125), {255, 255, 255, 255})) << "not yet at the model's place";
+}
+
+// A snapshot keeps what the view drew when it was taken, stretched to wherever a transition puts
+// it, while the original changes and hides.
+TEST_F(DrawingTest, ASnapshotViewKeepsDrawingTheOriginalAsItWas) {
+    window->setBackgroundColor(Color::white());
+    auto card = add<View>(window, {20, 100, 100, 50});
+    card->setBackgroundColor(Color::red());
+    auto stripe = add<View>(card, {50, 0, 50, 50});
+    stripe->setBackgroundColor(Color::blue());
+    auto copy = card->snapshotView(true);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->frame(), Rect(0, 0, 100, 50));
+    EXPECT_TRUE(ClassRegistry::shared().isKindOf(copy->className(), "View"));
+    card->setBackgroundColor(Color::green());
+    card->setHidden(true);
+    copy->setFrame({100, 300, 200, 100});
+    window->addSubview(copy);
+    auto image = snapshot(*window, 2);
+    keep(*image, "snapshotView");
+    EXPECT_TRUE(near(at(*image, 150, 350), {255, 0, 0, 255})) << "the red half, twice as wide";
+    EXPECT_TRUE(near(at(*image, 250, 350), {0, 0, 255, 255})) << "the blue half";
+    EXPECT_TRUE(near(at(*image, 60, 120), {255, 255, 255, 255})) << "the original is hidden";
+    EXPECT_NE(describe(*window).find("SnapshotView of View"), std::string::npos) << describe(*window);
 }
 
 TEST_F(DrawingTest, ALabelDrawsInsideItsMeasuredLines) {

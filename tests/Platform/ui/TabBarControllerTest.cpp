@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/TabBar.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controllers/TabBarController.hpp"
@@ -191,6 +193,70 @@ TEST_F(TabBarControllerTest, TheBarsDelegateSetterIsACapturePoint) {
     EXPECT_EQ(seen, (std::vector<TabBarDelegate*>{other.get()})) << "the controller is its bar's delegate";
     bar->setDelegate(nullptr);
     EXPECT_EQ(seen.back(), nullptr);
+}
+
+}  // namespace ui_tabbarcontrollertest
+
+namespace ui_tabbarcontrollertest {
+
+// A detail screen that hides the tab bar: it slides away with the push, stays away while screens
+// above it come and go, and comes back with the pop that takes it off; a cancelled back swipe
+// leaves it away.
+TEST_F(TabBarControllerTest, AScreenThatHidesTheBottomBarTakesItAwayForAsLongAsItIsInTheStack) {
+    auto root = std::make_shared<ContainerLoggingScreen>("Library", log);
+    auto detail = std::make_shared<ContainerLoggingScreen>("Detail", log);
+    detail->setHidesBottomBarWhenPushed(true);
+    auto more = std::make_shared<ContainerLoggingScreen>("More", log);
+    auto navigation = NavigationController::withRoot(root);
+    tabs->setViewControllers({navigation, forYou});
+    driver->runUntilIdle();
+    window->layoutIfNeeded();
+    const double height = window->bounds().height();
+    auto bar = tabs->tabBar();
+    const double barTop = bar->frame().minY();
+    ASSERT_LT(barTop, height);
+    EXPECT_DOUBLE_EQ(navigation->view()->frame().height(), barTop);
+
+    navigation->pushViewController(detail, true);
+    advance(NavigationController::PushDuration / 2);
+    EXPECT_GT(bar->layer()->presentation()->position().y - bar->bounds().height() / 2, barTop) << "sliding down";
+    EXPECT_FALSE(bar->isHidden());
+    advance(NavigationController::PushDuration);
+    EXPECT_TRUE(tabs->isTabBarHiddenByPush());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_DOUBLE_EQ(bar->frame().minY(), height);
+    EXPECT_DOUBLE_EQ(navigation->view()->frame().height(), height) << "the content takes the bar's room";
+    EXPECT_EQ(describe(*window).find("TabStrip"), std::string::npos) << describe(*window);
+
+    navigation->pushViewController(more, true);
+    advance(1);
+    navigation->popViewController(true);
+    advance(1);
+    EXPECT_TRUE(tabs->isTabBarHiddenByPush()) << "the detail is still in the stack";
+
+    // Another tab has its own stack, and the bar; back on this one it is away again.
+    tabs->setSelectedIndex(1);
+    EXPECT_FALSE(bar->isHidden());
+    tabs->setSelectedIndex(0);
+    EXPECT_TRUE(bar->isHidden());
+
+    log.clear();
+    EXPECT_FALSE(driver->dragBack(60, 0)) << "a short swipe is cancelled";
+    advance(1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "Library viewWillAppear"), log.end()) << "the pop had begun";
+    EXPECT_EQ(navigation->topViewController(), detail);
+    EXPECT_TRUE(tabs->isTabBarHiddenByPush());
+    EXPECT_TRUE(bar->isHidden());
+
+    navigation->popViewController(true);
+    advance(1);
+    EXPECT_FALSE(tabs->isTabBarHiddenByPush());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_DOUBLE_EQ(bar->frame().minY(), barTop);
+    EXPECT_DOUBLE_EQ(navigation->view()->frame().height(), barTop);
+
+    navigation->pushViewController(detail, false);
+    EXPECT_TRUE(bar->isHidden()) << "at once without animation";
 }
 
 }  // namespace ui_tabbarcontrollertest

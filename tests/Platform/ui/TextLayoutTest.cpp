@@ -261,4 +261,58 @@ TEST(TextMeasureTest, TheGoldenTableReproducesExactly) {
     EXPECT_FALSE(std::getline(got, b)) << "more lines than the golden table";
 }
 
+// Where a range's characters stand, and which character a point falls on, in every layout kind:
+// one line, centred, wrapped over two lines, and truncated at the tail and in the middle (the
+// hidden part has no place).
+TEST(TextMeasureTest, RangesHaveTheirCharactersPlacesAndPointsFindTheirCharacter) {
+    Font font = Font::systemFont(17);
+    const std::string text = "Read the terms of use";
+    const TextRange terms{9, 5};  // "terms"
+    double before = widthOf("Read the ", font), termsWidth = widthOf("terms", font);
+    double all = widthOf(text, font);
+    struct Case {
+        const char* name;
+        TextLayoutOptions options;
+        double x;     // where "terms" starts
+        double line;  // on which line (0 or 1)
+    } cases[] = {
+        {"one line", box(400), before, 0},
+        {"centred", [] { auto o = box(400); o.alignment = TextAlignment::Center; return o; }(), (400 - all) / 2 + before, 0},
+        {"wrapped", box(widthOf("Read the", font) + 2), 0, 1},
+        {"tail cut after it", box(before + termsWidth + widthOf(" …", font) + 1, 1, LineBreakMode::TruncateTail), before, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout layout(inFont(text, font), c.options);
+        ASSERT_GT(layout.lines().size(), std::size_t(c.line));
+        const auto& line = layout.lines()[std::size_t(c.line)];
+        auto rects = layout.rectsForRange(terms);
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_NEAR(rects[0].minX(), c.x, 1e-9);
+        EXPECT_NEAR(rects[0].width(), termsWidth, 1e-9);
+        EXPECT_DOUBLE_EQ(rects[0].minY(), line.top);
+        EXPECT_DOUBLE_EQ(rects[0].height(), line.height());
+        double y = line.top + line.height() / 2;
+        EXPECT_EQ(layout.characterIndexAt({c.x + 0.5, y}), std::optional<std::size_t>(9)) << "the t";
+        EXPECT_EQ(layout.characterIndexAt({c.x + termsWidth - 0.5, y}), std::optional<std::size_t>(13)) << "the s";
+        EXPECT_EQ(layout.characterIndexAt({c.x + 0.5, line.top - 1}), c.line ? std::optional<std::size_t>(0) : std::nullopt)
+            << "above the line";
+    }
+    EXPECT_EQ(TextLayout(inFont(text, font), box(400)).characterIndexAt({all + 1, 5}), std::nullopt) << "past the end";
+
+    // Truncated away: no place, and the ellipsis is no character.
+    TextLayout tail(inFont(text, font), box(widthOf("Read th…", font) + 1, 1, LineBreakMode::TruncateTail));
+    EXPECT_TRUE(tail.rectsForRange(terms).empty());
+    double ellipsisX = tail.lines()[0].width - widthOf("…", font) / 2;
+    EXPECT_EQ(tail.characterIndexAt({ellipsisX, 5}), std::nullopt);
+    // In the middle: what follows the ellipsis stands after it, with its own source index.
+    TextLayout middle(inFont(text, font), box(widthOf("Read…of use", font) + 1, 1, LineBreakMode::TruncateMiddle));
+    ASSERT_TRUE(middle.isTruncated());
+    auto use = middle.rectsForRange({18, 3});
+    ASSERT_EQ(use.size(), 1u);
+    EXPECT_NEAR(use[0].maxX(), middle.lines()[0].width, 1e-9) << "the end of the line";
+    EXPECT_EQ(middle.characterIndexAt({use[0].maxX() - 0.5, 5}), std::optional<std::size_t>(20));
+    EXPECT_TRUE(middle.rectsForRange(terms).empty());
+}
+
 }  // namespace ui_textlayouttest

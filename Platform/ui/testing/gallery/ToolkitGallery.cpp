@@ -15,6 +15,9 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controls/PageDots.hpp"
+#include "Platform/ui/controls/PickerWheel.hpp"
+#include "Platform/ui/controls/PickerWheelDataSource.hpp"
+#include "Platform/ui/controls/PickerWheelDelegate.hpp"
 #include "Platform/ui/controls/ProgressView.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
@@ -58,6 +61,8 @@ public:
         setNeedsLayout();
     }
     void addRow(std::shared_ptr<View> view, double height = 0) { addRow({{std::move(view), 0, height}}); }
+    // What the page's views hold weakly (data sources, delegates) lives as long as the page.
+    void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
 
     void layoutSubviews() override { (void)arrange(bounds().width(), true); }
     // As tall as its rows (a full-height picture grows the window to it).
@@ -95,6 +100,7 @@ private:
     }
 
     std::vector<std::vector<Item>> rows_;
+    std::vector<std::shared_ptr<void>> kept_;
 };
 
 std::shared_ptr<GalleryPage> page(Window& window) {
@@ -264,6 +270,50 @@ void controlsScreen(Window& window) {
     p->addRow(search, SearchField::Height);
 }
 
+// Seasons of a leaderboard in one wheel, and a day and time in three.
+struct GalleryWheel : PickerWheelDataSource, PickerWheelDelegate {
+    std::vector<std::vector<std::string>> columns;
+    std::vector<double> widths;
+    double widthForComponent(PickerWheel&, int component) override {
+        return std::size_t(component) < widths.size() ? widths[std::size_t(component)] : 0;
+    }
+    int numberOfComponents(PickerWheel&) override { return int(columns.size()); }
+    int numberOfRows(PickerWheel&, int component) override { return int(columns[std::size_t(component)].size()); }
+    std::optional<std::string> titleForRow(PickerWheel&, int row, int component) override {
+        return columns[std::size_t(component)][std::size_t(row)];
+    }
+};
+
+void pickerWheelScreen(Window& window) {
+    auto p = page(window);
+    auto seasons = std::make_shared<GalleryWheel>();
+    p->keep(seasons);
+    seasons->columns = {{"Jan 1 - Mar 31, 2026", "Apr 1 - Jun 30, 2026", "Jul 1 - Sep 30, 2026", "Oct 1 - Dec 31, 2026",
+                         "Jan 1 - Mar 31, 2027"}};
+    auto time = std::make_shared<GalleryWheel>();
+    p->keep(time);
+    std::vector<std::string> hours, minutes;
+    for (int h = 1; h <= 12; ++h) hours.push_back(std::to_string(h));
+    for (int m = 0; m < 60; m += 5) minutes.push_back((m < 10 ? "0" : "") + std::to_string(m));
+    time->widths = {170};
+    time->columns = {{"Mon 14 Dec", "Tue 15 Dec", "Wed 16 Dec", "Today", "Sat 19 Dec", "Sun 20 Dec"}, hours, minutes};
+    p->addRow(label("Picker wheels", Font::preferredFont(TextStyle::Title2).withSymbolicTraits(FontTrait::Bold)));
+    p->addRow(label("Season", Font::preferredFont(TextStyle::Headline)));
+    auto seasonWheel = std::make_shared<PickerWheel>();
+    seasonWheel->setDataSource(seasons);
+    seasonWheel->setDelegate(seasons);
+    seasonWheel->selectRow(2, 0, false);
+    p->addRow(seasonWheel, PickerWheel::Height);
+    p->addRow(label("Reminder", Font::preferredFont(TextStyle::Headline)));
+    auto timeWheel = std::make_shared<PickerWheel>();
+    timeWheel->setDataSource(time);
+    timeWheel->setDelegate(time);
+    timeWheel->selectRow(3, 0, false);
+    timeWheel->selectRow(8, 1, false);
+    timeWheel->selectRow(6, 2, false);
+    p->addRow(timeWheel, PickerWheel::Height);
+}
+
 void imagesScreen(Window& window) {
     auto p = page(window);
     double scale = window.traitCollection().displayScale > 0 ? window.traitCollection().displayScale : 2;
@@ -372,6 +422,7 @@ void registerToolkitGallery(ScreenCatalogue& catalogue) {
     catalogue.registerScreen("gallery.buttons.shapes", [](Window& w) { buttonsScreen(w, true); });
     catalogue.registerScreen("gallery.controls", controlsScreen);
     catalogue.registerScreen("gallery.images", imagesScreen);
+    catalogue.registerScreen("gallery.pickerWheel", pickerWheelScreen);
     registerListsGallery(catalogue);
     registerPresentationsGallery(catalogue);
     declarative::registerDeclarativeGallery(catalogue);

@@ -2,12 +2,18 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/PageViewController.hpp"
 #include "Platform/ui/controllers/SplitViewController.hpp"
 #include "Platform/ui/controllers/TabBarController.hpp"
+#include "Platform/ui/controls/Control.hpp"
+#include "Platform/ui/core/Accessibility.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "../UITestFixture.hpp"
 
 namespace ui_screenclasstest {
@@ -39,6 +45,48 @@ TEST_F(ScreenClassTest, ControllersAnswerTheReservedScreenNames) {
         EXPECT_FALSE(controller->isKindOf("View"));
         EXPECT_TRUE(ClassRegistry::shared().contains(controller->className()));
     }
+}
+
+// Every view and controller of every gallery page answers a registered name whose registered
+// ancestry is the one it has, so a class the app compares by name is never unknown.
+TEST_F(ScreenClassTest, EveryClassOnTheGalleryPagesIsRegisteredUnderItsKind) {
+    auto& catalogue = ScreenCatalogue::shared();
+    registerToolkitGallery(catalogue);
+    auto& registry = ClassRegistry::shared();
+    std::set<std::string> seen;
+    for (const auto& name : catalogue.names()) {
+        SCOPED_TRACE(name);
+        auto page = std::make_shared<Window>();
+        page->makeKeyAndVisible();
+        ASSERT_TRUE(catalogue.build(name, *page));
+        driver->runUntilIdle();
+        page->layoutIfNeeded();
+        std::function<void(const View&)> walk = [&](const View& view) {
+            std::string kind(view.className());
+            seen.insert(kind);
+            EXPECT_TRUE(registry.contains(kind)) << kind;
+            EXPECT_TRUE(registry.isKindOf(kind, "View")) << kind;
+            if (dynamic_cast<const ScrollView*>(&view)) {
+                EXPECT_TRUE(registry.isKindOf(kind, "ScrollView")) << kind;
+            }
+            if (dynamic_cast<const Control*>(&view)) {
+                EXPECT_TRUE(registry.isKindOf(kind, "Control")) << kind;
+            }
+            for (auto& subview : view.subviews()) walk(*subview);
+        };
+        walk(*page);
+        std::function<void(const ViewController&)> walkScreens = [&](const ViewController& controller) {
+            std::string kind(controller.className());
+            seen.insert(kind);
+            EXPECT_TRUE(registry.isKindOf(kind, "Screen")) << kind;
+            for (auto& child : controller.children()) walkScreens(*child);
+            if (auto presented = controller.presentedViewController()) walkScreens(*presented);
+        };
+        if (auto root = page->rootViewController()) walkScreens(*root);
+        page->setHidden(true);
+        Accessibility::shared().reset();
+    }
+    EXPECT_GT(seen.size(), 30u) << "the pages hold many kinds";
 }
 
 }  // namespace ui_screenclasstest
