@@ -106,6 +106,8 @@ struct Core : std::enable_shared_from_this<Core> {
     std::atomic<bool> videoSeen{false};
     std::vector<MediaCue> pendingCues;
     std::vector<MediaCue> activeCues;
+    // The selected sidecar option's cues (then no text stream is selected).
+    std::vector<MediaCue> sidecarCues;
     std::string selectedTextStream;  // empty: captions off
     std::optional<Error> loadError;
     std::string masterText;
@@ -643,8 +645,9 @@ void Core::sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo) {
 void Core::updateCuesLocked(GstClockTime at) {
     MediaTime now = fromClockTime(at);
     std::vector<MediaCue> active;
-    for (const auto& cue : pendingCues)
-        if (cue.isActiveAt(now)) active.push_back(cue);
+    for (const auto* cues : {&pendingCues, &sidecarCues})
+        for (const auto& cue : *cues)
+            if (cue.isActiveAt(now)) active.push_back(cue);
     if (active == activeCues) return;
     activeCues = active;
     if (stopped) return;
@@ -750,6 +753,12 @@ public:
         post([optionKey](Core& c) {
             c.selectedKey = optionKey;
             c.selectionGiven = true;
+            {
+                std::lock_guard lock(c.mutex);
+                auto sidecar = optionKey ? c.setup.sidecarCues.find(*optionKey) : c.setup.sidecarCues.end();
+                c.sidecarCues = sidecar == c.setup.sidecarCues.end() ? std::vector<MediaCue>{} : sidecar->second;
+                c.updateCuesLocked(c.current.load());
+            }
             std::string before = c.selectedTextStream;
             c.sendSelection();
             if (c.ready && !c.selectedTextStream.empty() && c.selectedTextStream != before)
