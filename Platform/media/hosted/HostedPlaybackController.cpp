@@ -169,7 +169,7 @@ void HostedPlaybackController::sessionEnded(const std::shared_ptr<HostedPlayback
 void HostedPlaybackController::seekCurrentSession(const MediaTime& time, std::function<void(bool finished)> completion) {
     media_detail::requireMainThread("HostedPlaybackController::seekCurrentSession");
     if (current_ && current_->player()) {
-        current_->player()->seek(time, std::move(completion));
+        current_->player()->seek(time, MediaTime::zero(), MediaTime::zero(), std::move(completion));
         return;
     }
     if (completion) DispatchQueue::main()->async([completion = std::move(completion)] { completion(false); });

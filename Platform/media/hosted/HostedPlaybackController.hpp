@@ -63,7 +63,7 @@ public:
     void setVideos(std::vector<HostedVideo> videos);
     std::shared_ptr<HostedPlaybackSession> currentSession() const { return current_; }
 
-    // Seeks the current session's player; the completion (may be none) runs once on main, with
+    // Seeks the current session's player to the time exactly; the completion (may be none) runs once on main, with
     // false when there is no player to seek or a later seek superseded it.
     void seekCurrentSession(const MediaTime& time, std::function<void(bool finished)> completion = {});
 

@@ -46,6 +46,8 @@ struct Gathering {
     std::size_t pending = 0;
     std::shared_ptr<DispatchQueue> queue;
     std::function<void(SidecarTextFetchResult)> done;
+    // Held until all have answered: a task waiting for a free connection is held by nobody else.
+    std::vector<std::shared_ptr<URLSessionDataTask>> tasks;
 
     // An index past the list only counts down. The last answer hands the result on, on the queue.
     void answer(std::size_t index, std::optional<SidecarTextTrack> track, std::optional<Error> error) {
@@ -63,6 +65,7 @@ struct Gathering {
             for (auto& e : errors)
                 if (e) result.errors.push_back(std::move(*e));
             finish = std::move(done);
+            tasks.clear();
         }
         queue->async([finish = std::move(finish), result = std::move(result)]() mutable {
             if (finish) finish(std::move(result));
@@ -113,6 +116,10 @@ void fetchSidecarTextTracks(const std::shared_ptr<URLSession>& session, const Ar
                                                         std::to_string(maxCues) + " cues"));
                 gathering->answer(i, SidecarTextTrack{option, std::move(document->cues)}, std::nullopt);
             }));
+    }
+    {
+        std::lock_guard lock(gathering->mutex);
+        gathering->tasks = tasks;
     }
     for (const auto& task : tasks) task->resume();
     // The extra count: the result goes out also when nothing was fetched.
