@@ -108,6 +108,11 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
         pages_.set(kind, std::move(byLocale));
     }
     roles_ = readObject(dataDirectory + "/roles.json");
+    // The hosted-video catalogue has a document for each video asset.
+    if (const platform::Array* list = assets_["reply"]["assets"].array())
+        for (const platform::Value& asset : *list)
+            if (auto videoID = asset["videoID"].integerValue())
+                media_.addCatalogVideo(std::to_string(*videoID), asset["title"].textValue().value_or(""));
     if (!platform::JSON::parse(configuration_))
         throw std::runtime_error("demo tenant: configuration.json is not JSON");
 }

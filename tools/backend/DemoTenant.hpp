@@ -18,7 +18,7 @@
 // (StreakEndpoints). Spotlights, content state, the short-video feed, search tokens and videos of
 // data/discover.json and data/shortvideos.json (DiscoverEndpoints). The self-service store and
 // device routes of data/selfservice.json (SelfServiceEndpoints). The HLS set under "/media/stream/"
-// (MediaEndpoints).
+// and the hosted-video catalogue with a document for each video asset's "videoID" (MediaEndpoints).
 
 #include <string>
 
@@ -109,7 +109,7 @@ private:
     StreakEndpoints streaks_;
     DiscoverEndpoints discover_;
     SelfServiceEndpoints selfService_;
-    // The HLS set the stream URLs of the assets name.
+    // The HLS set the stream URLs of the assets name, and the catalogue of their hosted videos.
     MediaEndpoints media_;
 };
 

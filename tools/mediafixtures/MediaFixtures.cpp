@@ -230,7 +230,7 @@ bool writeRendition(const std::filesystem::path& folder, const char* language, c
 
 }  // namespace
 
-bool writeClip(const std::string& path, double seconds) {
+bool writeClip(const std::string& path, double seconds, bool moovFirst) {
     av_log_set_level(AV_LOG_ERROR);  // the muxers' notes on segment timing are not ours to act on
     AVFormatContext* raw = nullptr;
     if (int e = avformat_alloc_output_context2(&raw, nullptr, "mp4", path.c_str()); e < 0) return failed("mp4", e);
@@ -239,7 +239,11 @@ bool writeClip(const std::string& path, double seconds) {
     writer.output = raw;
     if (!writer.addStreams(true)) return false;
     if (int e = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE); e < 0) return failed("open clip", e);
-    if (int e = avformat_write_header(raw, nullptr); e < 0) return failed("clip header", e);
+    AVDictionary* options = nullptr;
+    if (moovFirst) av_dict_set(&options, "movflags", "+faststart", 0);
+    int header = avformat_write_header(raw, &options);
+    av_dict_free(&options);
+    if (header < 0) return failed("clip header", header);
     if (!writer.writeAll(seconds, ClipCues)) return false;
     if (int e = av_write_trailer(raw); e < 0) return failed("clip trailer", e);
     return true;

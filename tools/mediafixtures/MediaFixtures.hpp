@@ -30,7 +30,8 @@ inline constexpr const char* FrenchCues[3] = {"Bonjour", "Ça va", "Au revoir"};
 // Writes both into `folder` (made when missing); false and a message on standard error when
 // libav fails.
 bool writeMediaFixtures(const std::string& folder);
-bool writeClip(const std::string& path, double seconds = Seconds);
+// moovFirst: the index before the media data, as a file served for progressive download is.
+bool writeClip(const std::string& path, double seconds = Seconds, bool moovFirst = false);
 bool writeHLSSet(const std::string& folder);
 
 }  // namespace zova::mediafixtures

@@ -3,10 +3,13 @@
 // scripted engine in unit tests (on the manual clock), GStreamer in the app; ZOVA_MEDIA_ENGINE
 // ("scripted" or "gstreamer") chooses for a run of the program when no engine was set.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/foundation/URL.hpp"
+#include "Platform/media/text/MediaCue.hpp"
 
 namespace platform {
 
@@ -20,6 +23,9 @@ struct MediaPlaybackSetup {
     std::shared_ptr<AssetResourceLoader> resourceLoader;
     // Held weakly.
     std::weak_ptr<MediaPlaybackListener> listener;
+    // The cues of legible options the engine does not read itself (sidecar text tracks), by
+    // option key: selecting one turns the media's own text off and reports these cues.
+    std::map<std::string, std::vector<MediaCue>> sidecarCues = {};
 };
 
 class MediaEngine {

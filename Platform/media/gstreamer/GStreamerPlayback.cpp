@@ -106,6 +106,10 @@ struct Core : std::enable_shared_from_this<Core> {
     std::atomic<bool> videoSeen{false};
     std::vector<MediaCue> pendingCues;
     std::vector<MediaCue> activeCues;
+    // A sidecar option is selected: its cues are shown, the media's own dropped. The streams stay
+    // as they were: deselecting a file's text stream now and then stalled the pipeline.
+    bool sidecarSelected = false;
+    std::vector<MediaCue> sidecarCues;
     std::string selectedTextStream;  // empty: captions off
     std::optional<Error> loadError;
     std::string masterText;
@@ -527,6 +531,13 @@ void Core::sendSelection() {
         }
     }
     std::string chosen;
+    // A sidecar option leaves the streams as they are.
+    bool sidecar = false;
+    {
+        std::lock_guard lock(mutex);
+        sidecar = sidecarSelected;
+    }
+    if (sidecar) return;
     if (selectedKey) {
         std::vector<bool> used(textStreams.size(), false);
         for (const auto& option : description.legibleOptions) {
@@ -643,8 +654,9 @@ void Core::sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo) {
 void Core::updateCuesLocked(GstClockTime at) {
     MediaTime now = fromClockTime(at);
     std::vector<MediaCue> active;
-    for (const auto& cue : pendingCues)
-        if (cue.isActiveAt(now)) active.push_back(cue);
+    for (const auto* cues : {&pendingCues, &sidecarCues})
+        for (const auto& cue : *cues)
+            if (cue.isActiveAt(now)) active.push_back(cue);
     if (active == activeCues) return;
     activeCues = active;
     if (stopped) return;
@@ -686,7 +698,8 @@ void Core::sawText(GstSample* sample) {
         gst_object_unref(pad);
     }
     std::lock_guard lock(mutex);
-    if (stopped || selectedTextStream.empty() || (!streamID.empty() && streamID != selectedTextStream)) return;
+    if (stopped || sidecarSelected || selectedTextStream.empty() || (!streamID.empty() && streamID != selectedTextStream))
+        return;
     if (std::any_of(pendingCues.begin(), pendingCues.end(), [&](const MediaCue& c) { return c == cue; })) return;
     auto at = std::upper_bound(pendingCues.begin(), pendingCues.end(), cue,
                                [](const MediaCue& a, const MediaCue& b) { return a.start < b.start; });
@@ -750,6 +763,14 @@ public:
         post([optionKey](Core& c) {
             c.selectedKey = optionKey;
             c.selectionGiven = true;
+            {
+                std::lock_guard lock(c.mutex);
+                auto sidecar = optionKey ? c.setup.sidecarCues.find(*optionKey) : c.setup.sidecarCues.end();
+                c.sidecarSelected = sidecar != c.setup.sidecarCues.end();
+                c.sidecarCues = c.sidecarSelected ? sidecar->second : std::vector<MediaCue>{};
+                if (c.sidecarSelected) c.pendingCues.clear();
+                c.updateCuesLocked(c.current.load());
+            }
             std::string before = c.selectedTextStream;
             c.sendSelection();
             if (c.ready && !c.selectedTextStream.empty() && c.selectedTextStream != before)

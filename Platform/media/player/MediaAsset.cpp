@@ -51,6 +51,17 @@ std::shared_ptr<const MediaSelectionGroup> MediaAsset::mediaSelectionGroup(const
     return legibleGroup_;
 }
 
+bool MediaAsset::addSidecarTextTracks(std::vector<SidecarTextTrack> tracks) {
+    media_detail::requireMainThread("MediaAsset::addSidecarTextTracks");
+    if (described_) return false;
+    for (auto& track : tracks) {
+        track.option.key = "sidecar:" + std::to_string(sidecarTracks_.size());
+        track.option.isDefault = false;
+        sidecarTracks_.push_back(std::move(track));
+    }
+    return true;
+}
+
 void MediaAsset::applyDescription(const MediaDescription& description) {
     media_detail::requireMainThread("MediaAsset::applyDescription");
     duration_ = description.duration.isValid() ? description.duration : MediaTime::indefinite();
@@ -62,13 +73,14 @@ void MediaAsset::applyDescription(const MediaDescription& description) {
     tracks_.clear();
     for (const auto& t : description.tracks)
         tracks_.push_back({t.trackID, t.mediaType, t.languageCode, t.extendedLanguageTag, t.enabled});
-    if (description.legibleOptions.empty()) return;
+    if (description.legibleOptions.empty() && sidecarTracks_.empty()) return;
     std::vector<std::shared_ptr<const MediaSelectionOption>> options;
     std::shared_ptr<const MediaSelectionOption> defaultOption;
     for (const auto& d : description.legibleOptions) {
         options.push_back(optionFrom(d));
         if (d.isDefault && !defaultOption) defaultOption = options.back();
     }
+    for (const auto& track : sidecarTracks_) options.push_back(optionFrom(track.option));
     legibleGroup_ = std::make_shared<MediaSelectionGroup>(std::move(options), true, defaultOption);
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/foundation/URL.hpp"
 #include "Platform/foundation/Value.hpp"
 #include "Platform/media/engine/MediaDescription.hpp"
+#include "Platform/media/player/SidecarTextTrack.hpp"
 #include "Platform/media/time/MediaTime.hpp"
 
 namespace platform {
@@ -46,6 +47,12 @@ public:
     std::shared_ptr<const MediaSelectionGroup> mediaSelectionGroup(const std::string& characteristic) const;
     const Dictionary& commonMetadata() const { return commonMetadata_; }
 
+    // Text tracks beside the media, before an item loads the asset: their options follow the
+    // media's own in the legible group, keyed "sidecar:<n>" in the order given. False (nothing
+    // added) once the asset is described.
+    bool addSidecarTextTracks(std::vector<SidecarTextTrack> tracks);
+    const std::vector<SidecarTextTrack>& sidecarTextTracks() const { return sidecarTracks_; }
+
     // The item's side: the first description makes the group; later ones update the duration and
     // keep the options (their objects stay the same).
     void applyDescription(const MediaDescription& description);
@@ -61,6 +68,7 @@ private:
     bool hasAudio_ = false;
     std::shared_ptr<const MediaSelectionGroup> legibleGroup_;
     Dictionary commonMetadata_;
+    std::vector<SidecarTextTrack> sidecarTracks_;
 };
 
 }  // namespace platform

@@ -142,7 +142,9 @@ void PlayerItem::attach(const std::shared_ptr<Player>& player) {
         handleFailed(MediaError::make(MediaError::Unsupported, "No media engine"), false);
         return;
     }
-    playback_ = engine->makePlayback({asset_->url(), asset_->resourceLoader(), bridge_});
+    std::map<std::string, std::vector<MediaCue>> sidecarCues;
+    for (const auto& track : asset_->sidecarTextTracks()) sidecarCues[track.option.key] = track.cues;
+    playback_ = engine->makePlayback({asset_->url(), asset_->resourceLoader(), bridge_, std::move(sidecarCues)});
     if (!playback_) return;
     playback_->setLooping(looping_);
     if (auto group = asset_->mediaSelectionGroup(MediaCharacteristic::Legible)) {

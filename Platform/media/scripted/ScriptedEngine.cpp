@@ -350,6 +350,7 @@ void ScriptedPlayback::prepareLocked() {
         failLocked(*asset_.loadFailure, false);
         return;
     }
+    for (const auto& [key, cues] : setup_.sidecarCues) cues_[key] = cues;
     startLoadedRangeGrowthLocked();
     phase_ = Phase::Preparing;
     if (asset_.secondsToReady > 0) {

@@ -13,10 +13,11 @@
 // options come from the master and the duration from the variant's playlist. A script for that
 // URL adds the time to ready and the rest; with loadsSubtitleSegments the WebVTT segments of a
 // selected rendition are loaded too and give its cues. Unscripted local files are probed with
-// libavformat (duration, tracks, timed-text cues). A video asset's frames are the test card
-// (ScriptedTestCard) at the media time: when it becomes ready, after each seek and rate change, at
-// each clock entry and at least every media second while it plays. Reports are handed on as they
-// happen, on the thread that made them (the clock's firing, or the loader's queue).
+// libavformat (duration, tracks, timed-text cues). The setup's sidecar cues play like a track's.
+// A video asset's frames are the test card (ScriptedTestCard) at the media time: when it becomes
+// ready, after each seek and rate change, at each clock entry and at least every media second
+// while it plays. Reports are handed on as they happen, on the thread that made them (the
+// clock's firing, or the loader's queue).
 
 #include <map>
 #include <memory>

@@ -1,6 +1,5 @@
 #include "Zova/media/data/NUVBrightCovePlayer.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -62,18 +61,7 @@ NUVBrightCovePlayer::LookupCompletion NUVBrightCovePlayer::reportVideoLookup(con
 }
 
 std::vector<platform::HostedVideo::Source> NUVBrightCovePlayer::mp4Sources(const platform::HostedVideo& video) {
-    std::vector<platform::HostedVideo::Source> sources;
-    for (const auto& source : video.sources)
-        if (source.deliveryMethod == std::optional<std::string>(platform::HostedVideo::MP4DeliveryMethod))
-            sources.push_back(source);
-    // A source without a bitrate goes last; equal ones keep their order.
-    std::stable_sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) {
-        auto x = a.properties["avg_bitrate"].numberValue();
-        auto y = b.properties["avg_bitrate"].numberValue();
-        if (!x || !y) return x.has_value() && !y.has_value();
-        return *x > *y;
-    });
-    return sources;
+    return video.mp4Sources();
 }
 
 std::optional<std::string> NUVBrightCovePlayer::findOfflineVideoURL(const platform::HostedVideo& video) {

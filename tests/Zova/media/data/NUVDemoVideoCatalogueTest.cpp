@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Platform/media/HostedVideo.hpp"
+#include "Platform/media/VideoCatalog.hpp"
+#include "Platform/net/HTTPURLResponse.hpp"
+#include "Platform/net/URLRequest.hpp"
+#include "Platform/net/URLSession.hpp"
+#include "Platform/net/URLSessionTask.hpp"
+#include "Platform/runtime/RunLoop.hpp"
+#include "Zova/media/data/NUVBCOVVideo.hpp"
+#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+#include "tools/backend/DemoTenant.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
+
+namespace demovideocataloguetest {
+namespace {
+
+using platform::HostedVideo;
+using zova::NUVBrightCovePlayer;
+using zova::backend::LocalBackend;
+
+struct Fetched {
+    int status = 0;
+    std::string body;
+    std::string contentRange;
+};
+
+// The demo tenant's catalogue on a local back end in either mode, its TLS authority trusted by
+// the sessions' own setting.
+class NUVDemoVideoCatalogueTest : public ::testing::TestWithParam<LocalBackend::Mode> {
+protected:
+    void SetUp() override {
+        tenant.install(backend);
+        if (GetParam() == LocalBackend::Mode::HTTPS) trusted.certificateAuthorityFile = backend.certificateAuthorityPath();
+    }
+    static bool waitFor(const std::function<bool()>& condition) { return platform::RunLoop::main().runUntil(condition, 20); }
+
+    std::optional<HostedVideo> lookUp(const std::string& id) {
+        auto catalog = platform::VideoCatalog::make(backend.baseURL(), "6415601001", "demo-key", trusted);
+        std::mutex mutex;
+        std::optional<HostedVideo> found;
+        bool answered = false;
+        catalog->findVideoWithVideoID(id, [&](std::shared_ptr<const HostedVideo> video, auto, auto) {
+            std::lock_guard lock(mutex);
+            if (video) found = *video;
+            answered = true;
+        });
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard lock(mutex);
+            return answered;
+        }));
+        std::lock_guard lock(mutex);
+        return found;
+    }
+    Fetched fetch(const std::string& url, std::optional<std::string> range = std::nullopt) {
+        platform::URLRequest request(*platform::URL::parse(url));
+        if (range) request.setValue(*range, "Range");
+        std::mutex mutex;
+        std::optional<Fetched> fetched;
+        auto task = platform::URLSession::sessionWithConfiguration(trusted)->dataTaskWithRequest(
+            std::move(request), [&](const platform::Data& data, const std::shared_ptr<const platform::HTTPURLResponse>& response,
+                                    const std::optional<platform::Error>&) {
+                std::lock_guard lock(mutex);
+                Fetched made;
+                made.status = response ? response->statusCode : 0;
+                made.body.assign(data.begin(), data.end());
+                if (response) made.contentRange = response->valueForHTTPHeaderField("Content-Range").value_or("");
+                fetched = made;
+            });
+        task->resume();
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard lock(mutex);
+            return fetched.has_value();
+        }));
+        std::lock_guard lock(mutex);
+        return fetched.value_or(Fetched{});
+    }
+
+    zova::backend::DemoTenant tenant;
+    LocalBackend backend{GetParam()};
+    platform::URLSessionConfiguration trusted;
+};
+
+// Each demo video's document names its HLS stream and MP4 on the same server, and two sidecar
+// tracks; the app downloads only an https MP4, so only the HTTPS catalogue offers one, of the
+// size the file has. The MP4 is answered by byte ranges.
+TEST_P(NUVDemoVideoCatalogueTest, DemoVideosHaveDocumentsWhoseMP4IsDownloadableOverHTTPS) {
+    bool secure = GetParam() == LocalBackend::Mode::HTTPS;
+    EXPECT_EQ(fetch(backend.baseURL() + "/catalog/6415601001/videos/57001").status, 401);  // no key
+    EXPECT_FALSE(lookUp("1"));
+    auto video = lookUp("57001");
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->properties["name"], platform::Value("Opening the Store Video"));
+    ASSERT_TRUE(video->playableSource());
+    EXPECT_EQ(video->playableSource()->url, backend.baseURL() + "/media/stream/57001.m3u8");
+    const platform::Array* tracks = video->properties[HostedVideo::TextTracksKey].array();
+    ASSERT_TRUE(tracks);
+    ASSERT_EQ(tracks->size(), 2u);
+    EXPECT_EQ((*tracks)[1][HostedVideo::SourceLanguageKey], platform::Value("de"));
+    auto text = fetch(*(*tracks)[1][HostedVideo::SourceURLKey].textValue());
+    EXPECT_EQ(text.status, 200);
+    EXPECT_TRUE(text.body.starts_with("WEBVTT\n"));
+
+    auto mp4 = NUVBrightCovePlayer::findOfflineVideoURL(*video);
+    ASSERT_TRUE(mp4);
+    auto offline = NUVBrightCovePlayer::findOfflineVideo(*video);
+    ASSERT_EQ(offline.has_value(), secure);
+    auto whole = fetch(*mp4);
+    ASSERT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.body.substr(4, 4), "ftyp");
+    if (offline) {
+        EXPECT_EQ((*offline)[zova::NUVBCOVVideo::kBrightCoveVideoURL()], platform::Value(*mp4));
+        EXPECT_EQ((*offline)[zova::NUVBCOVVideo::kBrightCoveVideoSize()], platform::Value(static_cast<std::int64_t>(whole.body.size())));
+    }
+
+    std::string size = std::to_string(whole.body.size());
+    struct Case {
+        std::string range;
+        int status;
+        std::size_t first, length;
+    } cases[] = {
+        {"bytes=0-99", 206, 0, 100},
+        {"bytes=100-", 206, 100, whole.body.size() - 100},
+        {"bytes=-50", 206, whole.body.size() - 50, 50},
+        {"bytes=10-999999999", 206, 10, whole.body.size() - 10},
+        {"bytes=50-10", 416, 0, 0},
+        {"bytes=" + size + "-", 416, 0, 0},
+        {"bytes=0-1,5-6", 416, 0, 0},
+        {"items=0-1", 416, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        auto part = fetch(*mp4, c.range);
+        EXPECT_EQ(part.status, c.status);
+        if (c.status != 206) continue;
+        EXPECT_EQ(part.body, whole.body.substr(c.first, c.length));
+        EXPECT_EQ(part.contentRange,
+                  "bytes " + std::to_string(c.first) + "-" + std::to_string(c.first + c.length - 1) + "/" + size);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NUVDemoVideoCatalogueTest, ::testing::Values(LocalBackend::Mode::HTTP, LocalBackend::Mode::HTTPS),
+                         [](const auto& info) { return info.param == LocalBackend::Mode::HTTPS ? "HTTPS" : "HTTP"; });
+
+}  // namespace
+}  // namespace demovideocataloguetest
