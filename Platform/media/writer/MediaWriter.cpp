@@ -41,8 +41,6 @@ struct LibavMuxer {
 
 namespace {
 
-using Pump = std::pair<std::shared_ptr<MediaWriterInput>, std::shared_ptr<DispatchQueue>>;
-
 std::string expandedPath(const std::string& path) {
     if (path != "~" && path.rfind("~/", 0) != 0) return path;
     const char* home = std::getenv("HOME");
@@ -197,68 +195,92 @@ bool MediaWriter::startWriting() {
 }
 
 void MediaWriter::startSession(const MediaTime& time) {
-    std::vector<Pump> pumps;
+    std::optional<Pump> turn;
     {
         std::lock_guard guard(lock_);
         if (status_ != Status::Writing || sessionStarted_ || !time.isNumeric()) return;
         sessionStarted_ = true;
         sessionStart_ = time;
-        for (const auto& input : inputs_) input->lastDecodeTicks_ = std::numeric_limits<std::int64_t>::min();
-        for (auto& input : wakeReadyLocked()) pumps.emplace_back(input, input->queue_);
+        turn = wakeReadyLocked();
     }
-    for (auto& [input, queue] : pumps) {
-        std::weak_ptr<MediaWriter> weak = weak_from_this();
-        queue->async([weak, input = input] {
-            if (auto self = weak.lock()) self->pump(input);
-        });
-    }
+    dispatchTurn(turn);
 }
 
-bool MediaWriter::readyLocked(const MediaWriterInput& input) const {
-    if (status_ != Status::Writing || !sessionStarted_ || finishing_ || input.finished_) return false;
+double MediaWriter::slowestLocked() const {
     double slowest = std::numeric_limits<double>::infinity();
     for (const auto& other : inputs_)
         if (!other->finished_) slowest = std::min(slowest, other->lastEnd_);
-    return input.lastEnd_ <= slowest + InterleavingWindowSeconds;
+    return slowest;
+}
+
+bool MediaWriter::readyLocked(const MediaWriterInput& input) const {
+    return status_ == Status::Writing && sessionStarted_ && !finishing_ && !input.finished_ && !input.held_;
+}
+
+void MediaWriter::holdOrReleaseLocked() {
+    // Held once a window ahead, let go once the slowest caught up: each turn of a block appends
+    // about a window, rather than one sample per small step of the slowest input.
+    double slowest = slowestLocked();
+    for (const auto& input : inputs_) {
+        if (input->finished_) continue;
+        if (!input->held_ && input->lastEnd_ > slowest + InterleavingWindowSeconds) input->held_ = true;
+        else if (input->held_ && input->lastEnd_ <= slowest) input->held_ = false;
+    }
+    publishReadinessLocked();
 }
 
 bool MediaWriter::isReady(const MediaWriterInput& input) const {
-    std::lock_guard guard(lock_);
-    return readyLocked(input);
+    // Blocks ask before every sample: a flag kept current under the lock, read without it.
+    return input.ready_.load(std::memory_order_acquire);
 }
 
-std::vector<std::shared_ptr<MediaWriterInput>> MediaWriter::wakeReadyLocked() {
-    std::vector<std::shared_ptr<MediaWriterInput>> woken;
+void MediaWriter::publishReadinessLocked() {
+    for (const auto& input : inputs_) input->ready_.store(readyLocked(*input), std::memory_order_release);
+}
+
+std::optional<MediaWriter::Pump> MediaWriter::wakeReadyLocked() {
+    holdOrReleaseLocked();
     for (const auto& input : inputs_) {
         if (!input->block_ || !readyLocked(*input)) continue;
         if (input->scheduled_) {
-            input->wakeMissed_ = true;  // running now: it goes round again when it returns
+            input->wakeMissed_ = true;  // running or in line: it goes round again
         } else {
             input->scheduled_ = true;
-            woken.push_back(input);
+            line_.push_back(input);
         }
     }
-    return woken;
+    return nextTurnLocked();
 }
 
-void MediaWriter::dispatchPumps(const std::vector<std::shared_ptr<MediaWriterInput>>& inputs) {
-    std::weak_ptr<MediaWriter> weak = weak_from_this();
-    for (const auto& input : inputs) {
-        std::shared_ptr<DispatchQueue> queue;
-        {
-            std::lock_guard guard(lock_);
-            queue = input->queue_;
+std::optional<MediaWriter::Pump> MediaWriter::nextTurnLocked() {
+    if (turnTaken_) return std::nullopt;
+    while (!line_.empty()) {
+        auto input = line_.front();
+        line_.pop_front();
+        if (input->block_ && readyLocked(*input)) {
+            turnTaken_ = true;
+            return Pump{input, input->queue_};
         }
-        if (queue)
-            queue->async([weak, input] {
-                if (auto self = weak.lock()) self->pump(input);
-            });
+        input->scheduled_ = false;
     }
+    return std::nullopt;
+}
+
+void MediaWriter::dispatchTurn(const std::optional<Pump>& turn, bool fromPump) {
+    if (!turn || !turn->second) return;
+    std::weak_ptr<MediaWriter> weak = weak_from_this();
+    auto run = [weak, input = turn->first] {
+        if (auto self = weak.lock()) self->pump(input);
+    };
+    // A turn handed on by the block before runs on that block's thread: no other thread wakes.
+    if (fromPump) turn->second->asyncAsContinuation(std::move(run));
+    else turn->second->async(std::move(run));
 }
 
 void MediaWriter::pump(const std::shared_ptr<MediaWriterInput>& input) {
     std::function<void()> block;
     std::uint64_t before = 0;
+    std::optional<Pump> next;
     {
         std::lock_guard guard(lock_);
         input->wakeMissed_ = false;
@@ -266,22 +288,26 @@ void MediaWriter::pump(const std::shared_ptr<MediaWriterInput>& input) {
         before = input->appended_;
         if (!block) {
             input->scheduled_ = false;
-            return;
+            turnTaken_ = false;
+            next = nextTurnLocked();
         }
     }
+    if (!block) return dispatchTurn(next, true);
     block();
-    bool again = false;
     {
         std::lock_guard guard(lock_);
-        again = input->block_ && readyLocked(*input) && (input->appended_ != before || input->wakeMissed_);
-        input->scheduled_ = again;
+        bool again = input->block_ && readyLocked(*input) && (input->appended_ != before || input->wakeMissed_);
+        turnTaken_ = false;
+        if (again) line_.push_back(input);  // behind the others that wait
+        else input->scheduled_ = false;
+        next = nextTurnLocked();
     }
-    if (again) dispatchPumps({input});
+    dispatchTurn(next, true);
 }
 
 void MediaWriter::requestMediaData(const std::shared_ptr<MediaWriterInput>& input, std::shared_ptr<DispatchQueue> queue,
                                    std::function<void()> block) {
-    std::vector<std::shared_ptr<MediaWriterInput>> woken;
+    std::optional<Pump> woken;
     {
         std::lock_guard guard(lock_);
         if (input->block_ || input->finished_ || (status_ != Status::Unknown && status_ != Status::Writing)) return;
@@ -289,11 +315,11 @@ void MediaWriter::requestMediaData(const std::shared_ptr<MediaWriterInput>& inpu
         input->block_ = std::move(block);
         woken = wakeReadyLocked();
     }
-    dispatchPumps(woken);
+    dispatchTurn(woken);
 }
 
 bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const SampleBuffer& sample) {
-    std::vector<std::shared_ptr<MediaWriterInput>> woken;
+    std::optional<Pump> woken;
     {
         std::lock_guard guard(lock_);
         if (status_ != Status::Writing || !sessionStarted_ || finishing_ || input->finished_ || !muxer_) return false;
@@ -326,7 +352,7 @@ bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const S
         packet->duration = *duration;
         packet->stream_index = index;
         if (sample.isSync) packet->flags |= AV_PKT_FLAG_KEY;
-        int written = av_write_frame(muxer_->output, packet);
+        int written = av_interleaved_write_frame(muxer_->output, packet);
         av_packet_unref(packet);
         if (written < 0) {
             char text[128] = {};
@@ -340,12 +366,12 @@ bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const S
         ++input->appended_;
         woken = wakeReadyLocked();
     }
-    dispatchPumps(woken);
+    dispatchTurn(woken);
     return true;
 }
 
 void MediaWriter::markFinished(const std::shared_ptr<MediaWriterInput>& input) {
-    std::vector<std::shared_ptr<MediaWriterInput>> woken;
+    std::optional<Pump> woken;
     std::function<void()> released;
     {
         std::lock_guard guard(lock_);
@@ -355,7 +381,7 @@ void MediaWriter::markFinished(const std::shared_ptr<MediaWriterInput>& input) {
         input->block_ = nullptr;
         woken = wakeReadyLocked();
     }
-    dispatchPumps(woken);
+    dispatchTurn(woken);
 }
 
 void MediaWriter::finishWriting(std::function<void()> completion) {
@@ -367,6 +393,7 @@ void MediaWriter::finishWriting(std::function<void()> completion) {
             return;
         }
         finishing_ = true;
+        publishReadinessLocked();
         for (const auto& input : inputs_) {
             input->finished_ = true;
             released.push_back(std::move(input->block_));
@@ -510,6 +537,7 @@ void MediaWriter::releaseLocked() {
         // Left to the pump that runs it, if any; the writer stops calling it.
         input->block_ = nullptr;
     }
+    publishReadinessLocked();
 }
 
 MediaWriter::Status MediaWriter::status() const {

@@ -8,12 +8,13 @@
 //
 // Inputs are added, configured and grouped before startWriting; samples are accepted after
 // startSession. Each input's block runs on its own serial queue while the input is ready: an
-// input is ready while it is no more than InterleavingWindowSeconds ahead of the slowest input
-// not yet finished, so tracks interleave in the file and the muxer buffers nothing. The block is
-// called again once it appended and the input is still ready, or when the input becomes ready
-// again. An input that got no samples adds no track (and its associations go with it).
+// input that got more than InterleavingWindowSeconds ahead of the slowest input not yet finished
+// waits until it is the slowest itself, so the muxer's interleaving buffer stays small. One block runs at a time (each on its input's queue; concurrent ones would only contend
+// for the muxer), taking turns in the order they became ready. A block is called again once it
+// appended and the input is still ready, or when the input becomes ready again. An input that got no samples adds no track (and its associations go with it).
 // finishWriting marks every input finished; its completion runs on the main queue.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,7 @@ class MediaWriter : public std::enable_shared_from_this<MediaWriter> {
 public:
     enum class Status { Unknown, Writing, Completed, Failed, Cancelled };
     static constexpr const char* FileTypeMP4 = "mp4";
-    static constexpr double InterleavingWindowSeconds = 1.0;
+    static constexpr double InterleavingWindowSeconds = 4.0;
 
     // Nothing and an error when the type is not "mp4", the folder is missing or a file is
     // already at the path.
@@ -85,9 +86,15 @@ private:
                           std::function<void()> block);
     bool isReady(const MediaWriterInput& input) const;
     bool readyLocked(const MediaWriterInput& input) const;
-    // Marks the inputs that may run now and returns them, to be dispatched once the lock is let go.
-    std::vector<std::shared_ptr<MediaWriterInput>> wakeReadyLocked();
-    void dispatchPumps(const std::vector<std::shared_ptr<MediaWriterInput>>& inputs);
+    double slowestLocked() const;
+    void holdOrReleaseLocked();
+    void publishReadinessLocked();
+    using Pump = std::pair<std::shared_ptr<MediaWriterInput>, std::shared_ptr<DispatchQueue>>;
+    // Puts the inputs that may run now in line and returns the one whose turn it is, if no other
+    // block runs, to be dispatched once the lock is let go.
+    std::optional<Pump> wakeReadyLocked();
+    std::optional<Pump> nextTurnLocked();
+    void dispatchTurn(const std::optional<Pump>& turn, bool fromPump = false);
     void pump(const std::shared_ptr<MediaWriterInput>& input);
     void failLocked(const Error& failure);
     bool finishFile(Error* failure);
@@ -110,6 +117,8 @@ private:
     bool finishing_ = false;
     std::unique_ptr<media_detail::LibavMuxer> muxer_;
     std::shared_ptr<DispatchQueue> finishQueue_;
+    std::deque<std::shared_ptr<MediaWriterInput>> line_;  // inputs waiting for their block's turn
+    bool turnTaken_ = false;  // a block runs
 };
 
 }  // namespace platform

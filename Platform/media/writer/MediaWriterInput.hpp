@@ -5,6 +5,7 @@
 // decode order from a block the writer calls on the input's serial queue whenever the input is
 // ready for more (see MediaWriter), until it is marked finished.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,8 @@ private:
     bool finished_ = false;
     bool scheduled_ = false;
     bool wakeMissed_ = false;
+    bool held_ = false;  // ahead of the others: waits for them
+    std::atomic<bool> ready_{false};
     std::uint64_t appended_ = 0;
     double lastEnd_ = -1e300;  // seconds, the end of the last sample appended
     std::int64_t lastDecodeTicks_ = INT64_MIN;

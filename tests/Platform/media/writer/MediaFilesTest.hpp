@@ -1,7 +1,7 @@
 #pragma once
 // What the reader and writer tests share: a private temporary folder per test, the fixture clip
 // (the one the build wrote, or written here when this build has none, as the ThreadSanitizer
-// build of the threads set may not), and timed-text samples as an app's subtitle reader makes them.
+// build of the threads set may not), and timed-text samples.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 
 #include "Platform/media/samples/SampleBuffer.hpp"
 #include "tools/mediafixtures/MediaFixtures.hpp"
+#include "tools/mediafixtures/SubtitleRewrite.hpp"
 
 namespace zovatest::media {
 
@@ -38,20 +39,11 @@ inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A 3GPP text sample: the 16-bit length, the text, and a 'frcd' box when the cue is forced.
 inline std::vector<std::uint8_t> textSample(const std::string& text, bool forced = false) {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(text.size() >> 8), static_cast<std::uint8_t>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    if (forced) bytes.insert(bytes.end(), {0, 0, 0, 8, 'f', 'r', 'c', 'd'});
-    return bytes;
+    return zova::mediafixtures::SubtitleRewrite::textSample(text, forced);
 }
-
 inline platform::SampleBuffer textSampleBuffer(double start, double end, const std::string& text, bool forced = false) {
-    platform::SampleBuffer sample;
-    sample.presentationTime = platform::MediaTime::fromSeconds(start, 1000);
-    sample.duration = platform::MediaTime::fromSeconds(end - start, 1000);
-    sample.data = textSample(text, forced);
-    return sample;
+    return zova::mediafixtures::SubtitleRewrite::textSampleBuffer(start, end, text, forced);
 }
 
 class MediaFilesTest : public ::testing::Test {

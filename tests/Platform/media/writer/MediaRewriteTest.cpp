@@ -1,7 +1,5 @@
-// The fixture clip rewritten the way the app adds subtitle tracks to a movie: every source track
-// copied through a pass-through output, one timed-text input per subtitle reader that has cues,
-// all text tracks in one group with the source's as the default, each input fed on its own serial
-// queue. The file is written once for the suite and read back by the reader.
+// The fixture clip rewritten with subtitle tracks added as the app adds them (SubtitleRewrite),
+// written once for the suite and read back by the reader.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -19,6 +17,7 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "tests/Platform/media/writer/MediaFilesTest.hpp"
+#include "tools/mediafixtures/SubtitleRewrite.hpp"
 
 namespace {
 
@@ -30,20 +29,7 @@ using platform::MediaWriterInput;
 using platform::MetadataItem;
 using platform::SampleBuffer;
 
-struct Cue {
-    double start, end;
-    std::string text;
-    bool forced = false;
-};
-
-// What the app's subtitle reader hands over for one language.
-struct SubtitleReader {
-    std::string language;
-    std::optional<std::string> tag;
-    std::vector<Cue> cues;
-    FormatDescription format;
-    std::vector<MetadataItem> metadata;
-};
+using Rewrite = zova::mediafixtures::SubtitleRewrite;
 
 FormatDescription portugueseFormat() {
     FormatDescription format;
@@ -54,7 +40,8 @@ FormatDescription portugueseFormat() {
     return format;
 }
 
-std::vector<SubtitleReader> subtitleReaders() {
+// German; Portuguese (Brazil) with a forced cue; French without cues, which adds no track.
+std::vector<Rewrite::Track> subtitleTracks() {
     return {
         {"deu", std::nullopt, {{0.2, 0.8, "Eins"}, {1.5, 2.0, "Zwei"}}, FormatDescription(),
          {MetadataItem::taggedCharacteristic(MetadataItem::CharacteristicTranscribesSpokenDialog),
@@ -62,88 +49,8 @@ std::vector<SubtitleReader> subtitleReaders() {
         {"por", "pt-BR", {{0.5, 1.0, "Um"}, {2.0, 2.5, "Placa: Saída", true}}, portugueseFormat(),
          {MetadataItem::taggedCharacteristic(MetadataItem::CharacteristicTranscribesSpokenDialog),
           MetadataItem::userData("\xC2\xA9nam", "Português")}},
-        {"fra", "fr-CA", {}, FormatDescription(), {}},  // a reader without cues
+        {"fra", "fr-CA", {}, FormatDescription(), {}},
     };
-}
-
-struct Rewritten {
-    bool completed = false;
-    MediaWriter::Status status = MediaWriter::Status::Unknown;
-    std::optional<platform::Error> error;
-};
-
-// Feeds a writer input from a queue: `next` gives the samples in order, nothing at the end.
-void feed(const std::shared_ptr<MediaWriterInput>& input, std::function<std::optional<SampleBuffer>()> next,
-          std::function<void()> finished) {
-    auto queue = platform::DispatchQueue::serial("rewrite input");
-    input->requestMediaDataWhenReady(queue, [input, next = std::move(next), finished = std::move(finished)] {
-        while (input->isReadyForMoreMediaData()) {
-            auto sample = next();
-            if (!sample) {
-                input->markAsFinished();
-                finished();
-                return;
-            }
-            if (!input->append(*sample)) return;
-        }
-    });
-}
-
-Rewritten rewrite(const std::string& source, const std::string& destination, const std::vector<SubtitleReader>& readers) {
-    Rewritten result;
-    auto reader = MediaReader::make(source);
-    auto writer = MediaWriter::make(destination, MediaWriter::FileTypeMP4);
-    if (!reader || !writer) return result;
-    writer->setShouldOptimizeForNetworkUse(true);
-    writer->setMetadata({MetadataItem::userData("\xC2\xA9nam", "Rewritten")});
-
-    std::vector<std::pair<std::shared_ptr<MediaWriterInput>, std::function<std::optional<SampleBuffer>()>>> feeds;
-    platform::MediaWriterInputGroup text;
-    for (const auto& track : reader->tracks()) {
-        auto output = MediaReaderTrackOutput::make(track);
-        reader->addOutput(output);
-        auto input = MediaWriterInput::make(track.mediaType, track.formatDescriptions.front());
-        input->setLanguageCode(track.languageCode);
-        writer->addInput(input);
-        if (track.mediaType == "sbtl") text.inputs.push_back(text.defaultInput = input);
-        feeds.emplace_back(input, [output] { return output->copyNextSampleBuffer(); });
-    }
-    std::vector<std::shared_ptr<MediaWriterInput>> added;
-    for (const auto& subtitles : readers) {
-        auto input = MediaWriterInput::make("sbtl", std::make_shared<FormatDescription>(subtitles.format));
-        input->setLanguageCode(subtitles.language);
-        input->setExtendedLanguageTag(subtitles.tag);
-        input->setMetadata(subtitles.metadata);
-        writer->addInput(input);
-        text.inputs.push_back(input);
-        added.push_back(input);
-        auto at = std::make_shared<std::size_t>(0);
-        feeds.emplace_back(input, [cues = subtitles.cues, at]() -> std::optional<SampleBuffer> {
-            if (*at == cues.size()) return std::nullopt;
-            const Cue& cue = cues[(*at)++];
-            return zovatest::media::textSampleBuffer(cue.start, cue.end, cue.text, cue.forced);
-        });
-    }
-    if (!writer->canAddInputGroup(text)) return result;
-    writer->addInputGroup(text);
-    // The full German subtitles point at the forced Portuguese ones; and at the reader without cues,
-    // which adds no track, so that reference goes.
-    added[0]->addTrackAssociation(added[1], "forc");
-    added[0]->addTrackAssociation(added[2], "forc");
-
-    if (!reader->startReading() || !writer->startWriting()) return result;
-    writer->startSession(platform::MediaTime::zero());
-    auto left = std::make_shared<std::atomic<int>>(static_cast<int>(feeds.size()));
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    for (auto& [input, next] : feeds)
-        feed(input, next, [writer, left, done] {
-            if (--*left == 0) writer->finishWriting([done] { *done = true; });
-        });
-    (void)platform::RunLoop::main().runUntil([&] { return done->load(); }, 60);  // completed says whether it came
-    result.completed = *done;
-    result.status = writer->status();
-    result.error = writer->error();
-    return result;
 }
 
 class MediaRewriteTest : public zovatest::media::MediaFilesTest {
@@ -152,7 +59,11 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "zova-rewrite-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         suiteFolder = new std::string(pattern);
-        written = new Rewritten(rewrite(zovatest::media::fixtureClip(), *suiteFolder + "/rewritten.mp4", subtitleReaders()));
+        // The full German subtitles point at the forced Portuguese ones, and at the French track
+        // without cues: that reference goes with it.
+        written = new Rewrite::Result(Rewrite::run(zovatest::media::fixtureClip(), *suiteFolder + "/rewritten.mp4", subtitleTracks(),
+                                                   {{0, 1, "forc"}, {0, 2, "forc"}},
+                                                   {MetadataItem::userData("\xC2\xA9nam", "Rewritten")}));
     }
     static void TearDownTestSuite() {
         std::filesystem::remove_all(*suiteFolder);
@@ -180,12 +91,12 @@ protected:
     }
 
     static std::string* suiteFolder;
-    static Rewritten* written;
+    static Rewrite::Result* written;
     std::shared_ptr<MediaReader> source, result;
 };
 
 std::string* MediaRewriteTest::suiteFolder = nullptr;
-Rewritten* MediaRewriteTest::written = nullptr;
+Rewrite::Result* MediaRewriteTest::written = nullptr;
 
 TEST_F(MediaRewriteTest, AllTextTracksShareOneGroupWithTheSourcesTheDefault) {
     auto texts = textTracks();

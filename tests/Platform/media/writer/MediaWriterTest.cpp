@@ -114,8 +114,10 @@ TEST_F(MediaWriterTest, InputsGroupsAndAssociationsItCanAdd) {
     writer->cancelWriting();
 }
 
-// An input far ahead of the slowest unfinished one waits; finishing the slow one frees it.
+// An input a window ahead of the slowest unfinished one waits until that one caught up with it;
+// finishing the slow one frees it too.
 TEST_F(MediaWriterTest, AnInputAheadOfTheOthersWaitsUntilTheyCatchUp) {
+    const double window = MediaWriter::InterleavingWindowSeconds;
     auto writer = writerAt("movie.mp4");
     auto fast = MediaWriterInput::make("sbtl"), slow = MediaWriterInput::make("sbtl");
     writer->addInput(fast);
@@ -124,27 +126,36 @@ TEST_F(MediaWriterTest, AnInputAheadOfTheOthersWaitsUntilTheyCatchUp) {
     EXPECT_FALSE(fast->isReadyForMoreMediaData()) << "no session yet";
     writer->startSession(platform::MediaTime::zero());
     ASSERT_TRUE(fast->isReadyForMoreMediaData());
+    auto cue = [](double start, double end) { return zovatest::media::textSampleBuffer(start, end, "x"); };
 
-    ASSERT_TRUE(fast->append(zovatest::media::textSampleBuffer(0, 1, "a")));
-    ASSERT_TRUE(fast->append(zovatest::media::textSampleBuffer(2, 3, "b")));
-    EXPECT_FALSE(fast->isReadyForMoreMediaData()) << "3 s written, the other input at nothing";
+    ASSERT_TRUE(fast->append(cue(0, 1)));
+    EXPECT_FALSE(fast->isReadyForMoreMediaData()) << "the other input has nothing yet";
     EXPECT_TRUE(slow->isReadyForMoreMediaData());
-    ASSERT_TRUE(slow->append(zovatest::media::textSampleBuffer(0, 1.5, "c")));
-    EXPECT_FALSE(fast->isReadyForMoreMediaData()) << "1.5 s behind";
-    ASSERT_TRUE(slow->append(zovatest::media::textSampleBuffer(1.5, 2.0, "d")));
-    EXPECT_TRUE(fast->isReadyForMoreMediaData()) << "within the window";
+    ASSERT_TRUE(slow->append(cue(0, 1)));
+    EXPECT_TRUE(fast->isReadyForMoreMediaData()) << "level";
+    EXPECT_TRUE(slow->isReadyForMoreMediaData());
 
-    ASSERT_TRUE(fast->append(zovatest::media::textSampleBuffer(5, 6, "e")));
+    ASSERT_TRUE(fast->append(cue(1, 1 + window)));
+    EXPECT_TRUE(fast->isReadyForMoreMediaData()) << "a window ahead, not more";
+    ASSERT_TRUE(fast->append(cue(1 + window, 2 + window)));
+    EXPECT_FALSE(fast->isReadyForMoreMediaData()) << "more than a window ahead";
+    ASSERT_TRUE(slow->append(cue(1, 1 + window)));
+    EXPECT_FALSE(fast->isReadyForMoreMediaData()) << "within the window again, but still ahead";
+    ASSERT_TRUE(slow->append(cue(1 + window, 2 + window)));
+    EXPECT_TRUE(fast->isReadyForMoreMediaData()) << "caught up";
+
+    ASSERT_TRUE(fast->append(cue(2 + window, 3 + 2 * window)));
     EXPECT_FALSE(fast->isReadyForMoreMediaData());
     slow->markAsFinished();
     EXPECT_FALSE(slow->isReadyForMoreMediaData());
-    EXPECT_FALSE(slow->append(zovatest::media::textSampleBuffer(3, 4, "late")));
+    EXPECT_FALSE(slow->append(cue(3 + window, 4 + window)));
     EXPECT_TRUE(fast->isReadyForMoreMediaData()) << "no unfinished input holds it back";
     finish(writer);
     EXPECT_EQ(writer->status(), MediaWriter::Status::Completed);
 }
 
-// The block of a waiting input runs again, on its own queue, when another input catches up.
+// The block of a waiting input runs again, on its own queue, when the others caught up; one
+// block runs at a time.
 TEST_F(MediaWriterTest, BlocksRunOnTheirQueuesUntilEveryInputIsFinished) {
     auto writer = writerAt("movie.mp4");
     constexpr int Inputs = 3, Cues = 40;
@@ -155,13 +166,18 @@ TEST_F(MediaWriterTest, BlocksRunOnTheirQueuesUntilEveryInputIsFinished) {
     }
     ASSERT_TRUE(writer->startWriting());
     writer->startSession(platform::MediaTime::zero());
-    std::atomic<int> finished{0}, wrongQueue{0};
+    std::atomic<int> finished{0}, wrongQueue{0}, running{0}, together{0};
     std::vector<int> written(Inputs, 0);
     for (int i = 0; i < Inputs; ++i) {
         auto queue = platform::DispatchQueue::serial("input " + std::to_string(i));
         auto input = inputs[i];
         input->requestMediaDataWhenReady(queue, [&, i, input, queue] {
             if (!queue->isCurrent()) ++wrongQueue;
+            if (++running > 1) ++together;
+            struct Leave {
+                std::atomic<int>& running;
+                ~Leave() { --running; }
+            } leave{running};
             while (input->isReadyForMoreMediaData()) {
                 if (written[i] == Cues) {
                     input->markAsFinished();
@@ -177,6 +193,7 @@ TEST_F(MediaWriterTest, BlocksRunOnTheirQueuesUntilEveryInputIsFinished) {
     }
     ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return finished == Inputs; }, 30));
     EXPECT_EQ(wrongQueue, 0);
+    EXPECT_EQ(together, 0) << "one block runs at a time";
     finish(writer);
     ASSERT_EQ(writer->status(), MediaWriter::Status::Completed);
     auto reader = MediaReader::make(pathIn("movie.mp4"));
