@@ -325,20 +325,21 @@ bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const S
         if (status_ != Status::Writing || !sessionStarted_ || finishing_ || input->finished_ || !muxer_) return false;
         int index = input->streamIndex_;
         AVRational base = muxer_->output->streams[index]->time_base;
-        auto pts = media_detail::ticksFromTime(sample.presentationTime - sessionStart_, base);
-        auto dts = media_detail::ticksFromTime(sample.decodeTimeOrPresentation() - sessionStart_, base);
+        auto inFile = [this](const MediaTime& time) { return sessionStart_.value == 0 ? time : time - sessionStart_; };
+        auto pts = media_detail::ticksFromTime(inFile(sample.presentationTime), base);
+        auto dts = media_detail::ticksFromTime(inFile(sample.decodeTimeOrPresentation()), base);
         auto duration = sample.duration.isNumeric() ? media_detail::ticksFromTime(sample.duration, base) : std::optional<std::int64_t>(0);
-        std::string track = "track " + std::to_string(index + 1);
+        auto track = [index] { return "track " + std::to_string(index + 1); };
         if (!pts || !dts || !duration || *duration < 0) {
-            failLocked(writeError("A sample of " + track + " has no usable time"));
+            failLocked(writeError("A sample of " + track() + " has no usable time"));
             return false;
         }
         if (*dts < input->lastDecodeTicks_) {  // equal times are the muxer's to judge (text may repeat one)
-            failLocked(writeError("The samples of " + track + " are not in decode order"));
+            failLocked(writeError("The samples of " + track() + " are not in decode order"));
             return false;
         }
         if (sample.data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - AV_INPUT_BUFFER_PADDING_SIZE)) {
-            failLocked(writeError("A sample of " + track + " is too large"));
+            failLocked(writeError("A sample of " + track() + " is too large"));
             return false;
         }
         AVPacket* packet = muxer_->packet;
@@ -357,7 +358,7 @@ bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const S
         if (written < 0) {
             char text[128] = {};
             av_strerror(written, text, sizeof text);
-            failLocked(writeError("The muxer refused a sample of " + track + ": " + text));
+            failLocked(writeError("The muxer refused a sample of " + track() + ": " + text));
             return false;
         }
         input->lastDecodeTicks_ = *dts;
@@ -402,7 +403,8 @@ void MediaWriter::finishWriting(std::function<void()> completion) {
         finishQueue_ = DispatchQueue::serial("platform.media.writer");
     }
     auto self = shared_from_this();
-    finishQueue_->async([self, completion = std::move(completion)] {
+    // Usually called as the last input's block ends: the finish runs on that thread next.
+    finishQueue_->asyncAsContinuation([self, completion = std::move(completion)] {
         Error failure;
         bool ok = self->finishFile(&failure);
         {
