@@ -130,7 +130,7 @@ struct SubtitleRewrite {
                         if (--*left == 0) writer->finishWriting([done] { *done = true; });
                         return;
                     }
-                    if (!input->append(*sample)) return;
+                    if (!input->append(std::move(*sample))) return;
                 }
             });
         }

@@ -10,6 +10,7 @@ extern "C" {
 #include <map>
 
 #include "Platform/media/engine/MediaError.hpp"
+#include "Platform/media/internal/LibavSharedDemuxer.hpp"
 #include "Platform/media/internal/LibavStreamParameters.hpp"
 #include "Platform/media/internal/MediaReaderState.hpp"
 #include "Platform/media/iso/IsoFile.hpp"
@@ -94,6 +95,7 @@ MediaReader::MediaReader(std::string path, std::vector<MediaReaderTrack> tracks,
 
 MediaReader::~MediaReader() {
     for (const auto& output : outputs_) output->close();
+    if (demuxer_) demuxer_->close();
 }
 
 std::vector<MediaReaderTrack> MediaReader::tracksWithMediaType(const std::string& mediaType) const {
@@ -127,14 +129,16 @@ bool MediaReader::startReading() {
         state_->outputsReading = static_cast<int>(outputs_.size());
         if (outputs_.empty()) state_->status = ReaderStatus::Completed;
     }
-    for (const auto& output : outputs_) {
-        Error failure;
-        if (!output->open(path_, state_, &failure)) {
-            state_->fail(failure);
-            for (const auto& opened : outputs_) opened->close();
-            return false;
-        }
+    if (outputs_.empty()) return true;
+    std::vector<int> trackIDs;
+    for (const auto& output : outputs_) trackIDs.push_back(output->track().trackID);
+    demuxer_ = std::make_shared<media_detail::LibavSharedDemuxer>();
+    if (!demuxer_->open(path_, trackIDs, maximumBufferedBytes_)) {
+        state_->fail(MediaError::make(MediaError::Decode, "Cannot open " + path_));
+        demuxer_->close();
+        return false;
     }
+    for (const auto& output : outputs_) output->start(path_, state_, demuxer_);
     return true;
 }
 
@@ -145,6 +149,7 @@ void MediaReader::cancelReading() {
         state_->status = ReaderStatus::Cancelled;
     }
     for (const auto& output : outputs_) output->close();
+    if (demuxer_) demuxer_->close();
 }
 
 MediaReader::Status MediaReader::status() const {

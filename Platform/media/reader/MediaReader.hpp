@@ -18,6 +18,7 @@ namespace platform {
 
 namespace media_detail {
 struct MediaReaderState;
+class LibavSharedDemuxer;
 }
 class MediaReaderTrackOutput;
 
@@ -43,7 +44,12 @@ public:
     void addOutput(const std::shared_ptr<MediaReaderTrackOutput>& output);
     const std::vector<std::shared_ptr<MediaReaderTrackOutput>>& outputs() const { return outputs_; }
 
-    // False (status failed, with the error) when an output cannot open the file.
+    // The outputs share one demuxer: the samples one output passes of the others wait for them, up
+    // to this many bytes in all (64 MiB unless set before reading starts); past it the output
+    // furthest behind reads the file on its own from where it was.
+    void setMaximumBufferedBytes(std::size_t bytes) { maximumBufferedBytes_ = bytes; }
+
+    // False (status failed, with the error) when the file cannot be opened.
     bool startReading();
     void cancelReading();
     Status status() const;
@@ -57,6 +63,8 @@ private:
     std::vector<MetadataItem> metadata_;
     std::vector<std::shared_ptr<MediaReaderTrackOutput>> outputs_;
     std::shared_ptr<media_detail::MediaReaderState> state_;
+    std::shared_ptr<media_detail::LibavSharedDemuxer> demuxer_;
+    std::size_t maximumBufferedBytes_ = 64u << 20;
 };
 
 }  // namespace platform

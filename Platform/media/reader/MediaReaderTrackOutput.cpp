@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include "Platform/media/engine/MediaError.hpp"
+#include "Platform/media/internal/LibavSharedDemuxer.hpp"
 #include "Platform/media/internal/LibavTime.hpp"
 #include "Platform/media/internal/MediaReaderState.hpp"
 
@@ -34,59 +35,82 @@ MediaReaderTrackOutput::MediaReaderTrackOutput(const MediaReaderTrack& track) : 
 
 MediaReaderTrackOutput::~MediaReaderTrackOutput() = default;
 
-bool MediaReaderTrackOutput::open(const std::string& path, std::shared_ptr<media_detail::MediaReaderState> state,
-                                  Error* error) {
+void MediaReaderTrackOutput::start(std::string path, std::shared_ptr<media_detail::MediaReaderState> state,
+                                   std::shared_ptr<media_detail::LibavSharedDemuxer> shared) {
     std::lock_guard guard(lock_);
+    path_ = std::move(path);
     state_ = std::move(state);
-    auto demuxer = std::make_unique<media_detail::LibavTrackDemuxer>();
-    if (avformat_open_input(&demuxer->input, path.c_str(), nullptr, nullptr) < 0) {
-        if (error) *error = MediaError::make(MediaError::Decode, "Cannot open " + path);
-        return false;
-    }
-    for (unsigned i = 0; i < demuxer->input->nb_streams; ++i) {
-        AVStream* stream = demuxer->input->streams[i];
+    shared_ = std::move(shared);
+    demuxer_ = std::make_unique<media_detail::LibavTrackDemuxer>();
+    demuxer_->packet = av_packet_alloc();
+}
+
+bool MediaReaderTrackOutput::openOwnDemuxer() {
+    auto& own = *demuxer_;
+    if (avformat_open_input(&own.input, path_.c_str(), nullptr, nullptr) < 0) return false;
+    for (unsigned i = 0; i < own.input->nb_streams; ++i) {
+        AVStream* stream = own.input->streams[i];
         if (stream->id == track_.trackID) {
-            demuxer->streamIndex = static_cast<int>(i);
-            demuxer->timeBase = stream->time_base;
+            own.streamIndex = static_cast<int>(i);
+            own.timeBase = stream->time_base;
         } else {
             stream->discard = AVDISCARD_ALL;
         }
     }
-    demuxer->packet = av_packet_alloc();
-    if (demuxer->streamIndex < 0 || !demuxer->packet) {
-        if (error) *error = MediaError::make(MediaError::Decode, "No track " + std::to_string(track_.trackID) + " in " + path);
-        return false;
+    if (own.streamIndex < 0) return false;
+    for (std::uint64_t skipped = 0; skipped < delivered_;) {
+        if (av_read_frame(own.input, own.packet) < 0) return false;
+        if (own.packet->stream_index == own.streamIndex) ++skipped;
+        av_packet_unref(own.packet);
     }
-    demuxer_ = std::move(demuxer);
     return true;
 }
 
 void MediaReaderTrackOutput::close() {
     std::lock_guard guard(lock_);
     demuxer_.reset();
+    shared_.reset();
 }
 
 std::optional<SampleBuffer> MediaReaderTrackOutput::copyNextSampleBuffer() {
     std::lock_guard guard(lock_);
-    if (!demuxer_ || !state_ || !state_->isReading()) return std::nullopt;
+    if (!demuxer_ || !demuxer_->packet || !state_ || !state_->isReading()) return std::nullopt;
+    auto ended = [this] {
+        demuxer_.reset();
+        shared_.reset();
+        state_->outputEnded();
+        return std::nullopt;
+    };
+    auto failed = [this] {
+        demuxer_.reset();
+        shared_.reset();
+        state_->fail(MediaError::make(MediaError::Decode, "Cannot read track " + std::to_string(track_.trackID)));
+        return std::nullopt;
+    };
     AVPacket* packet = demuxer_->packet;
-    for (;;) {
-        int read = av_read_frame(demuxer_->input, packet);
-        if (read == AVERROR_EOF) {
-            demuxer_.reset();
-            state_->outputEnded();
-            return std::nullopt;
+    AVRational base = demuxer_->timeBase;
+    if (!demuxer_->input) {
+        switch (shared_->next(track_.trackID, packet, &base)) {
+        case media_detail::LibavSharedDemuxer::Read::Packet: break;
+        case media_detail::LibavSharedDemuxer::Read::End: return ended();
+        case media_detail::LibavSharedDemuxer::Read::Failed: return failed();
+        case media_detail::LibavSharedDemuxer::Read::LetGo:
+            shared_.reset();
+            if (!openOwnDemuxer()) return failed();
+            break;
         }
-        if (read < 0) {
-            demuxer_.reset();
-            state_->fail(MediaError::make(MediaError::Decode, "Cannot read track " + std::to_string(track_.trackID)));
-            return std::nullopt;
+    }
+    if (demuxer_->input) {
+        base = demuxer_->timeBase;
+        for (;;) {
+            int read = av_read_frame(demuxer_->input, packet);
+            if (read == AVERROR_EOF) return ended();
+            if (read < 0) return failed();
+            if (packet->stream_index == demuxer_->streamIndex) break;
+            av_packet_unref(packet);
         }
-        if (packet->stream_index == demuxer_->streamIndex) break;
-        av_packet_unref(packet);
     }
     SampleBuffer sample;
-    AVRational base = demuxer_->timeBase;
     std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     sample.presentationTime = media_detail::timeFromTicks(pts, base);
     sample.duration = media_detail::timeFromTicks(packet->duration, base);
@@ -95,6 +119,7 @@ std::optional<SampleBuffer> MediaReaderTrackOutput::copyNextSampleBuffer() {
     sample.data.assign(packet->data, packet->data + packet->size);
     if (!track_.formatDescriptions.empty()) sample.formatDescription = track_.formatDescriptions.front();
     av_packet_unref(packet);
+    ++delivered_;
     return sample;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A pass-through output of one track of a media reader: its samples as the file stores them, in
-// decode order, with the track's format description. Each output reads the file on its own, so
-// outputs of one reader can be read on different threads at once (one thread per output).
+// decode order, with the track's format description. Outputs of one reader share one demuxer
+// (what one passes of another's waits for it, bounded: see MediaReader) and may be read on
+// different threads at once.
 
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@ namespace platform {
 namespace media_detail {
 struct MediaReaderState;
 struct LibavTrackDemuxer;
+class LibavSharedDemuxer;
 }  // namespace media_detail
 
 class MediaReaderTrackOutput {
@@ -33,13 +36,19 @@ public:
 
 private:
     friend class MediaReader;
-    bool open(const std::string& path, std::shared_ptr<media_detail::MediaReaderState> state, Error* error);
+    void start(std::string path, std::shared_ptr<media_detail::MediaReaderState> state,
+               std::shared_ptr<media_detail::LibavSharedDemuxer> shared);
+    // A demuxer of this track's own, past the samples already handed out.
+    bool openOwnDemuxer();
     void close();
 
     MediaReaderTrack track_;
     std::mutex lock_;
+    std::string path_;
     std::shared_ptr<media_detail::MediaReaderState> state_;
-    std::unique_ptr<media_detail::LibavTrackDemuxer> demuxer_;
+    std::shared_ptr<media_detail::LibavSharedDemuxer> shared_;
+    std::unique_ptr<media_detail::LibavTrackDemuxer> demuxer_;  // its own once let go of; its packet always
+    std::uint64_t delivered_ = 0;
     bool attached_ = false;
 };
 

@@ -318,7 +318,8 @@ void MediaWriter::requestMediaData(const std::shared_ptr<MediaWriterInput>& inpu
     dispatchTurn(woken);
 }
 
-bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const SampleBuffer& sample) {
+bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const SampleBuffer& sample,
+                         std::vector<std::uint8_t>* takeBytes) {
     std::optional<Pump> woken;
     {
         std::lock_guard guard(lock_);
@@ -343,11 +344,26 @@ bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const S
             return false;
         }
         AVPacket* packet = muxer_->packet;
-        if (av_new_packet(packet, static_cast<int>(sample.data.size())) < 0) {
+        const std::size_t size = sample.data.size();
+        if (takeBytes && size > 0) {
+            // The sample's own bytes, handed to the muxer (which may hold them a while) without a copy.
+            auto* owned = new std::vector<std::uint8_t>(std::move(*takeBytes));
+            packet->buf = av_buffer_create(
+                owned->data(), owned->size(), [](void* opaque, std::uint8_t*) { delete static_cast<std::vector<std::uint8_t>*>(opaque); },
+                owned, 0);
+            if (!packet->buf) {
+                delete owned;
+            } else {
+                packet->data = packet->buf->data;
+                packet->size = static_cast<int>(size);
+            }
+        } else if (av_new_packet(packet, static_cast<int>(size)) >= 0) {
+            std::copy(sample.data.begin(), sample.data.end(), packet->data);
+        }
+        if (!packet->data && size > 0) {
             failLocked(writeError("Out of memory"));
             return false;
         }
-        std::copy(sample.data.begin(), sample.data.end(), packet->data);
         packet->pts = *pts;
         packet->dts = *dts;
         packet->duration = *duration;
@@ -362,7 +378,7 @@ bool MediaWriter::append(const std::shared_ptr<MediaWriterInput>& input, const S
             return false;
         }
         input->lastDecodeTicks_ = *dts;
-        if (isTextType(input->mediaType_)) input->textSamples_.push_back({*dts, *duration, static_cast<std::uint32_t>(sample.data.size())});
+        if (isTextType(input->mediaType_)) input->textSamples_.push_back({*dts, *duration, static_cast<std::uint32_t>(size)});
         input->lastEnd_ = static_cast<double>(*pts + *duration) * av_q2d(base);
         ++input->appended_;
         woken = wakeReadyLocked();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,9 @@ public:
 private:
     friend class MediaWriterInput;
 
-    bool append(const std::shared_ptr<MediaWriterInput>& input, const SampleBuffer& sample);
+    // With `takeBytes` (the sample's own), its bytes go to the muxer without a copy.
+    bool append(const std::shared_ptr<MediaWriterInput>& input, const SampleBuffer& sample,
+                std::vector<std::uint8_t>* takeBytes = nullptr);
     void markFinished(const std::shared_ptr<MediaWriterInput>& input);
     void requestMediaData(const std::shared_ptr<MediaWriterInput>& input, std::shared_ptr<DispatchQueue> queue,
                           std::function<void()> block);

@@ -41,6 +41,11 @@ bool MediaWriterInput::append(const SampleBuffer& sample) {
     return writer && writer->append(shared_from_this(), sample);
 }
 
+bool MediaWriterInput::append(SampleBuffer&& sample) {
+    auto writer = writer_.lock();
+    return writer && writer->append(shared_from_this(), sample, &sample.data);
+}
+
 void MediaWriterInput::markAsFinished() {
     if (auto writer = writer_.lock()) writer->markFinished(shared_from_this());
 }

@@ -58,6 +58,8 @@ public:
     // False when the writer is not writing, the input is finished, or the sample cannot be
     // written (then the writer fails with the reason).
     bool append(const SampleBuffer& sample);
+    // The same, the sample's bytes handed over rather than copied.
+    bool append(SampleBuffer&& sample);
     void markAsFinished();
 
     MediaWriterInput(std::string mediaType, std::shared_ptr<const FormatDescription> formatHint);

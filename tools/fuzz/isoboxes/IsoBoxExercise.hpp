@@ -1,6 +1,7 @@
 #pragma once
 // Everything our ISO box code does with a file's bytes, run over any bytes: the top-level scan,
-// the movie box and its tracks, the timed-text sample entries, the offset shift and a serialise
+// the movie box and its tracks, the timed-text sample entries, the sample tables read and
+// rebuilt, the offset shift and a serialise
 // and re-parse. Shared by the fuzz target and the unit test over damaged files; it returns
 // whether a movie box was read, and aborts when a re-parse of our own output fails.
 
@@ -35,6 +36,12 @@ inline bool exerciseIsoBytes(const std::uint8_t* data, std::size_t size) {
         movie->setExtendedLanguageTag(track.trackID, "pt-BR");
         movie->addTrackReference(track.trackID, "folw", track.trackID + 1);
         movie->addUserData(track.trackID, platform::MetadataItem::taggedCharacteristic("x"), &error);
+        if (auto samples = movie->samples(track.trackID)) {
+            std::vector<bool> keep(samples->size());
+            for (std::size_t i = 0; i < keep.size(); i += 2) keep[i] = true;
+            movie->keepSamples(track.trackID, keep);
+            movie->samples(track.trackID);
+        }
     }
     movie->userData();
     movie->shiftChunkOffsets(0x7FFFFFF0, &error);

@@ -88,4 +88,45 @@ TEST_F(MediaReaderTest, ReadingToTheEndCompletesAndCancellingStopsEveryOutput) {
     EXPECT_FALSE(whole->error());
 }
 
+// The outputs share a demuxer; read one after another, what one passes of the others waits for
+// them, and past the limit the one furthest behind reads on its own from where it was: the
+// samples are the same either way.
+TEST_F(MediaReaderTest, OutputsReadOneAfterAnotherGiveTheSameSamples) {
+    using Samples = std::vector<std::vector<std::pair<platform::MediaTime, std::vector<std::uint8_t>>>>;
+    // `turns` samples of each output in turn, then each output to its end, one after another.
+    auto readAll = [](std::size_t limit, int turns) {
+        auto reader = MediaReader::make(zovatest::media::fixtureClip());
+        std::vector<std::shared_ptr<MediaReaderTrackOutput>> outputs;
+        for (const auto& track : reader->tracks()) {
+            outputs.push_back(MediaReaderTrackOutput::make(track));
+            reader->addOutput(outputs.back());
+        }
+        if (limit) reader->setMaximumBufferedBytes(limit);
+        Samples samples(outputs.size());
+        EXPECT_TRUE(reader->startReading());
+        for (int turn = 0; turn < turns; ++turn)
+            for (std::size_t i = 0; i < outputs.size(); ++i)
+                if (auto sample = outputs[i]->copyNextSampleBuffer()) samples[i].emplace_back(sample->presentationTime, sample->data);
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            while (auto sample = outputs[i]->copyNextSampleBuffer()) samples[i].emplace_back(sample->presentationTime, sample->data);
+        EXPECT_EQ(reader->status(), MediaReader::Status::Completed);
+        return samples;
+    };
+    const Samples reference = readAll(0, 1000);
+    ASSERT_EQ(reference.size(), 3u);
+    EXPECT_EQ(reference[0].size(), 90u);
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        int turns;
+    } cases[] = {
+        {"everything waits", 0, 0},
+        {"nothing may wait", 1, 0},
+        {"some of it waits", 20000, 0},
+        {"let go after samples were read", 1, 10},
+        {"let go later, after samples were read", 20000, 10},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readAll(c.limit, c.turns), reference) << c.name;
+}
+
 }  // namespace
