@@ -190,6 +190,40 @@ TEST(IsoMovieTest, ChunkOffsetsMoveAndWidenPast4GiB) {
     EXPECT_EQ(offsetsOf(refused), before);
 }
 
+// Samples dropped from a track: the others keep their bytes (offsets, sizes) and durations, a
+// chunk that lost a sample in its middle is split. Video (sync samples) is refused.
+TEST(IsoMovieTest, KeepingSomeSamplesRebuildsTheTables) {
+    IsoMovie movie = clipMovie();
+    for (const auto& track : movie.tracks()) {
+        auto before = movie.samples(track.trackID);
+        ASSERT_TRUE(before) << track.handlerType;
+        ASSERT_GT(before->size(), 4u);
+        std::vector<bool> keep(before->size(), true);
+        keep[1] = keep[before->size() - 2] = false;
+        if (track.handlerType == "vide") {
+            EXPECT_FALSE(movie.keepSamples(track.trackID, keep)) << "a sync-sample table is not rebuilt";
+            continue;
+        }
+        ASSERT_TRUE(movie.keepSamples(track.trackID, keep)) << track.handlerType;
+        auto bytes = movie.box().serialized();
+        auto back = IsoMovie::parse(bytes.data(), bytes.size());
+        ASSERT_TRUE(back);
+        auto after = back->samples(track.trackID);
+        ASSERT_TRUE(after);
+        std::vector<IsoMovie::Sample> expected;
+        for (std::size_t i = 0; i < before->size(); ++i)
+            if (keep[i]) expected.push_back((*before)[i]);
+        ASSERT_EQ(after->size(), expected.size()) << track.handlerType;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ((*after)[i].offset, expected[i].offset) << track.handlerType << " " << i;
+            EXPECT_EQ((*after)[i].size, expected[i].size) << track.handlerType << " " << i;
+            EXPECT_EQ((*after)[i].duration, expected[i].duration) << track.handlerType << " " << i;
+        }
+    }
+    std::vector<bool> wrongLength(3, true);
+    EXPECT_FALSE(movie.keepSamples(movie.tracks()[0].trackID, wrongLength));
+}
+
 TEST(IsoMovieTest, TheFixtureTimedTextEntryAndOurOwnReadBack) {
     auto tracks = clipMovie().tracks();
     ASSERT_EQ(tracks[2].sampleEntries.size(), 1u);
