@@ -521,7 +521,14 @@ bool MediaWriter::finishFile(Error* failure) {
     bool ok = source >= 0 && destination >= 0 && IsoFile::rewrite(source, destination, *movie, optimizeForNetworkUse_, &why);
     if (destination >= 0 && ::close(destination) != 0) ok = false;
     if (source >= 0) ::close(source);
-    if (ok && ::renameat2(AT_FDCWD, finalPath.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0) {
+    auto moveIntoPlace = [&] {
+        if (::renameat2(AT_FDCWD, finalPath.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) return true;
+        // A file system without the flag: a hard link refuses an existing name just the same.
+        if (errno != EINVAL || ::link(finalPath.c_str(), path_.c_str()) != 0) return false;
+        ::unlink(finalPath.c_str());
+        return true;
+    };
+    if (ok && !moveIntoPlace()) {
         why = std::string("cannot move it into place: ") + std::strerror(errno);
         ok = false;
     }

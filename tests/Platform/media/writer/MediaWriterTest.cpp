@@ -228,6 +228,16 @@ TEST_F(MediaWriterTest, AFailureOrACancelLeavesNothingBehind) {
              EXPECT_FALSE(input.append(zovatest::media::textSampleBuffer(1, 2, "b")));
          },
          MediaWriter::Status::Cancelled, nullptr},
+        {"a file put at the path meanwhile, never replaced",
+         [](MediaWriter& writer, MediaWriterInput& input) {
+             EXPECT_TRUE(input.append(zovatest::media::textSampleBuffer(0, 1, "a")));
+             std::ofstream(writer.path()) << "mine";
+             finish(writer.shared_from_this());
+             std::ifstream back(writer.path());
+             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "mine");
+             std::filesystem::remove(writer.path());
+         },
+         MediaWriter::Status::Failed, "File exists"},
     };
     for (const auto& c : cases) {
         auto writer = writerAt("movie.mp4");
