@@ -164,7 +164,9 @@ std::optional<std::vector<IsoMovie::Sample>> IsoMovie::samples(std::uint32_t tra
     auto offsets = chunkOffsets(*offsetsBox);
     auto fixedSize = IsoBytes::read(stsz->payload, 4, 4);
     auto count = IsoBytes::read(stsz->payload, 8, 4);
-    if (!offsets || !fixedSize || !count || (*fixedSize == 0 && *count > (stsz->payload.size() - 12) / 4)) return std::nullopt;
+    if (!offsets || !fixedSize || !count || *count > MaximumSamples ||
+        (*fixedSize == 0 && *count > (stsz->payload.size() - 12) / 4))
+        return std::nullopt;
     std::vector<Sample> samples(static_cast<std::size_t>(*count));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i].size = static_cast<std::uint32_t>(*fixedSize ? *fixedSize : *IsoBytes::read(stsz->payload, 12 + i * 4, 4));

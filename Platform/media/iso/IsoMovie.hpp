@@ -18,6 +18,8 @@ namespace platform {
 class IsoMovie {
 public:
     static constexpr std::size_t MaximumSampleEntries = 64;
+    // samples() reads no more: a table of one fixed sample size names its count in four bytes.
+    static constexpr std::size_t MaximumSamples = 1000000;
 
     explicit IsoMovie(IsoBox moov) : moov_(std::move(moov)) {}
     // The movie box among `bytes` (a whole moov box, header included).
@@ -48,7 +50,8 @@ public:
         std::uint32_t descriptionIndex = 1;
         std::uint32_t chunk = 0;  // index into the chunk offsets
     };
-    // The track's samples from its sample table; nothing when the table is damaged.
+    // The track's samples from its sample table; nothing when the table is damaged or names more
+    // than MaximumSamples.
     std::optional<std::vector<Sample>> samples(std::uint32_t trackID) const;
     // Keeps the samples `keep` marks (one flag per sample), rebuilding the tables; a chunk whose
     // samples no longer follow each other is split. False (nothing changed) for a table with

@@ -222,6 +222,14 @@ TEST(IsoMovieTest, KeepingSomeSamplesRebuildsTheTables) {
     }
     std::vector<bool> wrongLength(3, true);
     EXPECT_FALSE(movie.keepSamples(movie.tracks()[0].trackID, wrongLength));
+
+    // One fixed sample size and a count of four billion: refused, nothing allocated for it.
+    IsoBox moov = clipMovie().box();
+    auto& stsz = moov.childrenOfType("trak").back()->find("mdia/minf/stbl/stsz")->payload;
+    platform::IsoBytes::put(stsz, 4, 4, 100);
+    platform::IsoBytes::put(stsz, 8, 4, 0xFFFFFFFFu);
+    IsoMovie hostile(moov);
+    EXPECT_FALSE(hostile.samples(hostile.tracks().back().trackID));
 }
 
 TEST(IsoMovieTest, TheFixtureTimedTextEntryAndOurOwnReadBack) {
