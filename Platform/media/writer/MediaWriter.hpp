@@ -9,17 +9,19 @@
 // Inputs are added, configured and grouped before startWriting; samples are accepted after
 // startSession. Each input's block runs on its own serial queue while the input is ready: an
 // input that got more than InterleavingWindowSeconds ahead of the slowest input not yet finished
-// waits until it is the slowest itself, so the muxer's interleaving buffer stays small. One block runs at a time (each on its input's queue; concurrent ones would only contend
-// for the muxer), taking turns in the order they became ready. A block is called again once it
-// appended and the input is still ready, or when the input becomes ready again. An input that got no samples adds no track (and its associations go with it).
-// finishWriting marks every input finished; its completion runs on the main queue.
+// waits until it is the slowest itself, so the muxer's interleaving buffer stays small. One block
+// runs at a time (side by side they would only contend for the muxer), taking turns in the order
+// the inputs became ready. A block is called again once it appended and the input is still
+// ready, or when the input becomes ready again. An input that got no samples adds no track (its
+// associations go with it). finishWriting marks every input finished; its completion runs on the
+// main queue.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <cstdint>
 #include <string>
 #include <vector>
 
