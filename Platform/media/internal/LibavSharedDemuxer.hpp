@@ -21,13 +21,14 @@ class LibavSharedDemuxer {
 public:
     enum class Read { Packet, End, Failed, LetGo };
 
-    LibavSharedDemuxer() = default;
+    // Takes over a demuxer the reader opened (and probed) already.
+    explicit LibavSharedDemuxer(AVFormatContext* opened) : input_(opened) {}
     ~LibavSharedDemuxer();
     LibavSharedDemuxer(const LibavSharedDemuxer&) = delete;
     LibavSharedDemuxer& operator=(const LibavSharedDemuxer&) = delete;
 
-    // Keeps the tracks given (by track ID); false when the file cannot be opened or a track is not in it.
-    bool open(const std::string& path, const std::vector<int>& trackIDs, std::size_t limit);
+    // Keeps the tracks given (by track ID), the others' packets dropped; false when a track is not in the file.
+    bool keep(const std::vector<int>& trackIDs, std::size_t limit);
     // The next packet of the track, moved into `packet`, and the track's time base.
     Read next(int trackID, AVPacket* packet, AVRational* timeBase);
     void close();

@@ -4,10 +4,10 @@ namespace platform::media_detail {
 
 LibavSharedDemuxer::~LibavSharedDemuxer() { close(); }
 
-bool LibavSharedDemuxer::open(const std::string& path, const std::vector<int>& trackIDs, std::size_t limit) {
+bool LibavSharedDemuxer::keep(const std::vector<int>& trackIDs, std::size_t limit) {
     std::lock_guard guard(lock_);
     limit_ = limit;
-    if (avformat_open_input(&input_, path.c_str(), nullptr, nullptr) < 0) return false;
+    if (!input_) return false;
     packet_ = av_packet_alloc();
     if (!packet_) return false;
     for (unsigned i = 0; i < input_->nb_streams; ++i) {

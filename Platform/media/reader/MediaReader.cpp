@@ -62,6 +62,9 @@ std::shared_ptr<MediaReader> MediaReader::make(const std::string& path, Error* e
         parametersByTrack[input->streams[i]->id] =
             std::make_shared<media_detail::LibavStreamParameters>(input->streams[i]->codecpar, input->streams[i]->time_base);
 
+    // Probed already: the outputs read on with this demuxer.
+    auto demuxer = std::make_shared<media_detail::LibavSharedDemuxer>(input.release());
+
     std::vector<MediaReaderTrack> tracks;
     for (const auto& iso : movie->tracks()) {
         MediaReaderTrack track;
@@ -86,12 +89,13 @@ std::shared_ptr<MediaReader> MediaReader::make(const std::string& path, Error* e
         }
         tracks.push_back(std::move(track));
     }
-    return std::make_shared<MediaReader>(path, std::move(tracks), movie->userData());
+    return std::make_shared<MediaReader>(path, std::move(tracks), movie->userData(), std::move(demuxer));
 }
 
-MediaReader::MediaReader(std::string path, std::vector<MediaReaderTrack> tracks, std::vector<MetadataItem> metadata)
+MediaReader::MediaReader(std::string path, std::vector<MediaReaderTrack> tracks, std::vector<MetadataItem> metadata,
+                         std::shared_ptr<media_detail::LibavSharedDemuxer> demuxer)
     : path_(std::move(path)), tracks_(std::move(tracks)), metadata_(std::move(metadata)),
-      state_(std::make_shared<media_detail::MediaReaderState>()) {}
+      state_(std::make_shared<media_detail::MediaReaderState>()), demuxer_(std::move(demuxer)) {}
 
 MediaReader::~MediaReader() {
     for (const auto& output : outputs_) output->close();
@@ -129,13 +133,15 @@ bool MediaReader::startReading() {
         state_->outputsReading = static_cast<int>(outputs_.size());
         if (outputs_.empty()) state_->status = ReaderStatus::Completed;
     }
-    if (outputs_.empty()) return true;
+    if (outputs_.empty()) {
+        if (demuxer_) demuxer_->close();
+        return true;
+    }
     std::vector<int> trackIDs;
     for (const auto& output : outputs_) trackIDs.push_back(output->track().trackID);
-    demuxer_ = std::make_shared<media_detail::LibavSharedDemuxer>();
-    if (!demuxer_->open(path_, trackIDs, maximumBufferedBytes_)) {
-        state_->fail(MediaError::make(MediaError::Decode, "Cannot open " + path_));
-        demuxer_->close();
+    if (!demuxer_ || !demuxer_->keep(trackIDs, maximumBufferedBytes_)) {
+        state_->fail(MediaError::make(MediaError::Decode, "Cannot read " + path_));
+        if (demuxer_) demuxer_->close();
         return false;
     }
     for (const auto& output : outputs_) output->start(path_, state_, demuxer_);

@@ -55,7 +55,8 @@ public:
     Status status() const;
     std::optional<Error> error() const;
 
-    MediaReader(std::string path, std::vector<MediaReaderTrack> tracks, std::vector<MetadataItem> metadata);
+    MediaReader(std::string path, std::vector<MediaReaderTrack> tracks, std::vector<MetadataItem> metadata,
+                std::shared_ptr<media_detail::LibavSharedDemuxer> demuxer);
 
 private:
     std::string path_;
