@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/media/engine/VideoFrame.hpp"
+#include "Platform/media/internal/FrameImage.hpp"
 #include "Platform/media/internal/MediaMainThread.hpp"
 #include "Platform/media/internal/PlayerClassNames.hpp"
 #include "Platform/media/player/MediaAsset.hpp"
@@ -89,19 +90,8 @@ bool PlayerLayer::showsAudioOnlyPlaceholder() const {
 
 std::shared_ptr<Image> PlayerLayer::imageOf(const std::shared_ptr<const VideoFrame>& frame) const {
     if (frame == cachedFrame_) return cachedImage_;
-    Data rgba(std::size_t(frame->width) * frame->height * 4);
-    for (int y = 0; y < frame->height; ++y) {
-        const std::uint8_t* in = frame->pixels.data() + std::size_t(y) * frame->stride;
-        std::uint8_t* out = rgba.data() + std::size_t(y) * frame->width * 4;
-        for (int x = 0; x < frame->width; ++x, in += 4, out += 4) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            out[3] = 255;
-        }
-    }
     cachedFrame_ = frame;
-    cachedImage_ = Image::withPixels(std::uint32_t(frame->width), std::uint32_t(frame->height), std::move(rgba));
+    cachedImage_ = media_detail::imageOfFrame(*frame);
     return cachedImage_;
 }
 

@@ -6,19 +6,29 @@
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/internal/LibavFrameGrab.hpp"
 #include "Platform/media/internal/MediaMainThread.hpp"
-#include "Platform/media/internal/TestCardPicture.hpp"
+#include "Platform/media/internal/FrameImage.hpp"
 #include "Platform/media/player/MediaAsset.hpp"
 #include "Platform/media/scripted/ScriptedEngine.hpp"
+#include "Platform/media/scripted/ScriptedTestCard.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/ui/drawing/BitmapContext.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/images/Image.hpp"
 
 namespace platform {
 
 namespace {
 
-// A scripted asset's video: 16:9 before the maximum size fits it.
-constexpr double TestCardWidth = 640;
-constexpr double TestCardHeight = 360;
+// A scripted asset's video is the scripted engine's own card, fitted to the maximum size.
+constexpr double TestCardWidth = ScriptedTestCard::Width;
+constexpr double TestCardHeight = ScriptedTestCard::Height;
+
+std::shared_ptr<Image> cardPicture(const MediaTime& time, double fit) {
+    auto card = media_detail::imageOfFrame(*ScriptedTestCard::frame(time));
+    if (!card || fit >= 1) return card;
+    Size size{std::max(1.0, std::round(TestCardWidth * fit)), std::max(1.0, std::round(TestCardHeight * fit))};
+    return ImageRenderer(size, 1, true).image([&](GraphicsContext& context) { context.drawImage(*card, {{0, 0}, size}); });
+}
 
 std::shared_ptr<DispatchQueue> generatorQueue() {
     static auto queue = DispatchQueue::concurrent("platform.media.AssetImageGenerator");
@@ -99,8 +109,7 @@ std::shared_ptr<Image> AssetImageGenerator::picture(const MediaAsset& asset, con
             double fit = 1;
             if (settings.maximumSize.width > 0) fit = std::min(fit, settings.maximumSize.width / TestCardWidth);
             if (settings.maximumSize.height > 0) fit = std::min(fit, settings.maximumSize.height / TestCardHeight);
-            auto card = media_detail::testCardPicture(std::max(1, static_cast<int>(std::lround(TestCardWidth * fit))),
-                                                      std::max(1, static_cast<int>(std::lround(TestCardHeight * fit))), shown);
+            auto card = cardPicture(shown, fit);
             if (actual) *actual = shown;
             return card;
         }

@@ -19,7 +19,9 @@ extern "C" {
 
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/player/MediaAsset.hpp"
+#include "Platform/media/internal/FrameImage.hpp"
 #include "Platform/media/scripted/ScriptedEngine.hpp"
+#include "Platform/media/scripted/ScriptedTestCard.hpp"
 #include "Platform/media/thumbnails/AssetImageGenerator.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/DispatchSemaphore.hpp"
@@ -291,24 +293,28 @@ TEST_F(ScriptedImageTest, AScriptedAssetGivesTheTestCardAtTheTime) {
     auto card = generator->copyImage(MediaTime::make(5, 2), &actual);
     ASSERT_TRUE(card);
     EXPECT_EQ(actual, MediaTime::make(5, 2));
-    EXPECT_EQ(card->width(), 640u);
-    EXPECT_EQ(card->height(), 360u);
-    EXPECT_LE(distance(pixelOf(*card, 80, 100), RGB{0xEB, 0xEB, 0xEB}), 2);
-    EXPECT_LE(distance(pixelOf(*card, 560, 100), RGB{0x28, 0x3C, 0xDC}), 2);
-    // The strip with the time: dark, with the digits drawn in white.
-    EXPECT_LE(distance(pixelOf(*card, 630, 350), RGB{0x20, 0x20, 0x20}), 2);
+    using Card = platform::ScriptedTestCard;
+    EXPECT_EQ(card->width(), std::uint32_t(Card::Width));
+    EXPECT_EQ(card->height(), std::uint32_t(Card::Height));
+    const int barY = (Card::StripHeight + Card::Height) / 2;
+    EXPECT_LE(distance(pixelOf(*card, 40, barY), RGB{Card::Bars[0].r, Card::Bars[0].g, Card::Bars[0].b}), 2);
+    EXPECT_LE(distance(pixelOf(*card, 280, barY), RGB{Card::Bars[3].r, Card::Bars[3].g, Card::Bars[3].b}), 2);
+    // The strip with the time: black, with the digits drawn in white.
+    EXPECT_LE(distance(pixelOf(*card, 2, 2), RGB{0, 0, 0}), 2);
     auto later = generator->copyImage(MediaTime::make(7, 1));
     ASSERT_TRUE(later);
     int differing = 0;
-    for (std::uint32_t y = 270; y < 360; ++y)
-        for (std::uint32_t x = 0; x < 640; ++x) differing += distance(pixelOf(*card, x, y), pixelOf(*later, x, y)) > 100;
+    for (std::uint32_t y = 0; y < std::uint32_t(Card::StripHeight); ++y)
+        for (std::uint32_t x = 0; x < std::uint32_t(Card::Width); ++x) differing += distance(pixelOf(*card, x, y), pixelOf(*later, x, y)) > 100;
     EXPECT_GT(differing, 50) << "2.5 and 7.0 are written in the strip";
+    EXPECT_EQ(card->rgba(), platform::media_detail::imageOfFrame(*Card::frame(MediaTime::make(5, 2)))->rgba())
+        << "the picture the player shows at that time";
 
-    generator->setMaximumSize({320, 320});
+    generator->setMaximumSize({160, 160});
     auto small = generator->copyImage(MediaTime::make(20, 1), &actual);
     ASSERT_TRUE(small);
-    EXPECT_EQ(small->width(), 320u);
-    EXPECT_EQ(small->height(), 180u);
+    EXPECT_EQ(small->width(), 160u);
+    EXPECT_EQ(small->height(), 90u);
     EXPECT_EQ(actual, MediaTime::make(10, 1));
 
     platform::Error error;
