@@ -297,14 +297,14 @@ void pickerWheelScreen(Window& window) {
     for (int m = 0; m < 60; m += 5) minutes.push_back((m < 10 ? "0" : "") + std::to_string(m));
     time->widths = {170};
     time->columns = {{"Mon 14 Dec", "Tue 15 Dec", "Wed 16 Dec", "Today", "Sat 19 Dec", "Sun 20 Dec"}, hours, minutes};
-    p->addRow(label("Picker wheels", Font::preferredFont(TextStyle::Title2).withSymbolicTraits(FontTrait::Bold)));
-    p->addRow(label("Season", Font::preferredFont(TextStyle::Headline)));
+    p->addRow(label("Picker wheels", Font::preferredFont(TextStyle::Title2).withSymbolicTraits(FontTrait::Bold), 0));
+    p->addRow(label("Season", Font::preferredFont(TextStyle::Headline), 0));
     auto seasonWheel = std::make_shared<PickerWheel>();
     seasonWheel->setDataSource(seasons);
     seasonWheel->setDelegate(seasons);
     seasonWheel->selectRow(2, 0, false);
     p->addRow(seasonWheel, PickerWheel::Height);
-    p->addRow(label("Reminder", Font::preferredFont(TextStyle::Headline)));
+    p->addRow(label("Reminder", Font::preferredFont(TextStyle::Headline), 0));
     auto timeWheel = std::make_shared<PickerWheel>();
     timeWheel->setDataSource(time);
     timeWheel->setDelegate(time);
