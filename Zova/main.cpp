@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/services/TableLocationProvider.hpp"
 #include "Platform/storage/Device.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/testing/ScreenRecorder.hpp"
@@ -52,6 +53,9 @@ int runWindow(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The container's places table, when there is one (the demo writes its venues there): the
+    // places and fixes the location services answer with.
+    (void)platform::TableLocationProvider::installFromContainer();
     if (std::erase(args, std::string("--window")) > 0) return runWindow(std::move(args));
     // First, so that a crash anywhere after this is recorded (until the shell's launch step does it).
     zova::NUVCrashReportGenerator::shared().enableCrashReporting();

@@ -4,6 +4,7 @@
 // opens an address by starting the handler program (ZOVA_URL_HANDLER, else xdg-open) with the
 // address as its one argument: an argument vector, never a shell. Any thread.
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -15,6 +16,15 @@ public:
     // Starts the handler when canOpen says yes; whether it could be started. The handler is not
     // waited for (it is reaped in the background).
     static bool open(const std::string& url);
+
+    // The maps service's web address (scheme and host, no trailing "/") that the app's "open in
+    // maps" links are built on: the setting ZOVA_MAPS_BASE_URL, or what a test set. None by default
+    // (and none when the setting is not an address canOpen accepts), so those links do nothing.
+    static std::optional<std::string> mapsBaseURL();
+    // Its host, for links built from components.
+    static std::optional<std::string> mapsHost();
+    // Replaces the setting; nothing goes back to the environment's.
+    static void setMapsBaseURL(std::optional<std::string> base);
 };
 
 }  // namespace platform

@@ -1,11 +1,11 @@
 #pragma once
-// Location values: a position fix and a reverse-geocoded place. Plain values, any thread.
+// Location values: a position fix and a geocoded place. Plain values, any thread.
 
-#include <cmath>
 #include <optional>
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
+#include "Platform/services/LocationCoordinate.hpp"
 
 namespace platform {
 
@@ -16,16 +16,21 @@ struct Location {
     double horizontalAccuracy = 0;
     Date timestamp;
 
-    bool hasValidCoordinate() const {
-        return std::isfinite(latitude) && std::isfinite(longitude) && latitude >= -90 && latitude <= 90 &&
-               longitude >= -180 && longitude <= 180;
-    }
+    bool hasValidCoordinate() const { return coordinate().isValid(); }
     // Great-circle distance in metres (mean earth radius).
     double distanceFrom(const Location& other) const;
+    LocationCoordinate coordinate() const { return {latitude, longitude}; }
 };
 
 struct Placemark {
+    // Where the place is; none when the source gave no position.
+    std::optional<Location> location;
+    // The place's own name ("Main campus"), its street with the number, and the postal address.
+    std::optional<std::string> name;
+    std::optional<std::string> thoroughfare;
+    std::optional<std::string> postalCode;
     std::optional<std::string> locality;
+    std::optional<std::string> country;
     std::optional<std::string> isoCountryCode;
     std::optional<std::string> administrativeArea;
 };

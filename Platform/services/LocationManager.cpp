@@ -16,8 +16,16 @@ public:
                                            "No location source on this device"));
     }
     void reverseGeocode(const Location&, PlacesCompletion completion) override {
-        completion({}, makeError(LocationManager::ErrorDomain, LocationManager::ErrorLocationUnknown,
-                                 "No geocoding source on this device"));
+        completion({}, noGeocodingSource());
+    }
+    void geocodeAddress(const std::string&, PlacesCompletion completion) override {
+        completion({}, noGeocodingSource());
+    }
+
+private:
+    static Error noGeocodingSource() {
+        return makeError(LocationManager::ErrorDomain, LocationManager::ErrorLocationUnknown,
+                         "No geocoding source on this device");
     }
 };
 
@@ -118,17 +126,6 @@ void LocationManager::requestLocation() {
         return;
     }
     source->requestLocation(deliver);
-}
-
-void Geocoder::reverseGeocodeLocation(const Location& location, Completion completion) {
-
-    auto source = LocationManager::provider();
-    source->reverseGeocode(location, [completion = std::move(completion)](std::vector<Placemark> places,
-                                                                          std::optional<Error> error) {
-        DispatchQueue::main()->async([completion, places = std::move(places), error = std::move(error)] {
-            if (completion) completion(places, error);
-        });
-    });
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
-// A location manager and a geocoder over the process's LocationProvider. The manager asks for one
-// fix at a time and tells its delegate on the main queue; the geocoder completes on the main
-// queue. Authorisation is only read: nothing here asks the user for it.
+// A location manager over the process's LocationProvider (the geocoder is Geocoder.hpp). The
+// manager asks for one fix at a time and tells its delegate on the main queue. Authorisation is
+// only read: nothing here asks the user for it.
 
 #include <functional>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/foundation/Error.hpp"
+#include "Platform/services/Geocoder.hpp"
 #include "Platform/services/Location.hpp"
 #include "Platform/services/LocationProvider.hpp"
 
@@ -57,11 +58,5 @@ private:
     std::optional<Location> location_;
 };
 
-class Geocoder {
-public:
-    using Completion = std::function<void(const std::vector<Placemark>& places, const std::optional<Error>& error)>;
-    // The completion runs on the main queue.
-    void reverseGeocodeLocation(const Location& location, Completion completion);
-};
 
 }  // namespace platform

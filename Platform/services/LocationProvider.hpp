@@ -1,11 +1,12 @@
 #pragma once
 // Where positions and places come from. Linux has no location services: the default provider
-// has no authorisation, fixes nothing and finds no place. Tests (and a real source later) install
-// their own with LocationManager::setProvider. A provider answers on any thread; the manager and
+// has no authorisation, fixes nothing and finds no place. Tests, the demo's places table
+// (TableLocationProvider) and a real source later install their own with LocationManager::setProvider. A provider answers on any thread; the manager and
 // the geocoder move the answers to where their callers want them.
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/foundation/Error.hpp"
@@ -25,6 +26,8 @@ public:
     virtual void requestLocation(FixCompletion completion) = 0;
     // The places at a position (possibly none), or an error; exactly one call.
     virtual void reverseGeocode(const Location& location, PlacesCompletion completion) = 0;
+    // The places an address text names (possibly none), or an error; exactly one call.
+    virtual void geocodeAddress(const std::string& address, PlacesCompletion completion) = 0;
 };
 
 }  // namespace platform

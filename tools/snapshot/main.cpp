@@ -12,6 +12,7 @@
 
 #include "Platform/documents/testing/DocumentsGallery.hpp"
 #include "Platform/gtk/Gtk.hpp"
+#include "Platform/maps/testing/MapGallery.hpp"
 #include "Platform/media/playerui/gallery/PlayerGallery.hpp"
 #include "Platform/pdf/testing/PDFGallery.hpp"
 #include "Platform/runtime/Log.hpp"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     registerDocumentsGallery(catalogue);
     registerPlayerGallery(catalogue);
     registerPDFGallery(catalogue);
+    registerMapGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false, full = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });
