@@ -482,7 +482,8 @@ std::optional<std::string> PhotoLibrary::addImageData(const Data& data, const st
         measure(folder_ + "/" + name, asset);
         if (readStatus() == PhotoLibraryAuthorization::Status::Limited) limited_.insert(asset.localIdentifier);
         change.insertedIdentifiers.push_back(asset.localIdentifier);
-        entries_->byIdentifier[asset.localIdentifier] = {std::move(asset), false};
+        const std::string identifier = asset.localIdentifier;
+        entries_->byIdentifier[identifier] = {std::move(asset), false};
         Error error;
         if (!writeIndexLocked(&error))
             Log::error(LogChannel, "the photo index could not be written: " + error.localizedDescription());
