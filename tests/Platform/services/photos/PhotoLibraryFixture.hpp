@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,10 @@ public:
     void photoLibraryDidChange(const platform::PhotoLibraryChange& change) override {
         std::lock_guard lock(mutex);
         heard.push_back({change, PhotoLibrary::sharedPhotoLibrary().queue()->isCurrent()});
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return heard.size();
     }
     std::vector<Heard> taken() {
         std::lock_guard lock(mutex);
@@ -81,7 +86,7 @@ protected:
         platform::Clock::shared().set(start.addingTimeInterval(seconds));
         std::string identifier;
         bool ok = false;
-        bool done = false;
+        std::atomic<bool> done{false};  // the completion runs on a global queue
         library().performChanges(
             [&](platform::PhotoChangeRequest& request) {
                 identifier = request.creationRequestForAssetFromVideo(mediaFixturePath("clip.mp4"));
@@ -90,7 +95,7 @@ protected:
                 ok = success;
                 done = true;
             });
-        EXPECT_TRUE(settleUntil([&] { return done; }));
+        EXPECT_TRUE(settleUntil([&] { return done.load(); }));
         EXPECT_TRUE(ok);
         return identifier;
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -140,21 +143,22 @@ TEST_F(PhotoLibraryTest, ChangesCommitWholeAndObserversHearThemWhileTheyLive) {
     EXPECT_TRUE(droppedWatch.expired()) << "the library holds its observers weakly";
 
     struct Outcome {
-        bool done = false;
         bool success = false;
         std::optional<platform::Error> error;
         bool onMain = true;
     };
+    struct Pending {
+        Outcome outcome;
+        std::atomic<bool> done{false};  // set last, on a global queue
+    };
     auto perform = [&](std::function<void(platform::PhotoChangeRequest&)> block) {
-        auto outcome = std::make_shared<Outcome>();
-        library().performChanges(std::move(block), [outcome](bool success, const std::optional<platform::Error>& error) {
-            outcome->onMain = platform::isMainThread();
-            outcome->success = success;
-            outcome->error = error;
-            outcome->done = true;
+        auto pending = std::make_shared<Pending>();
+        library().performChanges(std::move(block), [pending](bool success, const std::optional<platform::Error>& error) {
+            pending->outcome = {success, error, platform::isMainThread()};
+            pending->done = true;
         });
-        EXPECT_TRUE(settleUntil([&] { return outcome->done; }));
-        return *outcome;
+        EXPECT_TRUE(settleUntil([&] { return pending->done.load(); }));
+        return pending->outcome;
     };
 
     // A change that cannot be made whole makes nothing: the creation beside an unknown deletion
@@ -211,7 +215,7 @@ TEST_F(PhotoLibraryTest, ChangesCommitWholeAndObserversHearThemWhileTheyLive) {
 
     // Content editing input: the image's own file, any queue; a video has no image URL.
     struct Input {
-        bool done = false;
+        std::atomic<bool> done{false};  // set last, on a global queue
         std::optional<platform::PhotoContentEditingInput> input;
     };
     for (const PhotoAsset& asset : {found[1], movie}) {
@@ -220,7 +224,7 @@ TEST_F(PhotoLibraryTest, ChangesCommitWholeAndObserversHearThemWhileTheyLive) {
             got->input = input;
             got->done = true;
         });
-        ASSERT_TRUE(settleUntil([&] { return got->done; }));
+        ASSERT_TRUE(settleUntil([&] { return got->done.load(); }));
         ASSERT_TRUE(got->input);
         if (asset.mediaType == Type::Image) {
             ASSERT_TRUE(got->input->fullSizeImageURL);
@@ -241,7 +245,7 @@ TEST_F(PhotoLibraryTest, ChangesCommitWholeAndObserversHearThemWhileTheyLive) {
     EXPECT_FALSE(*saved);
     EXPECT_TRUE(savedOnMain);
     library().saveImage(platform::Image::withPixels(4, 4, platform::Data(64, 0x20)));
-    ASSERT_TRUE(settleUntil([&] { return recorder->heard.size() == 2; }));
+    ASSERT_TRUE(settleUntil([&] { return recorder->count() == 2; }));
     for (const auto& h : recorder->taken()) EXPECT_EQ(h.change.insertedIdentifiers.size(), 1u);
     EXPECT_EQ(library().fetchAssets({Type::Image, Sort::FileName, 0}).size(), 4u);
 }
@@ -291,6 +295,47 @@ TEST_F(PhotoLibraryTest, ChangesNeedAccessAndReadingNeedsReadWrite) {
     PhotoLibraryAuthorization::setAuthorizationStatus(Level::ReadWrite, Status::Authorized);
     EXPECT_TRUE(library().removeAsset(existing));
     EXPECT_TRUE(library().fetchAssetsWithLocalIdentifiers({existing}).empty());
+}
+
+TEST_F(PhotoLibraryTest, TheDemoSettingAnswersThePromptWhenNoTestScriptedOne) {
+    // The answer comes on a global queue.
+    auto ask = [&](Level level) {
+        std::atomic<Status> answer{Status::NotDetermined};
+        std::atomic<bool> done{false};
+        PhotoLibraryAuthorization::requestAuthorization(level, [&](Status status) {
+            answer = status;
+            done = true;
+        });
+        EXPECT_TRUE(settleUntil([&] { return done.load(); }));
+        return answer.load();
+    };
+    struct Case {
+        const char* setting;
+        Status addOnly;
+        Status readWrite;
+    };
+    const Case cases[] = {
+        {nullptr, Status::Denied, Status::Denied},
+        {"granted", Status::Authorized, Status::Authorized},
+        {"limited", Status::Authorized, Status::Limited},
+        {"yes", Status::Denied, Status::Denied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "unset");
+        PhotoLibraryAuthorization::reset();
+        if (c.setting) ::setenv(PhotoLibraryAuthorization::DemoAnswerSetting, c.setting, 1);
+        for (Level level : {Level::AddOnly, Level::ReadWrite}) {
+            EXPECT_EQ(ask(level), level == Level::AddOnly ? c.addOnly : c.readWrite);
+        }
+        ::unsetenv(PhotoLibraryAuthorization::DemoAnswerSetting);
+        EXPECT_EQ(PhotoLibraryAuthorization::promptsShown(), 2);
+    }
+    // A scripted answer wins over the setting.
+    PhotoLibraryAuthorization::reset();
+    ::setenv(PhotoLibraryAuthorization::DemoAnswerSetting, "granted", 1);
+    PhotoLibraryAuthorization::setPromptAnswer(Level::ReadWrite, Status::Restricted);
+    EXPECT_EQ(ask(Level::ReadWrite), Status::Restricted);
+    ::unsetenv(PhotoLibraryAuthorization::DemoAnswerSetting);
 }
 
 TEST_F(PhotoLibraryTest, ADamagedIndexIsRebuiltFromTheFilesWithoutLosingOne) {
