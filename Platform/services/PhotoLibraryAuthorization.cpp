@@ -1,6 +1,8 @@
 #include "Platform/services/PhotoLibraryAuthorization.hpp"
 
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <mutex>
 #include <utility>
 
@@ -22,6 +24,17 @@ PhotoDecisions& photoDecisions() {
     return *state;
 }
 
+// The demo's answer when no test scripted one: "granted" or "limited" (adding is then granted).
+PhotoLibraryAuthorization::Status demoAnswer(PhotoLibraryAuthorization::AccessLevel level) {
+    using Status = PhotoLibraryAuthorization::Status;
+    const char* setting = std::getenv(PhotoLibraryAuthorization::DemoAnswerSetting);
+    const std::string answer = setting ? setting : "";
+    if (answer == "granted") return Status::Authorized;
+    if (answer == "limited")
+        return level == PhotoLibraryAuthorization::AccessLevel::ReadWrite ? Status::Limited : Status::Authorized;
+    return Status::Denied;
+}
+
 }  // namespace
 
 PhotoLibraryAuthorization::Status PhotoLibraryAuthorization::authorizationStatus(AccessLevel level) {
@@ -40,7 +53,7 @@ void PhotoLibraryAuthorization::requestAuthorization(AccessLevel level, std::fun
         if (decided == Status::NotDetermined) {
             ++state.prompts;
             auto answer = state.promptAnswers.find(level);
-            decided = answer == state.promptAnswers.end() ? Status::Denied : answer->second;
+            decided = answer == state.promptAnswers.end() ? demoAnswer(level) : answer->second;
         }
         status = decided;
     }

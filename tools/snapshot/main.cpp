@@ -16,6 +16,7 @@
 #include "Platform/media/playerui/gallery/PlayerGallery.hpp"
 #include "Platform/pdf/testing/PDFGallery.hpp"
 #include "Platform/runtime/Log.hpp"
+#include "Platform/services/testing/PhotosGallery.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
 #include "Platform/web/webkitgtk/WebKitEngine.hpp"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     registerPlayerGallery(catalogue);
     registerPDFGallery(catalogue);
     registerMapGallery(catalogue);
+    registerPhotosGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false, full = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });
