@@ -9,7 +9,9 @@
 #include "Platform/ui/controls/Control.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/controls/TextField.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/TextStyle.hpp"
@@ -53,6 +55,61 @@ private:
     std::shared_ptr<TextField> field_;
 };
 
+// Presented over a dimmed screen, the form sits lifted off the black in the dark appearance: its
+// backdrop and cards a step lighter than a grouped list's own.
+Color formBackground() {
+    return Color::dynamic(SystemColor::systemGroupedBackground().resolved(UserInterfaceStyle::Light),
+                          SystemColor::secondarySystemBackground().resolved(UserInterfaceStyle::Dark));
+}
+Color cardBackground() {
+    return Color::dynamic(SystemColor::secondarySystemGroupedBackground().resolved(UserInterfaceStyle::Light),
+                          SystemColor::systemGray5().resolved(UserInterfaceStyle::Dark));
+}
+
+// The row's part of its section's card: rounded only at the section's top and bottom, so rows
+// in the middle of a card meet without notches.
+class FormCardView : public View {
+public:
+    FormCardView() {
+        fill_ = std::make_shared<View>();
+        patch_ = std::make_shared<View>();
+        for (auto& part : {fill_, patch_}) {
+            part->setBackgroundColor(cardBackground());
+            addSubview(part);
+        }
+        fill_->layer()->setCornerRadius(ListView::CardCornerRadius);
+    }
+    std::string_view className() const override { return "View"; }
+    void setEnds(bool top, bool bottom) {
+        top_ = top;
+        bottom_ = bottom;
+        setNeedsLayout();
+    }
+    void layoutSubviews() override {
+        Rect area = bounds();
+        fill_->setFrame(area);
+        double half = area.height() / 2;
+        // The square half covers the corners that lie inside the card.
+        patch_->setHidden(top_ && bottom_);
+        if (!top_ && !bottom_) patch_->setFrame(area);
+        else if (top_) patch_->setFrame({area.minX(), area.minY() + half, area.width(), area.height() - half});
+        else patch_->setFrame({area.minX(), area.minY(), area.width(), half});
+    }
+
+private:
+    std::shared_ptr<View> fill_, patch_;
+    bool top_ = true, bottom_ = true;
+};
+
+void paintCard(ListCell& cell, bool top, bool bottom) {
+    auto card = std::dynamic_pointer_cast<FormCardView>(cell.backgroundView());
+    if (!card) {
+        card = std::make_shared<FormCardView>();
+        cell.setBackgroundView(card);
+    }
+    card->setEnds(top, bottom);
+}
+
 const char* labelOf(CalendarEntryForm::Row row) {
     using Row = CalendarEntryForm::Row;
     switch (row) {
@@ -80,6 +137,7 @@ void CalendarEntryForm::loadView() {
     list_->registerCell(ValueCellIdentifier, [] { return std::make_shared<ListCell>(ListCell::Style::Value1, ValueCellIdentifier); });
     list_->registerCell(DateCellIdentifier, [] { return std::make_shared<ListCell>(ListCell::Style::Subtitle, DateCellIdentifier); });
     list_->registerCell(DeleteCellIdentifier, [] { return std::make_shared<ListCell>(ListCell::Style::Default, DeleteCellIdentifier); });
+    list_->setBackgroundColor(formBackground());
     setView(list_);
 }
 
@@ -171,6 +229,13 @@ std::size_t CalendarEntryForm::numberOfRows(ListView&, std::size_t section) {
 }
 
 std::shared_ptr<ListCell> CalendarEntryForm::cellForRow(ListView& list, const IndexPath& path) {
+    auto cell = makeCell(list, path);
+    std::size_t rows = sections().at(path.section).size();
+    paintCard(*cell, path.row == 0, path.row + 1 == rows);
+    return cell;
+}
+
+std::shared_ptr<ListCell> CalendarEntryForm::makeCell(ListView& list, const IndexPath& path) {
     Row row = rowAt(path);
     auto editor = editor_.lock();
     auto entry = editor ? editor->entry() : nullptr;

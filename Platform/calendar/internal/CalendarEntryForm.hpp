@@ -37,6 +37,7 @@ public:
 private:
     std::vector<std::vector<Row>> sections() const;
     Row rowAt(const IndexPath& path) const;
+    std::shared_ptr<ListCell> makeCell(ListView& list, const IndexPath& path);
     std::shared_ptr<TextField> field(Row row);
     void fieldChanged(Row row);
 
