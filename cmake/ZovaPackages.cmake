@@ -26,6 +26,9 @@ pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET GLOBAL libsystemd)
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET GLOBAL gstreamer-1.0 gstreamer-app-1.0 gstreamer-video-1.0)
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET GLOBAL libavformat libavcodec libavutil libswscale)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET GLOBAL poppler-glib)
+# The device calendar's file is iCalendar, read and written by libical in one .cpp file of
+# Platform/calendar.
+pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET GLOBAL libical)
 # The desktop side: GTK 3 for the run loop's waiter and windows, WebKitGTK for web views. Only
 # .cpp files of Platform/gtk and Platform/web/webkitgtk include them; Platform/documents asks GIO
 # for the desktop's applications.

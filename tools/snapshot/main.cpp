@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/calendar/gallery/CalendarGallery.hpp"
 #include "Platform/documents/testing/DocumentsGallery.hpp"
 #include "Platform/gtk/Gtk.hpp"
 #include "Platform/maps/testing/MapGallery.hpp"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     registerPDFGallery(catalogue);
     registerMapGallery(catalogue);
     registerPhotosGallery(catalogue);
+    registerCalendarGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false, full = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });
