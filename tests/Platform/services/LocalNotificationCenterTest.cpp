@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -49,12 +50,12 @@ protected:
     }
     static std::optional<Error> add(NotificationRequest request) {
         std::optional<Error> answer;
-        bool answered = false;
+        std::atomic<bool> answered = false;  // set on the centre's queue
         center().addNotificationRequest(std::move(request), [&](const std::optional<Error>& error) {
             answer = error;
             answered = true;
         });
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return answered; }, 5));
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return answered.load(); }, 5));
         return answer;
     }
     std::vector<std::string> delivered() {
