@@ -20,6 +20,11 @@ public:
     static bool isActive() { return current() == State::Active; }
     // The application object's write; tests and headless drivers set it the same way.
     static void set(State state);
+
+    // The number on the app's icon. It is the home screen's, not the application object's, so it
+    // outlives that object; a delivered push sets it without reaching the toolkit. Never negative.
+    static int iconBadgeNumber();
+    static void setIconBadgeNumber(int number);
 };
 
 }  // namespace platform

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
+#include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
+#include "Platform/services/UserNotification.hpp"
+#include "Platform/services/internal/NotificationDeliveries.hpp"
 
 namespace platform {
 
@@ -38,6 +42,16 @@ constexpr ComponentField componentFields[] = {
 };
 
 bool isUsableInterval(double seconds) { return std::isfinite(seconds) && seconds > 0; }
+
+// The demo's stand-in learner; tests set the answer themselves.
+bool environmentGrantsNotifications() {
+    const char* setting = std::getenv(LocalNotificationCenter::PromptAnswerSetting);
+    return setting && std::string_view(setting) == "granted";
+}
+
+NotificationSettings::Setting settingOf(NotificationOptions granted, NotificationOptions option) {
+    return granted.contains(option) ? NotificationSettings::Setting::Enabled : NotificationSettings::Setting::Disabled;
+}
 
 // A time-interval request is stored with the date it fires at, which a restart keeps.
 Value encode(const NotificationRequest& request, std::optional<Date> intervalFireDate) {
@@ -98,8 +112,10 @@ struct LocalNotificationCenter::State : std::enable_shared_from_this<State> {
     };
     mutable std::mutex mutex;
     std::vector<Pending> pending;
-    std::deque<NotificationRequest> delivered;
     NotificationSettings::Authorization authorization = NotificationSettings::Authorization::NotDetermined;
+    NotificationOptions granted;
+    bool promptAnswer = environmentGrantsNotifications();
+    int prompts = 0;
     // Every answer, in the order asked: a pending list answers with the set as it is then.
     std::shared_ptr<DispatchQueue> answers = DispatchQueue::serial("platform.services.localNotification");
 
@@ -125,20 +141,25 @@ struct LocalNotificationCenter::State : std::enable_shared_from_this<State> {
         if (entry.token) Clock::shared().cancel(entry.token);
     }
 
+    // Recorded and announced as always; while the app is active the delegate is asked as well
+    // (its answer changes nothing for a local notification, which is recorded already).
     void fire(const std::string& identifier) {
+        UserNotification notification;
         {
             std::lock_guard lock(mutex);
             auto found = std::find_if(pending.begin(), pending.end(),
                                       [&](const Pending& entry) { return entry.request.identifier == identifier; });
             if (found == pending.end()) return;
-            delivered.push_back(std::move(found->request));
-            if (delivered.size() > DeliveredLimit) delivered.pop_front();
+            notification = {Clock::shared().now(), std::move(found->request)};
+            NotificationDeliveries::record(notification);
             pending.erase(found);
             persistLocked();
         }
-        DispatchQueue::main()->async([identifier] {
+        bool active = ApplicationState::isActive();
+        DispatchQueue::main()->async([notification = std::move(notification), active] {
             NotificationCenter::defaultCenter().post(DidDeliverNotification, nullptr,
-                                                     Value(Dictionary{{IdentifierKey, identifier}}));
+                                                     Value(Dictionary{{IdentifierKey, notification.request.identifier}}));
+            if (active) NotificationDeliveries::presentWhileActive(notification, nullptr);
         });
     }
 
@@ -173,17 +194,81 @@ LocalNotificationCenter& LocalNotificationCenter::current() {
 void LocalNotificationCenter::getNotificationSettings(std::function<void(const NotificationSettings&)> completion) {
     state_->answers->async([state = state_, completion = std::move(completion)] {
         NotificationSettings settings;
+        NotificationOptions granted;
         {
             std::lock_guard lock(state->mutex);
             settings.authorization = state->authorization;
+            granted = state->granted;
+        }
+        using Setting = NotificationSettings::Setting;
+        switch (settings.authorization) {
+            case NotificationSettings::Authorization::NotDetermined: break;
+            case NotificationSettings::Authorization::Denied:
+                settings.alertSetting = settings.soundSetting = settings.badgeSetting = Setting::Disabled;
+                settings.notificationCenterSetting = Setting::Disabled;
+                break;
+            case NotificationSettings::Authorization::Authorized:
+                settings.alertSetting = settingOf(granted, NotificationOptions::alert());
+                settings.soundSetting = settingOf(granted, NotificationOptions::sound());
+                settings.badgeSetting = settingOf(granted, NotificationOptions::badge());
+                settings.notificationCenterSetting = Setting::Enabled;
+                break;
         }
         if (completion) completion(settings);
     });
 }
 
-void LocalNotificationCenter::setAuthorization(NotificationSettings::Authorization authorization) {
+void LocalNotificationCenter::requestAuthorization(NotificationOptions options,
+                                                   std::function<void(bool, const std::optional<Error>&)> completion) {
+    std::optional<Error> failure;
+    bool granted = false;
+    if (options.empty() || (options.bits & ~NotificationOptions::all().bits) != 0) {
+        failure = makeError(AuthorizationErrorDomain, 1,
+                            "the options asked for (" + std::to_string(options.bits) + ") are not a set of badge, sound and alert");
+    } else {
+        std::lock_guard lock(state_->mutex);
+        if (state_->authorization == NotificationSettings::Authorization::NotDetermined) {
+            ++state_->prompts;
+            state_->authorization = state_->promptAnswer ? NotificationSettings::Authorization::Authorized
+                                                         : NotificationSettings::Authorization::Denied;
+            state_->granted = state_->promptAnswer ? options : NotificationOptions::none();
+        }
+        granted = state_->authorization == NotificationSettings::Authorization::Authorized;
+    }
+    if (completion)
+        DispatchQueue::global()->async([completion = std::move(completion), granted, failure] { completion(granted, failure); });
+}
+
+void LocalNotificationCenter::setAuthorization(NotificationSettings::Authorization authorization, NotificationOptions granted) {
     std::lock_guard lock(state_->mutex);
     state_->authorization = authorization;
+    state_->granted = authorization == NotificationSettings::Authorization::Authorized ? granted : NotificationOptions::none();
+}
+
+void LocalNotificationCenter::setPromptAnswer(bool grant) {
+    std::lock_guard lock(state_->mutex);
+    state_->promptAnswer = grant;
+}
+
+int LocalNotificationCenter::promptsShown() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->prompts;
+}
+
+void LocalNotificationCenter::resetAuthorization() {
+    std::lock_guard lock(state_->mutex);
+    state_->authorization = NotificationSettings::Authorization::NotDetermined;
+    state_->granted = NotificationOptions::none();
+    state_->prompts = 0;
+    state_->promptAnswer = environmentGrantsNotifications();
+}
+
+void LocalNotificationCenter::setDelegate(const std::shared_ptr<UserNotificationCenterDelegate>& delegate) {
+    NotificationDeliveries::setDelegate(delegate);
+}
+
+std::shared_ptr<UserNotificationCenterDelegate> LocalNotificationCenter::delegate() const {
+    return NotificationDeliveries::delegate();
 }
 
 void LocalNotificationCenter::getPendingNotificationRequests(
@@ -251,14 +336,12 @@ void LocalNotificationCenter::addNotificationRequest(NotificationRequest request
 }
 
 std::vector<NotificationRequest> LocalNotificationCenter::deliveredNotifications() const {
-    std::lock_guard lock(state_->mutex);
-    return {state_->delivered.begin(), state_->delivered.end()};
+    std::vector<NotificationRequest> requests;
+    for (auto& notification : NotificationDeliveries::delivered()) requests.push_back(std::move(notification.request));
+    return requests;
 }
 
-void LocalNotificationCenter::removeAllDeliveredNotifications() {
-    std::lock_guard lock(state_->mutex);
-    state_->delivered.clear();
-}
+void LocalNotificationCenter::removeAllDeliveredNotifications() { NotificationDeliveries::clear(); }
 
 std::optional<Date> LocalNotificationCenter::fireDate(const DateComponents& components) {
     for (const auto& [key, field] : componentFields)
@@ -269,7 +352,7 @@ std::optional<Date> LocalNotificationCenter::fireDate(const DateComponents& comp
 
 void LocalNotificationCenter::reload() {
     std::lock_guard lock(state_->mutex);
-    state_->delivered.clear();
+    NotificationDeliveries::clear();
     state_->loadLocked();
 }
 

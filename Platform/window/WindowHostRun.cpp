@@ -3,6 +3,7 @@
 
 #include "Platform/gtk/Gtk.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/services/RemoteNotificationCenter.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
@@ -18,6 +19,12 @@ int WindowHost::runScreen(const std::string& name, const Options& options) {
         return 1;
     }
     Error error;
+    // ZOVA_PUSH: the push payload the app is launched with.
+    auto push = RemoteNotificationCenter::launchPayloadFromEnvironment(&error);
+    if (!push && !error.domain.empty()) {
+        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
+        return 1;
+    }
     if (!Gtk::start(&error) || !WebKitEngine::install(&error)) {
         std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
         return 1;
@@ -32,6 +39,7 @@ int WindowHost::runScreen(const std::string& name, const Options& options) {
         (void)catalogue.build(name, *window);
         Application::LaunchOptions launch;
         launch.url = options.launchURL;
+        if (push) launch.remoteNotification = Value(*push);
         if (!application->launch(launch)) {
             std::fprintf(stderr, "window: the application did not finish launching\n");
             status = 1;

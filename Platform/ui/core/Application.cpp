@@ -7,6 +7,7 @@
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/storage/Device.hpp"
 #include "Platform/ui/core/Accessibility.hpp"
+#include "Platform/ui/core/RemoteNotificationRegistration.hpp"
 #include "Platform/ui/resources/Scene.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -187,6 +188,29 @@ void Application::openURL(const std::string& url, std::function<void(bool)> comp
 }
 
 bool Application::canOpenURL(const std::string& url) const { return externalCanOpenHook()(url).value_or(false); }
+
+// Remote notifications ----------------------------------------------------------------------------
+
+void Application::registerForRemoteNotifications() {
+    ui_detail::requireMainThread("Application::registerForRemoteNotifications");
+    std::weak_ptr<Application> weak = std::static_pointer_cast<Application>(shared_from_this());
+    DispatchQueue::main()->async([weak] {
+        auto application = weak.lock();
+        if (!application) return;
+        Error error;
+        if (auto token = RemoteNotificationRegistration::deviceToken(&error)) {
+            application->registeredForRemoteNotifications_ = true;
+            application->didRegisterForRemoteNotifications(*token);
+        } else {
+            application->didFailToRegisterForRemoteNotifications(error);
+        }
+    });
+}
+
+void Application::unregisterForRemoteNotifications() {
+    ui_detail::requireMainThread("Application::unregisterForRemoteNotifications");
+    registeredForRemoteNotifications_ = false;
+}
 
 // Device and screen ---------------------------------------------------------------------------------
 

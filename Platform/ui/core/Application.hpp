@@ -27,6 +27,7 @@ namespace platform {
 
 class Scene;
 class Window;
+struct Error;
 
 class Application : public Responder {
 public:
@@ -104,9 +105,20 @@ public:
     bool applicationSupportsShakeToEdit = true;
     // Stored as requested; nothing fetches.
     double minimumBackgroundFetchInterval = 0;
-    int applicationIconBadgeNumber() const { return badge_; }
-    // A negative number clears the badge.
-    void setApplicationIconBadgeNumber(int number) { badge_ = number < 0 ? 0 : number; }
+    // The icon's badge is the process's (ApplicationState), so a delivered push sets it too. A
+    // negative number clears it.
+    int applicationIconBadgeNumber() const { return ApplicationState::iconBadgeNumber(); }
+    void setApplicationIconBadgeNumber(int number) { ApplicationState::setIconBadgeNumber(number); }
+
+    // Remote notifications. Each registration answers once, on a later main turn: the delegate's
+    // didRegisterForRemoteNotifications with the installation's device token
+    // (RemoteNotificationRegistration), or didFailToRegisterForRemoteNotifications. Registered
+    // from a success until unregistering; the token stays the installation's.
+    void registerForRemoteNotifications();
+    void unregisterForRemoteNotifications();
+    bool isRegisteredForRemoteNotifications() const { return registeredForRemoteNotifications_; }
+    virtual void didRegisterForRemoteNotifications(const Data& /*deviceToken*/) {}
+    virtual void didFailToRegisterForRemoteNotifications(const Error& /*error*/) {}
 
     // Device and screen.
     const DeviceProfile& profile() const { return profile_; }
@@ -142,7 +154,7 @@ private:
     DeviceProfile profile_ = DeviceProfile::phone();
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool statusBarHidden_ = false;
-    int badge_ = 0;
+    bool registeredForRemoteNotifications_ = false;
 };
 
 }  // namespace platform

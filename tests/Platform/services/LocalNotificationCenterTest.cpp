@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/services/RemoteNotificationCenter.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
+#include "RecordingNotificationDelegate.hpp"
 
 namespace platform {
 namespace {
@@ -46,12 +50,12 @@ protected:
     }
     static std::optional<Error> add(NotificationRequest request) {
         std::optional<Error> answer;
-        bool answered = false;
+        std::atomic<bool> answered = false;  // set on the centre's queue
         center().addNotificationRequest(std::move(request), [&](const std::optional<Error>& error) {
             answer = error;
             answered = true;
         });
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return answered; }, 5));
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return answered.load(); }, 5));
         return answer;
     }
     std::vector<std::string> delivered() {
@@ -125,6 +129,38 @@ TEST_F(LocalNotificationIntervalTest, AnIntervalThatIsNoPositiveNumberOfSecondsA
     }
     Clock::shared().advance(10);
     EXPECT_TRUE(delivered().empty());
+}
+
+// The broadcast and the record stay as they were; while the app is active the delegate is asked
+// too, and a fired notification can be tapped like a push.
+TEST_F(LocalNotificationIntervalTest, WhileActiveAFiringNotificationAlsoGoesToTheDelegate) {
+    auto delegate = std::make_shared<servicestest::RecordingNotificationDelegate>();
+    center().setDelegate(delegate);
+    using State = ApplicationState::State;
+    for (State state : {State::Active, State::Inactive, State::Background}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        ApplicationState::set(state);
+        center().removeAllDeliveredNotifications();
+        announced_.clear();
+        delegate->presented.clear();
+        ASSERT_FALSE(add(inSeconds(1, "reminder")));
+        Clock::shared().advance(1);
+        EXPECT_EQ(delivered(), std::vector<std::string>{"reminder"});
+        EXPECT_EQ(announced_, std::vector<std::string>{"reminder"});
+        ASSERT_EQ(delegate->presented.size(), state == State::Active ? 1u : 0u);
+        if (state == State::Active) {
+            EXPECT_EQ(delegate->presented[0].request.content.userInfo["ul"], Value(7));
+            EXPECT_EQ(delegate->presented[0].date, Clock::shared().now());
+        }
+    }
+    ASSERT_TRUE(RemoteNotificationCenter::tap("reminder", "RETRY"));
+    delivered();
+    ASSERT_EQ(delegate->responses.size(), 1u);
+    EXPECT_EQ(delegate->responses[0].actionIdentifier, "RETRY");
+    EXPECT_EQ(delegate->responses[0].notification.request.content.title, "Upload failed");
+    EXPECT_FALSE(delegate->calledOffMain);
+    ApplicationState::set(State::Active);
+    center().setDelegate(nullptr);
 }
 
 }  // namespace
