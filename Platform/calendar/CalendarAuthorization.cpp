@@ -1,10 +1,10 @@
 #include "Platform/calendar/CalendarAuthorization.hpp"
 
 #include <cstdlib>
-#include <mutex>
 #include <utility>
 
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/ScriptedDecision.hpp"
 
 namespace platform {
 
@@ -16,16 +16,10 @@ CalendarAuthorization::Status settingAnswer() {
     return named.value_or(CalendarAuthorization::Status::Denied);
 }
 
-struct CalendarDecision {
-    std::mutex mutex;
-    CalendarAuthorization::Status status = CalendarAuthorization::Status::NotDetermined;
-    CalendarAuthorization::Status promptAnswer = settingAnswer();
-    int prompts = 0;
-};
-
-CalendarDecision& calendarDecision() {
-    static CalendarDecision* state = new CalendarDecision();  // lives for the process
-    return *state;
+ScriptedDecision<CalendarAuthorization::Status>& calendarDecision() {
+    static auto* decision = new ScriptedDecision<CalendarAuthorization::Status>(
+        CalendarAuthorization::Status::NotDetermined, settingAnswer);  // lives for the process
+    return *decision;
 }
 
 }  // namespace
@@ -38,47 +32,20 @@ std::optional<CalendarAuthorization::Status> CalendarAuthorization::statusNamed(
     return std::nullopt;
 }
 
-CalendarAuthorization::Status CalendarAuthorization::authorizationStatusForEvents() {
-    std::lock_guard lock(calendarDecision().mutex);
-    return calendarDecision().status;
-}
+CalendarAuthorization::Status CalendarAuthorization::authorizationStatusForEvents() { return calendarDecision().status(); }
 
 void CalendarAuthorization::requestFullAccessToEvents(std::function<void(bool, std::optional<Error>)> completion) {
-    bool granted;
-    {
-        auto& state = calendarDecision();
-        std::lock_guard lock(state.mutex);
-        if (state.status == Status::NotDetermined) {
-            ++state.prompts;
-            state.status = state.promptAnswer;
-        }
-        granted = state.status == Status::FullAccess;
-    }
+    bool granted = calendarDecision().request() == Status::FullAccess;
     if (completion)
         DispatchQueue::global()->async([completion = std::move(completion), granted] { completion(granted, std::nullopt); });
 }
 
-void CalendarAuthorization::setPromptAnswer(Status answer) {
-    std::lock_guard lock(calendarDecision().mutex);
-    calendarDecision().promptAnswer = answer;
-}
+void CalendarAuthorization::setPromptAnswer(Status answer) { calendarDecision().setPromptAnswer(answer); }
 
-void CalendarAuthorization::setAuthorizationStatus(Status status) {
-    std::lock_guard lock(calendarDecision().mutex);
-    calendarDecision().status = status;
-}
+void CalendarAuthorization::setAuthorizationStatus(Status status) { calendarDecision().setStatus(status); }
 
-int CalendarAuthorization::promptsShown() {
-    std::lock_guard lock(calendarDecision().mutex);
-    return calendarDecision().prompts;
-}
+int CalendarAuthorization::promptsShown() { return calendarDecision().prompts(); }
 
-void CalendarAuthorization::reset() {
-    auto& state = calendarDecision();
-    std::lock_guard lock(state.mutex);
-    state.status = Status::NotDetermined;
-    state.promptAnswer = settingAnswer();
-    state.prompts = 0;
-}
+void CalendarAuthorization::reset() { calendarDecision().reset(); }
 
 }  // namespace platform

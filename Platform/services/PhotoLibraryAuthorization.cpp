@@ -1,28 +1,15 @@
 #include "Platform/services/PhotoLibraryAuthorization.hpp"
 
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <mutex>
 #include <utility>
 
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/runtime/ScriptedDecision.hpp"
 
 namespace platform {
 
 namespace {
-
-struct PhotoDecisions {
-    std::mutex mutex;
-    std::map<PhotoLibraryAuthorization::AccessLevel, PhotoLibraryAuthorization::Status> decided;
-    std::map<PhotoLibraryAuthorization::AccessLevel, PhotoLibraryAuthorization::Status> promptAnswers;
-    int prompts = 0;
-};
-
-PhotoDecisions& photoDecisions() {
-    static PhotoDecisions* state = new PhotoDecisions();  // lives for the process
-    return *state;
-}
 
 // The demo's answer when no test scripted one: "granted" or "limited" (adding is then granted).
 PhotoLibraryAuthorization::Status demoAnswer(PhotoLibraryAuthorization::AccessLevel level) {
@@ -35,53 +22,38 @@ PhotoLibraryAuthorization::Status demoAnswer(PhotoLibraryAuthorization::AccessLe
     return Status::Denied;
 }
 
+using Status = PhotoLibraryAuthorization::Status;
+using AccessLevel = PhotoLibraryAuthorization::AccessLevel;
+
+// One decision per access level.
+ScriptedDecision<Status>& photoDecision(AccessLevel level) {
+    static auto* addOnly = new ScriptedDecision<Status>(Status::NotDetermined, [] { return demoAnswer(AccessLevel::AddOnly); });
+    static auto* readWrite = new ScriptedDecision<Status>(Status::NotDetermined, [] { return demoAnswer(AccessLevel::ReadWrite); });
+    return level == AccessLevel::AddOnly ? *addOnly : *readWrite;  // live for the process
+}
+
 }  // namespace
 
 PhotoLibraryAuthorization::Status PhotoLibraryAuthorization::authorizationStatus(AccessLevel level) {
-    auto& state = photoDecisions();
-    std::lock_guard lock(state.mutex);
-    auto found = state.decided.find(level);
-    return found == state.decided.end() ? Status::NotDetermined : found->second;
+    return photoDecision(level).status();
 }
 
 void PhotoLibraryAuthorization::requestAuthorization(AccessLevel level, std::function<void(Status status)> completion) {
-    Status status;
-    {
-        auto& state = photoDecisions();
-        std::lock_guard lock(state.mutex);
-        auto& decided = state.decided.try_emplace(level, Status::NotDetermined).first->second;
-        if (decided == Status::NotDetermined) {
-            ++state.prompts;
-            auto answer = state.promptAnswers.find(level);
-            decided = answer == state.promptAnswers.end() ? demoAnswer(level) : answer->second;
-        }
-        status = decided;
-    }
+    Status status = photoDecision(level).request();
     if (completion)
         DispatchQueue::global()->async([completion = std::move(completion), status] { completion(status); });
 }
 
-void PhotoLibraryAuthorization::setPromptAnswer(AccessLevel level, Status answer) {
-    std::lock_guard lock(photoDecisions().mutex);
-    photoDecisions().promptAnswers[level] = answer;
-}
+void PhotoLibraryAuthorization::setPromptAnswer(AccessLevel level, Status answer) { photoDecision(level).setPromptAnswer(answer); }
 
-void PhotoLibraryAuthorization::setAuthorizationStatus(AccessLevel level, Status status) {
-    std::lock_guard lock(photoDecisions().mutex);
-    photoDecisions().decided[level] = status;
-}
+void PhotoLibraryAuthorization::setAuthorizationStatus(AccessLevel level, Status status) { photoDecision(level).setStatus(status); }
 
 int PhotoLibraryAuthorization::promptsShown() {
-    std::lock_guard lock(photoDecisions().mutex);
-    return photoDecisions().prompts;
+    return photoDecision(AccessLevel::AddOnly).prompts() + photoDecision(AccessLevel::ReadWrite).prompts();
 }
 
 void PhotoLibraryAuthorization::reset() {
-    auto& state = photoDecisions();
-    std::lock_guard lock(state.mutex);
-    state.decided.clear();
-    state.promptAnswers.clear();
-    state.prompts = 0;
+    for (auto level : {AccessLevel::AddOnly, AccessLevel::ReadWrite}) photoDecision(level).reset();
 }
 
 }  // namespace platform
