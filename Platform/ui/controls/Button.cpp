@@ -201,7 +201,15 @@ std::optional<Color> Button::contentColor() const {
 }
 
 double Button::spacing() const {
-    return imageSize().width > 0 && titleSize().width > 0 ? ImageTitleSpacing : 0;
+    return imageSize().width > 0 && titleSize().width > 0 ? imageTitleSpacing_ : 0;
+}
+
+void Button::setImagePlacement(ImagePlacement placement, double spacing) {
+    ui_detail::requireMainThread("Button::setImagePlacement");
+    placement_ = placement;
+    imageTitleSpacing_ = spacing;
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
 }
 
 void Button::draw(GraphicsContext& context, const Rect&) {
@@ -228,9 +236,10 @@ Size Button::imageSize() const {
 
 Size Button::intrinsicContentSize() const {
     Size title = titleSize(), image = imageSize();
-    double width = title.width + image.width + spacing() + contentInsets_.left + contentInsets_.right;
-    double height = std::max(title.height, image.height) + contentInsets_.top + contentInsets_.bottom;
-    return {width, height};
+    double horizontal = contentInsets_.left + contentInsets_.right, vertical = contentInsets_.top + contentInsets_.bottom;
+    if (placement_ == ImagePlacement::Top)
+        return {std::max(title.width, image.width) + horizontal, title.height + image.height + spacing() + vertical};
+    return {title.width + image.width + spacing() + horizontal, std::max(title.height, image.height) + vertical};
 }
 
 Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
@@ -241,6 +250,13 @@ void Button::layoutSubviews() {
     Size image = imageSize();
     Size title = titleSize();
     double gap = spacing();
+    if (placement_ == ImagePlacement::Top) {
+        title.width = std::min(title.width, content.width());
+        double y = content.minY() + (content.height() - image.height - gap - title.height) / 2;
+        if (imageView_) imageView_->setFrame({content.midX() - image.width / 2, y, image.width, image.height});
+        if (titleLabel_) titleLabel_->setFrame({content.midX() - title.width / 2, y + image.height + gap, title.width, title.height});
+        return;
+    }
     title.width = std::min(title.width, std::max(0.0, content.width() - image.width - gap));
     double x = content.minX() + (content.width() - image.width - gap - title.width) / 2;
     if (imageView_) imageView_->setFrame({x, content.minY() + (content.height() - image.height) / 2, image.width, image.height});

@@ -37,6 +37,8 @@ public:
     static constexpr double HighlightedAlpha = 0.2;
     static constexpr double CustomHighlightedAlpha = 0.5;
     static constexpr double SelectedPlateRadius = 6;
+    // Where the image sits against the title: before it (the default) or above it.
+    enum class ImagePlacement { Leading, Top };
 
     explicit Button(Type type = Type::Custom);
     Button(Type type, Rect frame);
@@ -60,6 +62,9 @@ public:
     std::shared_ptr<ImageView> imageView();
     EdgeInsets contentEdgeInsets() const { return contentInsets_; }
     void setContentEdgeInsets(EdgeInsets insets);
+    ImagePlacement imagePlacement() const { return placement_; }
+    // `spacing` between image and title (ImageTitleSpacing unless given).
+    void setImagePlacement(ImagePlacement placement, double spacing = ImageTitleSpacing);
     // Whether the title shows underlined now (button shapes).
     bool isTitleUnderlined() const;
 
@@ -112,6 +117,8 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentInsets_;
+    ImagePlacement placement_ = ImagePlacement::Leading;
+    double imageTitleSpacing_ = ImageTitleSpacing;
     bool showsLargeContentViewer_ = false;
     std::shared_ptr<Menu> menu_;
     bool showsMenu_ = false;
