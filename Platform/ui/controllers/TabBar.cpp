@@ -4,6 +4,7 @@
 
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controllers/TabBarDelegate.hpp"
@@ -15,6 +16,12 @@ namespace platform {
 
 namespace {
 constexpr double BadgeHeight = 18;
+// Stacked items (compact width): a small title under the icon; side by side (regular width): a
+// larger title beside it.
+constexpr double StackedTitleSize = 10, SideBySideTitleSize = 13;
+constexpr double StackedSpacing = 2, SideBySideSpacing = 6;
+// The badge's leading edge this far before the icon's trailing edge, its middle at the icon's top.
+constexpr double BadgeOverlap = 6;
 }
 
 namespace {
@@ -27,7 +34,7 @@ ui_detail::AppWideTint& tabBarsTint() {
 }  // namespace
 
 TabBar::TabBar() {
-    setBackgroundColor(Color(0.97, 0.97, 0.97));
+    setBackgroundColor(Color::dynamic(Color(0.97, 0.97, 0.97), Color::fromHex(0x1C1C1E)));
     tabBarsTint().adopt(*this);
 }
 
@@ -135,20 +142,46 @@ void TabBar::refresh() {
         buttons_[i]->setAccessibilityLabel(item.title());
         badges_[i]->setText(item.badgeValue());
         badges_[i]->setHidden(!item.badgeValue());
+        bool sideBySide = laysItemsSideBySide();
+        buttons_[i]->titleLabel()->setFont(Font::systemFont(sideBySide ? SideBySideTitleSize : StackedTitleSize, FontWeight::Medium));
+        // Side by side, a badge at the icon's corner would cover the title: the title starts past it.
+        double spacing = StackedSpacing;
+        if (sideBySide)
+            spacing = item.badgeValue() ? std::max(SideBySideSpacing, badgeWidth(i) - BadgeOverlap + 2) : SideBySideSpacing;
+        buttons_[i]->setImagePlacement(sideBySide ? Button::ImagePlacement::Leading : Button::ImagePlacement::Top, spacing);
     }
     setNeedsLayout();
 }
 
+double TabBar::badgeWidth(std::size_t index) const {
+    return std::max(BadgeHeight, badges_[index]->sizeThatFits({200, BadgeHeight}).width + 10);
+}
+
+void TabBar::traitCollectionDidChange(const TraitCollection& previous) {
+    View::traitCollectionDidChange(previous);
+    if (previous.horizontalSizeClass != traitCollection().horizontalSizeClass) refresh();
+}
+
+bool TabBar::laysItemsSideBySide() const { return traitCollection().horizontalSizeClass == SizeClass::Regular; }
+
 void TabBar::layoutSubviews() {
     if (items_.empty()) return;
+    bool rtl = effectiveLayoutDirection() == TraitLayoutDirection::RightToLeft;
     double width = bounds().width() / double(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        Rect slot{width * double(i), 0, width, Height};
-        buttons_[i]->setFrame(slot);
-        double badgeWidth = std::max(BadgeHeight, badges_[i]->sizeThatFits({200, BadgeHeight}).width + 10);
-        // Just past the title's end, inside the slot.
-        double titleEnd = slot.midX() + buttons_[i]->sizeThatFits({slot.width(), Height}).width / 2;
-        badges_[i]->setFrame({std::min(titleEnd - 4, slot.maxX() - badgeWidth), 2, badgeWidth, BadgeHeight});
+        auto& button = buttons_[i];
+        std::size_t at = rtl ? items_.size() - 1 - i : i;
+        button->setFrame({width * double(at), 0, width, Height});
+        button->layoutIfNeeded();
+        double badgeWidth = this->badgeWidth(i);
+        // At the icon's top trailing corner (the title's when there is no icon), inside the bar.
+        auto icon = button->currentImage() ? std::static_pointer_cast<View>(button->imageView())
+                                           : std::static_pointer_cast<View>(button->titleLabel());
+        Rect corner = icon->convertRect(icon->bounds(), this);
+        double x = rtl ? corner.minX() + BadgeOverlap - badgeWidth : corner.maxX() - BadgeOverlap;
+        x = std::clamp(x, 0.0, std::max(0.0, bounds().width() - badgeWidth));
+        double y = std::max(0.0, corner.minY() - BadgeHeight / 2);
+        badges_[i]->setFrame({x, y, badgeWidth, BadgeHeight});
     }
 }
 

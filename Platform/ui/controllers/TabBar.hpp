@@ -25,6 +25,9 @@ class TabBar : public View {
 public:
     // Above the bottom safe-area inset.
     static constexpr double Height = 49;
+    // Items stacked (icon above title) in compact width, side by side in regular width; a badge
+    // sits at its icon's top trailing corner.
+    bool laysItemsSideBySide() const;
 
     TabBar();
     ~TabBar() override;
@@ -55,9 +58,11 @@ public:
     void userSelected(const std::shared_ptr<TabBarItem>& item);
 
     void layoutSubviews() override;
+    void traitCollectionDidChange(const TraitCollection& previous) override;
     void describeInto(DescribeNode& node) const override;
 
 private:
+    double badgeWidth(std::size_t index) const;
     void refresh();
 
     std::vector<std::shared_ptr<TabBarItem>> items_;

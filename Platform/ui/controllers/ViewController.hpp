@@ -35,6 +35,7 @@ class SplitViewController;
 class TabBarController;
 class TabBarItem;
 class NavigationItem;
+struct FocusUpdateContext;
 class TransitionCoordinator;
 class PresentationController;
 class PopoverPresentationController;
@@ -119,6 +120,8 @@ public:
     }
     virtual void viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator);
     virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
+    // The focus moved to or from a view of this controller's view (see View::didUpdateFocus).
+    virtual void didUpdateFocus(const FocusUpdateContext& /*context*/) {}
 
     // Status bar: the window polls these answers from the controller that decides (its root, or
     // what that presents full screen, then each child the decider names, and so on) when one of

@@ -9,6 +9,7 @@
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/presentations/MenuView.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
@@ -165,7 +166,7 @@ void Button::refreshContent() {
             return;
         }
         titleLabel_->setAttributedText(shownTitle());
-        if (auto color = titleColorForState(state())) titleLabel_->setTextColor(*color);
+        if (auto color = contentColor()) titleLabel_->setTextColor(*color);
     }
     if (imageView_ || currentImage()) {
         if (!imageView_) {
@@ -173,10 +174,54 @@ void Button::refreshContent() {
             return;
         }
         imageView_->setImage(currentImage());
-        imageView_->setTintColor(titleColorForState(state()));
+        imageView_->setTintColor(contentColor());
     }
+    double alpha = type_ == Type::Custom && isHighlighted() && !titleColors_.count(ControlState::Highlighted) &&
+                           !images_.count(ControlState::Highlighted)
+                       ? CustomHighlightedAlpha
+                       : 1;
+    if (titleLabel_) titleLabel_->setAlpha(alpha);
+    if (imageView_) imageView_->setAlpha(alpha);
     invalidateIntrinsicContentSize();
     setNeedsLayout();
+    setNeedsDisplay();
+}
+
+bool Button::drawsSelectedPlate() const {
+    return type_ == Type::System && isSelected() && !titleColors_.count(ControlState::Selected) &&
+           !titleColors_.count(ControlState::Selected | ControlState::Highlighted);
+}
+
+std::optional<Color> Button::contentColor() const {
+    auto color = titleColorForState(state());
+    if (type_ != Type::System || !color) return color;
+    if (drawsSelectedPlate()) color = SystemColor::systemBackground();
+    if (isHighlighted() && !titleColors_.count(state())) color = color->withAlphaComponent(color->a * HighlightedAlpha);
+    return color;
+}
+
+double Button::spacing() const {
+    return imageSize().width > 0 && titleSize().width > 0 ? imageTitleSpacing_ : 0;
+}
+
+void Button::setImagePlacement(ImagePlacement placement, double spacing) {
+    ui_detail::requireMainThread("Button::setImagePlacement");
+    placement_ = placement;
+    imageTitleSpacing_ = spacing;
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+}
+
+void Button::draw(GraphicsContext& context, const Rect&) {
+    if (!drawsSelectedPlate()) return;
+    // The plate hugs the content, a little outside it, within the bounds.
+    Rect content;
+    for (auto& part : {std::static_pointer_cast<View>(imageView_), std::static_pointer_cast<View>(titleLabel_)})
+        if (part && !part->frame().isEmpty()) content = content.isEmpty() ? part->frame() : content.unionWith(part->frame());
+    if (content.isEmpty()) return;
+    Rect plate = content.insetBy(-SelectedPlateRadius, -SelectedPlateRadius / 2).intersection(bounds());
+    context.setFillColor(tintColor());
+    context.fillRoundedRect(plate, SelectedPlateRadius);
 }
 
 Size Button::titleSize() const {
@@ -191,9 +236,10 @@ Size Button::imageSize() const {
 
 Size Button::intrinsicContentSize() const {
     Size title = titleSize(), image = imageSize();
-    double width = title.width + image.width + contentInsets_.left + contentInsets_.right;
-    double height = std::max(title.height, image.height) + contentInsets_.top + contentInsets_.bottom;
-    return {width, height};
+    double horizontal = contentInsets_.left + contentInsets_.right, vertical = contentInsets_.top + contentInsets_.bottom;
+    if (placement_ == ImagePlacement::Top)
+        return {std::max(title.width, image.width) + horizontal, title.height + image.height + spacing() + vertical};
+    return {title.width + image.width + spacing() + horizontal, std::max(title.height, image.height) + vertical};
 }
 
 Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
@@ -203,10 +249,18 @@ void Button::layoutSubviews() {
     Rect content = bounds().insetBy(contentInsets_);
     Size image = imageSize();
     Size title = titleSize();
-    title.width = std::min(title.width, std::max(0.0, content.width() - image.width));
-    double x = content.minX() + (content.width() - image.width - title.width) / 2;
+    double gap = spacing();
+    if (placement_ == ImagePlacement::Top) {
+        title.width = std::min(title.width, content.width());
+        double y = content.minY() + (content.height() - image.height - gap - title.height) / 2;
+        if (imageView_) imageView_->setFrame({content.midX() - image.width / 2, y, image.width, image.height});
+        if (titleLabel_) titleLabel_->setFrame({content.midX() - title.width / 2, y + image.height + gap, title.width, title.height});
+        return;
+    }
+    title.width = std::min(title.width, std::max(0.0, content.width() - image.width - gap));
+    double x = content.minX() + (content.width() - image.width - gap - title.width) / 2;
     if (imageView_) imageView_->setFrame({x, content.minY() + (content.height() - image.height) / 2, image.width, image.height});
-    if (titleLabel_) titleLabel_->setFrame({x + image.width, content.minY() + (content.height() - title.height) / 2, title.width, title.height});
+    if (titleLabel_) titleLabel_->setFrame({x + image.width + gap, content.minY() + (content.height() - title.height) / 2, title.width, title.height});
 }
 
 std::optional<std::string> Button::largeContentTitle() const {

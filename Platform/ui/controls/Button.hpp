@@ -4,6 +4,11 @@
 // and the large-content viewer's facts. Its intrinsic size is its image beside its title plus the
 // content insets. Its label for accessibility is its current title. Main thread only.
 //
+// States without values of their own: highlighted draws the content dimmed (a system button's
+// title and image in its tint at HighlightedAlpha, a custom button's content at
+// CustomHighlightedAlpha); a selected system button draws a plate of its tint behind the content,
+// which takes the background colour. Image and title sit ImageTitleSpacing apart.
+//
 // Button shapes: while that accessibility setting is on, a title is drawn and described
 // underlined, except where an attributed title carries an explicit underline style of its own
 // (0 included: a title set that way stays plain).
@@ -28,6 +33,12 @@ class Button : public Control {
 public:
     enum class Type { Custom, System };
     static constexpr double DefaultFontSize = 15;
+    static constexpr double ImageTitleSpacing = 4;
+    static constexpr double HighlightedAlpha = 0.2;
+    static constexpr double CustomHighlightedAlpha = 0.5;
+    static constexpr double SelectedPlateRadius = 6;
+    // Where the image sits against the title: before it (the default) or above it.
+    enum class ImagePlacement { Leading, Top };
 
     explicit Button(Type type = Type::Custom);
     Button(Type type, Rect frame);
@@ -51,6 +62,9 @@ public:
     std::shared_ptr<ImageView> imageView();
     EdgeInsets contentEdgeInsets() const { return contentInsets_; }
     void setContentEdgeInsets(EdgeInsets insets);
+    ImagePlacement imagePlacement() const { return placement_; }
+    // `spacing` between image and title (ImageTitleSpacing unless given).
+    void setImagePlacement(ImagePlacement placement, double spacing = ImageTitleSpacing);
     // Whether the title shows underlined now (button shapes).
     bool isTitleUnderlined() const;
 
@@ -74,6 +88,7 @@ public:
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
+    void draw(GraphicsContext& context, const Rect& rect) override;
 
     std::optional<std::string> accessibilityLabel() const override;
     std::uint64_t accessibilityTraits() const override;
@@ -88,6 +103,11 @@ private:
     std::optional<AttributedString> shownTitle() const;
     Size titleSize() const;
     Size imageSize() const;
+    // A selected system button without a selected title colour of its own.
+    bool drawsSelectedPlate() const;
+    // The colour title and image take now, the states' looks applied.
+    std::optional<Color> contentColor() const;
+    double spacing() const;
 
     Type type_;
     std::map<unsigned, std::string> titles_;
@@ -97,6 +117,8 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentInsets_;
+    ImagePlacement placement_ = ImagePlacement::Leading;
+    double imageTitleSpacing_ = ImageTitleSpacing;
     bool showsLargeContentViewer_ = false;
     std::shared_ptr<Menu> menu_;
     bool showsMenu_ = false;

@@ -63,6 +63,35 @@ void Responder::pressesEnded(const std::vector<Press>& presses, const Event& eve
     if (auto next = nextResponder()) next->pressesEnded(presses, event);
 }
 
+void Responder::addKeyCommand(KeyCommand command) {
+    ui_detail::requireMainThread("Responder::addKeyCommand");
+    keyCommands_.push_back(std::move(command));
+}
+
+void Responder::removeKeyCommand(std::string_view input, unsigned modifiers) {
+    ui_detail::requireMainThread("Responder::removeKeyCommand");
+    std::erase_if(keyCommands_, [&](const KeyCommand& c) { return c.input == input && c.modifiers == modifiers; });
+}
+
+bool Responder::performKeyCommand(const std::shared_ptr<Responder>& start, const Press& press, const Event& event) {
+    ui_detail::requireMainThread("Responder::performKeyCommand");
+    for (auto owner = start; owner; owner = owner->nextResponder()) {
+        for (auto& command : owner->keyCommands()) {
+            if (!command.enabled || !command.matches(press)) continue;
+            if (command.action.body) {
+                command.action.body(nullptr, &event);
+                return true;
+            }
+            // The action goes to the owner or the first responder above it that performs it; a
+            // command nobody performs passes the press on.
+            for (auto target = owner; target; target = target->nextResponder())
+                if (target->canPerformAction(command.action.name, nullptr))
+                    return target->performAction(command.action.name, nullptr, &event);
+        }
+    }
+    return false;
+}
+
 bool Responder::isKeyboardShown() {
     auto first = currentFirstResponder();
     return first && first->isTextInput();

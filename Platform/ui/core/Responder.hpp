@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Platform/ui/core/Event.hpp"
+#include "Platform/ui/core/KeyCommand.hpp"
 #include "Platform/ui/core/Object.hpp"
 
 namespace platform {
@@ -41,8 +42,21 @@ public:
     virtual void pressesBegan(const std::vector<Press>& presses, const Event& event);
     virtual void pressesEnded(const std::vector<Press>& presses, const Event& event);
 
+    // The key commands this responder offers: by default those added, in order. A subclass may
+    // compute them on each read.
+    virtual std::vector<KeyCommand> keyCommands() const { return keyCommands_; }
+    void addKeyCommand(KeyCommand command);
+    // Removes the added commands with this input and these modifiers.
+    void removeKeyCommand(std::string_view input, unsigned modifiers);
+    // From `start` up its chain: the first enabled command matching the press whose action a
+    // responder from its owner upwards performs (a command with a body runs it). Whether one ran.
+    static bool performKeyCommand(const std::shared_ptr<Responder>& start, const Press& press, const Event& event);
+
 protected:
     Responder() = default;
+
+private:
+    std::vector<KeyCommand> keyCommands_;
 };
 
 }  // namespace platform

@@ -291,6 +291,8 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
         auto newWindow = window();
         view->willMoveToSuperview(this);
         if (oldWindow != newWindow) view->willMoveToWindow(newWindow.get());
+        // Before it leaves: the focus update still reaches its ancestors and controllers.
+        if (oldWindow && oldWindow != newWindow) oldWindow->viewLeft(*view);
         if (auto old = view->superview()) {
             old->willRemoveSubview(view.get());
             auto& siblings = old->subviews_;
@@ -334,6 +336,7 @@ void View::removeFromSuperview() {
     auto oldWindow = window();
     willMoveToSuperview(nullptr);
     if (oldWindow) willMoveToWindow(nullptr);
+    if (oldWindow) oldWindow->viewLeft(*this);
     parent->willRemoveSubview(this);
     auto& siblings = parent->subviews_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());

@@ -35,6 +35,7 @@ class DescribeNode;
 class GraphicsContext;
 class LayoutGuide;
 struct LayoutNode;
+struct FocusUpdateContext;
 
 enum class LayoutAxis { Horizontal = 0, Vertical = 1 };
 
@@ -88,6 +89,14 @@ public:
     void setClipsToBounds(bool clips);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+
+    // Keyboard focus (Window::moveFocus): no view takes it unless it says so. The app draws its own
+    // highlight from the focus update, which reaches the previously and the newly focused views,
+    // their ancestors and their controllers, each once.
+    virtual bool canBecomeFocused() const { return canBecomeFocused_; }
+    void setCanBecomeFocused(bool can) { canBecomeFocused_ = can; }
+    bool isFocused() const;
+    virtual void didUpdateFocus(const FocusUpdateContext& /*context*/) {}
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     // This view or the first descendant (depth first) with the tag.
@@ -331,6 +340,7 @@ private:
     unsigned autoresizingMask_ = AutoresizingMask::None;
     bool autoresizesSubviews_ = true;
     bool userInteractionEnabled_ = true;
+    bool canBecomeFocused_ = false;
     bool multipleTouch_ = false;
     bool needsLayout_ = true;
     bool intrinsicValid_ = true;

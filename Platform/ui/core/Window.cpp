@@ -190,14 +190,15 @@ std::shared_ptr<ViewController> Window::topFullScreenController() const {
 
 namespace {
 
-// From the root into what it presents full screen and into the child each decider names; bounded,
-// so a child that names an ancestor cannot loop.
+// From the root into what it presents full screen (or any presented one) and into the child each
+// decider names; bounded, so a child that names an ancestor cannot loop.
 std::shared_ptr<ViewController> decider(
     std::shared_ptr<ViewController> c,
-    std::shared_ptr<ViewController> (ViewController::*child)() const) {
+    std::shared_ptr<ViewController> (ViewController::*child)() const, bool intoEveryPresented = false) {
     for (int steps = 0; c && steps < 64; ++steps) {
         auto presented = c->presentedViewController();
-        if (presented && presented->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen) {
+        if (presented && (intoEveryPresented ||
+                          presented->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen)) {
             c = presented;
             continue;
         }
@@ -212,6 +213,10 @@ std::shared_ptr<ViewController> decider(
 
 std::shared_ptr<ViewController> Window::statusBarStyleController() const {
     return decider(rootController_, &ViewController::childViewControllerForStatusBarStyle);
+}
+
+std::shared_ptr<ViewController> Window::keyController() const {
+    return decider(rootController_, &ViewController::childViewControllerForStatusBarStyle, true);
 }
 
 std::shared_ptr<ViewController> Window::statusBarHiddenController() const {
@@ -301,11 +306,27 @@ void Window::sendEvent(const Event& event) {
     if (event.type == EventType::Presses) {
         std::shared_ptr<Responder> target = Responder::currentFirstResponder();
         auto view = std::dynamic_pointer_cast<View>(target);
-        if (!view || view->window() != self) target = self;
+        if (!view || view->window() != self) {
+            auto controller = keyController();
+            if (controller && controller->isViewLoaded() && controller->view()->window() == self) target = controller;
+            else target = self;
+        }
         for (auto phase : {PressPhase::Began, PressPhase::Ended}) {
             std::vector<Press> presses;
-            for (auto& press : event.allPresses)
-                if (press.phase == phase) presses.push_back(press);
+            for (auto& press : event.allPresses) {
+                if (press.phase != phase) continue;
+                auto input = KeyCommand::inputOf(press);
+                auto down = std::find(commandKeysDown_.begin(), commandKeysDown_.end(), input);
+                if (phase == PressPhase::Ended && down != commandKeysDown_.end()) {
+                    commandKeysDown_.erase(down);
+                    continue;
+                }
+                if (phase == PressPhase::Began && Responder::performKeyCommand(target, press, event)) {
+                    commandKeysDown_.push_back(input);
+                    continue;
+                }
+                presses.push_back(press);
+            }
             if (presses.empty()) continue;
             if (phase == PressPhase::Began) target->pressesBegan(presses, event);
             else target->pressesEnded(presses, event);

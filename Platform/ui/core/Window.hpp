@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Platform/ui/core/FocusHeading.hpp"
 #include "Platform/ui/core/InterfaceOrientation.hpp"
 #include "Platform/ui/core/StatusBarStyle.hpp"
 #include "Platform/ui/core/View.hpp"
@@ -74,7 +76,24 @@ public:
     std::shared_ptr<ViewController> statusBarStyleController() const;
     std::shared_ptr<ViewController> statusBarHiddenController() const;
 
+    // Presses go to the first responder when it is in this window, else to the key controller,
+    // else the window; a key going down first looks for a key command along that chain (a
+    // matched key's release goes nowhere either).
     virtual void sendEvent(const Event& event);
+    // The controller presses start at without a first responder: the status-bar walk, but into
+    // every presented controller (a sheet is in front too).
+    std::shared_ptr<ViewController> keyController() const;
+
+    // Keyboard focus. Tab and Shift-Tab move in reading order (top to bottom, then leading to
+    // trailing), the arrows to the nearest focusable view that way, when the presses reach the
+    // window unhandled and no text input is first responder. Candidates: views that can become
+    // focused, shown, taking touches and inside the window and their clipping ancestors, in front
+    // of the key controller's view when it presents. Whether the focus moved.
+    std::shared_ptr<View> focusedView() const { return focused_.lock(); }
+    bool moveFocus(FocusHeading heading);
+    void pressesBegan(const std::vector<Press>& presses, const Event& event) override;
+    // A view left this window: a focus inside it is cleared (with the update).
+    void viewLeft(const View& view);
 
     // A change counter for whoever shows the window: it moves on with every change of what the
     // window draws (a layer's property, its sublayers, a view's content, layout, traits, an event
@@ -97,6 +116,7 @@ private:
     friend void ui_detail::countAnimationFrame(Window& window);
     TraitCollection inheritedTraits() const override;
     void deliver(const TouchSet& touches, TouchPhase phase, const Event& event);
+    void updateFocus(const std::shared_ptr<View>& next, FocusHeading heading);
 
     std::shared_ptr<View> rootView_;
     std::shared_ptr<ViewController> rootController_;
@@ -105,6 +125,9 @@ private:
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
     std::uint64_t displayGeneration_ = 0;
+    std::weak_ptr<View> focused_;
+    // Inputs whose key went down as a key command: their release is swallowed.
+    std::vector<std::string> commandKeysDown_;
     bool animatedLastTurn_ = false;
 };
 

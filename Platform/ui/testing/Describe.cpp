@@ -33,6 +33,7 @@ struct NodeText {
 NodeText nodeText(const View& view) {
     DescribeNode node;
     view.describeInto(node);
+    if (view.isFocused()) node.addWord("focused");
     std::string line(view.className());
     bool says = node.text.has_value() || !node.words.empty();
     if (node.text) line += " " + DescribeNode::quoted(*node.text);

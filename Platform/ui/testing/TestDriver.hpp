@@ -15,6 +15,7 @@
 
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
+#include "Platform/ui/core/FocusHeading.hpp"
 #include "Platform/ui/core/InterfaceOrientation.hpp"
 #include "Platform/ui/geometry/Point.hpp"
 #include "Platform/ui/geometry/Size.hpp"
@@ -62,6 +63,12 @@ public:
     // Two fingers about the view's centre, their distance multiplied by `scale`.
     bool pinch(const std::shared_ptr<View>& view, double scale, int steps = 10);
     void shake();
+    // A key down and up through Application::sendEvent, with the modifiers (KeyModifier bits)
+    // held: `input` as a key command names it ("f", "7", KeyCommand::InputUpArrow, "F3").
+    // False for an input no key gives.
+    bool pressKey(const std::string& input, unsigned modifiers = 0);
+    // The focus moved by its key (Tab, Shift-Tab, an arrow); the focused view after it.
+    std::shared_ptr<View> moveFocus(FocusHeading heading);
 
     // Accessibility actions on an element.
     bool activate(const std::shared_ptr<View>& view);

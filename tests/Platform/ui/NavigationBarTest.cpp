@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -356,6 +357,35 @@ TEST_F(NavigationBarTest, TheBarDrawsItsBackgroundShadowBackButtonTitleAndItems)
     EXPECT_TRUE(inks(150, 225, dark)) << "the title";
     EXPECT_TRUE(inks(300, 370, tinted)) << "Done";
     EXPECT_FALSE(inks(100, 140, tinted)) << "nothing between them";
+}
+
+// The bar's background reaches up behind the status bar, in both appearances and with the large
+// title: the status bar's strip shows the bar's colour, not the window's.
+TEST_F(NavigationBarTest, TheBackgroundReachesUnderTheStatusBar) {
+    window->setBackgroundColor(Color::dynamic(Color::white(), Color::black()));
+    for (auto style : {UserInterfaceStyle::Light, UserInterfaceStyle::Dark})
+        for (bool large : {false, true}) {
+            SCOPED_TRACE(std::string(style == UserInterfaceStyle::Dark ? "dark" : "light") + (large ? ", large" : ""));
+            driver->setAppearance(style);
+            auto screen = std::make_shared<ViewController>();
+            screen->setTitle("Learning");
+            auto navigation = NavigationController::withRoot(screen);
+            navigation->navigationBar()->setPrefersLargeTitles(large);
+            window->setRootViewController(navigation);
+            driver->runUntilIdle();
+            window->layoutIfNeeded();
+            auto image = snapshot(*window, 1);
+            Rect bar = navigation->navigationBar()->frame();
+            ASSERT_GT(bar.minY(), 20) << "the bar sits below the status bar";
+            auto pixel = [&](int x, int y) {
+                const auto* p = image->rgba().data() + (std::size_t(y) * image->width() + std::size_t(x)) * 4;
+                return std::array<int, 3>{p[0], p[1], p[2]};
+            };
+            auto inBar = pixel(2, int(bar.minY()) + 2);
+            EXPECT_EQ(pixel(2, 5), inBar);
+            EXPECT_EQ(pixel(int(bar.maxX()) - 2, int(bar.minY()) - 10), inBar);
+            EXPECT_NE(pixel(2, int(bar.maxY()) + 20), inBar) << "the screen below it is the window's colour";
+        }
 }
 
 }  // namespace ui_navigationbartest

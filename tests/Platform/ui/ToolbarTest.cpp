@@ -7,6 +7,7 @@
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/Toolbar.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/internal/BarItemDrawing.hpp"

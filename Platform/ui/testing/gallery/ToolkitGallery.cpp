@@ -34,6 +34,7 @@
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
+#include "Platform/ui/testing/gallery/BarsGallery.hpp"
 #include "Platform/ui/testing/gallery/PresentationsGallery.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
 
@@ -425,6 +426,7 @@ void registerToolkitGallery(ScreenCatalogue& catalogue) {
     catalogue.registerScreen("gallery.pickerWheel", pickerWheelScreen);
     registerListsGallery(catalogue);
     registerPresentationsGallery(catalogue);
+    registerBarsGallery(catalogue);
     declarative::registerDeclarativeGallery(catalogue);
 }
 
