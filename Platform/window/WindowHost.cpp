@@ -29,6 +29,7 @@
 #include "Platform/window/WheelScroll.hpp"
 
 // Last: Xlib's macros (None, Status ...) would rewrite the toolkit's headers.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 namespace platform {
@@ -189,7 +190,10 @@ struct WindowHost::Impl {
     std::uint64_t draws = 0;
     // What this frame's draw handler painted, counted once the frame ended.
     std::optional<std::uint64_t> paintedGeneration;
+    // The generation a draw was asked for, until the frame ends (one request per change).
+    std::optional<std::uint64_t> queuedGeneration;
     GdkFrameClock* frameClock = nullptr;
+    Atom frameAtom = 0;
     gulong frameEnd = 0;
     // The root window, watched for a window manager coming or going.
     GdkWindow* root = nullptr;
@@ -282,11 +286,13 @@ struct WindowHost::Impl {
         if (!pictured) return;
         if (!surface || cairo_image_surface_get_width(surface) != width || cairo_image_surface_get_height(surface) != height) {
             if (surface) cairo_surface_destroy(surface);
-            // The toolkit's premultiplied BGRA (cairo's ARGB32 on a little-endian machine) read
-            // without its alpha is the picture over black, as the window shows it; painting it
-            // is then a plain copy.
-            surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+            // In memory shared with the X server where it can be (MIT-SHM), so showing it copies
+            // nothing here. The toolkit's premultiplied BGRA (cairo's ARGB32 on a little-endian
+            // machine) read without its alpha is the picture over black, as the window shows it;
+            // painting it is then a plain copy.
+            surface = gdk_window_create_similar_image_surface(gtk_widget_get_window(area), CAIRO_FORMAT_RGB24, width, height, 1);
         }
+        // Waits, if need be, until the server finished reading the last frame from shared memory.
         cairo_surface_flush(surface);
         (void)drawView(*window, cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
                        pixelsPerPoint);
@@ -303,18 +309,29 @@ struct WindowHost::Impl {
 
     // The end of GTK's frame (after GDK copied its buffer to the window): the frame's requests go
     // to the X server now rather than at the loop's next look at its connection, and the draw
-    // counts as shown.
+    // counts as shown. A property change asks the server for an event once it carried out the
+    // frame: read while the app idles, it tells cairo the shared picture is free again, so the
+    // next frame does not wait for a round trip before drawing into it.
     void frameEnded() {
+        queuedGeneration.reset();
         if (!paintedGeneration) return;
-        gdk_display_flush(gtk_widget_get_display(area));
+        GdkWindow* window = gtk_widget_get_window(toplevel);
+        GdkDisplay* display = gdk_window_get_display(window);
+        long value = 0;
+        XChangeProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), frameAtom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&value), 1);
+        gdk_display_flush(display);
         drawnGeneration = *paintedGeneration;
         paintedGeneration.reset();
         ++draws;
     }
 
     void watchFrames() {
+        GdkWindow* window = gtk_widget_get_window(toplevel);
         frameClock = gtk_widget_get_frame_clock(toplevel);
-        if (!frameClock) return;
+        if (!window || !frameClock) return;
+        gdk_window_set_events(window, GdkEventMask(gdk_window_get_events(window) | GDK_PROPERTY_CHANGE_MASK));
+        frameAtom = gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(window), "_ZOVA_FRAME_DONE");
         frameEnd = g_signal_connect(frameClock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
                                         static_cast<Impl*>(data)->frameEnded();
                                     }),
@@ -366,7 +383,11 @@ struct WindowHost::Impl {
             retitle();
         }
         placeWebViews(window);
-        if (window->displayGeneration() != drawnGeneration) gtk_widget_queue_draw(area);
+        auto generation = window->displayGeneration();
+        if (generation != drawnGeneration && generation != queuedGeneration) {
+            queuedGeneration = generation;
+            gtk_widget_queue_draw(area);
+        }
         if (window->isAnimating() && !tick)
             tick = gtk_widget_add_tick_callback(
                 area,

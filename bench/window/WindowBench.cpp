@@ -1,12 +1,15 @@
 // Run through scripts/with-display. Both sides in one process:
-// - A tap, host against driver, alternating tap by tap, each tap after the same 20 ms in the run
-//   loop (past GTK's frame pacing, as a person's taps are): through the host, a GDK button press
-//   and release dispatched in GTK's own handling, sendEvent, the button's action, and the next
-//   draw finished; against the test driver's tap followed by drawView of the same window at the
-//   host's pixel size and scale. Target: at most 1.5 x.
+// - A tap, host against driver, alternating tap by tap, each after the same pause of the run loop
+//   once the window last drew (the argument, in milliseconds: 100 as a person's taps come; 20
+//   shows GTK's frame pacing, which holds a frame back to its smoothed 60 Hz grid while the last
+//   frames are recent). Through the host: a GDK button press and release dispatched in GTK's own
+//   handling, sendEvent, the button's action, and the next draw finished; against the test
+//   driver's tap followed by drawView of the same window at the host's pixel size and scale.
+//   Target: at most 1.5 x.
 //   A host draw is finished when its frame ended: the draw handler's drawView wrote the window's
-//   pixels into the host's surface, GTK painted it into the X window and the frame's requests
-//   went to the X server. The server's own copy is reported apart (a round trip after the frame).
+//   pixels into the host's surface, GTK painted that into the X window, and the frame's requests
+//   were written to the X server. The server carries them out on its own time: the tap to the
+//   server's answer after the frame (a round trip) is timed apart.
 // - The draw of the phone's window (the toolkit's drawing into the host's buffer) at zoom 1 and 3.
 
 #include <benchmark/benchmark.h>
@@ -68,10 +71,23 @@ struct Setup {
             10);
     }
     Point centre() const { return button->convertPointToWindow(button->bounds().center()); }
-    // The same pause before either side's tap: the run loop waits as an idle app does.
-    static void pause() {
+    // The same pause before either side's tap: the run loop waits as an idle app does, until the
+    // window went this long without a draw (the host draws the driver's taps too).
+    void pause(std::int64_t milliseconds) {
         auto idle = Steady::now();
-        (void)RunLoop::main().runUntil([&] { return Steady::now() - idle > std::chrono::milliseconds(20); }, 1);
+        auto draws = host->drawCount();
+        (void)RunLoop::main().runUntil(
+            [&] {
+                if (host->drawCount() != draws) draws = host->drawCount(), idle = Steady::now();
+                return Steady::now() - idle > std::chrono::milliseconds(milliseconds);
+            },
+            1);
+    }
+    // A tap through the host to the end of its next draw's frame; false if it went astray.
+    bool hostTap() {
+        int before = taps;
+        host->dispatchClick(centre());
+        return drawn() && taps == before + 1;
     }
 };
 
@@ -87,8 +103,8 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The manual time is the host's tap; the counters give both sides' means and medians, their
-// ratios, and what the X server's confirmation of a host frame adds after it.
+// The manual time is the host's tap; the counters give both sides' means and medians and their
+// ratios.
 void BM_TapHostAgainstDriver(benchmark::State& state) {
     auto& s = setup();
     if (!s.ready) return state.SkipWithError("no display: run through scripts/with-display");
@@ -97,21 +113,17 @@ void BM_TapHostAgainstDriver(benchmark::State& state) {
     Size size = s.window->bounds().size;
     int width = int(size.width * scale), height = int(size.height * scale);
     std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
-    std::vector<double> hostTimes, driverTimes, serverTimes;
+    std::vector<double> hostTimes, driverTimes;
     for (auto _ : state) {
-        Setup::pause();
-        int before = s.taps;
+        s.pause(state.range(0));
         auto start = Steady::now();
-        s.host->dispatchClick(s.centre());
-        if (!s.drawn() || s.taps != before + 1) return state.SkipWithError("the tap did not arrive");
-        auto committed = Steady::now();
-        s.host->waitForServer();
-        serverTimes.push_back(milliseconds(Steady::now() - committed));
-        hostTimes.push_back(milliseconds(committed - start));
-        state.SetIterationTime(std::chrono::duration<double>(committed - start).count());
+        if (!s.hostTap()) return state.SkipWithError("the tap did not arrive");
+        auto drawn = Steady::now();
+        hostTimes.push_back(milliseconds(drawn - start));
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
 
-        Setup::pause();
-        before = s.taps;
+        s.pause(state.range(0));
+        int before = s.taps;
         start = Steady::now();
         driver.tapAt(s.centre());
         driver.settle();
@@ -130,9 +142,23 @@ void BM_TapHostAgainstDriver(benchmark::State& state) {
     state.counters["host_med_ms"] = median(hostTimes);
     state.counters["driver_med_ms"] = median(driverTimes);
     state.counters["ratio_med"] = median(hostTimes) / median(driverTimes);
-    state.counters["server_ms"] = mean(serverTimes);
 }
-BENCHMARK(BM_TapHostAgainstDriver)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_TapHostAgainstDriver)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// The host's tap until the X server answered after its frame (no target): what the server's
+// copy into the window and one round trip add.
+void BM_TapThroughHostToServer(benchmark::State& state) {
+    auto& s = setup();
+    if (!s.ready) return state.SkipWithError("no display: run through scripts/with-display");
+    for (auto _ : state) {
+        s.pause(state.range(0));
+        auto start = Steady::now();
+        if (!s.hostTap()) return state.SkipWithError("the tap did not arrive");
+        s.host->waitForServer();
+        state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
+    }
+}
+BENCHMARK(BM_TapThroughHostToServer)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 // The phone's controls gallery as the host draws it at each zoom.
 void BM_DrawPhone(benchmark::State& state) {
