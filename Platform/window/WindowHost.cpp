@@ -907,6 +907,8 @@ std::unique_ptr<WindowHost> WindowHost::make(std::shared_ptr<Application> applic
     // Outside the engine views the pointer reaches the drawing area.
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), self->fixed, TRUE);
     gtk_container_add(GTK_CONTAINER(self->toplevel), overlay);
+    // The drawing area covers the window: no theme background drawn under it each frame.
+    gtk_widget_set_app_paintable(self->toplevel, TRUE);
 
     // The zoom: as asked, else 1 when the window fits the monitor's work area, else the largest
     // quarter step that does.
