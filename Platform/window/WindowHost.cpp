@@ -29,6 +29,7 @@
 #include "Platform/window/WheelScroll.hpp"
 
 // Last: Xlib's macros (None, Status ...) would rewrite the toolkit's headers.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 namespace platform {
@@ -183,9 +184,19 @@ struct WindowHost::Impl {
     double chosenZoom = 1;
     // Where the picture sits in the drawing area, in desktop pixels (before GDK's scale).
     double offsetX = 0, offsetY = 0;
+    // The window's pixels, kept from frame to frame.
     cairo_surface_t* surface = nullptr;
     std::uint64_t drawnGeneration = ~std::uint64_t(0);
     std::uint64_t draws = 0;
+    // What this frame's draw handler painted, counted once the frame ended.
+    std::optional<std::uint64_t> paintedGeneration;
+    // The generation a draw was asked for, until the frame ends (one request per change).
+    std::optional<std::uint64_t> queuedGeneration;
+    GdkFrameClock* frameClock = nullptr;
+    Atom frameAtom = 0;
+    gulong frameEnd = 0;
+    // The root window, watched for a window manager coming or going.
+    GdkWindow* root = nullptr;
     guint tick = 0;
     RunLoop::TurnObservation turns;
     // The toolkit window's size the desktop window was last laid out for.
@@ -219,6 +230,8 @@ struct WindowHost::Impl {
                     g_object_set_data(G_OBJECT(widget), "zova-window-host", nullptr);
                 }
         for (guint source : signalSources) g_source_remove(source);
+        if (root) gdk_window_remove_filter(root, rootEvent, this);
+        if (frameEnd) g_signal_handler_disconnect(frameClock, frameEnd);
         if (tick) gtk_widget_remove_tick_callback(area, tick);
         if (im) g_object_unref(im);
         if (toplevel) gtk_widget_destroy(toplevel);
@@ -256,21 +269,31 @@ struct WindowHost::Impl {
     // Drawing -----------------------------------------------------------------------------------
 
     void draw(cairo_t* cr) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
         auto window = shownWindow();
-        if (!window) return;
         int scale = gdkScale();
         double pixelsPerPoint = zoom * scale;
-        Size size = window->bounds().size;
+        Size size = window ? window->bounds().size : Size{};
         int width = int(std::lround(size.width * pixelsPerPoint)), height = int(std::lround(size.height * pixelsPerPoint));
-        if (width <= 0 || height <= 0) return;
+        bool pictured = width > 0 && height > 0;
+        // Black where the picture does not cover the area (a zoomed window's margins).
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(area), gtk_widget_get_allocated_height(area));
+        if (pictured) {
+            cairo_rectangle(cr, offsetX, offsetY, double(width) / scale, double(height) / scale);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        }
+        cairo_fill(cr);
+        if (!pictured) return;
         if (!surface || cairo_image_surface_get_width(surface) != width || cairo_image_surface_get_height(surface) != height) {
             if (surface) cairo_surface_destroy(surface);
-            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            // In memory shared with the X server where it can be (MIT-SHM), so showing it copies
+            // nothing here. The toolkit's premultiplied BGRA (cairo's ARGB32 on a little-endian
+            // machine) read without its alpha is the picture over black, as the window shows it;
+            // painting it is then a plain copy.
+            surface = gdk_window_create_similar_image_surface(gtk_widget_get_window(area), CAIRO_FORMAT_RGB24, width, height, 1);
         }
+        // Waits, if need be, until the server finished reading the last frame from shared memory.
         cairo_surface_flush(surface);
-        // The toolkit's premultiplied BGRA is cairo's ARGB32 on a little-endian machine.
         (void)drawView(*window, cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
                        pixelsPerPoint);
         cairo_surface_mark_dirty(surface);
@@ -281,8 +304,71 @@ struct WindowHost::Impl {
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_restore(cr);
-        drawnGeneration = window->displayGeneration();
+        paintedGeneration = window->displayGeneration();
+    }
+
+    // The end of GTK's frame (after GDK copied its buffer to the window): the frame's requests go
+    // to the X server now rather than at the loop's next look at its connection, and the draw
+    // counts as shown. A property change asks the server for an event once it carried out the
+    // frame: read while the app idles, it tells cairo the shared picture is free again, so the
+    // next frame does not wait for a round trip before drawing into it.
+    void frameEnded() {
+        queuedGeneration.reset();
+        if (!paintedGeneration) return;
+        GdkWindow* window = gtk_widget_get_window(toplevel);
+        GdkDisplay* display = gdk_window_get_display(window);
+        long value = 0;
+        XChangeProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), frameAtom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&value), 1);
+        gdk_display_flush(display);
+        drawnGeneration = *paintedGeneration;
+        paintedGeneration.reset();
         ++draws;
+    }
+
+    void watchFrames() {
+        GdkWindow* window = gtk_widget_get_window(toplevel);
+        frameClock = gtk_widget_get_frame_clock(toplevel);
+        if (!window || !frameClock) return;
+        gdk_window_set_events(window, GdkEventMask(gdk_window_get_events(window) | GDK_PROPERTY_CHANGE_MASK));
+        frameAtom = gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(window), "_ZOVA_FRAME_DONE");
+        frameEnd = g_signal_connect(frameClock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                        static_cast<Impl*>(data)->frameEnded();
+                                    }),
+                                    this);
+    }
+
+    // GDK asks the server at the end of every frame whether the window manager answers frames
+    // (_NET_WM_FRAME_DRAWN): a round trip each time while no window manager runs, as it keeps
+    // only the answer of one that does. Frame sync serves only such a manager, so it is on while
+    // one says so, and looked at again when the root window's manager properties change.
+    void followWindowManager() {
+        GdkWindow* window = gtk_widget_get_window(toplevel);
+        if (!window) return;
+        bool answers =
+            gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window), gdk_atom_intern_static_string("_NET_WM_FRAME_DRAWN"));
+        gdk_x11_window_set_frame_sync_enabled(window, answers);
+    }
+
+    void watchWindowManager() {
+        GdkWindow* window = gtk_widget_get_window(toplevel);
+        if (!window) return;
+        root = gdk_screen_get_root_window(gdk_window_get_screen(window));
+        gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+        gdk_window_add_filter(root, rootEvent, this);
+        followWindowManager();
+    }
+
+    static GdkFilterReturn rootEvent(GdkXEvent* native, GdkEvent*, gpointer data) {
+        auto* event = static_cast<XEvent*>(native);
+        if (event->type != PropertyNotify) return GDK_FILTER_CONTINUE;
+        auto* self = static_cast<Impl*>(data);
+        GdkDisplay* display = gdk_window_get_display(self->root);
+        Atom atom = event->xproperty.atom;
+        if (atom == gdk_x11_get_xatom_by_name_for_display(display, "_NET_SUPPORTING_WM_CHECK") ||
+            atom == gdk_x11_get_xatom_by_name_for_display(display, "_NET_SUPPORTED"))
+            self->followWindowManager();
+        return GDK_FILTER_CONTINUE;
     }
 
     // After every turn of the run loop: follow the toolkit window's size, draw when it changed,
@@ -297,7 +383,11 @@ struct WindowHost::Impl {
             retitle();
         }
         placeWebViews(window);
-        if (window->displayGeneration() != drawnGeneration) gtk_widget_queue_draw(area);
+        auto generation = window->displayGeneration();
+        if (generation != drawnGeneration && generation != queuedGeneration) {
+            queuedGeneration = generation;
+            gtk_widget_queue_draw(area);
+        }
         if (window->isAnimating() && !tick)
             tick = gtk_widget_add_tick_callback(
                 area,
@@ -817,6 +907,8 @@ std::unique_ptr<WindowHost> WindowHost::make(std::shared_ptr<Application> applic
     // Outside the engine views the pointer reaches the drawing area.
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), self->fixed, TRUE);
     gtk_container_add(GTK_CONTAINER(self->toplevel), overlay);
+    // The drawing area covers the window: no theme background drawn under it each frame.
+    gtk_widget_set_app_paintable(self->toplevel, TRUE);
 
     // The zoom: as asked, else 1 when the window fits the monitor's work area, else the largest
     // quarter step that does.
@@ -917,6 +1009,8 @@ std::unique_ptr<WindowHost> WindowHost::make(std::shared_ptr<Application> applic
     self->turns = RunLoop::main().observeTurns([self] { self->afterTurn(); });
     Log::info("window", "showing: " + self->title());
     gtk_widget_show_all(self->toplevel);
+    self->watchFrames();
+    self->watchWindowManager();
     gtk_widget_grab_focus(self->area);
     return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }
@@ -988,6 +1082,10 @@ void WindowHost::dispatchClick(Point windowPoint) {
         gtk_main_do_event(event);
         gdk_event_free(event);
     }
+}
+
+void WindowHost::waitForServer() const {
+    if (GdkWindow* window = gtk_widget_get_window(impl_->toplevel)) gdk_display_sync(gdk_window_get_display(window));
 }
 
 void WindowHost::resizeDesktopWindow(int width, int height) { gtk_window_resize(GTK_WINDOW(impl_->toplevel), width, height); }

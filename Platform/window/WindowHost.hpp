@@ -74,9 +74,10 @@ public:
     int deviceScale() const;
     // Points to window pixels: zoom x the desktop's scale.
     double drawScale() const { return zoom() * deviceScale(); }
-    // How many times the window drew.
+    // How many frames of the window drew it; a draw counts once its frame ended and its
+    // requests went to the X server (which carries them out on its own time: waitForServer).
     std::uint64_t drawCount() const;
-    // The key window's display generation the last draw showed.
+    // The key window's display generation the last counted draw showed.
     std::uint64_t drawnGeneration() const;
     // Whether a close or signal started the ending (the run loop is told to stop).
     bool isTerminating() const;
@@ -97,6 +98,8 @@ public:
     // A left-button press and release at a window point dispatched through GTK's own handling,
     // as if the desktop sent them (the benchmark's tap).
     void dispatchClick(Point windowPoint);
+    // Returns once the X server carried out every request sent so far (a round trip).
+    void waitForServer() const;
     // Resizes the desktop window to this many desktop pixels (before the desktop's scale).
     void resizeDesktopWindow(int width, int height);
     // What the close button does.

@@ -1,12 +1,20 @@
-// Run through scripts/with-display. Both sides in one process, alternating:
-// - A tap: through the host, a GDK button press and release dispatched in GTK's own handling,
-//   sendEvent, the button's action, and the next draw of the window finished (each tap once GTK's
-//   frame pacing let a frame start at once); against the test driver's tap followed by drawView
-//   of the window. Target: at most 1.5 x.
+// Run through scripts/with-display. Both sides in one process:
+// - A tap, host against driver, alternating tap by tap, each after the same pause of the run loop
+//   once the window last drew (the argument, in milliseconds: 100 as a person's taps come; 20
+//   shows GTK's frame pacing, which holds a frame back to its smoothed 60 Hz grid while the last
+//   frames are recent). Through the host: a GDK button press and release dispatched in GTK's own
+//   handling, sendEvent, the button's action, and the next draw finished; against the test
+//   driver's tap followed by drawView of the same window at the host's pixel size and scale.
+//   Target: at most 1.5 x.
+//   A host draw is finished when its frame ended: the draw handler's drawView wrote the window's
+//   pixels into the host's surface, GTK painted that into the X window, and the frame's requests
+//   were written to the X server. The server carries them out on its own time: the tap to the
+//   server's answer after the frame (a round trip) is timed apart.
 // - The draw of the phone's window (the toolkit's drawing into the host's buffer) at zoom 1 and 3.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -27,6 +35,7 @@
 namespace {
 
 using namespace platform;
+using Steady = std::chrono::steady_clock;
 
 struct Setup {
     std::shared_ptr<Application> app = std::make_shared<Application>();
@@ -62,6 +71,24 @@ struct Setup {
             10);
     }
     Point centre() const { return button->convertPointToWindow(button->bounds().center()); }
+    // The same pause before either side's tap: the run loop waits as an idle app does, until the
+    // window went this long without a draw (the host draws the driver's taps too).
+    void pause(std::int64_t milliseconds) {
+        auto idle = Steady::now();
+        auto draws = host->drawCount();
+        (void)RunLoop::main().runUntil(
+            [&] {
+                if (host->drawCount() != draws) draws = host->drawCount(), idle = Steady::now();
+                return Steady::now() - idle > std::chrono::milliseconds(milliseconds);
+            },
+            1);
+    }
+    // A tap through the host to the end of its next draw's frame; false if it went astray.
+    bool hostTap() {
+        int before = taps;
+        host->dispatchClick(centre());
+        return drawn() && taps == before + 1;
+    }
 };
 
 Setup& setup() {
@@ -69,40 +96,69 @@ Setup& setup() {
     return *s;
 }
 
-void BM_TapThroughHost(benchmark::State& state) {
-    auto& s = setup();
-    if (!s.ready) return state.SkipWithError("no display: run through scripts/with-display");
-    for (auto _ : state) {
-        // Past GTK's frame pacing first (a frame a 60th of a second): the tap's latency is timed,
-        // not the frame rate.
-        auto idle = std::chrono::steady_clock::now();
-        (void)RunLoop::main().runUntil([&] { return std::chrono::steady_clock::now() - idle > std::chrono::milliseconds(20); }, 1);
-        int before = s.taps;
-        auto start = std::chrono::steady_clock::now();
-        s.host->dispatchClick(s.centre());
-        if (!s.drawn() || s.taps != before + 1) return state.SkipWithError("the tap did not arrive");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
-BENCHMARK(BM_TapThroughHost)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+double milliseconds(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void BM_TapThroughDriver(benchmark::State& state) {
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The manual time is the host's tap; the counters give both sides' means and medians and their
+// ratios.
+void BM_TapHostAgainstDriver(benchmark::State& state) {
     auto& s = setup();
     if (!s.ready) return state.SkipWithError("no display: run through scripts/with-display");
     TestDriver driver(s.app);
+    double scale = s.host->drawScale();
     Size size = s.window->bounds().size;
-    std::vector<std::uint8_t> pixels(std::size_t(size.width) * std::size_t(size.height) * 4);
+    int width = int(size.width * scale), height = int(size.height * scale);
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
+    std::vector<double> hostTimes, driverTimes;
     for (auto _ : state) {
+        s.pause(state.range(0));
+        auto start = Steady::now();
+        if (!s.hostTap()) return state.SkipWithError("the tap did not arrive");
+        auto drawn = Steady::now();
+        hostTimes.push_back(milliseconds(drawn - start));
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+
+        s.pause(state.range(0));
         int before = s.taps;
-        auto start = std::chrono::steady_clock::now();
+        start = Steady::now();
         driver.tapAt(s.centre());
         driver.settle();
-        (void)drawView(*s.window, pixels.data(), int(size.width), int(size.height), int(size.width) * 4, 1);
-        if (s.taps != before + 1) return state.SkipWithError("the tap did not arrive");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        (void)drawView(*s.window, pixels.data(), width, height, width * 4, scale);
+        driverTimes.push_back(milliseconds(Steady::now() - start));
+        if (s.taps != before + 1) return state.SkipWithError("the driver's tap did not arrive");
+    }
+    auto mean = [](const std::vector<double>& v) {
+        double sum = 0;
+        for (double x : v) sum += x;
+        return v.empty() ? 0 : sum / double(v.size());
+    };
+    state.counters["host_ms"] = mean(hostTimes);
+    state.counters["driver_ms"] = mean(driverTimes);
+    state.counters["ratio"] = mean(hostTimes) / mean(driverTimes);
+    state.counters["host_med_ms"] = median(hostTimes);
+    state.counters["driver_med_ms"] = median(driverTimes);
+    state.counters["ratio_med"] = median(hostTimes) / median(driverTimes);
+}
+BENCHMARK(BM_TapHostAgainstDriver)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// The host's tap until the X server answered after its frame (no target): what the server's
+// copy into the window and one round trip add.
+void BM_TapThroughHostToServer(benchmark::State& state) {
+    auto& s = setup();
+    if (!s.ready) return state.SkipWithError("no display: run through scripts/with-display");
+    for (auto _ : state) {
+        s.pause(state.range(0));
+        auto start = Steady::now();
+        if (!s.hostTap()) return state.SkipWithError("the tap did not arrive");
+        s.host->waitForServer();
+        state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
     }
 }
-BENCHMARK(BM_TapThroughDriver)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_TapThroughHostToServer)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 // The phone's controls gallery as the host draws it at each zoom.
 void BM_DrawPhone(benchmark::State& state) {
