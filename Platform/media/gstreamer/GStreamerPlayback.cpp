@@ -178,20 +178,33 @@ GstPadProbeReturn bufferProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-// An app sink's sample, to the core's reader of its kind.
-template <void (Core::*See)(GstSample*)>
+// An app sink's sample, to the core's reader of its kind: the one it holds while paused
+// (preroll: the picture a paused seek lands on) and those it renders.
+template <void (Core::*See)(GstSample*), GstSample* (*Pull)(GstAppSink*)>
 GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (sample) {
+    if (GstSample* sample = Pull(sink)) {
         (static_cast<Core*>(data)->*See)(sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
 }
 
-GstFlowReturn onPreroll(GstAppSink* sink, gpointer) {
-    if (GstSample* sample = gst_app_sink_pull_preroll(sink)) gst_sample_unref(sample);
-    return GST_FLOW_OK;
+template <void (Core::*See)(GstSample*)>
+GstAppSinkCallbacks sinkCallbacks() {
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onSample<See, gst_app_sink_pull_sample>;
+    callbacks.new_preroll = onSample<See, gst_app_sink_pull_preroll>;
+    return callbacks;
+}
+
+// A local file's source bin reads the container itself (decodebin3 gets one input and parses it)
+// rather than handing decodebin3 one input per stream: decodebin3 joined those streams with a race
+// that now and then never prerolled under load.
+void onElementSetup(GstElement*, GstElement* element, gpointer) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "urisourcebin") != 0) return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "parse-streams"))
+        g_object_set(element, "parse-streams", FALSE, nullptr);
 }
 
 void Core::start() {
@@ -252,6 +265,7 @@ void Core::start() {
     }
     gst_object_ref_sink(pipeline);
     g_object_set(pipeline, "uri", uri.c_str(), nullptr);
+    if (!needsBridge(setup.url)) g_signal_connect(pipeline, "element-setup", G_CALLBACK(onElementSetup), nullptr);
 
     // Video: videoconvert into BGRx frames.
     GstElement* videoBin = gst_bin_new("video-output");
@@ -266,9 +280,7 @@ void Core::start() {
     GstPad* convertSink = gst_element_get_static_pad(convert, "sink");
     gst_element_add_pad(videoBin, gst_ghost_pad_new("sink", convertSink));
     gst_object_unref(convertSink);
-    GstAppSinkCallbacks videoCallbacks{};
-    videoCallbacks.new_sample = onSample<&Core::sawFrame>;
-    videoCallbacks.new_preroll = onPreroll;
+    GstAppSinkCallbacks videoCallbacks = sinkCallbacks<&Core::sawFrame>();
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &videoCallbacks, this, nullptr);
     GstPad* videoPad = gst_element_get_static_pad(videoSink, "sink");
     gst_pad_add_probe(videoPad, GST_PAD_PROBE_TYPE_BUFFER, bufferProbe, new std::pair<Core*, bool>(this, true),
@@ -281,9 +293,7 @@ void Core::start() {
     gst_app_sink_set_caps(GST_APP_SINK(textSink), text);
     gst_caps_unref(text);
     g_object_set(textSink, "sync", realTime ? TRUE : FALSE, "emit-signals", FALSE, "async", FALSE, nullptr);
-    GstAppSinkCallbacks textCallbacks{};
-    textCallbacks.new_sample = onSample<&Core::sawText>;
-    textCallbacks.new_preroll = onPreroll;
+    GstAppSinkCallbacks textCallbacks = sinkCallbacks<&Core::sawText>();
     gst_app_sink_set_callbacks(GST_APP_SINK(textSink), &textCallbacks, this, nullptr);
 
     // Audio: the device, else a synced fakesink; tests take a fakesink that does not wait.
@@ -596,7 +606,11 @@ void Core::teardown() {
     std::string token = std::exchange(bridgeToken, std::string());
     if (!token.empty()) LoopbackBridge::shared().cancelDependentRequests(token);
     if (pipeline) {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
+        // On the queue that owns the pipeline; the sinks' callbacks see `stopped` and drop their
+        // samples. NULL is reached before the pipeline is released, within a bound.
+        if (gst_element_set_state(pipeline, GST_STATE_NULL) == GST_STATE_CHANGE_ASYNC &&
+            gst_element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND) != GST_STATE_CHANGE_SUCCESS)
+            Log::error("media", "a stopping pipeline did not reach NULL in 5 s");
         GstBus* bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
@@ -752,8 +766,15 @@ public:
             c.selectionGiven = true;
             std::string before = c.selectedTextStream;
             c.sendSelection();
-            if (c.ready && !c.selectedTextStream.empty() && c.selectedTextStream != before)
+            if (!c.ready || c.failed || c.selectedTextStream.empty() || c.selectedTextStream == before) return;
+            if (c.rate > 0) {
                 c.refillFor = c.selectedTextStream;
+            } else if (!c.atEnd) {
+                // Paused, the demuxer applies a selection only once data flows again: a flush
+                // to where it stands applies it now, and the new stream is read from there.
+                c.refillFor.clear();
+                c.performSeek(0, fromClockTime(c.current.load()), true);
+            }
         });
     }
     void setMarks(std::vector<MediaTime> marks) override {
