@@ -115,6 +115,9 @@ struct Core : std::enable_shared_from_this<Core> {
     GstElement* videoSink = nullptr;
     GstElement* textSink = nullptr;
     GstStreamCollection* collection = nullptr;
+    // The last select-streams and the collection it was for (compared, never dereferenced).
+    std::vector<std::string> selectionSent;
+    const GstStreamCollection* selectionSentFor = nullptr;
     std::string bridgeToken;
     std::optional<ProbedFile> probed;
     MediaDescription description;
@@ -197,16 +200,6 @@ GstAppSinkCallbacks sinkCallbacks() {
     return callbacks;
 }
 
-// A local file's source bin reads the container itself (decodebin3 gets one input and parses it)
-// rather than handing decodebin3 one input per stream: decodebin3 joined those streams with a race
-// that now and then never prerolled under load.
-void onElementSetup(GstElement*, GstElement* element, gpointer) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "urisourcebin") != 0) return;
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "parse-streams"))
-        g_object_set(element, "parse-streams", FALSE, nullptr);
-}
-
 void Core::start() {
     std::string uri = setup.url.absoluteString();
     if (setup.url.isFileURL() && !needsBridge(setup.url)) {
@@ -265,7 +258,6 @@ void Core::start() {
     }
     gst_object_ref_sink(pipeline);
     g_object_set(pipeline, "uri", uri.c_str(), nullptr);
-    if (!needsBridge(setup.url)) g_signal_connect(pipeline, "element-setup", G_CALLBACK(onElementSetup), nullptr);
 
     // Video: videoconvert into BGRx frames.
     GstElement* videoBin = gst_bin_new("video-output");
@@ -551,12 +543,19 @@ void Core::sendSelection() {
             if (option.key == *selectedKey) chosen = textStreams[match];
         }
     }
-    GList* ids = nullptr;
-    if (!videoID.empty()) ids = g_list_append(ids, g_strdup(videoID.c_str()));
-    if (!audioID.empty()) ids = g_list_append(ids, g_strdup(audioID.c_str()));
-    if (!chosen.empty()) ids = g_list_append(ids, g_strdup(chosen.c_str()));
-    if (ids) gst_element_send_event(pipeline, gst_event_new_select_streams(ids));
-    g_list_free_full(ids, g_free);
+    // The same streams again for the same collection are not sent: the HLS demuxer restarts its
+    // tracks on each selection, and a restart while a download runs aborted inside it.
+    std::vector<std::string> wanted;
+    for (const std::string* id : {&videoID, &audioID, &chosen})
+        if (!id->empty()) wanted.push_back(*id);
+    if (!wanted.empty() && (collection != selectionSentFor || wanted != selectionSent)) {
+        GList* ids = nullptr;
+        for (const auto& id : wanted) ids = g_list_append(ids, g_strdup(id.c_str()));
+        gst_element_send_event(pipeline, gst_event_new_select_streams(ids));
+        g_list_free_full(ids, g_free);
+        selectionSent = wanted;
+        selectionSentFor = collection;
+    }
     std::lock_guard lock(mutex);
     if (chosen != selectedTextStream) {
         selectedTextStream = chosen;
