@@ -13,7 +13,9 @@
 // from their folder. The options come from our master reader over the bytes the bridge served,
 // matched to GStreamer's text streams by language, then order; local files are described by
 // libavformat. The legible selection is sent (select-streams) after ready and again after each new
-// stream collection.
+// stream collection; a new choice made while paused is applied at once by a flush to the position
+// (a paused demuxer applies it only once data flows). Frames and cues come from the sinks' preroll
+// too, so a paused seek shows its frame. A stop sets the pipeline to NULL on its queue.
 
 #include <atomic>
 #include <memory>

@@ -119,6 +119,9 @@ struct Core : std::enable_shared_from_this<Core> {
     GstElement* videoSink = nullptr;
     GstElement* textSink = nullptr;
     GstStreamCollection* collection = nullptr;
+    // The last select-streams and the collection it was for (compared, never dereferenced).
+    std::vector<std::string> selectionSent;
+    const GstStreamCollection* selectionSentFor = nullptr;
     std::string bridgeToken;
     std::optional<ProbedFile> probed;
     MediaDescription description;
@@ -182,20 +185,23 @@ GstPadProbeReturn bufferProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-// An app sink's sample, to the core's reader of its kind.
-template <void (Core::*See)(GstSample*)>
+// An app sink's sample, to the core's reader of its kind: the one it holds while paused
+// (preroll: the picture a paused seek lands on) and those it renders.
+template <void (Core::*See)(GstSample*), GstSample* (*Pull)(GstAppSink*)>
 GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (sample) {
+    if (GstSample* sample = Pull(sink)) {
         (static_cast<Core*>(data)->*See)(sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
 }
 
-GstFlowReturn onPreroll(GstAppSink* sink, gpointer) {
-    if (GstSample* sample = gst_app_sink_pull_preroll(sink)) gst_sample_unref(sample);
-    return GST_FLOW_OK;
+template <void (Core::*See)(GstSample*)>
+GstAppSinkCallbacks sinkCallbacks() {
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onSample<See, gst_app_sink_pull_sample>;
+    callbacks.new_preroll = onSample<See, gst_app_sink_pull_preroll>;
+    return callbacks;
 }
 
 void Core::start() {
@@ -270,9 +276,7 @@ void Core::start() {
     GstPad* convertSink = gst_element_get_static_pad(convert, "sink");
     gst_element_add_pad(videoBin, gst_ghost_pad_new("sink", convertSink));
     gst_object_unref(convertSink);
-    GstAppSinkCallbacks videoCallbacks{};
-    videoCallbacks.new_sample = onSample<&Core::sawFrame>;
-    videoCallbacks.new_preroll = onPreroll;
+    GstAppSinkCallbacks videoCallbacks = sinkCallbacks<&Core::sawFrame>();
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &videoCallbacks, this, nullptr);
     GstPad* videoPad = gst_element_get_static_pad(videoSink, "sink");
     gst_pad_add_probe(videoPad, GST_PAD_PROBE_TYPE_BUFFER, bufferProbe, new std::pair<Core*, bool>(this, true),
@@ -285,9 +289,7 @@ void Core::start() {
     gst_app_sink_set_caps(GST_APP_SINK(textSink), text);
     gst_caps_unref(text);
     g_object_set(textSink, "sync", realTime ? TRUE : FALSE, "emit-signals", FALSE, "async", FALSE, nullptr);
-    GstAppSinkCallbacks textCallbacks{};
-    textCallbacks.new_sample = onSample<&Core::sawText>;
-    textCallbacks.new_preroll = onPreroll;
+    GstAppSinkCallbacks textCallbacks = sinkCallbacks<&Core::sawText>();
     gst_app_sink_set_callbacks(GST_APP_SINK(textSink), &textCallbacks, this, nullptr);
 
     // Audio: the device, else a synced fakesink; tests take a fakesink that does not wait.
@@ -552,12 +554,19 @@ void Core::sendSelection() {
             if (option.key == *selectedKey) chosen = textStreams[match];
         }
     }
-    GList* ids = nullptr;
-    if (!videoID.empty()) ids = g_list_append(ids, g_strdup(videoID.c_str()));
-    if (!audioID.empty()) ids = g_list_append(ids, g_strdup(audioID.c_str()));
-    if (!chosen.empty()) ids = g_list_append(ids, g_strdup(chosen.c_str()));
-    if (ids) gst_element_send_event(pipeline, gst_event_new_select_streams(ids));
-    g_list_free_full(ids, g_free);
+    // The same streams again for the same collection are not sent: the HLS demuxer restarts its
+    // tracks on each selection, and a restart while a download runs aborted inside it.
+    std::vector<std::string> wanted;
+    for (const std::string* id : {&videoID, &audioID, &chosen})
+        if (!id->empty()) wanted.push_back(*id);
+    if (!wanted.empty() && (collection != selectionSentFor || wanted != selectionSent)) {
+        GList* ids = nullptr;
+        for (const auto& id : wanted) ids = g_list_append(ids, g_strdup(id.c_str()));
+        gst_element_send_event(pipeline, gst_event_new_select_streams(ids));
+        g_list_free_full(ids, g_free);
+        selectionSent = wanted;
+        selectionSentFor = collection;
+    }
     std::lock_guard lock(mutex);
     if (chosen != selectedTextStream) {
         selectedTextStream = chosen;
@@ -607,7 +616,11 @@ void Core::teardown() {
     std::string token = std::exchange(bridgeToken, std::string());
     if (!token.empty()) LoopbackBridge::shared().cancelDependentRequests(token);
     if (pipeline) {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
+        // On the queue that owns the pipeline; the sinks' callbacks see `stopped` and drop their
+        // samples. NULL is reached before the pipeline is released, within a bound.
+        if (gst_element_set_state(pipeline, GST_STATE_NULL) == GST_STATE_CHANGE_ASYNC &&
+            gst_element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND) != GST_STATE_CHANGE_SUCCESS)
+            Log::error("media", "a stopping pipeline did not reach NULL in 5 s");
         GstBus* bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
@@ -773,8 +786,15 @@ public:
             }
             std::string before = c.selectedTextStream;
             c.sendSelection();
-            if (c.ready && !c.selectedTextStream.empty() && c.selectedTextStream != before)
+            if (!c.ready || c.failed || c.selectedTextStream.empty() || c.selectedTextStream == before) return;
+            if (c.rate > 0) {
                 c.refillFor = c.selectedTextStream;
+            } else if (!c.atEnd) {
+                // Paused, the demuxer applies a selection only once data flows again: a flush
+                // to where it stands applies it now, and the new stream is read from there.
+                c.refillFor.clear();
+                c.performSeek(0, fromClockTime(c.current.load()), true);
+            }
         });
     }
     void setMarks(std::vector<MediaTime> marks) override {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,11 @@ TEST_F(GStreamerFilePlaybackTest, TheClipPlaysToItsEndWithItsCuesAndSeeksWithinA
     player->seek(MediaTime::make(3, 2), MediaTime::zero(), MediaTime::zero(), [&](bool f) { finished = f; });
     ASSERT_TRUE(runUntil([&] { return finished; }));
     EXPECT_NEAR(player->currentTime().seconds(), 1.5, 1.0 / fixtures::FramesPerSecond);
+    // The picture shown is the frame the paused seek landed on, not the last one played.
+    EXPECT_TRUE(runUntil([&] {
+        auto shown = item->videoFrame().value();
+        return shown && std::abs(shown->time.seconds() - 1.5) <= 1.0 / fixtures::FramesPerSecond;
+    }));
     // Paused at the end, the seek does not play on.
     runUntil([] { return false; }, 0.3);
     EXPECT_NEAR(player->currentTime().seconds(), 1.5, 1.0 / fixtures::FramesPerSecond);
