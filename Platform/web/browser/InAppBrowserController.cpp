@@ -5,6 +5,7 @@
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/Toolbar.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
@@ -152,10 +153,12 @@ void InAppBrowserController::loadView() {
     auto root = std::make_shared<View>(Rect{0, 0, 320, 524});
     root->setBackgroundColor(SystemColor::systemBackground());
     root->addSubview(webView_);
-    bar_ = std::make_shared<View>(Rect{0, 480, 320, BarHeight});
-    bar_->setBackgroundColor(SystemColor::secondarySystemBackground());
+    bar_ = std::make_shared<Toolbar>();
+    bar_->setFrame(Rect{0, 480, 320, BarHeight});
+    barItems_.clear();
     for (const auto& button : {backButton_, forwardButton_, reloadButton_, shareButton_, openButton_})
-        bar_->addSubview(button);
+        barItems_.push_back(BarButtonItem::withCustomView(button));
+    bar_->setItems(barItems_);
     root->addSubview(bar_);
     topBar_ = std::make_shared<View>(Rect{0, 0, 320, BarHeight});
     topBar_->setBackgroundColor(SystemColor::secondarySystemBackground());
@@ -202,13 +205,13 @@ void InAppBrowserController::layOut() {
     }
     webView_->setFrame(Rect{0, pageTop, bounds.size.width, std::max(0.0, barTop - pageTop)});
     bar_->setFrame(Rect{0, barTop, bounds.size.width, barHeight});
-    // Five buttons, a fifth of the width each.
-    const double width = inner / 5;
-    double x = safe.left;
-    for (const auto& button : {backButton_, forwardButton_, reloadButton_, shareButton_, openButton_}) {
-        button->setFrame(Rect{x, 0, width, BarHeight});
-        x += width;
+    // Five buttons, a fifth of the bar's width inside its margins each.
+    const double width = std::max(0.0, (inner - 2 * Toolbar::EdgeMargin) / 5);
+    for (const auto& item : barItems_) {
+        item->customView()->setFrame(Rect{0, 0, width, BarHeight});
+        item->setWidth(width);
     }
+    bar_->setNeedsLayout();
 }
 
 void InAppBrowserController::setControlTint(std::optional<Color> tint) {

@@ -23,10 +23,12 @@
 
 namespace platform {
 
+class BarButtonItem;
 class Button;
 class Label;
 class InAppBrowserDelegate;
 class ShareSheet;
+class Toolbar;
 
 class InAppBrowserController : public ViewController {
 public:
@@ -108,7 +110,10 @@ private:
     std::shared_ptr<Navigator> navigator_;
     std::shared_ptr<Label> titleLabel_, hostLabel_;
     std::shared_ptr<View> titleView_;
-    std::shared_ptr<View> bar_, topBar_;
+    // The bottom bar: the five buttons as its items.
+    std::shared_ptr<Toolbar> bar_;
+    std::vector<std::shared_ptr<BarButtonItem>> barItems_;
+    std::shared_ptr<View> topBar_;
     std::shared_ptr<Button> backButton_, forwardButton_, reloadButton_, shareButton_, openButton_, doneButton_;
     std::vector<ObservationToken> observations_;
     bool closed_ = false;
