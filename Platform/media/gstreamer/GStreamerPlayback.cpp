@@ -187,7 +187,7 @@ struct Core : std::enable_shared_from_this<Core> {
     void describe();
     void sendSelection();
     void performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues = false);
-    void rereadCaptions();
+    void rereadCaptions(bool keepCues);
     void whenBridgeIdle(std::function<void(Core&)> work);
     void applyRate();
     void teardown();
@@ -472,7 +472,7 @@ void Core::handle(GstMessage* message, unsigned generation) {
             if (!selected) break;
             refillFor.clear();
             // Where it is, with the cues it shows: the ones read again are the same.
-            rereadCaptions();
+            rereadCaptions(true);
             break;
         }
         case GST_MESSAGE_STREAM_COLLECTION: {
@@ -703,15 +703,15 @@ void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, b
 
 // A flush to where the picture stands, once no download of the item runs through the bridge:
 // the HLS demuxer aborted on a flush that restarted a track while its download ran.
-void Core::rereadCaptions() {
+void Core::rereadCaptions(bool keepCues) {
     std::uint64_t serial = ++captionReread;
     unsigned generation = pipelineGeneration;
-    auto reread = [serial, generation](Core& c) {
+    auto reread = [serial, generation, keepCues](Core& c) {
         if (serial != c.captionReread || generation != c.pipelineGeneration) return;
         bool waited = std::exchange(c.captionWaiting, false);
         if (!c.ready || c.failed || !c.pipeline) return;
         // A seek of the app's reads the selected stream from where it lands.
-        if (!c.seekInFlight && !c.atEnd) c.performSeek(0, fromClockTime(c.current.load()), true, true);
+        if (!c.seekInFlight && !c.atEnd) c.performSeek(0, fromClockTime(c.current.load()), true, keepCues);
         if (waited) c.applyRate();
     };
     if (bridgeToken.empty() || !LoopbackBridge::shared().isServing(bridgeToken)) {
@@ -942,10 +942,9 @@ public:
                 c.refillFor = c.selectedTextStream;
             } else if (!c.atEnd) {
                 // Paused, the demuxer applies a selection only once data flows again: a flush
-                // to where it stands applies it now, and the new stream is read from there. The
-                // cues of the stream before were dropped as it was deselected.
+                // to where it stands applies it now, and the new stream is read from there.
                 c.refillFor.clear();
-                c.rereadCaptions();
+                c.rereadCaptions(false);
             }
         });
     }
