@@ -7,6 +7,7 @@
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/engine/MediaPlayback.hpp"
 #include "Platform/media/internal/GStreamerPlayback.hpp"
+#include "Platform/media/internal/InertPlayback.hpp"
 #include "Platform/media/internal/LoopbackBridge.hpp"
 #include "Platform/runtime/Log.hpp"
 
@@ -40,20 +41,12 @@ bool initialiseGStreamer() {
 }
 
 // What a playback is when GStreamer is missing: it fails at start, once.
-class UnavailablePlayback : public MediaPlayback {
+class UnavailablePlayback : public media_detail::InertPlayback {
 public:
     explicit UnavailablePlayback(std::weak_ptr<MediaPlaybackListener> listener) : listener_(std::move(listener)) {}
     void start() override {
         if (auto l = listener_.lock()) l->playbackFailed(MediaError::make(MediaError::Unsupported, "GStreamer is not available"), false);
     }
-    void setRate(double) override {}
-    void seek(std::uint64_t, const MediaTime&, const MediaTime&, const MediaTime&) override {}
-    void selectLegible(const std::optional<std::string>&) override {}
-    void setMarks(std::vector<MediaTime>) override {}
-    void setLooping(bool) override {}
-    void setMuted(bool) override {}
-    void setVolume(float) override {}
-    MediaTime currentTime() const override { return MediaTime::zero(); }
     void stop() override { listener_.reset(); }
 
 private:

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -86,6 +88,21 @@ void audioSinkNotice() {
 
 std::atomic<int> liveCores{0};
 
+// A local file's pipeline that has not prerolled within this many seconds, with nothing at its
+// sinks, is taken as stuck (1.22's decodebin3 now and then drops streams that ended in the
+// source bin's queues before it linked them) and built again, at most so many times.
+constexpr double PrerollSeconds = 3;
+constexpr int PrerollRebuilds = 4;
+
+// Stuck pipelines, kept as they are for the life of the process: setting one to NULL crashed
+// inside playbin3's sink bin. Nothing of ours is left attached to them.
+void parkStuckPipeline(GstElement* pipeline) {
+    static std::mutex mutex;
+    static auto* parked = new std::vector<GstElement*>();
+    std::lock_guard lock(mutex);
+    parked->push_back(pipeline);
+}
+
 struct Core : std::enable_shared_from_this<Core> {
     Core() { ++liveCores; }
     ~Core() { --liveCores; }
@@ -104,6 +121,7 @@ struct Core : std::enable_shared_from_this<Core> {
     guint32 segmentSeqnum = GST_SEQNUM_INVALID;
     std::atomic<GstClockTime> current{0};
     std::atomic<bool> videoSeen{false};
+    std::atomic<bool> sinkSawBuffer{false};
     std::vector<MediaCue> pendingCues;
     std::vector<MediaCue> activeCues;
     // A sidecar option is selected: its cues are shown, the media's own dropped. The streams stay
@@ -115,7 +133,13 @@ struct Core : std::enable_shared_from_this<Core> {
     std::string masterText;
 
     // Queue only.
+    std::string playedURI;
     GstElement* pipeline = nullptr;
+    // Bumped with each pipeline built: messages of one before are dropped.
+    unsigned pipelineGeneration = 0;
+    int prerollRebuilds = 0;
+    std::chrono::steady_clock::time_point builtAt;
+    std::vector<std::pair<GstPad*, gulong>> probes;
     GstElement* videoSink = nullptr;
     GstElement* textSink = nullptr;
     GstStreamCollection* collection = nullptr;
@@ -137,6 +161,9 @@ struct Core : std::enable_shared_from_this<Core> {
     // A text stream chosen while playing starts where the demuxer has read to, ahead of the
     // picture: once it is selected, a seek to the position reads it from there.
     std::string refillFor;
+    // The latest caption re-read asked for: an earlier one still waiting is dropped.
+    std::uint64_t captionReread = 0;
+    bool captionWaiting = false;  // playing waits for it
     std::optional<std::pair<std::uint64_t, MediaTime>> pendingSeek;
     std::optional<std::pair<std::uint64_t, MediaTime>> seekInFlight;
     bool muted = false;
@@ -151,28 +178,40 @@ struct Core : std::enable_shared_from_this<Core> {
 
     // Queue.
     void start();
-    void handle(GstMessage* message);
+    void buildPipeline();
+    void armPrerollWatchdog(bool grace);
+    void checkPreroll(unsigned generation, bool grace);
+    void detachPipeline();
+    void handle(GstMessage* message, unsigned generation);
     void becomeReady();
     void describe();
     void sendSelection();
     void performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues = false);
+    void rereadCaptions(bool keepCues);
+    void whenBridgeIdle(std::function<void(Core&)> work);
     void applyRate();
     void teardown();
     void fail(const Error& error);
 
     // Streaming threads.
     void sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo);
-    void sawText(GstSample* sample);
-    void sawFrame(GstSample* sample);
+    void sawText(GstAppSink* sink, GstSample* sample);
+    void sawFrame(GstAppSink* sink, GstSample* sample);
     void updateCuesLocked(GstClockTime at);
 };
 
+struct BusTarget {
+    std::weak_ptr<Core> core;
+    unsigned generation = 0;
+};
+
 GstBusSyncReply busHandler(GstBus*, GstMessage* message, gpointer data) {
-    auto* weak = static_cast<std::weak_ptr<Core>*>(data);
-    if (auto core = weak->lock()) {
+    auto* target = static_cast<BusTarget*>(data);
+    if (auto core = target->core.lock()) {
         gst_message_ref(message);
-        core->queue->async([core, message] {
-            core->handle(message);
+        unsigned generation = target->generation;
+        core->queue->async([core, message, generation] {
+            core->handle(message, generation);
             gst_message_unref(message);
         });
     }
@@ -187,16 +226,16 @@ GstPadProbeReturn bufferProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data)
 
 // An app sink's sample, to the core's reader of its kind: the one it holds while paused
 // (preroll: the picture a paused seek lands on) and those it renders.
-template <void (Core::*See)(GstSample*), GstSample* (*Pull)(GstAppSink*)>
+template <void (Core::*See)(GstAppSink*, GstSample*), GstSample* (*Pull)(GstAppSink*)>
 GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
     if (GstSample* sample = Pull(sink)) {
-        (static_cast<Core*>(data)->*See)(sample);
+        (static_cast<Core*>(data)->*See)(sink, sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
 }
 
-template <void (Core::*See)(GstSample*)>
+template <void (Core::*See)(GstAppSink*, GstSample*)>
 GstAppSinkCallbacks sinkCallbacks() {
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = onSample<See, gst_app_sink_pull_sample>;
@@ -255,13 +294,22 @@ void Core::start() {
             });
         }
     }
+    playedURI = uri;
+    buildPipeline();
+}
+
+void Core::buildPipeline() {
     pipeline = gst_element_factory_make("playbin3", nullptr);
     if (!pipeline) {
         fail(MediaError::make(MediaError::Unsupported, "No playbin3"));
         return;
     }
+    ++pipelineGeneration;
+    builtAt = std::chrono::steady_clock::now();
+    videoSeen = false;
+    sinkSawBuffer = false;
     gst_object_ref_sink(pipeline);
-    g_object_set(pipeline, "uri", uri.c_str(), nullptr);
+    g_object_set(pipeline, "uri", playedURI.c_str(), nullptr);
 
     // Video: videoconvert into BGRx frames.
     GstElement* videoBin = gst_bin_new("video-output");
@@ -278,10 +326,12 @@ void Core::start() {
     gst_object_unref(convertSink);
     GstAppSinkCallbacks videoCallbacks = sinkCallbacks<&Core::sawFrame>();
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &videoCallbacks, this, nullptr);
-    GstPad* videoPad = gst_element_get_static_pad(videoSink, "sink");
-    gst_pad_add_probe(videoPad, GST_PAD_PROBE_TYPE_BUFFER, bufferProbe, new std::pair<Core*, bool>(this, true),
-                      [](gpointer p) { delete static_cast<std::pair<Core*, bool>*>(p); });
-    gst_object_unref(videoPad);
+    auto probe = [this](GstPad* pad, bool fromVideo) {
+        gulong id = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, bufferProbe, new std::pair<Core*, bool>(this, fromVideo),
+                                      [](gpointer p) { delete static_cast<std::pair<Core*, bool>*>(p); });
+        probes.emplace_back(pad, id);  // holds the pad's reference
+    };
+    probe(gst_element_get_static_pad(videoSink, "sink"), true);
 
     // Timed text into an app sink.
     textSink = gst_element_factory_make("appsink", "text-cues");
@@ -308,21 +358,69 @@ void Core::start() {
         audioSink = gst_element_factory_make("fakesink", nullptr);
         g_object_set(audioSink, "sync", realTime ? TRUE : FALSE, nullptr);
     }
-    GstPad* audioPad = gst_element_get_static_pad(audioSink, "sink");
-    if (audioPad) {
-        gst_pad_add_probe(audioPad, GST_PAD_PROBE_TYPE_BUFFER, bufferProbe, new std::pair<Core*, bool>(this, false),
-                          [](gpointer p) { delete static_cast<std::pair<Core*, bool>*>(p); });
-        gst_object_unref(audioPad);
-    }
+    if (GstPad* audioPad = gst_element_get_static_pad(audioSink, "sink")) probe(audioPad, false);
     g_object_set(pipeline, "video-sink", videoBin, "audio-sink", audioSink, "text-sink", textSink, nullptr);
     g_object_set(pipeline, "mute", muted ? TRUE : FALSE, "volume", volume, nullptr);
 
     GstBus* bus = gst_element_get_bus(pipeline);
-    gst_bus_set_sync_handler(bus, busHandler, new std::weak_ptr<Core>(weak_from_this()),
-                             [](gpointer p) { delete static_cast<std::weak_ptr<Core>*>(p); });
+    gst_bus_set_sync_handler(bus, busHandler, new BusTarget{weak_from_this(), pipelineGeneration},
+                             [](gpointer p) { delete static_cast<BusTarget*>(p); });
     gst_object_unref(bus);
     if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         fail(MediaError::make(MediaError::Unsupported, "Cannot play " + setup.url.absoluteString()));
+    else if (probed && bridgeToken.empty())
+        armPrerollWatchdog(false);
+}
+
+// Only a local file's: an HLS item's preroll waits on the loader's delegate, which may hold it.
+void Core::armPrerollWatchdog(bool grace) {
+    std::weak_ptr<Core> weak = weak_from_this();
+    unsigned generation = pipelineGeneration;
+    queue->asyncAfter(PrerollSeconds, [weak, generation, grace] {
+        if (auto core = weak.lock()) core->checkPreroll(generation, grace);
+    });
+}
+
+void Core::checkPreroll(unsigned generation, bool grace) {
+    if (generation != pipelineGeneration || ready || failed || !pipeline) return;
+    {
+        std::lock_guard lock(mutex);
+        if (stopped) return;
+    }
+    // A pipeline whose sinks have seen buffers is slow, not stuck: one more bound.
+    if (sinkSawBuffer && !grace) {
+        armPrerollWatchdog(true);
+        return;
+    }
+    detachPipeline();
+    if (++prerollRebuilds > PrerollRebuilds) {
+        fail(MediaError::make(MediaError::Decode, "The file never became ready: " + setup.url.absoluteString()));
+        return;
+    }
+    Log::info("media", "a local file's pipeline did not preroll: built again");
+    buildPipeline();
+}
+
+// Leaves the stuck pipeline parked with nothing of ours attached: no probe, no sink callback,
+// no bus handler.
+void Core::detachPipeline() {
+    for (auto& [pad, id] : probes) {
+        gst_pad_remove_probe(pad, id);
+        gst_object_unref(pad);
+    }
+    probes.clear();
+    GstAppSinkCallbacks none{};
+    for (GstElement* sink : {videoSink, textSink})
+        if (sink) gst_app_sink_set_callbacks(GST_APP_SINK(sink), &none, nullptr, nullptr);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    parkStuckPipeline(std::exchange(pipeline, nullptr));
+    videoSink = textSink = nullptr;
+    if (collection) gst_object_unref(collection);
+    collection = nullptr;
+    selectionSent.clear();
+    selectionSentFor = nullptr;
 }
 
 void Core::fail(const Error& error) {
@@ -338,8 +436,8 @@ void Core::fail(const Error& error) {
     if (pipeline) gst_element_set_state(pipeline, GST_STATE_NULL);
 }
 
-void Core::handle(GstMessage* message) {
-    if (failed || !pipeline) return;
+void Core::handle(GstMessage* message, unsigned generation) {
+    if (failed || !pipeline || generation != pipelineGeneration) return;
     {
         std::lock_guard lock(mutex);
         if (stopped) return;
@@ -374,7 +472,7 @@ void Core::handle(GstMessage* message) {
             if (!selected) break;
             refillFor.clear();
             // Where it is, with the cues it shows: the ones read again are the same.
-            if (!seekInFlight && !atEnd) performSeek(0, fromClockTime(current.load()), true, true);
+            rereadCaptions(true);
             break;
         }
         case GST_MESSAGE_STREAM_COLLECTION: {
@@ -423,7 +521,7 @@ void Core::handle(GstMessage* message) {
                 report([](MediaPlaybackListener& l) { l.playbackStalled(true); });
             } else if (percent >= 100 && stalled) {
                 stalled = false;
-                gst_element_set_state(pipeline, GST_STATE_PLAYING);
+                if (!captionWaiting) gst_element_set_state(pipeline, GST_STATE_PLAYING);
                 report([](MediaPlaybackListener& l) { l.playbackStalled(false); });
             }
             break;
@@ -556,8 +654,13 @@ void Core::sendSelection() {
     }
     // The same streams again for the same collection are not sent: the HLS demuxer restarts its
     // tracks on each selection, and a restart while a download runs aborted inside it.
+    // Captions off keep the text stream read as it was, its cues dropped: deselecting one (a
+    // file's, or an HLS clip's at its end) now and then stalled the next play.
+    std::string text = chosen;
+    for (const auto& id : selectionSent)
+        if (text.empty() && std::find(textStreams.begin(), textStreams.end(), id) != textStreams.end()) text = id;
     std::vector<std::string> wanted;
-    for (const std::string* id : {&videoID, &audioID, &chosen})
+    for (const std::string* id : {&videoID, &audioID, &text})
         if (!id->empty()) wanted.push_back(*id);
     if (!wanted.empty() && (collection != selectionSentFor || wanted != selectionSent)) {
         GList* ids = nullptr;
@@ -598,6 +701,48 @@ void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, b
     gst_element_send_event(pipeline, seek);
 }
 
+// A flush to where the picture stands, once no download of the item runs through the bridge:
+// the HLS demuxer aborted on a flush that restarted a track while its download ran.
+void Core::rereadCaptions(bool keepCues) {
+    std::uint64_t serial = ++captionReread;
+    unsigned generation = pipelineGeneration;
+    auto reread = [serial, generation, keepCues](Core& c) {
+        if (serial != c.captionReread || generation != c.pipelineGeneration) return;
+        bool waited = std::exchange(c.captionWaiting, false);
+        if (!c.ready || c.failed || !c.pipeline) return;
+        // A seek of the app's reads the selected stream from where it lands.
+        if (!c.seekInFlight && !c.atEnd) c.performSeek(0, fromClockTime(c.current.load()), true, keepCues);
+        if (waited) c.applyRate();
+    };
+    if (bridgeToken.empty() || !LoopbackBridge::shared().isServing(bridgeToken)) {
+        reread(*this);
+        return;
+    }
+    // Playing on meanwhile would pass the new stream's cues: the picture waits with it.
+    captionWaiting = true;
+    if (rate > 0) gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    whenBridgeIdle(reread);
+}
+
+void Core::whenBridgeIdle(std::function<void(Core&)> work) {
+    if (bridgeToken.empty() || !LoopbackBridge::shared().isServing(bridgeToken)) {
+        work(*this);
+        return;
+    }
+    std::weak_ptr<Core> weak = weak_from_this();
+    LoopbackBridge::shared().whenIdle(bridgeToken, [weak, work = std::move(work)] {
+        auto core = weak.lock();
+        if (!core) return;
+        core->queue->async([core, work] {
+            {
+                std::lock_guard lock(core->mutex);
+                if (core->stopped) return;
+            }
+            core->whenBridgeIdle(work);  // a download may have begun since
+        });
+    });
+}
+
 void Core::applyRate() {
     if (!ready || failed || !pipeline) return;
     if (rate == 0) {
@@ -606,7 +751,7 @@ void Core::applyRate() {
     }
     if (atEnd) performSeek(0, MediaTime::zero(), true);
     else if (rate != appliedRate) performSeek(0, fromClockTime(current.load()), true);
-    if (!stalled) gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    if (!stalled && !captionWaiting) gst_element_set_state(pipeline, GST_STATE_PLAYING);
 }
 
 void Core::teardown() {
@@ -615,6 +760,9 @@ void Core::teardown() {
     // while it does is what this order avoids. The token ends once the pipeline is gone.
     std::string token = std::exchange(bridgeToken, std::string());
     if (!token.empty()) LoopbackBridge::shared().cancelDependentRequests(token);
+    if (pipeline && probed && token.empty() && !ready && !sinkSawBuffer &&
+        std::chrono::steady_clock::now() - builtAt >= std::chrono::duration<double>(PrerollSeconds))
+        detachPipeline();  // stuck: NULL would crash it
     if (pipeline) {
         // On the queue that owns the pipeline; the sinks' callbacks see `stopped` and drop their
         // samples. NULL is reached before the pipeline is released, within a bound.
@@ -624,6 +772,8 @@ void Core::teardown() {
         GstBus* bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
+        for (auto& probe : probes) gst_object_unref(probe.first);
+        probes.clear();
         gst_object_unref(pipeline);
         pipeline = nullptr;
     }
@@ -633,6 +783,7 @@ void Core::teardown() {
 }
 
 void Core::sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo) {
+    sinkSawBuffer = true;
     if (fromVideo) videoSeen = true;
     else if (videoSeen) return;
     GstClockTime pts = GST_BUFFER_PTS(buffer);
@@ -676,7 +827,7 @@ void Core::updateCuesLocked(GstClockTime at) {
     if (auto l = setup.listener.lock()) l->playbackCues(activeCues, now);
 }
 
-void Core::sawText(GstSample* sample) {
+void Core::sawText(GstAppSink* sink, GstSample* sample) {
     const GstSegment* segment = gst_sample_get_segment(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     // Cue buffers carry running times; a segment not in time (seen during a switch) is dropped.
@@ -703,7 +854,7 @@ void Core::sawText(GstSample* sample) {
     }
     // Only the selected stream's cues: those still queued from the one before are dropped.
     std::string streamID;
-    if (GstPad* pad = gst_element_get_static_pad(textSink, "sink")) {
+    if (GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(sink), "sink")) {
         if (GstStream* stream = gst_pad_get_stream(pad)) {
             if (const gchar* id = gst_stream_get_stream_id(stream)) streamID = id;
             gst_object_unref(stream);
@@ -723,7 +874,7 @@ void Core::sawText(GstSample* sample) {
     updateCuesLocked(current.load());
 }
 
-void Core::sawFrame(GstSample* sample) {
+void Core::sawFrame(GstAppSink*, GstSample* sample) {
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstCaps* caps = gst_sample_get_caps(sample);
     GstVideoInfo info;
@@ -793,7 +944,7 @@ public:
                 // Paused, the demuxer applies a selection only once data flows again: a flush
                 // to where it stands applies it now, and the new stream is read from there.
                 c.refillFor.clear();
-                c.performSeek(0, fromClockTime(c.current.load()), true);
+                c.rereadCaptions(false);
             }
         });
     }

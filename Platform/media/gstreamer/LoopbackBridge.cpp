@@ -89,9 +89,42 @@ struct LoopbackBridge::State {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    // Replies of each token still being served, and who waits for none.
+    std::map<std::string, int> serving;
+    std::map<std::string, std::vector<std::function<void()>>> idleWaiters;
 
     void handle(const httplib::Request& req, httplib::Response& res);
+    void doneServing(const std::string& token);
 };
+
+namespace {
+
+// Held by a reply until it is sent, or by the handler when it answers at once.
+struct ServingMark {
+    ServingMark(LoopbackBridge::State* s, std::string t) : state(s), token(std::move(t)) {}
+    ServingMark(const ServingMark&) = delete;
+    ServingMark& operator=(const ServingMark&) = delete;
+    ~ServingMark() { state->doneServing(token); }
+    LoopbackBridge::State* state;
+    std::string token;
+};
+
+}  // namespace
+
+void LoopbackBridge::State::doneServing(const std::string& token) {
+    std::vector<std::function<void()>> waiters;
+    {
+        std::lock_guard lock(mutex);
+        auto it = serving.find(token);
+        if (it == serving.end() || --it->second > 0) return;
+        serving.erase(it);
+        if (auto w = idleWaiters.find(token); w != idleWaiters.end()) {
+            waiters = std::move(w->second);
+            idleWaiters.erase(w);
+        }
+    }
+    for (auto& waiter : waiters) waiter();
+}
 
 void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Response& res) {
     // "/<token>/<host>/<path>"
@@ -101,6 +134,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
     std::string target = req.target;
     std::string rest = tokenEnd == std::string::npos ? "" : path.substr(tokenEnd);
     BridgeRegistration registration;
+    std::shared_ptr<ServingMark> mark;
     {
         std::lock_guard lock(mutex);
         auto it = registrations.find(token);
@@ -108,6 +142,8 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
             res.status = 404;
             return;
         }
+        ++serving[token];
+        mark = std::make_shared<ServingMark>(this, token);
         registration.scheme = it->second.scheme;
         registration.host = it->second.host;
         registration.folder = it->second.folder;
@@ -265,7 +301,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
         if (out.done) out.done();
         return true;
     };
-    auto release = [forget, reply, loading, weakLoader](bool success) {
+    auto release = [forget, reply, loading, weakLoader, mark](bool success) {
         forget();
         bool finished;
         {
@@ -377,6 +413,22 @@ void LoopbackBridge::cancelDependentRequests(const std::string& token) {
     cancelRunning(loader, dependent);
 }
 
+bool LoopbackBridge::isServing(const std::string& token) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->serving.count(token) > 0;
+}
+
+void LoopbackBridge::whenIdle(const std::string& token, std::function<void()> then) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->serving.count(token)) {
+            state_->idleWaiters[token].push_back(std::move(then));
+            return;
+        }
+    }
+    then();
+}
+
 void LoopbackBridge::unregister(const std::string& token) {
     RunningRequests running;
     std::weak_ptr<AssetResourceLoader> loader;
@@ -387,6 +439,7 @@ void LoopbackBridge::unregister(const std::string& token) {
         running = std::move(it->second.running);
         loader = it->second.loader;
         state_->registrations.erase(it);
+        state_->idleWaiters.erase(token);
     }
     cancelRunning(loader, running);
 }

@@ -39,6 +39,11 @@ public:
     // Cancels the token's running requests but those for the asset's own URL (which the client's
     // source cancels as it stops; answering one then is what this order avoids). The token stays.
     void cancelDependentRequests(const std::string& token);
+    // Whether a reply of the token is still being served; `then` runs once none is (at once, or
+    // on the bridge's thread as the last one is sent). The HLS demuxer aborted on a flushing seek
+    // that restarted a track whose download ran.
+    bool isServing(const std::string& token) const;
+    void whenIdle(const std::string& token, std::function<void()> then);
     // Ends the token: later requests get 404, and the requests still running are cancelled.
     void unregister(const std::string& token);
     static std::string tokenOf(const URL& bridgeURL);

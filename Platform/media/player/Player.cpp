@@ -116,6 +116,7 @@ void Player::seek(const MediaTime& time, const MediaTime& toleranceBefore, const
         return;
     }
     completePendingSeeks(false);
+    currentItem_->willSeek();
     std::uint64_t id = nextSeekID_++;
     pendingSeeks_[id] = std::move(completion);
     playback->seek(id, time, toleranceBefore, toleranceAfter);

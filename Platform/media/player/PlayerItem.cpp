@@ -1,5 +1,7 @@
 #include "Platform/media/player/PlayerItem.hpp"
 
+#include <algorithm>
+
 #include "Platform/media/engine/MediaEngine.hpp"
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/engine/MediaPlayback.hpp"
@@ -102,6 +104,7 @@ void PlayerItem::selectMediaOption(const std::shared_ptr<const MediaSelectionOpt
     if (!option && !group.allowsEmptySelection()) return;
     if (selection_.selectedMediaOption(group) == option) return;
     selection_.select(group, option);
+    shownCues_.clear();
     if (playback_)
         playback_->selectLegible(option ? std::optional<std::string>(option->engineKey) : std::nullopt);
     DispatchQueue::main()->async([weak = weak_from_this()] {
@@ -136,6 +139,7 @@ void PlayerItem::attach(const std::shared_ptr<Player>& player) {
     bridge_ = std::make_shared<Bridge>();
     bridge_->item = weak_from_this();
     bridge_->generation = ++generation_;
+    shownCues_.clear();
     if (status_.value() == Status::Failed) return;
     auto engine = MediaEngine::current();
     if (!engine) {
@@ -207,6 +211,15 @@ void PlayerItem::handleFailed(const Error& error, bool whilePlaying) {
 }
 
 void PlayerItem::handleCues(std::vector<MediaCue> cues, const MediaTime& time) {
+    // A cue already shown comes back only while it still stands; a report that changes nothing
+    // since the first after a seek, an end or a selection is not handed on.
+    std::erase_if(cues, [&](const MediaCue& cue) {
+        return std::find(activeCues_.begin(), activeCues_.end(), cue) == activeCues_.end() &&
+               std::find(shownCues_.begin(), shownCues_.end(), cue) != shownCues_.end();
+    });
+    if (cues == activeCues_ && !shownCues_.empty()) return;
+    for (const auto& cue : cues)
+        if (std::find(shownCues_.begin(), shownCues_.end(), cue) == shownCues_.end()) shownCues_.push_back(cue);
     activeCues_ = std::move(cues);
     for (const auto& output : outputs_) {
         std::vector<AttributedString> strings;
@@ -218,6 +231,7 @@ void PlayerItem::handleCues(std::vector<MediaCue> cues, const MediaTime& time) {
 
 void PlayerItem::handleEnded(bool looped) {
     auto self = shared_from_this();
+    shownCues_.clear();
     NotificationCenter::defaultCenter().post(DidPlayToEndTimeNotification, this);
     if (auto player = player_.lock(); player && player->currentItem().get() == this)
         player->itemDidPlayToEnd(*this, looped);

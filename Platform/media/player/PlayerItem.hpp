@@ -76,6 +76,8 @@ public:
     void detach();
     MediaPlayback* playback() const { return playback_.get(); }
     void setLooping(bool looping);
+    // A seek the app asked for: the cues it lands among may be shown again.
+    void willSeek() { shownCues_.clear(); }
 
     struct Bridge;
 
@@ -99,6 +101,9 @@ private:
     MediaSelection selection_;
     std::vector<std::shared_ptr<PlayerItemLegibleOutput>> outputs_;
     std::vector<MediaCue> activeCues_;
+    // Each cue reaches the outputs once between seeks, ends and selections, whatever the engine
+    // reads again (a re-read of a text stream after a selection repeats cues).
+    std::vector<MediaCue> shownCues_;
     ObservableValue<std::shared_ptr<const VideoFrame>> videoFrame_;
     bool looping_ = false;
 };

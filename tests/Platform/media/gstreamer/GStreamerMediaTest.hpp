@@ -19,16 +19,9 @@
 #include "Platform/media/playerui/testing/PlayerDriver.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "tests/support/media/CueTexts.hpp"
 
-// The texts a legible output hands over, in order.
-struct CueTexts : platform::PlayerItemLegibleOutputDelegate {
-    std::vector<std::string> texts;
-    void legibleOutputDidOutputAttributedStrings(platform::PlayerItemLegibleOutput&,
-                                                 const std::vector<platform::AttributedString>& strings,
-                                                 const platform::MediaTime&) override {
-        for (const auto& s : strings) texts.push_back(s.string());
-    }
-};
+using mediatestsupport::CueTexts;
 
 class GStreamerMediaTest : public ::testing::Test {
 protected:
