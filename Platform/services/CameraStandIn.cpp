@@ -1,15 +1,12 @@
 #include "Platform/services/CameraStandIn.hpp"
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "Platform/foundation/ContentType.hpp"
+#include "Platform/storage/DirectoryListing.hpp"
 #include "Platform/storage/FileManager.hpp"
 
 namespace platform {
@@ -54,17 +51,12 @@ std::string demoFolderOf(const CameraState& state) {
 std::vector<CameraStandIn::Capture> demoCaptures(const std::string& folder) {
     std::vector<CameraStandIn::Capture> captures;
     if (folder.empty()) return captures;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) return captures;
-    std::size_t seen = 0;
-    while (const dirent* item = ::readdir(dir.get())) {
-        const std::string name = item->d_name;
-        if (name.empty() || name.front() == '.') continue;
-        if (++seen > CameraStandIn::DemoFolderLimit) break;
+    auto listing = DirectoryListing::read(folder, CameraStandIn::DemoFolderLimit);
+    if (!listing) return captures;
+    for (const std::string& name : listing->names) {
         const std::string path = folder + "/" + name;
         if (auto kind = captureKind(path); kind && isRegularFile(path)) captures.push_back({path, *kind});
     }
-    std::sort(captures.begin(), captures.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return captures;
 }
 

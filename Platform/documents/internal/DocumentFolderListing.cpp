@@ -1,30 +1,22 @@
 #include "Platform/documents/internal/DocumentFolderListing.hpp"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "Platform/foundation/Text.hpp"
+#include "Platform/storage/DirectoryListing.hpp"
 #include "Platform/storage/FileManager.hpp"
 
 namespace platform::documents_detail {
 
 DocumentFolderListing DocumentFolderListing::read(const std::string& folder, const std::vector<ContentType>& types) {
     DocumentFolderListing listing;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) {
+    auto names = DirectoryListing::read(folder, Limit);
+    if (!names) {
         listing.unreadable = true;
         return listing;
     }
-    std::size_t seen = 0;
-    while (const dirent* item = ::readdir(dir.get())) {
-        const std::string name = item->d_name;
-        if (name.empty() || name.front() == '.') continue;
-        if (++seen > Limit) {
-            listing.truncated = true;
-            break;
-        }
+    listing.truncated = names->truncated;
+    for (const std::string& name : names->names) {
         auto attributes = FileManager::defaultManager().attributesOfItem(folder + "/" + name);
         if (!attributes) continue;
         DocumentFolderEntry entry{name, false, std::nullopt, attributes->size, attributes->modificationDate};
