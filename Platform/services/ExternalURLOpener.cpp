@@ -1,5 +1,6 @@
 #include "Platform/services/ExternalURLOpener.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -13,6 +14,11 @@ namespace {
 
 std::mutex mapsMutex;
 std::optional<std::string> mapsOverride;
+std::atomic<int> settingsRequests = 0;
+
+bool isAppSettingsURL(const std::string& url) {
+    return Text::lowercased(url) == ExternalURLOpener::AppSettingsURL;
+}
 
 }  // namespace
 
@@ -25,11 +31,19 @@ bool ExternalURLOpener::canOpen(const std::string& url) {
 }
 
 bool ExternalURLOpener::open(const std::string& url) {
+    if (isAppSettingsURL(url)) {
+        ++settingsRequests;
+        return false;
+    }
     if (!canOpen(url)) return false;
     const char* configured = std::getenv("ZOVA_URL_HANDLER");
     std::string handler = configured && *configured ? configured : "xdg-open";
     return startDetachedProcess({handler, url});
 }
+
+int ExternalURLOpener::appSettingsRequests() { return settingsRequests.load(); }
+
+void ExternalURLOpener::resetAppSettingsRequests() { settingsRequests = 0; }
 
 std::optional<std::string> ExternalURLOpener::mapsBaseURL() {
     std::optional<std::string> base;

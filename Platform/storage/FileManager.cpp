@@ -234,6 +234,7 @@ std::optional<FileAttributes> FileManager::attributesOfItem(const std::string& p
     attributes.modificationDate = date(info.stx_mtime);
     if (info.stx_mask & STATX_BTIME) attributes.creationDate = date(info.stx_btime);
     attributes.permissions = info.stx_mode & 07777;
+    attributes.systemFileNumber = info.stx_ino;
     return attributes;
 }
 

@@ -23,6 +23,8 @@ struct FileAttributes {
     std::optional<Date> creationDate;
     // Permission bits (e.g. 0600).
     unsigned permissions = 0;
+    // The file system's number of the file (its inode): the same for every name of one file.
+    std::uint64_t systemFileNumber = 0;
 };
 
 struct FileSystemAttributes {

@@ -7,11 +7,15 @@
 
 #include "Platform/documents/DocumentInteractionController.hpp"
 #include "Platform/documents/DocumentPreviewController.hpp"
+#include "Platform/documents/DocumentPickerViewController.hpp"
 #include "Platform/documents/DocumentPreviewDataSource.hpp"
+#include "Platform/foundation/ContentType.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 
@@ -67,11 +71,48 @@ void openInScreen(Window& window) {
     window.layoutIfNeeded();
 }
 
+// A learner's files folder with a subfolder, the upload link's kinds (PDF, JPEG, MP4) and files of
+// other kinds the picker leaves out; the dates fixed so the picture stays the same.
+void documentPickerScreen(Window& window) {
+    const std::string folder = AppContainer::temporaryPath() + "/gallery-files/Documents";
+    auto& files = FileManager::defaultManager();
+    (void)files.removeItem(AppContainer::temporaryPath() + "/gallery-files");
+    (void)files.createDirectory(folder + "/Store visits", true);
+    const std::pair<const char*, std::uintmax_t> made[] = {
+        {"Shelf audit, week 51.pdf", 482'000}, {"Window display.jpg", 2'310'000}, {"Product demo.mp4", 38'400'000},
+        {"Training notes.txt", 2'100},         {"Playlist.m3u", 420},            {"Store visits/Flagship.pdf", 120'000},
+    };
+    for (const auto& [name, size] : made) {
+        const std::string path = folder + "/" + name;
+        { std::ofstream(path, std::ios::binary); }
+        std::error_code failed;
+        std::filesystem::resize_file(path, size, failed);
+        (void)files.setModificationDate(path, Date{1797757200});
+    }
+    (void)files.setModificationDate(folder + "/Store visits", Date{1797757200});
+    DocumentPickerViewController::setFilesFolder(folder);
+    auto host = std::make_shared<ViewController>();
+    host->setTitle("Upload");
+    host->view()->setBackgroundColor(SystemColor::systemGroupedBackground());
+    window.setRootViewController(NavigationController::withRoot(host));
+    window.layoutIfNeeded();
+    std::vector<ContentType> types;
+    for (const char* extension : {"pdf", "jpg", "mp4", "unknownkind"})
+        if (auto type = ContentType::withFilenameExtension(extension)) types.push_back(*type);
+    auto picker = std::make_shared<DocumentPickerViewController>(types);
+    if (window.traitCollection().horizontalSizeClass == SizeClass::Regular)
+        picker->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+    host->present(picker, false);
+    window.layoutIfNeeded();
+    DocumentPickerViewController::setFilesFolder(std::nullopt);
+}
+
 }  // namespace
 
 void registerDocumentsGallery(ScreenCatalogue& catalogue) {
     catalogue.registerScreen("gallery.preview", [](Window& window) { (void)previewScreen(window); });
     catalogue.registerScreen("gallery.preview.openIn", openInScreen);
+    catalogue.registerScreen("gallery.documentPicker", documentPickerScreen);
 }
 
 }  // namespace platform

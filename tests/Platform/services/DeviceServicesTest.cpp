@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "Platform/runtime/Clock.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/services/AudioRecordPermission.hpp"
+#include "Platform/services/ExternalURLOpener.hpp"
 #include "Platform/services/MarketingAnalytics.hpp"
 #include "Platform/services/MediaCaptureAuthorization.hpp"
 #include "Platform/services/NotificationFeedbackGenerator.hpp"
@@ -14,6 +17,7 @@
 
 namespace {
 
+using platform::AudioRecordPermission;
 using platform::MediaCaptureAuthorization;
 using platform::PhotoLibraryAuthorization;
 using PhotoStatus = PhotoLibraryAuthorization::Status;
@@ -28,6 +32,7 @@ protected:
     void SetUp() override {
         MediaCaptureAuthorization::reset();
         PhotoLibraryAuthorization::reset();
+        AudioRecordPermission::reset();
     }
     void TearDown() override { SetUp(); }
 
@@ -95,6 +100,61 @@ TEST_F(DevicePermissionsTest, ThePhotoLibraryKeepsADecisionPerAccessLevel) {
     }
     PhotoLibraryAuthorization::reset();
     EXPECT_EQ(askPhotos(PhotoLevel::ReadWrite), PhotoStatus::Denied) << "refused unless the learner allows it";
+}
+
+TEST_F(DevicePermissionsTest, TheMicrophoneAsksOnceAndAnswersOffTheMainThread) {
+    using Record = AudioRecordPermission::Status;
+    struct Case {
+        std::optional<Record> decidedBefore;
+        std::optional<bool> promptAnswer;
+        bool granted;
+        Record kept;
+        int prompts;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, true, Record::Granted, 1},
+        {std::nullopt, false, false, Record::Denied, 1},
+        // Refused unless the learner grants it.
+        {std::nullopt, std::nullopt, false, Record::Denied, 1},
+        // Decided before: no prompt, the decision answers.
+        {Record::Denied, true, false, Record::Denied, 0},
+        {Record::Granted, false, true, Record::Granted, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        AudioRecordPermission::reset();
+        EXPECT_EQ(AudioRecordPermission::recordPermission(), Record::Undetermined);
+        if (c.decidedBefore) AudioRecordPermission::setRecordPermission(*c.decidedBefore);
+        if (c.promptAnswer) AudioRecordPermission::setPromptAnswer(*c.promptAnswer);
+        for (int ask = 0; ask < 2; ++ask) {
+            std::atomic<bool> done = false, granted = false, onMain = true;
+            AudioRecordPermission::requestRecordPermission([&](bool answer) {
+                granted = answer;
+                onMain = platform::isMainThread();
+                done = true;
+            });
+            ASSERT_TRUE(waitFor(done));
+            EXPECT_EQ(granted.load(), c.granted);
+            EXPECT_FALSE(onMain.load());
+        }
+        EXPECT_EQ(AudioRecordPermission::recordPermission(), c.kept);
+        EXPECT_EQ(AudioRecordPermission::promptsShown(), c.prompts) << "the second request asks nobody";
+    }
+}
+
+TEST(ExternalURLOpenerTest, TheAppSettingsAddressIsRefusedAndCounted) {
+    using platform::ExternalURLOpener;
+    ExternalURLOpener::resetAppSettingsRequests();
+    EXPECT_FALSE(ExternalURLOpener::canOpen(ExternalURLOpener::AppSettingsURL));
+    EXPECT_FALSE(ExternalURLOpener::open(ExternalURLOpener::AppSettingsURL));
+    EXPECT_FALSE(ExternalURLOpener::open("PLATFORM-SETTINGS:app"));
+    EXPECT_EQ(ExternalURLOpener::appSettingsRequests(), 2);
+    // Other refusals are not settings requests.
+    EXPECT_FALSE(ExternalURLOpener::open("platform-settings:app/other"));
+    EXPECT_FALSE(ExternalURLOpener::open("mailto:someone@example.com"));
+    EXPECT_EQ(ExternalURLOpener::appSettingsRequests(), 2);
+    ExternalURLOpener::resetAppSettingsRequests();
+    EXPECT_EQ(ExternalURLOpener::appSettingsRequests(), 0);
 }
 
 TEST(NotificationFeedbackGeneratorTest, RecordsWhatItPlayedInOrderAndKeepsTheLastThousand) {

@@ -210,6 +210,25 @@ TEST_F(FileManagerTest, AttributesDescribeTheItemItself) {
     expectPosixError(error, ENOENT, at("missing"));
 }
 
+TEST_F(FileManagerTest, TheFileNumberNamesTheFileNotThePath) {
+    writeText(at("a"), "x");
+    writeText(at("b"), "x");
+    ASSERT_EQ(::link(at("a").c_str(), at("a-again").c_str()), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(at("a").c_str(), &info), 0);
+    const auto a = files.attributesOfItem(at("a"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->systemFileNumber, static_cast<std::uint64_t>(info.st_ino));
+    EXPECT_NE(a->systemFileNumber, 0u);
+    EXPECT_EQ(files.attributesOfItem(at("a-again"))->systemFileNumber, a->systemFileNumber) << "another name of one file";
+    EXPECT_NE(files.attributesOfItem(at("b"))->systemFileNumber, a->systemFileNumber);
+    // A file moved keeps its number; a copy is a new file.
+    ASSERT_TRUE(files.moveItem(at("a"), at("moved")));
+    EXPECT_EQ(files.attributesOfItem(at("moved"))->systemFileNumber, a->systemFileNumber);
+    ASSERT_TRUE(files.copyItem(at("moved"), at("copy")));
+    EXPECT_NE(files.attributesOfItem(at("copy"))->systemFileNumber, a->systemFileNumber);
+}
+
 TEST_F(FileManagerTest, ModificationDateRoundTrips) {
     writeText(at("f"), "x");
     for (double seconds : {1'500'000'000.25, 0.0, 2'000'000'000.0}) {
