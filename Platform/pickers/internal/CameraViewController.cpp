@@ -52,7 +52,11 @@ void CameraViewController::loadView() {
     recording_ = std::make_shared<Label>();
     recording_->setText("● REC");
     recording_->setFont(Font::systemFont(15, FontWeight::Semibold));
-    recording_->setTextColor(SystemColor::systemRed());
+    // White on a dark pill: readable over any picture, red ones too.
+    recording_->setTextColor(Color::white());
+    recording_->setBackgroundColor(Color(0, 0, 0, 0.6));
+    recording_->layer()->setCornerRadius(11);
+    recording_->setClipsToBounds(true);
     recording_->setTextAlignment(TextAlignment::Center);
     root->addSubview(recording_);
 
@@ -125,7 +129,8 @@ void CameraViewController::viewDidLayoutSubviews() {
     const double inner = bounds.width() - safe.left - safe.right - 32;
     const Size messageSize = message_->sizeThatFits({inner, 10'000});
     message_->setFrame({safe.left + 16, std::max(safe.top, (barTop - messageSize.height) / 2), inner, messageSize.height});
-    recording_->setFrame({0, safe.top + 12, bounds.width(), 22});
+    const double pill = recording_->sizeThatFits({bounds.width(), 22}).width + 20;
+    recording_->setFrame({(bounds.width() - pill) / 2, safe.top + 12, pill, 22});
     action_->setFrame({(bounds.width() - ActionSide) / 2, (BarHeight - ActionSide) / 2, ActionSide, ActionSide});
     const double mark = state_ == State::Recording ? 28 : ActionSide - 16;
     actionMark_->setFrame({(ActionSide - mark) / 2, (ActionSide - mark) / 2, mark, mark});
