@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -112,7 +113,15 @@ TEST_F(PhotoPickerTest, TheFilterDecidesWhichAssetsTheGridShows) {
         EXPECT_EQ(pickers->shownNames(), c.shown);
         // Each shown asset has its cell, labelled and identified for the screen reader.
         for (const auto& asset : picker->shownAssets()) EXPECT_TRUE(driver->findByIdentifier(asset.localIdentifier)) << asset.filename;
+        // What the filter leaves out cannot be picked either.
+        for (const std::string& name : {photoName, videoName, newerName}) {
+            if (std::find(c.shown.begin(), c.shown.end(), name) != c.shown.end()) continue;
+            EXPECT_FALSE(pickers->pick(name)) << name;
+            EXPECT_NE(pickers->lastFailure().find(name), std::string::npos) << pickers->lastFailure();
+        }
+        EXPECT_EQ(delegate->calls, 0);
         ASSERT_TRUE(pickers->cancel()) << pickers->lastFailure();
+        delegate->calls = 0;
     }
 }
 
