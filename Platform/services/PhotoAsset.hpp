@@ -31,6 +31,8 @@ struct PhotoAsset {
 
     // "filename" (the file's name), "mediaType" ("image", "video"); null for other keys.
     [[nodiscard]] Value valueForKey(const std::string& key) const;
+    // The duration as the photo grids show it on a video ("1:05"), rounded to the second.
+    [[nodiscard]] std::string durationText() const;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -135,6 +136,12 @@ Value PhotoAsset::valueForKey(const std::string& key) const {
     if (key == "filename") return filename;
     if (key == "mediaType") return mediaTypeName(mediaType);
     return Value();
+}
+
+std::string PhotoAsset::durationText() const {
+    const long whole = std::lround(duration);
+    const std::string rest = std::to_string(whole % 60);
+    return std::to_string(whole / 60) + ":" + (rest.size() < 2 ? "0" + rest : rest);
 }
 
 PhotoLibrary& PhotoLibrary::sharedPhotoLibrary() {

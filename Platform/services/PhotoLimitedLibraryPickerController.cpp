@@ -40,12 +40,6 @@ std::shared_ptr<Image> thumbnailOf(const PhotoAsset& asset, const std::string& f
                            static_cast<std::uint32_t>(std::max(1.0, std::round(image->height() * scale))));
 }
 
-std::string durationText(double seconds) {
-    const long whole = std::lround(seconds);
-    const std::string rest = std::to_string(whole % 60);
-    return std::to_string(whole / 60) + ":" + (rest.size() < 2 ? "0" + rest : rest);
-}
-
 }  // namespace
 
 PhotoLimitedLibraryPickerController::PhotoLimitedLibraryPickerController(Completion completion)
@@ -105,7 +99,7 @@ void PhotoLimitedLibraryPickerController::loadView() {
         cell->addSubview(picture);
         if (asset.mediaType == PhotoAsset::MediaType::Video) {
             auto length = std::make_shared<Label>();
-            length->setText(durationText(asset.duration));
+            length->setText(asset.durationText());
             length->setFont(Font::systemFont(12, FontWeight::Semibold));
             length->setTextColor(Color::white());
             length->setTextAlignment(TextAlignment::Right);

@@ -16,6 +16,7 @@
 #include "Platform/maps/testing/MapGallery.hpp"
 #include "Platform/media/playerui/gallery/PlayerGallery.hpp"
 #include "Platform/pdf/testing/PDFGallery.hpp"
+#include "Platform/pickers/testing/PickersGallery.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/services/testing/PhotosGallery.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     registerPDFGallery(catalogue);
     registerMapGallery(catalogue);
     registerPhotosGallery(catalogue);
+    registerPickersGallery(catalogue);
     registerCalendarGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false, full = false;

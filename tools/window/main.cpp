@@ -9,6 +9,7 @@
 
 #include "Platform/documents/testing/DocumentsGallery.hpp"
 #include "Platform/maps/testing/MapGallery.hpp"
+#include "Platform/pickers/testing/PickersGallery.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
 #include "Platform/window/WindowHost.hpp"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     registerWebGallery(catalogue);
     registerDocumentsGallery(catalogue);
     registerMapGallery(catalogue);
+    registerPickersGallery(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (auto& name : catalogue.names()) std::printf("%s\n", name.c_str());
