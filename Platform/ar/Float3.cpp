@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform::ar {
 
 float length(Float3 v) { return std::sqrt(dot(v, v)); }
 
@@ -15,4 +15,4 @@ Float3 normalize(Float3 v) {
 Float3 min(Float3 a, Float3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Float3 max(Float3 a, Float3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
-}  // namespace platform
+}  // namespace platform::ar

@@ -1,7 +1,7 @@
 #pragma once
 // A vector of three floats: a position, a direction or a size. A plain value, any thread.
 
-namespace platform {
+namespace platform::ar {
 
 struct Float3 {
     float x = 0;
@@ -36,4 +36,4 @@ Float3 normalize(Float3 v);
 Float3 min(Float3 a, Float3 b);
 Float3 max(Float3 a, Float3 b);
 
-}  // namespace platform
+}  // namespace platform::ar

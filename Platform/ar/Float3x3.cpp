@@ -1,6 +1,6 @@
 #include "Platform/ar/Float3x3.hpp"
 
-namespace platform {
+namespace platform::ar {
 
 Float3 Float3x3::operator*(Float3 v) const { return columns[0] * v.x + columns[1] * v.y + columns[2] * v.z; }
 
@@ -35,4 +35,4 @@ bool Float3x3::operator==(const Float3x3& o) const {
     return columns[0] == o.columns[0] && columns[1] == o.columns[1] && columns[2] == o.columns[2];
 }
 
-}  // namespace platform
+}  // namespace platform::ar

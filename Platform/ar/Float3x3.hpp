@@ -4,7 +4,7 @@
 
 #include "Platform/ar/Float3.hpp"
 
-namespace platform {
+namespace platform::ar {
 
 struct Float3x3 {
     Float3 columns[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -27,4 +27,4 @@ struct Float3x3 {
     bool operator==(const Float3x3& o) const;
 };
 
-}  // namespace platform
+}  // namespace platform::ar

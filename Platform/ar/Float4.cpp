@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace platform::ar {
 
 float length(Float4 v) { return std::sqrt(dot(v, v)); }
 
@@ -11,4 +11,4 @@ Float4 normalize(Float4 v) {
     return l > 0.0f ? v / l : Float4{};
 }
 
-}  // namespace platform
+}  // namespace platform::ar

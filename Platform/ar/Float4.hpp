@@ -4,7 +4,7 @@
 
 #include "Platform/ar/Float3.hpp"
 
-namespace platform {
+namespace platform::ar {
 
 struct Float4 {
     float x = 0;
@@ -32,4 +32,4 @@ constexpr float dot(Float4 a, Float4 b) { return a.x * b.x + a.y * b.y + a.z * b
 float length(Float4 v);
 Float4 normalize(Float4 v);
 
-}  // namespace platform
+}  // namespace platform::ar

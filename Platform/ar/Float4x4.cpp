@@ -1,6 +1,6 @@
 #include "Platform/ar/Float4x4.hpp"
 
-namespace platform {
+namespace platform::ar {
 
 Float4x4 Float4x4::translation(Float3 t) { return affine(Float3x3::identity(), t); }
 
@@ -41,4 +41,4 @@ bool Float4x4::operator==(const Float4x4& o) const {
            columns[3] == o.columns[3];
 }
 
-}  // namespace platform
+}  // namespace platform::ar

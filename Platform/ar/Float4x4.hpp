@@ -6,7 +6,7 @@
 #include "Platform/ar/Float3x3.hpp"
 #include "Platform/ar/Float4.hpp"
 
-namespace platform {
+namespace platform::ar {
 
 struct Float4x4 {
     Float4 columns[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -35,4 +35,4 @@ struct Float4x4 {
     bool operator==(const Float4x4& o) const;
 };
 
-}  // namespace platform
+}  // namespace platform::ar

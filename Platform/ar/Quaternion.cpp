@@ -5,7 +5,7 @@
 #include "Platform/ar/Float4.hpp"
 #include "Platform/ar/Float4x4.hpp"
 
-namespace platform {
+namespace platform::ar {
 namespace {
 
 Float4 asFloat4(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -64,7 +64,7 @@ Quaternion Quaternion::fromEulerAngles(Float3 angles, RotationOrder order) {
     return {};
 }
 
-float Quaternion::length() const { return platform::length(asFloat4(*this)); }
+float Quaternion::length() const { return ar::length(asFloat4(*this)); }
 
 Quaternion Quaternion::normalized() const {
     float l = length();
@@ -72,7 +72,7 @@ Quaternion Quaternion::normalized() const {
     return {x / l, y / l, z / l, w / l};
 }
 
-float Quaternion::angle() const { return 2.0f * std::atan2(platform::length(imaginary()), w); }
+float Quaternion::angle() const { return 2.0f * std::atan2(ar::length(imaginary()), w); }
 
 Float3 Quaternion::axis() const {
     Float3 unit = normalize(imaginary());
@@ -92,7 +92,7 @@ Float3x3 Quaternion::matrix() const {
 
 Quaternion Quaternion::operator*(const Quaternion& b) const {
     Float3 av = imaginary(), bv = b.imaginary();
-    return {bv * w + av * b.w + cross(av, bv), w * b.w - platform::dot(av, bv)};
+    return {bv * w + av * b.w + cross(av, bv), w * b.w - ar::dot(av, bv)};
 }
 
 Quaternion slerp(const Quaternion& a, const Quaternion& from, float t) {
@@ -111,4 +111,4 @@ bool isSameRotation(const Quaternion& a, const Quaternion& b, float threshold) {
     return dot(a.rotate(probe), b.rotate(probe)) >= threshold;
 }
 
-}  // namespace platform
+}  // namespace platform::ar

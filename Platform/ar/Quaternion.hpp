@@ -8,7 +8,7 @@
 #include "Platform/ar/Float3x3.hpp"
 #include "Platform/ar/RotationOrder.hpp"
 
-namespace platform {
+namespace platform::ar {
 
 struct Float4x4;
 
@@ -68,4 +68,4 @@ Quaternion slerp(const Quaternion& a, const Quaternion& b, float t);
 // two results at least `threshold`. Turns about the probe's own axis are not told apart.
 bool isSameRotation(const Quaternion& a, const Quaternion& b, float threshold = 0.999f);
 
-}  // namespace platform
+}  // namespace platform::ar

@@ -4,8 +4,8 @@
 // first, then X, then Y; read about the body's own axes it is Y (yaw), then X (pitch), then Z
 // (roll).
 
-namespace platform {
+namespace platform::ar {
 
 enum class RotationOrder { XYZ, XZY, YXZ, YZX, ZXY, ZYX };
 
-}  // namespace platform
+}  // namespace platform::ar

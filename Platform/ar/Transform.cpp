@@ -2,7 +2,7 @@
 
 #include "Platform/ar/Float4x4.hpp"
 
-namespace platform {
+namespace platform::ar {
 
 Transform::Transform(const Float4x4& matrix) : translation(matrix.translationPart()) {
     Float3x3 linear = matrix.upperLeft();
@@ -20,4 +20,4 @@ Float4x4 Transform::matrix() const {
     return Float4x4::affine({r.columns[0] * scale.x, r.columns[1] * scale.y, r.columns[2] * scale.z}, translation);
 }
 
-}  // namespace platform
+}  // namespace platform::ar

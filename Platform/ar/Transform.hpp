@@ -8,7 +8,7 @@
 #include "Platform/ar/Float3.hpp"
 #include "Platform/ar/Quaternion.hpp"
 
-namespace platform {
+namespace platform::ar {
 
 struct Float4x4;
 
@@ -30,4 +30,4 @@ struct Transform {
     constexpr bool operator==(const Transform&) const = default;
 };
 
-}  // namespace platform
+}  // namespace platform::ar

@@ -7,7 +7,7 @@
 #include "ArTestSupport.hpp"
 #include "Platform/ar/Float4x4.hpp"
 
-namespace platform {
+namespace platform::ar {
 namespace {
 
 using artest::degrees;
@@ -172,4 +172,4 @@ TEST(QuaternionTest, ComparesRotationsByWhereTheProbeGoes) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::ar

@@ -5,7 +5,7 @@
 #include "ArTestSupport.hpp"
 #include "Platform/ar/Float4x4.hpp"
 
-namespace platform {
+namespace platform::ar {
 namespace {
 
 using artest::degrees;
@@ -77,4 +77,4 @@ TEST(TransformTest, VectorArithmetic) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::ar
