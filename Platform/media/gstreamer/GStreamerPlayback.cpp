@@ -94,6 +94,14 @@ std::atomic<int> liveCores{0};
 constexpr double PrerollSeconds = 3;
 constexpr int PrerollRebuilds = 4;
 
+// A local file's pipeline told to play whose sinks then see no buffer for this many checks, a
+// second apart, has stalled (1.22's decodebin3 now and then stops its other inputs when the
+// sparse text stream ends before they are linked): it is built again and resumed where it
+// stood, at most so many times.
+constexpr double PlayCheckSeconds = 1;
+constexpr int QuietChecksToStall = 2;
+constexpr int PlayRebuilds = 4;
+
 // Stuck pipelines, kept as they are for the life of the process: setting one to NULL crashed
 // inside playbin3's sink bin. Nothing of ours is left attached to them.
 void parkStuckPipeline(GstElement* pipeline) {
@@ -122,6 +130,10 @@ struct Core : std::enable_shared_from_this<Core> {
     std::atomic<GstClockTime> current{0};
     std::atomic<bool> videoSeen{false};
     std::atomic<bool> sinkSawBuffer{false};
+    std::atomic<std::uint64_t> sinkBuffers{0};
+    // A pipeline built again after a stall prerolls at the start: what it shows before the seek
+    // back to where playing stood is not the item's.
+    std::atomic<bool> resuming{false};
     std::vector<MediaCue> pendingCues;
     std::vector<MediaCue> activeCues;
     // A sidecar option is selected: its cues are shown, the media's own dropped. The streams stay
@@ -138,6 +150,11 @@ struct Core : std::enable_shared_from_this<Core> {
     // Bumped with each pipeline built: messages of one before are dropped.
     unsigned pipelineGeneration = 0;
     int prerollRebuilds = 0;
+    int playRebuilds = 0;
+    std::uint64_t playWatch = 0;  // the latest watch armed; earlier ones end
+    std::uint64_t watchedBuffers = 0;
+    int quietChecks = 0;
+    MediaTime resumeAt = MediaTime::zero();
     std::chrono::steady_clock::time_point builtAt;
     std::vector<std::pair<GstPad*, gulong>> probes;
     GstElement* videoSink = nullptr;
@@ -164,6 +181,9 @@ struct Core : std::enable_shared_from_this<Core> {
     // The latest caption re-read asked for: an earlier one still waiting is dropped.
     std::uint64_t captionReread = 0;
     bool captionWaiting = false;  // playing waits for it
+    // The latest seek asked for, and whether it waits for the bridge to be idle (playing too).
+    std::uint64_t seekDeferral = 0;
+    bool seekWaiting = false;
     std::optional<std::pair<std::uint64_t, MediaTime>> pendingSeek;
     std::optional<std::pair<std::uint64_t, MediaTime>> seekInFlight;
     bool muted = false;
@@ -182,6 +202,10 @@ struct Core : std::enable_shared_from_this<Core> {
     void armPrerollWatchdog(bool grace);
     void checkPreroll(unsigned generation, bool grace);
     void detachPipeline();
+    void watchPlay();
+    void checkPlay(std::uint64_t serial);
+    void rebuildStalled();
+    bool watchesPlay() const { return probed && bridgeToken.empty(); }
     void handle(GstMessage* message, unsigned generation);
     void becomeReady();
     void describe();
@@ -216,6 +240,16 @@ GstBusSyncReply busHandler(GstBus*, GstMessage* message, gpointer data) {
         });
     }
     return GST_BUS_DROP;
+}
+
+// Tests: the next local file's pipeline holds its sinks' buffers from this stream time on, as
+// the stalls seen with 1.22 do. Negative: none.
+std::atomic<std::int64_t> stallNextAt{-1};
+
+GstPadProbeReturn stallProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstClockTime at = *static_cast<GstClockTime*>(data);
+    return buffer && GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_PTS(buffer) >= at ? GST_PAD_PROBE_OK : GST_PAD_PROBE_PASS;
 }
 
 GstPadProbeReturn bufferProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
@@ -326,7 +360,11 @@ void Core::buildPipeline() {
     gst_object_unref(convertSink);
     GstAppSinkCallbacks videoCallbacks = sinkCallbacks<&Core::sawFrame>();
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &videoCallbacks, this, nullptr);
-    auto probe = [this](GstPad* pad, bool fromVideo) {
+    std::int64_t stallAt = watchesPlay() ? stallNextAt.exchange(-1) : -1;
+    auto probe = [this, stallAt](GstPad* pad, bool fromVideo) {
+        if (stallAt >= 0)
+            gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER), stallProbe,
+                              new GstClockTime(static_cast<GstClockTime>(stallAt)), [](gpointer p) { delete static_cast<GstClockTime*>(p); });
         gulong id = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, bufferProbe, new std::pair<Core*, bool>(this, fromVideo),
                                       [](gpointer p) { delete static_cast<std::pair<Core*, bool>*>(p); });
         probes.emplace_back(pad, id);  // holds the pad's reference
@@ -453,6 +491,12 @@ void Core::handle(GstMessage* message, unsigned generation) {
         case GST_MESSAGE_ASYNC_DONE:
             if (!ready) {
                 becomeReady();
+            } else if (resuming) {
+                // Built again after a stall: back to where it stood, and on as it was.
+                sendSelection();
+                performSeek(0, resumeAt, true, true);
+                resuming = false;
+                applyRate();
             } else if (seekInFlight) {
                 auto [id, time] = *seekInFlight;
                 seekInFlight.reset();
@@ -481,7 +525,9 @@ void Core::handle(GstMessage* message, unsigned generation) {
             if (received) {
                 if (collection) gst_object_unref(collection);
                 collection = received;
-                if (ready) sendSelection();
+                // A pipeline built again waits for its preroll: a selection sent while decodebin3
+                // still links its outputs blocked for good.
+                if (ready && !resuming) sendSelection();
             }
             break;
         }
@@ -521,7 +567,7 @@ void Core::handle(GstMessage* message, unsigned generation) {
                 report([](MediaPlaybackListener& l) { l.playbackStalled(true); });
             } else if (percent >= 100 && stalled) {
                 stalled = false;
-                if (!captionWaiting) gst_element_set_state(pipeline, GST_STATE_PLAYING);
+                if (!captionWaiting && !seekWaiting) gst_element_set_state(pipeline, GST_STATE_PLAYING);
                 report([](MediaPlaybackListener& l) { l.playbackStalled(false); });
             }
             break;
@@ -685,8 +731,6 @@ void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, b
     GstClockTime target = toClockTime(time);
     if (description.duration.isNumeric()) target = std::min(target, toClockTime(description.duration));
     double playRate = rate > 0 ? rate : appliedRate;
-    GstEvent* seek = gst_event_new_seek(playRate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                                        static_cast<gint64>(target), GST_SEEK_TYPE_NONE, -1);
     {
         std::lock_guard lock(mutex);
         lastPosition = target;
@@ -698,7 +742,28 @@ void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, b
     }
     appliedRate = playRate;
     if (id) seekInFlight = std::make_pair(id, fromClockTime(target));
-    gst_element_send_event(pipeline, seek);
+    auto send = [target, playRate, flags](Core& c) {
+        gst_element_send_event(c.pipeline, gst_event_new_seek(playRate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                                                              static_cast<gint64>(target), GST_SEEK_TYPE_NONE, -1));
+    };
+    std::uint64_t serial = ++seekDeferral;
+    if (bridgeToken.empty() || !LoopbackBridge::shared().isServing(bridgeToken)) {
+        bool waited = std::exchange(seekWaiting, false);
+        send(*this);
+        if (waited) applyRate();
+        return;
+    }
+    // The HLS demuxer aborted on a flush that restarted a track whose download ran: the seek
+    // waits until the bridge serves none of the item's requests, and the picture waits with it.
+    if (!std::exchange(seekWaiting, true) && rate > 0) gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    unsigned generation = pipelineGeneration;
+    whenBridgeIdle([serial, generation, send](Core& c) {
+        if (serial != c.seekDeferral || generation != c.pipelineGeneration) return;  // a later seek sends its own
+        c.seekWaiting = false;
+        if (c.failed || !c.pipeline) return;
+        send(c);
+        c.applyRate();
+    });
 }
 
 // A flush to where the picture stands, once no download of the item runs through the bridge:
@@ -751,7 +816,56 @@ void Core::applyRate() {
     }
     if (atEnd) performSeek(0, MediaTime::zero(), true);
     else if (rate != appliedRate) performSeek(0, fromClockTime(current.load()), true);
-    if (!stalled && !captionWaiting) gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    if (!stalled && !captionWaiting && !seekWaiting && !resuming) {
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        watchPlay();
+    }
+}
+
+void Core::watchPlay() {
+    if (!watchesPlay()) return;
+    std::uint64_t serial = ++playWatch;
+    watchedBuffers = sinkBuffers.load();
+    quietChecks = 0;
+    std::weak_ptr<Core> weak = weak_from_this();
+    queue->asyncAfter(PlayCheckSeconds, [weak, serial] {
+        if (auto core = weak.lock()) core->checkPlay(serial);
+    });
+}
+
+void Core::checkPlay(std::uint64_t serial) {
+    if (serial != playWatch || failed || !pipeline || !ready) return;
+    {
+        std::lock_guard lock(mutex);
+        if (stopped) return;
+    }
+    // Paused, at the end or waiting for captions: the next play arms a new watch.
+    if (rate <= 0 || atEnd || stalled || captionWaiting) return;
+    std::uint64_t seen = sinkBuffers.load();
+    quietChecks = seen == watchedBuffers ? quietChecks + 1 : 0;
+    watchedBuffers = seen;
+    if (quietChecks >= QuietChecksToStall) {
+        rebuildStalled();
+        if (failed) return;
+    }
+    std::weak_ptr<Core> weak = weak_from_this();
+    queue->asyncAfter(PlayCheckSeconds, [weak, serial] {
+        if (auto core = weak.lock()) core->checkPlay(serial);
+    });
+}
+
+void Core::rebuildStalled() {
+    quietChecks = 0;
+    if (++playRebuilds > PlayRebuilds) {
+        fail(MediaError::make(MediaError::Decode, "The file stopped playing: " + setup.url.absoluteString()));
+        return;
+    }
+    Log::info("media", "a local file's pipeline stalled while playing: built again");
+    if (!resuming) resumeAt = fromClockTime(current.load());
+    resuming = true;
+    detachPipeline();
+    buildPipeline();
+    watchedBuffers = sinkBuffers.load();
 }
 
 void Core::teardown() {
@@ -760,8 +874,10 @@ void Core::teardown() {
     // while it does is what this order avoids. The token ends once the pipeline is gone.
     std::string token = std::exchange(bridgeToken, std::string());
     if (!token.empty()) LoopbackBridge::shared().cancelDependentRequests(token);
-    if (pipeline && probed && token.empty() && !ready && !sinkSawBuffer &&
-        std::chrono::steady_clock::now() - builtAt >= std::chrono::duration<double>(PrerollSeconds))
+    bool stuckInPreroll = !ready && !sinkSawBuffer &&
+                          std::chrono::steady_clock::now() - builtAt >= std::chrono::duration<double>(PrerollSeconds);
+    bool stalledPlaying = ready && rate > 0 && quietChecks > 0;
+    if (pipeline && probed && token.empty() && (stuckInPreroll || stalledPlaying))
         detachPipeline();  // stuck: NULL would crash it
     if (pipeline) {
         // On the queue that owns the pipeline; the sinks' callbacks see `stopped` and drop their
@@ -784,6 +900,8 @@ void Core::teardown() {
 
 void Core::sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo) {
     sinkSawBuffer = true;
+    ++sinkBuffers;
+    if (resuming) return;
     if (fromVideo) videoSeen = true;
     else if (videoSeen) return;
     GstClockTime pts = GST_BUFFER_PTS(buffer);
@@ -828,6 +946,7 @@ void Core::updateCuesLocked(GstClockTime at) {
 }
 
 void Core::sawText(GstAppSink* sink, GstSample* sample) {
+    if (resuming) return;
     const GstSegment* segment = gst_sample_get_segment(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     // Cue buffers carry running times; a segment not in time (seen during a switch) is dropped.
@@ -875,6 +994,7 @@ void Core::sawText(GstAppSink* sink, GstSample* sample) {
 }
 
 void Core::sawFrame(GstAppSink*, GstSample* sample) {
+    if (resuming) return;
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstCaps* caps = gst_sample_get_caps(sample);
     GstVideoInfo info;
@@ -918,6 +1038,13 @@ public:
             if (c.failed) return;
             if (!c.ready) {
                 c.pendingSeek = std::make_pair(seekID, time);
+                return;
+            }
+            if (c.resuming) {
+                // The rebuilt pipeline lands there instead, and the seek is answered as it does.
+                c.resumeAt = time;
+                c.current = toClockTime(time);
+                if (seekID) c.seekInFlight = std::make_pair(seekID, time);
                 return;
             }
             c.performSeek(seekID, time, accurate);
@@ -1000,6 +1127,10 @@ std::atomic<int> playbackCount{0};
 }  // namespace
 
 int liveGStreamerPlaybacks() { return liveCores.load(); }
+
+void stallNextLocalPipelineForTesting(double seconds) {
+    stallNextAt = static_cast<std::int64_t>(seconds * GST_SECOND);
+}
 
 std::shared_ptr<MediaPlayback> makeGStreamerPlayback(MediaPlaybackSetup setup, bool realTimeSinks) {
     auto core = std::make_shared<Core>();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/media/engine/VideoFrame.hpp"
+#include "Platform/media/internal/GStreamerPlayback.hpp"
 #include "Platform/media/player/MediaAsset.hpp"
 #include "Platform/media/player/MediaSelectionGroup.hpp"
 #include "Platform/media/player/Player.hpp"
@@ -89,6 +91,39 @@ TEST_F(GStreamerFilePlaybackTest, TheClipPlaysToItsEndWithItsCuesAndSeeksWithinA
     // Paused at the end, the seek does not play on.
     runUntil([] { return false; }, 0.3);
     EXPECT_NEAR(player->currentTime().seconds(), 1.5, 1.0 / fixtures::FramesPerSecond);
+}
+
+// A pipeline whose sinks stop getting buffers while it plays is built again and plays on from
+// where it stood: one end, each cue once, time never back to the start, the last frame shown.
+TEST_F(GStreamerFilePlaybackTest, APipelineThatStallsWhilePlayingPlaysOnFromWhereItStood) {
+    platform::media_detail::stallNextLocalPipelineForTesting(1.2);
+    auto item = PlayerItem::make(URL::fileURL(fixturePath("clip.mp4")));
+    auto player = Player::make(item);
+    ASSERT_TRUE(runUntil([&] { return item->status() != PlayerItem::Status::Unknown; }));
+    ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
+    auto cues = std::make_shared<CueTexts>();
+    auto output = platform::PlayerItemLegibleOutput::make();
+    output->setDelegate(cues, nullptr);
+    item->addOutput(output);
+    int ends = 0;
+    auto ended = platform::NotificationCenter::defaultCenter().observe(
+        PlayerItem::DidPlayToEndTimeNotification, item.get(), nullptr, [&](const platform::Notification&) { ++ends; });
+    std::vector<double> times;
+    (void)player->addPeriodicTimeObserver(MediaTime::make(1, 10), nullptr,
+                                          [&](const MediaTime& t) { times.push_back(t.seconds()); });
+    player->play();
+    ASSERT_TRUE(runUntil([&] { return ends > 0; }, 20));
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
+    EXPECT_EQ(cues->texts, (std::vector<std::string>{fixtures::ClipCues[0], fixtures::ClipCues[1], fixtures::ClipCues[2]}));
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    ASSERT_FALSE(times.empty());
+    EXPECT_GE(times.back(), 1.2);
+    EXPECT_NEAR(player->currentTime().seconds(), 3.0, 1.0 / fixtures::FramesPerSecond);
+    auto frame = item->videoFrame().value();
+    ASSERT_TRUE(frame);
+    EXPECT_GT(frame->time.seconds(), 2.5);
 }
 
 // The looper plays the clip at least twice, muted.
