@@ -353,11 +353,11 @@ std::vector<Rect> TextLayout::rectsForRange(TextRange range) const {
         if (range.end() <= line.range.location || range.location >= line.range.end()) continue;
         Measured m(line.text);
         // Runs of shown units inside the range; a hidden middle splits one in two.
-        std::optional<double> from;
-        double to = 0;
+        bool open = false;
+        double from = 0, to = 0;
         auto flush = [&] {
-            if (from && to > *from) rects.push_back({line.x + *from, line.top, to - *from, line.height()});
-            from.reset();
+            if (open && to > from) rects.push_back({line.x + from, line.top, to - from, line.height()});
+            open = false;
         };
         for (std::size_t o = 0; o < line.text.length(); ++o) {
             std::size_t source = line.sourceIndex(o);
@@ -366,7 +366,10 @@ std::vector<Rect> TextLayout::rectsForRange(TextRange range) const {
                 flush();
                 continue;
             }
-            if (!from) from = m.width(0, o);
+            if (!open) {
+                from = m.width(0, o);
+                open = true;
+            }
             to = m.width(0, o + 1);
         }
         flush();
