@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/ar/SessionDelegate.hpp"
+#include "Platform/ar/internal/FrameTimer.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
@@ -29,8 +30,8 @@ Float4x4 withTranslation(Float4x4 matrix, Float3 translation) {
 
 }  // namespace
 
-// Kept apart from the session so frames already handed to the main queue find out whether the
-// session still runs.
+// Kept apart from the session, and held weakly by its frames and queued removals, so those find
+// out whether the session is still there.
 struct Session::State : std::enable_shared_from_this<Session::State> {
     struct Detected {
         std::size_t plane = 0;
@@ -41,38 +42,29 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
     ScriptedWorld world;
     std::weak_ptr<SessionDelegate> delegate;
     WorldTrackingConfiguration configuration;
-    std::optional<Clock::Token> tick;
+    FrameTimer timer{FramesPerSecond};
     double worldTime = 0;
     Date lastFrame;
     std::vector<Detected> detected;
     std::optional<TrackingState> reportedState;
     std::optional<Frame> frame;
 
-    ~State() { stop(); }
+    // Not once the session is gone: a delegate may drop it while it is told.
+    template <typename Call>
+    void tell(Call call) {
+        if (!session) return;
+        if (auto d = delegate.lock()) call(*d);
+    }
 
     void start() {
-        Clock& clock = Clock::shared();
-        lastFrame = clock.now();
-        double interval = 1.0 / FramesPerSecond;
-        std::weak_ptr<State> weak = weak_from_this();
-        tick = clock.scheduleRepeating(lastFrame.addingTimeInterval(interval), interval, [weak] {
-            // On the clock's thread or inside an advance: read the frame's time now, run it on main.
-            Date at = Clock::shared().now();
-            DispatchQueue::main()->async([weak, at] {
-                if (auto state = weak.lock()) state->step(at);
-            });
+        lastFrame = Clock::shared().now();
+        // Held for the frame: a delegate may drop the session while it is told.
+        timer.start([weak = weak_from_this()](Date at) {
+            if (auto state = weak.lock()) state->step(at);
         });
     }
 
-    void stop() {
-        if (tick) Clock::shared().cancel(*tick);
-        tick.reset();
-    }
-
     void step(Date at) {
-        if (!tick) return;
-        // A delegate may pause or run the session again while it is told.
-        auto keep = shared_from_this();
         worldTime += at.timeIntervalSince(lastFrame);
         lastFrame = at;
 
@@ -105,12 +97,10 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
 
         if (reportedState != next.camera.trackingState) {
             reportedState = next.camera.trackingState;
-            if (auto d = delegate.lock()) d->sessionCameraDidChangeTrackingState(*session, next.camera);
+            tell([&](SessionDelegate& d) { d.sessionCameraDidChangeTrackingState(*session, next.camera); });
         }
-        if (!added.empty())
-            if (auto d = delegate.lock()) d->sessionDidAddAnchors(*session, added);
-        if (!updated.empty())
-            if (auto d = delegate.lock()) d->sessionDidUpdateAnchors(*session, updated);
+        if (!added.empty()) tell([&](SessionDelegate& d) { d.sessionDidAddAnchors(*session, added); });
+        if (!updated.empty()) tell([&](SessionDelegate& d) { d.sessionDidUpdateAnchors(*session, updated); });
     }
 };
 
@@ -119,7 +109,10 @@ Session::Session(ScriptedWorld world) : state_(std::make_shared<State>()) {
     state_->world = std::move(world);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    state_->session = nullptr;
+    state_->timer.stop();
+}
 
 const ScriptedWorld& Session::scriptedWorld() const { return state_->world; }
 
@@ -138,17 +131,15 @@ void Session::run(const WorldTrackingConfiguration& configuration, SessionRunOpt
         if (state.frame) state.frame->anchors.clear();
         std::weak_ptr<State> weak = state_;
         DispatchQueue::main()->async([weak, removed = std::move(removed)] {
-            auto s = weak.lock();
-            if (!s) return;
-            if (auto d = s->delegate.lock()) d->sessionDidRemoveAnchors(*s->session, removed);
+            if (auto s = weak.lock()) s->tell([&](SessionDelegate& d) { d.sessionDidRemoveAnchors(*s->session, removed); });
         });
     }
-    if (!state.tick) state.start();
+    if (!state.timer.isRunning()) state.start();
 }
 
-void Session::pause() { state_->stop(); }
+void Session::pause() { state_->timer.stop(); }
 
-bool Session::isRunning() const { return state_->tick.has_value(); }
+bool Session::isRunning() const { return state_->timer.isRunning(); }
 
 const WorldTrackingConfiguration& Session::configuration() const { return state_->configuration; }
 

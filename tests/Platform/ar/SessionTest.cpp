@@ -214,5 +214,33 @@ TEST_F(SessionTest, TheCameraPoseFollowsTheScriptOnTheClock) {
                                      1e-4f));
 }
 
+TEST_F(SessionTest, ADelegateMayDropTheSessionWhileItIsTold) {
+    class DroppingDelegate : public SessionDelegate {
+    public:
+        std::unique_ptr<Session> session;
+        int told = 0;
+        void sessionCameraDidChangeTrackingState(Session&, const Camera&) override {
+            ++told;
+            session.reset();
+        }
+        void sessionDidAddAnchors(Session&, const std::vector<PlaneAnchor>&) override { ++told; }
+    };
+    ScriptedWorld world;
+    world.addPlane(ScriptedPlane::floor({0, -1, 0}, 0, {{0, 1, 1}}));
+    auto dropping = std::make_shared<DroppingDelegate>();
+    dropping->session = std::make_unique<Session>(world);
+    dropping->session->setDelegate(dropping);
+    WorldTrackingConfiguration configuration;
+    configuration.planeDetection = PlaneDetection::horizontal();
+    dropping->session->run(configuration);
+
+    for (int i = 0; i < 3; ++i) {
+        advance(1.0 / 60);
+        while (RunLoop::main().drainOnce() > 0) {
+        }
+    }
+    EXPECT_EQ(dropping->told, 1) << "the floor of that frame is not told once the session is gone";
+}
+
 }  // namespace
 }  // namespace platform::ar
