@@ -16,7 +16,8 @@ Quaternion EstimatedSurface::orientation() const {
     Float3 n = normalize(normal);
     Float3 y{0, 1, 0};
     Float3 axis = cross(y, n);
-    if (length(axis) < 1e-6f) return n.y >= 0 ? Quaternion::identity() : Quaternion::fromAngleAxis(std::numbers::pi_v<float>, {1, 0, 0});
+    if (length(axis) < 1e-6f)
+        return n.y >= 0 ? Quaternion::identity() : Quaternion::fromAngleAxis(std::numbers::pi_v<float>, {1, 0, 0});
     return Quaternion::fromAngleAxis(std::atan2(length(axis), dot(y, n)), axis);
 }
 

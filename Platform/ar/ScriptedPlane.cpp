@@ -40,8 +40,9 @@ ScriptedPlane ScriptedPlane::floor(Float3 position, double appearsAt, std::vecto
 }
 
 ScriptedPlane ScriptedPlane::ceiling(Float3 position, double appearsAt, std::vector<ExtentKey> extentKeys) {
-    return scriptedPlaneAt(PlaneAnchor::Alignment::Horizontal, Quaternion::fromAngleAxis(std::numbers::pi_v<float>, {1, 0, 0}),
-                           position, appearsAt, std::move(extentKeys));
+    return scriptedPlaneAt(PlaneAnchor::Alignment::Horizontal,
+                           Quaternion::fromAngleAxis(std::numbers::pi_v<float>, {1, 0, 0}), position, appearsAt,
+                           std::move(extentKeys));
 }
 
 ScriptedPlane ScriptedPlane::wall(Float3 position, Float3 facing, double appearsAt, std::vector<ExtentKey> extentKeys) {

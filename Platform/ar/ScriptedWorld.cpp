@@ -33,7 +33,8 @@ Float4x4 ScriptedWorld::cameraTransform(double time) const {
     if (poseKeys_.empty()) return Float4x4::identity();
     auto pose = [](Float3 position, Quaternion rotation) { return Transform({1, 1, 1}, rotation, position).matrix(); };
     if (time <= poseKeys_.front().time) return pose(poseKeys_.front().position, poseKeys_.front().rotation);
-    auto next = std::find_if(poseKeys_.begin(), poseKeys_.end(), [time](const PoseKey& key) { return key.time >= time; });
+    auto next =
+        std::find_if(poseKeys_.begin(), poseKeys_.end(), [time](const PoseKey& key) { return key.time >= time; });
     if (next == poseKeys_.end()) return pose(poseKeys_.back().position, poseKeys_.back().rotation);
     const PoseKey& a = *(next - 1);
     const PoseKey& b = *next;

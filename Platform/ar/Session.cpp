@@ -77,7 +77,8 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
         for (std::size_t i = 0; i < planes.size(); ++i) {
             const ScriptedPlane& plane = planes[i];
             if (plane.appearsAt > worldTime || !detects(configuration, plane.alignment)) continue;
-            auto known = std::find_if(detected.begin(), detected.end(), [i](const Detected& d) { return d.plane == i; });
+            auto known =
+                std::find_if(detected.begin(), detected.end(), [i](const Detected& d) { return d.plane == i; });
             Float3 extent = plane.extentAt(worldTime);
             if (known == detected.end()) {
                 PlaneAnchor anchor;
@@ -131,7 +132,8 @@ void Session::run(const WorldTrackingConfiguration& configuration, SessionRunOpt
         if (state.frame) state.frame->anchors.clear();
         std::weak_ptr<State> weak = state_;
         DispatchQueue::main()->async([weak, removed = std::move(removed)] {
-            if (auto s = weak.lock()) s->tell([&](SessionDelegate& d) { d.sessionDidRemoveAnchors(*s->session, removed); });
+            if (auto s = weak.lock())
+                s->tell([&](SessionDelegate& d) { d.sessionDidRemoveAnchors(*s->session, removed); });
         });
     }
     if (!state.timer.isRunning()) state.start();
@@ -168,7 +170,9 @@ std::vector<RaycastResult> Session::raycast(const RaycastQuery& query) const {
             auto distance = distanceTo(surface.point, normalize(surface.normal));
             if (!distance) continue;
             Float3 at = query.origin + direction * *distance;
-            hits.push_back({*distance, {Float4x4::affine(surface.orientation().matrix(), at), query.target, query.targetAlignment, std::nullopt}});
+            hits.push_back({*distance,
+                            {Float4x4::affine(surface.orientation().matrix(), at), query.target, query.targetAlignment,
+                             std::nullopt}});
         }
     }
     for (const State::Detected& d : state_->detected) {
@@ -181,7 +185,8 @@ std::vector<RaycastResult> Session::raycast(const RaycastQuery& query) const {
             Float3 local = anchor.transform.affineInverse().transformPoint(at) - anchor.center;
             if (std::fabs(local.x) > anchor.extent.x / 2 || std::fabs(local.z) > anchor.extent.z / 2) continue;
         }
-        hits.push_back({*distance, {withTranslation(anchor.transform, at), query.target, query.targetAlignment, anchor}});
+        hits.push_back(
+            {*distance, {withTranslation(anchor.transform, at), query.target, query.targetAlignment, anchor}});
     }
     // Stable: at equal distances estimated surfaces come before detected planes.
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -36,7 +36,8 @@ protected:
     }
 
     const PlaneAnchor& anchor(std::size_t i) const { return session->currentFrame()->anchors[i]; }
-    std::vector<RaycastResult> cast(Float3 direction, RaycastTarget target, PlaneAlignment alignment = PlaneAlignment::Any) const {
+    std::vector<RaycastResult> cast(Float3 direction, RaycastTarget target,
+                                    PlaneAlignment alignment = PlaneAlignment::Any) const {
         return session->raycast({{0, 0, 0}, direction, target, alignment});
     }
 
@@ -117,9 +118,11 @@ TEST_F(RaycastTest, EstimatedPlanesAreTheAssumedSurfacesThenTheDetectedPlanesInf
     EXPECT_FALSE(sloped[0].anchor);
     EXPECT_TRUE(artest::near(sloped[0].worldTransform.translationPart(), {0, 0, -2}));
     EXPECT_TRUE(artest::near(sloped[0].worldTransform.columns[1].xyz(), normalize({0, 1, 1})));
-    EXPECT_TRUE(other.raycast({{0, 0, 0}, {0, 0, -1}, RaycastTarget::EstimatedPlane, PlaneAlignment::Horizontal}).empty())
+    EXPECT_TRUE(
+        other.raycast({{0, 0, 0}, {0, 0, -1}, RaycastTarget::EstimatedPlane, PlaneAlignment::Horizontal}).empty())
         << "a slope is neither horizontal nor vertical";
-    EXPECT_TRUE(other.raycast({{0, 0, 0}, {0, 0, -1}, RaycastTarget::ExistingPlaneInfinite, PlaneAlignment::Any}).empty());
+    EXPECT_TRUE(
+        other.raycast({{0, 0, 0}, {0, 0, -1}, RaycastTarget::ExistingPlaneInfinite, PlaneAlignment::Any}).empty());
 }
 
 TEST_F(RaycastTest, TheCeilingsResultTurnsItsYAxisDown) {
@@ -162,7 +165,8 @@ TEST_F(RaycastTest, AlignmentFiltersAndNearestFirst) {
             ASSERT_TRUE(results[i].anchor) << c.name;
             EXPECT_EQ(results[i].anchor->alignment, c.hits[i]) << c.name << " hit " << i;
             EXPECT_EQ(results[i].targetAlignment, c.alignment) << c.name;
-            EXPECT_NEAR(length(results[i].worldTransform.translationPart()), c.distances[i], 1e-3f) << c.name << " hit " << i;
+            EXPECT_NEAR(length(results[i].worldTransform.translationPart()), c.distances[i], 1e-3f)
+                << c.name << " hit " << i;
         }
     }
 }

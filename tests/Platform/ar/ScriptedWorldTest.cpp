@@ -55,7 +55,8 @@ TEST(ScriptedWorldTest, TrackingStateIsTheLastChangeAtOrBeforeTheTime) {
 TEST(ScriptedWorldTest, PlanesGrowBetweenExtentKeysAndFaceTheirWay) {
     ScriptedPlane floor = ScriptedPlane::floor({0, -1, 0}, 1, {{1, 0.5f, 1}, {3, 2.5f, 2}, {4, 2.5f, 3}});
     const std::pair<double, Float3> extents[] = {
-        {0, {0.5f, 0, 1}}, {1, {0.5f, 0, 1}}, {2, {1.5f, 0, 1.5f}}, {3, {2.5f, 0, 2}}, {3.5, {2.5f, 0, 2.5f}}, {8, {2.5f, 0, 3}},
+        {0, {0.5f, 0, 1}}, {1, {0.5f, 0, 1}},      {2, {1.5f, 0, 1.5f}},
+        {3, {2.5f, 0, 2}}, {3.5, {2.5f, 0, 2.5f}}, {8, {2.5f, 0, 3}},
     };
     for (const auto& [time, extent] : extents) EXPECT_TRUE(artest::near(floor.extentAt(time), extent)) << "at " << time;
     EXPECT_TRUE(artest::near(ScriptedPlane::floor({}, 0, {}).extentAt(1), {}));
@@ -70,7 +71,10 @@ TEST(ScriptedWorldTest, PlanesGrowBetweenExtentKeysAndFaceTheirWay) {
         {"floor", floor, PlaneAnchor::Alignment::Horizontal, {0, 1, 0}},
         {"ceiling", ScriptedPlane::ceiling({0, 2, 0}, 0, {}), PlaneAnchor::Alignment::Horizontal, {0, -1, 0}},
         {"wall ahead", ScriptedPlane::wall({0, 0, -2}, {0, 0, 1}, 0, {}), PlaneAnchor::Alignment::Vertical, {0, 0, 1}},
-        {"wall to the left", ScriptedPlane::wall({-2, 0, 0}, {1, 0, 0}, 0, {}), PlaneAnchor::Alignment::Vertical, {1, 0, 0}},
+        {"wall to the left",
+         ScriptedPlane::wall({-2, 0, 0}, {1, 0, 0}, 0, {}),
+         PlaneAnchor::Alignment::Vertical,
+         {1, 0, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.plane.alignment, c.alignment) << c.name;

@@ -210,8 +210,8 @@ TEST_F(SessionTest, TheCameraPoseFollowsTheScriptOnTheClock) {
     frames(session, 60);
     const Float4x4 camera = session.currentFrame()->camera.transform;
     EXPECT_TRUE(artest::near(camera.translationPart(), {1, 0, -2}, 1e-3f));
-    EXPECT_TRUE(artest::sameRotation(Quaternion::fromMatrix(camera), Quaternion::fromAngleAxis(artest::degrees(45), {0, 1, 0}),
-                                     1e-4f));
+    EXPECT_TRUE(artest::sameRotation(Quaternion::fromMatrix(camera),
+                                     Quaternion::fromAngleAxis(artest::degrees(45), {0, 1, 0}), 1e-4f));
 }
 
 TEST_F(SessionTest, ADelegateMayDropTheSessionWhileItIsTold) {
