@@ -4,8 +4,8 @@
 #include <map>
 
 #include "Platform/ar/AnchorEntity.hpp"
+#include "Platform/ar/internal/FrameTimer.hpp"
 #include "Platform/runtime/Clock.hpp"
-#include "Platform/runtime/DispatchQueue.hpp"
 
 namespace platform::ar {
 
@@ -14,32 +14,18 @@ namespace platform::ar {
 struct Scene::Frames : SceneUpdateSubscription::Owner, std::enable_shared_from_this<Scene::Frames> {
     std::map<std::uint64_t, std::shared_ptr<UpdateHandler>> handlers;
     std::uint64_t nextId = 1;
-    std::optional<Clock::Token> tick;
+    FrameTimer timer{FramesPerSecond};
     Date lastFrame;
 
-    ~Frames() override { stop(); }
-
     void start() {
-        Clock& clock = Clock::shared();
-        lastFrame = clock.now();
-        double interval = 1.0 / FramesPerSecond;
-        std::weak_ptr<Frames> weak = weak_from_this();
-        tick = clock.scheduleRepeating(lastFrame.addingTimeInterval(interval), interval, [weak] {
-            // On the clock's thread or inside an advance: read the frame's time now, run it on main.
-            Date at = Clock::shared().now();
-            DispatchQueue::main()->async([weak, at] {
-                if (auto frames = weak.lock()) frames->frame(at);
-            });
+        lastFrame = Clock::shared().now();
+        // Held for the frame: a handler may drop the scene.
+        timer.start([weak = weak_from_this()](Date at) {
+            if (auto frames = weak.lock()) frames->frame(at);
         });
     }
 
-    void stop() {
-        if (tick) Clock::shared().cancel(*tick);
-        tick.reset();
-    }
-
     void frame(Date at) {
-        if (!tick) return;
         double interval = at.timeIntervalSince(lastFrame);
         lastFrame = at;
         // A handler may cancel itself or another one.
@@ -50,7 +36,7 @@ struct Scene::Frames : SceneUpdateSubscription::Owner, std::enable_shared_from_t
 
     void unsubscribe(std::uint64_t id) override {
         handlers.erase(id);
-        if (handlers.empty()) stop();
+        if (handlers.empty()) timer.stop();
     }
 };
 
@@ -76,7 +62,7 @@ std::shared_ptr<Entity> Scene::findEntity(std::string_view name) const {
 std::shared_ptr<SceneUpdateSubscription> Scene::subscribeToUpdates(UpdateHandler handler) {
     std::uint64_t id = frames_->nextId++;
     frames_->handlers.emplace(id, std::make_shared<UpdateHandler>(std::move(handler)));
-    if (!frames_->tick) frames_->start();
+    if (!frames_->timer.isRunning()) frames_->start();
     return std::make_shared<SceneUpdateSubscription>(frames_, id);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// One hit of a raycast: where (the translation of the world transform, whose rotation is the
+// surface's: its Y axis the normal), what kind of target and alignment the query asked for, and
+// the plane anchor hit (none for an estimated surface). A plain value, any thread.
+
+#include <optional>
+
+#include "Platform/ar/Float4x4.hpp"
+#include "Platform/ar/PlaneAlignment.hpp"
+#include "Platform/ar/PlaneAnchor.hpp"
+#include "Platform/ar/RaycastTarget.hpp"
+
+namespace platform::ar {
+
+struct RaycastResult {
+    Float4x4 worldTransform;
+    RaycastTarget target = RaycastTarget::ExistingPlaneGeometry;
+    PlaneAlignment targetAlignment = PlaneAlignment::Any;
+    std::optional<PlaneAnchor> anchor;
+};
+
+}  // namespace platform::ar
