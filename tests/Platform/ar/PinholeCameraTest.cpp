@@ -12,7 +12,7 @@ namespace {
 
 using artest::degrees;
 
-// How far `point` lies from the line of the ray, and whether it lies ahead of the origin.
+// How far `point` lies from the line of the ray.
 float offRay(const Ray& ray, Float3 point) {
     Float3 along = point - ray.origin;
     return length(along - ray.direction * dot(along, ray.direction));
