@@ -25,6 +25,13 @@ public:
         if (it == components_.end()) return std::nullopt;
         return std::any_cast<const T&>(it->second);
     }
+    // Reads in place, for those that look at every entity's component each frame; valid until the
+    // component is set, removed or the store goes away.
+    template <class T>
+    const T* find() const {
+        auto it = components_.find(typeid(T));
+        return it == components_.end() ? nullptr : std::any_cast<T>(&it->second);
+    }
     // Replaces the component of that type, or adds it.
     template <class T>
     void set(T component) {

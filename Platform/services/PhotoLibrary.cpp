@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <utility>
 
@@ -32,9 +33,22 @@ struct PhotoLibraryIndexedAsset {
     bool labelSet = false;
 };
 
+// The folder as it stood just before a listing: while it stands the same, no name came or went.
+struct PhotoLibraryFolderStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+
+    bool operator==(const PhotoLibraryFolderStamp& o) const {
+        return device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
 struct PhotoLibrary::Entries {
     bool loaded = false;
     std::map<std::string, PhotoLibraryIndexedAsset> byIdentifier;
+    std::optional<PhotoLibraryFolderStamp> listed;
 };
 
 namespace {
@@ -101,6 +115,20 @@ void measure(const std::string& path, PhotoAsset& asset) {
             asset.pixelHeight = frame->height();
         }
     }
+}
+
+std::optional<PhotoLibraryFolderStamp> folderStamp(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+    return PhotoLibraryFolderStamp{info.st_dev, info.st_ino, info.st_mtim};
+}
+
+// A folder's modification time comes from a coarse clock, on some file systems in whole or even
+// seconds: a stamp this close to the listing could be shared by a change made just after it.
+bool stampOlderThanListing(const PhotoLibraryFolderStamp& stamp, const timespec& listedAt) {
+    constexpr long long marginNanoseconds = 3'000'000'000LL;
+    auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; };
+    return nanoseconds(stamp.modified) < nanoseconds(listedAt) - marginNanoseconds;
 }
 
 PhotoAsset newAsset(const std::string& file, PhotoAsset::MediaType type, Date created) {
@@ -224,6 +252,12 @@ PhotoLibraryChange PhotoLibrary::reconcileLocked() const {
             }
         }
     }
+    // Unchanged since a listing that can be trusted: the same names, so the same assets.
+    timespec listedAt{};
+    ::clock_gettime(CLOCK_REALTIME, &listedAt);
+    std::optional<PhotoLibraryFolderStamp> stamp = folderStamp(folder_);
+    if (stamp && entries_->listed == stamp) return {};
+    entries_->listed = stamp && stampOlderThanListing(*stamp, listedAt) ? stamp : std::nullopt;
     auto names = files.contentsOfDirectory(folder_).value_or(std::vector<std::string>{});
     std::sort(names.begin(), names.end());
     std::map<std::string, std::string> present;  // identifier -> file
@@ -261,14 +295,14 @@ PhotoLibraryChange PhotoLibrary::reconcileLocked() const {
     return change;
 }
 
-std::vector<PhotoAsset> PhotoLibrary::visibleLocked(Scope scope) const {
-    std::vector<PhotoAsset> found;
+std::vector<const PhotoAsset*> PhotoLibrary::visibleLocked(Scope scope) const {
+    std::vector<const PhotoAsset*> found;
     const auto status = readStatus();
     if (scope == Scope::Readable && !readAccess(status)) return found;
     const bool onlyLimited = scope == Scope::Readable && status == PhotoLibraryAuthorization::Status::Limited;
+    found.reserve(entries_->byIdentifier.size());
     for (const auto& [identifier, entry] : entries_->byIdentifier)
-        if (!onlyLimited || limited_.contains(identifier)) found.push_back(entry.asset);
-    std::sort(found.begin(), found.end(), [](const PhotoAsset& a, const PhotoAsset& b) { return a.filename < b.filename; });
+        if (!onlyLimited || limited_.contains(identifier)) found.push_back(&entry.asset);
     return found;
 }
 
@@ -296,25 +330,41 @@ std::vector<PhotoAsset> PhotoLibrary::fetchAssetsWithLocalIdentifiers(const std:
     return found;
 }
 
+namespace {
+
+// File names are unique in the folder, so ties of date fall back to the name order.
+bool fetchOrderLess(PhotoFetchOptions::Sort sort, const PhotoAsset& a, const PhotoAsset& b) {
+    if (sort == PhotoFetchOptions::Sort::CreationDateAscending && a.creationDate != b.creationDate)
+        return a.creationDate < b.creationDate;
+    if (sort == PhotoFetchOptions::Sort::CreationDateDescending && a.creationDate != b.creationDate)
+        return b.creationDate < a.creationDate;
+    return a.filename < b.filename;
+}
+
+}  // namespace
+
 std::vector<PhotoAsset> PhotoLibrary::fetchAssets(const PhotoFetchOptions& options) const {
     std::vector<PhotoAsset> found;
     PhotoLibraryChange change;
     {
         std::lock_guard lock(mutex_);
         change = reconcileLocked();
-        found = visibleLocked(Scope::Readable);
+        std::vector<const PhotoAsset*> chosen = visibleLocked(Scope::Readable);
+        if (options.mediaType)
+            std::erase_if(chosen, [&](const PhotoAsset* asset) { return asset->mediaType != *options.mediaType; });
+        auto less = [sort = options.sort](const PhotoAsset* a, const PhotoAsset* b) { return fetchOrderLess(sort, *a, *b); };
+        // A limit orders only the assets it keeps: the newest of thousands is one pass.
+        if (options.fetchLimit > 0 && chosen.size() > options.fetchLimit) {
+            auto kept = chosen.begin() + static_cast<std::ptrdiff_t>(options.fetchLimit);
+            std::partial_sort(chosen.begin(), kept, chosen.end(), less);
+            chosen.erase(kept, chosen.end());
+        } else {
+            std::sort(chosen.begin(), chosen.end(), less);
+        }
+        found.reserve(chosen.size());
+        for (const PhotoAsset* asset : chosen) found.push_back(*asset);
     }
     announce(std::move(change));
-    if (options.mediaType)
-        std::erase_if(found, [&](const PhotoAsset& asset) { return asset.mediaType != *options.mediaType; });
-    // Stable, so assets of one date keep the file-name order.
-    if (options.sort == PhotoFetchOptions::Sort::CreationDateAscending)
-        std::stable_sort(found.begin(), found.end(),
-                         [](const PhotoAsset& a, const PhotoAsset& b) { return a.creationDate < b.creationDate; });
-    else if (options.sort == PhotoFetchOptions::Sort::CreationDateDescending)
-        std::stable_sort(found.begin(), found.end(),
-                         [](const PhotoAsset& a, const PhotoAsset& b) { return b.creationDate < a.creationDate; });
-    if (options.fetchLimit > 0 && found.size() > options.fetchLimit) found.resize(options.fetchLimit);
     return found;
 }
 
@@ -326,7 +376,10 @@ std::vector<PhotoAsset> PhotoLibrary::fetchAssetsIgnoringAccess() const {
     {
         std::lock_guard lock(mutex_);
         change = reconcileLocked();
-        found = visibleLocked(Scope::All);
+        std::vector<const PhotoAsset*> chosen = visibleLocked(Scope::All);
+        std::sort(chosen.begin(), chosen.end(), [](const PhotoAsset* a, const PhotoAsset* b) { return a->filename < b->filename; });
+        found.reserve(chosen.size());
+        for (const PhotoAsset* asset : chosen) found.push_back(*asset);
     }
     announce(std::move(change));
     return found;

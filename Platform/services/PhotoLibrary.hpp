@@ -3,7 +3,9 @@
 // (".index.json", 0600) that keeps each asset's media type, creation date, pixel size, duration
 // and accessibility label. A file that appears in the folder behind the library's back joins at
 // the next fetch (dated by its birth or modification time); one that vanishes drops out; both are
-// told to the change observers. A damaged index is set aside and rebuilt from the files.
+// told to the change observers. A fetch lists the folder only when the folder's modification time
+// moved since the last listing, or that listing came within 3 s of it. A damaged index is set
+// aside and rebuilt from the files.
 //
 // Reading needs read-write access from PhotoLibraryAuthorization; with limited access a fetch
 // returns only the assets of the limited set (which the assets the app creates join). Changes
@@ -118,7 +120,8 @@ private:
 
     // Brings the index in line with the folder; the caller holds the mutex.
     PhotoLibraryChange reconcileLocked() const;
-    std::vector<PhotoAsset> visibleLocked(Scope scope) const;
+    // In no particular order; valid while the caller holds the mutex.
+    std::vector<const PhotoAsset*> visibleLocked(Scope scope) const;
     std::optional<PhotoAsset> findLocked(const std::string& identifier, Scope scope) const;
     std::optional<PhotoLibraryChange> commitLocked(const PhotoChangeRequest& request, Error* error);
     bool writeIndexLocked(Error* error) const;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -371,6 +374,59 @@ TEST_F(PhotoLibraryTest, ADamagedIndexIsRebuiltFromTheFilesWithoutLosingOne) {
         EXPECT_EQ(modeOf(indexPath), 0600u);
         settle();
         EXPECT_TRUE(recorder->taken().empty()) << "a rebuild is no change to the library";
+    }
+}
+
+TEST_F(PhotoLibraryTest, AssetsOfOneDateComeInFileNameOrderWithOrWithoutALimit) {
+    const std::string old = addPhoto(8, 8, 10);
+    std::vector<std::string> sameTime{addPhoto(8, 8, 50), addPhoto(8, 8, 50), addPhoto(8, 8, 50)};
+    std::sort(sameTime.begin(), sameTime.end());  // identifiers follow the file stems
+    struct Case {
+        const char* name;
+        PhotoFetchOptions options;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the newest", {Type::Image, Sort::CreationDateDescending, 1}, {sameTime[0]}},
+        {"the two newest", {Type::Image, Sort::CreationDateDescending, 2}, {sameTime[0], sameTime[1]}},
+        {"newest first", {std::nullopt, Sort::CreationDateDescending, 0}, {sameTime[0], sameTime[1], sameTime[2], old}},
+        {"the oldest", {Type::Image, Sort::CreationDateAscending, 1}, {old}},
+        {"oldest first, three", {Type::Image, Sort::CreationDateAscending, 3}, {old, sameTime[0], sameTime[1]}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(identifiers(library().fetchAssets(c.options)), c.expected) << c.name;
+}
+
+// The folder's time tells whether names came or went since a listing; a time too close to that
+// listing tells nothing, since a change just after it may carry the same coarse time.
+TEST_F(PhotoLibraryTest, FilesBehindItsBackAreFoundWhateverTheFolderTimeSays) {
+    (void)addPhoto(8, 8, 10);
+    auto setFolderTime = [&](std::time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+    };
+    const std::time_t now = std::time(nullptr);
+    struct Case {
+        const char* name;
+        std::time_t folderTime;
+        const char* added;
+        const char* removed;
+        // The change leaves the folder's time as it was, as a coarse clock may.
+        bool sameTimeAfterChange;
+        std::size_t count;
+    } cases[] = {
+        {"an hour-old folder, a file added", now - 3600, "behind 1.png", nullptr, false, 2},
+        {"a folder changed a second before the listing, a file added", now - 1, "behind 2.png", nullptr, true, 3},
+        {"the same, a file removed", now - 1, nullptr, "behind 1.png", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setFolderTime(c.folderTime);
+        (void)library().fetchAllAssets();
+        (void)library().fetchAllAssets();
+        if (c.added) writeBehindBack(c.added, pngOf(4, 4));
+        if (c.removed) std::filesystem::remove(folder + "/" + c.removed);
+        if (c.sameTimeAfterChange) setFolderTime(c.folderTime);
+        EXPECT_EQ(library().fetchAllAssets().size(), c.count);
     }
 }
 
