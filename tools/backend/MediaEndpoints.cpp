@@ -65,10 +65,10 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
 // the header is not one range of those forms or the range is not satisfiable.
 std::optional<std::pair<std::size_t, std::size_t>> byteRange(const std::string& header, std::size_t size) {
     if (!header.starts_with("bytes=") || header.find(',') != std::string::npos || size == 0) return std::nullopt;
-    std::string spec = header.substr(6);
-    auto dash = spec.find('-');
+    std::string bounds = header.substr(6);
+    auto dash = bounds.find('-');
     if (dash == std::string::npos) return std::nullopt;
-    std::string from = spec.substr(0, dash), to = spec.substr(dash + 1);
+    std::string from = bounds.substr(0, dash), to = bounds.substr(dash + 1);
     auto number = [](const std::string& text) -> std::optional<std::size_t> {
         if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
             return std::nullopt;

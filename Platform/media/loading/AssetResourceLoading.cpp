@@ -23,15 +23,15 @@ ByteRange rangeOfRequest(const URLRequest& request) {
     ByteRange range;
     auto header = request.valueForHTTPHeaderField("Range");
     if (!header || header->rfind("bytes=", 0) != 0) return range;
-    std::string spec = header->substr(6);
-    std::size_t dash = spec.find('-');
-    if (dash == std::string::npos || dash == 0 || spec.find(',') != std::string::npos) return range;
+    std::string bounds = header->substr(6);
+    std::size_t dash = bounds.find('-');
+    if (dash == std::string::npos || dash == 0 || bounds.find(',') != std::string::npos) return range;
     try {
         std::size_t used = 0;
-        long long first = std::stoll(spec.substr(0, dash), &used);
+        long long first = std::stoll(bounds.substr(0, dash), &used);
         if (used != dash || first < 0) return range;
         range.offset = first;
-        std::string last = spec.substr(dash + 1);
+        std::string last = bounds.substr(dash + 1);
         if (last.empty()) return range;
         long long end = std::stoll(last, &used);
         if (used != last.size() || end < first) return ByteRange{};

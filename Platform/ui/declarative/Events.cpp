@@ -70,7 +70,7 @@ public:
     const void* kind() const override { return kindTag<ReceiveData>(); }
     std::unique_ptr<Element> makeElement() const override;
     Node content;
-    ReceiveSpec spec;
+    ReceiveBinding binding;
 };
 
 class ReceiveElement final : public SingleChildElement {
@@ -83,14 +83,14 @@ public:
 private:
     void apply(const Node& node) override {
         const auto& data = dataOf<ReceiveData>(node);
-        action_ = data.spec.action;
-        if (!subscription_ || source_ != data.spec.source) {
-            source_ = data.spec.source;
+        action_ = data.binding.action;
+        if (!subscription_ || source_ != data.binding.source) {
+            source_ = data.binding.source;
             subscription_.reset();
             std::weak_ptr<ElementToken> weak = token();
             auto subscribing = std::make_shared<bool>(true);
             Graph* graph = context_.graph;
-            subscription_ = data.spec.subscribe([weak, subscribing, graph](std::any value) {
+            subscription_ = data.binding.subscribe([weak, subscribing, graph](std::any value) {
                 auto run = [weak, value] {
                     if (auto held = weak.lock(); held && held->element)
                         static_cast<ReceiveElement*>(held->element)->action_(value);
@@ -248,9 +248,9 @@ Node Node::onDisappear(std::function<void()> action) const {
     return detail::wrap(*this, std::move(data));
 }
 
-Node Node::receiveNode(detail::ReceiveSpec spec) const {
+Node Node::receiveNode(detail::ReceiveBinding binding) const {
     auto data = std::make_shared<detail::ReceiveData>();
-    data->spec = std::move(spec);
+    data->binding = std::move(binding);
     return detail::wrap(*this, std::move(data));
 }
 
@@ -281,7 +281,7 @@ Node Node::navigationTitle(std::string title) const {
 
 Node Node::trailingBarButton(std::string title, std::function<void()> action, bool bold, std::optional<Color> tint) const {
     return preference<detail::TrailingBarButtonKey>(
-        std::optional<detail::BarButtonSpec>(detail::BarButtonSpec{std::move(title), std::move(action), bold, tint}));
+        std::optional<detail::BarButtonPreference>(detail::BarButtonPreference{std::move(title), std::move(action), bold, tint}));
 }
 
 }  // namespace platform::declarative

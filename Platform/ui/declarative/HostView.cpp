@@ -142,7 +142,7 @@ void HostView::applyBarPreferences() {
     auto title = std::any_cast<std::optional<std::string>>(detail::combinedPreference(*root, detail::navigationTitleKey()));
     if (title && title != shownTitle_) controller->setTitle(*title);
     shownTitle_ = title;
-    auto button = std::any_cast<std::optional<detail::BarButtonSpec>>(detail::combinedPreference(*root, detail::trailingBarButtonKey()));
+    auto button = std::any_cast<std::optional<detail::BarButtonPreference>>(detail::combinedPreference(*root, detail::trailingBarButtonKey()));
     auto item = controller->navigationItem();
     if (!button) {
         if (!shownButton_.empty()) item->setRightBarButtonItems({});

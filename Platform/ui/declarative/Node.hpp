@@ -63,7 +63,7 @@ struct PreferenceKeyInfo {
     std::function<bool(const std::any& a, const std::any& b)> equal;
 };
 
-struct ReceiveSpec {
+struct ReceiveBinding {
     const void* source = nullptr;
     std::function<void(const std::any& value)> action;
     // Subscribes; `deliver` takes each value (the current one first).
@@ -176,7 +176,7 @@ public:
 private:
     Node preferenceNode(const detail::PreferenceKeyInfo& key, std::any value) const;
     Node preferenceObserver(const detail::PreferenceKeyInfo& key, std::function<void(const std::any&)> action) const;
-    Node receiveNode(detail::ReceiveSpec spec) const;
+    Node receiveNode(detail::ReceiveBinding binding) const;
     std::shared_ptr<const NodeData> data_;
     std::optional<NodeId> id_;
 };
@@ -255,14 +255,14 @@ Node Node::onPreferenceChange(std::function<void(const typename K::Value& value)
 
 template <class T>
 Node Node::onReceive(ObservableValue<T>& source, std::function<void(const T& value)> action) const {
-    detail::ReceiveSpec spec;
-    spec.source = &source;
-    spec.action = [action = std::move(action)](const std::any& value) { action(std::any_cast<const T&>(value)); };
-    spec.subscribe = [&source](std::function<void(std::any)> deliver) -> std::shared_ptr<void> {
+    detail::ReceiveBinding binding;
+    binding.source = &source;
+    binding.action = [action = std::move(action)](const std::any& value) { action(std::any_cast<const T&>(value)); };
+    binding.subscribe = [&source](std::function<void(std::any)> deliver) -> std::shared_ptr<void> {
         return std::make_shared<typename ObservableValue<T>::Subscription>(
             source.subscribe([deliver = std::move(deliver)](const T& value) { deliver(std::any(value)); }));
     };
-    return receiveNode(std::move(spec));
+    return receiveNode(std::move(binding));
 }
 
 }  // namespace platform::declarative

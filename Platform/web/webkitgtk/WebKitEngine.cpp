@@ -226,7 +226,9 @@ private:
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
     static void onBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
-    static void onNotify(GObject*, GParamSpec*, gpointer);
+    // The property's description, the signal's second argument, is not read: one handler each.
+    static void onTitle(GObject*, gpointer, gpointer);
+    static void onProgress(GObject*, gpointer, gpointer);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
@@ -445,8 +447,8 @@ WebKitView::WebKitView(WebKitEngineImpl& engine, std::shared_ptr<WebEngineClient
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
-    g_signal_connect(view_, "notify::title", G_CALLBACK(onNotify), this);
-    g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(onNotify), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(onTitle), this);
+    g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
@@ -976,17 +978,18 @@ void WebKitView::handleBridge(const Value& record) {
     }
 }
 
-void WebKitView::onNotify(GObject*, GParamSpec* spec, gpointer data) {
+void WebKitView::onTitle(GObject*, gpointer, gpointer data) {
     requireEngineThread("notify");
     auto* self = static_cast<WebKitView*>(data);
-    std::string_view name = g_param_spec_get_name(spec);
-    if (name == "title") {
-        const char* title = webkit_web_view_get_title(self->view_);
-        self->client_->titleChanged(title ? title : "");
-    } else if (self->running_) {
-        // Progress before our start event is the starting load's: it follows the start.
-        self->client_->progressChanged(webkit_web_view_get_estimated_load_progress(self->view_));
-    }
+    const char* title = webkit_web_view_get_title(self->view_);
+    self->client_->titleChanged(title ? title : "");
+}
+
+void WebKitView::onProgress(GObject*, gpointer, gpointer data) {
+    requireEngineThread("notify");
+    auto* self = static_cast<WebKitView*>(data);
+    // Progress before our start event is the starting load's: it follows the start.
+    if (self->running_) self->client_->progressChanged(webkit_web_view_get_estimated_load_progress(self->view_));
 }
 
 gboolean WebKitView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {

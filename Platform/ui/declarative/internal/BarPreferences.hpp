@@ -23,19 +23,19 @@ struct NavigationTitleKey {
     }
 };
 
-struct BarButtonSpec {
+struct BarButtonPreference {
     std::string title;
     std::function<void()> action;
     bool bold = false;
     std::optional<Color> tint;
     // Equal when they show the same; the action is taken anew each time.
-    bool operator==(const BarButtonSpec& other) const {
+    bool operator==(const BarButtonPreference& other) const {
         return title == other.title && bold == other.bold && tint == other.tint;
     }
 };
 
 struct TrailingBarButtonKey {
-    using Value = std::optional<BarButtonSpec>;
+    using Value = std::optional<BarButtonPreference>;
     static Value defaultValue() { return std::nullopt; }
     static void reduce(Value& value, const Value& next) {
         if (!value) value = next;
