@@ -1,6 +1,5 @@
 #include "Platform/ui/controllers/TabBarItem.hpp"
 
-#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/images/Image.hpp"
 
 namespace platform {
@@ -9,8 +8,6 @@ TabBarItem::TabBarItem() : TabBarItem("", nullptr) {}
 
 TabBarItem::TabBarItem(std::string title, std::shared_ptr<Image> image, int tag)
     : title_(std::move(title)), image_(std::move(image)), tag_(tag) {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("TabBarItem")) registry.registerClass("TabBarItem", "BarItem");
 }
 
 void TabBarItem::setTitle(std::string title) {

@@ -3,11 +3,10 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/declarative/HostView.hpp"
 #include "Platform/ui/declarative/internal/ChildControllers.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform::declarative {
 
-HostingController::HostingController(Node root) : root_(std::move(root)) { detail::ensureHostingClassRegistered(); }
+HostingController::HostingController(Node root) : root_(std::move(root)) {}
 
 HostingController::~HostingController() = default;
 
@@ -42,14 +41,5 @@ void HostingController::dismissFromContent() {
     }
     if (auto presenting = presentingViewController()) presenting->dismiss(true);
 }
-
-namespace detail {
-
-void ensureHostingClassRegistered() {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("HostingScreen")) registry.registerClass("HostingScreen", "Screen");
-}
-
-}  // namespace detail
 
 }  // namespace platform::declarative

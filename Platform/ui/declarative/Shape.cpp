@@ -7,7 +7,6 @@
 #include "Platform/ui/declarative/Node.hpp"
 #include "Platform/ui/declarative/internal/Elements.hpp"
 #include "Platform/ui/declarative/internal/ShapeView.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform::declarative {
 
@@ -69,8 +68,6 @@ Path Shape::path(const Rect& frame) const {
 namespace detail {
 
 ShapeView::ShapeView() {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("Shape")) registry.registerClass("Shape", "View");
     setUserInteractionEnabled(false);
 }
 

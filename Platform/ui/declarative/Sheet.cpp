@@ -25,7 +25,6 @@ public:
 // The presented controller: its view shows the sheet's content, a part of the presenter's tree.
 class SheetController final : public ViewController {
 public:
-    SheetController() { ensureHostingClassRegistered(); }
     std::string_view className() const override { return "HostingScreen"; }
     void loadView() override { setView(std::make_shared<HostView>()); }
     void viewDidDisappear(bool animated) override {

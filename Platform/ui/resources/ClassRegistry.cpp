@@ -80,6 +80,7 @@ constexpr std::pair<const char*, const char*> toolkitClasses[] = {
     {"ListEditingControl", "View"},
     {"SwipeActionsView", "View"},
     {"SectionIndexView", "View"},
+    {"SearchDimmingView", "View"},
     {"PickerWheelColumn", "ScrollView"},
     {"Shape", "View"},
     {"AlertDialogAction", "Object"},

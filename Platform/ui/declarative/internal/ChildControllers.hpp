@@ -15,7 +15,4 @@ void attachChild(const std::shared_ptr<ViewController>& host, const std::shared_
 // Takes it out: disappearance when it was on screen, its view out of the tree, out of its parent.
 void detachChild(const std::shared_ptr<ViewController>& child);
 
-// The class name of hosting controllers ("HostingScreen", a "Screen"), registered once.
-void ensureHostingClassRegistered();
-
 }  // namespace platform::declarative::detail

@@ -3,20 +3,10 @@
 #include "Platform/ui/lists/controllers/GridViewController.hpp"
 #include "Platform/ui/lists/controllers/ListViewController.hpp"
 #include "Platform/ui/lists/refresh/RefreshControl.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform {
 
-namespace {
-
-void registerControllerName(const char* name) {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains(name)) registry.registerClass(name, "Screen");
-}
-
-}  // namespace
-
-ListViewController::ListViewController(ListView::Style style) : style_(style) { registerControllerName("ListScreen"); }
+ListViewController::ListViewController(ListView::Style style) : style_(style) {}
 
 ListViewController::~ListViewController() = default;
 
@@ -59,9 +49,7 @@ void ListViewController::viewWillAppear(bool animated) {
     for (auto& path : list->indexPathsForSelectedRows()) list->deselectRow(path, animated);
 }
 
-GridViewController::GridViewController(std::shared_ptr<GridLayout> layout) : layout_(std::move(layout)) {
-    registerControllerName("GridScreen");
-}
+GridViewController::GridViewController(std::shared_ptr<GridLayout> layout) : layout_(std::move(layout)) {}
 
 GridViewController::~GridViewController() = default;
 

@@ -3,13 +3,10 @@
 #include "Platform/ui/lists/core/ListBase.hpp"
 #include "Platform/ui/lists/core/ReusableView.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform {
 
 GridLayout::GridLayout() {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("GridLayout")) registry.registerClass("GridLayout", "Object");
 }
 
 GridLayout::~GridLayout() = default;

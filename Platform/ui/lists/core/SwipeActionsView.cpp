@@ -9,7 +9,6 @@
 #include "Platform/ui/core/Touch.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/lists/core/ListBase.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/Font.hpp"
 
@@ -19,11 +18,6 @@ namespace {
 
 constexpr double buttonPadding = 15;
 constexpr double minimumButtonWidth = 74;
-
-void registerSwipeClasses() {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("SwipeActionsView")) registry.registerClass("SwipeActionsView", "View");
-}
 
 }  // namespace
 
@@ -89,7 +83,6 @@ SwipeActionsView::SwipeActionsView(ListBase& list, IndexPath path, SwipeEdge edg
       path_(path),
       edge_(edge),
       configuration_(std::move(configuration)) {
-    registerSwipeClasses();
     setClipsToBounds(true);
     for (std::size_t i = 0; i < configuration_->actions.size(); ++i) {
         auto button = std::make_shared<SwipeActionButton>(configuration_->actions[i], i);

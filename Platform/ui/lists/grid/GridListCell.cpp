@@ -8,7 +8,6 @@
 #include "Platform/ui/geometry/Path.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/lists/layouts/ListLayoutAttributes.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 
 namespace platform {
@@ -71,8 +70,6 @@ private:
 }  // namespace
 
 GridListCell::GridListCell() {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("GridListCell")) registry.registerClass("GridListCell", "GridCell");
     separator_ = std::make_shared<View>();
     separator_->setBackgroundColor(SystemColor::separator());
     separator_->setUserInteractionEnabled(false);

@@ -8,7 +8,6 @@
 #include "Platform/ui/lists/core/ReusableView.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/layouts/ListLayoutAttributes.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform {
 
@@ -124,15 +123,11 @@ struct CompositionalLayout::Placer {
 
 CompositionalLayout::CompositionalLayout(LayoutSection section, CompositionalConfiguration configuration)
     : section_(std::move(section)), configuration_(configuration) {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("CompositionalLayout")) registry.registerClass("CompositionalLayout", "GridLayout");
     registerDecorationView<ListCardView>(ListCardKind);
 }
 
 CompositionalLayout::CompositionalLayout(SectionProvider provider, CompositionalConfiguration configuration)
     : provider_(std::move(provider)), configuration_(configuration) {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("CompositionalLayout")) registry.registerClass("CompositionalLayout", "GridLayout");
     registerDecorationView<ListCardView>(ListCardKind);
 }
 

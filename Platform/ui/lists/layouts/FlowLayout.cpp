@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Platform/ui/lists/grid/GridView.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform {
 
@@ -28,8 +27,6 @@ struct FlowAxes {
 }  // namespace
 
 FlowLayout::FlowLayout() {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("FlowLayout")) registry.registerClass("FlowLayout", "GridLayout");
 }
 
 void FlowLayout::setScrollDirection(ScrollDirection direction) { direction_ = direction, invalidateLayout(); }

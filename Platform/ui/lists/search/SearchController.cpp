@@ -12,7 +12,6 @@
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/ViewAnimationContext.hpp"
 #include "Platform/ui/lists/core/ListBase.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform {
 
@@ -24,8 +23,6 @@ constexpr double fieldHeight = 56;
 class SearchDimmingView : public View {
 public:
     explicit SearchDimmingView(std::function<void()> tapped) : tapped_(std::move(tapped)) {
-        auto& registry = ClassRegistry::shared();
-        if (!registry.contains("SearchDimmingView")) registry.registerClass("SearchDimmingView", "View");
         setBackgroundColor(Color{0, 0, 0, 0.25});
     }
     std::string_view className() const override { return "SearchDimmingView"; }

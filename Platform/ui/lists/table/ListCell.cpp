@@ -12,7 +12,6 @@
 #include "Platform/ui/geometry/Path.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/Font.hpp"
 
@@ -120,8 +119,6 @@ private:
 class ListEditingControl : public View {
 public:
     ListEditingControl() {
-        auto& registry = ClassRegistry::shared();
-        if (!registry.contains("ListEditingControl")) registry.registerClass("ListEditingControl", "View");
         setBackgroundColor(Color::clear());
     }
     std::string_view className() const override { return "ListEditingControl"; }

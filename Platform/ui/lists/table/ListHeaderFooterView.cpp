@@ -5,15 +5,12 @@
 
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/Font.hpp"
 
 namespace platform {
 
 ListHeaderFooterView::ListHeaderFooterView() {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("ListHeaderFooterView")) registry.registerClass("ListHeaderFooterView", "ReusableView");
     content_ = std::make_shared<View>(bounds());
     addSubview(content_);
     applyAppearance();

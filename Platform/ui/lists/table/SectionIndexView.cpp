@@ -5,15 +5,12 @@
 
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Touch.hpp"
-#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/Font.hpp"
 
 namespace platform {
 
 SectionIndexView::SectionIndexView() {
-    auto& registry = ClassRegistry::shared();
-    if (!registry.contains("SectionIndexView")) registry.registerClass("SectionIndexView", "View");
     setBackgroundColor(Color::clear());
 }
 
