@@ -32,15 +32,6 @@ using ui_detail::barTextWidth;
 Font titleFont() { return Font::systemFont(17, FontWeight::Semibold); }
 Font largeTitleFont() { return Font::systemFont(34, FontWeight::Bold); }
 
-TextLayout layoutOf(const std::string& text, const Font& font, std::optional<Color> color = {}) {
-    TextAttributes attributes;
-    attributes.font = font;
-    attributes.foregroundColor = color;
-    TextLayoutOptions options;
-    options.maximumLines = 1;
-    return TextLayout(AttributedString(text, attributes), options);
-}
-
 ui_detail::AppWideTint& navigationBarsTint() {
     static auto* tint = new ui_detail::AppWideTint;
     return *tint;
@@ -208,7 +199,7 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
     if (!top) return;
     std::string title = top->title().value_or("");
     if (showsLargeTitle()) {
-        auto layout = layoutOf(title, largeTitleFont(), SystemColor::label());
+        auto layout = ui_detail::barTextLayout(title, largeTitleFont(), SystemColor::label());
         context.drawTextLayout(layout, {largeTitleInset, DefaultHeight + (LargeTitleHeight - DefaultHeight - layout.size().height) / 2});
     } else if (!top->titleView() && !title.empty()) {
         ui_detail::drawBarText(context, title, titleFont(), SystemColor::label(), {0, 0, b.width(), DefaultHeight});

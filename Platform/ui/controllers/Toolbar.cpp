@@ -1,6 +1,7 @@
 #include "Platform/ui/controllers/Toolbar.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
@@ -53,17 +54,24 @@ std::vector<Toolbar::Slot> Toolbar::slots() const {
     double row = itemRowHeight();
     EdgeInsets safe = safeAreaInsets();
     double left = EdgeMargin + safe.left, right = bounds().width() - EdgeMargin - safe.right;
+    // Each item measured once (a title is laid out); flexible spaces share what is left.
+    std::vector<std::optional<double>> widths;
+    widths.reserve(items_.size());
     double fixed = 0;
     int flexible = 0;
     for (auto& item : items_) {
-        if (item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace) ++flexible;
-        else fixed += ui_detail::barItemWidth(*item);
+        if (item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace) {
+            widths.emplace_back();
+            ++flexible;
+        } else {
+            fixed += widths.emplace_back(ui_detail::barItemWidth(*item)).value();
+        }
     }
     double share = flexible ? std::max(0.0, right - left - fixed) / flexible : 0;
     double x = left;
-    for (auto& item : items_) {
-        double width = item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace ? share : ui_detail::barItemWidth(*item);
-        slots.push_back({item, {x, 0, width, row}});
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        double width = widths[i].value_or(share);
+        slots.push_back({items_[i], {x, 0, width, row}});
         x += width;
     }
     return slots;

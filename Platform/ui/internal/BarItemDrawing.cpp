@@ -11,9 +11,7 @@
 
 namespace platform::ui_detail {
 
-namespace {
-
-TextLayout layoutOf(const std::string& text, const Font& font, std::optional<Color> color = {}) {
+TextLayout barTextLayout(const std::string& text, const Font& font, std::optional<Color> color) {
     TextAttributes attributes;
     attributes.font = font;
     attributes.foregroundColor = color;
@@ -21,8 +19,6 @@ TextLayout layoutOf(const std::string& text, const Font& font, std::optional<Col
     options.maximumLines = 1;
     return TextLayout(AttributedString(text, attributes), options);
 }
-
-}  // namespace
 
 Font barItemFont(bool done) { return Font::systemFont(17, done ? FontWeight::Semibold : FontWeight::Regular); }
 
@@ -32,7 +28,7 @@ std::string barItemTitle(const BarButtonItem& item) {
     return {};
 }
 
-double barTextWidth(const std::string& text, const Font& font) { return layoutOf(text, font).size().width; }
+double barTextWidth(const std::string& text, const Font& font) { return barTextLayout(text, font).size().width; }
 
 double barItemWidth(const BarButtonItem& item) {
     if (item.systemItem() != BarButtonItem::SystemItem::None || item.customView()) return item.width();
@@ -41,7 +37,7 @@ double barItemWidth(const BarButtonItem& item) {
 }
 
 void drawBarText(GraphicsContext& context, const std::string& text, const Font& font, const Color& color, const Rect& slot) {
-    auto layout = layoutOf(text, font, color);
+    auto layout = barTextLayout(text, font, color);
     Size size = layout.size();
     context.drawTextLayout(layout, {slot.midX() - size.width / 2, slot.midY() - size.height / 2});
 }

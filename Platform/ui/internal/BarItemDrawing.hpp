@@ -14,6 +14,7 @@ namespace platform {
 
 class BarButtonItem;
 class GraphicsContext;
+class TextLayout;
 
 namespace ui_detail {
 
@@ -23,6 +24,8 @@ constexpr double BarImageItemWidth = 30;
 Font barItemFont(bool done);
 // Its title, else its accessibility label.
 std::string barItemTitle(const BarButtonItem& item);
+// One line of bar text in the font (and colour, where given).
+TextLayout barTextLayout(const std::string& text, const Font& font, std::optional<Color> color = {});
 double barTextWidth(const std::string& text, const Font& font);
 // A space's or custom view's own width; an image's slot; a title with padding.
 double barItemWidth(const BarButtonItem& item);
