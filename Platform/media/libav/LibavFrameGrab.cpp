@@ -19,6 +19,7 @@ extern "C" {
 #include "Platform/foundation/URL.hpp"
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/hls/HLSMasterPlaylist.hpp"
+#include "Platform/media/internal/LibavTime.hpp"
 #include "Platform/ui/images/Image.hpp"
 
 namespace platform::media_detail {
@@ -120,8 +121,6 @@ std::optional<std::string> firstVariantOf(const std::string& source, Error* erro
     }
     return resolved->isFileURL() ? resolved->path() : resolved->absoluteString();
 }
-
-MediaTime ticksAsTime(std::int64_t ticks, AVRational base) { return MediaTime::make(ticks * base.num, base.den); }
 
 // Clockwise quarter turns the display matrix asks for.
 int quarterTurnsOf(const AVStream* stream) {
@@ -231,7 +230,7 @@ std::optional<GrabbedFrame> grabFrame(const FrameRequest& request, Error* error)
     // True once the frame is chosen: the first inside the tolerances, or the one showing at t.
     auto consider = [&](AVFrame* frame) {
         const std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        const MediaTime time = ticksAsTime(pts == AV_NOPTS_VALUE ? 0 : pts - start, base);
+        const MediaTime time = timeFromTicks(pts == AV_NOPTS_VALUE ? 0 : pts - start, base);
         const bool inside = time >= low && time <= high;
         if (!inside && time > t && haveKept) return chosen = true;
         av_frame_unref(frames.kept);

@@ -1,4 +1,3 @@
-#include "Platform/media/internal/WideInt.hpp"
 #include "Platform/media/internal/LibavProbe.hpp"
 
 extern "C" {
@@ -11,6 +10,7 @@ extern "C" {
 
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/internal/LanguageCodes.hpp"
+#include "Platform/media/internal/LibavTime.hpp"
 
 namespace platform::media_detail {
 
@@ -19,12 +19,6 @@ namespace {
 struct InputCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
-
-MediaTime streamTime(std::int64_t ticks, AVRational base) {
-    media_detail::WideInt value = static_cast<media_detail::WideInt>(ticks) * base.num;
-    if (base.den > 0 && value <= INT64_MAX && value >= INT64_MIN) return MediaTime::make(static_cast<std::int64_t>(value), base.den);
-    return MediaTime::fromSeconds(static_cast<double>(ticks) * av_q2d(base), 1000000000);
-}
 
 std::size_t utf8Offset(const std::string& text, std::size_t characters) {
     std::size_t bytes = 0;
@@ -93,7 +87,7 @@ std::optional<ProbedFile> probeMediaFile(const std::string& path, Error* error) 
 
     ProbedFile probed;
     auto& d = probed.description;
-    d.duration = input->duration > 0 ? streamTime(input->duration, AVRational{1, AV_TIME_BASE}) : MediaTime::indefinite();
+    d.duration = input->duration > 0 ? timeFromTicks(input->duration, AVRational{1, AV_TIME_BASE}) : MediaTime::indefinite();
     if (auto title = tagOf(input->metadata, "title")) d.commonMetadata.set("title", *title);
     std::map<int, std::string> optionOfStream;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
@@ -141,8 +135,8 @@ std::optional<ProbedFile> probeMediaFile(const std::string& path, Error* error) 
             auto it = optionOfStream.find(packet->stream_index);
             if (it != optionOfStream.end() && packet->pts != AV_NOPTS_VALUE) {
                 AVRational base = input->streams[packet->stream_index]->time_base;
-                MediaTime start = streamTime(packet->pts, base);
-                MediaTime end = streamTime(packet->pts + packet->duration, base);
+                MediaTime start = timeFromTicks(packet->pts, base);
+                MediaTime end = timeFromTicks(packet->pts + packet->duration, base);
                 std::optional<MediaCue> cue;
                 if (input->streams[packet->stream_index]->codecpar->codec_id == AV_CODEC_ID_MOV_TEXT)
                     cue = cueFromTimedTextSample(packet->data, packet->size, start, end);
