@@ -19,6 +19,7 @@
 #include "Platform/runtime/Log.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
+#include "Platform/ui/drawing/internal/CairoContext.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/web/JavaScriptText.hpp"
 #include "Platform/web/ScriptValue.hpp"
@@ -135,25 +136,8 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, const WebEngin
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(own);
-    int stride = cairo_image_surface_get_stride(own);
-    const unsigned char* data = cairo_image_surface_get_data(own);
     std::shared_ptr<Image> image;
-    if (data && cairo_surface_status(own) == CAIRO_STATUS_SUCCESS) {
-        Data rgba(static_cast<std::size_t>(width) * height * 4);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned char* p = data + y * stride + x * 4;  // premultiplied BGRA
-                unsigned a = p[3];
-                auto un = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
-                auto* q = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-                q[0] = static_cast<std::uint8_t>(un(p[2]));
-                q[1] = static_cast<std::uint8_t>(un(p[1]));
-                q[2] = static_cast<std::uint8_t>(un(p[0]));
-                q[3] = static_cast<std::uint8_t>(a);
-            }
-        image = Image::withPixels(width, height, std::move(rgba));
-    }
+    if (cairo_surface_status(own) == CAIRO_STATUS_SUCCESS) image = ui_detail::imageOf(own, 1);
     cairo_surface_destroy(own);
     return image;
 }
