@@ -11,22 +11,21 @@
 namespace platform {
 
 PDFPageView::PDFPageView(std::shared_ptr<const PDFDocument> document, int pageIndex)
-    : document_(std::move(document)), pageIndex_(pageIndex) {
+    : document_(std::move(document)), pageIndex_(pageIndex), pageWidth_(document_->pageSize(pageIndex_).width) {
     setBackgroundColor(Color::white());
 }
 
 void PDFPageView::makeBitmap(double scale) {
     ui_detail::requireMainThread("PDFPageView::makeBitmap");
     const Size size = bounds().size;
-    const double pageWidth = document_->pageSize(pageIndex_).width;
-    if (size.width <= 0 || size.height <= 0 || pageWidth <= 0) {
+    if (size.width <= 0 || size.height <= 0 || pageWidth_ <= 0) {
         bitmap_.reset();
         return;
     }
     const double pixels = size.width * size.height * scale * scale;
     if (pixels > MaximumBitmapPixels) scale *= std::sqrt(MaximumBitmapPixels / pixels);
     if (bitmap_ && bitmapSize_ == size && bitmapScale_ == scale) return;
-    const double fit = size.width / pageWidth;
+    const double fit = size.width / pageWidth_;
     bitmap_ = ImageRenderer(size, scale, true).image([&](GraphicsContext& context) {
         (void)document_->drawPage(pageIndex_, context, fit);
     });
@@ -40,8 +39,7 @@ void PDFPageView::draw(GraphicsContext& context, const Rect&) {
         context.drawImage(*bitmap_, Rect{{0, 0}, size});
         return;
     }
-    const double pageWidth = document_->pageSize(pageIndex_).width;
-    if (pageWidth > 0) (void)document_->drawPage(pageIndex_, context, size.width / pageWidth);
+    if (pageWidth_ > 0) (void)document_->drawPage(pageIndex_, context, size.width / pageWidth_);
 }
 
 }  // namespace platform

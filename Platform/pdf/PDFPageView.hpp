@@ -30,6 +30,7 @@ public:
 private:
     std::shared_ptr<const PDFDocument> document_;
     int pageIndex_;
+    double pageWidth_;  // in points, read once: the document's lookup takes its lock
     std::shared_ptr<Image> bitmap_;
     Size bitmapSize_;
     double bitmapScale_ = 0;
