@@ -206,6 +206,8 @@ struct Core : std::enable_shared_from_this<Core> {
     void checkPlay(std::uint64_t serial);
     void rebuildStalled();
     bool watchesPlay() const { return probed && bridgeToken.empty(); }
+    // An HLS item's download runs through the bridge: flushes wait for it.
+    bool bridgeBusy() const { return !bridgeToken.empty() && LoopbackBridge::shared().isServing(bridgeToken); }
     void handle(GstMessage* message, unsigned generation);
     void becomeReady();
     void describe();
@@ -747,7 +749,7 @@ void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, b
                                                               static_cast<gint64>(target), GST_SEEK_TYPE_NONE, -1));
     };
     std::uint64_t serial = ++seekDeferral;
-    if (bridgeToken.empty() || !LoopbackBridge::shared().isServing(bridgeToken)) {
+    if (!bridgeBusy()) {
         bool waited = std::exchange(seekWaiting, false);
         send(*this);
         if (waited) applyRate();
@@ -779,7 +781,7 @@ void Core::rereadCaptions(bool keepCues) {
         if (!c.seekInFlight && !c.atEnd) c.performSeek(0, fromClockTime(c.current.load()), true, keepCues);
         if (waited) c.applyRate();
     };
-    if (bridgeToken.empty() || !LoopbackBridge::shared().isServing(bridgeToken)) {
+    if (!bridgeBusy()) {
         reread(*this);
         return;
     }
@@ -790,7 +792,7 @@ void Core::rereadCaptions(bool keepCues) {
 }
 
 void Core::whenBridgeIdle(std::function<void(Core&)> work) {
-    if (bridgeToken.empty() || !LoopbackBridge::shared().isServing(bridgeToken)) {
+    if (!bridgeBusy()) {
         work(*this);
         return;
     }
