@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/calendar/gallery/CalendarGallery.hpp"
-#include "Platform/documents/testing/DocumentsGallery.hpp"
 #include "Platform/gtk/Gtk.hpp"
-#include "Platform/maps/testing/MapGallery.hpp"
-#include "Platform/media/playerui/gallery/PlayerGallery.hpp"
-#include "Platform/pdf/testing/PDFGallery.hpp"
-#include "Platform/pickers/testing/PickersGallery.hpp"
 #include "Platform/runtime/Log.hpp"
-#include "Platform/services/testing/PhotosGallery.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
-#include "Platform/web/testing/WebGallery.hpp"
 #include "Platform/web/webkitgtk/WebKitEngine.hpp"
+#include "tools/galleries/AllGalleries.hpp"
 
 namespace {
 
@@ -48,15 +41,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 int main(int argc, char** argv) {
     using namespace platform;
     auto& catalogue = ScreenCatalogue::shared();
-    registerToolkitGallery(catalogue);
-    registerWebGallery(catalogue);
-    registerDocumentsGallery(catalogue);
-    registerPlayerGallery(catalogue);
-    registerPDFGallery(catalogue);
-    registerMapGallery(catalogue);
-    registerPhotosGallery(catalogue);
-    registerPickersGallery(catalogue);
-    registerCalendarGallery(catalogue);
+    zova::registerAllGalleries(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false, full = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/documents/testing/DocumentsGallery.hpp"
-#include "Platform/maps/testing/MapGallery.hpp"
-#include "Platform/pickers/testing/PickersGallery.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
-#include "Platform/web/testing/WebGallery.hpp"
 #include "Platform/window/WindowHost.hpp"
+#include "tools/galleries/AllGalleries.hpp"
 
 // In a sanitizer build the leak check would fail every run on what GTK, fontconfig and the web
 // engine keep for the process (the tests' suppression file says the same).
@@ -26,11 +23,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 int main(int argc, char** argv) {
     using namespace platform;
     auto& catalogue = ScreenCatalogue::shared();
-    registerToolkitGallery(catalogue);
-    registerWebGallery(catalogue);
-    registerDocumentsGallery(catalogue);
-    registerMapGallery(catalogue);
-    registerPickersGallery(catalogue);
+    zova::registerAllGalleries(catalogue);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (auto& name : catalogue.names()) std::printf("%s\n", name.c_str());

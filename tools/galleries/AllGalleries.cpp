@@ -1,0 +1,31 @@
+#include "tools/galleries/AllGalleries.hpp"
+
+#include "Platform/calendar/gallery/CalendarGallery.hpp"
+#include "Platform/documents/testing/DocumentsGallery.hpp"
+#include "Platform/maps/testing/MapGallery.hpp"
+#include "Platform/media/playerui/gallery/PlayerGallery.hpp"
+#include "Platform/pdf/testing/PDFGallery.hpp"
+#include "Platform/pickers/testing/PickersGallery.hpp"
+#include "Platform/services/testing/PhotosGallery.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Platform/web/testing/WebGallery.hpp"
+#include "Zova/kit/KitRegistration.hpp"
+
+namespace zova {
+
+void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
+    using namespace platform;
+    registerToolkitGallery(catalogue);
+    registerWebGallery(catalogue);
+    registerDocumentsGallery(catalogue);
+    registerPlayerGallery(catalogue);
+    registerPDFGallery(catalogue);
+    registerMapGallery(catalogue);
+    registerPhotosGallery(catalogue);
+    registerPickersGallery(catalogue);
+    registerCalendarGallery(catalogue);
+    registerKitLayouts();
+    registerKitScreens(catalogue);
+}
+
+}  // namespace zova
