@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/foundation/internal/ErrorOut.hpp"
@@ -51,6 +52,10 @@ std::string temporaryPattern(const std::string& path) {
 }  // namespace
 
 std::optional<Data> readFile(const std::string& path, Error* error) {
+    return readFile(path, SIZE_MAX, error);
+}
+
+std::optional<Data> readFile(const std::string& path, std::size_t maximumBytes, Error* error) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         fail(error, errno, "Cannot open", path);
@@ -59,6 +64,10 @@ std::optional<Data> readFile(const std::string& path, Error* error) {
     struct stat info {};
     if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
         fail(error, EISDIR, "Cannot read", path);
+        return std::nullopt;
+    }
+    if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maximumBytes) {
+        fail(error, EFBIG, "Cannot read", path);
         return std::nullopt;
     }
     Data bytes;
@@ -71,6 +80,10 @@ std::optional<Data> readFile(const std::string& path, Error* error) {
             return std::nullopt;
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maximumBytes - bytes.size()) {
+            fail(error, EFBIG, "Cannot read", path);
+            return std::nullopt;
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     return bytes;

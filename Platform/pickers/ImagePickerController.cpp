@@ -1,7 +1,6 @@
 #include "Platform/pickers/ImagePickerController.hpp"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "Platform/pickers/internal/CameraViewController.hpp"
 #include "Platform/pickers/internal/ImageCropViewController.hpp"
@@ -22,9 +21,6 @@ using pickers_detail::PhotoAssetGridViewController;
 
 // The picture of a file, unless it is too large to read or not a picture.
 std::shared_ptr<Image> readPicture(const std::string& path) {
-    std::error_code failed;
-    const auto size = std::filesystem::file_size(path, failed);
-    if (failed || size > ImagePickerController::MaximumPictureBytes) return nullptr;
     auto image = Image::imageWithContentsOfFile(path);
     return image && image->hasBitmap() ? image : nullptr;
 }

@@ -29,8 +29,6 @@ public:
         SourceUnavailable = 1,     // the camera without a stand-in capture
         MediaTypeUnavailable = 2,  // a type that is neither a picture nor a movie, or none at all
     };
-    // Pictures larger than this are not read (the library's bound for its files).
-    static constexpr std::uintmax_t MaximumPictureBytes = 64 * 1024 * 1024;
 
     ImagePickerController();
     ~ImagePickerController() override;

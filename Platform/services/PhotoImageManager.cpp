@@ -1,6 +1,7 @@
 #include "Platform/services/PhotoImageManager.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -23,13 +24,10 @@ std::optional<std::string> readablePath(const PhotoAsset& asset, Dictionary& fai
 }
 
 std::optional<Data> boundedFile(const std::string& path, Dictionary& failure) {
-    auto attributes = FileManager::defaultManager().attributesOfItem(path);
-    if (attributes && attributes->size > PhotoLibrary::MaximumImageFileBytes) {
-        failure = Dictionary{{PhotoLibrary::ErrorKey, "the file is too large"}};
-        return std::nullopt;
-    }
-    auto bytes = readFile(path);
-    if (!bytes) failure = Dictionary{{PhotoLibrary::ErrorKey, "the file cannot be read"}};
+    Error error;
+    auto bytes = readFile(path, Image::MaximumFileBytes, &error);
+    if (!bytes)
+        failure = Dictionary{{PhotoLibrary::ErrorKey, error.code == EFBIG ? "the file is too large" : "the file cannot be read"}};
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -98,10 +99,7 @@ std::optional<PhotoAsset::MediaType> mediaTypeNamed(const std::string& name) {
 // Pixel size and duration read from the file; zeros for what cannot be read.
 void measure(const std::string& path, PhotoAsset& asset) {
     if (asset.mediaType == PhotoAsset::MediaType::Image) {
-        auto attributes = FileManager::defaultManager().attributesOfItem(path);
-        if (!attributes || attributes->size > PhotoLibrary::MaximumImageFileBytes) return;
-        auto bytes = readFile(path);
-        auto image = bytes ? Image::imageWithData(*bytes) : nullptr;
+        auto image = Image::imageWithContentsOfFile(path);
         if (!image) return;
         asset.pixelWidth = image->width();
         asset.pixelHeight = image->height();
@@ -400,8 +398,11 @@ void PhotoLibrary::requestImageDataForAsset(const PhotoAsset& asset, ImageDataHa
         if (!handler) return;
         if (!readAccess(readStatus())) return handler(std::nullopt, Dictionary{{ErrorKey, "not authorized"}});
         auto path = filePathForAsset(asset);
-        std::optional<Data> data = path ? readFile(*path) : std::nullopt;
-        if (!data) return handler(std::nullopt, Dictionary{{ErrorKey, "no such photo"}});
+        if (!path) return handler(std::nullopt, Dictionary{{ErrorKey, "no such photo"}});
+        Error error;
+        auto data = readFile(*path, Image::MaximumFileBytes, &error);
+        if (!data)
+            return handler(std::nullopt, Dictionary{{ErrorKey, error.code == EFBIG ? "the file is too large" : "no such photo"}});
         handler(data, Dictionary{});
     });
 }

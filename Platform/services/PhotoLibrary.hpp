@@ -52,7 +52,6 @@ public:
     };
     // Bounds on what the library reads from its folder.
     static constexpr std::size_t MaximumIndexBytes = 32 * 1024 * 1024;
-    static constexpr std::size_t MaximumImageFileBytes = 64 * 1024 * 1024;
 
     using ImageDataHandler = std::function<void(const std::optional<Data>& data, const Dictionary& info)>;
     using ChangeBlock = std::function<void(PhotoChangeRequest& request)>;

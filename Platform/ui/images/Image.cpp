@@ -153,7 +153,7 @@ std::shared_ptr<Image> Image::imageWithData(const Data& bytes) {
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
-    auto bytes = readFile(path);
+    auto bytes = readFile(path, MaximumFileBytes);
     return bytes ? imageWithData(*bytes) : nullptr;
 }
 

@@ -8,6 +8,7 @@
 // first). Immutable, usable on any thread; conversions to the drawing's premultiplied pixels
 // happen inside the drawing.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,7 +33,9 @@ public:
     [[nodiscard]] static std::shared_ptr<Image> withPixels(std::uint32_t width, std::uint32_t height, Data rgba);
     // PNG or JPEG, told apart by their signatures; nothing for anything else or damaged data.
     [[nodiscard]] static std::shared_ptr<Image> imageWithData(const Data& bytes);
+    // A file's picture; nothing for a file longer than MaximumFileBytes, which is never read.
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
+    static constexpr std::size_t MaximumFileBytes = 64 * 1024 * 1024;
 
     // From the bundle: "<name>@3x.png", "@2x" or plain by the screen's scale (the best match
     // first, then the others), else "<name>.png" or ".jpg"; its scale from the file name.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
+#include "Platform/foundation/FileIO.hpp"
 #include "Platform/ui/images/Image.hpp"
 
 using platform::Data;
@@ -85,3 +89,19 @@ TEST(ImageTest, DamagedOrForeignDataDecodesAsNone) {
 }
 
 }  // namespace
+
+TEST(ImageTest, APictureFileLongerThanTheBoundIsNotRead) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zova-image-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    auto png = sample(2, 2)->pngData();
+    ASSERT_TRUE(png);
+    // The picture followed by zeros (a sparse file): at the bound it decodes, one byte past it the
+    // file is refused before it is read.
+    auto path = pattern + "/padded.png";
+    ASSERT_TRUE(platform::writeFileAtomically(path, *png));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(Image::MaximumFileBytes)), 0);
+    EXPECT_TRUE(Image::imageWithContentsOfFile(path));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(Image::MaximumFileBytes + 1)), 0);
+    EXPECT_FALSE(Image::imageWithContentsOfFile(path));
+    std::filesystem::remove_all(pattern);
+}
