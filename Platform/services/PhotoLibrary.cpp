@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "Platform/foundation/ContentType.hpp"
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/UUID.hpp"
@@ -74,15 +75,11 @@ std::string lowerExtension(const std::string& name) {
     return extension;
 }
 
-// The folder's files the library takes: pictures and videos by their extension.
+// The folder's files the library takes: pictures and videos, by the content type of their extension.
 std::optional<PhotoAsset::MediaType> mediaTypeOfFile(const std::string& name) {
-    static const char* const images[] = {"jpg", "jpeg", "png", "gif", "heic", "heif", "tif", "tiff", "bmp", "webp"};
-    static const char* const videos[] = {"mov", "mp4", "m4v", "3gp", "avi", "mkv", "webm"};
     const std::string extension = lowerExtension(name);
-    for (const char* known : images)
-        if (extension == known) return PhotoAsset::MediaType::Image;
-    for (const char* known : videos)
-        if (extension == known) return PhotoAsset::MediaType::Video;
+    if (ContentType::withFilenameExtension(extension, ContentType::image())) return PhotoAsset::MediaType::Image;
+    if (ContentType::withFilenameExtension(extension, ContentType::movie())) return PhotoAsset::MediaType::Video;
     return std::nullopt;
 }
 
