@@ -28,6 +28,7 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVAssetScoreNetworkService.hpp"
@@ -70,6 +71,8 @@ void install() {
         installStoreUpdateHooks();
         installTaskServiceSlots();
         registerKitLayouts();
+        // Before any feature contributes a screen, so that screens loading a scene by name find it.
+        NUVStoryboardAdditions::registerScenes();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
         });
