@@ -3,6 +3,7 @@
 // not squeeze its words. Main thread only.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Platform/ui/declarative/Environment.hpp"
@@ -13,6 +14,11 @@
 namespace zova {
 
 struct AXHStack {
+    explicit AXHStack(std::vector<platform::declarative::Node> children, std::optional<double> spacing = std::nullopt,
+                      platform::declarative::HorizontalAlignment horizontal = platform::declarative::HorizontalAlignment::Center,
+                      platform::declarative::VerticalAlignment vertical = platform::declarative::VerticalAlignment::Center)
+        : horizontalAlignment(horizontal), verticalAlignment(vertical), spacing(spacing), content(std::move(children)) {}
+
     platform::declarative::Environment<&platform::declarative::EnvironmentValues::horizontalSizeClass> horizontalSizeClass;
     platform::declarative::Environment<&platform::declarative::EnvironmentValues::dynamicTypeSize> dynamicTypeSize;
     // As a column.

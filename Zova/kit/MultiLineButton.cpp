@@ -42,6 +42,8 @@ void MultiLineButton::layoutSubviews() {
     Button::layoutSubviews();
     auto label = label_.lock();
     if (!label) return;
+    // The base layout centres the title at its own size; the pins hold it to the edges.
+    label->setFrame(bounds());
     double width = label->frame().width();
     if (label->preferredMaxLayoutWidth() != width) {
         label->setPreferredMaxLayoutWidth(width);

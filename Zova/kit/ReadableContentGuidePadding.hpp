@@ -12,6 +12,8 @@ namespace zova {
 struct ReadableContentGuidePadding {
     static constexpr double BaseWidth = 692;
 
+    explicit ReadableContentGuidePadding(double screenWidth = 0) : deviceScreenWidth(screenWidth) {}
+
     platform::declarative::Environment<&platform::declarative::EnvironmentValues::dynamicTypeSize> dynamicTypeSize;
     // The enclosing geometry's width, in points.
     double deviceScreenWidth = 0;
