@@ -7,6 +7,7 @@
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/kit/NamedColorLookup.hpp"
 #include "Zova/kit/ViewHelpers.hpp"
 
@@ -134,6 +135,13 @@ void ResourceImageView::setDarkOverlayIsVisible(bool visible) {
 void ResourceImageView::traitCollectionDidChange(const platform::TraitCollection& previous) {
     View::traitCollectionDidChange(previous);
     applyBorderColor();
+}
+
+void ResourceImageView::describeInto(platform::DescribeNode& node) const {
+    if (image_) node.addWord("image");
+    if (completed_) node.addWord("completed");
+    if (isSaved_) node.addWord("saved");
+    if (darkOverlayIsVisible_) node.addWord("viewed");
 }
 
 void ResourceImageView::applyBorderColor() {

@@ -48,6 +48,7 @@ public:
 
     void awakeFromNib() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void describeInto(platform::DescribeNode& node) const override;
 
 private:
     void setUp();

@@ -1,6 +1,7 @@
 #include "Zova/kit/RoundedRectDecorationView.hpp"
 
 #include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/kit/NamedColorLookup.hpp"
 
 namespace zova {
@@ -13,6 +14,10 @@ RoundedRectDecorationView::RoundedRectDecorationView(platform::Rect frame) : Reu
 void RoundedRectDecorationView::traitCollectionDidChange(const platform::TraitCollection& previous) {
     ReusableView::traitCollectionDidChange(previous);
     updateCornerRadius();
+}
+
+void RoundedRectDecorationView::describeInto(platform::DescribeNode& node) const {
+    node.addWord("radius=" + platform::DescribeNode::number(layer()->cornerRadius()));
 }
 
 void RoundedRectDecorationView::updateCornerRadius() {

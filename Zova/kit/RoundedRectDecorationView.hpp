@@ -16,6 +16,7 @@ public:
     std::string_view className() const override { return "RoundedRectDecorationView"; }
 
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void describeInto(platform::DescribeNode& node) const override;
 
 private:
     void updateCornerRadius();

@@ -20,11 +20,14 @@
 #include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
 #include "Zova/kit/ExpandableColorPickerCollectionView.hpp"
 #include "Zova/kit/GradientBackgroundDecorationView.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/kit/MultiLineButton.hpp"
+#include "Zova/kit/NUVRoundedTextLabel.hpp"
 #include "Zova/kit/NamedColorLookup.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/kit/RoundedRectDecorationView.hpp"
@@ -264,6 +267,37 @@ TEST_F(KitContainersTest, TheColourPickerStartsClosedOnWhiteWithEightColours) {
                                                  Color::green(), Color::blue(), Color::purple(), Color::black()}));
     EXPECT_EQ(picker.activeColor, Color::white());
     EXPECT_DOUBLE_EQ(picker.cellsDiameter, 45);
+}
+
+}  // namespace kitcontainerstest
+
+namespace kitcontainerstest {
+
+TEST_F(KitContainersTest, TheCatalogueShowsTheThumbnailStatesAndTheCornersOfTheDevice) {
+    zova::registerKitScreens(ScreenCatalogue::shared());
+    struct Case {
+        const char* name;
+        DeviceProfile profile;
+        const char* radius;
+    };
+    for (const auto& c : std::vector<Case>{{"phone", DeviceProfile::phone(), "radius=12"},
+                                           {"tablet", DeviceProfile::tablet(), "radius=15"}}) {
+        SCOPED_TRACE(c.name);
+        driver->applyProfile(c.profile);
+        ASSERT_TRUE(ScreenCatalogue::shared().build("kit.containers", *window));
+        driver->runUntilIdle();
+        std::string text = describe(*window);
+        EXPECT_NE(text.find("RoundedRectDecorationView " + std::string(c.radius)), std::string::npos) << text;
+        for (auto state : {"ResourceImageView image\n", "ResourceImageView image completed", "ResourceImageView image saved",
+                           "ResourceImageView image viewed"}) {
+            EXPECT_NE(text.find(state), std::string::npos) << state;
+        }
+    }
+    ASSERT_TRUE(ScreenCatalogue::shared().build("kit.labels", *window));
+    driver->runUntilIdle();
+    auto round = std::dynamic_pointer_cast<zova::NUVRoundedTextLabel>(driver->findByClass("NUVRoundedTextLabel"));
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->frame().width(), round->frame().height()) << "the round label has reshaped";
 }
 
 }  // namespace kitcontainerstest
