@@ -1,11 +1,15 @@
 #include "Zova/kit/KitRegistration.hpp"
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/kit/ResourceImageView.hpp"
+#include "Zova/kit/gallery/KitLayoutGallery.hpp"
 
 namespace zova {
 
-void registerKitLayouts() {}
+void registerKitLayouts() { ResourceImageView::registerLayout(); }
 
-void registerKitScreens(platform::ScreenCatalogue&) {}
+void registerKitScreens(platform::ScreenCatalogue& catalogue) {
+    registerKitLayoutScreens(catalogue);
+}
 
 }  // namespace zova
