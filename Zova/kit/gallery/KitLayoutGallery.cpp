@@ -110,7 +110,7 @@ public:
         scroll_->addSubview(button_);
 
         segments_ = std::make_shared<platform::SegmentPicker>(
-            std::vector<std::string>{"Published", "Staged for review", "Archived"});
+            std::vector<std::string>{"Published", "In review", "Archived"});
         segments_->setSelectedSegmentIndex(0);
         scroll_->addSubview(segments_);
     }
