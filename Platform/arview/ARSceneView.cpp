@@ -17,6 +17,7 @@
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 
 namespace platform::ar {
@@ -53,6 +54,9 @@ void collectNames(const Entity& entity, std::string& out, bool& first) {
 
 ARSceneView::ARSceneView(Rect frame, std::shared_ptr<Session> session)
     : scene_(std::make_shared<Scene>()), session_(session ? std::move(session) : std::make_shared<Session>()) {
+    // Registered, so isKindOf("View") holds.
+    auto& registry = ClassRegistry::shared();
+    if (!registry.contains("ARSceneView")) registry.registerClass("ARSceneView", "View");
     setFrame(frame);
     // Cancelled with the view: the session may outlive it.
     frames_ = session_->observeFrames([this](const Frame&) { frameArrived(); });

@@ -7,6 +7,7 @@
 #include "Platform/arview/CoachingOverlayDelegate.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/text/Font.hpp"
@@ -41,6 +42,9 @@ bool frameHasGoal(const Frame& frame, CoachingGoal goal) {
 }  // namespace
 
 CoachingOverlayView::CoachingOverlayView(Rect frame) {
+    // Registered, so isKindOf("View") holds.
+    auto& registry = ClassRegistry::shared();
+    if (!registry.contains("CoachingOverlayView")) registry.registerClass("CoachingOverlayView", "View");
     setFrame(frame);
     setHidden(true);
 }
@@ -129,7 +133,7 @@ void CoachingOverlayView::draw(GraphicsContext& g, const Rect&) {
     style.font = Font::systemFont(17, FontWeight::Semibold);
     style.foregroundColor = Color::white();
     TextLayoutOptions options;
-    options.width = std::max(40.0, std::min(box.width() - 64, 280.0));
+    options.width = std::max(40.0, std::min(box.width() - 64, 340.0));
     options.alignment = TextAlignment::Center;
     TextLayout layout(AttributedString(message(), style), options);
     const Size text = layout.size();

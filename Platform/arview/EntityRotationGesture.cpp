@@ -6,11 +6,16 @@
 #include "Platform/ar/Entity.hpp"
 #include "Platform/ar/Float4x4.hpp"
 #include "Platform/arview/ARSceneView.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/core/Touch.hpp"
 
 namespace platform::ar {
 
 EntityRotationGesture::EntityRotationGesture(const std::shared_ptr<Entity>& entity) : entity_(entity) {
+    // Registered, so isKindOf("GestureRecognizer") holds.
+    auto& registry = ClassRegistry::shared();
+    if (!registry.contains("EntityRotationGesture"))
+        registry.registerClass("EntityRotationGesture", "GestureRecognizer");
     // Ahead of the app's targets, so they see the entity turned.
     addTarget(nullptr, Action("entityRotation", [this](Object*, const Event*) {
                   if (state() == GestureRecognizerState::Began || state() == GestureRecognizerState::Changed) turn();

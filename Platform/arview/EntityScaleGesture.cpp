@@ -2,11 +2,15 @@
 
 #include "Platform/ar/Entity.hpp"
 #include "Platform/arview/ARSceneView.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/arview/internal/EntityGestureSupport.hpp"
 
 namespace platform::ar {
 
 EntityScaleGesture::EntityScaleGesture(const std::shared_ptr<Entity>& entity) : entity_(entity) {
+    // Registered, so isKindOf("PinchGesture") holds.
+    auto& registry = ClassRegistry::shared();
+    if (!registry.contains("EntityScaleGesture")) registry.registerClass("EntityScaleGesture", "PinchGesture");
     // Ahead of the app's targets, so they see the entity at its new size.
     addTarget(nullptr, Action("entityScale", [this](Object*, const Event*) {
                   if (state() != GestureRecognizerState::Began && state() != GestureRecognizerState::Changed) return;

@@ -3,10 +3,15 @@
 #include "Platform/ar/Entity.hpp"
 #include "Platform/ar/Float4x4.hpp"
 #include "Platform/arview/ARSceneView.hpp"
+#include "Platform/ui/resources/ClassRegistry.hpp"
 
 namespace platform::ar {
 
 EntityTranslationGesture::EntityTranslationGesture(const std::shared_ptr<Entity>& entity) : entity_(entity) {
+    // Registered, so isKindOf("PanGesture") holds.
+    auto& registry = ClassRegistry::shared();
+    if (!registry.contains("EntityTranslationGesture"))
+        registry.registerClass("EntityTranslationGesture", "PanGesture");
     // Two fingers are the twist's and the pinch's.
     maximumNumberOfTouches = 1;
     // Ahead of the app's targets, so they see the entity where the finger has it.

@@ -100,9 +100,8 @@ void collectBoxes(const std::shared_ptr<Entity>& entity, const Float4x4& parentW
                 const Float3 outward = centre - middle;
                 if (length(outward) > 0 && dot(outward, eye - centre) <= 0) continue;
                 Polygon polygon;
-                polygon.points = projectClipped(camera, cameraFromWorld,
-                                                {corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]},
-                                                polygon.depth);
+                const std::vector<Float3> quad{corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]};
+                polygon.points = projectClipped(camera, cameraFromWorld, quad, polygon.depth);
                 if (polygon.points.empty()) continue;
                 polygon.fill = fill;
                 polygon.edge = darker(fill);

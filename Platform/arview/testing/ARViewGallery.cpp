@@ -60,8 +60,8 @@ public:
             placedBox("FloorBox", {{1, 1, 1}, Quaternion::fromAngleAxis(0.5f, {0, 1, 0}), {-0.25f, -1.4f, -0.4f}},
                       {0.35f, 0.35f, 0.35f}, {0.16f, 0.47f, 0.96f, 1}));
         // On the wall: the anchor's Y axis is the wall's normal (toward the camera).
-        scene->scene().addAnchor(placedBox("WallBadge",
-                                           {{1, 1, 1}, Quaternion::fromAngleAxis(1.570796f, {1, 0, 0}), {-0.7f, -0.1f, -2}},
+        const Quaternion facingCamera = Quaternion::fromAngleAxis(1.570796f, {1, 0, 0});
+        scene->scene().addAnchor(placedBox("WallBadge", {{1, 1, 1}, facingCamera, {-0.7f, -0.1f, -2}},
                                            {0.5f, 0.04f, 0.4f}, {0.98f, 0.58f, 0.16f, 1}));
         session->run(configuration);
         if (Clock::shared().isManual())

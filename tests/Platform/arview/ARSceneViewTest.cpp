@@ -129,7 +129,8 @@ TEST_F(ARSceneViewTest, AnchorsHeldToTheCameraFollowItEachFrame) {
     onCamera->addChild(ahead);
     view->scene().addAnchor(onCamera);
     arDriver->advanceFrames(12);
-    EXPECT_TRUE(near(ahead->worldMatrix().translationPart(), view->cameraTransform().transformPoint({0, 0, -1}), 1e-4f));
+    const Float3 oneMetreAhead = view->cameraTransform().transformPoint({0, 0, -1});
+    EXPECT_TRUE(near(ahead->worldMatrix().translationPart(), oneMetreAhead, 1e-4f));
     EXPECT_FALSE(near(ahead->worldMatrix().translationPart(), {0, 0, -1}, 0.05f)) << "it moved with the camera";
     arDriver->advanceFrames(36);  // 1 s of world time: at the last key
     // A metre right and turned a quarter left: one metre ahead is back at the origin.
@@ -157,7 +158,8 @@ TEST_F(ARSceneViewTest, TheDescriptionCountsPlanesAndAnchorsAndNamesTheEntities)
     session->run(bothPlanes());
     arDriver = std::make_unique<ARSceneViewDriver>(*driver, second);
     arDriver->advanceFrames(1);
-    EXPECT_EQ(platform::describeLine(*second), "ARSceneView tracking=limited(excessiveMotion) planes=0 anchors=0 entities=[]");
+    EXPECT_EQ(platform::describeLine(*second),
+              "ARSceneView tracking=limited(excessiveMotion) planes=0 anchors=0 entities=[]");
     arDriver->advanceFrames(11);
     EXPECT_EQ(platform::describeLine(*second), "ARSceneView tracking=normal planes=1 anchors=0 entities=[]");
 }

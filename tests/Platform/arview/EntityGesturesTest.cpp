@@ -58,10 +58,13 @@ TEST_F(EntityGesturesTest, InstallingGivesTheChosenRecognisersOnTheView) {
         for (const auto& recognizer : installed) {
             classes.emplace_back(recognizer->className());
             EXPECT_EQ(recognizer->view(), view);
+            EXPECT_TRUE(recognizer->isKindOf("GestureRecognizer"));
         }
         EXPECT_EQ(classes, test.classes);
         EXPECT_EQ(view->gestureRecognizers().size(), before + installed.size());
     }
+    EXPECT_TRUE(view->installGestures(EntityGestures::translation(), entity)[0]->isKindOf("PanGesture"));
+    EXPECT_TRUE(view->installGestures(EntityGestures::scale(), entity)[0]->isKindOf("PinchGesture"));
     auto bare = std::make_shared<Entity>("NoCollision");
     anchor->addChild(bare);
     EXPECT_TRUE(view->installGestures(EntityGestures::all(), bare).empty());
@@ -125,7 +128,8 @@ TEST_F(EntityGesturesTest, ATwistTurnsTheEntityAboutTheSurfaceNormalAsSeenFromTh
         EXPECT_NEAR(angles.back(), 0.6, 1e-6);
         EXPECT_TRUE(near(entity->worldMatrix().translationPart(), before)) << "it turned in place";
         // Clockwise on screen, seen from the camera the normal faces: a negative turn about it.
-        const Float3 normalInAnchor = normalize(anchor->worldMatrix().affineInverse().transformDirection(surface.normal));
+        const Float3 normalInAnchor =
+            normalize(anchor->worldMatrix().affineInverse().transformDirection(surface.normal));
         EXPECT_TRUE(sameRotation(entity->orientation(), Quaternion::fromAngleAxis(-0.6f, normalInAnchor), 1e-4f));
         EXPECT_TRUE(near(entity->scale(), {1, 1, 1}));
         // Its normal is where it was: the box still stands on the surface.
