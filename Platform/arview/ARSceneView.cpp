@@ -12,6 +12,7 @@
 #include "Platform/arview/EntityRotationGesture.hpp"
 #include "Platform/arview/EntityScaleGesture.hpp"
 #include "Platform/arview/EntityTranslationGesture.hpp"
+#include "Platform/arview/internal/EntityGesturePairing.hpp"
 #include "Platform/arview/internal/SceneDrawing.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
@@ -121,7 +122,11 @@ std::vector<std::shared_ptr<GestureRecognizer>> ARSceneView::installGestures(Ent
     if (gestures.contains(EntityGestures::rotation()))
         installed.push_back(std::make_shared<EntityRotationGesture>(entity));
     if (gestures.contains(EntityGestures::scale())) installed.push_back(std::make_shared<EntityScaleGesture>(entity));
-    for (const auto& recognizer : installed) addGestureRecognizer(recognizer);
+    if (!gesturePairing_) gesturePairing_ = std::make_shared<EntityGesturePairing>();
+    for (const auto& recognizer : installed) {
+        recognizer->setDelegate(gesturePairing_);
+        addGestureRecognizer(recognizer);
+    }
     return installed;
 }
 

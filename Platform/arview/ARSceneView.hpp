@@ -34,6 +34,7 @@
 
 namespace platform {
 class GestureRecognizer;
+class GestureRecognizerDelegate;
 class Image;
 }  // namespace platform
 
@@ -76,7 +77,8 @@ public:
     std::vector<RaycastResult> raycast(Point point, RaycastTarget target, PlaneAlignment alignment) const;
 
     // The recognisers of the chosen gestures, added to this view, in the order translation,
-    // rotation, scale. They begin only on touches that start on the entity (or its children).
+    // rotation, scale. They begin only on touches that start on the entity (or its children);
+    // an entity's twist and pinch go on together.
     // None for an entity without a CollisionComponent.
     std::vector<std::shared_ptr<GestureRecognizer>> installGestures(EntityGestures gestures,
                                                                    const std::shared_ptr<Entity>& entity);
@@ -96,6 +98,8 @@ private:
     std::shared_ptr<Session> session_;
     ARViewEnvironment environment_;
     std::shared_ptr<SceneUpdateSubscription> frames_;
+    // The delegate of the entity gestures, which hold it weakly.
+    std::shared_ptr<GestureRecognizerDelegate> gesturePairing_;
 };
 
 }  // namespace platform::ar

@@ -36,11 +36,11 @@ void ARSceneViewDriver::tap(Point point) { driver_.tapAt(inWindow(point)); }
 
 void ARSceneViewDriver::drag(Point from, Point to, int steps) { driver_.pan(inWindow(from), inWindow(to), steps); }
 
-void ARSceneViewDriver::twist(Point centre, double radians, int steps) { twoFingers(centre, radians, 1, steps); }
+void ARSceneViewDriver::twist(Point centre, double radians, int steps) { twistAndPinch(centre, radians, 1, steps); }
 
-void ARSceneViewDriver::pinch(Point centre, double scale, int steps) { twoFingers(centre, 0, scale, steps); }
+void ARSceneViewDriver::pinch(Point centre, double scale, int steps) { twistAndPinch(centre, 0, scale, steps); }
 
-void ARSceneViewDriver::twoFingers(Point centre, double radians, double scale, int steps) {
+void ARSceneViewDriver::twistAndPinch(Point centre, double radians, double scale, int steps) {
     if (steps < 1) steps = 1;
     const Point c = inWindow(centre);
     auto a = std::make_shared<Touch>(), b = std::make_shared<Touch>();

@@ -31,13 +31,14 @@ public:
     void twist(Point centre, double radians, int steps = 10);
     // Two fingers about `centre`, their distance multiplied by `scale`, their direction kept.
     void pinch(Point centre, double scale, int steps = 10);
+    // Both at once: the line between the fingers turned and their distance scaled.
+    void twistAndPinch(Point centre, double radians, double scale, int steps = 10);
     // Sixtieths of a second on the clock, each one run until idle: the session's frames.
     void advanceFrames(int count);
     // The overlay's start-over control.
     void requestReset(CoachingOverlayView& overlay);
 
 private:
-    void twoFingers(Point centre, double radians, double scale, int steps);
     Point inWindow(Point point) const;
 
     TestDriver& driver_;

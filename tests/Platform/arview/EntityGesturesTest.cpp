@@ -156,6 +156,28 @@ TEST_F(EntityGesturesTest, APinchScalesTheEntityUniformlyFromItsSizeAtTheStart) 
     EXPECT_TRUE(sameRotation(entity->orientation(), Quaternion::identity()));
 }
 
+TEST_F(EntityGesturesTest, ATwistAndAPinchAtOnceBothApplyButADragDoesNotJoinThem) {
+    start(floorBelow());
+    auto entity = placedBox(centre());
+    view->installGestures(EntityGestures::all(), entity);
+    arDriver->twistAndPinch(centre(), 0.5, 1.4);
+    EXPECT_TRUE(near(entity->scale(), {1.4f, 1.4f, 1.4f}, 1e-3f));
+    EXPECT_TRUE(sameRotation(entity->orientation(), Quaternion::fromAngleAxis(-0.5f, {0, 1, 0}), 1e-4f));
+    EXPECT_TRUE(near(entity->worldMatrix().translationPart(), {0, 0, 0}, 1e-4f)) << "two fingers do not drag";
+
+    // Another entity's pinch does not pair with this one's twist: each recogniser begins only on
+    // its own entity, so fingers on this box leave the other as it is.
+    auto other = box({0.2f, 0.2f, 0.2f}, {0, 1, 0, 1}, "Other");
+    other->setPosition({0.5f, 0, 0});
+    anchor->addChild(other);
+    view->installGestures(EntityGestures::all(), other);
+    arDriver->twistAndPinch(centre(), -0.5, 1 / 1.4);
+    EXPECT_TRUE(near(entity->scale(), {1, 1, 1}, 1e-3f));
+    EXPECT_TRUE(sameRotation(entity->orientation(), Quaternion::identity(), 1e-4f));
+    EXPECT_TRUE(near(other->scale(), {1, 1, 1}));
+    EXPECT_TRUE(sameRotation(other->orientation(), Quaternion::identity()));
+}
+
 TEST_F(EntityGesturesTest, AWallBadgeWithoutRotationCannotBeTurnedButATapStillArrives) {
     start(wallAhead());
     auto entity = placedBox(centre());
