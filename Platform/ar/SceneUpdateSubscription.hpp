@@ -1,6 +1,6 @@
 #pragma once
-// The token of a scene's per-frame updates: its handler runs every frame until the token is
-// cancelled or dropped. Main thread.
+// The token of a scene's per-frame updates (and of a session's frame observers): its handler
+// runs every frame until the token is cancelled or dropped. Main thread.
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Platform/ar/SessionDelegate.hpp"
 #include "Platform/ar/internal/FrameTimer.hpp"
@@ -32,7 +33,7 @@ Float4x4 withTranslation(Float4x4 matrix, Float3 translation) {
 
 // Kept apart from the session, and held weakly by its frames and queued removals, so those find
 // out whether the session is still there.
-struct Session::State : std::enable_shared_from_this<Session::State> {
+struct Session::State : SceneUpdateSubscription::Owner, std::enable_shared_from_this<Session::State> {
     struct Detected {
         std::size_t plane = 0;
         PlaneAnchor anchor;
@@ -48,6 +49,10 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
     std::vector<Detected> detected;
     std::optional<TrackingState> reportedState;
     std::optional<Frame> frame;
+    std::map<std::uint64_t, std::shared_ptr<FrameObserver>> observers;
+    std::uint64_t nextObserver = 1;
+
+    void unsubscribe(std::uint64_t id) override { observers.erase(id); }
 
     // Not once the session is gone: a delegate may drop it while it is told.
     template <typename Call>
@@ -102,6 +107,10 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
         }
         if (!added.empty()) tell([&](SessionDelegate& d) { d.sessionDidAddAnchors(*session, added); });
         if (!updated.empty()) tell([&](SessionDelegate& d) { d.sessionDidUpdateAnchors(*session, updated); });
+        // Each one is held while it runs, and skipped once cancelled by one before it.
+        auto current = observers;
+        for (const auto& [id, observer] : current)
+            if (session && observers.count(id)) (*observer)(next);
     }
 };
 
@@ -146,6 +155,12 @@ bool Session::isRunning() const { return state_->timer.isRunning(); }
 const WorldTrackingConfiguration& Session::configuration() const { return state_->configuration; }
 
 const std::optional<Frame>& Session::currentFrame() const { return state_->frame; }
+
+std::shared_ptr<SceneUpdateSubscription> Session::observeFrames(FrameObserver observer) {
+    std::uint64_t id = state_->nextObserver++;
+    state_->observers.emplace(id, std::make_shared<FrameObserver>(std::move(observer)));
+    return std::make_shared<SceneUpdateSubscription>(state_, id);
+}
 
 std::vector<RaycastResult> Session::raycast(const RaycastQuery& query) const {
     float size = length(query.direction);

@@ -6,8 +6,11 @@
 // tracking state from the script, detects the planes that have appeared (of the kinds the
 // configuration asks for) and grows the ones detected, then tells the delegate (weakly held) on
 // the main queue: the tracking state when it changed, the anchors added, then those updated.
+// After the delegate, every frame observer hears the new frame, in the order they subscribed
+// (the views and overlays built on a session, which leave the one delegate to the app).
 // Pausing stops the frames and the world time; running again goes on from there.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -16,6 +19,7 @@
 #include "Platform/ar/Frame.hpp"
 #include "Platform/ar/RaycastQuery.hpp"
 #include "Platform/ar/RaycastResult.hpp"
+#include "Platform/ar/SceneUpdateSubscription.hpp"
 #include "Platform/ar/ScriptedWorld.hpp"
 #include "Platform/ar/SessionRunOptions.hpp"
 #include "Platform/ar/WorldTrackingConfiguration.hpp"
@@ -27,6 +31,7 @@ class SessionDelegate;
 class Session {
 public:
     static constexpr double FramesPerSecond = 60;
+    using FrameObserver = std::function<void(const Frame& frame)>;
 
     explicit Session(ScriptedWorld world = ScriptedWorld::demoRoom());
     ~Session();
@@ -47,6 +52,10 @@ public:
 
     // The last frame; none before the first.
     const std::optional<Frame>& currentFrame() const;
+
+    // Called after each frame until the token is cancelled or dropped (the token is the one the
+    // scene's updates use). An observer may cancel itself or another one while it is told.
+    [[nodiscard]] std::shared_ptr<SceneUpdateSubscription> observeFrames(FrameObserver observer);
 
     // The hits of the detected planes (and, for estimated planes, the scripted world's
     // estimated surfaces) ahead of the origin, nearest first. A plane is hit from either side;

@@ -1,5 +1,6 @@
 #include "tools/galleries/AllGalleries.hpp"
 
+#include "Platform/arview/testing/ARViewGallery.hpp"
 #include "Platform/calendar/gallery/CalendarGallery.hpp"
 #include "Platform/documents/testing/DocumentsGallery.hpp"
 #include "Platform/maps/testing/MapGallery.hpp"
@@ -24,6 +25,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerPhotosGallery(catalogue);
     registerPickersGallery(catalogue);
     registerCalendarGallery(catalogue);
+    ar::registerARViewGallery(catalogue);
     registerKitLayouts();
     registerKitScreens(catalogue);
 }

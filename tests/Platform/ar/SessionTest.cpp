@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/ar/SessionDelegate.hpp"
@@ -212,6 +213,44 @@ TEST_F(SessionTest, TheCameraPoseFollowsTheScriptOnTheClock) {
     EXPECT_TRUE(artest::near(camera.translationPart(), {1, 0, -2}, 1e-3f));
     EXPECT_TRUE(artest::sameRotation(Quaternion::fromMatrix(camera),
                                      Quaternion::fromAngleAxis(artest::degrees(45), {0, 1, 0}), 1e-4f));
+}
+
+TEST_F(SessionTest, FrameObserversHearEachFrameAfterTheDelegateUntilCancelled) {
+    class OrderDelegate : public SessionDelegate {
+    public:
+        std::vector<std::string>* log = nullptr;
+        void sessionDidAddAnchors(Session&, const std::vector<PlaneAnchor>&) override { log->push_back("delegate"); }
+    };
+    ScriptedWorld world;
+    world.addPlane(ScriptedPlane::floor({0, -1, 0}, 0, {{0, 1, 1}}));
+    Session session(world);
+    std::vector<std::string> log;
+    auto order = std::make_shared<OrderDelegate>();
+    order->log = &log;
+    session.setDelegate(order);
+    std::shared_ptr<SceneUpdateSubscription> second;
+    std::vector<double> seen;
+    auto first = session.observeFrames([&](const Frame& frame) {
+        log.push_back("first");
+        seen.push_back(frame.timestamp);
+        EXPECT_EQ(frame.timestamp, session.currentFrame()->timestamp) << "told once the frame is current";
+        // The third frame's first observer cancels the second before it is told.
+        if (seen.size() == 3) second->cancel();
+    });
+    second = session.observeFrames([&](const Frame& frame) {
+        log.push_back("second");
+        EXPECT_EQ(frame.anchors.size(), 1u);
+    });
+    session.run(detecting(PlaneDetection::horizontal()));
+
+    frames(session, 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"delegate", "first", "second", "first", "second", "first", "first"}));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NEAR(seen[3] - seen[0], 3.0 / 60, 1e-5);
+
+    first.reset();  // dropping the token cancels it
+    frames(session, 2);
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST_F(SessionTest, ADelegateMayDropTheSessionWhileItIsTold) {
