@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -17,6 +18,8 @@
 #include "Platform/media/engine/VideoFrame.hpp"
 #include "Platform/media/hls/HLSMasterPlaylist.hpp"
 #include "Platform/media/internal/HLSOptions.hpp"
+#include "Platform/media/internal/HLSRenditionCueLoad.hpp"
+#include "Platform/media/internal/HLSSubtitleText.hpp"
 #include "Platform/media/internal/LanguageCodes.hpp"
 #include "Platform/media/internal/LibavProbe.hpp"
 #include "Platform/media/internal/LoopbackBridge.hpp"
@@ -136,10 +139,13 @@ struct Core : std::enable_shared_from_this<Core> {
     std::atomic<bool> resuming{false};
     std::vector<MediaCue> pendingCues;
     std::vector<MediaCue> activeCues;
-    // A sidecar option is selected: its cues are shown, the media's own dropped. The streams stay
-    // as they were: deselecting a file's text stream now and then stalled the pipeline.
-    bool sidecarSelected = false;
-    std::vector<MediaCue> sidecarCues;
+    // Cues shown by the picture's position that the pipeline does not read: a sidecar option's,
+    // or an HLS subtitle rendition's (read by us: the demuxer gets the master without them, so a
+    // choice needs no select-streams and no flush, which restarted the demuxer's tracks while
+    // their downloads ran). The media's own are dropped meanwhile, and the streams stay as they
+    // were: deselecting a file's text stream now and then stalled the pipeline.
+    bool ownCuesSelected = false;
+    std::vector<MediaCue> ownCues;
     std::string selectedTextStream;  // empty: captions off
     std::optional<Error> loadError;
     std::string masterText;
@@ -186,6 +192,14 @@ struct Core : std::enable_shared_from_this<Core> {
     bool seekWaiting = false;
     std::optional<std::pair<std::uint64_t, MediaTime>> pendingSeek;
     std::optional<std::pair<std::uint64_t, MediaTime>> seekInFlight;
+    // HLS subtitle renditions by option key, their cues once read, and the read under way;
+    // playing waits for the chosen one's cues.
+    std::map<std::string, URL> renditionPlaylists;
+    std::map<std::string, std::vector<MediaCue>> renditionCues;
+    std::shared_ptr<HLSRenditionCueLoad> cueLoad;
+    std::string cueLoadFor;
+    std::uint64_t cueLoadSerial = 0;
+    bool cuesLoading = false;
     bool muted = false;
     double volume = 1;
 
@@ -212,6 +226,9 @@ struct Core : std::enable_shared_from_this<Core> {
     void becomeReady();
     void describe();
     void sendSelection();
+    void chooseOwnCues();
+    void loadRenditionCues(const std::string& key, const URL& playlist);
+    void endCueLoad();
     void performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues = false);
     void rereadCaptions(bool keepCues);
     void whenBridgeIdle(std::function<void(Core&)> work);
@@ -299,7 +316,8 @@ void Core::start() {
                 std::lock_guard lock(core->mutex);
                 if (core->masterText.empty() && (url == master || url.path() == master.path()))
                     core->masterText.assign(body.begin(), body.end());
-            });
+            },
+            [](std::string_view playlist) { return masterWithoutSubtitles(playlist); });
         if (!bridged) {
             fail(MediaError::make(MediaError::Unsupported, "No loopback bridge for " + uri));
             return;
@@ -472,6 +490,7 @@ void Core::fail(const Error& error) {
         if (loadError) reported = *loadError;
     }
     bool whilePlaying = ready;
+    endCueLoad();
     report([&](MediaPlaybackListener& l) { l.playbackFailed(reported, whilePlaying); });
     if (pipeline) gst_element_set_state(pipeline, GST_STATE_NULL);
 }
@@ -569,7 +588,7 @@ void Core::handle(GstMessage* message, unsigned generation) {
                 report([](MediaPlaybackListener& l) { l.playbackStalled(true); });
             } else if (percent >= 100 && stalled) {
                 stalled = false;
-                if (!captionWaiting && !seekWaiting) gst_element_set_state(pipeline, GST_STATE_PLAYING);
+                if (!captionWaiting && !cuesLoading && !seekWaiting) gst_element_set_state(pipeline, GST_STATE_PLAYING);
                 report([](MediaPlaybackListener& l) { l.playbackStalled(false); });
             }
             break;
@@ -629,6 +648,8 @@ void Core::describe() {
     if (!master.empty())
         if (auto playlist = HLSMasterPlaylist::parse(master))
             for (const auto& [option, rendition] : legibleOptionsOfMaster(*playlist)) {
+                if (rendition->uri)
+                    if (auto at = URL::parse(*rendition->uri, setup.url)) renditionPlaylists[option.key] = *at;
                 description.legibleOptions.push_back(option);
                 description.tracks.push_back({trackID++, "sbtl", rendition->language, rendition->language, true});
             }
@@ -652,6 +673,7 @@ void Core::becomeReady() {
                 break;
             }
     }
+    chooseOwnCues();
     sendSelection();
     if (pendingSeek) {
         auto [id, time] = *pendingSeek;
@@ -683,7 +705,7 @@ void Core::sendSelection() {
     bool sidecar = false;
     {
         std::lock_guard lock(mutex);
-        sidecar = sidecarSelected;
+        sidecar = ownCuesSelected;
     }
     if (sidecar) return;
     if (selectedKey) {
@@ -710,7 +732,9 @@ void Core::sendSelection() {
     std::vector<std::string> wanted;
     for (const std::string* id : {&videoID, &audioID, &text})
         if (!id->empty()) wanted.push_back(*id);
-    if (!wanted.empty() && (collection != selectionSentFor || wanted != selectionSent)) {
+    // Without a text stream there is nothing to choose: the streams stay as the demuxer picked
+    // them (an HLS item's subtitles are read by us, so its demuxer has none).
+    if (!textStreams.empty() && !wanted.empty() && (collection != selectionSentFor || wanted != selectionSent)) {
         GList* ids = nullptr;
         for (const auto& id : wanted) ids = g_list_append(ids, g_strdup(id.c_str()));
         gst_element_send_event(pipeline, gst_event_new_select_streams(ids));
@@ -724,6 +748,71 @@ void Core::sendSelection() {
         pendingCues.clear();
         updateCuesLocked(current.load());
     }
+}
+
+// The chosen option's cues when we show them: a sidecar's at once, an HLS rendition's once read
+// (the picture waits for them meanwhile, or it would pass their first cues).
+void Core::chooseOwnCues() {
+    std::string key = selectedKey.value_or("");
+    bool ours = false;
+    std::optional<std::vector<MediaCue>> cues;
+    std::optional<URL> toRead;
+    if (auto sidecar = setup.sidecarCues.find(key); selectedKey && sidecar != setup.sidecarCues.end()) {
+        ours = true;
+        cues = sidecar->second;
+    } else if (auto rendition = renditionPlaylists.find(key); selectedKey && rendition != renditionPlaylists.end()) {
+        ours = true;
+        if (auto read = renditionCues.find(key); read != renditionCues.end()) cues = read->second;
+        else toRead = rendition->second;
+    }
+    if (cueLoad && (!toRead || cueLoadFor != key)) endCueLoad();
+    {
+        std::lock_guard lock(mutex);
+        ownCuesSelected = ours;
+        ownCues = cues.value_or(std::vector<MediaCue>{});
+        if (ours) pendingCues.clear();
+        updateCuesLocked(current.load());
+    }
+    if (toRead && !cueLoad) loadRenditionCues(key, *toRead);
+    bool waiting = toRead.has_value();
+    if (waiting == cuesLoading) return;
+    cuesLoading = waiting;
+    if (!waiting) applyRate();
+    else if (ready && rate > 0 && pipeline) gst_element_set_state(pipeline, GST_STATE_PAUSED);
+}
+
+void Core::loadRenditionCues(const std::string& key, const URL& playlist) {
+    std::uint64_t serial = ++cueLoadSerial;
+    cueLoadFor = key;
+    std::weak_ptr<Core> weak = weak_from_this();
+    cueLoad = HLSRenditionCueLoad::start(
+        playlist, setup.url.isFileURL() ? nullptr : setup.resourceLoader,
+        [weak, key, serial](std::vector<MediaCue> cues, std::optional<Error> error) {
+            auto core = weak.lock();
+            if (!core) return;
+            core->queue->async([core, key, serial, cues = std::move(cues), error = std::move(error)] {
+                {
+                    std::lock_guard lock(core->mutex);
+                    if (core->stopped) return;
+                }
+                if (serial != core->cueLoadSerial || core->failed) return;
+                core->cueLoad.reset();
+                core->cueLoadFor.clear();
+                // As when the demuxer read them: the delegate's failure ends the item.
+                if (error) {
+                    core->fail(*error);
+                    return;
+                }
+                core->renditionCues[key] = cues;
+                core->chooseOwnCues();
+            });
+        });
+}
+
+void Core::endCueLoad() {
+    ++cueLoadSerial;
+    if (auto load = std::exchange(cueLoad, nullptr)) load->cancel();
+    cueLoadFor.clear();
 }
 
 void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues) {
@@ -818,7 +907,7 @@ void Core::applyRate() {
     }
     if (atEnd) performSeek(0, MediaTime::zero(), true);
     else if (rate != appliedRate) performSeek(0, fromClockTime(current.load()), true);
-    if (!stalled && !captionWaiting && !seekWaiting && !resuming) {
+    if (!stalled && !captionWaiting && !cuesLoading && !seekWaiting && !resuming) {
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
         watchPlay();
     }
@@ -842,7 +931,7 @@ void Core::checkPlay(std::uint64_t serial) {
         if (stopped) return;
     }
     // Paused, at the end or waiting for captions: the next play arms a new watch.
-    if (rate <= 0 || atEnd || stalled || captionWaiting) return;
+    if (rate <= 0 || atEnd || stalled || captionWaiting || cuesLoading) return;
     std::uint64_t seen = sinkBuffers.load();
     quietChecks = seen == watchedBuffers ? quietChecks + 1 : 0;
     watchedBuffers = seen;
@@ -871,6 +960,7 @@ void Core::rebuildStalled() {
 }
 
 void Core::teardown() {
+    endCueLoad();
     // The demuxer's downloads wait for an answer as the pipeline stops, so the bridge drops them
     // first; the source of the asset's own URL cancels its request as it stops, and answering it
     // while it does is what this order avoids. The token ends once the pipeline is gone.
@@ -938,7 +1028,7 @@ void Core::sawBuffer(GstPad* pad, GstBuffer* buffer, bool fromVideo) {
 void Core::updateCuesLocked(GstClockTime at) {
     MediaTime now = fromClockTime(at);
     std::vector<MediaCue> active;
-    for (const auto* cues : {&pendingCues, &sidecarCues})
+    for (const auto* cues : {&pendingCues, &ownCues})
         for (const auto& cue : *cues)
             if (cue.isActiveAt(now)) active.push_back(cue);
     if (active == activeCues) return;
@@ -983,7 +1073,7 @@ void Core::sawText(GstAppSink* sink, GstSample* sample) {
         gst_object_unref(pad);
     }
     std::lock_guard lock(mutex);
-    if (stopped || sidecarSelected || selectedTextStream.empty() || (!streamID.empty() && streamID != selectedTextStream))
+    if (stopped || ownCuesSelected || selectedTextStream.empty() || (!streamID.empty() && streamID != selectedTextStream))
         return;
     if (std::any_of(pendingCues.begin(), pendingCues.end(), [&](const MediaCue& c) { return c == cue; })) return;
     auto at = std::upper_bound(pendingCues.begin(), pendingCues.end(), cue,
@@ -1056,14 +1146,7 @@ public:
         post([optionKey](Core& c) {
             c.selectedKey = optionKey;
             c.selectionGiven = true;
-            {
-                std::lock_guard lock(c.mutex);
-                auto sidecar = optionKey ? c.setup.sidecarCues.find(*optionKey) : c.setup.sidecarCues.end();
-                c.sidecarSelected = sidecar != c.setup.sidecarCues.end();
-                c.sidecarCues = c.sidecarSelected ? sidecar->second : std::vector<MediaCue>{};
-                if (c.sidecarSelected) c.pendingCues.clear();
-                c.updateCuesLocked(c.current.load());
-            }
+            c.chooseOwnCues();
             std::string before = c.selectedTextStream;
             c.sendSelection();
             if (!c.ready || c.failed || c.selectedTextStream.empty() || c.selectedTextStream == before) return;

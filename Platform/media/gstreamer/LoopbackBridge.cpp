@@ -28,6 +28,24 @@ constexpr double FirstAnswerSeconds = 30;
 // Far above any playlist or segment.
 constexpr std::size_t MaxBodyBytes = 256u * 1024 * 1024;
 
+constexpr std::string_view PlaylistMark = "#EXTM3U";
+
+// Whether the bytes begin a playlist, after an optional UTF-8 byte-order mark.
+bool startsAsPlaylist(const Data& bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text.starts_with(PlaylistMark);
+}
+
+// Whether the bytes so far may still begin a playlist.
+bool mayBePlaylist(const Data& bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    constexpr std::string_view Mark = "\xEF\xBB\xBF#EXTM3U";
+    if (text.size() < Mark.size() && Mark.starts_with(text)) return true;
+    if (text.size() < PlaylistMark.size()) return PlaylistMark.starts_with(text);
+    return startsAsPlaylist(bytes);
+}
+
 std::string randomToken() {
     unsigned char bytes[20];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
@@ -57,6 +75,7 @@ struct BridgeRegistration {
     std::string folder;   // file: the folder the paths are under
     std::weak_ptr<AssetResourceLoader> loader;
     LoopbackBridge::Observer observer;
+    LoopbackBridge::Rewrite rewrite;
     std::function<void(const Error&)> failureObserver;
     std::string assetPath;  // the registered URL's path and query, as the bridge sees it asked
     // The requests in the loader and the replies waiting on them.
@@ -150,6 +169,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
         registration.loader = it->second.loader;
         registration.observer = it->second.observer;
         registration.failureObserver = it->second.failureObserver;
+        if (target == it->second.assetPath) registration.rewrite = it->second.rewrite;
     }
     // "/<host>/<path>" of the asset's own scheme.
     std::size_t hostEnd = rest.find('/', 1);
@@ -168,8 +188,9 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
         }
         if (registration.observer) registration.observer(URL::fileURL(file), *bytes);
         res.status = 200;
-        res.set_content(std::string(bytes->begin(), bytes->end()),
-                        resourcePath.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "application/octet-stream");
+        std::string body(bytes->begin(), bytes->end());
+        if (registration.rewrite && startsAsPlaylist(*bytes)) body = registration.rewrite(body);
+        res.set_content(body, resourcePath.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "application/octet-stream");
         return;
     }
     auto loader = registration.loader.lock();
@@ -226,8 +247,14 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
     std::optional<Data> whole;
     {
         std::unique_lock lock(reply->mutex);
-        if (!reply->changed.wait_for(lock, std::chrono::duration<double>(FirstAnswerSeconds),
-                                     [&] { return reply->answered; })) {
+        // The asset's own playlist goes out rewritten: it waits for its whole body. Enough of the
+        // first bytes tell a playlist.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(FirstAnswerSeconds);
+        auto complete = [&] {
+            return reply->answered &&
+                   (!registration.rewrite || reply->finished || reply->error || !mayBePlaylist(reply->body));
+        };
+        if (!reply->changed.wait_until(lock, deadline, complete)) {
             lock.unlock();
             loader->cancel(loading);
             forget();
@@ -259,7 +286,9 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
         // Answered whole already (playlists, most segments): one reply with its length.
         forget();
         if (observer) observer(asked, *whole);
-        res.set_content(std::string(whole->begin(), whole->end()), contentType);
+        std::string body(whole->begin(), whole->end());
+        if (registration.rewrite && startsAsPlaylist(*whole)) body = registration.rewrite(body);
+        res.set_content(body, contentType);
         return;
     }
     // The bytes as they come. With the delegate's length the reply says it, so a body cut short
@@ -356,7 +385,7 @@ LoopbackBridge::LoopbackBridge() : state_(std::make_shared<State>()) {
 int LoopbackBridge::port() const { return state_->port; }
 
 std::optional<URL> LoopbackBridge::registerAsset(const URL& url, std::shared_ptr<AssetResourceLoader> loader,
-                                                 Observer observer) {
+                                                 Observer observer, Rewrite rewrite) {
     if (state_->port == 0) return std::nullopt;
     std::string token = randomToken();
     if (token.empty()) return std::nullopt;
@@ -364,6 +393,7 @@ std::optional<URL> LoopbackBridge::registerAsset(const URL& url, std::shared_ptr
     registration.scheme = url.scheme().value_or("");
     registration.loader = loader;
     registration.observer = std::move(observer);
+    registration.rewrite = std::move(rewrite);
     std::string hostAndPath;
     if (url.isFileURL()) {
         std::string path = url.path();

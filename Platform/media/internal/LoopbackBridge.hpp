@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/URL.hpp"
@@ -27,13 +28,17 @@ public:
     // Seen once a reply's bytes are complete: the URL the client asked for (in the asset's own
     // scheme, or the file URL) and the body.
     using Observer = std::function<void(const URL& url, const Data& body)>;
+    // The asset's own playlist as the client gets it: a reply to the asset's URL that starts as a
+    // playlist ("#EXTM3U") waits for its whole body and goes out rewritten (the observer sees it
+    // as it came); anything else is passed on as it comes.
+    using Rewrite = std::function<std::string(std::string_view playlist)>;
 
     static LoopbackBridge& shared();
 
     // The bridge URL for `url` (a custom scheme through the loader, or a file URL), under a new
     // token; nothing when the server could not start or the URL has no host or path.
     [[nodiscard]] std::optional<URL> registerAsset(const URL& url, std::shared_ptr<AssetResourceLoader> loader,
-                                                   Observer observer);
+                                                   Observer observer, Rewrite rewrite = nullptr);
     // Called when a loading request of the token finishes with an error (the delegate's own).
     void onLoadFailure(const std::string& token, std::function<void(const Error& error)> observer);
     // Cancels the token's running requests but those for the asset's own URL (which the client's

@@ -8,6 +8,7 @@
 #include "Platform/media/hls/HLSMasterPlaylist.hpp"
 #include "Platform/media/hls/HLSMediaPlaylist.hpp"
 #include "Platform/media/internal/HLSOptions.hpp"
+#include "Platform/media/internal/HLSSubtitleText.hpp"
 #include "Platform/media/internal/LibavProbe.hpp"
 #include "Platform/media/internal/ResourceFetch.hpp"
 #include "Platform/media/scripted/ScriptedTestCard.hpp"
@@ -308,20 +309,10 @@ void ScriptedPlayback::segmentArrived(const std::string& key, std::size_t index,
         if (auto read = WebVTTDocument::parse(textOf(body))) document = std::move(*read);
     slots[index] = std::move(document);
     if (std::any_of(slots.begin(), slots.end(), [](const auto& s) { return !s; })) return;
-    // Every segment is in: the rendition's cues on the stream's timeline (the first segment's
-    // timestamp map marks the stream's start), a cue that spans segments once.
-    std::int64_t base = slots.front()->timestampMap ? slots.front()->timestampMap->mpegts : 0;
-    std::vector<MediaCue> all;
-    for (const auto& slot : slots) {
-        MediaTime offset = MediaTime::fromSeconds(slot->offsetSeconds(base), 1000);
-        for (auto cue : slot->cues) {
-            cue.start = cue.start + offset;
-            cue.end = cue.end + offset;
-            if (std::none_of(all.begin(), all.end(), [&](const MediaCue& c) { return c == cue; })) all.push_back(cue);
-        }
-    }
-    std::stable_sort(all.begin(), all.end(), [](const MediaCue& a, const MediaCue& b) { return a.start < b.start; });
-    cues_[key] = all;
+    // Every segment is in.
+    std::vector<WebVTTDocument> documents;
+    for (const auto& slot : slots) documents.push_back(*slot);
+    cues_[key] = media_detail::cuesOfSegments(documents);
     reportCuesLocked(false);
     rescheduleLocked();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -108,6 +109,13 @@ TEST_F(GStreamerCustomSchemeTest, TheFilteredMasterPlaysWithTheSelectedCaptions)
     ASSERT_TRUE(runUntil([&] { return ends == 2; }));
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(captions->texts.empty());
+
+    // The engine reads the subtitle segments itself, each once: the demuxer is given none.
+    std::map<std::string, int> segmentReads;
+    for (const auto& seen : delegate->seen())
+        if (std::string path = URL::parse(seen.url)->path(); path.ends_with(".vtt")) ++segmentReads[path];
+    EXPECT_EQ(segmentReads["/media/stream/subs/fr0.vtt"], 1);
+    for (const auto& [path, reads] : segmentReads) EXPECT_EQ(reads, 1) << path;
 }
 
 // A token the bridge never gave out gets 404 and reaches no delegate; replacing the item while
