@@ -47,6 +47,13 @@ std::string describe(const Image& image) {
     return text;
 }
 
+bool isOpaque(const Image& image) {
+    const auto& rgba = image.rgba();
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 void logError(const std::string& text) { platform::Log::error("images", text); }
 
 }  // namespace
@@ -259,7 +266,17 @@ std::shared_ptr<Image> NUVImageAdditions::applyBlurWithRadiusIterations(const Im
             platform::PixelFilters::colorMatrix(inSecond ? b : a, inSecond ? a : b, matrix, 256);
             inSecond = !inSecond;
         }
-        effect = (inSecond ? second : first)->makeImage();
+        auto& result = inSecond ? second : first;
+        // An opaque input blurs to an opaque effect that hides it wholly, so without a mask the
+        // tint can go straight onto the effect: the same picture without a second bitmap.
+        if (!mask && isOpaque(image)) {
+            if (tint) {
+                result->context().setFillColor(*tint);
+                result->context().fillRect({{0, 0}, size});
+            }
+            return result->makeImage();
+        }
+        effect = result->makeImage();
         if (!effect) return nullptr;
     }
 

@@ -395,6 +395,24 @@ TEST_F(NUVImageAdditionsTest, AMaskLimitsTheBlurredPart) {
     EXPECT_EQ(at(*masked, 7, 4), White);
 }
 
+TEST_F(NUVImageAdditionsTest, AMaskCoveringEverythingChangesNothingWithATint) {
+    // The tint over the blurred picture, whether the input is composed under it or not.
+    auto input = distinctPixels();
+    auto everywhere = filled(4, 4, Black, 2);
+    Color tint(1, 0, 0, 0.25);
+    auto plain = NUVImageAdditions::applyBlurWithRadius(*input, 0.7, tint, 1.8);
+    auto masked = NUVImageAdditions::applyBlurWithRadius(*input, 0.7, tint, 1.8, everywhere.get());
+    ASSERT_TRUE(plain && masked);
+    ASSERT_EQ(plain->width(), masked->width());
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x)
+            EXPECT_TRUE(near(at(*plain, x, y), at(*masked, x, y), 1)) << x << ", " << y << ": " << testing::PrintToString(at(*plain, x, y))
+                                                                     << " vs " << testing::PrintToString(at(*masked, x, y));
+    // And the tint is there: red went up over the untinted blur.
+    auto untinted = NUVImageAdditions::applyBlurWithRadius(*input, 0.7, std::nullopt, 1.8);
+    EXPECT_GT(at(*plain, 0, 3).r, at(*untinted, 0, 3).r);
+}
+
 TEST_F(NUVImageAdditionsTest, ImagesWithoutAPointASideOrWithoutPixelsGiveNothingAndAnErrorLine) {
     captureLog();
     EXPECT_FALSE(NUVImageAdditions::applyBlurWithRadius(*filled(1, 4, Red, 2), 10, std::nullopt, 1));
