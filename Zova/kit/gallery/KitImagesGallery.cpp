@@ -1,5 +1,6 @@
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,7 +52,7 @@ public:
         view()->setBackgroundColor(platform::SystemColor::systemBackground());
         auto picture = samplePicture(160, 100);
         auto frame = platform::ImageRenderer({160, 100}, 2).image([](platform::GraphicsContext& context) {
-            context.setStrokeColor(Color::white());
+            context.setStrokeColor(Color::fromHex(0xF28C28));
             context.setLineWidth(6);
             context.strokeRect({3, 3, 154, 94});
         });
@@ -67,11 +68,12 @@ public:
     }
     void viewDidLayoutSubviews() override {
         Rect area = view()->bounds().insetBy(view()->safeAreaInsets());
-        double margin = 16, gap = 12, columnWidth = (area.width() - 2 * margin - gap) / 2;
-        double y = area.minY() + margin;
+        // Two columns, at most phone-wide on a tablet, centred.
+        double margin = 16, gap = 12, width = std::min(area.width() - 2 * margin, 420.0), columnWidth = (width - gap) / 2;
+        double left = area.minX() + (area.width() - width) / 2, y = area.minY() + margin;
         for (std::size_t i = 0; i < tiles_.size(); ++i) {
             auto& [image, caption] = tiles_[i];
-            double x = area.minX() + margin + double(i % 2) * (columnWidth + gap);
+            double x = left + double(i % 2) * (columnWidth + gap);
             image->setFrame({x, y, columnWidth, 100});
             double captionHeight = caption->sizeThatFits({columnWidth, 0}).height;
             caption->setFrame({x, y + 104, columnWidth, captionHeight});
@@ -83,6 +85,8 @@ private:
     void add(const std::string& title, std::shared_ptr<Image> image) {
         auto imageView = std::make_shared<platform::ImageView>(std::move(image));
         imageView->setContentMode(platform::ContentMode::ScaleAspectFit);
+        imageView->setIsAccessibilityElement(true);
+        imageView->setAccessibilityLabel(title + " picture");
         auto caption = std::make_shared<platform::Label>();
         caption->setText(title);
         caption->setFont(platform::Font::preferredFont(platform::TextStyle::Footnote));
