@@ -32,13 +32,14 @@ namespace {
 using platform::Image;
 using Cached = std::shared_ptr<const Image>;
 
-// Pictures are at most this many pixels a side; a larger request (from a size off the server,
-// say) gives nothing instead of a huge allocation.
+// Pictures are at most this many pixels a side and in all (a 48-megapixel photo); a larger
+// request (from a size off the server, say) gives nothing instead of a huge allocation.
 constexpr double MaxPixelsPerSide = 16384;
+constexpr double MaxPixels = 48e6;
 
 bool drawable(platform::Size size, double scale) {
     double w = size.width * scale, h = size.height * scale;
-    return w >= 1 && h >= 1 && w <= MaxPixelsPerSide && h <= MaxPixelsPerSide;
+    return w >= 1 && h >= 1 && w <= MaxPixelsPerSide && h <= MaxPixelsPerSide && w * h <= MaxPixels;
 }
 
 std::string describe(const Image& image) {

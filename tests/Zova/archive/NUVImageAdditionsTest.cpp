@@ -12,6 +12,7 @@
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/MemoryWarning.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/Device.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
@@ -73,6 +74,7 @@ protected:
     void SetUp() override {
         previousScale_ = platform::Device::current().mainScreenScale();
         platform::Device::current().setMainScreenScale(2);
+        platform::Bundle::setMainPath("");  // the app's own resources, whatever ran before
         zova::NUVCache::sharedCache().removeAllObjects();
     }
     void TearDown() override {
@@ -190,6 +192,7 @@ TEST_F(NUVImageAdditionsTest, ResizeGivesNothingWithoutAPixelToDraw) {
     EXPECT_FALSE(NUVImageAdditions::resizeImage(*filled(4, 4, Red), 0.2, 10));
     EXPECT_FALSE(NUVImageAdditions::resizeImage(*filled(4, 4, Red), 10, 0));
     EXPECT_FALSE(NUVImageAdditions::resizeImage(*filled(4, 4, Red), 1e7, 10));
+    EXPECT_FALSE(NUVImageAdditions::resizeImage(*filled(4, 4, Red), 8000, 8000));  // 256 megapixels at scale 2
     // The halving its callers ask for keeps the picture, opaque.
     auto half = NUVImageAdditions::resizeImage(*filled(31, 21, {10, 20, 30, 128}), 15.5, 10.5);
     ASSERT_TRUE(half);

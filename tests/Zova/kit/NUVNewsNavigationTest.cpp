@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/storage/Bundle.hpp"
 #include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationBar.hpp"
@@ -46,6 +47,7 @@ public:
 class NUVNewsNavigationTest : public testing::Test {
 protected:
     void SetUp() override {
+        platform::Bundle::setMainPath("");  // the app's own resources, whatever ran before
         application_ = std::make_shared<platform::Application>();
         platform::Application::setShared(application_);
         application_->applyProfile(platform::DeviceProfile::phone());
