@@ -62,7 +62,9 @@ void NUVFeedbackPersistentService::saveFeedbackParams(const platform::Dictionary
         platform::Log::error("feedback", "the case's parameters were not kept: " + error.localizedDescription());
     for (const auto& [key, image] : attachments) {
         if (!image) continue;
-        auto half = NUVImageAdditions::resizeImage(*image, image->width() / 2.0, image->height() / 2.0);
+        // Half the pixels on every screen: the size in points is over the screen's scale.
+        double points = 2 * NUVImageAdditions::screenScale();
+        auto half = NUVImageAdditions::resizeImage(*image, image->width() / points, image->height() / points);
         if (!half) continue;
         auto jpeg = half->jpegData(AttachmentJPEGQuality);
         auto path = imageFilePathForCase(*caseID, attachmentFileName(key));

@@ -2,6 +2,7 @@
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
+#include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
 
 namespace zova {
@@ -9,6 +10,7 @@ namespace zova {
 void registerKitLayouts() { ResourceImageView::registerLayout(); }
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
+    registerKitImagesScreens(catalogue);
     registerKitLayoutScreens(catalogue);
 }
 

@@ -55,10 +55,14 @@ void NUVCommonAlerts::signOutFromAlert() {
     platform::DispatchQueue::main()->async([] { logoutHook()(); });
 }
 
+std::shared_ptr<platform::ViewController> NUVCommonAlerts::topHost() {
+    auto host = topViewControllerHook()().value_or(nullptr);
+    return host ? host : ViewControllerHelpers::topViewController();
+}
+
 void NUVCommonAlerts::presentOverTop(const std::shared_ptr<platform::AlertDialog>& alert) {
     platform::DispatchQueue::main()->async([alert] {
-        auto host = topViewControllerHook()().value_or(nullptr);
-        if (!host) host = ViewControllerHelpers::topViewController();
+        auto host = topHost();
         if (host && alert) host->present(alert, true);
     });
 }

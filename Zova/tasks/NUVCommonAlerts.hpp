@@ -35,6 +35,8 @@ struct NUVCommonAlerts {
     // the main thread, logs the learner out through logoutHook.
     static void signOutFromAlert();
 
+    // The hook's controller, else the key window's topmost; none without either.
+    static std::shared_ptr<platform::ViewController> topHost();
     // Presents the alert on the main thread, over the top-most view controller.
     static void presentOverTop(const std::shared_ptr<platform::AlertDialog>& alert);
 };

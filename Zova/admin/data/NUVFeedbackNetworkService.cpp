@@ -170,8 +170,10 @@ void NUVFeedbackNetworkService::assets(const NUVProfileFeedbackAttachments& atta
                                                     const std::optional<platform::Data>& data,
                                                     const platform::Dictionary& info) {
             auto image = data ? platform::Image::imageWithData(*data) : nullptr;
+            // Half the pixels on every screen: the size in points is over the screen's scale.
+            double points = 2 * NUVImageAdditions::screenScale();
             std::shared_ptr<const platform::Image> half =
-                image ? NUVImageAdditions::resizeImage(*image, image->width() / 2.0, image->height() / 2.0) : nullptr;
+                image ? NUVImageAdditions::resizeImage(*image, image->width() / points, image->height() / points) : nullptr;
             if (!half) return gathering->fail(imageAssetError(info));
             gathering->add({{key, std::move(half)}});
         });
