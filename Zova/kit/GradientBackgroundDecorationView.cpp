@@ -1,7 +1,7 @@
 #include "Zova/kit/GradientBackgroundDecorationView.hpp"
 
 #include "Platform/ui/core/GradientLayer.hpp"
-#include "Zova/kit/NamedColorLookup.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 
 namespace zova {
 
@@ -33,8 +33,8 @@ void GradientBackgroundDecorationView::traitCollectionDidChange(const platform::
 
 void GradientBackgroundDecorationView::applyColors() {
     const auto& traits = traitCollection();
-    gradientLayer_->colors = {NamedColorLookup::required("viewGradientColorOne").resolved(traits),
-                              NamedColorLookup::required("viewGradientColorTwo").resolved(traits)};
+    gradientLayer_->colors = {NUVColorAdditions::namedColor("viewGradientColorOne").resolved(traits),
+                              NUVColorAdditions::namedColor("viewGradientColorTwo").resolved(traits)};
     gradientLayer_->displayChanged();
 }
 

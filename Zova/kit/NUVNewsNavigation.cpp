@@ -15,6 +15,14 @@ struct RememberedTint {
     platform::Color tint;
 };
 
+// The bar of the controller's navigation controller; a navigation controller's own bar when the
+// controller is one (the home tabs send it to their navigation controller).
+std::shared_ptr<platform::NavigationBar> barOf(platform::ViewController& controller) {
+    if (auto* navigation = dynamic_cast<platform::NavigationController*>(&controller)) return navigation->navigationBar();
+    auto navigation = controller.navigationController();
+    return navigation ? navigation->navigationBar() : nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<NUVUpDownNavigationView> NUVNewsNavigation::upDownnavigationView() {
@@ -37,9 +45,8 @@ void NUVNewsNavigation::configureNavigationBarForNewsNavigation() {
 }
 
 void NUVNewsNavigation::overrideNavBarTintWith(platform::ViewController& controller, const platform::Color& color) {
-    auto navigation = controller.navigationController();
-    if (!navigation) return;
-    auto bar = navigation->navigationBar();
+    auto bar = barOf(controller);
+    if (!bar) return;
     auto view = controller.view();
     // A second override keeps the bar's own tint from before the first.
     if (!view->attached<RememberedTint>(RememberedTintKey))
@@ -48,12 +55,12 @@ void NUVNewsNavigation::overrideNavBarTintWith(platform::ViewController& control
 }
 
 void NUVNewsNavigation::restoreNavBarTintColor(platform::ViewController& controller) {
-    auto navigation = controller.navigationController();
-    if (!navigation) return;
+    auto bar = barOf(controller);
+    if (!bar) return;
     auto view = controller.view();
     auto remembered = view->attached<RememberedTint>(RememberedTintKey);
     if (!remembered) return;
-    navigation->navigationBar()->setTintColor(remembered->tint);
+    bar->setTintColor(remembered->tint);
     view->setAttachedValue(RememberedTintKey, std::any{});
 }
 

@@ -8,7 +8,7 @@
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
-#include "Zova/kit/NamedColorLookup.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/ViewHelpers.hpp"
 
 namespace zova {

@@ -2,12 +2,12 @@
 
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
-#include "Zova/kit/NamedColorLookup.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 
 namespace zova {
 
 RoundedRectDecorationView::RoundedRectDecorationView(platform::Rect frame) : ReusableView(frame) {
-    setBackgroundColor(NamedColorLookup::required("Cell Content Background"));
+    setBackgroundColor(NUVColorAdditions::namedColor("Cell Content Background"));
     updateCornerRadius();
 }
 

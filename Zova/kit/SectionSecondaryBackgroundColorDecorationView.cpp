@@ -1,12 +1,12 @@
 #include "Zova/kit/SectionSecondaryBackgroundColorDecorationView.hpp"
 
-#include "Zova/kit/NamedColorLookup.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 
 namespace zova {
 
 SectionSecondaryBackgroundColorDecorationView::SectionSecondaryBackgroundColorDecorationView(platform::Rect frame)
     : ReusableView(frame) {
-    setBackgroundColor(NamedColorLookup::required("For You Secondary Background"));
+    setBackgroundColor(NUVColorAdditions::namedColor("For You Secondary Background"));
 }
 
 }  // namespace zova

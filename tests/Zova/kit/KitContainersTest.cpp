@@ -23,12 +23,12 @@
 #include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/ExpandableColorPickerCollectionView.hpp"
 #include "Zova/kit/GradientBackgroundDecorationView.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/kit/MultiLineButton.hpp"
 #include "Zova/kit/NUVRoundedTextLabel.hpp"
-#include "Zova/kit/NamedColorLookup.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/kit/RoundedRectDecorationView.hpp"
 #include "Zova/kit/SectionBackgroundDecorationView.hpp"
@@ -129,9 +129,9 @@ TEST_F(KitContainersTest, TheOtherDecorationsTakeTheirColoursAndCorners) {
 
 TEST_F(KitContainersTest, AMissingNamedColourIsClearWithOneLogLine) {
     LogCapture log;
-    EXPECT_EQ(zova::NamedColorLookup::required("No Such Colour"), Color::clear());
-    EXPECT_EQ(log.countContaining("No Such Colour", "kit"), 1u);
-    EXPECT_EQ(zova::NamedColorLookup::required("Cell Content Background"), *Color::named("Cell Content Background"));
+    EXPECT_EQ(zova::NUVColorAdditions::namedColor("No Such Colour"), Color::clear());
+    EXPECT_EQ(log.countContaining("No Such Colour", "ui"), 1u);
+    EXPECT_EQ(zova::NUVColorAdditions::namedColor("Cell Content Background"), *Color::named("Cell Content Background"));
     EXPECT_EQ(log.entries().size(), 1u);
 }
 
