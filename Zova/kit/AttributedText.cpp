@@ -1,7 +1,6 @@
 #include "Zova/kit/AttributedText.hpp"
 
-#include <utility>
-#include <vector>
+#include <optional>
 
 #include "Platform/ui/text/FontMetrics.hpp"
 #include "Zova/kit/ColorHelpers.hpp"
@@ -12,44 +11,31 @@ platform::AttributedString& AttributedText::applyingDynamicTypeFonts(platform::A
                                                                      platform::TextStyle style,
                                                                      const platform::Color& colour,
                                                                      platform::ContentSizeCategory category) {
-    using platform::TextAttribute;
-    using platform::TextAttributes;
-    using platform::TextRange;
-    const platform::TextRange whole{0, text.length()};
     const double baseSize = platform::textSize(style, platform::ContentSizeCategory::Large);
     const platform::FontMetrics metrics(style);
-
-    // Runs are read first and changed after, from the end to the start.
-    std::vector<std::pair<TextRange, platform::Font>> fonts;
-    text.enumerate(TextAttribute::Font, whole, true, [&](const TextAttributes& a, TextRange range, bool&) {
-        if (!a.font) return;
-        unsigned traits = a.font->symbolicTraits();
-        auto font = platform::Font::systemFont(baseSize, (traits & platform::FontTrait::Bold) ? platform::FontWeight::Bold
-                                                                                              : platform::FontWeight::Regular);
-        font = metrics.scaledFont(font, category);
-        if (traits & platform::FontTrait::Italic) font = font.withSymbolicTraits(font.symbolicTraits() | platform::FontTrait::Italic);
-        fonts.emplace_back(range, font);
-    });
-    for (auto& [range, font] : fonts) {
-        text.removeAttribute(TextAttribute::Font, range);
-        TextAttributes set;
-        set.font = font;
-        text.addAttributes(set, range);
-    }
-
     const auto black = ColorHelpers::rgbaComponents(platform::Color::black());
-    std::vector<TextRange> blackRuns;
-    text.enumerate(TextAttribute::ForegroundColor, whole, true, [&](const TextAttributes& a, TextRange range, bool&) {
-        if (!a.foregroundColor) return;
-        auto components = ColorHelpers::rgbaComponents(*a.foregroundColor);
-        if (components && black && *components == *black) blackRuns.push_back(range);
+    // Each run's new font depends on its old font only, its colour on its old colour only, so one
+    // pass over the runs gives what a walk over the longest runs of each attribute would.
+    std::optional<platform::Font> lastOld, lastNew;
+    text.updateEachRun([&](platform::TextAttributes& a) {
+        if (a.font) {
+            if (!lastOld || !(*lastOld == *a.font)) {
+                unsigned traits = a.font->symbolicTraits();
+                auto font = platform::Font::systemFont(
+                    baseSize, (traits & platform::FontTrait::Bold) ? platform::FontWeight::Bold : platform::FontWeight::Regular);
+                font = metrics.scaledFont(font, category);
+                if (traits & platform::FontTrait::Italic)
+                    font = font.withSymbolicTraits(font.symbolicTraits() | platform::FontTrait::Italic);
+                lastOld = *a.font;
+                lastNew = font;
+            }
+            a.font = *lastNew;
+        }
+        if (a.foregroundColor) {
+            auto components = ColorHelpers::rgbaComponents(*a.foregroundColor);
+            if (components && black && *components == *black) a.foregroundColor = colour;
+        }
     });
-    for (auto& range : blackRuns) {
-        text.removeAttribute(TextAttribute::ForegroundColor, range);
-        TextAttributes set;
-        set.foregroundColor = colour;
-        text.addAttributes(set, range);
-    }
     return text;
 }
 

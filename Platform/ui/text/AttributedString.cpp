@@ -180,6 +180,11 @@ void AttributedString::replace(TextRange range, std::string_view text) {
     replace(range, AttributedString(text, attributes));
 }
 
+void AttributedString::updateEachRun(const std::function<void(TextAttributes&)>& update) {
+    for (auto& run : runs_) update(run.attributes);
+    normalise();
+}
+
 void AttributedString::append(const AttributedString& other) { replace({text_.size(), 0}, other); }
 
 AttributedString AttributedString::substring(TextRange range) const {

@@ -114,6 +114,10 @@ public:
     void addAttributes(const TextAttributes& attributes, TextRange range);
     void setAttributes(const TextAttributes& attributes, TextRange range);
     void removeAttribute(TextAttribute attribute, TextRange range);
+    // Every run's attributes changed in place by `update`, in one pass over the runs (neighbours
+    // that become equal merge): a change that depends only on a run's own attributes, at the cost
+    // of one edit rather than one per run.
+    void updateEachRun(const std::function<void(TextAttributes&)>& update);
     void replace(TextRange range, const AttributedString& with);
     void replace(TextRange range, std::string_view text);
     void append(const AttributedString& other);

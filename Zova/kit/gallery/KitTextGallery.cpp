@@ -79,7 +79,7 @@ constexpr const char* EventDescription =
     "<ul><li>Walk the new floor layout with the design team</li>"
     "<li>Practise <b><i>customer conversations</i></b> in small groups</li>"
     "<li>Share what worked in your store</li></ul>"
-    "<p><span style=\"color: #555555\">Bring your badge; lunch is provided.</span> "
+    "<p><span style=\"color: #7A7A7A\">Bring your badge; lunch is provided.</span> "
     "Questions? <a href=\"https://events.example.com/summit\">See the event page</a>.</p>"
     "<img src=\"http://127.0.0.1:1/banner.png\"><script>document.write('never')</script>";
 
@@ -105,6 +105,7 @@ void textScreen(platform::Window& window) {
     page->addRow(kitLabel(initials, caption, platform::SystemColor::secondaryLabel()));
 
     double rowHeight = std::max(26.0, std::ceil(caption.lineHeight()) + 4);
+    double iconSize = rowHeight - 2;
     for (const char* file : {"Agenda.pdf", "Floor plan.pptx", "Budget.xlsx", "Notes.txt", "Photos.zip"}) {
         // The icon at the row's left, the name beside it.
         auto row = std::make_shared<platform::View>();
@@ -112,12 +113,12 @@ void textScreen(platform::Window& window) {
             auto image = std::make_shared<platform::ImageView>(icon);
             image->setContentMode(platform::ContentMode::ScaleAspectFit);
             image->setTintColor(platform::SystemColor::systemBlue());
-            image->setFrame({0, (rowHeight - 24) / 2, 24, 24});
+            image->setFrame({0, 1, iconSize, iconSize});
             row->addSubview(image);
         }
         auto name = kitLabel(file, caption);
         name->setNumberOfLines(1);
-        name->setFrame({34, 0, 1000, rowHeight});
+        name->setFrame({iconSize + 10, 0, 2000, rowHeight});
         row->addSubview(name);
         row->setClipsToBounds(true);
         page->addRow(row, rowHeight);

@@ -62,3 +62,5 @@ void BM_HTMLDescriptionAgainstParseAlone(benchmark::State& state) {
 BENCHMARK(BM_HTMLDescriptionAgainstParseAlone)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
+
+BENCHMARK_MAIN();
