@@ -1,9 +1,9 @@
 #pragma once
 // A text with attributes over its ranges, indexed in UTF-16 code units: font, colours, underline
-// and strike-through (an explicit 0 is kept apart from none), link, paragraph style, an attachment (an image with its
-// bounds, standing for the object-replacement character) and stored-only attributes (the speech
-// attributes and others, by name). Text without a font attribute measures in the 12-point system
-// font. A plain value, usable on any thread.
+// and strike-through (an explicit 0 is kept apart from none), link, paragraph style, an attachment
+// (an image with its bounds, standing for the object-replacement character) and stored-only
+// attributes (the speech attributes and others, by name). Text without a font attribute measures
+// in the 12-point system font. A plain value, usable on any thread.
 
 #include <functional>
 #include <map>
@@ -50,7 +50,7 @@ struct TextAttributes {
     std::optional<Color> foregroundColor;
     std::optional<Color> backgroundColor;
     std::optional<int> underlineStyle;
-    // The underline's values: none, single, thick, double.
+    // Takes the underline's values; any but none draws one line through the text.
     std::optional<int> strikethroughStyle;
     std::optional<std::string> link;
     std::optional<ParagraphStyle> paragraphStyle;

@@ -79,6 +79,7 @@ constexpr const char* EventDescription =
     "<ul><li>Walk the new floor layout with the design team</li>"
     "<li>Practise <b><i>customer conversations</i></b> in small groups</li>"
     "<li>Share what worked in your store</li></ul>"
+    "<p>Doors open at <del>9:00</del> <u>9:30</u>.</p>"
     "<p><span style=\"color: #7A7A7A\">Bring your badge; lunch is provided.</span> "
     "Questions? <a href=\"https://events.example.com/summit\">See the event page</a>.</p>"
     "<img src=\"http://127.0.0.1:1/banner.png\"><script>document.write('never')</script>";
