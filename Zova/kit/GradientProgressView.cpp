@@ -1,10 +1,14 @@
 #include "Zova/kit/GradientProgressView.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/kit/ImageHelpers.hpp"
 
 namespace zova {
@@ -21,6 +25,13 @@ platform::Color assetColor(std::string_view name) {
 GradientProgressView::GradientColor pairNamed(std::string_view tone) {
     std::string base = "Gradient" + std::string(tone);
     return {assetColor(base + "Dark"), assetColor(base + "Light")};
+}
+
+std::string hexText(const platform::Color& colour) {
+    auto channel = [](double c) { return unsigned(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", channel(colour.r), channel(colour.g), channel(colour.b));
+    return text;
 }
 
 void registerGradientProgressViewClass() {
@@ -74,7 +85,13 @@ void GradientProgressView::regenerateProgressImage() {
     auto image = ImageHelpers::gradientImage({firstColor_, secondColor_}, bounds());
     if (!image) return;
     ++imagesMade_;
+    drawnColours_ = hexText(firstColor_) + "-" + hexText(secondColor_);
     setProgressImage(image);
+}
+
+void GradientProgressView::describeInto(platform::DescribeNode& node) const {
+    ProgressView::describeInto(node);
+    if (!drawnColours_.empty()) node.addWord("gradient=" + drawnColours_);
 }
 
 }  // namespace zova

@@ -4,6 +4,8 @@
 // resize keeps it until the next colour. A fresh view holds the green colours but has no picture
 // yet, so it shows the plain bar. Main thread only.
 
+#include <string>
+
 #include "Platform/ui/controls/ProgressView.hpp"
 
 namespace zova {
@@ -34,6 +36,8 @@ public:
 
     // How many pictures the colours made (what a resize does not change).
     int imagesMade() const { return imagesMade_; }
+    // The progress and, once drawn, the gradient's colours ("gradient=#B8860B-#F2C94C").
+    void describeInto(platform::DescribeNode& node) const override;
 
 private:
     void regenerateProgressImage();
@@ -41,6 +45,8 @@ private:
     GradientColor gradientTintColor_;
     platform::Color firstColor_;
     platform::Color secondColor_;
+    // The colours of the picture shown.
+    std::string drawnColours_;
     int imagesMade_ = 0;
 };
 

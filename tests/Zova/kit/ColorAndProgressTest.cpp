@@ -7,6 +7,7 @@
 
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/testing/Describe.hpp"
 #include "Zova/kit/ColorHelpers.hpp"
 #include "Zova/kit/GradientProgressView.hpp"
 #include "Zova/kit/ImageHelpers.hpp"
@@ -106,6 +107,7 @@ TEST_F(GradientProgressViewTest, AFreshViewHasGreenColoursButNoPicture) {
     auto& view = *made;
     EXPECT_FALSE(view.progressImage());
     EXPECT_EQ(view.imagesMade(), 0);
+    EXPECT_EQ(platform::describe(view).find("gradient="), std::string::npos);
     EXPECT_EQ(view.gradientTintColor(), GradientProgressView::greenGradientColors());
     EXPECT_EQ(view.firstColor(), Color::named("GradientGreenLight"));
     EXPECT_EQ(view.secondColor(), Color::named("GradientGreenDark"));
@@ -129,6 +131,7 @@ TEST_F(GradientProgressViewTest, TheGoldPairDrawsDarkToLightOnce) {
     auto& gold = GradientProgressView::goldGradientColors();
     EXPECT_LE(zovatest::distance(zovatest::pixelOf(*image, h / 2, h / 2), rgbOfColor(gold.start)), 10);
     EXPECT_LE(zovatest::distance(zovatest::pixelOf(*image, w - 1 - h / 2, h / 2), rgbOfColor(gold.stop)), 10);
+    EXPECT_NE(platform::describe(view).find("gradient=#B8860B-#F2C94C"), std::string::npos) << platform::describe(view);
 }
 
 TEST_F(GradientProgressViewTest, AResizeKeepsThePictureUntilTheNextColour) {
