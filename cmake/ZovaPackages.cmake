@@ -29,6 +29,8 @@ pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET GLOBAL poppler-glib)
 # The device calendar's file is iCalendar, read and written by libical in one .cpp file of
 # Platform/calendar.
 pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET GLOBAL libical)
+# Styled text from HTML: libxml2's HTML parser, in one .cpp file of Platform/ui/text.
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET GLOBAL libxml-2.0)
 # The desktop side: GTK 3 for the run loop's waiter and windows, WebKitGTK for web views. Only
 # .cpp files of Platform/gtk and Platform/web/webkitgtk include them; Platform/documents asks GIO
 # for the desktop's applications.

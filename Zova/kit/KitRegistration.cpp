@@ -4,6 +4,7 @@
 #include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
+#include "Zova/kit/gallery/KitTextGallery.hpp"
 
 namespace zova {
 
@@ -12,6 +13,7 @@ void registerKitLayouts() { ResourceImageView::registerLayout(); }
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitImagesScreens(catalogue);
     registerKitLayoutScreens(catalogue);
+    registerKitTextScreens(catalogue);
 }
 
 }  // namespace zova

@@ -37,6 +37,10 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     // The document picker's rows.
     {"doc", 0xF016},                     {"doc.richtext", 0xF1C1},            {"photo", 0xF1C5},
     {"film", 0xF1C8},                    {"waveform", 0xF1C7},
+    // Document icons by kind.
+    {"doc.pdf", 0xF1C1},                 {"doc.wordprocessing", 0xF1C2},      {"doc.spreadsheet", 0xF1C3},
+    {"doc.presentation", 0xF1C4},        {"doc.image", 0xF1C5},               {"doc.video", 0xF1C8},
+    {"doc.audio", 0xF1C7},               {"doc.zipper", 0xF1C6},              {"doc.plaintext", 0xF0F6},
 };
 
 std::optional<char32_t> pictogram(std::string_view name) {

@@ -130,6 +130,8 @@ void drawTextLines(GraphicsContext::Impl& impl, const TextLayout& layout, Point 
                 insert(attributes,
                        pango_attr_underline_new(*a.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE : PANGO_UNDERLINE_SINGLE),
                        start, end);
+            if (a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::None)
+                insert(attributes, pango_attr_strikethrough_new(TRUE), start, end);
             for (std::size_t i = 0; i < part.size(); ++i) {
                 char16_t c = part[i];
                 if (c == AttributedString::AttachmentCharacter && a.attachment) {

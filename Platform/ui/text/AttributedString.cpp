@@ -19,6 +19,7 @@ bool sameAttribute(TextAttribute attribute, const TextAttributes& a, const TextA
         case TextAttribute::ForegroundColor: return a.foregroundColor == b.foregroundColor;
         case TextAttribute::BackgroundColor: return a.backgroundColor == b.backgroundColor;
         case TextAttribute::UnderlineStyle: return a.underlineStyle == b.underlineStyle;
+        case TextAttribute::StrikethroughStyle: return a.strikethroughStyle == b.strikethroughStyle;
         case TextAttribute::Link: return a.link == b.link;
         case TextAttribute::ParagraphStyle: return a.paragraphStyle == b.paragraphStyle;
         case TextAttribute::Attachment: return a.attachment == b.attachment;
@@ -32,6 +33,7 @@ void clearAttribute(TextAttribute attribute, TextAttributes& a) {
         case TextAttribute::ForegroundColor: a.foregroundColor.reset(); break;
         case TextAttribute::BackgroundColor: a.backgroundColor.reset(); break;
         case TextAttribute::UnderlineStyle: a.underlineStyle.reset(); break;
+        case TextAttribute::StrikethroughStyle: a.strikethroughStyle.reset(); break;
         case TextAttribute::Link: a.link.reset(); break;
         case TextAttribute::ParagraphStyle: a.paragraphStyle.reset(); break;
         case TextAttribute::Attachment: a.attachment.reset(); break;
@@ -45,6 +47,7 @@ void TextAttributes::merge(const TextAttributes& o) {
     if (o.foregroundColor) foregroundColor = o.foregroundColor;
     if (o.backgroundColor) backgroundColor = o.backgroundColor;
     if (o.underlineStyle) underlineStyle = o.underlineStyle;
+    if (o.strikethroughStyle) strikethroughStyle = o.strikethroughStyle;
     if (o.link) link = o.link;
     if (o.paragraphStyle) paragraphStyle = o.paragraphStyle;
     if (o.attachment) attachment = o.attachment;
@@ -175,6 +178,11 @@ void AttributedString::replace(TextRange range, std::string_view text) {
     TextAttributes attributes;
     if (!runs_.empty()) attributes = attributesAt(range.length ? range.location : (range.location ? range.location - 1 : 0));
     replace(range, AttributedString(text, attributes));
+}
+
+void AttributedString::updateEachRun(const std::function<void(TextAttributes&)>& update) {
+    for (auto& run : runs_) update(run.attributes);
+    normalise();
 }
 
 void AttributedString::append(const AttributedString& other) { replace({text_.size(), 0}, other); }

@@ -1,9 +1,9 @@
 #pragma once
 // A text with attributes over its ranges, indexed in UTF-16 code units: font, colours, underline
-// (an explicit 0 is kept apart from none), link, paragraph style, an attachment (an image with its
-// bounds, standing for the object-replacement character) and stored-only attributes (the speech
-// attributes and others, by name). Text without a font attribute measures in the 12-point system
-// font. A plain value, usable on any thread.
+// and strike-through (an explicit 0 is kept apart from none), link, paragraph style, an attachment
+// (an image with its bounds, standing for the object-replacement character) and stored-only
+// attributes (the speech attributes and others, by name). Text without a font attribute measures
+// in the 12-point system font. A plain value, usable on any thread.
 
 #include <functional>
 #include <map>
@@ -50,6 +50,8 @@ struct TextAttributes {
     std::optional<Color> foregroundColor;
     std::optional<Color> backgroundColor;
     std::optional<int> underlineStyle;
+    // Takes the underline's values; any but none draws one line through the text.
+    std::optional<int> strikethroughStyle;
     std::optional<std::string> link;
     std::optional<ParagraphStyle> paragraphStyle;
     std::optional<TextAttachment> attachment;
@@ -62,7 +64,7 @@ struct TextAttributes {
     bool operator==(const TextAttributes&) const = default;
 };
 
-enum class TextAttribute { Font, ForegroundColor, BackgroundColor, UnderlineStyle, Link, ParagraphStyle, Attachment };
+enum class TextAttribute { Font, ForegroundColor, BackgroundColor, UnderlineStyle, StrikethroughStyle, Link, ParagraphStyle, Attachment };
 
 class AttributedString {
 public:
@@ -72,6 +74,30 @@ public:
     AttributedString(std::string_view text, const TextAttributes& attributes = {});
     // One attachment character carrying the attachment.
     static AttributedString withAttachment(TextAttachment attachment);
+
+    // Styled text from HTML (UTF-8 bytes), read by libxml2's HTML parser, which recovers from
+    // malformed markup. Nothing is loaded: no network, no files, no entities, no images; scripts
+    // never run. Nothing for bytes that are not UTF-8, for more than MaximumHTMLBytes, or for
+    // markup the parser gives up on. The mapping:
+    //   text                 the system font at 12 points, black; white space collapsed
+    //   b, strong / i, em    bold / italic
+    //   u / s, strike, del   single underline / single strike-through
+    //   a href               the link attribute (the address as written)
+    //   br                   a line break
+    //   p, div, h1-h6        paragraphs, each ending with a line break; headings bold at 2.0, 1.8,
+    //                        1.6, 1.4, 1.2 and 1.0 times the base size
+    //   ul, ol / li          items indented by four spaces per level, "• " or "1. ", "2. " ...,
+    //                        each on its own line
+    //   style="color; font-weight; font-style", font color
+    //                        colours as #rgb, #rrggbb or the sixteen basic names; weights bold,
+    //                        bolder and 600-900 bold, normal, lighter and 100-500 not; styles
+    //                        italic and oblique italic, normal not
+    //   img, link, script, style, head, title
+    //                        nothing (and none of their text)
+    // Character references are decoded; any other element keeps its text with the attributes
+    // around it.
+    static constexpr std::size_t MaximumHTMLBytes = 4 << 20;
+    [[nodiscard]] static std::optional<AttributedString> fromHTML(const Data& bytes);
 
     std::string string() const;
     const std::u16string& utf16() const { return text_; }
@@ -88,6 +114,10 @@ public:
     void addAttributes(const TextAttributes& attributes, TextRange range);
     void setAttributes(const TextAttributes& attributes, TextRange range);
     void removeAttribute(TextAttribute attribute, TextRange range);
+    // Every run's attributes changed in place by `update`, in one pass over the runs (neighbours
+    // that become equal merge): a change that depends only on a run's own attributes, at the cost
+    // of one edit rather than one per run.
+    void updateEachRun(const std::function<void(TextAttributes&)>& update);
     void replace(TextRange range, const AttributedString& with);
     void replace(TextRange range, std::string_view text);
     void append(const AttributedString& other);

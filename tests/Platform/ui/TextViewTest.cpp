@@ -111,6 +111,14 @@ TEST(AttributedStringTest, RangesAttributesAndEditsAreInUTF16Units) {
          "abcdef", {{2, {}}, {2, red}, {1, blueUnderlined}, {1, redUnderlined}}},
         {"a substring keeps its runs", [](AttributedString& t) { t = t.substring({1, 4}); }, "bcde",
          {{1, {}}, {2, red}, {1, blueUnderlined}}},
+        {"each run updated in place, equal neighbours merged",
+         [](AttributedString& t) {
+             t.updateEachRun([](TextAttributes& a) {
+                 if (a.foregroundColor) a.foregroundColor = Color::red();
+                 a.underlineStyle.reset();
+             });
+         },
+         "abcdef", {{2, {}}, {4, red}}},
     };
     for (const auto& edit : edits) {
         auto t = sample();
