@@ -5,26 +5,19 @@
 #include <cstdio>
 #include <string>
 
-#include "Platform/runtime/Log.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/ImageHelpers.hpp"
 
 namespace zova {
 
 namespace {
 
-// The colour assets hold all six; a missing one is a broken bundle, drawn clear and logged.
-platform::Color assetColor(std::string_view name) {
-    if (auto colour = platform::Color::named(name)) return *colour;
-    platform::Log::error("kit", "the named colour \"" + std::string(name) + "\" is missing");
-    return platform::Color::clear();
-}
-
 GradientProgressView::GradientColor pairNamed(std::string_view tone) {
     std::string base = "Gradient" + std::string(tone);
-    return {assetColor(base + "Dark"), assetColor(base + "Light")};
+    return {NUVColorAdditions::namedColor(base + "Dark"), NUVColorAdditions::namedColor(base + "Light")};
 }
 
 std::string hexText(const platform::Color& colour) {
