@@ -3,6 +3,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
+#include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
 
 namespace zova {
 
@@ -10,6 +11,7 @@ void registerKitLayouts() { ResourceImageView::registerLayout(); }
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitLayoutScreens(catalogue);
+    registerKitMaintenanceAndStripScreens(catalogue);
 }
 
 }  // namespace zova
