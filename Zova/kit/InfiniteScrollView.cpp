@@ -100,10 +100,10 @@ void InfiniteScrollView::recenterViewsIfNecessary(const std::vector<std::shared_
     // Through the running drag or deceleration, which goes on from the middle.
     shiftContentOffset({delta, 0});
     if (current != 0) amountOfXImageShift_ += delta;
+    // The container is neither scaled nor turned, so a move in it is the same move on screen.
     for (const auto& view : views) {
-        Point centreInSelf = labelContainerView_->convertPoint(view->center(), this);
-        Point moved = convertPoint({centreInSelf.x + delta, centreInSelf.y}, labelContainerView_.get());
-        view->setCenter(moved);
+        Point centre = view->center();
+        view->setCenter({centre.x + delta, centre.y});
     }
 }
 
@@ -120,7 +120,10 @@ void InfiniteScrollView::layoutSubviews() {
         labelContainerView_->setFrame({{0, 0}, contentSize()});
     }
     recenterViewsIfNecessary(visibleImages_);
-    Rect visible = convertRect(bounds(), labelContainerView_.get());
+    // The visible bounds in the container, which is untransformed.
+    Rect shown = bounds();
+    Point origin = labelContainerView_->frame().origin;
+    Rect visible{shown.minX() - origin.x, shown.minY() - origin.y, shown.width(), shown.height()};
     tileImagesFromMinX(visible.minX(), visible.maxX());
 }
 
