@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/foundation/PropertyList.hpp"
+#include "Platform/net/HTTPRequestSerializer.hpp"
 #include "Platform/net/HTTPResponseSerializer.hpp"
 #include "Platform/net/HTTPURLResponse.hpp"
 #include "Platform/net/URLError.hpp"
@@ -72,6 +73,13 @@ LocalBackend::Handler inTurn(std::vector<BackendReply> answers) {
 BackendReply noResponse() {
     BackendReply reply;
     reply.ending = BackendReply::Ending::Drop;
+    return reply;
+}
+
+// A reply that comes only after the request has timed out (the test shortens the time-out).
+BackendReply tooLate() {
+    BackendReply reply = BackendReply::json("{}", 200);
+    reply.delaySeconds = 3;
     return reply;
 }
 
@@ -281,9 +289,17 @@ TEST_F(NUVMaintenanceViewControllerTest, TheSignInKindLetsGoOnlyOnAnAnswerOtherT
     } cases[] = {
         {"502", BackendReply::json("{}", 502), false, std::nullopt},
         {"no response", noResponse(), false, std::nullopt},
+        {"timed out", tooLate(), false, std::nullopt},
         {"500", BackendReply::json("{}", 500), true, 500},
         {"success", BackendReply::json(SignInReply), true, std::nullopt},
     };
+    // Each request of the sign-in gives up after a second without a byte.
+    auto serializer = zova::NUVNetworkService::sharedService()->requestSerializer();
+    serializer->setTimeoutInterval(1);
+    struct Restore {
+        std::shared_ptr<platform::HTTPRequestSerializer> serializer;
+        ~Restore() { serializer->setTimeoutInterval(std::nullopt); }
+    } restore{serializer};
     for (auto& c : cases) {
         handlerErrors.clear();
         handledFlags.clear();
