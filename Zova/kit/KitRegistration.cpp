@@ -4,6 +4,7 @@
 #include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
+#include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
 #include "Zova/kit/gallery/KitTextGallery.hpp"
 
 namespace zova {
@@ -14,6 +15,7 @@ void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitImagesScreens(catalogue);
     registerKitLayoutScreens(catalogue);
     registerKitTextScreens(catalogue);
+    registerKitMaintenanceAndStripScreens(catalogue);
 }
 
 }  // namespace zova
