@@ -17,10 +17,11 @@
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/LayoutGuide.hpp"
-#include "Platform/ui/text/Font.hpp"
 #include "Zova/api/NUVMaintenanceNetworkService.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/signin/NUVLoginHandler.hpp"
@@ -90,7 +91,7 @@ bool NUVMaintenanceViewController::registerScreen() {
 
 void NUVMaintenanceViewController::viewDidLoad() {
     auto root = view();
-    root->setBackgroundColor(platform::SystemColor::systemBackground());
+    root->setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
 
     zovaLogoImage_ = std::make_shared<platform::ImageView>(platform::Image::named(LogoImageName));
     zovaLogoImage_->setContentMode(platform::ContentMode::ScaleAspectFit);
@@ -122,7 +123,7 @@ unsigned NUVMaintenanceViewController::supportedInterfaceOrientations() const {
 
 void NUVMaintenanceViewController::setLabelFonts() {
     if (!maintenanceTitle_) return;
-    maintenanceTitle_->setFont(platform::Font::preferredFont(platform::TextStyle::Title1));
+    maintenanceTitle_->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Title1));
     maintenanceTitle_->setAdjustsFontForContentSizeCategory(true);
     if (auto root = viewIfLoaded()) root->setNeedsLayout();
 }
