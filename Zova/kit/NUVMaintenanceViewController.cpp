@@ -13,7 +13,6 @@
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
-#include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/LayoutGuide.hpp"
@@ -102,7 +101,8 @@ void NUVMaintenanceViewController::viewDidLoad() {
     maintenanceTitle_ = std::make_shared<platform::Label>();
     maintenanceTitle_->setNumberOfLines(0);
     maintenanceTitle_->setTextAlignment(platform::TextAlignment::Center);
-    maintenanceTitle_->setTextColor(platform::SystemColor::label());
+    // The background is white in both appearances, so the title stays dark on it.
+    maintenanceTitle_->setTextColor(platform::Color::black());
     maintenanceTitle_->setText(
         NUVStringAdditions::stringByReplacingHTMLEntities(NUVLocalization::shippedStringForKey(TitleKey).value_or("")));
     maintenanceTitle_->setAccessibilityTraits(maintenanceTitle_->accessibilityTraits() |

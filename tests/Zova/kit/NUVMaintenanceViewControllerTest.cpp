@@ -191,6 +191,12 @@ TEST_F(NUVMaintenanceViewControllerTest, ShowsTheLogoAboveTheTitleInTheScaledTit
     EXPECT_LE(title->frame().maxX(), readable.maxX() + 0.5);
     // Wrapped, not clipped: the frame holds every line.
     EXPECT_GE(title->frame().height(), title->sizeThatFits({title->frame().width(), 0}).height - 0.5);
+    // The view background is white in both appearances: the title must stay dark on it.
+    for (auto style : {platform::UserInterfaceStyle::Light, platform::UserInterfaceStyle::Dark}) {
+        ASSERT_TRUE(view->backgroundColor());
+        EXPECT_EQ(view->backgroundColor()->resolved(style), platform::Color::white());
+        EXPECT_EQ(title->textColor().resolved(style), platform::Color::black());
+    }
 
     // A larger text size reaches the title, and the return to the foreground sets it again.
     double before = title->font().pointSize();
