@@ -1,15 +1,21 @@
 #include "Zova/kit/KitRegistration.hpp"
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/kit/KitStatesRegistration.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
+#include "Zova/kit/gallery/KitStatesGallery.hpp"
 
 namespace zova {
 
-void registerKitLayouts() { ResourceImageView::registerLayout(); }
+void registerKitLayouts() {
+    ResourceImageView::registerLayout();
+    registerKitStateLayouts();
+}
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitLayoutScreens(catalogue);
+    registerKitStateScreens(catalogue);
 }
 
 }  // namespace zova
