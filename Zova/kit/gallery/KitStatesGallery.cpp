@@ -12,7 +12,7 @@
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
-#include "Platform/ui/lists/layouts/FlowLayout.hpp"
+#include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/text/Font.hpp"
@@ -85,11 +85,11 @@ public:
         list_->setTableFooterView(std::make_shared<View>());
         view()->addSubview(list_);
 
-        auto layout = std::make_shared<platform::FlowLayout>();
-        layout->setEstimatedItemSize({300, 60});
-        layout->setMinimumLineSpacing(12);
-        layout->setSectionInset({12, 0, 12, 0});
-        grid_ = std::make_shared<platform::GridView>(Rect{}, layout);
+        platform::LayoutSize size{platform::LayoutDimension::fractionalWidth(1), platform::LayoutDimension::estimated(60)};
+        platform::LayoutSection section(
+            platform::LayoutGroup::vertical(size, std::vector<platform::LayoutElement>{platform::LayoutItem::withSize(size)}));
+        section.contentInsets = {12, 0, 12, 0};
+        grid_ = std::make_shared<platform::GridView>(Rect{}, std::make_shared<platform::CompositionalLayout>(section));
         grid_->setBackgroundColor(platform::SystemColor::systemBackground());
         grid_->registerCellResource(NoItemCollectionViewCell::ReuseIdentifier, NoItemCollectionViewCell::LayoutName);
         grid_->setDataSource(std::dynamic_pointer_cast<platform::GridViewDataSource>(shared_from_this()));
@@ -100,8 +100,6 @@ public:
         double split = area.height() * 0.55;
         list_->setFrame({area.minX(), area.minY(), area.width(), split});
         grid_->setFrame({area.minX(), area.minY() + split, area.width(), area.height() - split});
-        if (auto flow = std::dynamic_pointer_cast<platform::FlowLayout>(grid_->collectionViewLayout()))
-            flow->setEstimatedItemSize({area.width(), 60});
     }
 
     std::size_t numberOfRows(ListView&, std::size_t) override { return 0; }
