@@ -12,6 +12,7 @@
 #include "Platform/ui/layout/VisualFormat.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/Font.hpp"
+#include "Platform/ui/text/FontMetrics.hpp"
 
 namespace zova {
 
@@ -37,7 +38,9 @@ void NUVLoadingOverlayView::registerLayout() {
     platform::LayoutResource::registerLayout(LayoutName, [](platform::LayoutBuilder& build) {
         auto content = build.makeTopLevel<View>();
         auto title = build.make<Label>();
-        title->setFont(platform::Font::preferredFont(platform::TextStyle::Headline));
+        // Capped, so that a long word at the largest sizes still fits on a line.
+        title->setFont(platform::FontMetrics(platform::TextStyle::Headline)
+                           .scaledFont(platform::Font::systemFont(17, platform::FontWeight::Semibold), 34));
         title->setAdjustsFontForContentSizeCategory(true);
         title->setTextColor(platform::SystemColor::secondaryLabel());
         title->setTextAlignment(platform::TextAlignment::Center);

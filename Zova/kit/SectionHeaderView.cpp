@@ -13,11 +13,11 @@
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/kit/ActionHeaderDelegate.hpp"
 #include "Zova/kit/ScaledSystemFont.hpp"
-#include "Zova/kit/ViewHelpers.hpp"
 
 namespace zova {
 
 using platform::View;
+namespace Mask = platform::AutoresizingMask;
 
 SectionHeaderView::SectionHeaderView() {
     declareOutlet("leadingConstraint", leadingConstraint_);
@@ -34,15 +34,18 @@ void SectionHeaderView::registerLayout() {
         auto header = build.makeTopLevel<SectionHeaderView>();
         auto content = header->contentView();
 
-        auto background = build.make<View>();
+        // The background and the separator follow the content by their masks: no constraints to
+        // solve for the many headers of a long list.
+        constexpr double inset = 16, width = 375, height = 60;
+        content->setFrame({0, 0, width, height});
+        auto background = build.make<View>(platform::Rect{0, 0, width, height});
         background->setBackgroundColor(platform::SystemColor::systemBackground());
-        background->setTranslatesAutoresizingMaskIntoConstraints(false);
+        background->setAutoresizingMask(Mask::FlexibleWidth | Mask::FlexibleHeight);
         content->addSubview(background);
-        ViewHelpers::pinToSuperview(background);
 
-        auto separator = build.make<View>();
+        auto separator = build.make<View>(platform::Rect{inset, 0, width - inset, 0.5});
         separator->setBackgroundColor(platform::SystemColor::separator());
-        separator->setTranslatesAutoresizingMaskIntoConstraints(false);
+        separator->setAutoresizingMask(Mask::FlexibleWidth | Mask::FlexibleBottomMargin);
         content->addSubview(separator);
 
         auto title = build.make<platform::Label>();
@@ -53,17 +56,14 @@ void SectionHeaderView::registerLayout() {
         button->setContentCompressionResistancePriority(760, platform::LayoutAxis::Horizontal);
         auto stack = build.make<platform::StackView>(std::vector<std::shared_ptr<View>>{title, button});
         stack->setSpacing(8);
-        stack->setAlignment(platform::StackView::Alignment::Center);
+        // Side by side both fill the row's height (each centres its text): the fewest constraints.
+        stack->setAlignment(platform::StackView::Alignment::Fill);
         stack->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(stack);
 
-        constexpr double inset = 16;
         auto leading = stack->leadingAnchor().constraintEqualTo(content->leadingAnchor(), inset);
         platform::LayoutConstraint::activate(
-            {separator->topAnchor().constraintEqualTo(content->topAnchor()),
-             separator->leadingAnchor().constraintEqualTo(content->leadingAnchor(), inset),
-             separator->trailingAnchor().constraintEqualTo(content->trailingAnchor()),
-             separator->heightAnchor().constraintEqualToConstant(0.5), leading,
+            {leading,
              content->trailingAnchor().constraintEqualTo(stack->trailingAnchor(), inset),
              stack->topAnchor().constraintEqualTo(content->topAnchor(), 12),
              content->bottomAnchor().constraintEqualTo(stack->bottomAnchor(), 8)});
@@ -101,7 +101,7 @@ void SectionHeaderView::applyAdaptiveLayout() {
     if (auto stack = headerStackView()) {
         stack->setAxis(accessible ? platform::LayoutAxis::Vertical : platform::LayoutAxis::Horizontal);
         // Stacked, the button sits under the title's leading edge.
-        stack->setAlignment(accessible ? platform::StackView::Alignment::Leading : platform::StackView::Alignment::Center);
+        stack->setAlignment(accessible ? platform::StackView::Alignment::Leading : platform::StackView::Alignment::Fill);
     }
     if (auto title = sectionTitleLabel()) title->setNumberOfLines(accessible ? 2 : 1);
 }

@@ -21,6 +21,7 @@
 #include "Platform/ui/lists/diffable/SnapshotCore.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
+#include "bench/support/PhoneWindow.hpp"
 
 namespace {
 
@@ -159,20 +160,7 @@ private:
     std::size_t rows_;
 };
 
-struct Screen {
-    std::shared_ptr<platform::Application> app = std::make_shared<platform::Application>();
-    std::shared_ptr<platform::Window> window;
-    Screen() {
-        platform::Application::setShared(app);
-        app->applyProfile(platform::DeviceProfile::phone());
-        window = std::make_shared<platform::Window>();
-        window->makeKeyAndVisible();
-    }
-    ~Screen() {
-        window->setHidden(true);
-        window.reset();
-        platform::Application::setShared(nullptr);
-    }
+struct Screen : benchsupport::PhoneWindow {
     std::shared_ptr<platform::ListView> list(const std::shared_ptr<Lessons>& source) {
         auto list = std::make_shared<platform::ListView>(window->bounds());
         list->setEstimatedRowHeight(60);
