@@ -136,7 +136,7 @@ void BM_SectionHeadersAgainstOneLabelHeaders(benchmark::State& state) {
     state.counters["one_label_ms"] = plainMs / rounds;
     state.counters["ratio"] = plainMs > 0 ? kitMs / plainMs : 0;
 }
-BENCHMARK(BM_SectionHeadersAgainstOneLabelHeaders)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SectionHeadersAgainstOneLabelHeaders)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 
