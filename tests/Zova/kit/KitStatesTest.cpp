@@ -10,6 +10,7 @@
 #include "../../Platform/ui/UITestFixture.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controls/ActivityIndicatorView.hpp"
 #include "Platform/ui/controls/Button.hpp"
@@ -633,6 +634,41 @@ TEST_F(KitStatesTest, ABannerMadeInCodeKeepsTheLayoutsFontUntilATraitChangeAndOn
         EXPECT_EQ(coded->titleStackView()->alignment(), alignment) << contentSizeCategoryName(category);
     }
     EXPECT_EQ(coded->bannerTitle()->font().weight(), layoutFont.weight()) << "a trait change does not restyle the title";
+}
+
+}  // namespace kitstatestest
+
+namespace kitstatestest {
+
+// Each gallery screen builds cleanly on the phone and a tablet, at Large and at an accessibility
+// size: no layout conflict, no cell that cannot be measured, and its texts on screen.
+TEST_F(KitStatesTest, TheGalleryScreensBuildWithoutLayoutComplaints) {
+    registerKitScreens(ScreenCatalogue::shared());
+    struct Case {
+        const char* screen;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"kit.loading", {"Loading…", "Signing in…", "Downloading your content…", "ActivityIndicatorView animating"}},
+        {"kit.empty", {"Nothing to discover yet", "You have no active tasks in this program.", "There are no upcoming events"}},
+        {"kit.headers", {"Resources", "See All", "Collections", "Pending", "Level up!"}},
+    };
+    for (auto profile : {DeviceProfile::phone(), DeviceProfile::tablet()}) {
+        for (auto category : {C::Large, C::AccessibilityLarge}) {
+            driver->applyProfile(profile);
+            driver->setContentSizeCategory(category);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.screen) + " " + std::string(contentSizeCategoryName(category)));
+                LogCapture logs;
+                ASSERT_TRUE(ScreenCatalogue::shared().build(c.screen, *window));
+                driver->runUntilIdle();
+                EXPECT_EQ(logs.countContaining("conflicts"), 0u);
+                EXPECT_EQ(logs.countContaining("cannot be measured"), 0u);
+                std::string text = describe(*window);
+                for (const auto& expected : c.texts) EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+            }
+        }
+    }
 }
 
 }  // namespace kitstatestest
