@@ -1,21 +1,27 @@
 #include "Zova/kit/KitRegistration.hpp"
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/kit/KitStatesRegistration.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
 #include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
+#include "Zova/kit/gallery/KitStatesGallery.hpp"
 #include "Zova/kit/gallery/KitTextGallery.hpp"
 
 namespace zova {
 
-void registerKitLayouts() { ResourceImageView::registerLayout(); }
+void registerKitLayouts() {
+    ResourceImageView::registerLayout();
+    registerKitStateLayouts();
+}
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitImagesScreens(catalogue);
     registerKitLayoutScreens(catalogue);
     registerKitTextScreens(catalogue);
     registerKitMaintenanceAndStripScreens(catalogue);
+    registerKitStateScreens(catalogue);
 }
 
 }  // namespace zova

@@ -164,6 +164,10 @@ void ListView::registerHeaderFooterView(const std::string& identifier, ViewFacto
     registerFactory(ElementCategory::SupplementaryView, headerFooterKind, identifier, std::move(factory));
 }
 
+void ListView::registerHeaderFooterResource(const std::string& identifier, std::string layoutName) {
+    registerResource(ElementCategory::SupplementaryView, headerFooterKind, identifier, std::move(layoutName));
+}
+
 std::shared_ptr<ListCell> ListView::dequeueReusableCell(const std::string& identifier, const IndexPath& path) {
     auto view = dequeue(ElementCategory::Cell, "", identifier, path);
     auto cell = std::dynamic_pointer_cast<ListCell>(view);

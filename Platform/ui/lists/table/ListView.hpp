@@ -89,6 +89,8 @@ public:
     void registerHeaderFooterView(const std::string& identifier) {
         registerHeaderFooterView(identifier, [] { return std::make_shared<T>(); });
     }
+    // A header-footer view from a layout file: its first top-level reusable view.
+    void registerHeaderFooterResource(const std::string& identifier, std::string layoutName);
     // A pooled cell of the identifier (after its prepareForReuse), else a new one; an identifier
     // never registered is a programming error.
     std::shared_ptr<ListCell> dequeueReusableCell(const std::string& identifier, const IndexPath& path);

@@ -7,7 +7,10 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/runtime/testing/LogCapture.hpp"
+#include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/lists/table/SectionIndexView.hpp"
+#include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
@@ -685,6 +688,36 @@ TEST_F(ListViewTest, ABatchIsCheckedBeforeAnythingMovesAndAFailingOneAnimatesNot
     window->addSubview(list);
     driver->runUntilIdle();
     EXPECT_EQ(list->cellForRow({0, 0})->textLabel()->text(), "first");
+}
+
+}  // namespace listviewtest
+
+namespace listviewtest {
+
+TEST_F(ListViewTest, AHeaderFooterViewFromALayoutFileIsMadeByALoadPerDequeue) {
+    int loads = 0;
+    LayoutResource::registerLayout("TitledHeader", [&loads](LayoutBuilder& build) {
+        ++loads;
+        auto header = build.makeTopLevel<ListHeaderFooterView>();
+        header->textLabel()->setText(std::string("From the layout"));
+    });
+    LayoutResource::registerLayout("NoHeader", [](LayoutBuilder& build) { build.makeTopLevel<View>(); });
+    auto list = std::make_shared<ListView>(Rect{0, 0, 375, 600});
+    list->registerHeaderFooterResource("titled", "TitledHeader");
+    list->registerHeaderFooterResource("missing", "NoHeader");
+
+    auto first = list->dequeueReusableHeaderFooterView("titled");
+    auto second = list->dequeueReusableHeaderFooterView("titled");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(first->reuseIdentifier(), "titled");
+    EXPECT_EQ(first->textLabel()->text(), std::optional<std::string>("From the layout"));
+
+    LogCapture logs;
+    EXPECT_FALSE(list->dequeueReusableHeaderFooterView("missing")) << "a plain reusable view is no header";
+    EXPECT_EQ(logs.countContaining("makes no reusable view"), 1u);
+    LayoutResource::reset();
 }
 
 }  // namespace listviewtest
