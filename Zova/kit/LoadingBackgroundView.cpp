@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "Platform/foundation/Text.hpp"
 #include "Platform/ui/controls/ActivityIndicatorView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Application.hpp"
@@ -11,8 +10,9 @@
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
-#include "Zova/kit/ScaledSystemFont.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/LayoutContent.hpp"
+#include "Zova/kit/StringListAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
@@ -67,7 +67,7 @@ void LoadingBackgroundView::setUp() {
     auto self = std::static_pointer_cast<LoadingBackgroundView>(shared_from_this());
     contentView_ = loadPinnedLayoutContent(LayoutName, self);
     if (auto title = titleLabel()) {
-        title->setFont(scaledSystemFont(platform::TextStyle::Caption1, platform::FontWeight::Semibold));
+        title->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Caption1, platform::FontWeight::Semibold));
         title->setText(text_);
     }
     if (auto spinner = activityIndicator()) spinner->startAnimating();
@@ -84,10 +84,9 @@ std::optional<std::string> LoadingBackgroundView::accessibilityLabel() const {
     if (auto spinner = activityIndicator()) parts.push_back(spinner->accessibilityLabel());
     if (auto title = titleLabel()) parts.push_back(title->text());
     std::string joined;
-    for (const auto& part : parts) {
-        if (!part || platform::Text::trimmingWhitespaceAndNewlines(*part).empty()) continue;
+    for (const auto& part : StringListAdditions::nonBlankStrings(parts)) {
         if (!joined.empty()) joined += ", ";
-        joined += *part;
+        joined += part;
     }
     return joined;
 }

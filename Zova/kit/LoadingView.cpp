@@ -5,7 +5,7 @@
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
-#include "Zova/kit/ScaledSystemFont.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 
 namespace zova {
 
@@ -26,7 +26,7 @@ void LoadingView::build() {
     if (label_) return;
     label_ = std::make_shared<platform::Label>();
     activityIndicatorView_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::Medium);
-    label_->setFont(scaledSystemFont(platform::TextStyle::Caption1, platform::FontWeight::Semibold));
+    label_->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Caption1, platform::FontWeight::Semibold));
     label_->setAdjustsFontForContentSizeCategory(true);
     label_->setTextAlignment(platform::TextAlignment::Center);
     label_->setTextColor(platform::SystemColor::secondaryLabel());

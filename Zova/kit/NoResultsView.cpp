@@ -12,7 +12,7 @@
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/Font.hpp"
-#include "Zova/kit/ScaledSystemFont.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/LayoutContent.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
@@ -72,7 +72,7 @@ void NoResultsView::setUp() {
     auto self = std::static_pointer_cast<View>(shared_from_this());
     contentView_ = loadPinnedLayoutContent(LayoutName, self);
     if (auto title = titleLabel()) {
-        title->setFont(scaledSystemFont(platform::TextStyle::Title1, platform::FontWeight::Bold));
+        title->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Title1, platform::FontWeight::Bold));
         title->setAccessibilityTraits(title->accessibilityTraits() | platform::AccessibilityTrait::Header);
     }
 }

@@ -13,7 +13,7 @@
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/kit/LayoutContent.hpp"
-#include "Zova/kit/ScaledSystemFont.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 
 namespace zova {
 
@@ -84,7 +84,7 @@ void ReuseableBannerView::loadContent() {
 
 void ReuseableBannerView::awakeFromNib() {
     loadContent();
-    if (auto title = bannerTitle()) title->setFont(scaledSystemFont(platform::TextStyle::Subheadline, platform::FontWeight::Semibold));
+    if (auto title = bannerTitle()) title->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Subheadline, platform::FontWeight::Semibold));
     applyAdaptiveLayout();
 }
 

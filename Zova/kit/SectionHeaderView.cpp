@@ -12,7 +12,7 @@
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/kit/ActionHeaderDelegate.hpp"
-#include "Zova/kit/ScaledSystemFont.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 
 namespace zova {
 
@@ -83,7 +83,7 @@ void SectionHeaderView::awakeFromNib() {
     if (auto separator = topSeparator()) separator->setHidden(true);
     setAccessibilityTraits(accessibilityTraits() | platform::AccessibilityTrait::Header);
     if (auto title = sectionTitleLabel()) {
-        title->setFont(scaledSystemFont(platform::TextStyle::Title1, platform::FontWeight::Bold));
+        title->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Title1, platform::FontWeight::Bold));
         title->setAccessibilityTraits(title->accessibilityTraits() | platform::AccessibilityTrait::Header);
         title->setAdjustsFontForContentSizeCategory(true);
     }

@@ -24,7 +24,7 @@
 #include "Zova/kit/NoItemCollectionViewCell.hpp"
 #include "Zova/kit/NoResultsView.hpp"
 #include "Zova/kit/ReuseableBannerView.hpp"
-#include "Zova/kit/ScaledSystemFont.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/SearchCategorySectionKind.hpp"
 #include "Zova/kit/SectionHeaderView.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -190,7 +190,7 @@ public:
             auto header = std::dynamic_pointer_cast<DateSectionHeaderView>(
                 list.dequeueReusableHeaderFooterView(DateSectionHeaderView::ReuseIdentifier));
             if (auto label = header ? header->headerLabel() : nullptr) {
-                label->setFont(scaledSystemFont(platform::TextStyle::Title2, platform::FontWeight::Bold));
+                label->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Title2, platform::FontWeight::Bold));
                 label->setText(std::string("Tuesday, 14 March"));
             }
             return header;
