@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../Platform/ui/UITestFixture.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
