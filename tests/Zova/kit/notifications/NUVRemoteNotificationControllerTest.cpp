@@ -131,6 +131,7 @@ protected:
         zova::NUVNetworkService::cancelAllRunningServices();
         (void)platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
         NUVRemoteNotificationController::routeURLHook().reset();
+        answerRegistrations({404});
         platform::LocalNotificationCenter::current().resetAuthorization();
         settle();
         events_->performAndWait([] {});
@@ -196,9 +197,11 @@ protected:
 
     // Each registration and update answers with the next status of the list (the last one
     // repeats), counting the requests.
-    void answerRegistrations(std::vector<int> statuses) {
-        auto handler = [this, statuses](const RecordedRequest&) {
-            std::size_t index = answered_++;
+    // The handler owns its count: the server's threads may still hold it after the test.
+    static void answerRegistrations(std::vector<int> statuses) {
+        auto answered = std::make_shared<std::atomic<std::size_t>>(0);
+        auto handler = [answered, statuses](const RecordedRequest&) {
+            std::size_t index = (*answered)++;
             int status = statuses[std::min(index, statuses.size() - 1)];
             return BackendReply::json(status == 200 ? "" : R"({"error":"busy"})", status);
         };
@@ -233,7 +236,6 @@ protected:
     std::shared_ptr<platform::ManagedObjectContext> events_;
     std::mutex mutex_;
     std::vector<Routed> routed_;
-    std::atomic<std::size_t> answered_{0};
 };
 
 // First match wins, in the controller's order of kinds.
