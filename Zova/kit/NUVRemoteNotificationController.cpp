@@ -13,11 +13,11 @@
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Zova/api/NUVPushNotificationNetworkService.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
+#include "Zova/kit/NUVAlertAdditions.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
-#include "Zova/tasks/NUVCommonAlerts.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 
 namespace zova {
@@ -60,6 +60,7 @@ const char* idKey(Type type) {
 // The downloaded text, else the one shipped with the app, else the key.
 std::string localized(const std::string& key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
+// Made, not presented: the caller shows it.
 std::shared_ptr<platform::AlertDialog> oneButtonAlert(const std::string& title, const std::string& message,
                                                       const std::string& button, std::function<void()> action) {
     auto alert = platform::AlertDialog::make(title, message);
@@ -290,9 +291,7 @@ void NUVRemoteNotificationController::handleNotificationWithUserInfo(const platf
         auto body = generalBody(payload);
         platform::DispatchQueue::main()->async([body] {
             if (!body || !NUVAppSession::sharedSession().learnerID()) return;
-            NUVCommonAlerts::presentOverTop(
-                oneButtonAlert(localized("NUV.PUSHNOTIFICATION.GENERALCOMMUNICATION.ALERT.HEADING.TITLE"), *body,
-                               localized("NUV.ALERT.OK.TITLE"), nullptr));
+            NUVAlertAdditions::showAlert(localized("NUV.PUSHNOTIFICATION.GENERALCOMMUNICATION.ALERT.HEADING.TITLE"), *body);
         });
         return;
     }
@@ -342,10 +341,11 @@ void NUVRemoteNotificationController::handleNotificationWithUserInfo(const platf
 }
 
 void NUVRemoteNotificationController::showError() {
-    NUVCommonAlerts::presentOverTop(oneButtonAlert(localized("NUV.PUSHNOTIFICATION.REGISTER.FAILED.ALERT.HEADING.TITLE"),
-                                                   localized("NUV.PUSHNOTIFICATION.REGISTER.FAILED.ALERT.DESCRIPTION.TITLE"),
-                                                   localized("NUV.PUSHNOTIFICATION.REGISTER.FAILED.ALERT.BUTTON.TITLE"),
-                                                   nullptr));
+    platform::DispatchQueue::main()->async([] {
+        NUVAlertAdditions::showAlert(localized("NUV.PUSHNOTIFICATION.REGISTER.FAILED.ALERT.HEADING.TITLE"),
+                                     localized("NUV.PUSHNOTIFICATION.REGISTER.FAILED.ALERT.DESCRIPTION.TITLE"),
+                                     localized("NUV.PUSHNOTIFICATION.REGISTER.FAILED.ALERT.BUTTON.TITLE"));
+    });
 }
 
 std::shared_ptr<platform::AlertDialog> NUVRemoteNotificationController::createNetworkUnavailableAlertWithAction(
