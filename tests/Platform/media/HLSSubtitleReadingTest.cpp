@@ -211,6 +211,9 @@ TEST_F(RenditionCueLoadTest, EndsWithTheReasonWhenItCannotReadIt) {
         if (c.delegateError) delegate->failWith(*c.delegateError);
         auto load = start(c.path, loaderWith(delegate));
         ASSERT_TRUE(waitFor([&] { return calls() == 1; }));
+        // Read before taking the outcome's lock: the delegate answers under its own lock, and the
+        // completion takes the outcome's.
+        EXPECT_EQ(delegate->seen().size(), c.expectedRequests);
         std::lock_guard lock(outcome->mutex);
         if (c.expectedError) {
             ASSERT_TRUE(outcome->error);
@@ -222,7 +225,6 @@ TEST_F(RenditionCueLoadTest, EndsWithTheReasonWhenItCannotReadIt) {
         std::vector<std::string> texts;
         for (const auto& cue : outcome->cues) texts.push_back(cue.text);
         EXPECT_EQ(texts, c.expectedTexts);
-        EXPECT_EQ(delegate->seen().size(), c.expectedRequests);
     }
 }
 
