@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/engine/MediaPlayback.hpp"
@@ -112,6 +114,59 @@ void parkStuckPipeline(GstElement* pipeline) {
     static auto* parked = new std::vector<GstElement*>();
     std::lock_guard lock(mutex);
     parked->push_back(pipeline);
+}
+
+// How long a stopping pipeline waits for an adaptive demuxer to finish reading its manifest.
+constexpr double DemuxerSettleSeconds = 5;
+
+GstPadProbeReturn dropInput(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_DROP; }
+
+// An adaptive demuxer reads its manifest on its input's thread, the media playlists' downloads
+// included. When the stop comes before its scheduler thread has run, 1.22's demuxer does not
+// wait for that read: it stops its downloads under it, and the read then aborts the process on
+// a download that ended with neither bytes nor an error. So its input takes nothing more, and
+// the stop waits, within a bound, for the read it already holds (its input's stream lock).
+void settleDemuxers(GstElement* pipeline) {
+    GType demuxType = g_type_from_name("GstAdaptiveDemux2");
+    if (!demuxType || !GST_IS_BIN(pipeline)) return;
+    std::vector<GstPad*> inputs;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    for (bool done = false; !done;) {
+        switch (gst_iterator_next(it, &item)) {
+            case GST_ITERATOR_OK: {
+                auto* element = GST_ELEMENT(g_value_get_object(&item));
+                if (g_type_is_a(G_OBJECT_TYPE(element), demuxType))
+                    if (GstPad* pad = gst_element_get_static_pad(element, "sink")) inputs.push_back(pad);
+                g_value_reset(&item);
+                break;
+            }
+            case GST_ITERATOR_RESYNC:
+                for (GstPad* pad : inputs) gst_object_unref(pad);
+                inputs.clear();
+                gst_iterator_resync(it);
+                break;
+            default:
+                done = true;
+                break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(DemuxerSettleSeconds);
+    for (GstPad* pad : inputs) {
+        // Probes run under the stream lock: once it was free, nothing reaches the demuxer.
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, dropInput, nullptr, nullptr);
+        GRecMutex* streamLock = GST_PAD_GET_STREAM_LOCK(pad);
+        bool held = g_rec_mutex_trylock(streamLock);
+        while (!held && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            held = g_rec_mutex_trylock(streamLock);
+        }
+        if (held) g_rec_mutex_unlock(streamLock);
+        else Log::error("media", "a demuxer still read its manifest as its pipeline stopped");
+        gst_object_unref(pad);
+    }
 }
 
 struct Core : std::enable_shared_from_this<Core> {
@@ -492,7 +547,11 @@ void Core::fail(const Error& error) {
     bool whilePlaying = ready;
     endCueLoad();
     report([&](MediaPlaybackListener& l) { l.playbackFailed(reported, whilePlaying); });
-    if (pipeline) gst_element_set_state(pipeline, GST_STATE_NULL);
+    if (!bridgeToken.empty()) LoopbackBridge::shared().cancelDependentRequests(bridgeToken);
+    if (pipeline) {
+        settleDemuxers(pipeline);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
 }
 
 void Core::handle(GstMessage* message, unsigned generation) {
@@ -972,6 +1031,7 @@ void Core::teardown() {
     if (pipeline && probed && token.empty() && (stuckInPreroll || stalledPlaying))
         detachPipeline();  // stuck: NULL would crash it
     if (pipeline) {
+        settleDemuxers(pipeline);
         // On the queue that owns the pipeline; the sinks' callbacks see `stopped` and drop their
         // samples. NULL is reached before the pipeline is released, within a bound.
         if (gst_element_set_state(pipeline, GST_STATE_NULL) == GST_STATE_CHANGE_ASYNC &&

@@ -78,6 +78,7 @@ struct BridgeRegistration {
     LoopbackBridge::Rewrite rewrite;
     std::function<void(const Error&)> failureObserver;
     std::string assetPath;  // the registered URL's path and query, as the bridge sees it asked
+    bool dependentClosed = false;  // the item stops: requests but the asset's own get 503
     // The requests in the loader and the replies waiting on them.
     std::map<std::shared_ptr<AssetResourceLoadingRequest>, std::shared_ptr<BridgeReply>> running;
 };
@@ -159,6 +160,10 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
         auto it = registrations.find(token);
         if (it == registrations.end() || token.size() < 32) {
             res.status = 404;
+            return;
+        }
+        if (it->second.dependentClosed && target != it->second.assetPath) {
+            res.status = 503;
             return;
         }
         ++serving[token];
@@ -430,6 +435,7 @@ void LoopbackBridge::cancelDependentRequests(const std::string& token) {
         std::lock_guard lock(state_->mutex);
         auto it = state_->registrations.find(token);
         if (it == state_->registrations.end()) return;
+        it->second.dependentClosed = true;
         for (auto r = it->second.running.begin(); r != it->second.running.end();) {
             if (r->second->target == it->second.assetPath) {
                 ++r;

@@ -42,7 +42,9 @@ public:
     // Called when a loading request of the token finishes with an error (the delegate's own).
     void onLoadFailure(const std::string& token, std::function<void(const Error& error)> observer);
     // Cancels the token's running requests but those for the asset's own URL (which the client's
-    // source cancels as it stops; answering one then is what this order avoids). The token stays.
+    // source cancels as it stops; answering one then is what this order avoids), and answers its
+    // later ones but those 503 at once, reaching no delegate: a stopping demuxer's download ends
+    // soon. The token stays.
     void cancelDependentRequests(const std::string& token);
     // Whether a reply of the token is still being served; `then` runs once none is (at once, or
     // on the bridge's thread as the last one is sent). The HLS demuxer aborted on a flushing seek

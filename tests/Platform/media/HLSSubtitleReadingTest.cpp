@@ -302,5 +302,45 @@ TEST_F(RenditionCueLoadTest, TheBridgeRewritesOnlyTheAssetsOwnPlaylist) {
     }
 }
 
+// Once the item stops, the bridge answers its other downloads 503 at once, reaching no
+// delegate, so a demuxer reading its manifest is never left waiting; the asset's own URL still
+// goes to the delegate.
+TEST_F(RenditionCueLoadTest, AStoppingItemsOtherDownloadsAreRefusedAtOnce) {
+    using platform::media_detail::LoopbackBridge;
+    struct Case {
+        const char* name;
+        std::string path;
+        int status;
+        bool reachesDelegate;
+    };
+    const Case cases[] = {
+        {"a media playlist", "video.m3u8", 503, false},
+        {"a rendition's playlist", "subs/fr.m3u8", 503, false},
+        {"the asset's own master", "demo.m3u8", 200, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto delegate = std::make_shared<CaptionFilterDelegate>(std::set<std::string>{});
+        auto bridged = LoopbackBridge::shared().registerAsset(at(mediatestsupport::MasterPath), loaderWith(delegate),
+                                                              nullptr);
+        ASSERT_TRUE(bridged);
+        std::string token = LoopbackBridge::tokenOf(*bridged);
+        LoopbackBridge::shared().cancelDependentRequests(token);
+        std::string address = bridged->absoluteString();
+        address.replace(address.rfind("demo.m3u8"), std::string("demo.m3u8").size(), c.path);
+
+        auto status = std::make_shared<std::atomic<int>>(0);
+        auto task = platform::URLSession::sharedSession()->dataTaskWithRequest(
+            platform::URLRequest(*URL::parse(address)),
+            [status](const platform::Data&, const std::shared_ptr<const platform::HTTPURLResponse>& response,
+                     const std::optional<platform::Error>&) { *status = response ? response->statusCode : -1; });
+        task->resume();
+        ASSERT_TRUE(waitFor([&] { return *status != 0; }));
+        LoopbackBridge::shared().unregister(token);
+        EXPECT_EQ(*status, c.status);
+        EXPECT_EQ(!delegate->seen().empty(), c.reachesDelegate);
+    }
+}
+
 }  // namespace
 }  // namespace hlssubtitlereadingtest
