@@ -17,9 +17,6 @@
 #include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Window.hpp"
-#include "Platform/ui/drawing/BitmapContext.hpp"
-#include "Platform/ui/drawing/GraphicsContext.hpp"
-#include "Platform/ui/drawing/ImageEffects.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/ui/resources/Scene.hpp"
@@ -28,6 +25,7 @@
 #include "Zova/archive/NUVProfilePhotoPersistentService.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/kit/NamedColorLookup.hpp"
+#include "Zova/kit/SnapshotBlur.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -40,25 +38,7 @@ using platform::Size;
 
 namespace {
 
-// The app's blur of a snapshot: the image's own reach, a Gaussian of that radius and the tint over it.
-std::shared_ptr<platform::Image> blurred(const platform::Image& image, double radius, const Color& tint) {
-    auto blur = platform::ImageEffects::gaussianBlur(image, radius);
-    platform::ImageRenderer renderer(image.size(), image.scale(), false);
-    return renderer.image([&](platform::GraphicsContext& g) {
-        Rect whole{0, 0, image.size().width, image.size().height};
-        if (blur) {
-            // The blurred picture grew by its reach on every side; draw it back over the image's place.
-            double grow = (blur->size().width - image.size().width * image.scale()) / 2 / image.scale();
-            g.drawImage(*blur, whole.insetBy(-grow, -grow));
-        } else {
-            g.drawImage(image, whole);
-        }
-        g.setFillColor(tint);
-        g.fillRect(whole);
-    });
-}
-
-std::shared_ptr<platform::Window> mainWindow() {
+std::shared_ptr<platform::Window> commonScreensWindow() {
     if (auto key = platform::Window::keyWindow()) return key;
     auto app = platform::Application::shared();
     if (!app) return nullptr;
@@ -66,14 +46,14 @@ std::shared_ptr<platform::Window> mainWindow() {
     return windows.empty() ? nullptr : windows.front();
 }
 
-void onMain(std::function<void()> block) {
+void commonScreensOnMain(std::function<void()> block) {
     if (platform::isMainThread())
         block();
     else
         platform::DispatchQueue::main()->async(std::move(block));
 }
 
-std::string fillNumber(const std::string& format, std::int64_t number) {
+std::string fillLeaderboardNumber(const std::string& format, std::int64_t number) {
     // A translated text may take the number as a text or as an integer placeholder.
     return platform::TextTemplate::fill(platform::TextTemplate::fillInteger(format, number), {std::to_string(number)});
 }
@@ -90,10 +70,10 @@ std::optional<std::string> NUVCommonScreens::endInString(const NUVLeaderboard& l
     if (!leaderboard.isActive().value_or(false))
         return platform::TextTemplate::fill(texts.localizedStringForKey("NUV.PROFILE.LEADERBOARD.ENDEDON.FORMAT"), {endDate()});
     auto days = leaderboard.daysLeft().value_or(0);
-    if (days == 1) return fillNumber(texts.localizedStringForKey("NUV.PROFILE.LEADERBOARD.ENDS_IN_1_DAY.FORMAT"), days);
+    if (days == 1) return fillLeaderboardNumber(texts.localizedStringForKey("NUV.PROFILE.LEADERBOARD.ENDS_IN_1_DAY.FORMAT"), days);
     if (days < 1)
         return platform::TextTemplate::fill(texts.localizedStringForKey("NUV.PROFILE.LEADERBOARD.ENDS_IN_DATE.FORMAT"), {endDate()});
-    return fillNumber(texts.localizedStringForKey("NUV.PROFILE.LEADERBOARD.ENDS_IN_X_DAYS.FORMAT"), days);
+    return fillLeaderboardNumber(texts.localizedStringForKey("NUV.PROFILE.LEADERBOARD.ENDS_IN_X_DAYS.FORMAT"), days);
 }
 
 Size NUVCommonScreens::sizeForText(std::string_view text, const platform::Font& font, Size bounds) {
@@ -156,7 +136,7 @@ void NUVCommonScreens::localizeSearchBar(platform::SearchField& bar, const std::
 }
 
 bool NUVCommonScreens::isHorizontalCompactMode() {
-    auto window = mainWindow();
+    auto window = commonScreensWindow();
     auto traits = window ? window->traitCollection() : platform::TraitCollection::current();
     return traits.horizontalSizeClass == platform::SizeClass::Compact;
 }
@@ -174,7 +154,7 @@ bool NUVCommonScreens::isUIPortrait() {
 }
 
 namespace {
-std::optional<std::string> screenshotKey() {
+std::optional<std::string> screenshotToFeedbackKey() {
     auto learner = NUVAppSession::sharedSession().learnerID();
     if (!learner) return std::nullopt;
     return platform::TextTemplate::fill(NUVCommonScreens::ScreenshotToFeedbackKeyFormat, {std::to_string(*learner)});
@@ -182,14 +162,14 @@ std::optional<std::string> screenshotKey() {
 }  // namespace
 
 bool NUVCommonScreens::isScreenshotToFeedbackEnabled() {
-    auto key = screenshotKey();
+    auto key = screenshotToFeedbackKey();
     if (!key) return false;
     auto& defaults = platform::UserDefaults::standard();
     return !defaults.object(*key) || defaults.boolean(*key);
 }
 
 bool NUVCommonScreens::setScreenshotToFeedbackEnabled(bool enabled) {
-    auto key = screenshotKey();
+    auto key = screenshotToFeedbackKey();
     return key && platform::UserDefaults::standard().set(*key, platform::Value(enabled));
 }
 
@@ -200,7 +180,7 @@ std::shared_ptr<platform::Image> NUVCommonScreens::createImageFromView(platform:
 
 std::shared_ptr<platform::Image> NUVCommonScreens::createBlurImageFromView(platform::View& view) {
     auto image = createImageFromView(view);
-    return image ? blurred(*image, 28, Color::withWhite(1, 0.11 * 0.63)) : nullptr;
+    return image ? SnapshotBlur::blurred(*image, 28, Color::withWhite(1, 0.11 * 0.63)) : nullptr;
 }
 
 void NUVCommonScreens::createSnapshotImages(const std::shared_ptr<platform::Image>& image, Rect frame, const Color& tint,
@@ -221,7 +201,7 @@ void NUVCommonScreens::createSnapshotImages(const std::shared_ptr<platform::Imag
     if (image) {
         std::weak_ptr<platform::ImageView> weakBlurred = blurredView;
         platform::DispatchQueue::global()->async([image, tint, blurRadius, weakBlurred] {
-            auto result = blurred(*image, blurRadius, tint);
+            auto result = SnapshotBlur::blurred(*image, blurRadius, tint);
             platform::DispatchQueue::main()->async([result, weakBlurred] {
                 if (auto view = weakBlurred.lock()) view->setImage(result);
             });
@@ -313,7 +293,7 @@ void NUVCommonScreens::requestForPhotosAccessFromViewController(const std::share
     using Authorization = platform::PhotoLibraryAuthorization;
     using Status = Authorization::Status;
     auto answer = [completion = std::move(completion)](bool granted) {
-        onMain([completion, granted] {
+        commonScreensOnMain([completion, granted] {
             if (completion) completion(granted);
         });
     };
