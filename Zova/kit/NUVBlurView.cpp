@@ -5,6 +5,7 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/ScrollView.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/kit/SnapshotBlur.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -111,6 +112,12 @@ void NUVBlurView::contentOffsetChanged(double y) {
     // The toolkit keeps motion effects as data only and cannot take a group off again, so the
     // group is stored once and its being attached is this flag.
     parallaxAttached_ = y <= 0;
+}
+
+void NUVBlurView::describeInto(platform::DescribeNode& node) const {
+    ImageView::describeInto(node);
+    node.addWord("blur=" + platform::DescribeNode::number(blurImageView_->alpha()));
+    if (parallaxAttached_) node.addWord("parallax");
 }
 
 }  // namespace zova

@@ -49,6 +49,8 @@ public:
     // the queue made it.
     void lazyLoadImage();
 
+    void describeInto(platform::DescribeNode& node) const override;
+
 private:
     void observe(const std::shared_ptr<platform::ScrollView>& scrollView);
     void contentOffsetChanged(double y);

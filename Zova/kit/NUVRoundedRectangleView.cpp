@@ -4,6 +4,7 @@
 #include "Platform/ui/core/ShapeLayer.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/geometry/Path.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
 
 namespace zova {
 
@@ -84,6 +85,12 @@ void NUVRoundedRectangleView::draw(platform::GraphicsContext& context, const Rec
         context.setFillColor(*color);
         context.fillPath(Path::roundedRect(inside, Path::AllCorners, cornerRadius_));
     }
+}
+
+void NUVRoundedRectangleView::describeInto(platform::DescribeNode& node) const {
+    node.addWord("radius=" + platform::DescribeNode::number(cornerRadius_.width) + "x" +
+                 platform::DescribeNode::number(cornerRadius_.height));
+    node.addWord("line=" + platform::DescribeNode::number(lineWidth_));
 }
 
 }  // namespace zova

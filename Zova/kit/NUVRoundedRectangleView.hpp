@@ -34,6 +34,7 @@ public:
 
     void layoutSubviews() override;
     void draw(platform::GraphicsContext& context, const platform::Rect& rect) override;
+    void describeInto(platform::DescribeNode& node) const override;
 
 private:
     void rebuildMask();

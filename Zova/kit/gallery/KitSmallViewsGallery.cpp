@@ -1,5 +1,6 @@
 #include "Zova/kit/gallery/KitSmallViewsGallery.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ public:
     void viewDidLoad() override {
         view()->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
         list_ = std::make_shared<platform::ScrollView>();
+        list_->setClipsToBounds(true);
         view()->addSubview(list_);
         for (const char* row : {"Welcome to the new season", "Returns desk basics", "Greeting a customer", "Product care",
                                 "Closing the store", "Weekend checklist", "Stock room safety", "Gift wrapping"}) {
@@ -126,7 +128,10 @@ public:
         flag_ = std::make_shared<NUVFlagView>();
         flag_->setBackgroundColor(Color::fromHex(0xF2C14E));
         card_->addSubview(flag_);
+        // The band is a fixed decoration: its word keeps its size.
         flagText_ = galleryLabel("NEW", platform::TextStyle::Caption2, Color::black());
+        flagText_->setAdjustsFontForContentSizeCategory(false);
+        flagText_->setFont(platform::Font::systemFont(11, platform::FontWeight::Semibold));
         flagText_->setTextAlignment(platform::TextAlignment::Center);
         flag_->contentView()->addSubview(flagText_);
         cardTitle_ = galleryLabel("Card title over the gradient", platform::TextStyle::Headline, Color::white());
@@ -140,9 +145,9 @@ public:
 
     void viewDidLayoutSubviews() override {
         Rect area = view()->bounds().insetBy(view()->safeAreaInsets());
-        double headerHeight = 180;
-        header_->setFrame({area.minX(), area.minY(), area.width(), headerHeight});
         double fadeHeight = fade_->sizeThatFits({area.width() - 32, 0}).height;
+        double headerHeight = std::max(180.0, fadeHeight + 24);
+        header_->setFrame({area.minX(), area.minY(), area.width(), headerHeight});
         fade_->setFrame({area.minX() + 16, area.minY() + headerHeight - fadeHeight - 12, area.width() - 32, fadeHeight});
 
         double y = area.minY() + headerHeight + 16;
@@ -152,7 +157,8 @@ public:
         roundedText_->setFrame({16, 16, width - 32, textHeight});
         y += textHeight + 32 + 12;
 
-        double cardHeight = 110;
+        double titleHeight = cardTitle_->sizeThatFits({width - 32, 0}).height;
+        double cardHeight = std::max(110.0, titleHeight + 56);
         card_->setFrame({area.minX() + margin, y, width, cardHeight});
         gradient_->setBounds({0, 0, width, cardHeight});
         gradient_->setPosition({width / 2, cardHeight / 2});
@@ -160,7 +166,6 @@ public:
         flag_->setBounds({0, 0, 110, 24});
         flag_->setCenter({width - 24, 24});
         flagText_->setFrame({0, 0, 110, 24});
-        double titleHeight = cardTitle_->sizeThatFits({width - 32, 0}).height;
         cardTitle_->setFrame({16, cardHeight - titleHeight - 12, width - 32, titleHeight});
         y += cardHeight + 12;
 
@@ -169,7 +174,7 @@ public:
         cover_->setFrame({area.minX() + margin, y, width * 0.6, coverHeight});
         y += coverHeight + 12;
 
-        list_->setFrame({area.minX(), y, area.width(), area.maxY() - y});
+        list_->setFrame({area.minX(), y, area.width(), std::max(0.0, area.maxY() - y)});
         double rowY = 0;
         for (const auto& row : rows_) {
             double rowHeight = row->sizeThatFits({width, 0}).height + 20;

@@ -25,6 +25,8 @@
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/kit/NUVBlurView.hpp"
 #include "Zova/kit/NUVContentUnavailableView.hpp"
@@ -93,6 +95,9 @@ TEST_F(BlurViewTest, TheListsOffsetFadesTheBlurInAndTheGradientOut) {
         EXPECT_DOUBLE_EQ(blur->blurImageView()->alpha(), c.blurAlpha) << c.offset;
         EXPECT_DOUBLE_EQ(gradient->alpha(), c.gradientAlpha) << c.offset;
         EXPECT_EQ(blur->isParallaxAttached(), c.parallax) << c.offset;
+        auto line = describe(*blur);
+        EXPECT_NE(line.find("blur=" + DescribeNode::number(c.blurAlpha)), std::string::npos) << line;
+        EXPECT_EQ(line.find("parallax") != std::string::npos, c.parallax) << line;
     }
     ASSERT_EQ(blur->parallaxGroup().size(), 2u);
     EXPECT_EQ(blur->parallaxGroup()[0].keyPath, "center.y");
