@@ -6,6 +6,7 @@
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
 #include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
+#include "Zova/kit/gallery/KitSmallViewsGallery.hpp"
 #include "Zova/kit/gallery/KitStatesGallery.hpp"
 #include "Zova/kit/gallery/KitTextGallery.hpp"
 
@@ -14,6 +15,7 @@ namespace zova {
 void registerKitLayouts() {
     ResourceImageView::registerLayout();
     registerKitStateLayouts();
+    registerKitSmallViewLayouts();
 }
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
@@ -22,6 +24,7 @@ void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitTextScreens(catalogue);
     registerKitMaintenanceAndStripScreens(catalogue);
     registerKitStateScreens(catalogue);
+    registerKitSmallViewScreens(catalogue);
 }
 
 }  // namespace zova

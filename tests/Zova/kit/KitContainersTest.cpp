@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../Platform/ui/UITestFixture.hpp"
+#include "KitTestImages.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
@@ -39,22 +40,9 @@ namespace kitcontainerstest {
 using namespace platform;
 using zova::ResourceImageView;
 
-// A pixel of an image as 0-255 RGBA, at a point in points.
-struct Pixel {
-    int r, g, b, a;
-};
-Pixel pixelAt(const Image& image, double x, double y) {
-    auto px = static_cast<std::uint32_t>(x * image.scale()), py = static_cast<std::uint32_t>(y * image.scale());
-    const auto* p = image.rgba().data() + (std::size_t(py) * image.width() + px) * 4;
-    return {p[0], p[1], p[2], p[3]};
-}
-
-std::shared_ptr<Image> solidImage(Color color) {
-    auto bitmap = BitmapContext::make(40, 40, BitmapContext::Format::PremultipliedBGRA, 1);
-    bitmap->context().setFillColor(color);
-    bitmap->context().fillRect({0, 0, 40, 40});
-    return bitmap->makeImage();
-}
+using kittest::Pixel;
+using kittest::pixelAt;
+using kittest::solidImage;
 
 class KitContainersTest : public UITest {
 protected:
