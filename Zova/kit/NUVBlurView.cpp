@@ -7,7 +7,6 @@
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
-#include "Zova/kit/SnapshotBlur.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 
 namespace zova {
@@ -93,7 +92,8 @@ void NUVBlurView::lazyLoadImage() {
     lazyQueue_->addOperationWithBlock([original, weakSelf, generation] {
         auto size = original->size();
         auto half = NUVImageAdditions::resizeImage(*original, size.width / 2, size.height / 2);
-        auto blurred = half ? SnapshotBlur::blurred(*half, BlurRadius, platform::Color::withWhite(0.11, 0.63)) : nullptr;
+        auto blurred = half ? NUVImageAdditions::applyBlurWithRadius(*half, BlurRadius, platform::Color::withWhite(0.11, 0.63), 1.0)
+                             : nullptr;
         auto full = blurred ? NUVImageAdditions::resizeImage(*blurred, size.width, size.height) : nullptr;
         if (!full) return;
         platform::DispatchQueue::main()->async([weakSelf, generation, full] {

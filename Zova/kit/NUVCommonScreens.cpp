@@ -22,10 +22,10 @@
 #include "Platform/ui/resources/Scene.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
+#include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/archive/NUVProfilePhotoPersistentService.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
-#include "Zova/kit/NamedColorLookup.hpp"
-#include "Zova/kit/SnapshotBlur.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -82,6 +82,10 @@ Size NUVCommonScreens::sizeForText(std::string_view text, const platform::Font& 
     return {std::ceil(rect.size.width), std::ceil(rect.size.height)};
 }
 
+std::optional<Color> NUVCommonScreens::colorFromHexString(std::string_view text) {
+    return NUVColorAdditions::colorFromHexString(text);
+}
+
 bool NUVCommonScreens::validEmailCharacters(std::string_view text) {
     return text.find_first_of("%$(),:;<>[]\\") == std::string_view::npos;
 }
@@ -97,7 +101,7 @@ platform::AttributedString NUVCommonScreens::getAttributedStringForString(std::s
     if (needle.empty() || needle.length() > result.length()) return result;
     auto folded = platform::Text::lowercased(match);
     platform::TextAttributes tint;
-    tint.foregroundColor = NamedColorLookup::required("GlobalTint");
+    tint.foregroundColor = NUVColorAdditions::globalTintColor();
     std::size_t at = 0;
     while (at + needle.length() <= result.length()) {
         platform::TextRange range{at, needle.length()};
@@ -120,11 +124,11 @@ std::shared_ptr<platform::Label> NUVCommonScreens::navigationTitleLabelForCommun
 }
 
 void NUVCommonScreens::customizeSearchBar(platform::SearchField& bar) {
-    customizeSearchBar(bar, Color::white(), false);
+    customizeSearchBar(bar, NUVColorAdditions::viewBackgroundColor(), false);
 }
 
 void NUVCommonScreens::customizeSearchBar(platform::SearchField& bar, const Color& /*backgroundColor*/, bool clearBackground) {
-    bar.setTintColor(NamedColorLookup::required("GlobalTint"));
+    bar.setTintColor(NUVColorAdditions::globalTintColor());
     if (clearBackground) bar.setBackgroundImage(std::make_shared<platform::Image>(0, 0, platform::Data{}));
 }
 
@@ -180,7 +184,7 @@ std::shared_ptr<platform::Image> NUVCommonScreens::createImageFromView(platform:
 
 std::shared_ptr<platform::Image> NUVCommonScreens::createBlurImageFromView(platform::View& view) {
     auto image = createImageFromView(view);
-    return image ? SnapshotBlur::blurred(*image, 28, Color::withWhite(1, 0.11 * 0.63)) : nullptr;
+    return image ? NUVImageAdditions::applyNUVBlurEffect(*image) : nullptr;
 }
 
 void NUVCommonScreens::createSnapshotImages(const std::shared_ptr<platform::Image>& image, Rect frame, const Color& tint,
@@ -201,7 +205,7 @@ void NUVCommonScreens::createSnapshotImages(const std::shared_ptr<platform::Imag
     if (image) {
         std::weak_ptr<platform::ImageView> weakBlurred = blurredView;
         platform::DispatchQueue::global()->async([image, tint, blurRadius, weakBlurred] {
-            auto result = SnapshotBlur::blurred(*image, blurRadius, tint);
+            auto result = NUVImageAdditions::applyBlurWithRadius(*image, blurRadius, tint, 1.5);
             platform::DispatchQueue::main()->async([result, weakBlurred] {
                 if (auto view = weakBlurred.lock()) view->setImage(result);
             });
@@ -277,15 +281,14 @@ std::shared_ptr<platform::Image> NUVCommonScreens::imageWithAddPhotoPlaceholderN
     label->setFrame({0, 0, PhotoPlaceholderSide, PhotoPlaceholderSide});
     label->setText(text);
     label->setFont(platform::Font::named("HelveticaNeue-Medium", 15).value_or(platform::Font::systemFont(15, platform::FontWeight::Medium)));
-    label->setBackgroundColor(Color::white());
-    label->setTextColor(NamedColorLookup::required("GlobalTint"));
+    label->setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    label->setTextColor(NUVColorAdditions::globalTintColor());
     label->setNumberOfLines(2);
     label->setTextAlignment(platform::TextAlignment::Center);
     label->setLineBreakMode(platform::LineBreakMode::Clip);
     label->setAdjustsFontSizeToFitWidth(true);
     label->setClipsToBounds(true);
-    auto app = platform::Application::shared();
-    return platform::snapshot(*label, app ? app->screenScale() : 1, false);
+    return NUVImageAdditions::imageFromView(*label);
 }
 
 void NUVCommonScreens::requestForPhotosAccessFromViewController(const std::shared_ptr<platform::ViewController>& screen,

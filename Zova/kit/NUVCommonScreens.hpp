@@ -42,6 +42,8 @@ struct NUVCommonScreens {
 
     // The text's bounding size in the font, each side rounded up; zero for an empty text.
     static platform::Size sizeForText(std::string_view text, const platform::Font& font, platform::Size bounds);
+    // The colour of a hex text, as NUVColorAdditions reads it.
+    [[nodiscard]] static std::optional<platform::Color> colorFromHexString(std::string_view text);
     // False when the text holds any of % $ ( ) , : ; < > [ ] or a backslash.
     static bool validEmailCharacters(std::string_view text);
     // Whether the text contains the search text, ignoring case and accents.

@@ -9,6 +9,8 @@
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/LayoutGuide.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/ViewHelpers.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
@@ -29,10 +31,6 @@ NUVContentUnavailableView::NUVContentUnavailableView(platform::Rect frame) : Vie
     declareOutlet("titleLabel", titleLabel_);
 }
 
-platform::Color NUVContentUnavailableView::contentUnavailableBackgroundColor() {
-    return platform::Color(143 / 255.0, 148 / 255.0, 153 / 255.0, 1);
-}
-
 void NUVContentUnavailableView::registerLayout() {
     platform::LayoutResource::registerLayout(LayoutName, [](platform::LayoutBuilder& build) {
         auto& texts = NUVLocalization::sharedLocalizer();
@@ -49,7 +47,7 @@ void NUVContentUnavailableView::registerLayout() {
 
         auto title = build.make<Label>();
         title->setText(texts.localizedValueForKey(TitleKey));
-        title->setFont(platform::Font::preferredFont(platform::TextStyle::Title2));
+        title->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Title2));
         title->setAdjustsFontForContentSizeCategory(true);
         title->setTextColor(platform::Color::white());
         title->setTextAlignment(platform::TextAlignment::Center);
@@ -60,7 +58,7 @@ void NUVContentUnavailableView::registerLayout() {
 
         auto message = build.make<Label>();
         message->setText(texts.localizedValueForKey(MessageKey));
-        message->setFont(platform::Font::preferredFont(platform::TextStyle::Body));
+        message->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Body));
         message->setAdjustsFontForContentSizeCategory(true);
         message->setTextColor(platform::Color::white());
         message->setTextAlignment(platform::TextAlignment::Center);
@@ -98,7 +96,7 @@ void NUVContentUnavailableView::fill() {
     if (!contentView_) return;
     // The content fills the bounds wherever the view itself stands in its superview.
     ViewHelpers::addSubviewPinned(contentView_, self);
-    contentView_->setBackgroundColor(contentUnavailableBackgroundColor());
+    contentView_->setBackgroundColor(NUVColorAdditions::contentUnavailableBackgroundColor());
 }
 
 void NUVContentUnavailableView::setTitle(const std::string& title) {

@@ -28,7 +28,6 @@ public:
     std::string_view className() const override { return "NUVContentUnavailableView"; }
 
     static void registerLayout();
-    static platform::Color contentUnavailableBackgroundColor();
 
     std::shared_ptr<platform::Label> titleLabel() const { return titleLabel_.lock(); }
     const std::shared_ptr<platform::View>& contentView() const { return contentView_; }

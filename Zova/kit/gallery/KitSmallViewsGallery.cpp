@@ -17,13 +17,13 @@
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/text/Font.hpp"
+#include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/kit/NUVBlurView.hpp"
 #include "Zova/kit/NUVContentUnavailableView.hpp"
 #include "Zova/kit/NUVFlagView.hpp"
 #include "Zova/kit/NUVGradientLayerAdditions.hpp"
 #include "Zova/kit/NUVRoundedRectangleView.hpp"
 #include "Zova/kit/NUVTranslucentView.hpp"
-#include "Zova/kit/SnapshotBlur.hpp"
 
 namespace zova {
 
@@ -186,8 +186,8 @@ public:
             scrolled_ = true;
             // Half way to the full blur; the picture is blurred here at once so the gallery shows it.
             list_->setContentOffset({0, NUVBlurView::FadeDistance / 2});
-            header_->blurImageView()->setImage(SnapshotBlur::blurred(*picture_, NUVBlurView::BlurRadius / 2,
-                                                                     Color::withWhite(0.11, 0.63)));
+            header_->blurImageView()->setImage(NUVImageAdditions::applyBlurWithRadius(
+                *picture_, NUVBlurView::BlurRadius / 2, Color::withWhite(0.11, 0.63), 1.0));
         }
     }
 

@@ -31,6 +31,7 @@
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/archive/NUVProfilePhotoPersistentService.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/NUVCommonScreens.hpp"
 #include "Zova/kit/NUVScreenShots.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
@@ -138,6 +139,14 @@ TEST_F(CommonScreensTest, EmailTextsRefuseEachOfTheTwelveCharacters) {
     EXPECT_TRUE(NUVCommonScreens::validEmailCharacters("first.last+tag@example.com"));
     for (char bad : std::string("%$(),:;<>[]\\"))
         EXPECT_FALSE(NUVCommonScreens::validEmailCharacters(std::string("ab") + bad + "c@example.com")) << bad;
+}
+
+// The screens read hex texts as the colour additions do: the short form, and none for what is no hex.
+TEST_F(CommonScreensTest, HexTextsAreReadAsTheColourAdditionsReadThem) {
+    for (const char* text : {" #fff ", "0x00FF00", "F0C", "#GGG", "12345"})
+        EXPECT_EQ(NUVCommonScreens::colorFromHexString(text), zova::NUVColorAdditions::colorFromHexString(text)) << text;
+    EXPECT_EQ(NUVCommonScreens::colorFromHexString("F0C"), platform::Color(1, 0, 0xCC / 255.0, 1));
+    EXPECT_FALSE(NUVCommonScreens::colorFromHexString("#GGG"));
 }
 
 TEST_F(CommonScreensTest, SearchIgnoresCaseAndAccents) {
