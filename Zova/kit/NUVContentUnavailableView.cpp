@@ -16,6 +16,11 @@
 
 namespace zova {
 
+namespace {
+// Keeps the wrapped texts off the panel's edges (on the phone the readable guide is the width).
+constexpr double TextInset = 8;
+}  // namespace
+
 using platform::Label;
 using platform::View;
 
@@ -67,15 +72,21 @@ void NUVContentUnavailableView::registerLayout() {
         content->addSubview(message);
 
         auto guide = content->readableContentGuide();
+        // The title sits in the middle until large text would push the message past the bottom;
+        // then the texts move up, and the icon keeps off the top.
+        auto centred = title->centerYAnchor().constraintEqualTo(content->centerYAnchor());
+        centred->setPriority(250);
         platform::LayoutConstraint::activate({
+            centred,
+            icon->topAnchor().constraintGreaterThanOrEqualTo(content->topAnchor(), TextInset),
+            message->bottomAnchor().constraintLessThanOrEqualTo(content->bottomAnchor(), -TextInset),
             icon->centerXAnchor().constraintEqualTo(content->centerXAnchor()),
             icon->bottomAnchor().constraintEqualTo(title->topAnchor(), -12),
-            title->leadingAnchor().constraintEqualTo(guide->leadingAnchor()),
-            title->trailingAnchor().constraintEqualTo(guide->trailingAnchor()),
-            title->centerYAnchor().constraintEqualTo(content->centerYAnchor()),
+            title->leadingAnchor().constraintEqualTo(guide->leadingAnchor(), TextInset),
+            title->trailingAnchor().constraintEqualTo(guide->trailingAnchor(), -TextInset),
             message->topAnchor().constraintEqualTo(title->bottomAnchor(), 8),
-            message->leadingAnchor().constraintEqualTo(guide->leadingAnchor()),
-            message->trailingAnchor().constraintEqualTo(guide->trailingAnchor()),
+            message->leadingAnchor().constraintEqualTo(guide->leadingAnchor(), TextInset),
+            message->trailingAnchor().constraintEqualTo(guide->trailingAnchor(), -TextInset),
         });
         build.outlet("titleLabel", title);
     });
