@@ -33,8 +33,11 @@ ScriptedWorld tiltedDemoRoom() {
 
 std::shared_ptr<AnchorEntity> placedBox(std::string name, Transform at, Float3 size, MaterialColor color) {
     auto anchor = std::make_shared<AnchorEntity>(AnchoringTarget::world(at));
-    auto box = std::make_shared<ModelEntity>(MeshResource::box(size.x, size.y, size.z, 0.01f),
-                                             std::vector<Material>{SimpleMaterial(color, 0.4f, 0)}, std::move(name));
+    // Built in place: GCC 12 takes the copy out of a braced list for an uninitialised optional.
+    std::vector<Material> materials;
+    materials.emplace_back(std::in_place_type<SimpleMaterial>, color, 0.4f, 0.0f);
+    auto box = std::make_shared<ModelEntity>(MeshResource::box(size.x, size.y, size.z, 0.01f), std::move(materials),
+                                             std::move(name));
     box->setPosition({0, size.y / 2, 0});  // standing on the surface
     box->generateCollisionShapes(false);
     anchor->addChild(box);
