@@ -5,6 +5,7 @@
 // default, each input fed on its own serial queue until the writer completes (on the main run
 // loop, so call it on the main thread). Header-only: only its users link the media platform.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -48,8 +49,11 @@ struct SubtitleRewrite {
 
     // A 3GPP text sample: the 16-bit length, the text, and a 'frcd' box when the cue is forced.
     static std::vector<std::uint8_t> textSample(const std::string& text, bool forced = false) {
-        std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(text.size() >> 8), static_cast<std::uint8_t>(text.size())};
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        // Sized once and filled: GCC 12 misreads an insert after a two-byte braced list as out of bounds.
+        std::vector<std::uint8_t> bytes(2 + text.size());
+        bytes[0] = static_cast<std::uint8_t>(text.size() >> 8);
+        bytes[1] = static_cast<std::uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), bytes.begin() + 2);
         if (forced) bytes.insert(bytes.end(), {0, 0, 0, 8, 'f', 'r', 'c', 'd'});
         return bytes;
     }
