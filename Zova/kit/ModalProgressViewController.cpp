@@ -34,6 +34,7 @@ constexpr double RegularSpacing = 15;
 constexpr double CompactSpacing = 20;
 constexpr double SeparatorHeight = 1;
 constexpr double RegularButtonHeight = 44;
+constexpr double ButtonTitleInset = 8;
 
 }  // namespace
 
@@ -77,6 +78,7 @@ void ModalProgressViewController::loadView() {
 
     cancelButton_ = std::make_shared<platform::Button>(platform::Button::Type::System);
     cancelButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    cancelButton_->setContentEdgeInsets({ButtonTitleInset, 0, ButtonTitleInset, 0});
     cancelButton_->titleLabel()->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Body));
     cancelButton_->titleLabel()->setAdjustsFontForContentSizeCategory(true);
     auto buttonHeight = cancelButton_->heightAnchor().constraintGreaterThanOrEqualToConstant(RegularButtonHeight);
