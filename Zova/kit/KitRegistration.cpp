@@ -6,6 +6,7 @@
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
 #include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
+#include "Zova/kit/gallery/KitPresentationsGallery.hpp"
 #include "Zova/kit/gallery/KitSmallViewsGallery.hpp"
 #include "Zova/kit/gallery/KitStatesGallery.hpp"
 #include "Zova/kit/gallery/KitTextGallery.hpp"
@@ -25,6 +26,7 @@ void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitMaintenanceAndStripScreens(catalogue);
     registerKitStateScreens(catalogue);
     registerKitSmallViewScreens(catalogue);
+    registerKitPresentationScreens(catalogue);
 }
 
 }  // namespace zova

@@ -28,6 +28,7 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/ModalProgressViewController.hpp"
 #include "Zova/kit/NUVMaintenanceViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
@@ -75,6 +76,7 @@ void install() {
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
         NUVMaintenanceViewController::registerScreen();
+        ModalProgressViewController::registerScreen();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
         });

@@ -76,8 +76,11 @@ bool Accessibility::performEscape() {
     if (!element) return false;
     auto view = std::dynamic_pointer_cast<View>(element);
     if (!view) return element->accessibilityPerformEscape();
-    for (; view; view = view->superview())
+    // A controller's root view hands the gesture to its controller before going further up.
+    for (; view; view = view->superview()) {
         if (view->accessibilityPerformEscape()) return true;
+        if (auto controller = view->owningController(); controller && controller->accessibilityPerformEscape()) return true;
+    }
     return false;
 }
 

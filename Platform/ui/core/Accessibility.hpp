@@ -51,7 +51,8 @@ public:
 
     std::shared_ptr<Object> focusedElement() const { return focused_.lock(); }
     void setFocusedElement(const std::shared_ptr<Object>& element) { focused_ = element; }
-    // From the focused element up through its superviews to the first that handles it.
+    // From the focused element up through its superviews (and the controller a root view belongs
+    // to) to the first that handles it.
     bool performEscape();
 
     // The visible elements under `root`, depth first, front-most last; an element hides the

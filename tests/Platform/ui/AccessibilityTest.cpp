@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "UITestFixture.hpp"
@@ -81,6 +82,28 @@ TEST_F(AccessibilityTest, EscapeWalksUpToTheFirstElementThatHandlesIt) {
     EXPECT_EQ(outer->escapes, 1);
     outer->answer = false;
     EXPECT_FALSE(driver->escape());
+}
+
+TEST_F(AccessibilityTest, EscapeReachesTheControllerOfARootViewOnTheWayUp) {
+    struct EscapingScreen : ViewController {
+        int escapes = 0;
+        bool answer = true;
+        bool accessibilityPerformEscape() override {
+            ++escapes;
+            return answer;
+        }
+    };
+    auto screen = std::make_shared<EscapingScreen>();
+    window->setRootViewController(screen);
+    driver->runUntilIdle();
+    auto label = add<Label>(screen->view(), {0, 100, 100, 20});
+    label->setText("Close me");
+    Accessibility::shared().setFocusedElement(label);
+    EXPECT_TRUE(driver->escape());
+    EXPECT_EQ(screen->escapes, 1);
+    screen->answer = false;
+    EXPECT_FALSE(driver->escape()) << "nothing above handles it";
+    EXPECT_EQ(screen->escapes, 2);
 }
 
 TEST_F(AccessibilityTest, SettingsPostTheirChangeBroadcasts) {
