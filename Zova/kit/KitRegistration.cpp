@@ -3,6 +3,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/kit/KitStatesRegistration.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
+#include "Zova/kit/gallery/KitFireworksGallery.hpp"
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
 #include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
@@ -25,6 +26,7 @@ void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitMaintenanceAndStripScreens(catalogue);
     registerKitStateScreens(catalogue);
     registerKitSmallViewScreens(catalogue);
+    registerKitFireworksScreens(catalogue);
 }
 
 }  // namespace zova

@@ -6,6 +6,7 @@
 
 #include "Platform/ui/geometry/Point.hpp"
 #include "Platform/ui/geometry/Size.hpp"
+#include "Zova/kit/fireworks/SparkViewFactoryData.hpp"
 
 namespace zova {
 
@@ -13,7 +14,6 @@ class SparkTrajectory;
 class SparkTrajectoryFactory;
 class SparkView;
 class SparkViewFactory;
-class SparkViewFactoryData;
 
 class Firework {
 public:
