@@ -10,6 +10,7 @@
 #include "../../Platform/ui/UITestFixture.hpp"
 #include "KitTestImages.hpp"
 #include "Platform/foundation/FileIO.hpp"
+#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/images/Image.hpp"
@@ -100,11 +101,8 @@ protected:
         UITest::TearDown();
     }
     // Until the background decode has come back to the main queue.
-    void waitForImage(const platform::ImageView& view, bool expectImage) {
-        for (int i = 0; i < 2000 && bool(view.image()) != expectImage; ++i) {
-            driver->runUntilIdle();
-            if (bool(view.image()) != expectImage) usleep(1000);
-        }
+    static void waitForImage(const platform::ImageView& view, bool expectImage) {
+        (void)platform::RunLoop::main().runUntil([&] { return bool(view.image()) == expectImage; }, 10);
     }
     std::filesystem::path folder;
 };
