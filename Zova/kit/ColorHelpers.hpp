@@ -5,6 +5,8 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "Platform/ui/core/Color.hpp"
 
@@ -17,6 +19,13 @@ struct ColorHelpers {
     // From `start` towards `other` by the fraction, clamped to 0-1: `start` itself at 0 and
     // `other` itself at 1.
     static platform::Color interpolate(const platform::Color& start, const platform::Color& other, double fraction);
+
+    // Six hexadecimal digits, "#" before them optional, blanks around them and any case allowed;
+    // nothing for any other length. Digits past an invalid one read as 0.
+    static std::optional<platform::Color> sparkHexColor(std::string_view text, double alpha);
+    // The six colours of a celebration burst, shared by the process; replaceable as a whole.
+    static std::vector<platform::Color> sparkColors();
+    static void setSparkColors(std::vector<platform::Color> colours);
 };
 
 }  // namespace zova

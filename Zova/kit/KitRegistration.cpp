@@ -3,6 +3,8 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/kit/KitStatesRegistration.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
+#include "Zova/kit/gallery/KitFireworksGallery.hpp"
+#include "Zova/kit/gallery/KitImageEffectsGallery.hpp"
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
 #include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
@@ -27,6 +29,8 @@ void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitStateScreens(catalogue);
     registerKitSmallViewScreens(catalogue);
     registerKitPresentationScreens(catalogue);
+    registerKitFireworksScreens(catalogue);
+    registerKitImageEffectsScreens(catalogue);
 }
 
 }  // namespace zova
