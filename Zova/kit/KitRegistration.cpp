@@ -3,6 +3,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/kit/KitStatesRegistration.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
+#include "Zova/kit/gallery/KitControlsGallery.hpp"
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
 #include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
@@ -16,6 +17,7 @@ void registerKitLayouts() {
     ResourceImageView::registerLayout();
     registerKitStateLayouts();
     registerKitSmallViewLayouts();
+    registerKitControlLayouts();
 }
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
@@ -25,6 +27,7 @@ void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitMaintenanceAndStripScreens(catalogue);
     registerKitStateScreens(catalogue);
     registerKitSmallViewScreens(catalogue);
+    registerKitControlScreens(catalogue);
 }
 
 }  // namespace zova
