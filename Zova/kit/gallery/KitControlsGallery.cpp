@@ -5,18 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
+#include "Zova/kit/ButtonHelpers.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/GradientView.hpp"
 #include "Zova/kit/HighlightButton.hpp"
+#include "Zova/kit/UserInitialsView.hpp"
 
 namespace zova {
 
@@ -110,13 +118,71 @@ class GradientsScreen : public ColumnScreen {
     }
 };
 
+// A row of discs of one size side by side.
+class DiscRow : public platform::View {
+public:
+    void layoutSubviews() override {
+        double side = bounds().height(), x = 0;
+        for (const auto& disc : subviews()) {
+            disc->setFrame({x, 0, side, side});
+            x += side + 24;
+        }
+    }
+};
+
+class InitialsScreen : public ColumnScreen {
+    void viewDidLoad() override {
+        ColumnScreen::viewDidLoad();
+        navigationItem()->setTitle("Leaderboard");
+        // The bar button: the learner's disc, and its enlarged preview below.
+        barButton_ = std::make_shared<platform::Button>(platform::Button::Type::Custom, Rect{0, 0, 32, 32});
+        barButton_->titleLabel()->setFont(*platform::Font::named(ButtonHelpers::InitialsFontName, 13));
+        ButtonHelpers::configureInitialsTitleWithName(*barButton_, "Ann Lee");
+        barButton_->setShowsLargeContentViewer(true);
+        ButtonHelpers::configureUserInitialsLargeContentImageWithBounds(*barButton_, {0, 0, 120, 120});
+        navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withCustomView(barButton_));
+        // The viewer shows the picture in the text colour, as it does a symbol.
+        if (auto image = barButton_->largeContentImage()) preview_->setImage(image->withRenderingMode(platform::ImageRenderingMode::AlwaysTemplate));
+    }
+    void build() override {
+        auto discs = std::make_shared<DiscRow>();
+        for (auto [text, side] : {std::pair<const char*, double>{"AL", 64}, {nullptr, 64}}) {
+            auto disc = UserInitialsView::make({0, 0, side, side});
+            if (text) disc->setText(text);
+            else disc->setText(std::nullopt);
+            discs->addSubview(disc);
+        }
+        addRow("Initials on the disc, and the person symbol without them", discs, 64);
+
+        auto buttons = std::make_shared<DiscRow>();
+        for (const char* name : {"Jo Park", "Sam Ortiz", ""}) {
+            auto button = std::make_shared<platform::Button>(platform::Button::Type::Custom, Rect{0, 0, 44, 44});
+            button->titleLabel()->setFont(*platform::Font::named(ButtonHelpers::InitialsFontName, 17));
+            buttons->addSubview(button);
+            ButtonHelpers::configureInitialsTitleWithName(*button, std::string(name));
+        }
+        addRow("Rank cells' buttons", buttons, 44, 44 * 3 + 48);
+
+        preview_ = std::make_shared<platform::ImageView>();
+        preview_->setTintColor(platform::SystemColor::label());
+        preview_->setContentMode(platform::ContentMode::ScaleAspectFit);
+        addRow("The bar button's enlarged preview", preview_, 120, 120);
+    }
+
+    std::shared_ptr<platform::Button> barButton_;
+    std::shared_ptr<platform::ImageView> preview_;
+};
+
 }  // namespace
 
-void registerKitControlLayouts() {}
+void registerKitControlLayouts() { UserInitialsView::registerLayout(); }
 
 void registerKitControlScreens(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("kit.gradients", [](platform::Window& window) {
         window.setRootViewController(std::make_shared<GradientsScreen>());
+    });
+    catalogue.registerScreen("kit.initials", [](platform::Window& window) {
+        window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<InitialsScreen>()));
     });
 }
 
