@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/ui/animation/LayerAnimationSet.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
@@ -20,6 +22,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
+#include "Zova/kit/BezelView.hpp"
 #include "Zova/kit/ButtonHelpers.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/GradientView.hpp"
@@ -173,13 +176,71 @@ class InitialsScreen : public ColumnScreen {
     std::shared_ptr<platform::ImageView> preview_;
 };
 
+// The three confirmations one below the other, each on a strip of the screen's background.
+class BezelsScreen : public platform::ViewController {
+    void viewDidLoad() override {
+        view()->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
+        column_ = std::make_shared<platform::ScrollView>();
+        view()->addSubview(column_);
+        for (auto kind : AllOptionTypes) {
+            auto strip = std::make_shared<platform::View>();
+            column_->addSubview(strip);
+            auto bezel = BezelView::load();
+            if (!bezel) continue;
+            strip->addSubview(bezel);
+            bezel->optionType = kind;
+            // Held up for the picture.
+            bezel->displayTime = 24 * 60 * 60;
+            strips_.push_back(strip);
+            bezels_.push_back(bezel);
+        }
+    }
+    void viewDidLayoutSubviews() override {
+        Rect area = view()->bounds().insetBy(view()->safeAreaInsets());
+        column_->setFrame(area);
+        double side = BezelView::sideForCategory(view()->traitCollection().preferredContentSizeCategory);
+        double stripHeight = side + 16, y = 8;
+        for (std::size_t i = 0; i < strips_.size(); ++i) {
+            strips_[i]->setFrame({0, y, area.width(), stripHeight});
+            y += stripHeight;
+            if (configured_) bezels_[i]->setCenter(strips_[i]->bounds().center());
+        }
+        column_->setContentSize({area.width(), y + 8});
+    }
+
+    // Once on screen, with the strips laid out, as a screen confirms after the learner's action.
+    void viewDidAppear(bool animated) override {
+        platform::ViewController::viewDidAppear(animated);
+        if (configured_) return;
+        configured_ = true;
+        view()->layoutIfNeeded();
+        for (const auto& bezel : bezels_) bezel->configureBezel();
+        // The picture shows the bezels as they stand once faded in: after the show has begun
+        // (queued first), their fade-in is done with.
+        platform::DispatchQueue::main()->async([bezels = bezels_] {
+            for (const auto& bezel : bezels) bezel->layer()->animations().removeAll();
+        });
+    }
+
+    std::shared_ptr<platform::ScrollView> column_;
+    std::vector<std::shared_ptr<platform::View>> strips_;
+    std::vector<std::shared_ptr<BezelView>> bezels_;
+    bool configured_ = false;
+};
+
 }  // namespace
 
-void registerKitControlLayouts() { UserInitialsView::registerLayout(); }
+void registerKitControlLayouts() {
+    UserInitialsView::registerLayout();
+    BezelView::registerLayout();
+}
 
 void registerKitControlScreens(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("kit.gradients", [](platform::Window& window) {
         window.setRootViewController(std::make_shared<GradientsScreen>());
+    });
+    catalogue.registerScreen("kit.bezel", [](platform::Window& window) {
+        window.setRootViewController(std::make_shared<BezelsScreen>());
     });
     catalogue.registerScreen("kit.initials", [](platform::Window& window) {
         window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<InitialsScreen>()));
