@@ -3,6 +3,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/kit/KitStatesRegistration.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
+#include "Zova/kit/gallery/KitControlsGallery.hpp"
 #include "Zova/kit/gallery/KitFireworksGallery.hpp"
 #include "Zova/kit/gallery/KitImageEffectsGallery.hpp"
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
@@ -19,6 +20,7 @@ void registerKitLayouts() {
     ResourceImageView::registerLayout();
     registerKitStateLayouts();
     registerKitSmallViewLayouts();
+    registerKitControlLayouts();
 }
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
@@ -31,6 +33,7 @@ void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitPresentationScreens(catalogue);
     registerKitFireworksScreens(catalogue);
     registerKitImageEffectsScreens(catalogue);
+    registerKitControlScreens(catalogue);
 }
 
 }  // namespace zova

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace zova {
+
+enum class GradientDirection { vertical = 0, horizontal = 1 };
+
+}  // namespace zova
