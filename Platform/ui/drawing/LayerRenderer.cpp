@@ -226,7 +226,18 @@ void blurBackdrop(GraphicsContext& g, const Rect& rect, double radius) {
         for (int y = 0; y < bottom - top; ++y) std::copy_n(base + std::ptrdiff_t(y) * stride, rowBytes, a.data() + std::ptrdiff_t(y) * rowBytes);
         PixelFilters::Buffer first{a.data(), right - left, bottom - top, rowBytes}, second{b.data(), right - left, bottom - top, rowBytes};
         (void)PixelFilters::boxBlur(first, second, k, 3);
-        for (int y = 0; y < bottom - top; ++y) std::copy_n(b.data() + std::ptrdiff_t(y) * rowBytes, rowBytes, base + std::ptrdiff_t(y) * stride);
+        // Painted back through the context, so its clip holds: a rounded blur leaves its corners alone.
+        cairo_surface_t* blurred =
+            cairo_image_surface_create_for_data(b.data(), CAIRO_FORMAT_ARGB32, right - left, bottom - top, rowBytes);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, blurred, left - ox, top - oy);
+        cairo_rectangle(cr, left - ox, top - oy, right - left, bottom - top);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(blurred);
+        return;
     }
     cairo_surface_mark_dirty(target);
 }
