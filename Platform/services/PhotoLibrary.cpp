@@ -372,7 +372,9 @@ std::vector<PhotoAsset> PhotoLibrary::fetchAssetsIgnoringAccess() const {
         std::lock_guard lock(mutex_);
         change = reconcileLocked();
         std::vector<const PhotoAsset*> chosen = visibleLocked(Scope::All);
-        std::sort(chosen.begin(), chosen.end(), [](const PhotoAsset* a, const PhotoAsset* b) { return a->filename < b->filename; });
+        std::sort(chosen.begin(), chosen.end(), [](const PhotoAsset* a, const PhotoAsset* b) {
+            return fetchOrderLess(PhotoFetchOptions::Sort::CreationDateDescending, *a, *b);
+        });
         found.reserve(chosen.size());
         for (const PhotoAsset* asset : chosen) found.push_back(*asset);
     }

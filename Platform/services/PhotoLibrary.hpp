@@ -75,7 +75,8 @@ public:
     [[nodiscard]] std::vector<PhotoAsset> fetchAssets(const PhotoFetchOptions& options = {}) const;
     // Every asset, ordered by file name; empty without read access.
     [[nodiscard]] std::vector<PhotoAsset> fetchAllAssets() const;
-    // Every asset of the folder whatever the access: what the limited-library picker offers.
+    // Every asset of the folder whatever the access, newest first (ties by file name): what the
+    // pickers offer.
     [[nodiscard]] std::vector<PhotoAsset> fetchAssetsIgnoringAccess() const;
     // The file of an asset the caller may read; nothing otherwise.
     [[nodiscard]] std::optional<std::string> filePathForAsset(const PhotoAsset& asset) const;

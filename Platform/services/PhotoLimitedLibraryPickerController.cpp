@@ -74,8 +74,6 @@ void PhotoLimitedLibraryPickerController::loadView() {
 
     auto& library = PhotoLibrary::sharedPhotoLibrary();
     assets_ = library.fetchAssetsIgnoringAccess();
-    std::sort(assets_.begin(), assets_.end(),
-              [](const PhotoAsset& a, const PhotoAsset& b) { return b.creationDate < a.creationDate; });
     marked_ = library.limitedIdentifiers();
     const std::string folder = library.folder();
 

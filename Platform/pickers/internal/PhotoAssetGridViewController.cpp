@@ -49,8 +49,6 @@ std::shared_ptr<PhotoAssetGridViewController> PhotoAssetGridViewController::over
     auto& library = PhotoLibrary::sharedPhotoLibrary();
     std::vector<PhotoAsset> assets = library.fetchAssetsIgnoringAccess();
     std::erase_if(assets, [&](const PhotoAsset& asset) { return !shows(asset); });
-    std::stable_sort(assets.begin(), assets.end(),
-                     [](const PhotoAsset& a, const PhotoAsset& b) { return b.creationDate < a.creationDate; });
     auto grid = std::make_shared<PhotoAssetGridViewController>(std::move(assets), library.folder(), std::move(pick), std::move(cancel));
     grid->setTitle(Title);
     return grid;
