@@ -73,6 +73,13 @@ ContentType ContentType::movie() { return ContentType(MovieIndex); }
 ContentType ContentType::audio() { return ContentType(AudioIndex); }
 ContentType ContentType::pdf() { return ContentType(PdfIndex); }
 
+std::optional<ContentType> ContentType::forFileName(std::string_view name, const ContentType& conformingTo) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::nullopt;
+    return withFilenameExtension(name.substr(dot + 1), conformingTo);
+}
+
 std::optional<ContentType> ContentType::withFilenameExtension(std::string_view extension, const ContentType& conformingTo) {
     if (extension.empty()) return std::nullopt;
     const std::string folded = ASCIIText::lowercased(extension);

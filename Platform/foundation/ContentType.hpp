@@ -32,6 +32,9 @@ public:
     // The table's type for the extension when it conforms to `conformingTo`; none otherwise.
     [[nodiscard]] static std::optional<ContentType> withFilenameExtension(std::string_view extension,
                                                                           const ContentType& conformingTo = data());
+    // The same for a file's name or path: the extension after the last "." of its last component;
+    // none without one.
+    [[nodiscard]] static std::optional<ContentType> forFileName(std::string_view name, const ContentType& conformingTo = data());
     [[nodiscard]] static std::optional<ContentType> withIdentifier(std::string_view identifier);
 
     const std::string& identifier() const;

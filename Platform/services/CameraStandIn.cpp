@@ -26,10 +26,7 @@ CameraState& camera() {
 }
 
 std::optional<CameraStandIn::Kind> captureKind(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-    auto type = ContentType::withFilenameExtension(std::string_view(path).substr(dot + 1));
+    auto type = ContentType::forFileName(path);
     if (!type) return std::nullopt;
     if (type->conforms(ContentType::image())) return CameraStandIn::Kind::Photo;
     if (type->conforms(ContentType::movie())) return CameraStandIn::Kind::Movie;

@@ -77,9 +77,8 @@ std::string lowerExtension(const std::string& name) {
 
 // The folder's files the library takes: pictures and videos, by the content type of their extension.
 std::optional<PhotoAsset::MediaType> mediaTypeOfFile(const std::string& name) {
-    const std::string extension = lowerExtension(name);
-    if (ContentType::withFilenameExtension(extension, ContentType::image())) return PhotoAsset::MediaType::Image;
-    if (ContentType::withFilenameExtension(extension, ContentType::movie())) return PhotoAsset::MediaType::Video;
+    if (ContentType::forFileName(name, ContentType::image())) return PhotoAsset::MediaType::Image;
+    if (ContentType::forFileName(name, ContentType::movie())) return PhotoAsset::MediaType::Video;
     return std::nullopt;
 }
 

@@ -24,9 +24,7 @@ DocumentFolderListing DocumentFolderListing::read(const std::string& folder, con
             entry.isFolder = true;
             entry.size = 0;
         } else if (attributes->type == FileAttributes::Type::Regular) {
-            const std::size_t dot = name.rfind('.');
-            if (dot == std::string::npos) continue;
-            entry.type = ContentType::withFilenameExtension(std::string_view(name).substr(dot + 1));
+            entry.type = ContentType::forFileName(name);
             if (!entry.type) continue;
             const bool wanted = std::any_of(types.begin(), types.end(), [&](const ContentType& t) { return entry.type->conforms(t); });
             if (!wanted) continue;

@@ -58,6 +58,30 @@ TEST(ContentTypeTest, UnknownOrMalformedExtensionsGiveNone) {
     EXPECT_FALSE(ContentType::withIdentifier("platform.nothing"));
 }
 
+// A name or path is read by the extension of its last component only.
+TEST(ContentTypeTest, AFileNameIsReadByItsLastComponentsExtension) {
+    struct Case {
+        const char* name;
+        const char* identifier;  // none: no type
+    } cases[] = {
+        {"Photo.JPG", "platform.image.jpeg"},
+        {"/home/dana/Trip.2024/clip.mov", "platform.movie.quicktime"},
+        {"/home/dana/Trip.2024/notes", nullptr},
+        {"README", nullptr},
+        {"archive.", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto type = ContentType::forFileName(c.name);
+        if (!c.identifier) {
+            EXPECT_FALSE(type) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(type) << c.name;
+        EXPECT_EQ(type->identifier(), c.identifier) << c.name;
+    }
+    EXPECT_FALSE(ContentType::forFileName("Photo.jpg", ContentType::movie()));
+}
+
 TEST(ContentTypeTest, TheConformingTypeFiltersTheAnswer) {
     EXPECT_TRUE(ContentType::withFilenameExtension("mov", ContentType::movie()));
     EXPECT_FALSE(ContentType::withFilenameExtension("mov", ContentType::image()));
