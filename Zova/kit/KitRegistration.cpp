@@ -2,6 +2,8 @@
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/kit/KitStatesRegistration.hpp"
+#include "Zova/kit/ModalProgressViewController.hpp"
+#include "Zova/kit/NUVMaintenanceViewController.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/kit/gallery/KitControlsGallery.hpp"
 #include "Zova/kit/gallery/KitFireworksGallery.hpp"
@@ -21,6 +23,11 @@ void registerKitLayouts() {
     registerKitStateLayouts();
     registerKitSmallViewLayouts();
     registerKitControlLayouts();
+}
+
+void registerKitSceneScreens() {
+    NUVMaintenanceViewController::registerScreen();
+    ModalProgressViewController::registerScreen();
 }
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {

@@ -28,8 +28,6 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/kit/KitRegistration.hpp"
-#include "Zova/kit/ModalProgressViewController.hpp"
-#include "Zova/kit/NUVMaintenanceViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
@@ -75,8 +73,7 @@ void install() {
         registerKitLayouts();
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
-        NUVMaintenanceViewController::registerScreen();
-        ModalProgressViewController::registerScreen();
+        registerKitSceneScreens();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
         });
