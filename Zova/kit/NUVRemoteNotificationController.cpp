@@ -202,8 +202,7 @@ void NUVRemoteNotificationController::stopTimer() {
     std::shared_ptr<platform::Timer> timer;
     {
         std::lock_guard lock(mutex_);
-        timer = std::move(registerTimer_);
-        registerTimer_.reset();
+        timer = std::exchange(registerTimer_, nullptr);
     }
     if (timer) timer->invalidate();
 }
@@ -316,10 +315,8 @@ void NUVRemoteNotificationController::handleNotificationWithUserInfo(const platf
             annotation = keepModals;
             break;
         case Type::Leaderboard: {
-            const platform::Value* audience = payload.find("la");
-            std::int64_t audienceID = audience ? wholeNumber(*audience) : 0;
             const char* route = wholeNumberAt(payload, "lt") < 2 ? "zova://leaderboard/" : "zova://improvemyrank/";
-            link = route + number + "/" + std::to_string(audienceID);
+            link = route + number + "/" + std::to_string(wholeNumberAt(payload, "la"));
             annotation = keepModals;
             break;
         }
