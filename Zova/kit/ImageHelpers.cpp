@@ -95,9 +95,7 @@ std::shared_ptr<platform::Image> ImageHelpers::animatedGIFDataAsset(std::string_
 
 std::shared_ptr<platform::Image> ImageHelpers::animatedGIFResource(std::string_view name) {
     auto path = platform::Bundle::main()->pathForResource(name, "gif");
-    if (!path) return nullptr;
-    auto bytes = platform::readFile(*path, platform::Image::MaximumFileBytes);
-    return bytes ? animatedGIFData(*bytes) : nullptr;
+    return path ? animatedGIFContentsOfFile(*path) : nullptr;
 }
 
 std::shared_ptr<platform::Image> ImageHelpers::grayscale(const std::shared_ptr<platform::Image>& image) {

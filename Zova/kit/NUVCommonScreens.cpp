@@ -26,6 +26,7 @@
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/archive/NUVProfilePhotoPersistentService.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/foundation/NUVThreadAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -44,13 +45,6 @@ std::shared_ptr<platform::Window> commonScreensWindow() {
     if (!app) return nullptr;
     auto windows = app->connectedScene()->windows();
     return windows.empty() ? nullptr : windows.front();
-}
-
-void commonScreensOnMain(std::function<void()> block) {
-    if (platform::isMainThread())
-        block();
-    else
-        platform::DispatchQueue::main()->async(std::move(block));
 }
 
 std::string fillLeaderboardNumber(const std::string& format, std::int64_t number) {
@@ -296,7 +290,7 @@ void NUVCommonScreens::requestForPhotosAccessFromViewController(const std::share
     using Authorization = platform::PhotoLibraryAuthorization;
     using Status = Authorization::Status;
     auto answer = [completion = std::move(completion)](bool granted) {
-        commonScreensOnMain([completion, granted] {
+        NUVThreadAdditions::dispatchOnMainThread([completion, granted] {
             if (completion) completion(granted);
         });
     };

@@ -8,7 +8,6 @@
 #include "Platform/net/HTTPURLResponse.hpp"
 #include "Platform/net/URLError.hpp"
 #include "Platform/runtime/ApplicationState.hpp"
-#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Timer.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
@@ -20,6 +19,7 @@
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
+#include "Zova/foundation/NUVThreadAdditions.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -36,15 +36,6 @@ constexpr double LogoSpacing = 24;
 
 // What a check's continuation holds: the screen, weakly.
 using Weak = std::weak_ptr<NUVMaintenanceViewController>;
-
-// Runs on the main queue, at once when already there.
-void onMain(std::function<void()> block) {
-    if (platform::isMainThread()) {
-        block();
-        return;
-    }
-    platform::DispatchQueue::main()->async(std::move(block));
-}
 
 }  // namespace
 
@@ -133,13 +124,13 @@ void NUVMaintenanceViewController::addObservers() {
     Weak weak = weakSelf();
     foregroundObservation_ = center.observe(platform::ApplicationState::WillEnterForegroundNotification, nullptr, nullptr,
                                             [weak](const platform::Notification&) {
-                                                onMain([weak] {
+                                                NUVThreadAdditions::dispatchOnMainThread([weak] {
                                                     if (auto self = weak.lock()) self->applicationWillEnterForeground();
                                                 });
                                             });
     backgroundObservation_ = center.observe(platform::ApplicationState::DidEnterBackgroundNotification, nullptr, nullptr,
                                             [weak](const platform::Notification&) {
-                                                onMain([weak] {
+                                                NUVThreadAdditions::dispatchOnMainThread([weak] {
                                                     if (auto self = weak.lock()) self->applicationDidEnterBackground();
                                                 });
                                             });
@@ -182,7 +173,7 @@ void NUVMaintenanceViewController::retryServerMaintenanceCheck() {
     isMaintenanceCheckInProgress_ = true;
     Weak weak = weakSelf();
     NUVMaintenanceNetworkService::serverMaintananceCheckCompletion([weak](bool inMaintenance) {
-        onMain([weak, inMaintenance] {
+        NUVThreadAdditions::dispatchOnMainThread([weak, inMaintenance] {
             auto self = weak.lock();
             if (!self) return;
             self->isMaintenanceCheckInProgress_ = false;
@@ -201,7 +192,7 @@ void NUVMaintenanceViewController::retryPIMMaintenanceCheck() {
     Weak weak = weakSelf();
     NUVLoginHandler::handlerInstance().performLoginWithAttempts(
         1, false, [weak](const std::optional<platform::Error>& error) {
-            onMain([weak, error] {
+            NUVThreadAdditions::dispatchOnMainThread([weak, error] {
                 auto self = weak.lock();
                 if (!self) return;
                 self->isMaintenanceCheckInProgress_ = false;

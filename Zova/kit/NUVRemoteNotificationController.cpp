@@ -146,12 +146,9 @@ void NUVRemoteNotificationController::registerForRemoteNotification(const std::o
         lastEnabledValue_ = enabled;
     }
     if (store && token) storeToken(*token);
-    registerKnownToken(token);
-}
-
-void NUVRemoteNotificationController::registerKnownToken(const std::optional<std::string>& token) {
     if (!token) return;
-    registerWithServer([this] { resetToken(); },
+    // The setting just read picks the route: asking the centre again would block a second time.
+    registerWithServer(enabled, *token, [this] { resetToken(); },
                        [this](const platform::Error&) {
                            platform::DispatchQueue::main()->async([this] { scheduleRetryTimer(); });
                        });
@@ -190,8 +187,12 @@ void NUVRemoteNotificationController::registerForRemoteNotificationAgain() {
 }
 
 void NUVRemoteNotificationController::registerWithServer(Done success, Failure failure) {
-    std::string token = pushToken().value_or("");
-    if (isEnabled())
+    registerWithServer(isEnabled(), pushToken().value_or(""), std::move(success), std::move(failure));
+}
+
+void NUVRemoteNotificationController::registerWithServer(bool enabled, const std::string& token, Done success,
+                                                         Failure failure) {
+    if (enabled)
         NUVPushNotificationNetworkService::registerForPushNotfication(token, std::move(success), std::move(failure));
     else
         NUVPushNotificationNetworkService::updatePushNotification(token, std::move(success), std::move(failure));
@@ -201,8 +202,7 @@ void NUVRemoteNotificationController::stopTimer() {
     std::shared_ptr<platform::Timer> timer;
     {
         std::lock_guard lock(mutex_);
-        timer = std::move(registerTimer_);
-        registerTimer_.reset();
+        timer = std::exchange(registerTimer_, nullptr);
     }
     if (timer) timer->invalidate();
 }
@@ -315,10 +315,8 @@ void NUVRemoteNotificationController::handleNotificationWithUserInfo(const platf
             annotation = keepModals;
             break;
         case Type::Leaderboard: {
-            const platform::Value* audience = payload.find("la");
-            std::int64_t audienceID = audience ? wholeNumber(*audience) : 0;
             const char* route = wholeNumberAt(payload, "lt") < 2 ? "zova://leaderboard/" : "zova://improvemyrank/";
-            link = route + number + "/" + std::to_string(audienceID);
+            link = route + number + "/" + std::to_string(wholeNumberAt(payload, "la"));
             annotation = keepModals;
             break;
         }

@@ -111,7 +111,7 @@ private:
     NUVRemoteNotificationController() = default;
     void handleNotificationWithUserInfo(const platform::Dictionary& payload);
     void scheduleRetryTimer();
-    void registerKnownToken(const std::optional<std::string>& token);
+    void registerWithServer(bool enabled, const std::string& token, Done success, Failure failure);
 
     mutable std::mutex mutex_;
     std::optional<std::string> pushToken_;

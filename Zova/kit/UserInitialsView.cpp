@@ -10,7 +10,7 @@
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/kit/ButtonHelpers.hpp"
-#include "Zova/kit/ViewHelpers.hpp"
+#include "Zova/kit/LayoutContent.hpp"
 
 namespace zova {
 
@@ -72,16 +72,9 @@ void UserInitialsView::registerLayout() {
 void UserInitialsView::build() {
     if (built_) return;
     built_ = true;
-    auto self = std::static_pointer_cast<UserInitialsView>(shared_from_this());
-    for (const auto& object : platform::LayoutResource::load(LayoutName, self)) {
-        if (auto view = std::dynamic_pointer_cast<View>(object)) {
-            contentView_ = view;
-            break;
-        }
-    }
+    contentView_ = loadPinnedLayoutContent(LayoutName, std::static_pointer_cast<View>(shared_from_this()));
     auto gradient = gradientView();
     if (!contentView_ || !gradient || !initialsLabel()) return;
-    ViewHelpers::addSubviewPinned(contentView_, self);
     contentView_->layer()->setCornerRadius(contentView_->frame().height() * 0.5);
     layer()->setCornerRadius(bounds().width() * 0.5);
     contentView_->setClipsToBounds(true);
