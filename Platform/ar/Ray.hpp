@@ -1,6 +1,8 @@
 #pragma once
 // A half-line from an origin along a unit direction. A plain value, any thread.
 
+#include <optional>
+
 #include "Platform/ar/Float3.hpp"
 
 namespace platform::ar {
@@ -15,6 +17,9 @@ struct Ray {
 
     // The point `distance` along the ray.
     constexpr Float3 at(float distance) const { return origin + direction * distance; }
+    // How far along the ray it meets the plane through `point` with unit `normal`; none when
+    // parallel or behind the origin.
+    std::optional<float> distanceToPlane(Float3 point, Float3 normal) const;
 };
 
 }  // namespace platform::ar

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "Platform/ar/Ray.hpp"
 #include "Platform/ar/SessionDelegate.hpp"
 #include "Platform/ar/internal/FrameTimer.hpp"
 #include "Platform/runtime/Clock.hpp"
@@ -165,26 +166,18 @@ std::shared_ptr<SceneUpdateSubscription> Session::observeFrames(FrameObserver ob
 std::vector<RaycastResult> Session::raycast(const RaycastQuery& query) const {
     float size = length(query.direction);
     if (!(size > 0) || !std::isfinite(size)) return {};
-    Float3 direction = query.direction / size;
+    const Ray ray(query.origin, query.direction);
     auto matches = [&](PlaneAlignment alignment) {
         return query.targetAlignment == PlaneAlignment::Any || query.targetAlignment == alignment;
-    };
-    // The distance along the ray to the plane through `point` with `normal`; none when parallel or behind.
-    auto distanceTo = [&](Float3 point, Float3 normal) -> std::optional<float> {
-        float facing = dot(normal, direction);
-        if (std::fabs(facing) < 1e-6f) return std::nullopt;
-        float distance = dot(point - query.origin, normal) / facing;
-        if (!(distance > 0)) return std::nullopt;
-        return distance;
     };
 
     std::vector<std::pair<float, RaycastResult>> hits;
     if (query.target == RaycastTarget::EstimatedPlane) {
         for (const EstimatedSurface& surface : state_->world.estimatedSurfaces()) {
             if (!matches(surface.alignment())) continue;
-            auto distance = distanceTo(surface.point, normalize(surface.normal));
+            auto distance = ray.distanceToPlane(surface.point, normalize(surface.normal));
             if (!distance) continue;
-            Float3 at = query.origin + direction * *distance;
+            Float3 at = ray.at(*distance);
             hits.push_back({*distance,
                             {Float4x4::affine(surface.orientation().matrix(), at), query.target, query.targetAlignment,
                              std::nullopt}});
@@ -193,9 +186,9 @@ std::vector<RaycastResult> Session::raycast(const RaycastQuery& query) const {
     for (const State::Detected& d : state_->detected) {
         const PlaneAnchor& anchor = d.anchor;
         if (!matches(alignmentOfAnchor(anchor.alignment))) continue;
-        auto distance = distanceTo(anchor.transform.translationPart(), normalize(anchor.transform.columns[1].xyz()));
+        auto distance = ray.distanceToPlane(anchor.transform.translationPart(), normalize(anchor.transform.columns[1].xyz()));
         if (!distance) continue;
-        Float3 at = query.origin + direction * *distance;
+        Float3 at = ray.at(*distance);
         if (query.target == RaycastTarget::ExistingPlaneGeometry) {
             Float3 local = anchor.transform.affineInverse().transformPoint(at) - anchor.center;
             if (std::fabs(local.x) > anchor.extent.x / 2 || std::fabs(local.z) > anchor.extent.z / 2) continue;

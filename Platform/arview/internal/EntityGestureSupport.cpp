@@ -1,7 +1,5 @@
 #include "Platform/arview/internal/EntityGestureSupport.hpp"
 
-#include <cmath>
-
 #include "Platform/ar/Entity.hpp"
 #include "Platform/ar/Float4x4.hpp"
 #include "Platform/arview/ARSceneView.hpp"
@@ -22,11 +20,9 @@ bool startsOnEntity(const GestureRecognizer& recognizer, const Entity& entity) {
 }
 
 std::optional<Float3> meet(const Ray& ray, const StandingPlane& plane) {
-    const float facing = dot(plane.normal, ray.direction);
-    if (std::fabs(facing) < 1e-6f) return std::nullopt;
-    const float distance = dot(plane.point - ray.origin, plane.normal) / facing;
-    if (!(distance > 0)) return std::nullopt;
-    return ray.at(distance);
+    auto distance = ray.distanceToPlane(plane.point, plane.normal);
+    if (!distance) return std::nullopt;
+    return ray.at(*distance);
 }
 
 StandingPlane standingPlane(Entity& entity) {

@@ -6,12 +6,13 @@
 #include <variant>
 #include <vector>
 
-#include "Platform/ar/AnchorEntity.hpp"
-#include "Platform/ar/CollisionComponent.hpp"
+#include "Platform/ar/Entity.hpp"
+#include "Platform/ar/CollisionShape.hpp"
 #include "Platform/ar/Frame.hpp"
 #include "Platform/ar/ModelComponent.hpp"
 #include "Platform/ar/PinholeCamera.hpp"
 #include "Platform/ar/Scene.hpp"
+#include "Platform/ar/internal/SceneCollisionShapes.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/geometry/Path.hpp"
 
@@ -76,40 +77,32 @@ Color fillOf(const Entity& entity) {
 
 Color darker(Color c) { return {c.r * 0.55, c.g * 0.55, c.b * 0.55, std::max(c.a, 0.6)}; }
 
-void collectBoxes(const std::shared_ptr<Entity>& entity, const Float4x4& parentWorld, const PinholeCamera& camera,
-                  const Float4x4& cameraFromWorld, std::vector<Polygon>& out) {
-    if (!entity->isEnabled()) return;
-    const Float4x4 world = parentWorld * entity->transform().matrix();
-    if (const auto* collision = entity->components().find<CollisionComponent>()) {
-        const Color fill = fillOf(*entity);
-        for (const CollisionShape& shape : collision->shapes) {
-            const Float4x4 box = world * shape.localTransform.matrix();
-            const Float3 half = shape.boxSize * 0.5f;
-            std::array<Float3, 8> corners;
-            for (int i = 0; i < 8; ++i)
-                corners[i] = box.transformPoint(
-                    {(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z});
-            static constexpr int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
-                                                {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-            const Float3 middle = box.translationPart();
-            const Float3 eye = camera.transform().translationPart();
-            for (const auto& face : faces) {
-                // Faces turned away are hidden by the box itself (and their edges would show).
-                const Float3 centre =
-                    (corners[face[0]] + corners[face[1]] + corners[face[2]] + corners[face[3]]) * 0.25f;
-                const Float3 outward = centre - middle;
-                if (length(outward) > 0 && dot(outward, eye - centre) <= 0) continue;
-                Polygon polygon;
-                const std::vector<Float3> quad{corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]};
-                polygon.points = projectClipped(camera, cameraFromWorld, quad, polygon.depth);
-                if (polygon.points.empty()) continue;
-                polygon.fill = fill;
-                polygon.edge = darker(fill);
-                out.push_back(std::move(polygon));
-            }
-        }
+// The faces of a box the camera sees.
+void collectBox(const CollisionShape& shape, const Float4x4& world, Color fill, const PinholeCamera& camera,
+                const Float4x4& cameraFromWorld, std::vector<Polygon>& out) {
+    const Float4x4 box = world * shape.localTransform.matrix();
+    const Float3 half = shape.boxSize * 0.5f;
+    std::array<Float3, 8> corners;
+    for (int i = 0; i < 8; ++i)
+        corners[i] =
+            box.transformPoint({(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z});
+    static constexpr int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                        {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    const Float3 middle = box.translationPart();
+    const Float3 eye = camera.transform().translationPart();
+    for (const auto& face : faces) {
+        // Faces turned away are hidden by the box itself (and their edges would show).
+        const Float3 centre = (corners[face[0]] + corners[face[1]] + corners[face[2]] + corners[face[3]]) * 0.25f;
+        const Float3 outward = centre - middle;
+        if (length(outward) > 0 && dot(outward, eye - centre) <= 0) continue;
+        Polygon polygon;
+        const std::vector<Float3> quad{corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]};
+        polygon.points = projectClipped(camera, cameraFromWorld, quad, polygon.depth);
+        if (polygon.points.empty()) continue;
+        polygon.fill = fill;
+        polygon.edge = darker(fill);
+        out.push_back(std::move(polygon));
     }
-    for (const auto& child : entity->children()) collectBoxes(child, world, camera, cameraFromWorld, out);
 }
 
 Path pathOf(const std::vector<Point>& points) {
@@ -154,12 +147,10 @@ void drawScene(GraphicsContext& g, const Rect& rect, const PinholeCamera* camera
     }
 
     std::vector<Polygon> faces;
-    for (const auto& anchor : scene.anchors()) {
-        if (!anchor->isEnabledInHierarchy()) continue;
-        std::shared_ptr<Entity> root = anchor;
-        collectBoxes(root, anchor->parent() ? anchor->parent()->worldMatrix() : Float4x4::identity(), *camera,
-                     cameraFromWorld, faces);
-    }
+    forEachCollisionShape(scene, [&](const std::shared_ptr<Entity>& entity, const CollisionShape& shape,
+                                     const Float4x4& world) {
+        collectBox(shape, world, fillOf(*entity), *camera, cameraFromWorld, faces);
+    });
     // Far faces first, so the near ones cover them.
     std::stable_sort(faces.begin(), faces.end(), [](const Polygon& a, const Polygon& b) { return a.depth > b.depth; });
     for (const Polygon& face : faces) {

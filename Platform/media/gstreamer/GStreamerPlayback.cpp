@@ -272,9 +272,12 @@ struct Core : std::enable_shared_from_this<Core> {
     void checkPreroll(unsigned generation, bool grace);
     void detachPipeline();
     void watchPlay();
+    void scheduleCheckPlay(std::uint64_t serial);
     void checkPlay(std::uint64_t serial);
     void rebuildStalled();
     bool watchesPlay() const { return probed && bridgeToken.empty(); }
+    // Playing waits for a caption re-read, a rendition's cues or a deferred seek.
+    bool pictureWaits() const { return captionWaiting || cuesLoading || seekWaiting; }
     // An HLS item's download runs through the bridge: flushes wait for it.
     bool bridgeBusy() const { return !bridgeToken.empty() && LoopbackBridge::shared().isServing(bridgeToken); }
     void handle(GstMessage* message, unsigned generation);
@@ -647,7 +650,7 @@ void Core::handle(GstMessage* message, unsigned generation) {
                 report([](MediaPlaybackListener& l) { l.playbackStalled(true); });
             } else if (percent >= 100 && stalled) {
                 stalled = false;
-                if (!captionWaiting && !cuesLoading && !seekWaiting) gst_element_set_state(pipeline, GST_STATE_PLAYING);
+                if (!pictureWaits()) gst_element_set_state(pipeline, GST_STATE_PLAYING);
                 report([](MediaPlaybackListener& l) { l.playbackStalled(false); });
             }
             break;
@@ -966,7 +969,7 @@ void Core::applyRate() {
     }
     if (atEnd) performSeek(0, MediaTime::zero(), true);
     else if (rate != appliedRate) performSeek(0, fromClockTime(current.load()), true);
-    if (!stalled && !captionWaiting && !cuesLoading && !seekWaiting && !resuming) {
+    if (!stalled && !pictureWaits() && !resuming) {
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
         watchPlay();
     }
@@ -977,6 +980,10 @@ void Core::watchPlay() {
     std::uint64_t serial = ++playWatch;
     watchedBuffers = sinkBuffers.load();
     quietChecks = 0;
+    scheduleCheckPlay(serial);
+}
+
+void Core::scheduleCheckPlay(std::uint64_t serial) {
     std::weak_ptr<Core> weak = weak_from_this();
     queue->asyncAfter(PlayCheckSeconds, [weak, serial] {
         if (auto core = weak.lock()) core->checkPlay(serial);
@@ -998,10 +1005,7 @@ void Core::checkPlay(std::uint64_t serial) {
         rebuildStalled();
         if (failed) return;
     }
-    std::weak_ptr<Core> weak = weak_from_this();
-    queue->asyncAfter(PlayCheckSeconds, [weak, serial] {
-        if (auto core = weak.lock()) core->checkPlay(serial);
-    });
+    scheduleCheckPlay(serial);
 }
 
 void Core::rebuildStalled() {

@@ -29,21 +29,26 @@ constexpr double FirstAnswerSeconds = 30;
 constexpr std::size_t MaxBodyBytes = 256u * 1024 * 1024;
 
 constexpr std::string_view PlaylistMark = "#EXTM3U";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-// Whether the bytes begin a playlist, after an optional UTF-8 byte-order mark.
-bool startsAsPlaylist(const Data& bytes) {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    return text.starts_with(PlaylistMark);
+std::string_view textOf(const Data& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
+// Whether the bytes so far may still begin a playlist, after an optional UTF-8 byte-order mark;
+// `whole`: whether they do.
+bool beginsPlaylist(const Data& bytes, bool whole) {
+    std::string_view text = textOf(bytes);
+    if (!whole && ByteOrderMark.starts_with(text)) return true;
+    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    return text.starts_with(PlaylistMark) || (!whole && PlaylistMark.starts_with(text));
 }
 
-// Whether the bytes so far may still begin a playlist.
-bool mayBePlaylist(const Data& bytes) {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    constexpr std::string_view Mark = "\xEF\xBB\xBF#EXTM3U";
-    if (text.size() < Mark.size() && Mark.starts_with(text)) return true;
-    if (text.size() < PlaylistMark.size()) return PlaylistMark.starts_with(text);
-    return startsAsPlaylist(bytes);
+bool startsAsPlaylist(const Data& bytes) { return beginsPlaylist(bytes, true); }
+bool mayBePlaylist(const Data& bytes) { return beginsPlaylist(bytes, false); }
+
+// A reply's body: the asset's own playlist rewritten, anything else as it came.
+std::string replyBody(const Data& bytes, const LoopbackBridge::Rewrite& rewrite) {
+    if (rewrite && startsAsPlaylist(bytes)) return rewrite(textOf(bytes));
+    return std::string(textOf(bytes));
 }
 
 std::string randomToken() {
@@ -193,9 +198,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
         }
         if (registration.observer) registration.observer(URL::fileURL(file), *bytes);
         res.status = 200;
-        std::string body(bytes->begin(), bytes->end());
-        if (registration.rewrite && startsAsPlaylist(*bytes)) body = registration.rewrite(body);
-        res.set_content(body, resourcePath.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "application/octet-stream");
+        res.set_content(replyBody(*bytes, registration.rewrite), resourcePath.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "application/octet-stream");
         return;
     }
     auto loader = registration.loader.lock();
@@ -291,9 +294,7 @@ void LoopbackBridge::State::handle(const httplib::Request& req, httplib::Respons
         // Answered whole already (playlists, most segments): one reply with its length.
         forget();
         if (observer) observer(asked, *whole);
-        std::string body(whole->begin(), whole->end());
-        if (registration.rewrite && startsAsPlaylist(*whole)) body = registration.rewrite(body);
-        res.set_content(body, contentType);
+        res.set_content(replyBody(*whole, registration.rewrite), contentType);
         return;
     }
     // The bytes as they come. With the delegate's length the reply says it, so a body cut short

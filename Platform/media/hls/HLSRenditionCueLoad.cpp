@@ -1,5 +1,7 @@
 #include "Platform/media/internal/HLSRenditionCueLoad.hpp"
 
+#include <utility>
+
 #include "Platform/media/engine/MediaError.hpp"
 #include "Platform/media/hls/HLSMediaPlaylist.hpp"
 #include "Platform/media/internal/HLSSubtitleText.hpp"
@@ -35,34 +37,25 @@ std::shared_ptr<HLSRenditionCueLoad> HLSRenditionCueLoad::start(const URL& playl
     return load;
 }
 
-void HLSRenditionCueLoad::cancel() {
-    std::map<std::size_t, std::shared_ptr<ResourceFetch>> running;
-    {
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-        done_ = nullptr;
-        running = std::move(running_);
-        running_.clear();
-    }
-    for (auto& [index, fetch] : running)
-        if (fetch) fetch->cancel();
-}
+void HLSRenditionCueLoad::cancel() { (void)end(); }
 
-void HLSRenditionCueLoad::finish(std::vector<MediaCue> cues, std::optional<Error> error) {
+HLSRenditionCueLoad::Completion HLSRenditionCueLoad::end() {
     Completion done;
     std::map<std::size_t, std::shared_ptr<ResourceFetch>> running;
     {
         std::lock_guard lock(mutex_);
-        if (ended_) return;
+        if (ended_) return nullptr;
         ended_ = true;
-        done = std::move(done_);
-        done_ = nullptr;
-        running = std::move(running_);
-        running_.clear();
+        done = std::exchange(done_, nullptr);
+        running = std::exchange(running_, {});
     }
     for (auto& [index, fetch] : running)
         if (fetch) fetch->cancel();
-    if (done) done(std::move(cues), std::move(error));
+    return done;
+}
+
+void HLSRenditionCueLoad::finish(std::vector<MediaCue> cues, std::optional<Error> error) {
+    if (Completion done = end()) done(std::move(cues), std::move(error));
 }
 
 void HLSRenditionCueLoad::playlistArrived(const Data& body, std::optional<Error> error) {

@@ -39,6 +39,8 @@ private:
     void playlistArrived(const Data& body, std::optional<Error> error);
     void segmentArrived(std::size_t index, const Data& body, std::optional<Error> error);
     void pump();
+    // Ends the load and cancels the fetches still running; the completion when it had not ended.
+    Completion end();
     void finish(std::vector<MediaCue> cues, std::optional<Error> error);
 
     std::mutex mutex_;
