@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,16 +21,14 @@
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/kit/SectionHeaderView.hpp"
 #include "bench/support/PhoneWindow.hpp"
+#include "bench/support/SideBySide.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using platform::IndexPath;
 using platform::ListView;
 
 constexpr std::size_t Sections = 2'000;
-
-double millisecondsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 std::string sectionTitle(std::size_t section) { return "Program " + std::to_string(section + 1); }
 
@@ -92,8 +89,7 @@ struct Screen : benchsupport::PhoneWindow {
     Screen() { zova::SectionHeaderView::registerLayout(); }
     ~Screen() { platform::LayoutResource::reset(); }
     // Built, shown for one screen, then scrolled a screen at a time to the end.
-    double run(bool kitHeaders) {
-        auto t0 = Clock::now();
+    void run(bool kitHeaders) {
         auto source = std::make_shared<Programs>(kitHeaders);
         auto list = std::make_shared<ListView>(window->bounds());
         list->registerCell<platform::ListCell>("task");
@@ -113,28 +109,17 @@ struct Screen : benchsupport::PhoneWindow {
             list->setContentOffset({0, std::min(end, y + height)});
             list->layoutIfNeeded();
         }
-        double ms = millisecondsSince(t0);
         if (source->configured < Sections) throw std::runtime_error("not every header was shown");
-        return ms;
     }
 };
 
 void BM_SectionHeadersAgainstOneLabelHeaders(benchmark::State& state) {
     Screen screen;
-    (void)screen.run(true);
-    (void)screen.run(false);
-    double kitMs = 0, plainMs = 0;
-    bool plainFirst = true;
-    for (auto _ : state) {
-        if (plainFirst) plainMs += screen.run(false);
-        kitMs += screen.run(true);
-        if (!plainFirst) plainMs += screen.run(false);
-        plainFirst = !plainFirst;
-    }
-    double rounds = double(state.iterations());
-    state.counters["section_headers_ms"] = kitMs / rounds;
-    state.counters["one_label_ms"] = plainMs / rounds;
-    state.counters["ratio"] = plainMs > 0 ? kitMs / plainMs : 0;
+    screen.run(true);
+    screen.run(false);
+    benchsupport::SideBySide times;
+    for (auto _ : state) times.round([&] { screen.run(true); }, [&] { screen.run(false); });
+    times.report(state, "section_headers", "one_label");
 }
 BENCHMARK(BM_SectionHeadersAgainstOneLabelHeaders)->Unit(benchmark::kMillisecond)->Iterations(8);
 

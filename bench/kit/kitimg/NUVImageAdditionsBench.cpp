@@ -11,8 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,23 +24,14 @@
 #include "Platform/ui/images/Image.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/store/NUVCache.hpp"
+#include "bench/support/SideBySide.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using zova::NUVImageAdditions;
 
 constexpr int Files = 40;
 constexpr int Lookups = 2000;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // A thumbnail of soft noise (a photo compresses about as well).
 std::shared_ptr<platform::Image> noise(unsigned seed, std::uint32_t width, std::uint32_t height) {
@@ -65,33 +54,19 @@ void BM_ListThumbnails(benchmark::State& state) {
     zova::NUVCache::sharedCache().removeAllObjects();
     for (const auto& path : paths) (void)NUVImageAdditions::cachedImageOrContentsOfFile(path, NUVImageAdditions::ContentImageCache);
 
-    std::vector<double> cached, decoded, ratios;
-    bool cachedFirst = true;
-    for (auto _ : state) {
-        double cachedMs = 0, decodeMs = 0;
-        auto runCached = [&] {
-            auto start = Clock::now();
-            for (int i = 0; i < Lookups; ++i)
-                benchmark::DoNotOptimize(NUVImageAdditions::cachedImageOrContentsOfFile(paths[std::size_t(i % Files)],
-                                                                                        NUVImageAdditions::ContentImageCache));
-            cachedMs = millisecondsSince(start);
-        };
-        auto runDecode = [&] {
-            auto start = Clock::now();
-            for (int i = 0; i < Lookups; ++i)
-                benchmark::DoNotOptimize(platform::Image::imageWithContentsOfFile(paths[std::size_t(i % Files)]));
-            decodeMs = millisecondsSince(start);
-        };
-        if (cachedFirst) runCached(), runDecode();
-        else runDecode(), runCached();
-        cachedFirst = !cachedFirst;
-        cached.push_back(cachedMs);
-        decoded.push_back(decodeMs);
-        ratios.push_back(cachedMs / decodeMs);
-    }
-    state.counters["cached_ms"] = median(cached);
-    state.counters["decode_ms"] = median(decoded);
-    state.counters["ratio"] = median(ratios);
+    benchsupport::SideBySide times;
+    for (auto _ : state)
+        times.round(
+            [&] {
+                for (int i = 0; i < Lookups; ++i)
+                    benchmark::DoNotOptimize(NUVImageAdditions::cachedImageOrContentsOfFile(
+                        paths[std::size_t(i % Files)], NUVImageAdditions::ContentImageCache));
+            },
+            [&] {
+                for (int i = 0; i < Lookups; ++i)
+                    benchmark::DoNotOptimize(platform::Image::imageWithContentsOfFile(paths[std::size_t(i % Files)]));
+            });
+    times.report(state, "cached", "decode");
 }
 
 void BM_HeaderBlur(benchmark::State& state) {
@@ -107,30 +82,11 @@ void BM_HeaderBlur(benchmark::State& state) {
     platform::PixelFilters::Buffer b{second->data(), second->width(), second->height(), second->bytesPerRow()};
     platform::Color tint(1, 1, 1, 0.3);
 
-    std::vector<double> blurs, passes, ratios;
-    bool blurFirst = true;
-    for (auto _ : state) {
-        double blurMs = 0, passesMs = 0;
-        auto runBlur = [&] {
-            auto start = Clock::now();
-            benchmark::DoNotOptimize(NUVImageAdditions::applyBlurWithRadius(*picture, Radius, tint, 1.8));
-            blurMs = millisecondsSince(start);
-        };
-        auto runPasses = [&] {
-            auto start = Clock::now();
-            benchmark::DoNotOptimize(platform::PixelFilters::boxBlur(a, b, k, 3));
-            passesMs = millisecondsSince(start);
-        };
-        if (blurFirst) runBlur(), runPasses();
-        else runPasses(), runBlur();
-        blurFirst = !blurFirst;
-        blurs.push_back(blurMs);
-        passes.push_back(passesMs);
-        ratios.push_back(blurMs / passesMs);
-    }
-    state.counters["blur_ms"] = median(blurs);
-    state.counters["passes_ms"] = median(passes);
-    state.counters["ratio"] = median(ratios);
+    benchsupport::SideBySide times;
+    for (auto _ : state)
+        times.round([&] { benchmark::DoNotOptimize(NUVImageAdditions::applyBlurWithRadius(*picture, Radius, tint, 1.8)); },
+                    [&] { benchmark::DoNotOptimize(platform::PixelFilters::boxBlur(a, b, k, 3)); });
+    times.report(state, "blur", "passes");
     state.counters["k"] = k;
     platform::Device::current().setMainScreenScale(previousScale);
 }

@@ -1,11 +1,10 @@
 // The endless strip: 10 000 scroll steps of 7 points through an InfiniteScrollView of 12 tiles,
 // each step a layout pass (recentring and tiling), against a plain scroll view with the same 12
 // tiles laid out once and scrolled the same steps (back and forth within its content, which has
-// an end). Both in one run; the strip should stay within three times the plain view.
+// an end). Both in one run, taking turns going first; the strip should stay within three times the plain view.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -14,10 +13,10 @@
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Zova/kit/InfiniteScrollView.hpp"
 #include "bench/support/PhoneWindow.hpp"
+#include "bench/support/SideBySide.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using platform::Rect;
 using platform::View;
 
@@ -26,8 +25,6 @@ constexpr double Step = 7;
 constexpr int Tiles = 12;
 constexpr double TileWidth = 100;
 constexpr double TileHeight = 80;
-
-double millisecondsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 std::vector<std::shared_ptr<View>> tiles() {
     std::vector<std::shared_ptr<View>> made;
@@ -41,24 +38,21 @@ std::vector<std::shared_ptr<View>> tiles() {
 
 using Screen = benchsupport::PhoneWindow;
 
-double scrollStrip(Screen& screen) {
+void scrollStrip(Screen& screen) {
     auto strip = std::make_shared<zova::InfiniteScrollView>(Rect{0, 100, screen.window->bounds().width(), TileHeight});
     screen.window->addSubview(strip);
     strip->setImageSize({TileWidth, TileHeight});
     strip->setImages(tiles());
     strip->layoutIfNeeded();
-    auto t0 = Clock::now();
     for (int i = 0; i < Steps; ++i) {
         strip->setContentOffset({strip->contentOffset().x + Step, 0});
         strip->layoutIfNeeded();
     }
-    double ms = millisecondsSince(t0);
     benchmark::DoNotOptimize(strip->virtualContentOffset());
     strip->removeFromSuperview();
-    return ms;
 }
 
-double scrollPlain(Screen& screen) {
+void scrollPlain(Screen& screen) {
     auto plain = std::make_shared<platform::ScrollView>(Rect{0, 100, screen.window->bounds().width(), TileHeight});
     screen.window->addSubview(plain);
     auto made = tiles();
@@ -70,31 +64,21 @@ double scrollPlain(Screen& screen) {
     plain->layoutIfNeeded();
     double end = plain->contentSize().width - plain->bounds().width();
     double direction = 1;
-    auto t0 = Clock::now();
     for (int i = 0; i < Steps; ++i) {
         double next = plain->contentOffset().x + direction * Step;
         if (next > end || next < 0) direction = -direction, next = plain->contentOffset().x + direction * Step;
         plain->setContentOffset({next, 0});
         plain->layoutIfNeeded();
     }
-    double ms = millisecondsSince(t0);
     benchmark::DoNotOptimize(plain->contentOffset());
     plain->removeFromSuperview();
-    return ms;
 }
 
 void BM_EndlessStripAgainstPlainScrollView(benchmark::State& state) {
     Screen screen;
-    double strip = 0, plain = 0;
-    int rounds = 0;
-    for (auto _ : state) {
-        strip += scrollStrip(screen);
-        plain += scrollPlain(screen);
-        ++rounds;
-    }
-    state.counters["strip_ms"] = strip / rounds;
-    state.counters["plain_ms"] = plain / rounds;
-    state.counters["ratio"] = plain > 0 ? strip / plain : 0;
+    benchsupport::SideBySide times;
+    for (auto _ : state) times.round([&] { scrollStrip(screen); }, [&] { scrollPlain(screen); });
+    times.report(state, "strip", "plain");
 }
 BENCHMARK(BM_EndlessStripAgainstPlainScrollView)->Unit(benchmark::kMillisecond)->Iterations(5);
 
