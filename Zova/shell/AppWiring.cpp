@@ -27,7 +27,9 @@
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/kit/AppViewControllerHelpers.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/NUVProductAnalytics.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
@@ -68,6 +70,8 @@ void install() {
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
         NUVProfileViewAsSelectionPeristentService::installSessionHooks();
+        NUVProductAnalytics::installSessionHook();
+        AppViewControllerHelpers::install();
         installShortVideoHooks();
         installStoreUpdateHooks();
         installTaskServiceSlots();
