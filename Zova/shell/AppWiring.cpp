@@ -11,6 +11,7 @@
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/achievements/ui/NotificationBannerView.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
@@ -27,6 +28,7 @@
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/events/ui/NUVCourseQSPAvailableView.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
@@ -39,6 +41,7 @@
 #include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
@@ -71,8 +74,11 @@ void install() {
         installStoreUpdateHooks();
         installTaskServiceSlots();
         registerKitLayouts();
+        NotificationBannerView::registerLayout();
+        NUVCourseQSPAvailableView::registerLayout();
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
+        registerProfileScreens();
         registerKitSceneScreens();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
