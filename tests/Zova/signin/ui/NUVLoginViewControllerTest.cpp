@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include "Platform/ui/core/Accessibility.hpp"
 #include "Zova/signin/NUVLoginHandler.hpp"
 #include "tests/support/backend/HoldGate.hpp"
+#include "tests/support/backend/PackageRoutes.hpp"
 #include "tests/Zova/signin/ui/SignInScreenTestSupport.hpp"
 
 namespace signinuitest {
@@ -523,6 +526,51 @@ TEST_F(SignInScreenTest, ASuccessWhileHelpIsOpenWaitsUntilItCloses) {
         advance(2);
         EXPECT_EQ(root->calls.size(), 1u);
         backend().setReply("POST", apiPath("/authentication"), BackendReply::json(SignInReply));
+    }
+}
+
+// The bundle's locale ("en_US" in the app's strings), then the "en_US" fallback; the terms service
+// itself tries "en_US" once more unless it is the fallback call.
+TEST_F(SignInScreenTest, PackagesFallBackToEnglishAndReportTheLastFailure) {
+    const std::string welcomePath = "/public/zova_about/1.0/en_US/index.html";
+    const std::string termsPath = zovatest::PackageRoutes::tosPath("en_US");
+    struct Case {
+        const char* name;
+        bool terms;
+        std::vector<int> statuses;  // in turn, the last repeated
+        std::size_t requests;
+        bool succeeds;
+    } cases[] = {
+        {"welcome at once", false, {200}, 1, true},
+        {"welcome on the fallback", false, {500, 200}, 2, true},
+        {"welcome fails twice", false, {500}, 2, false},
+        {"terms at once", true, {200}, 1, true},
+        {"terms on the service's own retry", true, {500, 200}, 2, true},
+        {"terms on the fallback", true, {500, 500, 200}, 3, true},
+        {"terms fail three times", true, {500}, 3, false},
+    };
+    auto shown = presentSignIn();
+    ASSERT_TRUE(shown);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend().clearRequests();
+        auto next = std::make_shared<std::atomic<std::size_t>>(0);
+        backend().setHandler("GET", c.terms ? termsPath : welcomePath,
+                             [statuses = c.statuses, next](const zova::backend::RecordedRequest&) {
+                                 int status = statuses[std::min((*next)++, statuses.size() - 1)];
+                                 return status == 200 ? zovatest::PackageRoutes::zip("PACKAGE.zip")
+                                                      : zovatest::PackageRoutes::htmlPage(status);
+                             });
+        std::optional<std::optional<platform::Error>> outcome;
+        auto done = [&outcome](const std::optional<platform::Error>& error) { outcome = error; };
+        if (c.terms)
+            shown->fetchTOSPackage(done);
+        else
+            shown->fetchWelcomePackage(done);
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return outcome.has_value(); }, 10));
+        EXPECT_EQ(!outcome->has_value(), c.succeeds);
+        EXPECT_EQ(backend().requests().size(), c.requests);
+        for (const auto& request : backend().requests()) EXPECT_EQ(request.path, c.terms ? termsPath : welcomePath);
     }
 }
 
