@@ -44,7 +44,6 @@
 namespace zova {
 
 namespace InterfaceOrientationMask = platform::InterfaceOrientationMask;
-using Weak = std::weak_ptr<NUVLoginViewController>;
 using WeakRoot = std::weak_ptr<AppRootActions>;
 
 namespace {
@@ -247,7 +246,8 @@ void NUVLoginViewController::handleLogin(const std::string& userName, const std:
             // screen's state lives, and runs there.
             onMainQueue([weak, root, error] {
                 auto self = weak.lock();
-                if (!self) return;
+                // A screen the root took away hands over nothing; the flag still ends cleared.
+                if (!self) return NUVAppSession::sharedSession().setSyncing(false);
                 self->signinHandlerBlock_ = self->makeSigninHandler(root);
                 self->signinHandlerBlock_(error, false);
             });
