@@ -19,6 +19,7 @@
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Zova/admin/ui/SupportViewController.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
 #include "Zova/api/NUVTOSNetworkService.hpp"
 #include "Zova/api/NUVWelcomeNetworkService.hpp"
@@ -38,8 +39,8 @@
 #include "Zova/signin/NUVSignOnRealm.hpp"
 #include "Zova/signin/NUVTrelbyConnectLogin.hpp"
 #include "Zova/signin/ui/LearnerPollingViewPresenter.hpp"
-#include "Zova/signin/ui/SignInHelpPages.hpp"
 #include "Zova/signin/ui/SignInTexts.hpp"
+#include "Zova/web/ui/AboutViewController.hpp"
 
 namespace zova {
 
@@ -385,9 +386,9 @@ void NUVLoginViewController::showMaintenanceScreenWithSiginExecutionBlock(Signin
     present(maintenance, true);
 }
 
-void NUVLoginViewController::needHelpButtonTapped() { presentHelpPage(SignInHelpPages::makeSupportPage()); }
+void NUVLoginViewController::needHelpButtonTapped() { presentHelpPage(std::make_shared<SupportViewController>()); }
 
-void NUVLoginViewController::aboutButtonPressed() { presentHelpPage(SignInHelpPages::makeAboutPage()); }
+void NUVLoginViewController::aboutButtonPressed() { presentHelpPage(std::make_shared<AboutViewController>()); }
 
 void NUVLoginViewController::presentHelpPage(std::shared_ptr<platform::ViewController> page) {
     helpIsPresented_ = true;
