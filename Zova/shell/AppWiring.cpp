@@ -39,6 +39,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
+#include "Zova/signin/ui/SignInRegistration.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/profile/ui/ProfileScreensRegistration.hpp"
@@ -79,6 +80,7 @@ void install() {
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
         registerProfileScreens();
+        registerSignInScreens();
         registerKitSceneScreens();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();

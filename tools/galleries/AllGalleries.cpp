@@ -15,7 +15,9 @@
 #include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
+#include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
+#include "Zova/signin/ui/gallery/SignInGallery.hpp"
 
 namespace zova {
 
@@ -34,10 +36,12 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerKitLayouts();
     registerKitScreens(catalogue);
     registerProfileGallery(catalogue);
+    registerProgramsGallery(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
+    registerSignInGallery(catalogue);
 }
 
 }  // namespace zova

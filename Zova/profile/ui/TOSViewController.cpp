@@ -4,7 +4,7 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/core/View.hpp"
-#include "Zova/archive/NUVColorAdditions.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
 #include "Zova/kit/AppRootActions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
@@ -33,7 +33,7 @@ const std::vector<std::shared_ptr<BarButtonItem>>& TOSViewController::toolbarBut
 }
 
 void TOSViewController::viewDidLoad() {
-    view()->setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    view()->setBackgroundColor(platform::SystemColor::systemBackground());
     setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
 }
 
