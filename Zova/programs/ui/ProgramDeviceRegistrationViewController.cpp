@@ -1,10 +1,9 @@
 #include "Zova/programs/ui/ProgramDeviceRegistrationViewController.hpp"
 
-#include "Platform/ui/controllers/BarButtonItem.hpp"
-#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Zova/kit/BottomToolbar.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
@@ -18,18 +17,10 @@ ProgramDeviceRegistrationViewController::ProgramDeviceRegistrationViewController
 }
 
 const std::vector<std::shared_ptr<BarButtonItem>>& ProgramDeviceRegistrationViewController::toolbarButtonItems() {
-    if (toolbarButtonItems_.empty()) {
-        auto& texts = NUVLocalization::sharedLocalizer();
-        auto self = shared_from_this();
-        // With the decline offered, Register stays plain: neither answer is the suggested one.
-        toolbarButtonItems_ = {
-            std::make_shared<BarButtonItem>(texts.localizedValueForKey(DontRegisterTitleKey), BarButtonItem::Style::Plain,
-                                            self, platform::Action(DontRegisterActionName)),
-            BarButtonItem::flexibleSpace(),
-            std::make_shared<BarButtonItem>(texts.localizedValueForKey(RegisterTitleKey), BarButtonItem::Style::Plain,
-                                            self, platform::Action(RegisterActionName)),
-        };
-    }
+    // With the decline offered, Register stays plain: neither answer is the suggested one.
+    if (toolbarButtonItems_.empty())
+        toolbarButtonItems_ = BottomToolbar::answersAtTheEnds(*this, {DontRegisterTitleKey, DontRegisterActionName},
+                                                              {RegisterTitleKey, RegisterActionName});
     return toolbarButtonItems_;
 }
 
@@ -42,13 +33,10 @@ void ProgramDeviceRegistrationViewController::viewDidLoad() {
 
 void ProgramDeviceRegistrationViewController::viewWillAppear(bool animated) {
     navigationItem()->setLeftBarButtonItems({});
-    setToolbarItems(toolbarButtonItems(), false);
-    if (auto stack = navigationController()) stack->setToolbarHidden(false, animated);
+    BottomToolbar::show(*this, toolbarButtonItems(), animated);
 }
 
-void ProgramDeviceRegistrationViewController::viewWillDisappear(bool animated) {
-    if (auto stack = navigationController()) stack->setToolbarHidden(true, animated);
-}
+void ProgramDeviceRegistrationViewController::viewWillDisappear(bool animated) { BottomToolbar::hide(*this, animated); }
 
 void ProgramDeviceRegistrationViewController::registerDevice() { answer(true); }
 
