@@ -28,8 +28,10 @@
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/kit/AppViewControllerHelpers.hpp"
 #include "Zova/events/ui/NUVCourseQSPAvailableView.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/NUVProductAnalytics.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
@@ -71,6 +73,8 @@ void install() {
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
         NUVProfileViewAsSelectionPeristentService::installSessionHooks();
+        NUVProductAnalytics::installSessionHook();
+        AppViewControllerHelpers::install();
         installShortVideoHooks();
         installStoreUpdateHooks();
         installTaskServiceSlots();
@@ -79,8 +83,8 @@ void install() {
         NUVCourseQSPAvailableView::registerLayout();
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
-        registerProfileScreens();
         registerSignInScreens();
+        registerProfileScreens();
         registerKitSceneScreens();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();

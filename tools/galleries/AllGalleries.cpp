@@ -14,10 +14,10 @@
 #include "Zova/admin/ui/AdminGallery.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
 #include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
-#include "Zova/signin/ui/gallery/SignInGallery.hpp"
 
 namespace zova {
 
@@ -35,13 +35,13 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     ar::registerARViewGallery(catalogue);
     registerKitLayouts();
     registerKitScreens(catalogue);
+    registerSignInGallery(catalogue);
     registerProfileGallery(catalogue);
     registerProgramsGallery(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
-    registerSignInGallery(catalogue);
 }
 
 }  // namespace zova
