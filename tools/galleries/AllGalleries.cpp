@@ -16,6 +16,7 @@
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
+#include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
 
 namespace zova {
@@ -36,6 +37,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerKitScreens(catalogue);
     registerSignInGallery(catalogue);
     registerProfileGallery(catalogue);
+    registerProgramsGallery(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
