@@ -11,6 +11,7 @@
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/achievements/ui/NUVNotificationBanner.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
@@ -39,6 +40,8 @@
 #include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/search/ui/SearchViewController.hpp"
+#include "Zova/shell/ShellScreens.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
@@ -74,6 +77,9 @@ void install() {
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
         registerKitSceneScreens();
+        registerShellScreens();
+        (void)SearchViewController::registerScreen();
+        NUVNotificationBanner::registerLayout();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
         });
