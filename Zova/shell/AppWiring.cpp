@@ -12,6 +12,7 @@
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/achievements/ui/NUVNotificationBanner.hpp"
+#include "Zova/achievements/ui/NotificationBannerView.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
@@ -28,7 +29,10 @@
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/kit/AppViewControllerHelpers.hpp"
+#include "Zova/events/ui/NUVCourseQSPAvailableView.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/NUVProductAnalytics.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
@@ -38,8 +42,10 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
+#include "Zova/signin/ui/SignInRegistration.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/search/ui/SearchViewController.hpp"
 #include "Zova/shell/ShellScreens.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
@@ -70,12 +76,18 @@ void install() {
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
         NUVProfileViewAsSelectionPeristentService::installSessionHooks();
+        NUVProductAnalytics::installSessionHook();
+        AppViewControllerHelpers::install();
         installShortVideoHooks();
         installStoreUpdateHooks();
         installTaskServiceSlots();
         registerKitLayouts();
+        NotificationBannerView::registerLayout();
+        NUVCourseQSPAvailableView::registerLayout();
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
+        registerSignInScreens();
+        registerProfileScreens();
         registerKitSceneScreens();
         registerShellScreens();
         (void)SearchViewController::registerScreen();
