@@ -11,7 +11,9 @@
 #include "Platform/ui/controllers/TabBarItem.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
+#include "Zova/achievements/ui/NotificationBannerView.hpp"
 #include "Zova/archive/NUVConfigPersistentService.hpp"
+#include "Zova/events/ui/NUVCourseQSPAvailableView.hpp"
 #include "Zova/events/data/NUVTrainingEventsNetworksService.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/kit/AppRootActions.hpp"
@@ -69,6 +71,8 @@ TEST_F(NUVAppRootViewControllerTest, IsRegisteredAsATabControllerClass) {
 }
 
 TEST_F(NUVAppRootViewControllerTest, TheLoadedViewHoldsTheHiddenDownloadingTextAndATransparentTabBar) {
+    zova::NotificationBannerView::registerLayout();
+    zova::NUVCourseQSPAvailableView::registerLayout();
     makeRoot();
     ASSERT_TRUE(root->loadingView);
     EXPECT_EQ(root->loadingView->superview(), root->view());
@@ -79,6 +83,10 @@ TEST_F(NUVAppRootViewControllerTest, TheLoadedViewHoldsTheHiddenDownloadingTextA
     // The phone's bottom banner is the phone layout's.
     ASSERT_TRUE(root->notificationBanner);
     EXPECT_EQ(root->notificationBanner->className(), "NUVNotificationBanner");
+    // The award and quiz banners come from their own layout files.
+    ASSERT_TRUE(root->notificationBannerView && root->qspAvailableView);
+    EXPECT_EQ(root->notificationBannerView->className(), "NotificationBannerView");
+    EXPECT_EQ(root->qspAvailableView->className(), "NUVCourseQSPAvailableView");
     // Shown, it sits in the middle of the screen.
     root->loadingView->setHidden(false);
     driver->settle();
