@@ -60,14 +60,14 @@ constexpr const char* RootAchievementBannerLayout = "NotificationBanner";
 constexpr const char* RootQSPBannerLayout = "NUVCourseQSPAvailableView";
 
 // The first object of a layout file as a view; none when the file is missing or starts otherwise.
-std::shared_ptr<platform::View> firstViewOfLayout(const std::string& name, const std::shared_ptr<platform::Object>& owner) {
+std::shared_ptr<platform::View> rootFirstViewOfLayout(const std::string& name, const std::shared_ptr<platform::Object>& owner) {
     if (!platform::LayoutResource::exists(name)) return nullptr;
     auto objects = platform::LayoutResource::load(name, owner);
     if (objects.empty()) return nullptr;
     return std::dynamic_pointer_cast<platform::View>(objects.front());
 }
 
-int iconBadgeNumber(std::int64_t count) {
+int rootIconBadgeNumber(std::int64_t count) {
     return int(std::clamp<std::int64_t>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -142,9 +142,9 @@ void NUVAppRootViewController::registerObservers() {
 void NUVAppRootViewController::viewDidLoad() {
     platform::TabBarController::viewDidLoad();
     auto owner = self();
-    notificationBanner = firstViewOfLayout(NUVDeviceAdditions::isPalmet() ? RootPhoneBannerLayout : RootTabletBannerLayout, owner);
-    notificationBannerView = firstViewOfLayout(RootAchievementBannerLayout, owner);
-    qspAvailableView = firstViewOfLayout(RootQSPBannerLayout, owner);
+    notificationBanner = rootFirstViewOfLayout(NUVDeviceAdditions::isPalmet() ? RootPhoneBannerLayout : RootTabletBannerLayout, owner);
+    notificationBannerView = rootFirstViewOfLayout(RootAchievementBannerLayout, owner);
+    qspAvailableView = rootFirstViewOfLayout(RootQSPBannerLayout, owner);
 
     auto root = view();
     root->setBackgroundColor(platform::SystemColor::systemBackground());
@@ -182,7 +182,7 @@ void NUVAppRootViewController::alertCountUpdated(const platform::Notification&) 
                 auto screen = root->forYouViewController_;
                 if (count >= 1 && !NUVAppSession::sharedSession().isInAdminMode()) {
                     if (screen) screen->tabBarItem()->setBadgeValue(std::to_string(count));
-                    platform::ApplicationState::setIconBadgeNumber(iconBadgeNumber(count));
+                    platform::ApplicationState::setIconBadgeNumber(rootIconBadgeNumber(count));
                 } else {
                     if (screen) screen->tabBarItem()->setBadgeValue(std::nullopt);
                     platform::ApplicationState::setIconBadgeNumber(-1);

@@ -31,8 +31,8 @@ namespace zova {
 
 namespace {
 
-using Screen = std::shared_ptr<platform::ViewController>;
-using Navigation = std::shared_ptr<VestraNavigationController>;
+using TabsScreen = std::shared_ptr<platform::ViewController>;
+using TabsNavigation = std::shared_ptr<VestraNavigationController>;
 
 constexpr const char* TabsForYouTitleKey = "VST.FORYOU.TAB.TITLE";
 constexpr const char* TabsDiscoverTitleKey = "VST.DISCOVER.TAB.TITLE";
@@ -53,45 +53,45 @@ constexpr std::size_t TabsSearchIndex = 2;
 std::string tabsLocalized(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
 // The tab's title and image; a missing image leaves the item without one.
-void setTabItem(platform::ViewController& screen, const char* titleKey, const char* imageName) {
+void tabsSetItem(platform::ViewController& screen, const char* titleKey, const char* imageName) {
     auto item = screen.tabBarItem();
     item->setTitle(tabsLocalized(titleKey));
     item->setImage(platform::Image::named(imageName));
 }
 
 // A tab shows its navigation controller's item: the root screen's own, so that its badge shows.
-void shareRootItem(const Navigation& navigation) {
+void tabsShareRootItem(const TabsNavigation& navigation) {
     if (!navigation->viewControllers().empty()) navigation->setTabBarItem(navigation->viewControllers().front()->tabBarItem());
 }
 
-Navigation navigationAround(const Screen& screen, bool largeTitles) {
+TabsNavigation tabsNavigationAround(const TabsScreen& screen, bool largeTitles) {
     auto navigation = VestraNavigationController::withRoot(screen);
     if (largeTitles) navigation->navigationBar()->setPrefersLargeTitles(true);
-    shareRootItem(navigation);
+    tabsShareRootItem(navigation);
     return navigation;
 }
 
 // A new navigation controller holding the old one's whole stack.
-Navigation rebuiltAround(const Navigation& old) {
-    auto navigation = VestraNavigationController::withViewControllers(old ? old->viewControllers() : std::vector<Screen>{});
-    shareRootItem(navigation);
+TabsNavigation tabsRebuiltAround(const TabsNavigation& old) {
+    auto navigation = VestraNavigationController::withViewControllers(old ? old->viewControllers() : std::vector<TabsScreen>{});
+    tabsShareRootItem(navigation);
     return navigation;
 }
 
-Screen makeSearchScreen() {
+TabsScreen tabsMakeSearchScreen() {
     auto screen = NUVStoryboardAdditions::instantiateMainSearchVC();
     if (!std::dynamic_pointer_cast<SearchViewController>(screen)) screen = std::make_shared<SearchViewController>();
-    setTabItem(*screen, TabsSearchTitleKey, TabsSearchImage);
+    tabsSetItem(*screen, TabsSearchTitleKey, TabsSearchImage);
     return screen;
 }
 
-Screen makeAchievementsScreen() {
+TabsScreen tabsMakeAchievementsScreen() {
     return std::make_shared<AchievementBadgesListVC>(std::make_shared<platform::FlowLayout>());
 }
 
-bool isEmpty(const Navigation& navigation) { return !navigation || navigation->viewControllers().empty(); }
+bool tabsIsEmpty(const TabsNavigation& navigation) { return !navigation || navigation->viewControllers().empty(); }
 
-void setProfileItem(const Screen& profile, const char* titleKey, std::optional<std::string> badge) {
+void tabsSetProfileItem(const TabsScreen& profile, const char* titleKey, std::optional<std::string> badge) {
     if (!profile) return;
     auto item = profile->tabBarItem();
     item->setTitle(tabsLocalized(titleKey));
@@ -102,41 +102,41 @@ void setProfileItem(const Screen& profile, const char* titleKey, std::optional<s
 
 void NUVAppRootViewController::initTabs() {
     if (forYouViewController_) {
-        forYouNavigationController_ = rebuiltAround(forYouNavigationController_);
+        forYouNavigationController_ = tabsRebuiltAround(forYouNavigationController_);
     } else {
         forYouViewController_ = std::make_shared<ForYouViewController>();
-        setTabItem(*forYouViewController_, TabsForYouTitleKey, TabsForYouImage);
-        forYouNavigationController_ = navigationAround(forYouViewController_, true);
+        tabsSetItem(*forYouViewController_, TabsForYouTitleKey, TabsForYouImage);
+        forYouNavigationController_ = tabsNavigationAround(forYouViewController_, true);
     }
     if (discoverViewController_) {
-        discoverNavigationController_ = rebuiltAround(discoverNavigationController_);
+        discoverNavigationController_ = tabsRebuiltAround(discoverNavigationController_);
     } else {
         discoverViewController_ = std::make_shared<DiscoverViewController>();
-        setTabItem(*discoverViewController_, TabsDiscoverTitleKey, TabsDiscoverImage);
-        discoverNavigationController_ = navigationAround(discoverViewController_, true);
+        tabsSetItem(*discoverViewController_, TabsDiscoverTitleKey, TabsDiscoverImage);
+        discoverNavigationController_ = tabsNavigationAround(discoverViewController_, true);
     }
     if (searchViewController_) {
-        searchNavigationController_ = rebuiltAround(searchNavigationController_);
+        searchNavigationController_ = tabsRebuiltAround(searchNavigationController_);
     } else {
-        searchViewController_ = makeSearchScreen();
-        searchNavigationController_ = navigationAround(searchViewController_, true);
+        searchViewController_ = tabsMakeSearchScreen();
+        searchNavigationController_ = tabsNavigationAround(searchViewController_, true);
     }
     if (savedContentsViewController_) {
-        savedContentsNavigationController_ = rebuiltAround(savedContentsNavigationController_);
+        savedContentsNavigationController_ = tabsRebuiltAround(savedContentsNavigationController_);
     } else {
         savedContentsViewController_ = std::make_shared<SavedContentsViewController>();
-        savedContentsNavigationController_ = navigationAround(savedContentsViewController_, false);
+        savedContentsNavigationController_ = tabsNavigationAround(savedContentsViewController_, false);
     }
     if (achievementsViewController_) {
-        achievementsNavigationController_ = rebuiltAround(achievementsNavigationController_);
+        achievementsNavigationController_ = tabsRebuiltAround(achievementsNavigationController_);
     } else {
-        achievementsViewController_ = makeAchievementsScreen();
-        achievementsNavigationController_ = navigationAround(achievementsViewController_, false);
+        achievementsViewController_ = tabsMakeAchievementsScreen();
+        achievementsNavigationController_ = tabsNavigationAround(achievementsViewController_, false);
     }
     if (profileViewController_) {
-        profileNavigationController_ = rebuiltAround(profileNavigationController_);
+        profileNavigationController_ = tabsRebuiltAround(profileNavigationController_);
     } else if ((profileViewController_ = NUVStoryboardAdditions::instantiateProfileVC())) {
-        profileNavigationController_ = navigationAround(profileViewController_, false);
+        profileNavigationController_ = tabsNavigationAround(profileViewController_, false);
     }
     if (!tavixSplitViewController_) {
         tavixSplitViewController_ =
@@ -151,7 +151,7 @@ void NUVAppRootViewController::configureNavigationForCurrentTraits() {
     bool regularWidth = traits.horizontalSizeClass == platform::SizeClass::Regular;
     bool tabletLayout = regularWidth && NUVDeviceAdditions::isTavix();
     tabBar()->setHidden(regularWidth || traits.verticalSizeClass == platform::SizeClass::Compact);
-    Screen current = tavixSplitViewController_ ? tavixSplitViewController_->presentedSupplementaryViewController() : nullptr;
+    TabsScreen current = tavixSplitViewController_ ? tavixSplitViewController_->presentedSupplementaryViewController() : nullptr;
 
     for (const auto& navigation : {forYouNavigationController_, discoverNavigationController_, searchNavigationController_,
                                    savedContentsNavigationController_, achievementsNavigationController_,
@@ -167,19 +167,19 @@ void NUVAppRootViewController::configureNavigationForCurrentTraits() {
     if (!syncing && viewControllers().empty() && split) setViewControllers({split});
 
     if (tabletLayout) {
-        if (isEmpty(savedContentsNavigationController_) && savedContentsNavigationController_) {
+        if (tabsIsEmpty(savedContentsNavigationController_) && savedContentsNavigationController_) {
             savedContentsViewController_ = std::make_shared<SavedContentsViewController>();
             savedContentsNavigationController_->setViewControllers({savedContentsViewController_}, false);
         }
-        if (isEmpty(achievementsNavigationController_) && achievementsNavigationController_) {
-            achievementsViewController_ = makeAchievementsScreen();
+        if (tabsIsEmpty(achievementsNavigationController_) && achievementsNavigationController_) {
+            achievementsViewController_ = tabsMakeAchievementsScreen();
             achievementsNavigationController_->setViewControllers({achievementsViewController_}, false);
         }
-        if (isEmpty(searchNavigationController_) && searchNavigationController_) {
-            searchViewController_ = makeSearchScreen();
+        if (tabsIsEmpty(searchNavigationController_) && searchNavigationController_) {
+            searchViewController_ = tabsMakeSearchScreen();
             searchNavigationController_->setViewControllers({searchViewController_}, false);
         }
-        if (isEmpty(profileNavigationController_) && profileNavigationController_) {
+        if (tabsIsEmpty(profileNavigationController_) && profileNavigationController_) {
             if (auto profile = NUVStoryboardAdditions::instantiateProfileVC()) {
                 profileViewController_ = profile;
                 profileNavigationController_->setViewControllers({profile}, false);
@@ -215,7 +215,7 @@ void NUVAppRootViewController::configureNavigationForCurrentTraits() {
     platform::NavigationBarAppearance clearEdge;
     clearEdge.backgroundColor = platform::Color::clear();
     clearEdge.shadowColor = platform::Color::clear();
-    std::vector<Screen> tabs;
+    std::vector<TabsScreen> tabs;
     for (const auto& navigation : {discoverNavigationController_, forYouNavigationController_, searchNavigationController_}) {
         navigation->navigationBar()->setScrollEdgeAppearance(clearEdge);
         tabs.push_back(navigation);
@@ -276,7 +276,7 @@ void NUVAppRootViewController::changeTrainingMode(bool on) {
         // or the logout's clean-up) must not build the tabs.
         if (!root->viewControllers().empty()) root->configureNavigationForCurrentTraits();
         platform::View::animate(0, 0, platform::AnimationOptions::TransitionCrossDissolve, [root, on] {
-            setProfileItem(root->profileVC, on ? TabsTrainingTitleKey : TabsProfileTitleKey,
+            tabsSetProfileItem(root->profileVC, on ? TabsTrainingTitleKey : TabsProfileTitleKey,
                            on ? std::optional<std::string>(TabsModeBadge) : std::nullopt);
         });
     });
@@ -286,7 +286,7 @@ void NUVAppRootViewController::changeStagingMode(bool on) {
     std::weak_ptr<NUVAppRootViewController> weak = self();
     platform::DispatchQueue::main()->async([weak, on] {
         if (auto root = weak.lock())
-            setProfileItem(root->profileVC, on ? TabsStagingTitleKey : TabsProfileTitleKey,
+            tabsSetProfileItem(root->profileVC, on ? TabsStagingTitleKey : TabsProfileTitleKey,
                            on ? std::optional<std::string>(TabsModeBadge) : std::nullopt);
     });
 }
@@ -295,7 +295,7 @@ void NUVAppRootViewController::changeViewAsMode(bool on) {
     std::weak_ptr<NUVAppRootViewController> weak = self();
     platform::DispatchQueue::main()->async([weak, on] {
         if (auto root = weak.lock())
-            setProfileItem(root->profileVC, on ? TabsViewAsTitleKey : TabsProfileTitleKey,
+            tabsSetProfileItem(root->profileVC, on ? TabsViewAsTitleKey : TabsProfileTitleKey,
                            on ? std::optional<std::string>(TabsModeBadge) : std::nullopt);
     });
 }
@@ -328,7 +328,7 @@ void NUVAppRootViewController::configurationChanged(const platform::Notification
 }
 
 std::int64_t NUVAppRootViewController::indexForTabType(std::int64_t tabType) const {
-    Screen screen;
+    TabsScreen screen;
     if (tabType == TabTypeProfile) screen = profileVC;
     else if (tabType == TabTypeProgram) screen = programVC;
     else if (tabType == TabTypeEvents) screen = eventsVC;

@@ -318,15 +318,17 @@ TEST_F(NUVAppRootViewControllerTabsTest, TheNavigationDataSourceAnswersTheScreen
         {root->searchViewController(), root->searchNavigationController()},
         {root->savedContentsViewController(), root->savedContentsNavigationController()},
         {root->achievementsViewController(), root->achievementsNavigationController()},
+        {root->profileViewController(), root->profileNavigationController()},
     };
     for (const auto& [screen, navigation] : pairs) {
         ASSERT_TRUE(screen && navigation);
         EXPECT_EQ(navigation->viewControllers().front(), screen);
         EXPECT_TRUE(std::dynamic_pointer_cast<zova::VestraNavigationController>(navigation));
     }
-    // The profile screen comes from its own scene; without it there is none, and no controller.
-    EXPECT_FALSE(root->profileViewController());
-    EXPECT_FALSE(root->profileNavigationController());
+    // The profile screen comes from its own scene, and is no tab.
+    EXPECT_EQ(root->profileViewController()->sceneIdentifier(), "SBIDProfileVC");
+    EXPECT_EQ(std::find(root->viewControllers().begin(), root->viewControllers().end(), root->profileNavigationController()),
+              root->viewControllers().end());
     EXPECT_FALSE(root->presentedDeleteEnterpriseAppViewController());
     EXPECT_FALSE(root->presentedStorvexForceUpdateViewController());
 }

@@ -17,6 +17,7 @@
 #include "Zova/achievements/ui/NUVNotificationBanner.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
+#include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/search/ui/SearchViewController.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
@@ -43,6 +44,7 @@ protected:
         container();
         zova::NUVStoryboardAdditions::resetForTesting();
         zova::registerShellScreens();
+        zova::registerProfileScreens();
         ASSERT_TRUE(zova::SearchViewController::registerScreen());
         zova::NUVNotificationBanner::registerLayout();
         signIn();
