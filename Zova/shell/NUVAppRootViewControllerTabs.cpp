@@ -56,7 +56,9 @@ std::string tabsLocalized(const char* key) { return NUVLocalization::sharedLocal
 void tabsSetItem(platform::ViewController& screen, const char* titleKey, const char* imageName) {
     auto item = screen.tabBarItem();
     item->setTitle(tabsLocalized(titleKey));
-    item->setImage(platform::Image::named(imageName));
+    // Drawn in the bar's tint, the selected tab's and the others'.
+    auto image = platform::Image::named(imageName);
+    item->setImage(image ? image->withRenderingMode(platform::ImageRenderingMode::AlwaysTemplate) : nullptr);
 }
 
 // A tab shows its navigation controller's item: the root screen's own, so that its badge shows.

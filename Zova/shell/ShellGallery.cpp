@@ -13,6 +13,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/achievements/ui/NUVNotificationBanner.hpp"
 #include "Zova/kit/LoadingView.hpp"
+#include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/search/ui/SearchViewController.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
@@ -56,6 +57,7 @@ void showBanner(platform::Window& window, const char* layout) {
 
 void registerShellGallery(platform::ScreenCatalogue& catalogue) {
     registerShellScreens();
+    registerProfileScreens();
     (void)SearchViewController::registerScreen();
     NUVNotificationBanner::registerLayout();
 
