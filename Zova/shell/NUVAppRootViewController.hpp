@@ -79,6 +79,13 @@ public:
     void setApplicationBadgeCount() {}
     std::shared_ptr<platform::ViewController> activeAutorotateOverridingViewController() const;
 
+private:
+    // The notification observers, kept for the process (the events-fetched one until its first).
+    struct Observers;
+    std::unique_ptr<Observers> observers_;
+
+public:
+
     // ---- launch decision, login sync, main screen (NUVAppRootViewControllerLogin.cpp)
     void processLogin(bool versionCheck);
     bool wasAppUpdatedJustNow() const;

@@ -16,6 +16,7 @@
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
+#include "Zova/shell/ShellGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
 
 namespace zova {
@@ -40,6 +41,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
+    registerShellGallery(catalogue);
 }
 
 }  // namespace zova
