@@ -50,17 +50,17 @@ namespace zova {
 
 namespace {
 
-bool signedIn() { return NUVAppSession::sharedSession().learnerID().has_value(); }
+bool delegateLearnerSignedIn() { return NUVAppSession::sharedSession().learnerID().has_value(); }
 
-bool isPublicScheme(const std::string& url) {
+bool isPublicLinkScheme(const std::string& url) {
     auto parsed = platform::URL::parse(url);
     return parsed && parsed->scheme() == NUVAppDelegate::PublicScheme;
 }
 
-std::string described(const platform::Value& value) { return platform::JSON::write(value).value_or("?"); }
+std::string describedPayload(const platform::Value& value) { return platform::JSON::write(value).value_or("?"); }
 
 // The last piece after every occurrence of the separator.
-std::string lastPiece(const std::string& text, const std::string& separator) {
+std::string lastPieceAfter(const std::string& text, const std::string& separator) {
     auto at = text.rfind(separator);
     return at == std::string::npos ? text : text.substr(at + separator.size());
 }
@@ -129,7 +129,7 @@ void NUVAppDelegate::configureLocalNotification() {
 }
 
 void NUVAppDelegate::registerForPushNotifications() {
-    if (signedIn()) {
+    if (delegateLearnerSignedIn()) {
         std::weak_ptr<NUVAppDelegate> weak = std::static_pointer_cast<NUVAppDelegate>(shared_from_this());
         platform::LocalNotificationCenter::current().requestAuthorization(
             platform::NotificationOptions::all(), [weak](bool granted, const std::optional<platform::Error>& error) {
@@ -155,6 +155,12 @@ void NUVAppDelegate::installShellHooks() {
             if (annotation) value = platform::Value(*annotation);
             (void)NUVDeepLinkRouter::routeURL(platform::URL::parse(link), self, std::nullopt, value, coldLaunch);
         });
+    // The training title follows the session's mode at once.
+    NUVAppSession::rootTrainingModeHook().install([weak](bool on) {
+        auto self = weak.lock();
+        if (!self || !self->window_) return;
+        if (auto root = self->rootViewController()) root->changeTrainingMode(on);
+    });
     NUVScreenShots::mainWindowHook().install([weak]() -> std::shared_ptr<platform::Window> {
         auto self = weak.lock();
         return self ? self->window() : nullptr;
@@ -192,12 +198,12 @@ bool NUVAppDelegate::didFinishLaunching(const LaunchOptions& options) {
     // 1-2: the delete offer is due only with both editions installed, never for a public link.
     shouldShowDeleteEnterpriseAppView =
         StorvexMigrationViewFactory::canOpenEnterpriseZOVA() && StorvexMigrationViewFactory::canOpenStorvexZOVA();
-    if (options.url && isPublicScheme(*options.url)) shouldShowDeleteEnterpriseAppView = false;
+    if (options.url && isPublicLinkScheme(*options.url)) shouldShowDeleteEnterpriseAppView = false;
     // 3
     applicationSupportsShakeToEdit = false;
     // 4: kept until the interface is ready for it.
     if (options.remoteNotification) {
-        platform::Log::info(LogCategory, "app recieved notification from remote" + described(*options.remoteNotification));
+        platform::Log::info(LogCategory, "app recieved notification from remote" + describedPayload(*options.remoteNotification));
         if (const auto* payload = options.remoteNotification->dictionary())
             NUVRemoteNotificationController::sharedController().saveNotificationUserInfo(*payload);
     }
@@ -219,7 +225,7 @@ bool NUVAppDelegate::didFinishLaunching(const LaunchOptions& options) {
     finishedLaunching_ = true;
     // 12: obtaining it makes it.
     (void)NUVNetworkImageFetcher::sharedInstance();
-    if (signedIn()) platform::NotificationCenter::defaultCenter().post(StartFetchingImagesNotification);
+    if (delegateLearnerSignedIn()) platform::NotificationCenter::defaultCenter().post(StartFetchingImagesNotification);
     // 13-15
     if (auto telemetry = NUVTeleMetrics::sharedInstance()) telemetry->enable();
     minimumBackgroundFetchInterval = 0;
@@ -233,14 +239,14 @@ bool NUVAppDelegate::didFinishLaunching(const LaunchOptions& options) {
 // Lifecycle ---------------------------------------------------------------------------------------
 
 void NUVAppDelegate::saveMainContext() {
-    auto& store = NUVPersistentStore::sharedStore();
+    auto& store = NUVAppRootViewController::objectStore();
     const auto& context = store.mainObjectContext();
     if (!context) return;
     context->perform([&store, context] { store.saveContext(context); });
 }
 
 void NUVAppDelegate::didEnterBackground() {
-    if (!signedIn()) return;
+    if (!delegateLearnerSignedIn()) return;
     NUVMetricsEvent::captureEvent(NUVMetricsEvent::AppEnteredBackgroundEvent, std::nullopt);
     saveMainContext();
     if (NUVAppSession::sharedSession().isTrainingMode()) {
@@ -250,26 +256,26 @@ void NUVAppDelegate::didEnterBackground() {
 }
 
 void NUVAppDelegate::willEnterForeground() {
-    if (signedIn()) NUVMetricsEvent::captureEvent(NUVMetricsEvent::AppEnteredForegroundEvent, std::nullopt);
+    if (delegateLearnerSignedIn()) NUVMetricsEvent::captureEvent(NUVMetricsEvent::AppEnteredForegroundEvent, std::nullopt);
 }
 
 void NUVAppDelegate::didBecomeActive() {
     if (auto root = rootViewController()) {
         root->checkForUpdateWithCompletionBlock([](bool stop, bool, bool) {
             platform::DispatchQueue::main()->async([stop] {
-                if (!stop && signedIn()) NUVRemoteNotificationController::sharedController().processPendingNotifications();
+                if (!stop && delegateLearnerSignedIn()) NUVRemoteNotificationController::sharedController().processPendingNotifications();
             });
         });
     }
     auto& session = NUVAppSession::sharedSession();
-    if (session.isTrainingMode() && signedIn()) {
+    if (session.isTrainingMode() && delegateLearnerSignedIn()) {
         session.setTrainingStartTimestamp(NUVDateAdditions::currentGMTInMilliseconds());
         resetIdleTimer();
     }
 }
 
 void NUVAppDelegate::willTerminate() {
-    if (!signedIn()) return;
+    if (!delegateLearnerSignedIn()) return;
     platform::NotificationCenter::defaultCenter().post(WillLogoutNotification);
     NUVAchievementReceiver::sharedReceiver().stop();
     saveMainContext();
@@ -283,7 +289,7 @@ unsigned NUVAppDelegate::supportedInterfaceOrientations(const platform::Window&)
 // URLs and activities -----------------------------------------------------------------------------
 
 bool NUVAppDelegate::openURLInApp(const std::string& url, const platform::Value&) {
-    if (isPublicScheme(url)) shouldShowDeleteEnterpriseAppView = false;
+    if (isPublicLinkScheme(url)) shouldShowDeleteEnterpriseAppView = false;
     auto self = std::static_pointer_cast<platform::Application>(shared_from_this());
     return NUVDeepLinkRouter::routeURL(platform::URL::parse(url), self, std::nullopt, std::nullopt, false);
 }
@@ -304,7 +310,7 @@ std::optional<std::string> NUVAppDelegate::linkForUserActivity(const platform::U
         std::string separator = "/home/";
         if (page.find("app/#/") != std::string::npos || page.find("app/registration/#/") != std::string::npos)
             separator = "/#/";
-        return "zova://" + lastPiece(page, separator);
+        return "zova://" + lastPieceAfter(page, separator);
     }
     return std::nullopt;
 }
@@ -339,7 +345,7 @@ void NUVAppDelegate::didReceiveNotificationResponse(const platform::Notification
     const auto& payload = response.notification.request.content.userInfo;
     if (!payload.empty()) {
         platform::Log::info(LogCategory, "push notification payload from didReceiveNotificationResponse " +
-                                             described(platform::Value(payload)));
+                                             describedPayload(platform::Value(payload)));
         if (response.actionIdentifier == platform::NotificationResponse::DefaultActionIdentifier) {
             platform::DispatchQueue::main()->async(
                 [payload] { NUVRemoteNotificationController::sharedController().processNotification(payload); });
