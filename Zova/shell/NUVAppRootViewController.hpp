@@ -153,6 +153,10 @@ public:
     void showMaintenanceScreenWithExecutionBlock(Completion block);
     void showRegisterViewController();
     bool isPerformingLogout() const { return peformingLogout.load(); }
+    // The object store the clearings, the sign-in sweep and the delegate's saves work on: the
+    // shared one unless a test hands its own (none: the shared one again).
+    static void useStore(class NUVPersistentStore* store);
+    static NUVPersistentStore& objectStore();
 
     // ---- handlers whose behaviour comes with the mode switches, banners and update check
     void didLanguageChange(const platform::Notification&) {}

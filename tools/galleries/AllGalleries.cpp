@@ -17,6 +17,7 @@
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
 #include "Zova/shell/ShellGallery.hpp"
+#include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
 
 namespace zova {
@@ -37,6 +38,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerKitScreens(catalogue);
     registerSignInGallery(catalogue);
     registerProfileGallery(catalogue);
+    registerProgramsGallery(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
