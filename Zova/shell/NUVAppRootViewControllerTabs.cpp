@@ -252,6 +252,9 @@ void NUVAppRootViewController::traitCollectionDidChange(const platform::TraitCol
     if (previous.horizontalSizeClass == now.horizontalSizeClass && previous.verticalSizeClass == now.verticalSizeClass) return;
     auto& session = NUVAppSession::sharedSession();
     if (!session.learnerID() || session.isSyncing()) return;
+    // Only a main screen that exists is arranged again: the first traits of the window, or a
+    // change under the sign-in screen or a failed sync's alert, must not build the tabs.
+    if (!discoverViewController_) return;
     configureNavigationForCurrentTraits();
 }
 
@@ -265,6 +268,7 @@ void NUVAppRootViewController::viewWillTransitionToSize(platform::Size size,
                                                 auto root = weak.lock();
                                                 auto& session = NUVAppSession::sharedSession();
                                                 if (!root || !session.learnerID() || session.isSyncing()) return;
+                                                if (!root->discoverViewController_) return;
                                                 root->configureNavigationForCurrentTraits();
                                             });
 }
@@ -274,9 +278,9 @@ void NUVAppRootViewController::changeTrainingMode(bool on) {
     platform::DispatchQueue::main()->async([weak, on] {
         auto root = weak.lock();
         if (!root) return;
-        // Only a main screen that is up is arranged again: a switch before it exists (at launch,
-        // or the logout's clean-up) must not build the tabs.
-        if (!root->viewControllers().empty()) root->configureNavigationForCurrentTraits();
+        // Only a main screen that exists is arranged again: a switch before it (at launch, or in
+        // the logout's clean-up) must not build the tabs.
+        if (root->discoverViewController_) root->configureNavigationForCurrentTraits();
         platform::View::animate(0, 0, platform::AnimationOptions::TransitionCrossDissolve, [root, on] {
             tabsSetProfileItem(root->profileVC, on ? TabsTrainingTitleKey : TabsProfileTitleKey,
                            on ? std::optional<std::string>(TabsModeBadge) : std::nullopt);

@@ -169,6 +169,20 @@ TEST_F(NUVAppRootViewControllerTabsTest, SizeClassChangesWhileSyncingOrSignedOut
     }
 }
 
+// Before the main screen is presented, neither the window's first traits, nor a change of size
+// class, nor a training switch builds the tabs.
+TEST_F(NUVAppRootViewControllerTabsTest, NothingIsArrangedBeforeTheMainScreen) {
+    useTablet();
+    makeRoot();
+    narrow();
+    widen();
+    root->changeTrainingMode(true);
+    driver->runUntilIdle();
+    EXPECT_TRUE(root->viewControllers().empty());
+    EXPECT_FALSE(root->discoverViewController());
+    EXPECT_FALSE(root->tavixSplitViewController());
+}
+
 TEST_F(NUVAppRootViewControllerTabsTest, WhileSyncingTheTabsAreNotInstalled) {
     zova::NUVAppSession::sharedSession().setSyncing(true);
     presentMainScreen();
