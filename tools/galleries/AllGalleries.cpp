@@ -16,6 +16,7 @@
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
+#include "Zova/shell/ShellGallery.hpp"
 #include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
 
@@ -42,6 +43,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
+    registerShellGallery(catalogue);
 }
 
 }  // namespace zova
