@@ -14,6 +14,7 @@
 #include "Platform/foundation/PropertyList.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/ui/controllers/TabBar.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
@@ -76,8 +77,8 @@ protected:
         return presented ? std::string(presented->className()) : std::string();
     }
     bool signInScreenShown() { return presentedClass() == "NUVLoginViewController"; }
-    // The tabs are built (a prompt may be up over them 2 s later).
-    bool mainScreenShown() { return root()->discoverViewController() != nullptr; }
+    // The tabs are built and faded in (a prompt may be up over them 2 s later).
+    bool mainScreenShown() { return root()->discoverViewController() && root()->tabBar()->alpha() == 1; }
     std::shared_ptr<platform::AlertDialog> shownAlert() {
         return std::dynamic_pointer_cast<platform::AlertDialog>(zova::NUVAppDelegate::topViewController(root()));
     }
