@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "Zova/demo/DemoSteps.hpp"
+
 namespace zova {
 
 class NUVPersistentStore;
@@ -30,14 +32,6 @@ public:
     static constexpr const char* SignOnAppIDSetting = "NUVSignOnAppID";
     // The chooser's action the demo's learner taps.
     static constexpr const char* ChosenSignOn = "TrelbyConnect";
-    // The device locale whose texts the sign-in screen shows, and the display text the run prints.
-    static constexpr const char* PreloginLocaleCode = "en_US";
-    static constexpr const char* ShownTextKey = "NUV.HOME.TITLE";
-    static constexpr std::int64_t CommunicationBatchSize = 20;
-    // The learner's points after the awards of the demo tenant's metrics reply.
-    static constexpr std::int64_t MetricsReplyPoints = 110;
-    // The demo asset whose package the run downloads after the assets fetch.
-    static constexpr std::int64_t DownloadedAssetID = 2007;
 
     // On the main thread only, with the store every feature's services use (the sweep runs on
     // it). Stops at the first step that fails, after printing its error; either way returns only

@@ -381,14 +381,14 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
     // The downloaded package is on disk and recorded for the learner.
-    auto package = zova::NUVPersistentService::learnAssetPackageFolderPath(zova::DemoRun::DownloadedAssetID);
+    auto package = zova::NUVPersistentService::learnAssetPackageFolderPath(zova::DemoSteps::DownloadedAssetID);
     ASSERT_TRUE(package);
     EXPECT_TRUE(platform::FileManager::defaultManager().fileExists(*package + "/index.html"));
     const auto& main = zova::NUVLearnPersistentService::store().mainObjectContext();
-    auto meta = main->first(zova::NUVLearnAssetMetaData::assetIDKey == zova::DemoRun::DownloadedAssetID);
+    auto meta = main->first(zova::NUVLearnAssetMetaData::assetIDKey == zova::DemoSteps::DownloadedAssetID);
     ASSERT_TRUE(meta && *meta);
     EXPECT_EQ((*meta)->referenceCount(), 1);
-    auto record = main->first(zova::NUVLearnAssetUserData::assetIDKey == zova::DemoRun::DownloadedAssetID &&
+    auto record = main->first(zova::NUVLearnAssetUserData::assetIDKey == zova::DemoSteps::DownloadedAssetID &&
                               zova::NUVLearnAssetUserData::learnerIDKey == 1001);
     ASSERT_TRUE(record && *record);
     EXPECT_EQ((*record)->isDownloaded(), true);
