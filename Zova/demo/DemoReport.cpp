@@ -8,6 +8,7 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/net/HTTPResponseSerializer.hpp"
 #include "Platform/services/CrashReporter.hpp"
+#include "Platform/storage/Device.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
@@ -20,7 +21,10 @@
 #include "Zova/discover/data/NUVSpotlight.hpp"
 #include "Zova/discover/data/NUVUserContentState.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
+#include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
+#include "Zova/foundation/NUVDeviceAdditions.hpp"
+#include "Zova/foundation/NUVSystem.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
@@ -85,6 +89,56 @@ std::string DemoReport::joined(const std::vector<std::string>& items) {
     std::string text;
     for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
     return text.empty() ? "(none)" : text;
+}
+
+void DemoReport::printEnvironment(std::ostream& out) {
+    auto line = [&out](const char* label, const std::optional<std::string>& value) {
+        out << "  " << label << ": " << shown(value) << "\n";
+    };
+    auto details = NUVCommon::environmentDetails();
+    auto setting = [&details](const char* key) -> std::optional<std::string> {
+        if (!details) return std::nullopt;
+        const platform::Value& value = (*details)[key];
+        if (!value.isBool()) return value.textValue();
+        auto flag = value.boolValue();
+        if (!flag) return std::nullopt;
+        return *flag ? "true" : "false";
+    };
+    out << "Zova " << shown(NUVSystem::sharedSystem().version()) << " (build "
+        << shown(NUVSystem::sharedSystem().buildNumber()) << ")\n";
+    out << "Environment: " << shown(NUVCommon::environment()) << "\n";
+    for (const char* key : {"host", "host-corp", "hostIsSecure", "hostStaging", "hostStaging-corp", "hostIsSecureStaging",
+                            "contentHost", "contentHostSecure", "welcomeFallbackHost", "telemetricsHost", "sharedContentURL"})
+        line(key, setting(key));
+    out << "  sign-on cookie: " << shown(NUVCommon::cookieName()) << "\n";
+
+    const std::string locale = PreloginLocaleCode;
+    out << "Public pages (" << locale << "):\n";
+    line("welcome", NUVCommon::welcomeURLStringForLocale(locale));
+    line("welcome fallback", NUVCommon::fallbackWelcomeURLStringForLocale(locale));
+    line("help", NUVCommon::helpURLStringForLocale(locale));
+    line("terms of service", NUVCommon::tosURLStringForLocale(locale));
+    line("privacy policy", NUVCommon::privacyPolicyURLStringForLocale(locale));
+    line("media upload terms", NUVCommon::mediaUploadTCURLStringForLocale(locale));
+    line("device registration", NUVCommon::deviceRegistrationURLStringForLocale(locale));
+    line("FAQ", NUVCommon::faqURLStringForLocale(locale));
+    line("course quick-start package", NUVCommon::courseQSPPackageURL());
+
+    auto& device = platform::Device::current();
+    out << "Device:\n";
+    line("model identifier", NUVDeviceAdditions::modelIdentifier());
+    line("machine", NUVDeviceAdditions::machine());
+    line("model name", NUVDeviceAdditions::modelName());
+    line("idiom", NUVDeviceAdditions::isTavix() ? "tablet" : "phone");
+    line("system", device.systemName() + " " + device.systemVersion());
+    auto screen = device.mainScreenSize();
+    out << "  screen: " << screen.width << " x " << screen.height << " points at scale " << device.mainScreenScale() << "\n";
+    line("vendor identifier", NUVCommon::vendorID());
+    line("advertising identifier", NUVCommon::advertisingID());
+    line("unique device identifier", NUVCommon::zovaUniqueDeviceIndentifier());
+    line("serial number", NUVDeviceAdditions::rawSerialNumber());
+    out << "  IMEI: " << (NUVDeviceAdditions::IMEI() ? "known" : "(none)") << "\n";
+    out.flush();
 }
 
 void DemoReport::printTelemetryReporter(std::ostream& out) {

@@ -1,5 +1,5 @@
 #pragma once
-// What the demo prints of the app's state: the learner, the stored record, the texts, the
+// What the demo prints of the app's state: the environment and the device, the learner, the stored record, the texts, the
 // configuration keys, the assets by type, collections, programs, Discover's counts, points and
 // badges, the telemetry session. Everything is read from the store, the archives and the
 // session as the sign-in left them; nothing here asks the back end. Main thread only.
@@ -35,6 +35,9 @@ public:
     static std::string shown(const std::optional<std::int64_t>& number);
     static std::string joined(const std::vector<std::string>& items);
 
+    // The build's version, the back end of its environment and its hosts, the public pages and
+    // what the app knows of the device.
+    static void printEnvironment(std::ostream& out);
     // The telemetry reporter's service and session (it is enabled).
     static void printTelemetryReporter(std::ostream& out);
     // The signed-in learner and the stored record; an error when the session holds none or the
