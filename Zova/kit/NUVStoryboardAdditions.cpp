@@ -25,6 +25,12 @@ constexpr std::array<const char*, 8> SceneNames = {
 struct SceneState {
     // In the order contributed; the first of an identifier wins.
     std::vector<std::pair<std::string, SceneResource::Factory>> screens;
+    struct SegueEntry {
+        std::string source, identifier, destination;
+        platform::Segue::Kind kind;
+        bool fullScreen;
+    };
+    std::vector<SegueEntry> segues;
     bool loaded = false;
     std::shared_ptr<SceneResource> handle;
 };
@@ -66,6 +72,8 @@ void NUVStoryboardAdditions::registerScenes() {
             auto& state = registry().scenes[name];
             state.loaded = true;
             for (auto& [identifier, factory] : state.screens) scene.addController(identifier, factory);
+            for (auto& segue : state.segues)
+                scene.addSegue(segue.source, segue.identifier, segue.destination, segue.kind, segue.fullScreen);
         });
     }
 }
@@ -75,24 +83,51 @@ void NUVStoryboardAdditions::resetForTesting() {
     registerScenes();
 }
 
-bool NUVStoryboardAdditions::addScreen(std::string_view scene, std::string identifier, SceneResource::Factory factory) {
+namespace {
+
+// The scene's state while contributions are still taken; none (and one log line) otherwise.
+SceneState* openScene(std::string_view scene, const std::string& what) {
     ensureRegistered();
     if (std::find(SceneNames.begin(), SceneNames.end(), scene) == SceneNames.end()) {
-        Log::error("kit", "no scene named " + std::string(scene) + " for the screen " + identifier);
-        return false;
+        Log::error("kit", "no scene named " + std::string(scene) + " for " + what);
+        return nullptr;
     }
     auto& state = registry().scenes[std::string(scene)];
     if (state.loaded) {
-        Log::error("kit", "the scene " + std::string(scene) + " is loaded already; the screen " + identifier +
-                              " comes too late");
-        return false;
+        Log::error("kit", "the scene " + std::string(scene) + " is loaded already; " + what + " comes too late");
+        return nullptr;
     }
+    return &state;
+}
+
+}  // namespace
+
+bool NUVStoryboardAdditions::addScreen(std::string_view scene, std::string identifier, SceneResource::Factory factory) {
+    SceneState* open = openScene(scene, "the screen " + identifier);
+    if (!open) return false;
+    auto& state = *open;
     auto same = [&](const auto& entry) { return entry.first == identifier; };
     if (std::any_of(state.screens.begin(), state.screens.end(), same)) {
         Log::error("kit", "the screen " + identifier + " of " + std::string(scene) + " was given twice; the first stays");
         return false;
     }
     state.screens.emplace_back(std::move(identifier), std::move(factory));
+    return true;
+}
+
+bool NUVStoryboardAdditions::addSegue(std::string_view scene, std::string sourceIdentifier, std::string identifier,
+                                      std::string destinationIdentifier, platform::Segue::Kind kind, bool fullScreen) {
+    SceneState* state = openScene(scene, "the segue " + identifier);
+    if (!state) return false;
+    auto same = [&](const SceneState::SegueEntry& entry) {
+        return entry.source == sourceIdentifier && entry.identifier == identifier;
+    };
+    if (std::any_of(state->segues.begin(), state->segues.end(), same)) {
+        Log::error("kit", "the segue " + identifier + " from " + sourceIdentifier + " was given twice; the first stays");
+        return false;
+    }
+    state->segues.push_back({std::move(sourceIdentifier), std::move(identifier), std::move(destinationIdentifier), kind,
+                             fullScreen});
     return true;
 }
 

@@ -35,6 +35,10 @@ public:
     // the eight or was loaded already (its handle lives for the process); an identifier given twice
     // keeps the first factory.
     static bool addScreen(std::string_view scene, std::string identifier, platform::SceneResource::Factory factory);
+    // A segue between two screens of a scene, refused as addScreen refuses; a segue given twice
+    // from the same screen keeps the first.
+    static bool addSegue(std::string_view scene, std::string sourceIdentifier, std::string identifier,
+                         std::string destinationIdentifier, platform::Segue::Kind kind, bool fullScreen = false);
 
     // Each loads its scene once and answers the same handle afterwards.
     static Scene mainStoryboard();

@@ -4,6 +4,7 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/storage/UserDefaults.hpp"
+#include "Zova/foundation/NUVSystem.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/session/NUVProfileViewAsSelection.hpp"
@@ -212,7 +213,56 @@ void NUVAppSession::setTrainingMode(bool trainingMode) {
         platform::NotificationCenter::defaultCenter().post(TrainingModeChangeNotification, nullptr,
                                                            platform::Dictionary{{TrainingModeChangeModeKey, trainingMode}});
     });
+    rootTrainingModeHook()(trainingMode);
     createNewTrackingSession();
+}
+
+platform::Hook<void(bool)>& NUVAppSession::rootTrainingModeHook() {
+    static platform::Hook<void(bool)> hook;
+    return hook;
+}
+
+std::optional<std::string> NUVAppSession::deviceRegistrationAllowedKey() const {
+    auto learner = learnerID();
+    if (!learner) return std::nullopt;
+    std::string key = DeviceRegistrationAllowedKeyFormat;
+    return key.replace(key.find("%@"), 2, std::to_string(*learner));
+}
+
+void NUVAppSession::setUserAllowDeviceRegistration(bool allowed) {
+    if (auto key = deviceRegistrationAllowedKey()) (void)platform::UserDefaults::standard().set(*key, allowed);
+}
+
+bool NUVAppSession::didUserAllowDeviceRegistration() const {
+    auto key = deviceRegistrationAllowedKey();
+    auto& defaults = platform::UserDefaults::standard();
+    // Only a stored answer counts; a learner who never answered allows it.
+    if (!key || !defaults.object(*key)) return true;
+    return defaults.boolean(*key);
+}
+
+void NUVAppSession::cacheAppVersion(const std::optional<std::string>& key) {
+    if (!key) return;
+    auto& defaults = platform::UserDefaults::standard();
+    if (auto version = NUVSystem::sharedSystem().version())
+        (void)defaults.set(*key, *version);
+    else
+        (void)defaults.remove(*key);
+}
+
+std::optional<std::string> NUVAppSession::cachedAppVersion(const std::optional<std::string>& key) const {
+    if (!key) return std::nullopt;
+    return platform::UserDefaults::standard().string(*key);
+}
+
+std::shared_ptr<const NUVAppSession::Programs> NUVAppSession::userPrograms() const {
+    std::lock_guard guard(mutex_);
+    return userPrograms_;
+}
+
+void NUVAppSession::setUserPrograms(std::shared_ptr<const Programs> programs) {
+    std::lock_guard guard(mutex_);
+    userPrograms_ = std::move(programs);
 }
 
 bool NUVAppSession::shouldShowAnswers() const {

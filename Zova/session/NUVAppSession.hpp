@@ -7,8 +7,9 @@
 // session is not changed any more, and every change replaces the record as a whole (the learner
 // details through updateLearnerDetails), so readers on any thread never see a half-made change.
 //
-// Training mode and the last user name live in the user defaults (TrainingModeKey,
-// UserNameKey), so they survive a restart; everything else is memory only.
+// Training mode, syncing, the last user name, each learner's device-registration consent and the
+// cached app versions live in the user defaults, so they survive a restart; everything else is
+// memory only.
 
 #include <cstdint>
 #include <functional>
@@ -16,12 +17,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/runtime/Hook.hpp"
 
 namespace zova {
 
 struct NUVLearnerDetails;
+struct NUVLearnerProgram;
 struct NUVProfileStagingAudienceSelection;
 struct NUVProfileViewAsSelection;
 
@@ -34,6 +37,8 @@ public:
     // {TrainingModeChangeModeKey: the new mode}.
     static constexpr const char* TrainingModeChangeNotification = "TrainingModeChangeNotification";
     static constexpr const char* TrainingModeChangeModeKey = "isTraningMode";
+    // Filled with the learner ID.
+    static constexpr const char* DeviceRegistrationAllowedKeyFormat = "kUserDeviceRegistrationAllowedStatus-%@";
 
     static NUVAppSession& sharedSession();
 
@@ -89,6 +94,9 @@ public:
     bool isStagingOn() const;
     bool isViewAsMode() const;
     bool isInAdminMode() const { return isStagingOn() || isViewAsMode(); }
+    // The same test asked of the shared session, for callers that hold no session. A static
+    // member cannot share the name of the instance test, hence the longer name.
+    static bool sharedSessionIsInAdminMode() { return sharedSession().isInAdminMode(); }
 
     // The tracking session sent with every request; a new one (an upper-case UUID text) is made
     // when there is none.
@@ -99,9 +107,12 @@ public:
     // Read from the user defaults on every call, so a value written there from outside counts.
     bool isTrainingMode() const;
     bool isTrainingOrAdminMode() const { return isStagingOn() || isViewAsMode() || isTrainingMode(); }
-    // A change is written through, announced (TrainingModeChangeNotification) and starts a new
+    // A change is written through, announced (TrainingModeChangeNotification, later, on the main
+    // queue), handed to rootTrainingModeHook at once on the calling thread and starts a new
     // tracking session; the current mode again changes nothing.
     void setTrainingMode(bool trainingMode);
+    // Installed by the shell: the root controller switches its training presentation.
+    static platform::Hook<void(bool)>& rootTrainingModeHook();
 
     // The running training-mode period, milliseconds since 1970; memory only.
     [[nodiscard]] std::optional<std::int64_t> trainingStartTimestamp() const;
@@ -115,6 +126,23 @@ public:
     // Whether a sync runs; kept in the user defaults (SyncingKey), read on every call.
     bool isSyncing() const;
     void setSyncing(bool syncing);
+
+    // Whether the signed-in learner allowed this device to be registered for programs; true until
+    // they answer. Kept per learner in the user defaults. Nobody signed in: nothing is stored and
+    // the answer is true.
+    void setUserAllowDeviceRegistration(bool allowed);
+    bool didUserAllowDeviceRegistration() const;
+
+    // Stores the app's current version under the key (a missing version removes the key); no key
+    // stores nothing.
+    void cacheAppVersion(const std::optional<std::string>& key);
+    [[nodiscard]] std::optional<std::string> cachedAppVersion(const std::optional<std::string>& key) const;
+
+    // The learner's programs as a list screen may keep them; nothing assigns them today, so they
+    // stay absent. Memory only.
+    using Programs = std::vector<std::shared_ptr<const NUVLearnerProgram>>;
+    [[nodiscard]] std::shared_ptr<const Programs> userPrograms() const;
+    void setUserPrograms(std::shared_ptr<const Programs> programs);
 
     // Whether the assessment answers are shown (the "showAnswers" header).
     bool shouldShowAnswers() const;
@@ -152,7 +180,10 @@ private:
     // Serialises the read-change-publish sequences; never held while mutex_ is wanted by a change.
     std::mutex changeMutex_;
     mutable std::mutex mutex_;
+    [[nodiscard]] std::optional<std::string> deviceRegistrationAllowedKey() const;
+
     std::shared_ptr<const NUVLearnerDetails> learnerDetails_;
+    std::shared_ptr<const Programs> userPrograms_;
     std::shared_ptr<const NUVProfileStagingAudienceSelection> userSelectedAudiences_;
     std::shared_ptr<const NUVProfileViewAsSelection> viewAsSelection_;
     std::optional<std::string> pdToken_;

@@ -37,6 +37,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
+#include "Zova/signin/ui/SignInRegistration.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
@@ -73,6 +74,7 @@ void install() {
         registerKitLayouts();
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
+        registerSignInScreens();
         registerKitSceneScreens();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();

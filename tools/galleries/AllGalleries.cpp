@@ -11,6 +11,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/signin/ui/gallery/SignInGallery.hpp"
 
 namespace zova {
 
@@ -28,6 +29,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     ar::registerARViewGallery(catalogue);
     registerKitLayouts();
     registerKitScreens(catalogue);
+    registerSignInGallery(catalogue);
 }
 
 }  // namespace zova

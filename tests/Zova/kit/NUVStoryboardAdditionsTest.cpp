@@ -147,4 +147,57 @@ TEST_F(NUVStoryboardAdditionsTest, RefusedContributionsAndUnknownIdentifiersLogA
     EXPECT_EQ(NUVStoryboardAdditions::instantiatePDFVC()->title(), "pdf");
 }
 
+TEST_F(NUVStoryboardAdditionsTest, ContributedSeguesJoinTheSceneAndFollowTheScreensRules) {
+    KitLogLines log;
+    auto titled = [](std::string title) {
+        return [title] {
+            auto screen = std::make_shared<ViewController>();
+            screen->setTitle(title);
+            return screen;
+        };
+    };
+    ASSERT_TRUE(NUVStoryboardAdditions::addScreen("Main", "SBIDMainSignInVC", titled("sign in")));
+    ASSERT_TRUE(NUVStoryboardAdditions::addScreen("Main", "SBIDNextVC", titled("next")));
+    ASSERT_TRUE(NUVStoryboardAdditions::addScreen("Main", "SBIDOtherVC", titled("other")));
+    EXPECT_TRUE(NUVStoryboardAdditions::addSegue("Main", "SBIDMainSignInVC", "showNext", "SBIDNextVC",
+                                                 platform::Segue::Kind::Present, true));
+    // The same segue again keeps the first destination; an unknown scene is refused.
+    EXPECT_FALSE(NUVStoryboardAdditions::addSegue("Main", "SBIDMainSignInVC", "showNext", "SBIDOtherVC",
+                                                  platform::Segue::Kind::Present));
+    EXPECT_FALSE(NUVStoryboardAdditions::addSegue("Settings", "SBIDMainSignInVC", "showNext", "SBIDNextVC",
+                                                  platform::Segue::Kind::Show));
+    EXPECT_EQ(log.lines.size(), 2u);
+
+    // A screen that asks for the segue hears prepareForSegue with the first destination; it refuses
+    // the show itself (it is in no window).
+    class Source : public ViewController {
+    public:
+        bool shouldPerformSegue(const std::string& identifier, platform::Object*) override {
+            asked.push_back(identifier);
+            return true;
+        }
+        void prepareForSegue(platform::Segue& segue, platform::Object*) override {
+            destinationTitle = segue.destination()->title();
+            fullScreen = segue.isFullScreen();
+        }
+        std::vector<std::string> asked;
+        std::string destinationTitle;
+        bool fullScreen = false;
+    };
+    auto scene = NUVStoryboardAdditions::mainStoryboard();
+    ASSERT_TRUE(scene);
+    auto source = std::make_shared<Source>();
+    source->setSceneOrigin(scene, "SBIDMainSignInVC");
+    source->performSegue("showMissing", source);
+    EXPECT_TRUE(source->asked.empty());
+    source->performSegue("showNext", source);
+    EXPECT_EQ(source->asked, std::vector<std::string>{"showNext"});
+    EXPECT_EQ(source->destinationTitle, "next");
+    EXPECT_TRUE(source->fullScreen);
+
+    // Once loaded, the scene takes no more segues.
+    EXPECT_FALSE(NUVStoryboardAdditions::addSegue("Main", "SBIDNextVC", "showOther", "SBIDOtherVC",
+                                                  platform::Segue::Kind::Show));
+}
+
 }  // namespace kit_storyboardtest

@@ -4,8 +4,11 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/storage/FileManager.hpp"
+#include "Platform/foundation/PropertyList.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "SessionTestSupport.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
@@ -27,6 +30,23 @@ protected:
         session().setShouldShowAnswers(false);
         session().setUserLogOutInProgress(false);
         session().setIsFirstTimeLogin(false);
+    }
+    void TearDown() override {
+        NUVAppSession::rootTrainingModeHook().reset();
+        ASSERT_TRUE(platform::UserDefaults::standard().set(NUVAppSession::TrainingModeKey, false));
+        platform::Bundle::setMainPath("");
+        SessionTest::TearDown();
+    }
+
+    // A main bundle of the test's own whose information names the version (none: no version).
+    void useAppVersion(std::optional<std::string> version) {
+        std::string folder = container_.path() + "/Bundle";
+        ASSERT_TRUE(platform::FileManager::defaultManager().createDirectory(folder, true));
+        platform::Dictionary info{{"BundleName", "Zova Test"}};
+        if (version) info.set(platform::Bundle::ShortVersionStringKey, *version);
+        ASSERT_TRUE(platform::PropertyList::writeFile(folder + "/" + platform::Bundle::InfoFileName, info,
+                                                      platform::PropertyList::Format::XML));
+        platform::Bundle::setMainPath(folder);
     }
 
     void signIn(std::int64_t learnerID) {
@@ -87,6 +107,7 @@ TEST_F(NUVAppSessionTest, ViewAsSelectionSwitchesTheLearnerDetails) {
         EXPECT_EQ(details->principalLearnerID, step.principalLearnerID);
         EXPECT_EQ(session().isViewAsMode(), step.viewAsMode);
         EXPECT_EQ(session().isInAdminMode(), step.viewAsMode);
+        EXPECT_EQ(NUVAppSession::sharedSessionIsInAdminMode(), step.viewAsMode);
         EXPECT_EQ(details->achievementDetails != nullptr, step.achievementsKept);
     }
 }
@@ -98,7 +119,10 @@ TEST_F(NUVAppSessionTest, StagingCountsAsAdminMode) {
     session().setUserSelectedAudiences(selection);
     EXPECT_TRUE(session().isStagingOn());
     EXPECT_TRUE(session().isInAdminMode());
+    EXPECT_TRUE(NUVAppSession::sharedSessionIsInAdminMode());
     EXPECT_FALSE(session().isViewAsMode());
+    session().setUserSelectedAudiences(nullptr);
+    EXPECT_FALSE(NUVAppSession::sharedSessionIsInAdminMode());
 }
 
 // Writers on two threads and readers on two more: a reader always sees a whole change.
@@ -167,6 +191,138 @@ TEST_F(NUVAppSessionTest, TrainingModeIsKeptInTheUserDefaultsAndAnnouncedWhenItC
     // A value written from outside counts at once.
     ASSERT_TRUE(platform::UserDefaults::standard().set(NUVAppSession::TrainingModeKey, false));
     EXPECT_FALSE(session().isTrainingMode());
+}
+
+// The root controller hears a change before setTrainingMode returns: after the write, before the
+// announcement (queued for later) and before the new tracking session.
+TEST_F(NUVAppSessionTest, TheRootControllerHearsATrainingModeChangeAtOnce) {
+    struct Heard {
+        bool mode, storedMode;
+        std::size_t announcedSoFar;
+        std::string trackingSession;
+    };
+    std::vector<Heard> heard;
+    std::size_t announced = 0;
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
+        NUVAppSession::TrainingModeChangeNotification, nullptr, nullptr, [&](const platform::Notification&) { ++announced; });
+    NUVAppSession::rootTrainingModeHook().install([&](bool mode) {
+        heard.push_back({mode, session().isTrainingMode(), announced, session().trackingSessionID()});
+    });
+    auto drain = [] {
+        while (platform::RunLoop::main().drainOnce()) {
+        }
+    };
+
+    struct Step {
+        const char* name;
+        bool mode;
+        bool heard;
+    };
+    const Step steps[] = {
+        {"off again", false, false}, {"on", true, true}, {"on again", true, false}, {"off", false, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        heard.clear();
+        std::string before = session().trackingSessionID();
+        std::size_t announcedBefore = announced;
+        session().setTrainingMode(step.mode);
+        ASSERT_EQ(heard.size(), step.heard ? 1u : 0u);
+        if (step.heard) {
+            EXPECT_EQ(heard[0].mode, step.mode);
+            EXPECT_EQ(heard[0].storedMode, step.mode);
+            EXPECT_EQ(heard[0].announcedSoFar, announcedBefore);
+            EXPECT_EQ(heard[0].trackingSession, before);
+            EXPECT_NE(session().trackingSessionID(), before);
+        } else {
+            EXPECT_EQ(session().trackingSessionID(), before);
+        }
+        drain();
+        EXPECT_EQ(announced, announcedBefore + (step.heard ? 1 : 0));
+    }
+
+    // The logout's clean-up switches the root controller's training presentation off too.
+    session().setTrainingMode(true);
+    heard.clear();
+    session().clearSession();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_FALSE(heard[0].mode);
+    drain();
+}
+
+TEST_F(NUVAppSessionTest, DeviceRegistrationConsentIsKeptPerLearner) {
+    auto& defaults = platform::UserDefaults::standard();
+    // Nobody signed in: allowed, and an answer has nobody to be kept for.
+    EXPECT_TRUE(session().didUserAllowDeviceRegistration());
+    platform::Dictionary before = defaults.dictionaryRepresentation();
+    session().setUserAllowDeviceRegistration(false);
+    EXPECT_EQ(defaults.dictionaryRepresentation(), before);
+    EXPECT_TRUE(session().didUserAllowDeviceRegistration());
+
+    struct Step {
+        const char* name;
+        std::int64_t learner;
+        std::optional<bool> answer;
+        bool allowed;
+    };
+    const Step steps[] = {
+        {"a learner who never answered", 7, std::nullopt, true},
+        {"refused", 7, false, false},
+        {"another learner is not touched", 8, std::nullopt, true},
+        {"the first learner's refusal stays", 7, std::nullopt, false},
+        {"allowed again", 7, true, true},
+        {"refused once more", 7, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        signIn(step.learner);
+        if (step.answer) session().setUserAllowDeviceRegistration(*step.answer);
+        EXPECT_EQ(session().didUserAllowDeviceRegistration(), step.allowed);
+    }
+    // The answer survives a restart, under the learner's own key.
+    defaults.reload();
+    EXPECT_FALSE(session().didUserAllowDeviceRegistration());
+    EXPECT_EQ(defaults.object("kUserDeviceRegistrationAllowedStatus-7"), platform::Value(false));
+    EXPECT_FALSE(defaults.object("kUserDeviceRegistrationAllowedStatus-8"));
+    // A stored answer counts whatever form it was written in.
+    ASSERT_TRUE(defaults.set("kUserDeviceRegistrationAllowedStatus-9", "NO"));
+    signIn(9);
+    EXPECT_FALSE(session().didUserAllowDeviceRegistration());
+}
+
+TEST_F(NUVAppSessionTest, AppVersionsAreCachedUnderTheCallersKey) {
+    auto& defaults = platform::UserDefaults::standard();
+    const std::string key = "SkipLoginVersionCacheIdentifier";
+    useAppVersion("4.2.1");
+    EXPECT_FALSE(session().cachedAppVersion(key));
+
+    platform::Dictionary before = defaults.dictionaryRepresentation();
+    session().cacheAppVersion(std::nullopt);
+    EXPECT_EQ(defaults.dictionaryRepresentation(), before);
+    EXPECT_FALSE(session().cachedAppVersion(std::nullopt));
+
+    session().cacheAppVersion(key);
+    defaults.reload();
+    EXPECT_EQ(session().cachedAppVersion(key), "4.2.1");
+    EXPECT_FALSE(session().cachedAppVersion("AnotherKey"));
+
+    // A newer app reads the old version until it caches its own.
+    useAppVersion("4.3");
+    EXPECT_EQ(session().cachedAppVersion(key), "4.2.1");
+    session().cacheAppVersion(key);
+    EXPECT_EQ(session().cachedAppVersion(key), "4.3");
+    // An app without a version leaves no stale one behind.
+    useAppVersion(std::nullopt);
+    session().cacheAppVersion(key);
+    EXPECT_FALSE(session().cachedAppVersion(key));
+}
+
+TEST_F(NUVAppSessionTest, ProgramsStayAbsentAcrossASignIn) {
+    auto details = std::make_shared<zova::NUVLearnerDetails>();
+    details->learnerID = 12;
+    session().initSession(details);
+    EXPECT_EQ(session().userPrograms(), nullptr);
+    session().clearSession();
+    EXPECT_EQ(session().userPrograms(), nullptr);
 }
 
 TEST_F(NUVAppSessionTest, UserNameIsStoredOrRemoved) {

@@ -1,0 +1,33 @@
+#include "Zova/signin/ui/gallery/SignInGallery.hpp"
+
+#include <memory>
+
+#include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/signin/ui/LearnerPollingViewPresenter.hpp"
+#include "Zova/signin/ui/NUVLoginViewController.hpp"
+#include "Zova/signin/ui/NUVUserNotProvisionedViewController.hpp"
+#include "Zova/signin/ui/SignInRegistration.hpp"
+
+namespace zova {
+
+void registerSignInGallery(platform::ScreenCatalogue& catalogue) {
+    catalogue.registerScreen("signin.screen", [](platform::Window& window) {
+        registerSignInLayouts();
+        window.setRootViewController(std::make_shared<NUVLoginViewController>());
+    });
+    catalogue.registerScreen("signin.busy", [](platform::Window& window) {
+        registerSignInLayouts();
+        auto screen = std::make_shared<NUVLoginViewController>();
+        window.setRootViewController(screen);
+        screen->showLoginScreen(false);
+    });
+    catalogue.registerScreen("signin.polling", [](platform::Window& window) {
+        window.setRootViewController(LearnerPollingViewPresenter::learnerPollingViewController([] {}));
+    });
+    catalogue.registerScreen("signin.notProvisioned", [](platform::Window& window) {
+        window.setRootViewController(std::make_shared<NUVUserNotProvisionedViewController>());
+    });
+}
+
+}  // namespace zova

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+class ScreenCatalogue;
+}
+
+namespace zova {
+
+// "signin.screen" (the sign-in screen, idle), "signin.busy" (signing in), "signin.polling" and
+// "signin.notProvisioned" (the screens of a staged sign-in).
+void registerSignInGallery(platform::ScreenCatalogue& catalogue);
+
+}  // namespace zova
