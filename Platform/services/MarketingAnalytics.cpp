@@ -18,6 +18,12 @@ struct AnalyticsSink {
     }
 };
 
+MarketingAnalytics::Call makeCall(MarketingAnalytics::Kind kind, std::string name = {},
+                                  std::optional<Dictionary> contextData = std::nullopt) {
+    MarketingAnalytics::Call call{kind, std::move(name), std::move(contextData), 0, {}};
+    return call;
+}
+
 AnalyticsSink& analyticsSink() {
     static AnalyticsSink* sink = new AnalyticsSink();  // lives for the process
     return *sink;
@@ -26,11 +32,33 @@ AnalyticsSink& analyticsSink() {
 }  // namespace
 
 void MarketingAnalytics::trackState(std::string name, std::optional<Dictionary> contextData) {
-    analyticsSink().take({Kind::State, std::move(name), std::move(contextData)});
+    analyticsSink().take(makeCall(Kind::State, std::move(name), std::move(contextData)));
 }
 
 void MarketingAnalytics::trackAction(std::string name, std::optional<Dictionary> contextData) {
-    analyticsSink().take({Kind::Action, std::move(name), std::move(contextData)});
+    analyticsSink().take(makeCall(Kind::Action, std::move(name), std::move(contextData)));
+}
+
+void MarketingAnalytics::setLogLevel(std::int64_t level) {
+    Call call = makeCall(Kind::LogLevel);
+    call.logLevel = level;
+    analyticsSink().take(std::move(call));
+}
+
+void MarketingAnalytics::registerExtensions(std::vector<Extension> extensions, std::function<void()> completion) {
+    Call call = makeCall(Kind::RegisterExtensions);
+    call.extensions = std::move(extensions);
+    analyticsSink().take(std::move(call));
+    // Outside the sink's lock: the completion goes on to configure the SDK.
+    if (completion) completion();
+}
+
+void MarketingAnalytics::configureWithAppID(std::string appID) {
+    analyticsSink().take(makeCall(Kind::Configure, std::move(appID)));
+}
+
+void MarketingAnalytics::lifecycleStart(std::optional<Dictionary> additionalContextData) {
+    analyticsSink().take(makeCall(Kind::LifecycleStart, {}, std::move(additionalContextData)));
 }
 
 std::vector<MarketingAnalytics::Call> MarketingAnalytics::calls() {

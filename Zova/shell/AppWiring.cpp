@@ -11,6 +11,7 @@
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/achievements/ui/NotificationBannerView.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
@@ -27,7 +28,10 @@
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/kit/AppViewControllerHelpers.hpp"
+#include "Zova/events/ui/NUVCourseQSPAvailableView.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/NUVProductAnalytics.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
@@ -40,6 +44,7 @@
 #include "Zova/signin/ui/SignInRegistration.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
@@ -68,13 +73,18 @@ void install() {
         NUVLearnOfflineFlush::installOfflineFlushHook();
         NUVFeedbackNetworkService::installOfflineFlushHook();
         NUVProfileViewAsSelectionPeristentService::installSessionHooks();
+        NUVProductAnalytics::installSessionHook();
+        AppViewControllerHelpers::install();
         installShortVideoHooks();
         installStoreUpdateHooks();
         installTaskServiceSlots();
         registerKitLayouts();
+        NotificationBannerView::registerLayout();
+        NUVCourseQSPAvailableView::registerLayout();
         // Before any feature contributes a screen, so that screens loading a scene by name find it.
         NUVStoryboardAdditions::registerScenes();
         registerSignInScreens();
+        registerProfileScreens();
         registerKitSceneScreens();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();

@@ -10,8 +10,13 @@
 #include "Platform/services/testing/PhotosGallery.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
+#include "Zova/achievements/ui/AchievementBannerViewsGallery.hpp"
+#include "Zova/admin/ui/AdminGallery.hpp"
+#include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
+#include "Zova/profile/ui/ProfileGallery.hpp"
+#include "Zova/web/ui/WebScreensGallery.hpp"
 
 namespace zova {
 
@@ -30,6 +35,11 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerKitLayouts();
     registerKitScreens(catalogue);
     registerSignInGallery(catalogue);
+    registerProfileGallery(catalogue);
+    registerAdminGallery(catalogue);
+    registerWebScreensGallery(catalogue);
+    registerEventsGallery(catalogue);
+    registerAchievementBannerViewsGallery(catalogue);
 }
 
 }  // namespace zova

@@ -197,4 +197,38 @@ TEST(MarketingAnalyticsTest, TheSinkKeepsStatesAndActionsWithTheirContext) {
     platform::MarketingAnalytics::clearCalls();
 }
 
+// The start-up calls keep their order and arguments; a registration is kept before its completion
+// runs, so what the completion calls follows it.
+TEST(MarketingAnalyticsTest, TheSinkKeepsTheStartUpCallsInOrder) {
+    using platform::MarketingAnalytics;
+    using Extension = MarketingAnalytics::Extension;
+    MarketingAnalytics::clearCalls();
+    MarketingAnalytics::setLogLevel(2);
+    std::vector<std::size_t> seenByCompletion;
+    MarketingAnalytics::registerExtensions({Extension::Identity, Extension::Analytics}, [&] {
+        seenByCompletion.push_back(MarketingAnalytics::calls().size());
+        MarketingAnalytics::configureWithAppID("app-1");
+    });
+    MarketingAnalytics::registerExtensions({}, nullptr);
+    MarketingAnalytics::lifecycleStart(platform::Dictionary{{"country", "DE"}});
+    MarketingAnalytics::lifecycleStart(std::nullopt);
+
+    EXPECT_EQ(seenByCompletion, std::vector<std::size_t>{2});
+    auto calls = MarketingAnalytics::calls();
+    ASSERT_EQ(calls.size(), 6u);
+    using Kind = MarketingAnalytics::Kind;
+    EXPECT_EQ(calls[0].kind, Kind::LogLevel);
+    EXPECT_EQ(calls[0].logLevel, 2);
+    EXPECT_EQ(calls[1].kind, Kind::RegisterExtensions);
+    EXPECT_EQ(calls[1].extensions, (std::vector<Extension>{Extension::Identity, Extension::Analytics}));
+    EXPECT_EQ(calls[2].kind, Kind::Configure);
+    EXPECT_EQ(calls[2].name, "app-1");
+    EXPECT_EQ(calls[3].kind, Kind::RegisterExtensions);
+    EXPECT_TRUE(calls[3].extensions.empty());
+    EXPECT_EQ(calls[4].kind, Kind::LifecycleStart);
+    EXPECT_EQ(calls[4].contextData, (platform::Dictionary{{"country", "DE"}}));
+    EXPECT_FALSE(calls[5].contextData);
+    MarketingAnalytics::clearCalls();
+}
+
 }  // namespace

@@ -1,0 +1,25 @@
+#include "Zova/profile/ui/ProfileViewController.hpp"
+
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/core/View.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
+#include "Zova/kit/DismissingDoneItem.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+
+namespace zova {
+
+void ProfileViewController::viewDidLoad() {
+    view()->setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
+}
+
+void ProfileViewController::viewWillAppear(bool /*animated*/) {
+    // Pushed onto a tab's stack the back button leads away; shown modally only Done does.
+    auto stack = navigationController();
+    bool modalRoot = stack && stack->presentingViewController() && !stack->viewControllers().empty() &&
+                     stack->viewControllers().front().get() == this;
+    if (modalRoot && navigationItem()->rightBarButtonItems().empty()) DismissingDoneItem::install(*this);
+}
+
+}  // namespace zova

@@ -1,0 +1,18 @@
+#include "Zova/web/ui/WebScreensGallery.hpp"
+
+#include <memory>
+
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/web/ui/AboutViewController.hpp"
+
+namespace zova {
+
+void registerWebScreensGallery(platform::ScreenCatalogue& catalogue) {
+    catalogue.registerScreen("web.about", [](platform::Window& window) {
+        window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<AboutViewController>()));
+    });
+}
+
+}  // namespace zova
