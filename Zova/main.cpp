@@ -1,5 +1,7 @@
-// The app program. It shows which back end this build talks to and what it knows of the device,
-// then runs the app's main road against that back end; it fails when a step of the road fails.
+// The app program. Without arguments (or with a "zova://" launch link) it runs the app: the
+// application delegate's launch sequence and the main run loop, until SIGTERM or SIGINT.
+// With --demo it shows which back end this build talks to and what it knows of the device, then
+// runs the app's main road against that back end headless; it fails when a step of the road fails.
 // With --window (and the window options of WindowHost) it shows a screen in a desktop window
 // instead: the toolkit's controls gallery, until the app's own launch screens can be shown there.
 
@@ -10,6 +12,7 @@
 
 #include "Platform/services/TableLocationProvider.hpp"
 #include "Platform/storage/Device.hpp"
+#include "Platform/ui/core/ApplicationMain.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "Platform/window/WindowHost.hpp"
@@ -18,6 +21,7 @@
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVSystem.hpp"
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/shell/NUVAppDelegate.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/telemetry/crash/NUVCrashReportGenerator.hpp"
 #include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
@@ -57,6 +61,10 @@ int main(int argc, char** argv) {
     // places and fixes the location services answer with.
     (void)platform::TableLocationProvider::installFromContainer();
     if (std::erase(args, std::string("--window")) > 0) return runWindow(std::move(args));
+    if (std::erase(args, std::string("--demo")) == 0) {
+        zova::AppWiring::install();
+        return platform::applicationMain(argc, argv, [] { return std::make_shared<zova::NUVAppDelegate>(); });
+    }
     // First, so that a crash anywhere after this is recorded (until the shell's launch step does it).
     zova::NUVCrashReportGenerator::shared().enableCrashReporting();
     zova::AppWiring::install();

@@ -11,6 +11,7 @@
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/achievements/ui/NUVNotificationBanner.hpp"
 #include "Zova/achievements/ui/NotificationBannerView.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
@@ -45,6 +46,8 @@
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/profile/ui/ProfileScreensRegistration.hpp"
+#include "Zova/search/ui/SearchViewController.hpp"
+#include "Zova/shell/ShellScreens.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
@@ -86,6 +89,9 @@ void install() {
         registerSignInScreens();
         registerProfileScreens();
         registerKitSceneScreens();
+        registerShellScreens();
+        (void)SearchViewController::registerScreen();
+        NUVNotificationBanner::registerLayout();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
         });

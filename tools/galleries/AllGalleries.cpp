@@ -16,6 +16,8 @@
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
+#include "Zova/shell/ShellGallery.hpp"
+#include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
 
 namespace zova {
@@ -36,10 +38,12 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerKitScreens(catalogue);
     registerSignInGallery(catalogue);
     registerProfileGallery(catalogue);
+    registerProgramsGallery(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
+    registerShellGallery(catalogue);
 }
 
 }  // namespace zova

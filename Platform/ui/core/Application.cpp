@@ -94,8 +94,10 @@ bool Application::sendAction(const Action& action, const std::shared_ptr<Object>
 bool Application::launch(const LaunchOptions& options) {
     ui_detail::requireMainThread("Application::launch");
     changeState(State::Inactive);
-    if (!willFinishLaunching(options)) return false;
-    bool finished = didFinishLaunching(options);
+    // Both callbacks run; a false answer only keeps the launch URL from openURLInApp (the app
+    // handled it itself).
+    bool willFinish = willFinishLaunching(options);
+    bool finished = didFinishLaunching(options) && willFinish;
     // A launch for a URL delivers it once the app has finished launching and agreed.
     if (finished && options.url) {
         Dictionary info;
@@ -168,6 +170,20 @@ void Application::receiveMemoryWarning() {
 void Application::userDidTakeScreenshot() { postApplicationBroadcast(UserDidTakeScreenshotNotification, *this); }
 
 unsigned Application::supportedInterfaceOrientations(const Window&) const { return InterfaceOrientationMask::All; }
+
+bool Application::continueActivity(const UserActivity& activity, RestorationHandler restoration) {
+    ui_detail::requireMainThread("Application::continueActivity");
+    return continueUserActivity(activity, std::move(restoration));
+}
+
+void Application::handleEventsForBackgroundURLSession(const std::string&, std::function<void()> completion) {
+    if (completion) completion();
+}
+
+void Application::deliverBackgroundSessionEvents(const std::string& identifier, std::function<void()> completion) {
+    ui_detail::requireMainThread("Application::deliverBackgroundSessionEvents");
+    handleEventsForBackgroundURLSession(identifier, std::move(completion));
+}
 
 // Outside the app ---------------------------------------------------------------------------------
 

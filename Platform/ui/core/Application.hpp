@@ -26,6 +26,7 @@
 namespace platform {
 
 class Scene;
+class UserActivity;
 class Window;
 struct Error;
 
@@ -65,7 +66,8 @@ public:
     // Observers see the application, the action, the target (may be empty), the sender and the event.
     static CapturePoint<const Action&, Object*, Object*, const Event*>& sendActionCapture();
 
-    // Lifecycle. launch: inactive, will-finish, did-finish, then active.
+    // Lifecycle. launch: inactive, will-finish, did-finish, then active. A launch URL is handed to
+    // openURLInApp only when both launch callbacks answered true; launch answers whether they did.
     bool launch(const LaunchOptions& options = {});
     State applicationState() const { return state_; }
     void becomeActive();
@@ -94,6 +96,19 @@ public:
     bool receiveURL(const std::string& url, const Value& options = {});
     // All four by default.
     virtual unsigned supportedInterfaceOrientations(const Window& window) const;
+
+    // A user activity handed to the app (a web link or search result that opens it, an activity it
+    // published); whether the app continued it. The restoration handler takes the objects that
+    // should restore their state from it. Least form: nothing outside the app produces activities
+    // yet; continueActivity is the way in (tests, the demo).
+    using RestorationHandler = std::function<void(const std::vector<std::shared_ptr<Object>>& restorable)>;
+    virtual bool continueUserActivity(const UserActivity&, RestorationHandler) { return false; }
+    bool continueActivity(const UserActivity& activity, RestorationHandler restoration = {});
+    // Events of a background transfer session arrived while the app was not running; the app calls
+    // the completion once it has handled them (by default at once). Least form: no transfer session
+    // outlives the process here; deliverBackgroundSessionEvents is the way in.
+    virtual void handleEventsForBackgroundURLSession(const std::string& identifier, std::function<void()> completion);
+    void deliverBackgroundSessionEvents(const std::string& identifier, std::function<void()> completion = {});
 
     // Outside the app: one place opens addresses and answers whether one could be opened.
     // Without an installed opener nothing opens and the answer is false.

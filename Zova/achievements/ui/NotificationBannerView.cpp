@@ -4,11 +4,13 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/Font.hpp"
+#include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/PaddingLabel.hpp"
 
 namespace zova {
@@ -39,9 +41,10 @@ void NotificationBannerView::registerLayout() {
         auto image = build.make<platform::ImageView>();
         image->setContentMode(platform::ContentMode::ScaleAspectFit);
         image->setTranslatesAutoresizingMaskIntoConstraints(false);
+        // The badge is a square of fixed size, so its text keeps one size.
         auto points = build.make<PaddingLabel>();
-        points->setFont(platform::Font::preferredFont(platform::TextStyle::Headline));
-        points->setAdjustsFontForContentSizeCategory(true);
+        points->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Headline, platform::FontWeight::Semibold,
+                                                               false, platform::ContentSizeCategory::Large));
         points->setTextColor(platform::SystemColor::label());
         points->setTextAlignment(platform::TextAlignment::Center);
         points->setAdjustsFontSizeToFitWidth(true);
@@ -96,6 +99,27 @@ void NotificationBannerView::registerLayout() {
         build.outlet(banner, "bannerImage", image);
         build.outlet(banner, "bannerLabel", points);
     });
+}
+
+void NotificationBannerView::awakeFromNib() { updateLayoutForTextSize(); }
+
+void NotificationBannerView::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    View::traitCollectionDidChange(previous);
+    updateLayoutForTextSize();
+}
+
+void NotificationBannerView::updateLayoutForTextSize() {
+    auto category = traitCollection().preferredContentSizeCategory;
+    bool accessibility = platform::isAccessibilityCategory(category);
+    int descriptionLines = !accessibility                                               ? 2
+                           : category >= platform::ContentSizeCategory::AccessibilityLarge ? 4
+                                                                                       : 3;
+    if (auto title = titleLabel()) {
+        title->setHidden(false);
+        title->setNumberOfLines(accessibility ? 2 : 1);
+    }
+    if (auto description = descriptionLabel()) description->setNumberOfLines(descriptionLines);
+    for (const auto& padding : paddingConstraints_) padding->setConstant(accessibility ? AccessibilityPadding : Padding);
 }
 
 std::shared_ptr<NotificationBannerView> NotificationBannerView::load() {

@@ -2,7 +2,7 @@
 // The in-app banner that announces an award at the top of the screen, loaded from the layout
 // "NotificationBanner" with the root controller as its owner. This is its least form: the layout
 // with its outlets (the title, the description, the award image, the round points badge and the
-// inner paddings); filling it from an award, the dismissal gestures and the text-size rules come
+// inner paddings) and the text-size rule; filling it from an award and the dismissal gestures come
 // later in this class. Main thread only.
 
 #include <memory>
@@ -27,6 +27,7 @@ public:
     static constexpr double CornerRadius = 10;
     static constexpr double Padding = 15;
     static constexpr double ImageSide = 56;
+    static constexpr double AccessibilityPadding = 4;
 
     NotificationBannerView();
     explicit NotificationBannerView(platform::Rect frame);
@@ -46,6 +47,13 @@ public:
     void setPaddingConstraints(std::vector<std::shared_ptr<platform::LayoutConstraint>> constraints) {
         paddingConstraints_ = std::move(constraints);
     }
+
+    // At the accessibility text sizes the texts wrap to more lines (2 and 3, the description 4 from
+    // the accessibility-large size) inside smaller paddings; otherwise 1 and 2 lines, paddings 15.
+    void updateLayoutForTextSize();
+
+    void awakeFromNib() override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
 
 private:
     std::weak_ptr<platform::Label> titleLabel_;

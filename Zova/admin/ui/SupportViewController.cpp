@@ -1,14 +1,14 @@
 #include "Zova/admin/ui/SupportViewController.hpp"
 
 #include "Platform/ui/core/View.hpp"
-#include "Zova/archive/NUVColorAdditions.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
 #include "Zova/kit/DismissingDoneItem.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
 
 void SupportViewController::viewDidLoad() {
-    view()->setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    view()->setBackgroundColor(platform::SystemColor::systemBackground());
     if (auto title = NUVLocalization::shippedStringForKey(TitleKey)) setTitle(*title);
     DismissingDoneItem::install(*this);
 }

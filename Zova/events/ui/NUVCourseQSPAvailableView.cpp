@@ -9,6 +9,7 @@
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/Font.hpp"
+#include "Zova/foundation/NUVDeviceAdditions.hpp"
 
 namespace zova {
 
@@ -37,7 +38,6 @@ void NUVCourseQSPAvailableView::registerLayout() {
         tapHere->setTitleColor(platform::SystemColor::tint());
         auto texts = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title, tapHere});
         texts->setAxis(platform::LayoutAxis::Vertical);
-        texts->setAlignment(platform::StackView::Alignment::Leading);
         texts->setSpacing(4);
         texts->setTranslatesAutoresizingMaskIntoConstraints(false);
         banner->addSubview(texts);
@@ -45,13 +45,23 @@ void NUVCourseQSPAvailableView::registerLayout() {
         auto safe = banner->safeAreaLayoutGuide();
         platform::LayoutConstraint::activate({
             texts->leadingAnchor().constraintEqualTo(safe->leadingAnchor(), Padding),
-            safe->trailingAnchor().constraintGreaterThanOrEqualTo(texts->trailingAnchor(), Padding),
+            safe->trailingAnchor().constraintEqualTo(texts->trailingAnchor(), Padding),
             texts->topAnchor().constraintEqualTo(banner->topAnchor(), Padding),
             safe->bottomAnchor().constraintGreaterThanOrEqualTo(texts->bottomAnchor(), Padding),
         });
         build.outlet(banner, "titleLabel", title);
         build.outlet(banner, "tapHereButton", tapHere);
     });
+}
+
+void NUVCourseQSPAvailableView::awakeFromNib() {
+    bool tablet = NUVDeviceAdditions::isTavix();
+    auto title = titleLabel();
+    if (!title) return;
+    title->setTextAlignment(tablet ? platform::TextAlignment::Center : platform::TextAlignment::Natural);
+    // The texts' stack spans the banner; its alignment places the title and the button.
+    if (auto texts = std::dynamic_pointer_cast<platform::StackView>(title->superview()))
+        texts->setAlignment(tablet ? platform::StackView::Alignment::Center : platform::StackView::Alignment::Leading);
 }
 
 std::shared_ptr<NUVCourseQSPAvailableView> NUVCourseQSPAvailableView::load() {

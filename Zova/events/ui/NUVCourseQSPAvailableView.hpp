@@ -1,9 +1,9 @@
 #pragma once
 // The bottom banner that tells the learner a quiz, survey or poll of a session is open, loaded
 // from the layout "NUVCourseQSPAvailableView" by the root controller, which fills its texts. This
-// is its least form: the layout with its outlets (the title and the tap-here button) and the
-// optional title of the item; the tap and close actions come later in this class. Main thread
-// only.
+// is its least form: the layout with its outlets (the title and the tap-here button), the
+// optional title of the item, and the texts centred on a tablet, at the leading edge on a phone;
+// the tap and close actions come later in this class. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -38,6 +38,8 @@ public:
     // The quiz's, survey's or poll's own title, shown after the banner's heading when there is one.
     const std::optional<std::string>& title() const { return title_; }
     void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+
+    void awakeFromNib() override;
 
 private:
     std::weak_ptr<platform::Label> titleLabel_;

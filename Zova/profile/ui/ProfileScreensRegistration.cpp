@@ -4,7 +4,7 @@
 
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/View.hpp"
-#include "Zova/archive/NUVColorAdditions.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
 #include "Zova/kit/DismissingDoneItem.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/profile/ui/ProfileViewController.hpp"
@@ -19,7 +19,7 @@ constexpr const char* RegisterNavigationIdentifier = "SBIDRegisterNavVC";
 
 std::shared_ptr<platform::NavigationController> makeRegisterNavigationController() {
     auto screen = std::make_shared<platform::ViewController>();
-    screen->view()->setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    screen->view()->setBackgroundColor(platform::SystemColor::systemBackground());
     DismissingDoneItem::install(*screen);
     return platform::NavigationController::withRoot(screen);
 }

@@ -3,14 +3,14 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/core/View.hpp"
-#include "Zova/archive/NUVColorAdditions.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
 #include "Zova/kit/DismissingDoneItem.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
 
 void ProfileViewController::viewDidLoad() {
-    view()->setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    view()->setBackgroundColor(platform::SystemColor::systemBackground());
     setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
 }
 

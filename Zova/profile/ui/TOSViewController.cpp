@@ -1,11 +1,10 @@
 #include "Zova/profile/ui/TOSViewController.hpp"
 
-#include "Platform/ui/controllers/BarButtonItem.hpp"
-#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/core/View.hpp"
-#include "Zova/archive/NUVColorAdditions.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
 #include "Zova/kit/AppRootActions.hpp"
+#include "Zova/kit/BottomToolbar.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
@@ -18,22 +17,14 @@ TOSViewController::TOSViewController() {
 }
 
 const std::vector<std::shared_ptr<BarButtonItem>>& TOSViewController::toolbarButtonItems() {
-    if (toolbarButtonItems_.empty()) {
-        auto& texts = NUVLocalization::sharedLocalizer();
-        auto self = shared_from_this();
-        toolbarButtonItems_ = {
-            std::make_shared<BarButtonItem>(texts.localizedValueForKey(DisagreeTitleKey), BarButtonItem::Style::Plain,
-                                            self, platform::Action(DisagreeActionName)),
-            BarButtonItem::flexibleSpace(),
-            std::make_shared<BarButtonItem>(texts.localizedValueForKey(AgreeTitleKey), BarButtonItem::Style::Plain,
-                                            self, platform::Action(AgreeActionName)),
-        };
-    }
+    if (toolbarButtonItems_.empty())
+        toolbarButtonItems_ = BottomToolbar::answersAtTheEnds(*this, {DisagreeTitleKey, DisagreeActionName},
+                                                              {AgreeTitleKey, AgreeActionName});
     return toolbarButtonItems_;
 }
 
 void TOSViewController::viewDidLoad() {
-    view()->setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    view()->setBackgroundColor(platform::SystemColor::systemBackground());
     setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
 }
 
@@ -41,13 +32,10 @@ void TOSViewController::viewWillAppear(bool animated) {
     // Only an answer closes the screen: no bar buttons that could leave it otherwise.
     navigationItem()->setLeftBarButtonItems({});
     navigationItem()->setRightBarButtonItems({});
-    setToolbarItems(toolbarButtonItems(), false);
-    if (auto stack = navigationController()) stack->setToolbarHidden(false, animated);
+    BottomToolbar::show(*this, toolbarButtonItems(), animated);
 }
 
-void TOSViewController::viewWillDisappear(bool animated) {
-    if (auto stack = navigationController()) stack->setToolbarHidden(true, animated);
-}
+void TOSViewController::viewWillDisappear(bool animated) { BottomToolbar::hide(*this, animated); }
 
 // A second tap while the stack is going is refused by the dismissal itself, so each answer is
 // given once.

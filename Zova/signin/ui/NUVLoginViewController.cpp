@@ -19,6 +19,7 @@
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Zova/admin/ui/SupportViewController.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
 #include "Zova/api/NUVTOSNetworkService.hpp"
 #include "Zova/api/NUVWelcomeNetworkService.hpp"
@@ -38,13 +39,12 @@
 #include "Zova/signin/NUVSignOnRealm.hpp"
 #include "Zova/signin/NUVTrelbyConnectLogin.hpp"
 #include "Zova/signin/ui/LearnerPollingViewPresenter.hpp"
-#include "Zova/signin/ui/SignInHelpPages.hpp"
 #include "Zova/signin/ui/SignInTexts.hpp"
+#include "Zova/web/ui/AboutViewController.hpp"
 
 namespace zova {
 
 namespace InterfaceOrientationMask = platform::InterfaceOrientationMask;
-using Weak = std::weak_ptr<NUVLoginViewController>;
 using WeakRoot = std::weak_ptr<AppRootActions>;
 
 namespace {
@@ -247,7 +247,8 @@ void NUVLoginViewController::handleLogin(const std::string& userName, const std:
             // screen's state lives, and runs there.
             onMainQueue([weak, root, error] {
                 auto self = weak.lock();
-                if (!self) return;
+                // A screen the root took away hands over nothing; the flag still ends cleared.
+                if (!self) return NUVAppSession::sharedSession().setSyncing(false);
                 self->signinHandlerBlock_ = self->makeSigninHandler(root);
                 self->signinHandlerBlock_(error, false);
             });
@@ -385,9 +386,9 @@ void NUVLoginViewController::showMaintenanceScreenWithSiginExecutionBlock(Signin
     present(maintenance, true);
 }
 
-void NUVLoginViewController::needHelpButtonTapped() { presentHelpPage(SignInHelpPages::makeSupportPage()); }
+void NUVLoginViewController::needHelpButtonTapped() { presentHelpPage(std::make_shared<SupportViewController>()); }
 
-void NUVLoginViewController::aboutButtonPressed() { presentHelpPage(SignInHelpPages::makeAboutPage()); }
+void NUVLoginViewController::aboutButtonPressed() { presentHelpPage(std::make_shared<AboutViewController>()); }
 
 void NUVLoginViewController::presentHelpPage(std::shared_ptr<platform::ViewController> page) {
     helpIsPresented_ = true;

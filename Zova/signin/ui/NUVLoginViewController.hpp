@@ -44,6 +44,7 @@ public:
     static constexpr double ProceedTransitionDuration = 0.8;
     static constexpr double SigninButtonCornerRadius = 8;
     static constexpr double StackedLinksSpacing = 10;
+    // A gap, not an overlap: overlapping link frames would take each other's taps.
     static constexpr double SideBySideLinksSpacing = 12;
     static constexpr double SeparatorWidth = 1.0;
     static constexpr double BoldSeparatorWidth = 1.5;

@@ -21,6 +21,7 @@
 #include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/kit/AppRootActions.hpp"
 #include "Zova/kit/AppViewControllerHelpers.hpp"
+#include "Zova/kit/NUVAutorotateOverriding.hpp"
 #include "Zova/kit/ProductAnalyticsScreen.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -387,6 +388,30 @@ TEST_F(AppViewControllerHelpersTest, TheFoundationHearsWhatKindOfScreenIsOnTop) 
         c.controller->dismiss(false);
         driver->runUntilIdle();
     }
+}
+
+// A screen adopting the rotation interface answers the toolkit with the same overrides, so a
+// phone turns only as the screen allows.
+TEST_F(AppViewControllerHelpersTest, AnAutorotatingScreenAnswersTheToolkitAndTheRootAlike) {
+    class Turning : public AppScreen, public zova::NUVAutorotateOverriding {
+    public:
+        Turning() : AppScreen("PlayerPage") {}
+        bool shouldAutorotate() const override { return allowed; }
+        unsigned supportedInterfaceOrientations() const override { return InterfaceOrientationMask::Portrait | InterfaceOrientationMask::Landscape; }
+        bool allowed = false;
+    };
+    auto turning = std::make_shared<Turning>();
+    show(turning);
+    const zova::NUVAutorotateOverriding& asked = *turning;
+    const ViewController& toolkit = *turning;
+    EXPECT_FALSE(asked.shouldAutorotate());
+    EXPECT_FALSE(toolkit.shouldAutorotate());
+    EXPECT_FALSE(app->rotateDevice(InterfaceOrientation::LandscapeLeft));
+    turning->allowed = true;
+    EXPECT_EQ(asked.supportedInterfaceOrientations(), toolkit.supportedInterfaceOrientations());
+    EXPECT_TRUE(app->rotateDevice(InterfaceOrientation::LandscapeLeft));
+    driver->runUntilIdle();
+    EXPECT_FALSE(app->rotateDevice(InterfaceOrientation::PortraitUpsideDown));
 }
 
 }  // namespace

@@ -81,6 +81,32 @@ TEST_F(AchievementBannerViewsTest, ThePointsBadgeAndTheImageShareOneSquareBeside
     EXPECT_LE(title.maxX(), banner->bounds().width() - NotificationBannerView::Padding + 0.5);
 }
 
+TEST_F(AchievementBannerViewsTest, LargerTextWrapsToMoreLinesInsideSmallerPaddings) {
+    using Size = platform::ContentSizeCategory;
+    struct Case {
+        Size category;
+        int titleLines, descriptionLines;
+        double padding;
+    };
+    const Case cases[] = {
+        {Size::ExtraExtraExtraLarge, 1, 2, 15},
+        {Size::AccessibilityMedium, 2, 3, 4},
+        {Size::AccessibilityLarge, 2, 4, 4},
+        {Size::AccessibilityExtraExtraExtraLarge, 2, 4, 4},
+        {Size::Large, 1, 2, 15},
+    };
+    auto banner = NotificationBannerView::load();
+    ASSERT_TRUE(banner);
+    window->addSubview(banner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.category));
+        driver->setContentSizeCategory(c.category);
+        EXPECT_EQ(banner->titleLabel()->numberOfLines(), c.titleLines);
+        EXPECT_EQ(banner->descriptionLabel()->numberOfLines(), c.descriptionLines);
+        for (const auto& padding : banner->paddingConstraints()) EXPECT_EQ(padding->constant(), c.padding);
+    }
+}
+
 TEST_F(AchievementBannerViewsTest, ClearingTheImageCacheEmptiesItForEveryCell) {
     auto& cache = AchievementBadgesCell::imageCache();
     cache.setObject(std::string("badge-7.png"), "/badges/7.png");

@@ -58,5 +58,35 @@ TEST_F(NUVCourseQSPAvailableViewTest, TheTextsStayAboveTheBottomSafeArea) {
     EXPECT_EQ(title.minX(), NUVCourseQSPAvailableView::Padding);
 }
 
+TEST_F(NUVCourseQSPAvailableViewTest, TheTextsAreCentredOnATabletAndLeadingOnAPhone) {
+    struct Case {
+        const char* name;
+        platform::DeviceProfile profile;
+        bool centred;
+    };
+    for (const Case& c : {Case{"phone", platform::DeviceProfile::phone(), false},
+                          Case{"tablet", platform::DeviceProfile::tablet(), true}}) {
+        SCOPED_TRACE(c.name);
+        driver->applyProfile(c.profile);
+        auto banner = NUVCourseQSPAvailableView::load();
+        ASSERT_TRUE(banner);
+        banner->titleLabel()->setText("A poll is available");
+        banner->tapHereButton()->setTitle("Tap here");
+        banner->setFrame({0, 0, window->bounds().width(), NUVCourseQSPAvailableView::Height});
+        window->addSubview(banner);
+        banner->layoutIfNeeded();
+        for (const std::shared_ptr<platform::View>& piece :
+             {std::static_pointer_cast<platform::View>(banner->titleLabel()),
+              std::static_pointer_cast<platform::View>(banner->tapHereButton())}) {
+            auto frame = piece->convertRect(piece->bounds(), banner.get());
+            if (c.centred)
+                EXPECT_NEAR(frame.midX(), banner->bounds().midX(), 0.5) << piece->className();
+            else
+                EXPECT_EQ(frame.minX(), NUVCourseQSPAvailableView::Padding) << piece->className();
+        }
+        banner->removeFromSuperview();
+    }
+}
+
 }  // namespace
 }  // namespace events_qspviewtest

@@ -58,7 +58,7 @@ TEST_F(ModalScreensTest, DoneClosesEachScreenShownModally) {
     };
     auto inStack = [](std::shared_ptr<ViewController> screen) { return NavigationController::withRoot(screen); };
     const Case cases[] = {
-        {"support", [&] { return inStack(std::make_shared<zova::SupportViewController>()); }, "Support"},
+        {"support", [&] { return inStack(std::make_shared<zova::SupportViewController>()); }, "Need Help?"},
         {"about", [&] { return inStack(std::make_shared<zova::AboutViewController>()); }, "About"},
         {"profile", [&] { return inStack(NUVStoryboardAdditions::instantiateProfileVC()); }, "Profile"},
         {"registration",

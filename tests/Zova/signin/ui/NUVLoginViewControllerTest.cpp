@@ -95,7 +95,7 @@ TEST_F(SignInScreenTest, ShowsTheLogoTheButtonAndTheLinksWithTheAppsTexts) {
     platform::Accessibility::shared().setSettings(settings);
     EXPECT_TRUE(shown->needHelpButton()->isTitleUnderlined());
     EXPECT_FALSE(shown->signinButton()->isTitleUnderlined());
-    EXPECT_EQ(shown->needHelpButton()->currentTitle(), "Need Help?");
+    EXPECT_EQ(shown->needHelpButton()->currentTitle(), "Support");
     EXPECT_EQ(shown->aboutButton()->currentTitle(), "About");
     EXPECT_EQ(shown->signinButton()->layer()->cornerRadius(), NUVLoginViewController::SigninButtonCornerRadius);
     EXPECT_EQ(shown->loadingView()->text(), "Signing in\u2026");
@@ -487,7 +487,7 @@ TEST_F(SignInScreenTest, ASuccessWhileHelpIsOpenWaitsUntilItCloses) {
         const char* name;
         void (NUVLoginViewController::*open)();
         const char* title;
-    } cases[] = {{"help", &NUVLoginViewController::needHelpButtonTapped, "Need Help?"},
+    } cases[] = {{"help", &NUVLoginViewController::needHelpButtonTapped, "Support"},
                  {"about", &NUVLoginViewController::aboutButtonPressed, "About"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

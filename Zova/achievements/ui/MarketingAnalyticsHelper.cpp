@@ -1,4 +1,4 @@
-#include "Zova/achievements/ui/AdobeAnalyticsHelper.hpp"
+#include "Zova/achievements/ui/MarketingAnalyticsHelper.hpp"
 
 #include "Platform/services/MarketingAnalytics.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
@@ -16,15 +16,15 @@ bool analyticsAllowed() {
 
 }  // namespace
 
-void AdobeAnalyticsHelper::trackState(const std::string& name, std::optional<platform::Dictionary> contextData) {
+void MarketingAnalyticsHelper::trackState(const std::string& name, std::optional<platform::Dictionary> contextData) {
     if (analyticsAllowed()) platform::MarketingAnalytics::trackState(name, std::move(contextData));
 }
 
-void AdobeAnalyticsHelper::trackAction(const std::string& name, std::optional<platform::Dictionary> contextData) {
+void MarketingAnalyticsHelper::trackAction(const std::string& name, std::optional<platform::Dictionary> contextData) {
     if (analyticsAllowed()) platform::MarketingAnalytics::trackAction(name, std::move(contextData));
 }
 
-std::optional<platform::Dictionary> AdobeAnalyticsHelper::baseContextData() {
+std::optional<platform::Dictionary> MarketingAnalyticsHelper::baseContextData() {
     platform::Dictionary data = NUVCommon::analyiticsMetaData();
     if (data.empty()) return std::nullopt;
     return data;

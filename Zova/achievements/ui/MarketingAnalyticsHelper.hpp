@@ -11,7 +11,7 @@
 
 namespace zova {
 
-struct AdobeAnalyticsHelper {
+struct MarketingAnalyticsHelper {
     // The screens' states.
     static constexpr const char* AchievementARViewerState = "AchievementARViewer";
     static constexpr const char* ARBadgesSheetState = "ARBadgesSheet";

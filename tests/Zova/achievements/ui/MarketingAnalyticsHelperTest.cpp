@@ -2,7 +2,7 @@
 
 #include "Platform/services/MarketingAnalytics.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
-#include "Zova/achievements/ui/AdobeAnalyticsHelper.hpp"
+#include "Zova/achievements/ui/MarketingAnalyticsHelper.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 
@@ -10,10 +10,10 @@ namespace analyticshelpertest {
 
 namespace {
 
-using zova::AdobeAnalyticsHelper;
+using zova::MarketingAnalyticsHelper;
 using Kind = platform::MarketingAnalytics::Kind;
 
-class AdobeAnalyticsHelperTest : public ::testing::Test {
+class MarketingAnalyticsHelperTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::MarketingAnalytics::clearCalls(); }
     void TearDown() override {
@@ -27,15 +27,15 @@ protected:
         zova::NUVAppSession::sharedSession().setLearnerDetails(details);
     }
     static void sendBoth() {
-        auto context = AdobeAnalyticsHelper::baseContextData();
-        AdobeAnalyticsHelper::trackState(AdobeAnalyticsHelper::ARBadgesSheetState, context);
-        AdobeAnalyticsHelper::trackAction("placeBadge", std::nullopt);
+        auto context = MarketingAnalyticsHelper::baseContextData();
+        MarketingAnalyticsHelper::trackState(MarketingAnalyticsHelper::ARBadgesSheetState, context);
+        MarketingAnalyticsHelper::trackAction("placeBadge", std::nullopt);
     }
 
     platform::TemporaryContainer container_;
 };
 
-TEST_F(AdobeAnalyticsHelperTest, OnlyALearnerWhoAllowsAnalyticsReachesTheSink) {
+TEST_F(MarketingAnalyticsHelperTest, OnlyALearnerWhoAllowsAnalyticsReachesTheSink) {
     sendBoth();
     signIn(false);
     sendBoth();
@@ -43,15 +43,15 @@ TEST_F(AdobeAnalyticsHelperTest, OnlyALearnerWhoAllowsAnalyticsReachesTheSink) {
 
     signIn(true);
     sendBoth();
-    auto context = AdobeAnalyticsHelper::baseContextData();
+    auto context = MarketingAnalyticsHelper::baseContextData();
     ASSERT_TRUE(context);
     (*context).set("badgeID", 7);
-    AdobeAnalyticsHelper::trackState(AdobeAnalyticsHelper::ARBadgesSheetState, context);
+    MarketingAnalyticsHelper::trackState(MarketingAnalyticsHelper::ARBadgesSheetState, context);
     auto calls = platform::MarketingAnalytics::calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].kind, Kind::State);
     EXPECT_EQ(calls[0].name, "ARBadgesSheet");
-    EXPECT_EQ(calls[0].contextData, AdobeAnalyticsHelper::baseContextData());
+    EXPECT_EQ(calls[0].contextData, MarketingAnalyticsHelper::baseContextData());
     EXPECT_EQ(calls[1].kind, Kind::Action);
     EXPECT_EQ(calls[1].name, "placeBadge");
     EXPECT_FALSE(calls[1].contextData) << "absent context stays absent";

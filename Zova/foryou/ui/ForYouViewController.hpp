@@ -1,0 +1,31 @@
+#pragma once
+// The For You tab's screen: so far an empty list of the learner's alerts and picks under the localized title.
+// Its title shows large in the navigation bar. Main thread only.
+
+#include <memory>
+#include <string_view>
+
+#include "Platform/ui/controllers/ViewController.hpp"
+
+namespace platform {
+class GridView;
+}
+
+namespace zova {
+
+class ForYouViewController : public platform::ViewController {
+public:
+    static constexpr const char* TitleKey = "VST.FORYOU.TAB.TITLE";
+
+    ForYouViewController();
+    std::string_view className() const override { return "ForYouViewController"; }
+
+    void viewDidLoad() override;
+    // The screen's list (its view is loaded first).
+    std::shared_ptr<platform::GridView> collectionView();
+
+private:
+    std::shared_ptr<platform::GridView> collectionView_;
+};
+
+}  // namespace zova

@@ -1,0 +1,36 @@
+#pragma once
+// The Search tab's screen, made by the main scene ("SBIDMainSearchVC"): so far an empty list of results under the localized title.
+// Its title shows large in the navigation bar. Main thread only.
+
+#include <memory>
+#include <string_view>
+
+#include "Platform/ui/controllers/ViewController.hpp"
+
+namespace platform {
+class GridView;
+}
+
+namespace zova {
+
+class SearchViewController : public platform::ViewController {
+public:
+    static constexpr const char* TitleKey = "VST.SEARCH.TITLE";
+    static constexpr const char* StoryboardIdentifier = "SBIDMainSearchVC";
+
+    SearchViewController();
+    std::string_view className() const override { return "SearchViewController"; }
+
+    // Contributes the screen to the main scene; the app wiring calls it once, before the scene
+    // is loaded.
+    static bool registerScreen();
+
+    void viewDidLoad() override;
+    // The screen's list (its view is loaded first).
+    std::shared_ptr<platform::GridView> collectionView();
+
+private:
+    std::shared_ptr<platform::GridView> collectionView_;
+};
+
+}  // namespace zova

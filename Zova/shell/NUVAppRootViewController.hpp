@@ -1,0 +1,218 @@
+#pragma once
+// The window's root: a tab-bar controller that owns every top-level screen of the signed-in app.
+// It decides at launch between the sign-in screen and the main screen, runs the login sync,
+// presents and removes the main screen, arranges the tabs or the tablet split view for the current
+// size class, keeps the badges and the rotation rules, and ends sessions (full and local logout,
+// cache clearing). Registered as "NUVAppRootViewController"; screens below the shell reach it
+// through AppRootActions. Main thread unless an operation says it hops there itself.
+//
+// Its operations live in files by concern: NUVAppRootViewController.cpp (construction, observers,
+// badges, rotation), NUVAppRootViewControllerLogin.cpp (launch decision, login sync, main screen),
+// NUVAppRootViewControllerTabs.cpp (tabs and size classes, mode titles),
+// NUVAppRootViewControllerLogout.cpp (logouts, cache clearing, the small presentations).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/ui/controllers/TabBarController.hpp"
+#include "Platform/ui/controllers/TabBarControllerDelegate.hpp"
+#include "Zova/kit/AppRootActions.hpp"
+#include "Zova/shell/VestraNavigationDataSource.hpp"
+
+namespace platform {
+class Notification;
+class NavigationController;
+class Timer;
+class LayoutConstraint;
+class View;
+}  // namespace platform
+
+namespace zova {
+
+class LoadingView;
+class VestraNavigationController;
+class RootSplitViewControllerTavix;
+
+// Object-store clearing by mode: only Full also deletes the stored metrics events and the recent
+// view-as choices.
+enum NUVClearCacheMode : int {
+    NUVClearCacheModeFull = 0,
+    NUVClearCacheModeStaging = 1,
+    NUVClearCacheModeViewAs = 2,
+};
+
+class NUVAppRootViewController : public platform::TabBarController,
+                                 public platform::TabBarControllerDelegate,
+                                 public AppRootActions,
+                                 public VestraNavigationDataSource {
+public:
+    static constexpr const char* VersionCacheIdentifier = "SkipLoginVersionCacheIdentifier";
+    static constexpr std::int64_t TabNotFound = std::numeric_limits<std::int64_t>::max();
+    // Tab types of indexForTabType.
+    static constexpr std::int64_t TabTypeProfile = 2;
+    static constexpr std::int64_t TabTypeProgram = 3;
+    static constexpr std::int64_t TabTypeEvents = 4;
+    using Completion = std::function<void()>;
+    // stop, update, mandatory.
+    using UpdateCheckCompletion = std::function<void(bool stop, bool update, bool mandatory)>;
+
+    // Registers its observers (the main interface resource makes it this way).
+    static std::shared_ptr<NUVAppRootViewController> create();
+    NUVAppRootViewController();
+    ~NUVAppRootViewController() override;
+    std::string_view className() const override { return "NUVAppRootViewController"; }
+
+    // ---- construction, badges, rotation (NUVAppRootViewController.cpp)
+    void viewDidLoad() override;
+    bool shouldAutorotate() const override;
+    unsigned supportedInterfaceOrientations() const override;
+    bool tabBarControllerShouldSelect(platform::TabBarController& tabs, platform::ViewController& controller) override;
+    void alertCountUpdated(const platform::Notification& notification);
+    void updateEventsUnreadCount(const platform::Notification& notification);
+    void eventsFetchedFromServer(const platform::Notification& notification);
+    std::int64_t applicationBadgeCount() const { return communicationUnreadBadgeCount + eventsBadgeCount; }
+    void setApplicationBadgeCount() {}
+    std::shared_ptr<platform::ViewController> activeAutorotateOverridingViewController() const;
+
+private:
+    // The notification observers, kept for the process (the events-fetched one until its first).
+    struct Observers;
+    std::unique_ptr<Observers> observers_;
+
+public:
+
+    // ---- launch decision, login sync, main screen (NUVAppRootViewControllerLogin.cpp)
+    void processLogin(bool versionCheck);
+    bool wasAppUpdatedJustNow() const;
+    void fetchLocalizationForPrelogin(Completion completion);
+    void performAppLaunchTasksWithVersionCheck(bool versionCheck);
+    void loginSuccess() override;
+    void performLoginSyncingTasks();
+    void serverMaintenanceCheckWithCompletion(Completion completion);
+    void presentSignInScreen() override;
+    void presentMainScreenWithVersionCheckRequired(bool versionCheck) override;
+    void initServicesAndPresentMainScreen(bool versionCheck) override;
+    void removeMainScreenWithCompletionBlock(Completion completion);
+    void startServices();
+    void houseWork();
+    void presentDeviceRegistration();
+    void showProgress();
+    // Answers at once with (no stop, no update, not mandatory) until the update check comes.
+    void checkForUpdateWithCompletionBlock(UpdateCheckCompletion completion);
+
+    // ---- tabs and size classes, mode titles (NUVAppRootViewControllerTabs.cpp)
+    void initTabs();
+    void configureNavigationForCurrentTraits();
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void viewWillTransitionToSize(platform::Size size,
+                                  const std::shared_ptr<platform::TransitionCoordinator>& coordinator) override;
+    void changeTrainingMode(bool on);
+    void changeStagingMode(bool on);
+    void changeViewAsMode(bool on);
+    void updateTabBarItemTitles();
+    void configurationChanged(const platform::Notification& notification);
+    std::int64_t indexForTabType(std::int64_t tabType) const;
+
+    // The navigation data source (tablet split view and primary menu): the fields below.
+    std::shared_ptr<platform::ViewController> discoverViewController() const override { return discoverViewController_; }
+    std::shared_ptr<platform::NavigationController> discoverNavigationController() const override;
+    std::shared_ptr<platform::ViewController> forYouViewController() const override { return forYouViewController_; }
+    std::shared_ptr<platform::NavigationController> forYouNavigationController() const override;
+    std::shared_ptr<platform::ViewController> searchViewController() const override { return searchViewController_; }
+    std::shared_ptr<platform::NavigationController> searchNavigationController() const override;
+    std::shared_ptr<platform::ViewController> savedContentsViewController() const override { return savedContentsViewController_; }
+    std::shared_ptr<platform::NavigationController> savedContentsNavigationController() const override;
+    std::shared_ptr<platform::ViewController> achievementsViewController() const override { return achievementsViewController_; }
+    std::shared_ptr<platform::NavigationController> achievementsNavigationController() const override;
+    std::shared_ptr<platform::ViewController> profileViewController() const override { return profileViewController_; }
+    std::shared_ptr<platform::NavigationController> profileNavigationController() const override;
+    std::shared_ptr<platform::ViewController> presentedDeleteEnterpriseAppViewController() const override {
+        return presentedDeleteEnterpriseAppViewController_;
+    }
+    std::shared_ptr<platform::ViewController> presentedStorvexForceUpdateViewController() const override {
+        return presentedStorvexForceUpdateViewController_;
+    }
+    std::shared_ptr<RootSplitViewControllerTavix> tavixSplitViewController() const { return tavixSplitViewController_; }
+
+    // ---- logouts, cache clearing, small presentations (NUVAppRootViewControllerLogout.cpp)
+    void logout() override;
+    void serverLogout() override;
+    void performLocalLogoutAndPresentSignInScreen(bool present) override;
+    void monitorNetworkTaskCompletions(const platform::Notification& notification);
+    bool isSignInRequired();
+    void clearLocalCacheWithMode(NUVClearCacheMode mode, Completion completion);
+    void clearObjectStoreWithCompletion(Completion completion);
+    void showError(const std::string& message, const std::string& title, const std::string& buttonTitle);
+    void alertButtonPressed();
+    void presentLogInScreen();
+    void showMaintenanceScreenWithExecutionBlock(Completion block);
+    void showRegisterViewController();
+    bool isPerformingLogout() const { return peformingLogout.load(); }
+    // The object store the clearings, the sign-in sweep and the delegate's saves work on: the
+    // shared one unless a test hands its own (none: the shared one again).
+    static void useStore(class NUVPersistentStore* store);
+    static NUVPersistentStore& objectStore();
+
+    // ---- handlers whose behaviour comes with the mode switches, banners and update check
+    void didLanguageChange(const platform::Notification&) {}
+    void clearCacheAndSync(const platform::Notification&) {}
+    void didStagingChange(const platform::Notification&) {}
+    void presentRefreshAlert() {}
+    void didViewAsChange(const platform::Notification&) {}
+    void screenshotDetected() {}
+    void applicationWillEnterForeground() {}
+    void applicationDidEnterBackground() {}
+    void applicationDidBecomeActive() {}
+
+    // AppRootActions.
+    std::shared_ptr<platform::ViewController> rootViewController() override;
+
+    // ---- state read and set from outside
+    // Nothing in the app assigns these three (tests set profileVC).
+    std::shared_ptr<platform::ViewController> eventsVC;
+    std::shared_ptr<platform::ViewController> programVC;
+    std::shared_ptr<platform::ViewController> profileVC;
+    std::shared_ptr<LoadingView> loadingView;
+    std::shared_ptr<platform::View> notificationBanner;
+    std::shared_ptr<platform::View> notificationBannerView;
+    std::shared_ptr<platform::View> qspAvailableView;
+    std::shared_ptr<platform::LayoutConstraint> bannerYConstraint;
+    std::shared_ptr<platform::Timer> autoRefreshTimer;
+    bool stagingChanged = false;
+    bool locationChanged = false;
+    bool isStagingChanged() const { return stagingChanged; }
+    bool isLocationChanged() const { return locationChanged; }
+    bool updateCheckPerformed = false;
+    std::atomic<bool> peformingLogout{false};
+    std::atomic<bool> backgroundTasksRunning{false};
+    std::int64_t eventsBadgeCount = 0;
+    std::int64_t communicationUnreadBadgeCount = 0;
+
+private:
+    friend class NUVAppRootViewControllerTesting;
+    void registerObservers();
+    std::shared_ptr<NUVAppRootViewController> self();
+
+    std::shared_ptr<platform::ViewController> forYouViewController_;
+    std::shared_ptr<VestraNavigationController> forYouNavigationController_;
+    std::shared_ptr<platform::ViewController> discoverViewController_;
+    std::shared_ptr<VestraNavigationController> discoverNavigationController_;
+    std::shared_ptr<platform::ViewController> searchViewController_;
+    std::shared_ptr<VestraNavigationController> searchNavigationController_;
+    std::shared_ptr<platform::ViewController> savedContentsViewController_;
+    std::shared_ptr<VestraNavigationController> savedContentsNavigationController_;
+    std::shared_ptr<platform::ViewController> achievementsViewController_;
+    std::shared_ptr<VestraNavigationController> achievementsNavigationController_;
+    std::shared_ptr<platform::ViewController> profileViewController_;
+    std::shared_ptr<VestraNavigationController> profileNavigationController_;
+    std::shared_ptr<RootSplitViewControllerTavix> tavixSplitViewController_;
+    std::shared_ptr<platform::ViewController> presentedDeleteEnterpriseAppViewController_;
+    std::shared_ptr<platform::ViewController> presentedStorvexForceUpdateViewController_;
+};
+
+}  // namespace zova

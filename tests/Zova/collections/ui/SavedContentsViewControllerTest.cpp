@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Platform/ui/lists/table/ListView.hpp"
+#include "Zova/collections/ui/SavedContentsViewController.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/support/TabScreens.hpp"
+
+namespace collectionsuitest {
+namespace {
+
+class SavedContentsViewControllerTest : public UITest {};
+
+// Its navigation controller prefers large titles (the tabs rebuild every stack so), yet the
+// saved-content title never shows large.
+TEST_F(SavedContentsViewControllerTest, ShowsAnEmptyTableUnderAStandardTitle) {
+    auto screen = std::make_shared<zova::SavedContentsViewController>();
+    EXPECT_EQ(screen->title(), "Saved Content");
+    tabscreens::show(*window, *driver, screen);
+    auto table = screen->tableView();
+    tabscreens::expectTitledList(*driver, screen, table, "Saved Content", false);
+    EXPECT_EQ(table->numberOfSections(), 0u);
+}
+
+}  // namespace
+}  // namespace collectionsuitest

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Platform/ui/lists/grid/GridView.hpp"
+#include "Zova/foryou/ui/ForYouViewController.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/support/TabScreens.hpp"
+
+namespace foryouuitest {
+namespace {
+
+class ForYouViewControllerTest : public UITest {};
+
+TEST_F(ForYouViewControllerTest, ShowsAnEmptyListUnderTheLargeForYouTitle) {
+    auto screen = std::make_shared<zova::ForYouViewController>();
+    EXPECT_EQ(screen->title(), "For You");
+    tabscreens::show(*window, *driver, screen);
+    auto list = screen->collectionView();
+    tabscreens::expectTitledList(*driver, screen, list, "For You", true);
+    EXPECT_EQ(list->numberOfSections(), 0u);
+    // The same list every time.
+    EXPECT_EQ(screen->collectionView(), list);
+}
+
+}  // namespace
+}  // namespace foryouuitest
