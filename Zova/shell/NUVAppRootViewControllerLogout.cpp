@@ -82,6 +82,12 @@ void removeBoostStreakKeysUnlessViewingAs() {
     removeLogoutDefault(AlertsDataSource::BoostStreakPausedKey);
 }
 
+// Set by serverLogout for the local logout it starts (main thread).
+std::atomic<bool>& serverLogoutPending() {
+    static std::atomic<bool> pending{false};
+    return pending;
+}
+
 }  // namespace
 
 void NUVAppRootViewController::useStore(NUVPersistentStore* store) { rootGivenStore() = store; }
@@ -116,11 +122,11 @@ void NUVAppRootViewController::logout() {
 }
 
 void NUVAppRootViewController::serverLogout() {
-    // The local logout cancels every running request; the server's logout is sent once that
-    // cancel-all has run (the local logout's main-queue step was queued first), so it reaches the
-    // back end. Its answer is not waited for.
+    // The local logout cancels every running request and then clears the session: the server's
+    // logout is sent between the two, so it is not cancelled and still carries the token. Its
+    // answer is not waited for.
+    serverLogoutPending() = true;
     performLocalLogoutAndPresentSignInScreen(true);
-    platform::DispatchQueue::main()->async([] { NUVLearnerDetailsNetworkService::logoutCompletion(nullptr); });
 }
 
 void NUVAppRootViewController::performLocalLogoutAndPresentSignInScreen(bool present) {
@@ -133,6 +139,7 @@ void NUVAppRootViewController::performLocalLogoutAndPresentSignInScreen(bool pre
         NUVCache::sharedCache().removeAllObjects();
         session.setUserLogOutInProgress(true);
         NUVNetworkService::cancelAllRunningServices();
+        if (serverLogoutPending().exchange(false)) NUVLearnerDetailsNetworkService::logoutCompletion(nullptr);
         platform::NotificationCenter::defaultCenter().post(NUVAppDelegate::WillLogoutNotification);
         if (auto application = platform::Application::shared()) application->setApplicationIconBadgeNumber(-1);
         AchievementBadgesCell::clearImageCache();

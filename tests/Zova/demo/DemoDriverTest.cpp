@@ -16,7 +16,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
-#include "OpMobileExternal/OpMobileExternal.hpp"
+#include "Platform/foundation/Locale.hpp"
 #include "Platform/maker/KlSignOnProvider.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -24,7 +24,13 @@
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
-#include "Zova/DemoRun.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/core/DeviceProfile.hpp"
+#include "Platform/ui/controls/Control.hpp"
+#include "Platform/ui/testing/ScreenRecorder.hpp"
+#include "Platform/ui/testing/TestDriver.hpp"
+#include "Zova/demo/DemoDriver.hpp"
+#include "Zova/demo/DemoSteps.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/archive/NUVLearnerDetailsPersistentService.hpp"
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
@@ -39,6 +45,7 @@
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/tasks/NUVInactiveLearners.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -55,6 +62,9 @@
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/shell/NUVAppDelegate.hpp"
+#include "Zova/shell/NUVAppRootViewController.hpp"
+#include "Zova/shell/NUVWindow.hpp"
 #include "Zova/shell/TaskServiceSlotsWiring.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/telemetry/reporter/app/NUVTeleMetrics.hpp"
@@ -119,13 +129,11 @@ const Stretch RequiredConcurrent = {
      "GET /NUVService/streaks/weekly", "GET /NUVService/misc/saved/content", "GET /NUVService/misc/liked/content",
      "GET /NUVService/device/list"}};
 const Stretch NonCritical = {true, {"GET /NUVService/feedback/supportcategories"}};
-// After the sign-in, to the logout.
-const std::vector<std::string> LaterRoad = {
-    "GET /NUVService/configuration/audienceLastRefreshTime", "GET /NUVService/assets/download/2007",
-    "GET /public/shared.zip", "GET /NUVService/communication", "GET /NUVService/communication/unreadcount",
-    "GET /NUVService/achievements/history", "GET /NUVService/achievements/history",
-    "GET /NUVService/leaderboard/unreadcount", "GET /NUVService/misc/recent/viewed",
-    "DELETE /NUVService/authentication/authtoken"};
+// After the main screen, to the logout: the demo's own two steps, then, side by side, the server
+// logout and the sign-in screen's maintenance check.
+const std::vector<std::string> LaterRoad = {"GET /NUVService/assets/download/2007", "GET /public/shared.zip",
+                                            "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
+const Stretch LogoutStretch = {false, {"GET /maintenance", "DELETE /NUVService/authentication/authtoken"}};
 // The road to the end of the sign-in.
 Road signedInRoad() {
     Road road = signInRoad();
@@ -158,16 +166,13 @@ World& world() {
 }
 
 // The road against the demo tenant, each test in a fresh app container.
-class DemoRunTest : public ::testing::Test {
+class DemoDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::UserDefaults::standard().reload();
         world().tenant.install(backend());
         // The app's own task slots, which another suite's stand-ins may have emptied.
         zova::AppWiring::installTaskServiceSlots();
-        // As the program does at its start, once per process.
-        static const bool reporterEnabled = (zova::NUVTeleMetrics::sharedInstance()->enable(), true);
-        (void)reporterEnabled;
         backend().clearRequests();
         tenant().metrics().reset();
         platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
@@ -181,6 +186,7 @@ protected:
         metricsManager().setMetricsEventObjectContext(events_);
     }
     void TearDown() override {
+        takeDown();
         metricsManager().stopMonitoringEventCreation();
         zova::NUVNetworkService::cancelAllRunningServices();
         (void)platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
@@ -196,6 +202,7 @@ protected:
         useStoreEverywhere(nullptr);
         store_.reset();
         zova::NUVAppSession::sharedSession().setUserLogOutInProgress(false);
+        zova::NUVAppSession::sharedSession().setSyncing(false);
         platform::KlSignOnProvider::shared().reset();
         zova::NUVConfiguration::sharedConfiguration().clear();
     }
@@ -212,6 +219,7 @@ protected:
         zova::DiscoverPersistentService::useStore(store);
         zova::NUVZovaPlusPersistentService::useStore(store);
         zova::NUVTrainingEventsPersistentService::useStore(store);
+        zova::NUVAppRootViewController::useStore(store);
     }
 
     LocalBackend& backend() { return world().backend; }
@@ -232,9 +240,36 @@ protected:
         return count;
     }
 
-    bool run() {
+    // The program's demo: the app launched afresh, then the driver's run.
+    // Seconds a step may take: enough for the tenant, short where the road ends by waiting out
+    // a step.
+    static constexpr double Step = 10;
+    static constexpr double ShortStep = 3;
+    // With a screens folder, the recorder is on for the driver's run (after the launch, as the
+    // program starts it).
+    bool run(double step = Step, const std::string& screens = "") {
         output_.str("");
-        return zova::DemoRun::run(output_, *store_, 10);
+        relaunch();
+        auto& recorder = platform::ScreenRecorder::shared();
+        if (!screens.empty()) recorder.setFolder(screens);
+        zova::DemoDriver driver(output_, delegate_, *store_, step);
+        const bool ran = driver.run();
+        if (!screens.empty()) recorder.setFolder("");
+        return ran;
+    }
+    void relaunch() {
+        takeDown();
+        delegate_ = std::make_shared<zova::NUVAppDelegate>();
+        platform::Application::setShared(delegate_);
+        delegate_->applyProfile(platform::DeviceProfile::phone());
+        (void)delegate_->launch();
+    }
+    void takeDown() {
+        if (!delegate_) return;
+        if (auto root = delegate_->rootViewController(); root && root->presentedViewController()) root->dismiss(false);
+        delegate_->window()->setHidden(true);
+        platform::Application::setShared(nullptr);
+        delegate_.reset();
     }
     std::string output() const { return output_.str(); }
     // "METHOD path" of every request but the metrics uploads, the telemetry reporter's, and the
@@ -311,9 +346,10 @@ protected:
     std::shared_ptr<platform::ManagedObjectContext> events_;
     std::ostringstream output_;
     std::vector<RecordedRequest> requests_;
+    std::shared_ptr<zova::NUVAppDelegate> delegate_;
 };
 
-TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
+TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     // Two other learners of this device: one idle for longer than the tenant's 30 days, one not.
     const std::int64_t now = zova::NUVDateAdditions::currentTimeInMilliseconds();
     seedLearner(IdleLearner, now - 40 * zova::NUVInactiveLearners::DayMilliseconds);
@@ -323,7 +359,7 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 
     // A fresh container has no maintenance address yet, so the check asks nothing.
     Road road = signInRoad();
-    road.insert(road.end(), {RequiredSerial, RequiredConcurrent, NonCritical, {true, LaterRoad}});
+    road.insert(road.end(), {RequiredSerial, RequiredConcurrent, NonCritical, {true, LaterRoad}, LogoutStretch});
     EXPECT_TRUE(follows(received(), road));
     EXPECT_NE(metricsBodyWith("LoggedInEvent"), nullptr);
     for (auto learner : {IdleLearner, ActiveLearner})
@@ -342,26 +378,24 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
         EXPECT_EQ(request->header("Auth-Token"), tenant().authToken()) << requestPath;
     }
 
-    // What the road stored reads back from the container.
-    auto stored = zova::NUVLearnerDetailsPersistentService::learnerDetails();
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->learnerID, 1001);
-    EXPECT_EQ(stored->authToken, tenant().authToken());
-    EXPECT_EQ(stored->firstName, "Dana");
-    EXPECT_EQ(stored->preferredLocaleCode, "en_US");
-    EXPECT_EQ(zova::NUVLearnerDetails::lastLoggedInLearnerID(), 1001);
+    // The logout took the learner's archive, the last sign-in and the session; the configuration
+    // file stays.
+    EXPECT_FALSE(zova::NUVLearnerDetailsPersistentService::learnerDetails());
+    EXPECT_FALSE(zova::NUVAppSession::sharedSession().learnerID());
+    EXPECT_FALSE(zova::NUVLearnerDetails::lastLoggedInLearnerID());
     zova::NUVConfiguration::sharedConfiguration().clear();
     EXPECT_EQ(zova::NUVConfiguration::sharedConfiguration().valueForKey("MAINTENANCE_CHECK_URL"),
               platform::Value(backend().baseURL() + "/maintenance"));
 
     // Each group's line, then what it stored.
-    for (const char* line : {"Sign-on in signon-uat.trelby.example: a token for ",
+    for (const char* line : {"Sign-in screen: shown\n", "Sign-on chooser: TrelbyConnect tapped\n",
+                             "Syncing screen: \"Downloading your content…\"\n",
+                             "Main screen: tabs Discover, For You, Search; Discover selected\n",
                              "Signed in: learner 1001, Dana Demo\n", "preferred locale: en_US (English (US))",
                              "Learner record: stored, reads back learner 1001",
-                             "Critical group (configuration, display texts): no errors\n",
                              "  INACTIVE_USER_DATA_CLEANUP_DURATION_IN_DAYS: 30\n",
                              "Display texts: 2 locales stored; NUV.HOME.TITLE in en_US: \"Learn\"\n",
-                             "Required group: no errors\nAssets: 36 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 3, "
+                             "Assets: 36 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 3, "
                              "PDF 4, RECOMMENDATION 3, TRAININGSHELL 3, VIDEO 12), ",
                              " sections, 36 learner records\n",
                              "Collections: 3 stored (1 learning path), 15 sections, 3 visible\n",
@@ -371,24 +405,28 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Discover: 3 spotlights, 3 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
                              "Categories: 3 in the learner's details; badges: 2 defined; training events: 5 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
-                             "Main screen: metrics started",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
-                             "Non-critical group: no errors\nSupport categories: 2 stored for en_US; crash report: none pending\n",
+                             "Support categories: 2 stored for en_US; crash report: none pending\n",
                              "Download: asset 2007 (HTML) unpacked in ",
                              "/Media/en_US/LearnAssets/2007/Package (4 entries)\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
-                             "Leaderboards: 1 stored, unread 1\n", "Recently viewed: 2 stored\n", "Logged out:"})
+                             "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
+                             "Search: selected (\"Search\")\n", "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
-    // The downloaded package is on disk and recorded for the learner.
-    auto package = zova::NUVPersistentService::learnAssetPackageFolderPath(zova::DemoRun::DownloadedAssetID);
-    ASSERT_TRUE(package);
-    EXPECT_TRUE(platform::FileManager::defaultManager().fileExists(*package + "/index.html"));
+    // The downloaded package is on disk (where the run said; the folder depends on the learner's
+    // locale, which left with the logout) and recorded for the learner.
+    const std::string unpacked = "Download: asset 2007 (HTML) unpacked in ";
+    const auto at = output().find(unpacked);
+    ASSERT_NE(at, std::string::npos) << output();
+    const auto from = at + unpacked.size();
+    const std::string package = output().substr(from, output().find(" (", from) - from);
+    EXPECT_TRUE(platform::FileManager::defaultManager().fileExists(package + "/index.html")) << package;
     const auto& main = zova::NUVLearnPersistentService::store().mainObjectContext();
-    auto meta = main->first(zova::NUVLearnAssetMetaData::assetIDKey == zova::DemoRun::DownloadedAssetID);
+    auto meta = main->first(zova::NUVLearnAssetMetaData::assetIDKey == zova::DemoSteps::DownloadedAssetID);
     ASSERT_TRUE(meta && *meta);
     EXPECT_EQ((*meta)->referenceCount(), 1);
-    auto record = main->first(zova::NUVLearnAssetUserData::assetIDKey == zova::DemoRun::DownloadedAssetID &&
+    auto record = main->first(zova::NUVLearnAssetUserData::assetIDKey == zova::DemoSteps::DownloadedAssetID &&
                               zova::NUVLearnAssetUserData::learnerIDKey == 1001);
     ASSERT_TRUE(record && *record);
     EXPECT_EQ((*record)->isDownloaded(), true);
@@ -408,9 +446,48 @@ TEST_F(DemoRunTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     }
 }
 
+// The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs and
+// the sign-in screen again, each as a picture beside its description, at rest (no button held
+// down, no downloading text left over the main screen).
+TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
+    const std::string folder = container_.path() + "/screens";
+    ASSERT_TRUE(run(Step, folder)) << output();
+    struct Screen {
+        const char* name;
+        std::vector<std::string> shows;
+        std::vector<std::string> lacks;
+    };
+    const std::vector<Screen> expected{
+        {"001-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"highlighted"}},
+        {"002-Syncing", {"Label \"Downloading your content…\""}, {"NUVLoginViewController"}},
+        {"003-DiscoverViewController", {"selected=0", "DiscoverViewController", "TabStrip"}, {"Downloading"}},
+        {"004-ForYouViewController", {"selected=1", "ForYouViewController"}, {}},
+        {"005-SearchViewController", {"selected=2", "SearchViewController"}, {}},
+        {"006-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+    };
+    auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
+    ASSERT_TRUE(entries);
+    std::vector<std::string> names(entries->begin(), entries->end());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> wanted;
+    for (const Screen& screen : expected) {
+        wanted.push_back(std::string(screen.name) + ".png");
+        wanted.push_back(std::string(screen.name) + ".txt");
+    }
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(names, wanted);
+    for (const Screen& screen : expected) {
+        auto bytes = platform::readFile(folder + "/" + screen.name + ".txt");
+        ASSERT_TRUE(bytes) << screen.name;
+        const std::string text(bytes->begin(), bytes->end());
+        for (const auto& shown : screen.shows) EXPECT_NE(text.find(shown), std::string::npos) << screen.name << ": " << shown << "\n" << text;
+        for (const auto& lacking : screen.lacks) EXPECT_EQ(text.find(lacking), std::string::npos) << screen.name << ": " << lacking << "\n" << text;
+    }
+}
+
 // The program's enabling reaches the tenant's telemetry service: throttle check and configuration
 // in identifier mode, then the session's metadata with the bearer token the service handed out.
-TEST_F(DemoRunTest, TheReporterOpensItsSessionAtTheTenantsTelemetryService) {
+TEST_F(DemoDriverTest, TheReporterOpensItsSessionAtTheTenantsTelemetryService) {
     ASSERT_TRUE(run()) << output();
     using Kind = zova::backend::TarvishEndpoint::Kind;
     const auto& service = tenant().tarvish();
@@ -431,17 +508,16 @@ TEST_F(DemoRunTest, TheReporterOpensItsSessionAtTheTenantsTelemetryService) {
 
 // The launch's event goes out as it is stored, the logout's before the server drops the token:
 // every batch the learner's, taken with valid checksums, each event once, nothing left stored.
-// A second road in the same process signs in again while the manager already watches (the
-// logout's run ended watching): still one run per new record, so no event goes twice.
-TEST_F(DemoRunTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
+// A second road in the same process signs in again after the local logout stopped the watching:
+// still one run per new record, so no event goes twice.
+TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     for (int road = 1; road <= 2; ++road) {
         SCOPED_TRACE(road);
         world().tenant.install(backend());
         backend().clearRequests();
         ASSERT_TRUE(run()) << output();
-        EXPECT_NE(output().find("events of this learner still stored: 0\n"), std::string::npos) << output();
         EXPECT_EQ(storedEvents(), 0u);
-        EXPECT_TRUE(metricsManager().isMonitoringEventCreation());
+        EXPECT_FALSE(metricsManager().isMonitoringEventCreation());
 
         // The last upload arrives before the logout.
         auto requests = backend().requests();
@@ -477,32 +553,12 @@ TEST_F(DemoRunTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 8u);
 }
 
-// The logout upload's awards make the achievements engine fetch the badge list, after the road's
-// last step: the program's run ends only once that reply is taken in and saved.
-TEST_F(DemoRunTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
-    auto bytes = platform::readFile(DemoTenant::defaultDataDirectory() + "/achievements.json");
-    ASSERT_TRUE(bytes);
-    std::string text(bytes->begin(), bytes->end());
-    const std::string placeholder = DemoTenant::BaseURLPlaceholder;
-    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
-        text.replace(at, placeholder.size(), backend().baseURL());
-    auto data = platform::JSON::parse(text);
-    ASSERT_TRUE(data && data->dictionary());
-    const std::string badges = platform::JSON::write((*data)["badges"]).value_or("[]");
-    auto afterLogoutUpload = [&metrics = tenant().metrics()] {
-        for (const MetricsBatch& batch : metrics.batches())
-            for (const auto& event : batch.events)
-                if (event["eventName"].textValue() == "LoggedOutEvent") return true;
-        return false;
-    };
-    // Only the refresh after the logout upload is held.
+// Back on the sign-in screen after the logout, the app checks the server's maintenance state;
+// nothing waits for that answer but the program's end: its run ends only once it came.
+TEST_F(DemoDriverTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
     zovatest::HoldGate gate;
-    auto answer = [badges](const RecordedRequest&) { return BackendReply::json(badges); };
-    auto held = gate.holding(answer);
-    backend().setHandler("GET", "/NUVService/achievements/badges",
-                         [afterLogoutUpload, answer, held](const RecordedRequest& request) {
-                             return afterLogoutUpload() ? held(request) : answer(request);
-                         });
+    backend().setHandler("GET", "/maintenance",
+                         gate.holding([](const RecordedRequest&) { return BackendReply::text("", "text/html", 503); }));
 
     std::atomic<bool> returned{false}, releasedFirst{false};
     std::thread releaser([&] {
@@ -526,8 +582,9 @@ TEST_F(DemoRunTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
     EXPECT_EQ(zova::NUVNetworkService::runningServicesCount(), 0);
 }
 
-// The second run finds the maintenance address the first one stored and asks it first.
-TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
+// The second run finds the maintenance address the first one stored and asks it before the
+// sign-in screen shows; a server in maintenance shows the maintenance screen instead.
+TEST_F(DemoDriverTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
     struct Case {
         int status;
         bool inMaintenance;
@@ -540,17 +597,18 @@ TEST_F(DemoRunTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
         backend().clearRequests();
 
         EXPECT_EQ(run(), !c.inMaintenance) << output();
-        Road road = {{true, {"GET /maintenance"}}};
+        // The sign-in screen's texts, then the check of the stored address.
+        Road road = {{true, {"GET /NUVService/localizations/prelogin", "GET /maintenance"}}};
         if (c.inMaintenance) {
-            EXPECT_NE(output().find("Maintenance check failed: the server is in maintenance"), std::string::npos)
+            EXPECT_NE(output().find("Sign-in screen failed: the app shows its maintenance screen"), std::string::npos)
                 << output();
         } else {
             // The asset the first road downloaded is held now: no transfer.
             Road signedIn = signedInRoad();
+            signedIn[0].requests.erase(signedIn[0].requests.begin());
             road.insert(road.end(), signedIn.begin(), signedIn.end());
-            std::vector<std::string> later = LaterRoad;
-            later.erase(later.begin() + 1, later.begin() + 3);
-            road.push_back({true, later});
+            road.push_back({true, std::vector<std::string>(LaterRoad.begin() + 2, LaterRoad.end())});
+            road.push_back(LogoutStretch);
         }
         EXPECT_TRUE(follows(received(), road));
     }
@@ -568,9 +626,9 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class DemoRunFailureTest : public DemoRunTest, public ::testing::WithParamInterface<FailureCase> {};
+class DemoDriverFailureTest : public DemoDriverTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(DemoRunFailureTest, StopsTheRoadWithTheStepsError) {
+TEST_P(DemoDriverFailureTest, StopsTheRoadWithTheStepsError) {
     GetParam().arrange(backend());
     EXPECT_FALSE(run());
     for (const auto& part : GetParam().messageParts)
@@ -578,7 +636,7 @@ TEST_P(DemoRunFailureTest, StopsTheRoadWithTheStepsError) {
     EXPECT_EQ(output().find("Logged out"), std::string::npos) << output();
     EXPECT_TRUE(follows(received(), GetParam().requests));
     if (!GetParam().reachedMainScreen) {
-        EXPECT_EQ(output().find("Main screen"), std::string::npos) << output();
+        EXPECT_EQ(output().find("Main screen: tabs"), std::string::npos) << output();
         auto stored = storedEventNames();
         EXPECT_EQ(std::count(stored.begin(), stored.end(), "AppLaunchedEvent"), 0);
         EXPECT_TRUE(tenant().metrics().batches().empty());
@@ -586,26 +644,31 @@ TEST_P(DemoRunFailureTest, StopsTheRoadWithTheStepsError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, DemoRunFailureTest,
+    Steps, DemoDriverFailureTest,
     ::testing::Values(
         FailureCase{"NoDemoAccount",
                     [](LocalBackend&) {
                         platform::KlSignOnProvider::shared().configureDemoAccount(std::nullopt, std::nullopt);
                     },
-                    {"Sign-on failed: no demo account is configured"},
+                    // A refused sign-on with the network up shows nothing: the learner stays on the
+                    // sign-in screen.
+                    {"Syncing screen failed: not reached within 10 seconds (the app shows NUVLoginViewController)"},
                     {{true, {"GET /NUVService/localizations/prelogin"}}}},
         FailureCase{"PreloginTextsDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/localizations/*",
                                         BackendReply::text("<html>down</html>", "text/html", 500));
                     },
-                    {"Prelogin texts failed: ", "HTTP status 500)"},
-                    {{true, {"GET /NUVService/localizations/prelogin"}}}},
+                    // The sign-in screen shows without its downloaded texts; the learner's texts fail
+                    // the critical group.
+                    {"Sign-in screen: shown\n", " failed: the app shows the alert \"Sign-in failed\": "},
+                    signInRoad()},
         FailureCase{"RefusedToken",
                     [](LocalBackend&) {
                         platform::KlSignOnProvider::shared().configureDemoAccount("someone", "not-the-token");
                     },
-                    {"Sign-in failed: ", "HTTP status 401)"},
+                    {"Syncing screen failed: the app shows the alert \"Sign-in failed\": Your account is not authorized to use "
+                     "Zova."},
                     {{true, {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication"}}}},
         FailureCase{"DisplayTextsEmpty",
                     [](LocalBackend& server) {
@@ -616,26 +679,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                           : "{}");
                         });
                     },
-                    {"Critical group (configuration, display texts): 1 error\n  error: Empty localization downloaded!",
-                     "Sign-in failed: the critical group ended with errors"},
+                    // The sync may fail before the downloading text is seen.
+                    {" failed: the app shows the alert \"Sign-in failed\": We could not sign you in. Please try again.\n"},
                     signInRoad()},
         FailureCase{"ConfigurationDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/configuration", BackendReply::json("{}", 500));
                     },
-                    {"Critical group (configuration, display texts): 1 error\n  error: ", "HTTP status 500)\n",
-                     "Sign-in failed: the critical group ended with errors"},
+                    // The sync may fail before the downloading text is seen.
+                    {" failed: the app shows the alert \"Sign-in failed\": We could not sign you in. Please try again.\n"},
                     signInRoad()},
         // As in the app, the required group's errors do not stop the sign-in; the asset is missing.
         FailureCase{"AssetsDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/assets", BackendReply::text("<html>down</html>", "text/html", 500));
                     },
-                    {"Required group: 1 error\n  error: ", "HTTP status 500)\n", "Main screen: metrics started",
-                     "Download failed: asset 2007 is not stored"},
+                    {"Main screen: tabs", "Download failed: asset 2007 is not stored"},
                     [] {
                         // Without the assets the boost of the week asks for the next boost.
-                        Road road = withLater(signedInRoad(), 1);
+                        Road road = withLater(signedInRoad(), 0);
                         road[3].requests.push_back("POST /NUVService/streaks/boost");
                         return road;
                     }(),
@@ -646,49 +708,56 @@ INSTANTIATE_TEST_SUITE_P(
                                         BackendReply::json(R"({"communications":{"assetID":1}})"));
                     },
                     {"Communications failed: Invalid response object"},
-                    withLater(signedInRoad(), 4), true}),
+                    withLater(signedInRoad(), 3), true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-// The required group's errors are printed and, as in the app, the road goes on to the logout.
-TEST_F(DemoRunTest, TheRequiredGroupsErrorsArePrintedAndTheRoadGoesOn) {
-    struct Case {
-        const char* path;
-        const char* reply;
-        const char* message;
-    };
-    for (const Case& c : {Case{"/NUVService/recommendation/list", R"({"recommendations":{"recommendationID":1}})",
-                               "Invalid response object"},
-                          Case{"/NUVService/spotlights", R"({"spotlights":{"spotlightId":7}})", "Spotlights list is missing"}}) {
-        SCOPED_TRACE(c.path);
-        world().tenant.install(backend());
-        backend().setReply("GET", c.path, BackendReply::json(c.reply));
-        EXPECT_TRUE(run()) << output();
-        EXPECT_NE(output().find(std::string("Required group: 1 error\n  error: ") + c.message), std::string::npos)
-            << output();
-        EXPECT_NE(output().find("Non-critical group: no errors\n"), std::string::npos) << output();
-        EXPECT_NE(output().find("Logged out:"), std::string::npos) << output();
-    }
+// As in the app, the required group's errors do not stop the sign-in: what the failed fetch
+// would have stored is missing, the rest is there, and the road goes on to the logout.
+struct RequiredErrorCase {
+    const char* name;
+    const char* path;
+    const char* reply;
+    const char* missing;
+    const char* kept;
+};
+
+void PrintTo(const RequiredErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class DemoDriverRequiredErrorTest : public DemoDriverTest, public ::testing::WithParamInterface<RequiredErrorCase> {};
+
+TEST_P(DemoDriverRequiredErrorTest, LeavesItsPartOutAndTheRoadGoesOn) {
+    const RequiredErrorCase& c = GetParam();
+    backend().setReply("GET", c.path, BackendReply::json(c.reply));
+    EXPECT_TRUE(run()) << output();
+    for (const char* line : {c.missing, c.kept, "Support categories: 2 stored for en_US", "Logged out:"})
+        EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 }
 
-// A sign-on that fails ends in the wrapper's error or the sign-on login's own: the back end is
-// never asked and nothing is stored.
-TEST_F(DemoRunTest, AFailedSignOnAsksTheBackEndNothingAndStoresNothing) {
+INSTANTIATE_TEST_SUITE_P(
+    Fetches, DemoDriverRequiredErrorTest,
+    ::testing::Values(RequiredErrorCase{"RecommendationsNotAList", "/NUVService/recommendation/list",
+                                        R"({"recommendations":{"recommendationID":1}})", "Collections: 0 stored",
+                                        "Discover: 3 spotlights"},
+                      RequiredErrorCase{"SpotlightsMissing", "/NUVService/spotlights", R"({"spotlights":{"spotlightId":7}})",
+                                        "Discover: 0 spotlights", "Collections: 3 stored"}),
+    [](const ::testing::TestParamInfo<RequiredErrorCase>& info) { return std::string(info.param.name); });
+
+// A sign-on that fails (the wrapper's error or the sign-on login's own) leaves the learner on the
+// sign-in screen with its button to tap again and no alert, as the app does with the network up:
+// the back end is never asked and nothing is stored.
+TEST_F(DemoDriverTest, AFailedSignOnAsksTheBackEndNothingAndStoresNothing) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        std::string message;
     };
     const std::vector<Case> cases{
-        {"client error", [] { platform::KlSignOnProvider::shared().scriptError(-5); },
-         "(TrelbyConnectMobileErrorDomain -400000)"},
-        {"client cancel", [] { platform::KlSignOnProvider::shared().scriptError(-100); },
-         "(TrelbyConnectMobileErrorDomain -200050)"},
+        {"client error", [] { platform::KlSignOnProvider::shared().scriptError(-5); }},
+        {"client cancel", [] { platform::KlSignOnProvider::shared().scriptError(-100); }},
         {"account without a service token",
          [] {
              platform::KlSignOnProvider::shared().setSignOnClientInstalled(false);
              platform::KlSignOnProvider::shared().scriptAccount("dana", "0001", std::nullopt);
-         },
-         "Unknown error (NUVDomain -1)"},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -696,19 +765,27 @@ TEST_F(DemoRunTest, AFailedSignOnAsksTheBackEndNothingAndStoresNothing) {
         platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
         c.arrange();
         backend().clearRequests();
-        EXPECT_FALSE(run());
-        EXPECT_NE(output().find("Sign-on failed: "), std::string::npos) << output();
-        EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        EXPECT_FALSE(run(ShortStep));
+        // The chooser never shows, or its answer leads nowhere.
+        EXPECT_NE(output().find(" failed: not reached within 3 seconds (the app shows NUVLoginViewController)"),
+                  std::string::npos)
+            << output();
+        EXPECT_EQ(output().find("Syncing screen:"), std::string::npos) << output();
+        platform::TestDriver screen(delegate_);
+        auto button = std::dynamic_pointer_cast<platform::Control>(screen.findByText(
+            zova::NUVLocalization::shippedStringForKey(zova::DemoDriver::SignInButtonTitleKey).value_or("")));
+        ASSERT_TRUE(button) << screen.lastFailure();
+        EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(received(), std::vector<std::string>{"GET /NUVService/localizations/prelogin"});
         EXPECT_FALSE(zova::NUVLearnerDetailsPersistentService::learnerDetails());
-        EXPECT_FALSE(zova::NUVAppSession::sharedSession().learnerDetails());
+        EXPECT_FALSE(zova::NUVAppSession::sharedSession().learnerID());
         EXPECT_EQ(output().find(tenant().accountToken()), std::string::npos) << output();
     }
 }
 
 // The sign-in screen's texts are stored before the sign-in, the learner's after it; the run prints
 // a text from the tables of the learner's preferred locale, as downloaded.
-TEST_F(DemoRunTest, TheRoadStoresTheDisplayTextsAndShowsOneOfThePreferredLocale) {
+TEST_F(DemoDriverTest, TheRoadStoresTheDisplayTextsAndShowsOneOfThePreferredLocale) {
     struct Case {
         const char* locale;
         const char* shown;
@@ -727,14 +804,10 @@ TEST_F(DemoRunTest, TheRoadStoresTheDisplayTextsAndShowsOneOfThePreferredLocale)
 
         const RecordedRequest* prelogin = find("GET", "/NUVService/localizations/prelogin");
         ASSERT_TRUE(prelogin);
-        EXPECT_EQ(prelogin->query, "locale=en_US");
+        EXPECT_EQ(prelogin->query, "locale=" + platform::Locale::current().identifier());
         const RecordedRequest* texts = find("GET", "/NUVService/localizations/en_US,de_DE");
         ASSERT_TRUE(texts);
         EXPECT_EQ(texts->header("Auth-Token"), tenant().authToken());
-        const std::size_t preloginTexts = tenantFile("localizations.json")["en_US"]["ZOVA"].dictionary()->size();
-        EXPECT_NE(output().find("Prelogin texts: " + std::to_string(preloginTexts) + " stored for en_US\n"),
-                  std::string::npos)
-            << output();
         EXPECT_NE(output().find("Display texts: 2 locales stored; NUV.HOME.TITLE in " + std::string(c.locale) + ": " +
                                 c.shown + "\n"),
                   std::string::npos)
@@ -748,7 +821,7 @@ TEST_F(DemoRunTest, TheRoadStoresTheDisplayTextsAndShowsOneOfThePreferredLocale)
 }
 
 // The tenant's store roles, by the country asked (the learner's when none), for its learner only.
-TEST_F(DemoRunTest, TheTenantAnswersTheRolesOfTheCountryAskedForItsLearner) {
+TEST_F(DemoDriverTest, TheTenantAnswersTheRolesOfTheCountryAskedForItsLearner) {
     struct Case {
         const char* name;
         std::optional<std::string> country;
@@ -795,7 +868,7 @@ TEST_F(DemoRunTest, TheTenantAnswersTheRolesOfTheCountryAskedForItsLearner) {
 
 // The demo's learner answers the chooser with the corporate sign-on, whose ticket the back end
 // gets as the directory token.
-TEST_F(DemoRunTest, TheSignOnGoesThroughTheChooserToTheCorporateClient) {
+TEST_F(DemoDriverTest, TheSignOnGoesThroughTheChooserToTheCorporateClient) {
     ASSERT_TRUE(run()) << output();
     auto request = platform::KlSignOnProvider::shared().lastClientRequest();
     ASSERT_TRUE(request);
@@ -803,9 +876,8 @@ TEST_F(DemoRunTest, TheSignOnGoesThroughTheChooserToTheCorporateClient) {
     EXPECT_FALSE(platform::KlSignOnProvider::shared().lastAccountContext());
     // The demo's LOCAL environment signs on in the test realm.
     EXPECT_EQ(request->environment, platform::OPAuthenticationRequest::UAT);
-    EXPECT_NE(output().find("Sign-on in " + opmobile::kOPKUATRealm().value_or("?") + ": a token for " + tenant().userName()),
-              std::string::npos)
-        << output();
+    for (const char* line : {"Sign-on chooser: TrelbyConnect tapped\n", "Sign-on: corporate learner\n"})
+        EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
     EXPECT_TRUE(zova::NUVAppSession::sharedSession().isCorpUser());
 }
 

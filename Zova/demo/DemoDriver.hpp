@@ -1,0 +1,86 @@
+#pragma once
+// The demo's learner, driving the launched app through its screens as a user would: it waits for
+// the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
+// through the downloading text to the main screen, prints what the sign-in stored, declines the
+// device-registration prompt when it comes, visits For You
+// and Search, runs the demo's own steps (what no screen runs yet), logs out through the root
+// controller and waits for the sign-in screen and for the back end to have dropped the token.
+// Each step has a time limit; the run stops at the first step that fails (an alert the app shows
+// on the way fails the step with its texts) and prints it. The screens it passes go to the screen
+// recorder when that is on. Main thread only, after the application launched.
+
+#include <atomic>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "Platform/ui/testing/TestDriver.hpp"
+
+namespace platform {
+class Application;
+class ViewController;
+}  // namespace platform
+
+namespace zova {
+
+class NUVAppRootViewController;
+class NUVPersistentStore;
+
+class DemoDriver {
+public:
+    // Real seconds one step may take before the run gives up on it.
+    static constexpr double StepTimeoutSeconds = 30;
+    // The chooser's action the demo's learner taps.
+    static constexpr const char* ChosenSignOn = "TrelbyConnect";
+    static constexpr const char* SignInButtonTitleKey = "NUV.SIGNIN.SIGNIN.BUTTON.TITLE";
+    static constexpr const char* DownloadingTitleKey = "NUV.LEARNER.CONTENT.DOWNLOADING.MESSAGE.TITILE";
+    // The root controller's house work (the idle learners' clean-up, the offline upload) and the
+    // device-registration prompt come this long after the main screen shows.
+    static constexpr double MainScreenDelayedWorkSeconds = 2.5;
+    // What the app shows while its server is in maintenance.
+    static constexpr const char* MaintenanceScreen = "NUVMaintenanceViewController";
+    // The prompt to register the device in hand, which the demo's learner declines.
+    static constexpr const char* DeviceRegistrationScreen = "ProgramDeviceRegistrationViewController";
+    static constexpr const char* DontRegisterTitleKey = "VST.PROGRAMDEVICE.DONTREGISTER.BUTTON.TITLE";
+    // The request that drops the learner's token at the back end.
+    static constexpr const char* LogoutMethod = "DELETE";
+    static constexpr const char* LogoutPathSuffix = "/authentication/authtoken";
+
+    // With the store every feature's services use.
+    DemoDriver(std::ostream& out, std::shared_ptr<platform::Application> application, NUVPersistentStore& store,
+               double stepTimeoutSeconds = StepTimeoutSeconds);
+
+    // True when every step passed; either way returns only once the requests and saves the run
+    // started have ended (false when they outlast the step time).
+    [[nodiscard]] bool run();
+
+    platform::TestDriver& driver() { return driver_; }
+
+private:
+    bool walk();
+    bool signIn();
+    bool printStored();
+    bool answerDeviceRegistration();
+    bool visitTabs();
+    bool logOut();
+    // Runs the main loop until `reached` holds, up to the step's time. An alert the app shows
+    // meanwhile (unless alerts are what the step waits for), its maintenance screen or its
+    // termination ends the step.
+    bool waitFor(const char* step, const std::function<bool()>& reached, bool alertsAllowed = false);
+    bool failed(const char* step, const std::string& why);
+    // The screen now in the key window, to the recorder.
+    void record(const std::string& name);
+    std::shared_ptr<NUVAppRootViewController> root() const;
+    // The tab of the navigation controller selected with a tap on its tab bar button.
+    bool selectTab(const char* step, const std::shared_ptr<platform::ViewController>& tab, const char* name);
+    bool signInScreenShown();
+
+    std::ostream& out_;
+    NUVPersistentStore& store_;
+    double timeout_;
+    platform::TestDriver driver_;
+    std::shared_ptr<std::atomic<bool>> terminated_;
+};
+
+}  // namespace zova
