@@ -3,8 +3,7 @@
 // With --demo it runs the same launch with the demo's driver playing the learner through the
 // screens (Zova/demo): it prints which back end this build talks to and what it knows of the
 // device, signs in, visits the tabs, logs out, and fails when a step fails.
-// With --window (and the window options of WindowHost) it shows a screen in a desktop window
-// instead: the toolkit's controls gallery, until the app's own launch screens can be shown there.
+// With --window (and the window options of WindowHost) it runs the app in a desktop window.
 
 #include <iostream>
 #include <optional>
@@ -15,7 +14,6 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/services/TableLocationProvider.hpp"
 #include "Platform/ui/core/ApplicationMain.hpp"
-#include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "Platform/window/WindowHost.hpp"
 #include "Zova/demo/DemoDriver.hpp"
@@ -25,7 +23,7 @@
 
 namespace {
 
-// The desktop window: the toolkit's gallery screen with the window options.
+// The desktop window: the app itself (the same launch) with the window options.
 int runWindow(std::vector<std::string> args) {
     std::string error;
     auto options = platform::WindowHost::takeOptions(args, &error);
@@ -38,8 +36,10 @@ int runWindow(std::vector<std::string> args) {
                   << "usage: Zova --window [--profile phone|tablet|tablet-12.9] [--landscape] [--zoom FACTOR] [--free-size] [--dark] [zova://...]\n";
         return 2;
     }
-    platform::registerToolkitGallery(platform::ScreenCatalogue::shared());
-    return platform::WindowHost::runScreen("gallery.controls", *options);
+    zova::AppWiring::install();
+    // ZOVA_SCREENS_OUT=folder: the picture and the text of each screen the learner passes.
+    platform::ScreenRecorder::shared().startFromEnvironment();
+    return platform::WindowHost::runApplication([] { return std::make_shared<zova::NUVAppDelegate>(); }, *options);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 // per process. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ public:
     // into its key window, shows it and runs the main run loop until the window closes. The
     // exit status: 0, 1 without a display or for an unknown screen (one line on standard error).
     static int runScreen(const std::string& name, const Options& options);
+    // The same around a whole application: the factory's application is installed and launched
+    // (its launch makes and shows its own key window), then its key window is shown until closed.
+    // 1 without a display, when the factory makes nothing or the launch leaves no key window.
+    static int runApplication(const std::function<std::shared_ptr<Application>()>& make, const Options& options);
 
     // Shows the application's key window; nothing (with the error) without GTK or a key window.
     static std::unique_ptr<WindowHost> make(std::shared_ptr<Application> application, const Options& options,

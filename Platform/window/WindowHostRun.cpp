@@ -56,4 +56,43 @@ int WindowHost::runScreen(const std::string& name, const Options& options) {
     return status;
 }
 
+int WindowHost::runApplication(const std::function<std::shared_ptr<Application>()>& make, const Options& options) {
+    Error error;
+    auto push = RemoteNotificationCenter::launchPayloadFromEnvironment(&error);
+    if (!push && !error.domain.empty()) {
+        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
+        return 1;
+    }
+    if (!Gtk::start(&error) || !WebKitEngine::install(&error)) {
+        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
+        return 1;
+    }
+    auto application = make ? make() : nullptr;
+    if (!application) {
+        std::fprintf(stderr, "window: no application to run\n");
+        return 1;
+    }
+    Application::setShared(application);
+    applyOptions(*application, options);
+    int status = 0;
+    Application::LaunchOptions launch;
+    launch.url = options.launchURL;
+    if (push) launch.remoteNotification = Value(*push);
+    // A launch with a URL answers false by design (the URL goes to the app's router): the window
+    // is what must exist.
+    (void)application->launch(launch);
+    if (!application->keyWindow()) {
+        std::fprintf(stderr, "window: the application shows no window\n");
+        status = 1;
+    } else if (auto host = WindowHost::make(application, options, &error)) {
+        RunLoop::main().run();
+    } else {
+        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
+        status = 1;
+    }
+    (void)RunLoop::main().drainOnce();
+    Application::setShared(nullptr);
+    return status;
+}
+
 }  // namespace platform

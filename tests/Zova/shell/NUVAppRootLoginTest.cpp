@@ -195,6 +195,7 @@ TEST_F(DecisionTest, ANewVersionClearsTheStoreThenSyncsOrLaunchesQuickly) {
             EXPECT_EQ(count("NUVSpotlight"), spotlights) << "beyond the first eleven";
         }
         EXPECT_EQ(signInTime(learner) != 0, c.fullSync) << "a full sync records the sign-in";
+        ASSERT_TRUE(settleUntilQuiet()) << "the groups of this case still run";
         NUVAppSession::sharedSession().setTrainingMode(false);
         root()->removeMainScreenWithCompletionBlock(nullptr);
         settle([] { return false; }, 0.3);

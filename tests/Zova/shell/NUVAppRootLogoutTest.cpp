@@ -105,6 +105,7 @@ TEST_F(LogoutTest, WithoutPresentingTheFlagStaysAndTheSessionIsKept) {
 // dismissal that never comes).
 TEST_F(LogoutTest, OpenModalsAreDismissedFirstAndTheSignInFollowsOnce) {
     shownRoot()->initTabs();
+    root()->configureNavigationForCurrentTraits();
     const auto tabs = root()->viewControllers();
     ASSERT_GE(tabs.size(), 2u);
     tabs[0]->present(std::make_shared<platform::ViewController>(), false);

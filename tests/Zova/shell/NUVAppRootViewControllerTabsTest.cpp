@@ -9,6 +9,7 @@
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/TabBarItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
@@ -41,6 +42,11 @@ TEST_F(NUVAppRootViewControllerTabsTest, APhoneShowsDiscoverForYouAndSearchWithD
     EXPECT_EQ(root->selectedIndex(), 0u);
     EXPECT_FALSE(root->tabBar()->isHidden());
     EXPECT_EQ(tabTitles(), (std::vector<std::string>{"Discover", "For You", "Search"}));
+    // Each tab's glyph, drawn in the bar's tint.
+    for (const auto& item : root->tabBar()->items()) {
+        ASSERT_TRUE(item->image()) << item->title();
+        EXPECT_TRUE(item->image()->isTemplate()) << item->title();
+    }
     // Each tab holds its own screen; the other three exist behind the tabs.
     EXPECT_TRUE(std::dynamic_pointer_cast<zova::DiscoverViewController>(root->discoverNavigationController()->viewControllers().front()));
     EXPECT_TRUE(std::dynamic_pointer_cast<zova::ForYouViewController>(root->forYouViewController()));

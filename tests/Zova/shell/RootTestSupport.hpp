@@ -17,6 +17,7 @@
 #include "Platform/ui/controllers/TabBar.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/kit/AppRootActions.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -65,6 +66,20 @@ protected:
             platform::Clock::shared().advance(0.1);
         }
         return done();
+    }
+    // Settles until no request has run for 80 turns (8 s of the app's clock, past the house work's
+    // delayed upload): the groups a step started without a completion must end before a case
+    // changes the session under them, or their late requests go out without the learner's token.
+    static bool settleUntilQuiet(double seconds = 30) {
+        const int rounds = static_cast<int>(seconds / 0.02);
+        int quiet = 0;
+        for (int i = 0; i < rounds; ++i) {
+            (void)platform::RunLoop::main().runUntil([] { return false; }, 0.02);
+            platform::Clock::shared().advance(0.1);
+            quiet = zova::NUVNetworkService::runningServicesCount() == 0 ? quiet + 1 : 0;
+            if (quiet >= 80) return true;
+        }
+        return false;
     }
     std::shared_ptr<zova::NUVAppRootViewController> root() { return delegate->rootViewController(); }
     // The window made key with the root controller in it, as the launch does before it decides.

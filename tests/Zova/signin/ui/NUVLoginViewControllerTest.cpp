@@ -22,6 +22,7 @@
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/ui/core/Accessibility.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/signin/NUVLoginHandler.hpp"
 #include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/PackageRoutes.hpp"
@@ -95,7 +96,7 @@ TEST_F(SignInScreenTest, ShowsTheLogoTheButtonAndTheLinksWithTheAppsTexts) {
     platform::Accessibility::shared().setSettings(settings);
     EXPECT_TRUE(shown->needHelpButton()->isTitleUnderlined());
     EXPECT_FALSE(shown->signinButton()->isTitleUnderlined());
-    EXPECT_EQ(shown->needHelpButton()->currentTitle(), "Support");
+    EXPECT_EQ(shown->needHelpButton()->currentTitle(), zova::NUVLocalization::shippedStringForKey("VST.SUPPORT.TITLE").value_or("?"));
     EXPECT_EQ(shown->aboutButton()->currentTitle(), "About");
     EXPECT_EQ(shown->signinButton()->layer()->cornerRadius(), NUVLoginViewController::SigninButtonCornerRadius);
     EXPECT_EQ(shown->loadingView()->text(), "Signing in\u2026");
@@ -487,7 +488,7 @@ TEST_F(SignInScreenTest, ASuccessWhileHelpIsOpenWaitsUntilItCloses) {
         const char* name;
         void (NUVLoginViewController::*open)();
         const char* title;
-    } cases[] = {{"help", &NUVLoginViewController::needHelpButtonTapped, "Support"},
+    } cases[] = {{"help", &NUVLoginViewController::needHelpButtonTapped, "Need Help?"},
                  {"about", &NUVLoginViewController::aboutButtonPressed, "About"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
