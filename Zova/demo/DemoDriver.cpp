@@ -75,11 +75,11 @@ bool DemoDriver::run() {
         platform::Application::WillTerminateNotification, nullptr, nullptr,
         [terminated](const platform::Notification&) { *terminated = true; });
     bool walked = walk();
+    terminated_.reset();
     platform::Animation::setEndsImmediately(endedAtOnce);
     // The program ends after the run: a save cut off there leaves SQLite's journals behind.
     if (!DemoSteps::waitForBackgroundWork(store_, timeout_))
         return failed("Background work", "still running after " + std::to_string(static_cast<int>(timeout_)) + " seconds");
-    terminated_.reset();
     return walked;
 }
 
@@ -127,8 +127,8 @@ bool DemoDriver::signIn() {
     record("Syncing");
     out_ << "Syncing screen: \"" << downloading << "\"\n";
 
-    // The tabs stand behind the downloading text from the start: the main screen is there once
-    // the sync ended, its text gone and the tab bar shown.
+    // The tabs may stand behind the downloading text already: the main screen is there once the
+    // sync ended, its text gone and the tab bar faded in.
     auto mainScreen = [this, &downloading] {
         auto tabs = root();
         return tabs && !NUVAppSession::sharedSession().isSyncing() && !tabs->presentedViewController() &&
