@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../Platform/ui/UITestFixture.hpp"
+#include "KitTestImages.hpp"
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
@@ -19,6 +20,7 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
 #include "Zova/kit/ButtonHelpers.hpp"
 #include "Zova/kit/NUVNewsNavigation.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -256,6 +258,17 @@ TEST_F(NavigationBarHelpersTest, TheLoadingIndicatorCoversTheViewOnceAndGoesOnce
     EXPECT_EQ(indicator->backgroundColor(), platform::SystemColor::systemBackground());
     EXPECT_EQ(indicator->autoresizingMask(),
               platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+
+    // Opaque over the whole view, the spinner its large size at the centre.
+    indicator->setColor(Color::black());
+    auto picture = platform::snapshot(*indicator, 1, true);
+    platform::Rect bounds = indicator->bounds();
+    auto corner = kittest::pixelAt(*picture, 4, 4);
+    EXPECT_EQ(corner.r, 255) << "the system background, white in light mode";
+    auto beside = kittest::pixelAt(*picture, bounds.midX() + 40, bounds.midY());
+    EXPECT_EQ(beside.r, 255) << "no spoke beyond the spinner's 37 points";
+    auto spoke = kittest::pixelAt(*picture, bounds.midX(), bounds.midY() - 14);
+    EXPECT_LT(spoke.r, 200) << "the top spoke";
 
     zova::setActivityIndicatorVisible(*screen, false);
     EXPECT_FALSE(zova::isActivityIndicatorVisible(*screen));
