@@ -73,6 +73,10 @@ void TabScreenContent::configureBarItemsAfterTransition(platform::ViewController
     });
 }
 
+void TabScreenContent::restoreNavigationBarTint(platform::ViewController& screen) {
+    if (auto navigation = screen.navigationController()) restoreNavBarTintColor(*navigation);
+}
+
 void TabScreenContent::presentProfile(platform::ViewController& screen) {
     auto profile = NUVStoryboardAdditions::instantiateProfileVC();
     if (!profile) return;

@@ -39,6 +39,9 @@ struct TabScreenContent {
     static void configureBarItemsAfterTransition(platform::ViewController& screen,
                                                  const std::shared_ptr<platform::TransitionCoordinator>& coordinator,
                                                  bool profileButton);
+    // restoreNavBarTintColor sent to the screen's navigation controller, whose bar a tab's home
+    // appearance tinted.
+    static void restoreNavigationBarTint(platform::ViewController& screen);
     // The profile screen as the root of a new navigation controller, presented by the screen,
     // animated; nothing when no profile screen was contributed.
     static void presentProfile(platform::ViewController& screen);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/SplitViewController.hpp"
@@ -18,6 +19,7 @@
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/testing/TestDriver.hpp"
+#include "Zova/kit/NUVNewsNavigation.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
 
@@ -95,6 +97,22 @@ inline void expectProfileButtonPresentsTheProfile(platform::Window& window, plat
     EXPECT_TRUE(again);
     EXPECT_NE(again, button);
     zova::NUVStoryboardAdditions::resetForTesting();
+}
+
+// A tint the navigation controller's bar was given over the screen is put back when another
+// screen is pushed over it.
+inline void expectBarTintRestoredWhenLeaving(platform::Window& window, platform::TestDriver& driver,
+                                             const std::shared_ptr<platform::ViewController>& screen) {
+    auto navigation = zova::VestraNavigationController::withViewControllers({screen});
+    window.setRootViewController(navigation);
+    driver.settle();
+    auto bar = navigation->navigationBar();
+    platform::Color own(0.2, 0.4, 0.6, 1);
+    bar->setTintColor(own);
+    zova::overrideNavBarTintWith(*navigation, platform::Color::lightGray());
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    driver.settle();
+    EXPECT_EQ(bar->tintColor(), own);
 }
 
 }  // namespace barcontrols

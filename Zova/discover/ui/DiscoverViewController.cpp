@@ -18,6 +18,8 @@ void DiscoverViewController::viewDidLoad() {
 
 void DiscoverViewController::viewWillAppear(bool /*animated*/) { TabScreenContent::configureBarItems(*this, false); }
 
+void DiscoverViewController::viewWillDisappear(bool /*animated*/) { TabScreenContent::restoreNavigationBarTint(*this); }
+
 void DiscoverViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
     TabScreenContent::configureBarItemsIfWidthChanged(*this, previous, true);
 }

@@ -18,6 +18,8 @@ void ForYouViewController::viewDidLoad() {
 
 void ForYouViewController::viewWillAppear(bool /*animated*/) { TabScreenContent::configureBarItems(*this, false); }
 
+void ForYouViewController::viewWillDisappear(bool /*animated*/) { TabScreenContent::restoreNavigationBarTint(*this); }
+
 void ForYouViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
     TabScreenContent::configureBarItemsIfWidthChanged(*this, previous, true);
 }

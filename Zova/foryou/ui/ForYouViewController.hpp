@@ -23,6 +23,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Puts back the bar tint an override on the navigation controller saved.
+    void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     void viewWillTransitionToSize(platform::Size size, const std::shared_ptr<platform::TransitionCoordinator>& coordinator) override;
     // The profile button's action: the profile screen in its own navigation stack, presented.

@@ -24,6 +24,8 @@ void SearchViewController::viewDidLoad() {
 
 void SearchViewController::viewWillAppear(bool /*animated*/) { TabScreenContent::configureBarItems(*this, true); }
 
+void SearchViewController::viewWillDisappear(bool /*animated*/) { TabScreenContent::restoreNavigationBarTint(*this); }
+
 void SearchViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
     TabScreenContent::configureBarItemsIfWidthChanged(*this, previous, true);
 }

@@ -42,5 +42,9 @@ TEST_F(DiscoverViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularW
     barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<DiscoverViewController>());
 }
 
+TEST_F(DiscoverViewControllerTest, LeavingPutsBackTheBarTintOfItsNavigationController) {
+    barcontrols::expectBarTintRestoredWhenLeaving(*window, *driver, std::make_shared<DiscoverViewController>());
+}
+
 }  // namespace
 }  // namespace discoveruitest

@@ -32,5 +32,9 @@ TEST_F(ForYouViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularWid
     barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<zova::ForYouViewController>());
 }
 
+TEST_F(ForYouViewControllerTest, LeavingPutsBackTheBarTintOfItsNavigationController) {
+    barcontrols::expectBarTintRestoredWhenLeaving(*window, *driver, std::make_shared<zova::ForYouViewController>());
+}
+
 }  // namespace
 }  // namespace foryouuitest

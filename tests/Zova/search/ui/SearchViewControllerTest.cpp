@@ -55,5 +55,9 @@ TEST_F(SearchViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularWid
     barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<SearchViewController>());
 }
 
+TEST_F(SearchViewControllerTest, LeavingPutsBackTheBarTintOfItsNavigationController) {
+    barcontrols::expectBarTintRestoredWhenLeaving(*window, *driver, std::make_shared<SearchViewController>());
+}
+
 }  // namespace
 }  // namespace searchuitest
