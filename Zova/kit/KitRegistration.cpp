@@ -9,6 +9,7 @@
 #include "Zova/kit/gallery/KitFireworksGallery.hpp"
 #include "Zova/kit/gallery/KitImageEffectsGallery.hpp"
 #include "Zova/kit/gallery/KitImagesGallery.hpp"
+#include "Zova/kit/gallery/KitNavigationBarGallery.hpp"
 #include "Zova/kit/gallery/KitLayoutGallery.hpp"
 #include "Zova/kit/gallery/KitMaintenanceGallery.hpp"
 #include "Zova/kit/gallery/KitPresentationsGallery.hpp"
@@ -32,6 +33,7 @@ void registerKitSceneScreens() {
 
 void registerKitScreens(platform::ScreenCatalogue& catalogue) {
     registerKitImagesScreens(catalogue);
+    registerKitNavigationBarScreens(catalogue);
     registerKitLayoutScreens(catalogue);
     registerKitTextScreens(catalogue);
     registerKitMaintenanceAndStripScreens(catalogue);

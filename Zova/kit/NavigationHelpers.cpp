@@ -23,9 +23,9 @@ void NavigationHelpers::setHomeNavigationBarAppearance(const std::shared_ptr<pla
         appearance.backgroundColor = platform::Color::clear();
         bar->setStandardAppearance(appearance);
         bar->setScrollEdgeAppearance(std::nullopt);
-        NUVNewsNavigation::overrideNavBarTintWith(*navigation, color);
+        overrideNavBarTintWith(*navigation, color);
     } else {
-        NUVNewsNavigation::restoreNavBarTintColor(*navigation);
+        restoreNavBarTintColor(*navigation);
         bar->setStandardAppearance(platform::NavigationBarAppearance());
         bar->setScrollEdgeAppearance(platform::NavigationBarAppearance());
     }

@@ -1,11 +1,16 @@
 #include "Zova/kit/TabScreenContent.hpp"
 
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/controllers/TransitionCoordinator.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
+#include "Zova/kit/NUVNewsNavigation.hpp"
+#include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
@@ -41,6 +46,41 @@ std::shared_ptr<platform::ListView> TabScreenContent::addList(platform::ViewCont
     auto list = std::make_shared<platform::ListView>();
     fill(screen, list);
     return list;
+}
+
+void TabScreenContent::configureBarItems(platform::ViewController& screen, bool profileButton) {
+    configureSplitViewControllerDisplayModeButtonItem(screen);
+    if (profileButton) configureProfileInitialsBarButtonItemWithSelector(screen, ShowProfileAction);
+}
+
+void TabScreenContent::configureBarItemsIfWidthChanged(platform::ViewController& screen,
+                                                       const platform::TraitCollection& previous, bool profileButton) {
+    if (previous.horizontalSizeClass != screen.view()->traitCollection().horizontalSizeClass)
+        configureBarItems(screen, profileButton);
+}
+
+void TabScreenContent::configureBarItemsAfterTransition(platform::ViewController& screen,
+                                                        const std::shared_ptr<platform::TransitionCoordinator>& coordinator,
+                                                        bool profileButton) {
+    if (!coordinator) {
+        configureBarItems(screen, profileButton);
+        return;
+    }
+    std::weak_ptr<platform::Object> weak = screen.weak_from_this();
+    (void)coordinator->animateAlongsideTransition({}, [weak, profileButton](const platform::TransitionCoordinator&) {
+        if (auto alive = std::static_pointer_cast<platform::ViewController>(weak.lock()))
+            configureBarItems(*alive, profileButton);
+    });
+}
+
+void TabScreenContent::restoreNavigationBarTint(platform::ViewController& screen) {
+    if (auto navigation = screen.navigationController()) restoreNavBarTintColor(*navigation);
+}
+
+void TabScreenContent::presentProfile(platform::ViewController& screen) {
+    auto profile = NUVStoryboardAdditions::instantiateProfileVC();
+    if (!profile) return;
+    screen.present(platform::NavigationController::withRoot(profile), true);
 }
 
 }  // namespace zova

@@ -1,5 +1,7 @@
 #include "Platform/ui/controls/ActivityIndicatorView.hpp"
 
+#include <algorithm>
+
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
@@ -43,9 +45,11 @@ void ActivityIndicatorView::describeInto(DescribeNode& node) const {
 }
 
 
-void ActivityIndicatorView::draw(GraphicsContext& g, const Rect& rect) {
-    double side = std::min(rect.width(), rect.height());
-    double cx = rect.midX(), cy = rect.midY();
+void ActivityIndicatorView::draw(GraphicsContext& g, const Rect& /*rect*/) {
+    // The spinner keeps its style's size at the centre of a larger view (one covering a screen).
+    Rect area = bounds();
+    double side = std::min({area.width(), area.height(), intrinsicContentSize().width});
+    double cx = area.midX(), cy = area.midY();
     double outer = side / 2, inner = side / 4, width = std::max(1.5, side / 10);
     int step = animating_ ? int(std::fmod(Clock::shared().now().timeIntervalSince1970, 1.0) * Spokes) : 0;
     Color colour = color_.value_or(SystemColor::systemGray());

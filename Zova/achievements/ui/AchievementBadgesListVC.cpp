@@ -4,6 +4,7 @@
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
+#include "Zova/kit/TabScreenContent.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
@@ -19,6 +20,12 @@ void AchievementBadgesListVC::viewDidLoad() {
     collectionView_->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
     collectionView_->setBackgroundColor(platform::SystemColor::systemBackground());
     root->addSubview(collectionView_);
+}
+
+void AchievementBadgesListVC::viewWillAppear(bool /*animated*/) { TabScreenContent::configureBarItems(*this, false); }
+
+void AchievementBadgesListVC::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    TabScreenContent::configureBarItemsIfWidthChanged(*this, previous, false);
 }
 
 std::shared_ptr<platform::GridView> AchievementBadgesListVC::collectionView() {

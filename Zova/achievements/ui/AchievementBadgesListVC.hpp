@@ -22,6 +22,8 @@ public:
     std::string_view className() const override { return "AchievementBadgesListVC"; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     // The grid (its view is loaded first).
     std::shared_ptr<platform::GridView> collectionView();
 

@@ -9,6 +9,12 @@ SavedContentsViewController::SavedContentsViewController() { TabScreenContent::s
 
 void SavedContentsViewController::viewDidLoad() { tableView_ = TabScreenContent::addList(*this); }
 
+void SavedContentsViewController::viewWillAppear(bool /*animated*/) { TabScreenContent::configureBarItems(*this, false); }
+
+void SavedContentsViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    TabScreenContent::configureBarItemsIfWidthChanged(*this, previous, false);
+}
+
 std::shared_ptr<platform::ListView> SavedContentsViewController::tableView() {
     (void)view();
     return tableView_;

@@ -21,6 +21,8 @@ public:
     std::string_view className() const override { return "SavedContentsViewController"; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     // The screen's table (its view is loaded first).
     std::shared_ptr<platform::ListView> tableView();
 

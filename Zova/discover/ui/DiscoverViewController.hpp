@@ -1,5 +1,6 @@
 #pragma once
-// The Discover tab's screen: so far an empty list of content under the localized title.
+// The Discover tab's screen: so far an empty list of content under the localized title,
+// with the sidebar toggle and, at compact width, the profile button in its bar.
 // Its title shows large in the navigation bar. Main thread only.
 
 #include <memory>
@@ -21,6 +22,13 @@ public:
     std::string_view className() const override { return "DiscoverViewController"; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // Puts back the bar tint an override on the navigation controller saved.
+    void viewWillDisappear(bool animated) override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void viewWillTransitionToSize(platform::Size size, const std::shared_ptr<platform::TransitionCoordinator>& coordinator) override;
+    // The profile button's action: the profile screen in its own navigation stack, presented.
+    void showProfile();
     // The screen's list (its view is loaded first).
     std::shared_ptr<platform::GridView> collectionView();
 

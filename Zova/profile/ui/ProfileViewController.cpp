@@ -5,6 +5,7 @@
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Zova/kit/DismissingDoneItem.hpp"
+#include "Zova/kit/TabScreenContent.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
@@ -20,6 +21,11 @@ void ProfileViewController::viewWillAppear(bool /*animated*/) {
     bool modalRoot = stack && stack->presentingViewController() && !stack->viewControllers().empty() &&
                      stack->viewControllers().front().get() == this;
     if (modalRoot && navigationItem()->rightBarButtonItems().empty()) DismissingDoneItem::install(*this);
+    TabScreenContent::configureBarItems(*this, false);
+}
+
+void ProfileViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    TabScreenContent::configureBarItemsIfWidthChanged(*this, previous, false);
 }
 
 }  // namespace zova

@@ -1,5 +1,6 @@
 #pragma once
-// The Search tab's screen, made by the main scene ("SBIDMainSearchVC"): so far an empty list of results under the localized title.
+// The Search tab's screen, made by the main scene ("SBIDMainSearchVC"): so far an empty list of results under the localized title,
+// with the sidebar toggle and, at compact width, the profile button in its bar.
 // Its title shows large in the navigation bar. Main thread only.
 
 #include <memory>
@@ -26,6 +27,13 @@ public:
     static bool registerScreen();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // Puts back the bar tint an override on the navigation controller saved.
+    void viewWillDisappear(bool animated) override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void viewWillTransitionToSize(platform::Size size, const std::shared_ptr<platform::TransitionCoordinator>& coordinator) override;
+    // The profile button's action: the profile screen in its own navigation stack, presented.
+    void showProfile();
     // The screen's list (its view is loaded first).
     std::shared_ptr<platform::GridView> collectionView();
 

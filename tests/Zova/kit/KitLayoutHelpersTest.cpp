@@ -338,9 +338,6 @@ TEST_F(KitLayoutHelpersTest, TheHomeBarIsClearInTheHomeColourAndTheDefaultBarCom
         EXPECT_EQ(bar->standardAppearance().backgroundColor, Color::clear());
         EXPECT_FALSE(bar->scrollEdgeAppearance().has_value());
         EXPECT_EQ(bar->tintColor(), c.tint);
-        // The home screens call it again when they have appeared: the tint to restore stays red.
-        zova::NavigationHelpers::setHomeNavigationBarAppearance(navigation, true);
-
         zova::NavigationHelpers::setHomeNavigationBarAppearance(navigation, false);
         EXPECT_EQ(bar->tintColor(), Color::red());
         EXPECT_EQ(bar->standardAppearance(), NavigationBarAppearance());

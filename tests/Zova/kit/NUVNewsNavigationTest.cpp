@@ -154,27 +154,47 @@ TEST_F(NUVNewsNavigationTest, AnOverriddenBarTintIsPutBackAndForgotten) {
     auto bar = navigation_->navigationBar();
     Color own(0.2, 0.4, 0.6, 1);
     bar->setTintColor(own);
-    NUVNewsNavigation::overrideNavBarTintWith(*screen_, Color::lightGray());
+    zova::overrideNavBarTintWith(*screen_, Color::lightGray());
     EXPECT_EQ(bar->tintColor(), Color::lightGray());
-    // A second override still restores the tint from before the first.
-    NUVNewsNavigation::overrideNavBarTintWith(*screen_, Color::red());
-    EXPECT_EQ(bar->tintColor(), Color::red());
-    NUVNewsNavigation::restoreNavBarTintColor(*screen_);
+    EXPECT_EQ(screen_->view()->attached<Color>(NUVNewsNavigation::SavedNavBarTintColorKey), own)
+        << "kept on the root view";
+    EXPECT_EQ(screen_->attachedValue(NUVNewsNavigation::SavedNavBarTintColorKey), nullptr) << "not on the controller";
+    zova::restoreNavBarTintColor(*screen_);
     EXPECT_EQ(bar->tintColor(), own);
-    EXPECT_EQ(screen_->view()->attachedValue(NUVNewsNavigation::RememberedTintKey), nullptr);
+    EXPECT_EQ(screen_->view()->attachedValue(NUVNewsNavigation::SavedNavBarTintColorKey), nullptr);
     // Forgotten: a later restore changes nothing.
     bar->setTintColor(Color::green());
-    NUVNewsNavigation::restoreNavBarTintColor(*screen_);
+    zova::restoreNavBarTintColor(*screen_);
     EXPECT_EQ(bar->tintColor(), Color::green());
+}
+
+TEST_F(NUVNewsNavigationTest, ASecondOverrideSavesTheFirstOverridesColour) {
+    auto bar = navigation_->navigationBar();
+    bar->setTintColor(Color::blue());
+    zova::overrideNavBarTintWith(*screen_, Color::lightGray());
+    zova::overrideNavBarTintWith(*screen_, Color::red());
+    EXPECT_EQ(bar->tintColor(), Color::red());
+    zova::restoreNavBarTintColor(*screen_);
+    EXPECT_EQ(bar->tintColor(), Color::lightGray());
+    zova::restoreNavBarTintColor(*screen_);
+    EXPECT_EQ(bar->tintColor(), Color::lightGray()) << "nothing saved any more";
+}
+
+TEST_F(NUVNewsNavigationTest, AStoredValueOfAnotherTypeIsNoSavedTint) {
+    auto bar = navigation_->navigationBar();
+    bar->setTintColor(Color::blue());
+    screen_->view()->setAttachedValue(NUVNewsNavigation::SavedNavBarTintColorKey, std::string("red"));
+    zova::restoreNavBarTintColor(*screen_);
+    EXPECT_EQ(bar->tintColor(), Color::blue());
 }
 
 TEST_F(NUVNewsNavigationTest, OutsideANavigationControllerTheTintIsLeftAlone) {
     auto alone = std::make_shared<NewsScreen>();
     alone->view()->setTintColor(Color::blue());
-    NUVNewsNavigation::overrideNavBarTintWith(*alone, Color::red());
-    EXPECT_EQ(alone->view()->attachedValue(NUVNewsNavigation::RememberedTintKey), nullptr);
+    zova::overrideNavBarTintWith(*alone, Color::red());
+    EXPECT_EQ(alone->view()->attachedValue(NUVNewsNavigation::SavedNavBarTintColorKey), nullptr);
     EXPECT_EQ(alone->view()->tintColor(), Color::blue());
-    NUVNewsNavigation::restoreNavBarTintColor(*alone);
+    zova::restoreNavBarTintColor(*alone);
     EXPECT_EQ(alone->view()->tintColor(), Color::blue());
     EXPECT_NE(navigation_->navigationBar()->tintColor(), Color::red());
 }

@@ -6,6 +6,7 @@
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Zova/achievements/ui/AchievementBadgesListVC.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/support/BarControls.hpp"
 #include "tests/support/TabScreens.hpp"
 
 namespace achievementslisttest {
@@ -28,6 +29,10 @@ TEST_F(AchievementBadgesListVCTest, WithoutALayoutItMakesAFlowLayoutOfItsOwn) {
     auto grid = screen->collectionView();
     ASSERT_TRUE(grid);
     EXPECT_TRUE(std::dynamic_pointer_cast<platform::FlowLayout>(grid->collectionViewLayout()));
+}
+
+TEST_F(AchievementBadgesListVCTest, TheSidebarToggleShowsInTheSplitViewAtRegularWidth) {
+    barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<zova::AchievementBadgesListVC>(nullptr));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Zova/collections/ui/SavedContentsViewController.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/support/BarControls.hpp"
 #include "tests/support/TabScreens.hpp"
 
 namespace collectionsuitest {
@@ -21,6 +22,10 @@ TEST_F(SavedContentsViewControllerTest, ShowsAnEmptyTableUnderAStandardTitle) {
     auto table = screen->tableView();
     tabscreens::expectTitledList(*driver, screen, table, "Saved Content", false);
     EXPECT_EQ(table->numberOfSections(), 0u);
+}
+
+TEST_F(SavedContentsViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularWidth) {
+    barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<zova::SavedContentsViewController>());
 }
 
 }  // namespace

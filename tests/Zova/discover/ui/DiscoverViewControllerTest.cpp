@@ -5,6 +5,7 @@
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Zova/discover/ui/DiscoverViewController.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/support/BarControls.hpp"
 #include "tests/support/TabScreens.hpp"
 
 namespace discoveruitest {
@@ -31,6 +32,18 @@ TEST_F(DiscoverViewControllerTest, TheListComesWithTheViewOnFirstAsking) {
     ASSERT_TRUE(list);
     EXPECT_TRUE(screen->isViewLoaded());
     EXPECT_EQ(screen->collectionView(), list);
+}
+
+TEST_F(DiscoverViewControllerTest, TheProfileButtonAtCompactWidthPresentsTheProfile) {
+    barcontrols::expectProfileButtonPresentsTheProfile(*window, *driver, std::make_shared<DiscoverViewController>());
+}
+
+TEST_F(DiscoverViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularWidth) {
+    barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<DiscoverViewController>());
+}
+
+TEST_F(DiscoverViewControllerTest, LeavingPutsBackTheBarTintOfItsNavigationController) {
+    barcontrols::expectBarTintRestoredWhenLeaving(*window, *driver, std::make_shared<DiscoverViewController>());
 }
 
 }  // namespace

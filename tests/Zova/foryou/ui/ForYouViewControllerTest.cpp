@@ -5,6 +5,7 @@
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/support/BarControls.hpp"
 #include "tests/support/TabScreens.hpp"
 
 namespace foryouuitest {
@@ -21,6 +22,18 @@ TEST_F(ForYouViewControllerTest, ShowsAnEmptyListUnderTheLargeForYouTitle) {
     EXPECT_EQ(list->numberOfSections(), 0u);
     // The same list every time.
     EXPECT_EQ(screen->collectionView(), list);
+}
+
+TEST_F(ForYouViewControllerTest, TheProfileButtonAtCompactWidthPresentsTheProfile) {
+    barcontrols::expectProfileButtonPresentsTheProfile(*window, *driver, std::make_shared<zova::ForYouViewController>());
+}
+
+TEST_F(ForYouViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularWidth) {
+    barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<zova::ForYouViewController>());
+}
+
+TEST_F(ForYouViewControllerTest, LeavingPutsBackTheBarTintOfItsNavigationController) {
+    barcontrols::expectBarTintRestoredWhenLeaving(*window, *driver, std::make_shared<zova::ForYouViewController>());
 }
 
 }  // namespace

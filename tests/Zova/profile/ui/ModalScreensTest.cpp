@@ -14,6 +14,7 @@
 #include "Zova/profile/ui/ProfileViewController.hpp"
 #include "Zova/web/ui/AboutViewController.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/support/BarControls.hpp"
 
 namespace profile_modalscreenstest {
 namespace {
@@ -86,6 +87,10 @@ TEST_F(ModalScreensTest, TheProfileOnATabsStackLeavesByItsBackButtonOnly) {
     driver->runUntilIdle();
     EXPECT_TRUE(tab->topViewController()->navigationItem()->rightBarButtonItems().empty());
     EXPECT_FALSE(driver->tapBarItem("Done"));
+}
+
+TEST_F(ModalScreensTest, TheSidebarToggleShowsInTheSplitViewAtRegularWidth) {
+    barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<zova::ProfileViewController>());
 }
 
 }  // namespace

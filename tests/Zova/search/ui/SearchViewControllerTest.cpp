@@ -6,6 +6,7 @@
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/search/ui/SearchViewController.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/support/BarControls.hpp"
 #include "tests/support/TabScreens.hpp"
 
 namespace searchuitest {
@@ -44,6 +45,18 @@ TEST_F(SearchViewControllerTest, ShowsAnEmptyListUnderTheLargeSearchTitle) {
     auto list = search->collectionView();
     tabscreens::expectTitledList(*driver, screen, list, "Search", true);
     EXPECT_EQ(list->numberOfSections(), 0u);
+}
+
+TEST_F(SearchViewControllerTest, TheProfileButtonAtCompactWidthPresentsTheProfile) {
+    barcontrols::expectProfileButtonPresentsTheProfile(*window, *driver, std::make_shared<SearchViewController>());
+}
+
+TEST_F(SearchViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularWidth) {
+    barcontrols::expectSidebarToggleFollowsTheWidth(*window, *driver, std::make_shared<SearchViewController>());
+}
+
+TEST_F(SearchViewControllerTest, LeavingPutsBackTheBarTintOfItsNavigationController) {
+    barcontrols::expectBarTintRestoredWhenLeaving(*window, *driver, std::make_shared<SearchViewController>());
 }
 
 }  // namespace
