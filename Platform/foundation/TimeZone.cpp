@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -60,15 +61,46 @@ std::string offsetIdentifier(int seconds) {
     return text;
 }
 
+std::mutex systemMutex;
+std::optional<TimeZone> systemZoneCache;
+
+// "Europe/Paris" from "/usr/share/zoneinfo/Europe/Paris" (also "posix/" and "right/" trees).
+std::optional<TimeZone> zoneOfPath(std::string_view path) {
+    constexpr std::string_view Folder = "zoneinfo/";
+    auto at = path.rfind(Folder);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view name = path.substr(at + Folder.size());
+    for (std::string_view tree : {"posix/", "right/"})
+        if (name.starts_with(tree)) name.remove_prefix(tree.size());
+    return TimeZone::named(name);
+}
+
+TimeZone readSystemZone() {
+    if (const char* variable = std::getenv("TZ"); variable && *variable) {
+        std::string_view text = variable;
+        if (text.front() == ':') text.remove_prefix(1);
+        if (!text.empty()) {
+            if (auto zone = TimeZone::named(text)) return *zone;
+            if (auto zone = zoneOfPath(text)) return *zone;
+        }
+    }
+    std::error_code error;
+    auto target = std::filesystem::read_symlink("/etc/localtime", error);
+    if (!error) {
+        if (auto zone = zoneOfPath(target.string())) return *zone;
+    }
+    std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString id;
+    if (host) host->getID(id);
+    std::string text = utf8(id);
+    if (text.empty() || text == "Etc/Unknown") return TimeZone::gmt();
+    return TimeZone::named(text).value_or(TimeZone::gmt());
+}
+
 TimeZone systemZone() {
-    static const std::string identifier = [] {
-        std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
-        icu::UnicodeString id;
-        if (host) host->getID(id);
-        std::string text = utf8(id);
-        return text.empty() || text == "Etc/Unknown" ? std::string("GMT") : text;
-    }();
-    return TimeZone::named(identifier).value_or(TimeZone::gmt());
+    std::lock_guard lock(systemMutex);
+    if (!systemZoneCache) systemZoneCache = readSystemZone();
+    return *systemZoneCache;
 }
 
 }  // namespace
@@ -108,6 +140,13 @@ TimeZone TimeZone::defaultTimeZone() {
         if (defaultZone) return *defaultZone;
     }
     return systemZone();
+}
+
+TimeZone TimeZone::systemTimeZone() { return systemZone(); }
+
+void TimeZone::resetSystemTimeZone() {
+    std::lock_guard lock(systemMutex);
+    systemZoneCache.reset();
 }
 
 void TimeZone::setDefault(const std::optional<TimeZone>& zone) {

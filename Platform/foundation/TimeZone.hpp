@@ -1,5 +1,8 @@
 #pragma once
 // Time zones: named (IANA identifiers) or a fixed offset from GMT, and the process's default zone.
+// The system's zone is read once and kept until resetSystemTimeZone(); the next read looks afresh
+// at $TZ (a name, ":name" or a path under a zoneinfo folder), then at where /etc/localtime points,
+// then asks ICU. Tests change $TZ and reset.
 
 #include <optional>
 #include <string>
@@ -20,6 +23,11 @@ public:
 
     // The process's default zone: the one last set, else the system's own ($TZ or /etc/localtime).
     static TimeZone defaultTimeZone();
+    // The system's zone, as last read.
+    static TimeZone systemTimeZone();
+    // Drops the kept system zone: the next systemTimeZone() (or defaultTimeZone() without a
+    // default set) reads it again.
+    static void resetSystemTimeZone();
     // Nothing goes back to the system's zone.
     static void setDefault(const std::optional<TimeZone>& zone);
 

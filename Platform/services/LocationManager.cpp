@@ -1,5 +1,6 @@
 #include "Platform/services/LocationManager.hpp"
 
+#include <atomic>
 #include <cmath>
 
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -39,6 +40,16 @@ std::shared_ptr<LocationProvider>& installedProvider() {
     return provider;
 }
 
+std::atomic<bool>& servicesEnabled() {
+    static std::atomic<bool> enabled{true};
+    return enabled;
+}
+
+LocationManager::AuthorizationPrompt& installedPrompt() {
+    static LocationManager::AuthorizationPrompt prompt;
+    return prompt;
+}
+
 bool authorized(LocationAuthorizationStatus status) {
     return status == LocationAuthorizationStatus::AuthorizedAlways || status == LocationAuthorizationStatus::AuthorizedWhenInUse;
 }
@@ -68,6 +79,38 @@ void LocationManager::setProvider(std::shared_ptr<LocationProvider> provider) {
 }
 
 LocationAuthorizationStatus LocationManager::authorizationStatus() { return provider()->authorizationStatus(); }
+
+bool LocationManager::locationServicesEnabled() { return servicesEnabled(); }
+
+void LocationManager::setLocationServicesEnabled(bool enabled) { servicesEnabled() = enabled; }
+
+void LocationManager::setAuthorizationPrompt(AuthorizationPrompt prompt) {
+    std::lock_guard lock(providerMutex());
+    installedPrompt() = std::move(prompt);
+}
+
+void LocationManager::requestWhenInUseAuthorization() {
+    if (authorizationStatus() != LocationAuthorizationStatus::NotDetermined) return;
+    AuthorizationPrompt prompt;
+    {
+        std::lock_guard lock(providerMutex());
+        prompt = installedPrompt();
+    }
+    if (!prompt) return;
+    std::weak_ptr<LocationManager> weak = weak_from_this();
+    prompt([weak] {
+        DispatchQueue::main()->async([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            std::shared_ptr<LocationManagerDelegate> delegate;
+            {
+                std::lock_guard lock(self->mutex_);
+                delegate = self->delegate_.lock();
+            }
+            if (delegate) delegate->locationManagerDidChangeAuthorization(*self);
+        });
+    });
+}
 
 double LocationManager::desiredAccuracy() const {
     std::lock_guard lock(mutex_);

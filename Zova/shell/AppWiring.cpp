@@ -47,6 +47,7 @@
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/search/ui/SearchViewController.hpp"
+#include "Zova/shell/NUVAlertBannerController.hpp"
 #include "Zova/shell/ShellScreens.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
@@ -91,6 +92,7 @@ void install() {
         registerKitSceneScreens();
         registerShellScreens();
         (void)SearchViewController::registerScreen();
+        (void)NUVAlertBannerController::registerScreen();
         NUVNotificationBanner::registerLayout();
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();

@@ -16,6 +16,7 @@
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
+#include "Zova/shell/AlertBannerGallery.hpp"
 #include "Zova/shell/ShellGallery.hpp"
 #include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
@@ -44,6 +45,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerEventsGallery(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
     registerShellGallery(catalogue);
+    registerAlertBannerGallery(catalogue);
 }
 
 }  // namespace zova

@@ -62,6 +62,11 @@ void composite(void (*serial)(NUVTaskScheduler::Completion), void (*concurrent)(
 
 }  // namespace
 
+NUVTaskScheduler& NUVTaskScheduler::sharedScheduler() {
+    static NUVTaskScheduler shared;
+    return shared;
+}
+
 ErrorList NUVTaskScheduler::launchProfileErrors(ErrorList errors) {
     for (const platform::Error& error : errors) {
         const platform::Value* response = error.userInfo.find(platform::HTTPResponseSerializer::FailingResponseKey);

@@ -6,6 +6,9 @@
 // half's errors first. Completions run on the run's queue, never on the main thread; a cancelled
 // run completes with NUVNetworkService::cancellationError() among its errors.
 //
+// Screens reach the groups through the shared object (sharedScheduler().executeAppLaunchTasksCompletion(...));
+// it holds nothing, so its calls are the class operations. A group runs whole also without a completion.
+//
 // Labels only name queues: the sub-level change group reuses the For You serial label and both
 // leaderboard groups share one; every run still has its own queue.
 
@@ -22,7 +25,10 @@ public:
     using Completion = NUVTaskQSKScheduler::Completion;
     using Group = NUVTaskQSKScheduler::Group;
 
-    NUVTaskScheduler() = delete;
+    // Made once, on first use, also when first asked for from several threads.
+    static NUVTaskScheduler& sharedScheduler();
+    NUVTaskScheduler(const NUVTaskScheduler&) = delete;
+    NUVTaskScheduler& operator=(const NUVTaskScheduler&) = delete;
 
     // Configuration and localization side by side.
     static void executeAllCriticalTasksCompletion(Completion completion = nullptr);
@@ -67,6 +73,9 @@ public:
     // The app launch's profile-details errors that reach its list: all of them once one carries
     // an HTTP response whose status is not 502, else none.
     [[nodiscard]] static NUVTaskQSKScheduler::ErrorList launchProfileErrors(NUVTaskQSKScheduler::ErrorList errors);
+
+private:
+    NUVTaskScheduler() = default;
 };
 
 }  // namespace zova

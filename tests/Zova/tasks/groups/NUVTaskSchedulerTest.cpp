@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "Platform/net/HTTPResponseSerializer.hpp"
@@ -407,6 +409,34 @@ TEST_F(NUVTaskSchedulerTest, SmallGroups) {
     bool season = false;
     for (const auto& request : backend().requests()) season = season || request.query.find("S1") != std::string::npos;
     EXPECT_TRUE(season);
+}
+
+TEST_F(NUVTaskSchedulerTest, SharedSchedulerRunsWholeGroupsWithoutACompletion) {
+    EXPECT_EQ(&NUVTaskScheduler::sharedScheduler(), &NUVTaskScheduler::sharedScheduler());
+    struct Case {
+        const char* name;
+        std::function<void(NUVTaskScheduler&)> start;
+        // Requests only the group's last half (or its last task) makes.
+        std::vector<std::string> reached;
+    } cases[] = {
+        {"critical", [](NUVTaskScheduler& s) { s.executeAllCriticalTasksCompletion(); },
+         {"GET /configuration", "GET /localizations/"}},
+        {"required", [](NUVTaskScheduler& s) { s.executeRequiredTasksCompletion(nullptr); },
+         {"GET /program/list", "GET /events/list", "GET /leaderboard/list", "GET /streaks/levels"}},
+        {"leaderboard detail", [](NUVTaskScheduler& s) { s.executeLeaderboardDetailFetchWithID(7, 9, "S1"); },
+         {"GET /leaderboard/peers/7/9", "GET /leaderboard/improve/7/9"}},
+    };
+    for (auto& c : cases) {
+        clearLog();
+        c.start(NUVTaskScheduler::sharedScheduler());
+        bool reached = waitFor([&] {
+            auto lines = log();
+            return std::all_of(c.reached.begin(), c.reached.end(),
+                               [&](const std::string& step) { return position(lines, step) >= 0; });
+        });
+        EXPECT_TRUE(reached) << c.name << "\n" << joined(log());
+        (void)waitFor([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
+    }
 }
 
 }  // namespace
