@@ -104,8 +104,13 @@ void PrimaryMenuTableViewCell::updateColors() {
     bool selected = isSelected();
     if (auto symbol = symbolImageView()) symbol->setTintColor(selected ? platform::Color::white() : NUVColorAdditions::globalTintColor());
     auto text = selected ? platform::Color::white() : platform::SystemColor::label();
-    if (auto label = title()) label->setHighlightedTextColor(text);
-    if (auto badge = badgeLabel()) badge->setHighlightedTextColor(text);
+    // The labels draw their highlighted colour while the row is selected (the cell's own labels
+    // follow it; these are the layout's).
+    for (const auto& label : {title(), badgeLabel()}) {
+        if (!label) continue;
+        label->setHighlightedTextColor(text);
+        label->setHighlighted(selected);
+    }
 }
 
 void PrimaryMenuTableViewCell::setSelected(bool selected, bool animated) {
