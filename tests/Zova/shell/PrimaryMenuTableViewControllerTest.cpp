@@ -9,6 +9,8 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
@@ -99,6 +101,10 @@ TEST_F(PrimaryMenuTableViewControllerTest, SixRowsInThreeSectionsUnderTheirHeadi
     EXPECT_FALSE(manage->empty());
     EXPECT_NE(*manage, "VST.PRIMARYMENU.MANAGE.HEADING.TITLE");
     EXPECT_TRUE(driver->findByText("ZOVA")) << driver->lastFailure();
+    // Each ordinary row has its symbol; For You's drawn fallback is in the app's images.
+    for (IndexPath path : {IndexPath{0, 0}, IndexPath{1, 0}, IndexPath{1, 1}, IndexPath{1, 2}})
+        EXPECT_TRUE(std::static_pointer_cast<PrimaryMenuTableViewCell>(cell(path))->symbolImageView()->image());
+    EXPECT_TRUE(platform::Image::named("ForYou"));
     // The menu's own bar stays hidden.
     EXPECT_TRUE(menu->navigationController()->isNavigationBarHidden());
 }
