@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/core/Accessibility.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
@@ -186,6 +189,39 @@ TEST_F(PrimaryMenuTableViewControllerTest, ANewRowHidesTheOverlaidMenuAfterHalfA
     driver->settle();
     EXPECT_EQ(split->displayMode(), SplitDisplayMode::PrimaryBeside);
     EXPECT_EQ(split->secondaryViewController(), root->discoverNavigationController());
+}
+
+// A second after a screen is shown, the screen change is announced with focus on its bar's left
+// item (the sidebar toggle), or on nothing without one.
+TEST_F(PrimaryMenuTableViewControllerTest, TheShownScreenIsAnnouncedASecondLaterWithItsLeftItem) {
+    landscape();
+    showMenu();
+    auto toggle = std::make_shared<platform::BarButtonItem>("Sidebar", platform::BarButtonItem::Style::Plain, nullptr, "noop");
+    root->forYouViewController()->navigationItem()->setLeftBarButtonItem(toggle);
+    root->achievementsViewController()->navigationItem()->setLeftBarButtonItems({});
+    auto screenChanges = [] {
+        std::vector<platform::Accessibility::Post> found;
+        for (const auto& post : platform::Accessibility::shared().posts())
+            if (post.kind == platform::Accessibility::PostKind::ScreenChanged) found.push_back(post);
+        return found;
+    };
+    struct Case {
+        IndexPath row;
+        std::shared_ptr<platform::Object> focus;
+    };
+    const Case cases[] = {{{1, 1}, toggle}, {{1, 2}, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.row);
+        platform::Accessibility::shared().clearPosts();
+        ASSERT_TRUE(driver->tap(cell(c.row)));
+        driver->advance(0.9);
+        EXPECT_TRUE(screenChanges().empty());
+        driver->advance(0.2);
+        // The toolkit may announce the column's change too; the menu's own post carries the focus.
+        auto posts = screenChanges();
+        ASSERT_FALSE(posts.empty());
+        EXPECT_TRUE(std::any_of(posts.begin(), posts.end(), [&](const auto& post) { return post.element.lock() == c.focus; }));
+    }
 }
 
 TEST_F(PrimaryMenuTableViewControllerTest, TheBadgeShowsTheCountUncappedOutsideAdminModes) {
