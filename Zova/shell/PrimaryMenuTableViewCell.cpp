@@ -1,4 +1,5 @@
-#include "Platform/ui/controls/Button.hpp"
+#include "Zova/shell/PrimaryMenuTableViewCell.hpp"
+
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Layer.hpp"
@@ -10,9 +11,6 @@
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
-#include "Zova/shell/PrimaryMenuButtonTableViewCell.hpp"
-#include "Zova/shell/PrimaryMenuButtonTableViewCellDelegate.hpp"
-#include "Zova/shell/PrimaryMenuTableViewCell.hpp"
 
 namespace zova {
 
@@ -158,41 +156,6 @@ std::vector<std::string> PrimaryMenuTableViewCell::accessibilityUserInputLabels(
     auto label = accessibilityLabel();
     if (!label || label->empty()) return {};
     return {*label};
-}
-
-PrimaryMenuButtonTableViewCell::PrimaryMenuButtonTableViewCell() : ListCell(Style::Default, ReuseIdentifier) {
-    declareOutlet("button", button_);
-    declareAction(ButtonPressedAction, [this](platform::Object*, const platform::Event*) { buttonPressed(); });
-    setSelectionStyle(SelectionStyle::None);
-}
-
-void PrimaryMenuButtonTableViewCell::registerLayout() {
-    platform::LayoutResource::registerLayout(ReuseIdentifier, [](platform::LayoutBuilder& build) {
-        auto cell = build.makeTopLevel<PrimaryMenuButtonTableViewCell>();
-        auto content = cell->contentView();
-        auto button = build.make<platform::Button>(platform::Button::Type::System);
-        button->titleLabel()->setFont(platform::Font::preferredFont(platform::TextStyle::Title3));
-        button->titleLabel()->setAdjustsFontForContentSizeCategory(true);
-        button->setTranslatesAutoresizingMaskIntoConstraints(false);
-        content->addSubview(button);
-        platform::LayoutConstraint::activate({
-            button->leadingAnchor().constraintEqualTo(content->leadingAnchor(), MenuCellSideMargin),
-            button->trailingAnchor().constraintLessThanOrEqualTo(content->trailingAnchor(), -MenuCellSideMargin),
-            button->topAnchor().constraintEqualTo(content->topAnchor(), 6),
-            content->bottomAnchor().constraintEqualTo(button->bottomAnchor(), 6),
-        });
-        build.outlet(cell, "button", button);
-        build.action(button, ButtonPressedAction, platform::ControlEvent::TouchUpInside, cell);
-    });
-}
-
-void PrimaryMenuButtonTableViewCell::buttonPressed() {
-    if (auto listener = delegate()) listener->primaryMenuButtonCellPressed(*this);
-}
-
-platform::Size PrimaryMenuButtonTableViewCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority,
-                                                                       float verticalPriority) {
-    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
 }
 
 }  // namespace zova
