@@ -32,9 +32,11 @@ protected:
         zova::NUVStoryboardAdditions::resetForTesting();
     }
 
-    std::string write(const std::string& name, const platform::DeviceProfile& profile) {
+    std::string write(const std::string& name, const platform::DeviceProfile& profile,
+                      platform::InterfaceOrientation orientation = platform::InterfaceOrientation::Portrait) {
         platform::ScreenCatalogue::Options options;
         options.profile = profile;
+        options.orientation = orientation;
         platform::Error error;
         auto text = platform::ScreenCatalogue::shared().write(name, options, (folder / (name + ".png")).string(), &error);
         EXPECT_TRUE(text) << error.localizedDescription();
@@ -47,9 +49,15 @@ TEST_F(ShellGalleryTest, TheMainScreenShowsItsTabsOnAPhoneAndTheSplitViewOnATabl
     auto phone = write("shell.main", platform::DeviceProfile::phone());
     EXPECT_NE(phone.find("Tabs selected=0 [\"Discover\",\"For You\" badge=\"2\",\"Search\"]"), std::string::npos) << phone;
     EXPECT_NE(phone.find("NavigationBar \"Discover\" large"), std::string::npos) << phone;
+    // A portrait tablet: Discover with the menu hidden; in landscape the menu stands beside it.
     auto tablet = write("shell.main", platform::DeviceProfile::tablet());
-    EXPECT_NE(tablet.find("Split"), std::string::npos) << tablet;
-    EXPECT_EQ(tablet.find("Discover"), std::string::npos) << tablet;
+    EXPECT_NE(tablet.find("Split hidden"), std::string::npos) << tablet;
+    EXPECT_NE(tablet.find("Nav[\"Discover\"]"), std::string::npos) << tablet;
+    auto landscape = write("shell.main", platform::DeviceProfile::tablet(), platform::InterfaceOrientation::LandscapeLeft);
+    EXPECT_NE(landscape.find("Split beside"), std::string::npos) << landscape;
+    for (const char* row : {"Label \"Search\"", "Label \"ZOVA\"", "Label \"For You\"", "Label \"Achievements\"",
+                            "Button \"Saved Content\"", "Button \"Profile\"", "PrimaryMenuTableViewCell [1,0] selected"})
+        EXPECT_NE(landscape.find(row), std::string::npos) << row << "\n" << landscape;
 }
 
 TEST_F(ShellGalleryTest, TheSyncingScreenShowsOnlyTheDownloadingText) {
