@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -196,9 +198,6 @@ TEST_F(PrimaryMenuTableViewControllerTest, ANewRowHidesTheOverlaidMenuAfterHalfA
 TEST_F(PrimaryMenuTableViewControllerTest, TheShownScreenIsAnnouncedASecondLaterWithItsLeftItem) {
     landscape();
     showMenu();
-    auto toggle = std::make_shared<platform::BarButtonItem>("Sidebar", platform::BarButtonItem::Style::Plain, nullptr, "noop");
-    root->forYouViewController()->navigationItem()->setLeftBarButtonItem(toggle);
-    root->achievementsViewController()->navigationItem()->setLeftBarButtonItems({});
     auto screenChanges = [] {
         std::vector<platform::Accessibility::Post> found;
         for (const auto& post : platform::Accessibility::shared().posts())
@@ -207,9 +206,10 @@ TEST_F(PrimaryMenuTableViewControllerTest, TheShownScreenIsAnnouncedASecondLater
     };
     struct Case {
         IndexPath row;
-        std::shared_ptr<platform::Object> focus;
+        std::function<std::shared_ptr<platform::ViewController>()> screen;
     };
-    const Case cases[] = {{{1, 1}, toggle}, {{1, 2}, nullptr}};
+    const Case cases[] = {{{1, 1}, [&] { return root->forYouViewController(); }},
+                          {{1, 2}, [&] { return root->achievementsViewController(); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row.row);
         platform::Accessibility::shared().clearPosts();
@@ -217,10 +217,14 @@ TEST_F(PrimaryMenuTableViewControllerTest, TheShownScreenIsAnnouncedASecondLater
         driver->advance(0.9);
         EXPECT_TRUE(screenChanges().empty());
         driver->advance(0.2);
-        // The toolkit may announce the column's change too; the menu's own post carries the focus.
+        // The screens put the sidebar toggle on their left as they appear; the menu's own post
+        // carries it as the focus (the toolkit may announce the column's change too).
+        auto items = c.screen()->navigationItem()->leftBarButtonItems();
+        ASSERT_FALSE(items.empty());
+        auto toggle = items.front();
         auto posts = screenChanges();
         ASSERT_FALSE(posts.empty());
-        EXPECT_TRUE(std::any_of(posts.begin(), posts.end(), [&](const auto& post) { return post.element.lock() == c.focus; }));
+        EXPECT_TRUE(std::any_of(posts.begin(), posts.end(), [&](const auto& post) { return post.element.lock() == toggle; }));
     }
 }
 
