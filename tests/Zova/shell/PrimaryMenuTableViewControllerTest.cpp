@@ -3,10 +3,12 @@
 #include <functional>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
@@ -21,6 +23,7 @@
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Zova/achievements/ui/AchievementBadgesListVC.hpp"
+#include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/collections/ui/SavedContentsViewController.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
@@ -258,6 +261,17 @@ TEST_F(PrimaryMenuTableViewControllerTest, TheBadgeShowsTheCountUncappedOutsideA
 // admin test, so in view-as the badge shows until the next notification.
 TEST_F(PrimaryMenuTableViewControllerTest, TheBadgeFollowsTheAlertTableAndTheAdminModes) {
     makeAlerts();
+    // The menu's count comes back through the alerts' own serial queue: one more question behind
+    // the menu's marks when its answer has been queued to the main queue, then the main queue runs.
+    auto flushAlertCounts = [this] {
+        driver->runUntilIdle();
+        std::atomic<bool> answered{false};
+        zova::AlertsDataSource::shared()->numberOfAlertsThreadSafeWithCompletion(
+            [&answered](std::int64_t) { answered = true; });
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([&answered] { return answered.load(); }, 10));
+        driver->runUntilIdle();
+        driver->settle();
+    };
     for (int mode = 0; mode < 3; ++mode) {
         SCOPED_TRACE(mode);
         setStaging(mode == 1);
@@ -265,6 +279,7 @@ TEST_F(PrimaryMenuTableViewControllerTest, TheBadgeFollowsTheAlertTableAndTheAdm
         root.reset();
         window->setRootViewController(nullptr);
         showMenu();
+        flushAlertCounts();
         auto forYou = forYouCell();
         ASSERT_TRUE(forYou);
         EXPECT_EQ(forYou->badgeLabel()->isHidden(), mode == 1);
@@ -274,8 +289,7 @@ TEST_F(PrimaryMenuTableViewControllerTest, TheBadgeFollowsTheAlertTableAndTheAdm
         // Only For You carries one.
         EXPECT_TRUE(std::static_pointer_cast<PrimaryMenuTableViewCell>(cell({1, 0}))->badgeLabel()->isHidden());
         platform::NotificationCenter::defaultCenter().post(zova::AlertsDataSource::AlertCountUpdatedNotification);
-        driver->runUntilIdle();
-        driver->settle();
+        flushAlertCounts();
         EXPECT_EQ(forYouCell()->badgeLabel()->isHidden(), mode != 0);
     }
     setStaging(false);
