@@ -1,5 +1,6 @@
 // The program around one screen: what tools/window and the app's --window run.
 #include <cstdio>
+#include <optional>
 
 #include "Platform/gtk/Gtk.hpp"
 #include "Platform/runtime/RunLoop.hpp"
@@ -12,23 +13,36 @@
 
 namespace platform {
 
+namespace {
+
+// ZOVA_PUSH (the push payload the app is launched with), then GTK and the real web engine; false
+// with one line on standard error.
+bool startDesktop(std::optional<Dictionary>& push) {
+    Error error;
+    auto payload = RemoteNotificationCenter::launchPayloadFromEnvironment(&error);
+    if (!payload && !error.domain.empty()) {
+        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
+        return false;
+    }
+    if (!Gtk::start(&error) || !WebKitEngine::install(&error)) {
+        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
+        return false;
+    }
+    if (payload) push = *payload;
+    return true;
+}
+
+}  // namespace
+
 int WindowHost::runScreen(const std::string& name, const Options& options) {
     auto& catalogue = ScreenCatalogue::shared();
     if (!catalogue.contains(name)) {
         std::fprintf(stderr, "window: no screen named \"%s\"\n", name.c_str());
         return 1;
     }
+    std::optional<Dictionary> push;
+    if (!startDesktop(push)) return 1;
     Error error;
-    // ZOVA_PUSH: the push payload the app is launched with.
-    auto push = RemoteNotificationCenter::launchPayloadFromEnvironment(&error);
-    if (!push && !error.domain.empty()) {
-        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
-        return 1;
-    }
-    if (!Gtk::start(&error) || !WebKitEngine::install(&error)) {
-        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
-        return 1;
-    }
     auto application = std::make_shared<Application>();
     Application::setShared(application);
     applyOptions(*application, options);
@@ -57,16 +71,9 @@ int WindowHost::runScreen(const std::string& name, const Options& options) {
 }
 
 int WindowHost::runApplication(const std::function<std::shared_ptr<Application>()>& make, const Options& options) {
+    std::optional<Dictionary> push;
+    if (!startDesktop(push)) return 1;
     Error error;
-    auto push = RemoteNotificationCenter::launchPayloadFromEnvironment(&error);
-    if (!push && !error.domain.empty()) {
-        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
-        return 1;
-    }
-    if (!Gtk::start(&error) || !WebKitEngine::install(&error)) {
-        std::fprintf(stderr, "window: %s\n", error.localizedDescription().c_str());
-        return 1;
-    }
     auto application = make ? make() : nullptr;
     if (!application) {
         std::fprintf(stderr, "window: no application to run\n");
