@@ -34,9 +34,6 @@ namespace {
 using TabsScreen = std::shared_ptr<platform::ViewController>;
 using TabsNavigation = std::shared_ptr<VestraNavigationController>;
 
-constexpr const char* TabsForYouTitleKey = "VST.FORYOU.TAB.TITLE";
-constexpr const char* TabsDiscoverTitleKey = "VST.DISCOVER.TAB.TITLE";
-constexpr const char* TabsSearchTitleKey = "VST.SEARCH.TITLE";
 constexpr const char* TabsForYouImage = "tab_bar_for_you";
 constexpr const char* TabsDiscoverImage = "tab_bar_discover";
 constexpr const char* TabsSearchImage = "tab_bar_search";
@@ -83,7 +80,7 @@ TabsNavigation tabsRebuiltAround(const TabsNavigation& old) {
 TabsScreen tabsMakeSearchScreen() {
     auto screen = NUVStoryboardAdditions::instantiateMainSearchVC();
     if (!std::dynamic_pointer_cast<SearchViewController>(screen)) screen = std::make_shared<SearchViewController>();
-    tabsSetItem(*screen, TabsSearchTitleKey, TabsSearchImage);
+    tabsSetItem(*screen, SearchViewController::TitleKey, TabsSearchImage);
     return screen;
 }
 
@@ -107,14 +104,14 @@ void NUVAppRootViewController::initTabs() {
         forYouNavigationController_ = tabsRebuiltAround(forYouNavigationController_);
     } else {
         forYouViewController_ = std::make_shared<ForYouViewController>();
-        tabsSetItem(*forYouViewController_, TabsForYouTitleKey, TabsForYouImage);
+        tabsSetItem(*forYouViewController_, ForYouViewController::TitleKey, TabsForYouImage);
         forYouNavigationController_ = tabsNavigationAround(forYouViewController_, true);
     }
     if (discoverViewController_) {
         discoverNavigationController_ = tabsRebuiltAround(discoverNavigationController_);
     } else {
         discoverViewController_ = std::make_shared<DiscoverViewController>();
-        tabsSetItem(*discoverViewController_, TabsDiscoverTitleKey, TabsDiscoverImage);
+        tabsSetItem(*discoverViewController_, DiscoverViewController::TitleKey, TabsDiscoverImage);
         discoverNavigationController_ = tabsNavigationAround(discoverViewController_, true);
     }
     if (searchViewController_) {

@@ -3,37 +3,17 @@
 // with the sidebar toggle and, at compact width, the profile button in its bar.
 // Its title shows large in the navigation bar. Main thread only.
 
-#include <memory>
 #include <string_view>
 
-#include "Platform/ui/controllers/ViewController.hpp"
-
-namespace platform {
-class GridView;
-}
+#include "Zova/kit/TabScreenController.hpp"
 
 namespace zova {
 
-class ForYouViewController : public platform::ViewController {
+class ForYouViewController : public TabScreenController {
 public:
     static constexpr const char* TitleKey = "VST.FORYOU.TAB.TITLE";
-
     ForYouViewController();
     std::string_view className() const override { return "ForYouViewController"; }
-
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    // Puts back the bar tint an override on the navigation controller saved.
-    void viewWillDisappear(bool animated) override;
-    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
-    void viewWillTransitionToSize(platform::Size size, const std::shared_ptr<platform::TransitionCoordinator>& coordinator) override;
-    // The profile button's action: the profile screen in its own navigation stack, presented.
-    void showProfile();
-    // The screen's list (its view is loaded first).
-    std::shared_ptr<platform::GridView> collectionView();
-
-private:
-    std::shared_ptr<platform::GridView> collectionView_;
 };
 
 }  // namespace zova
