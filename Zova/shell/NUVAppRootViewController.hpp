@@ -158,13 +158,19 @@ public:
     static void useStore(class NUVPersistentStore* store);
     static NUVPersistentStore& objectStore();
 
-    // ---- handlers whose behaviour comes with the mode switches, banners and update check
+    // ---- mode switches (NUVAppRootViewControllerModes.cpp)
     void didLanguageChange(const platform::Notification&) {}
     void clearCacheAndSync(const platform::Notification&) {}
     void didStagingChange(const platform::Notification&) {}
     void presentRefreshAlert() {}
     void didViewAsChange(const platform::Notification&) {}
+    // ---- end of mode switches
+
+    // ---- banners and screenshots (NUVAppRootViewControllerBanners.cpp)
     void screenshotDetected() {}
+    // ---- end of banners and screenshots
+
+    // ---- application state and the update check (inline until the update check comes)
     void applicationWillEnterForeground() {}
     void applicationDidEnterBackground() {}
     void applicationDidBecomeActive() {}
@@ -192,6 +198,12 @@ public:
     std::atomic<bool> backgroundTasksRunning{false};
     std::int64_t eventsBadgeCount = 0;
     std::int64_t communicationUnreadBadgeCount = 0;
+
+    // mode-switch state (NUVAppRootViewControllerModes.cpp)
+    // end of mode-switch state
+
+    // banner and screenshot state (NUVAppRootViewControllerBanners.cpp)
+    // end of banner and screenshot state
 
 private:
     friend class NUVAppRootViewControllerTesting;
