@@ -7,89 +7,89 @@ namespace zova {
 
 namespace {
 
-using Components = std::vector<std::string>;
-using Target = DeepLinkRoute::Target;
+using PlannedComponents = std::vector<std::string>;
+using PlannedTarget = DeepLinkRoute::Target;
 
 // The components start with the given words (longer paths match).
-bool routeStartsWith(const Components& c, std::initializer_list<std::string_view> words) {
+bool planStartsWith(const PlannedComponents& c, std::initializer_list<std::string_view> words) {
     if (c.size() < words.size()) return false;
     return std::equal(words.begin(), words.end(), c.begin());
 }
 
-bool routeHasComponent(const Components& c, std::string_view word) { return std::find(c.begin(), c.end(), word) != c.end(); }
+bool planHasComponent(const PlannedComponents& c, std::string_view word) { return std::find(c.begin(), c.end(), word) != c.end(); }
 
-DeepLinkRoute routeTo(Target target, std::string text = {}) {
+DeepLinkRoute planTarget(PlannedTarget target, std::string text = {}) {
     DeepLinkRoute route;
     route.target = target;
     route.text = std::move(text);
     return route;
 }
 
-DeepLinkRoute switchOnly(DeepLinkResource resource) {
+DeepLinkRoute planSwitchOnly(DeepLinkResource resource) {
     DeepLinkRoute route;
     route.switchTo = resource;
     return route;
 }
 
-DeepLinkRoute planDiscover(const Components& c) {
-    if (routeStartsWith(c, {"/", "collections"})) {
-        auto route = routeTo(Target::openWrapperCollections);
+DeepLinkRoute planDiscover(const PlannedComponents& c) {
+    if (planStartsWith(c, {"/", "collections"})) {
+        auto route = planTarget(PlannedTarget::openWrapperCollections);
         route.switchTo = DeepLinkResource::discover;
         route.pause = true;
         return route;
     }
-    if (routeStartsWith(c, {"/", "zova-plus"}) && c.size() > 2) return routeTo(Target::openZovaPlusByPartNumber, c[2]);
-    auto route = routeTo(Target::popToRoot);
+    if (planStartsWith(c, {"/", "zova-plus"}) && c.size() > 2) return planTarget(PlannedTarget::openZovaPlusByPartNumber, c[2]);
+    auto route = planTarget(PlannedTarget::popToRoot);
     route.switchTo = DeepLinkResource::discover;
     return route;
 }
 
-DeepLinkRoute planProfile(const Components& c) {
-    if (routeStartsWith(c, {"/", "xp", "history"})) return routeTo(Target::openExperienceHistory);
-    if (routeStartsWith(c, {"/", "accountinformation"})) {
-        auto route = routeTo(Target::openAccountInformation);
+DeepLinkRoute planProfile(const PlannedComponents& c) {
+    if (planStartsWith(c, {"/", "xp", "history"})) return planTarget(PlannedTarget::openExperienceHistory);
+    if (planStartsWith(c, {"/", "accountinformation"})) {
+        auto route = planTarget(PlannedTarget::openAccountInformation);
         route.switchTo = DeepLinkResource::profile;
         route.pause = true;
         return route;
     }
-    return switchOnly(DeepLinkResource::profile);
+    return planSwitchOnly(DeepLinkResource::profile);
 }
 
-DeepLinkRoute planEvent(const Components& c) {
+DeepLinkRoute planEvent(const PlannedComponents& c) {
     const auto eventID = c.size() > 1 ? DeepLinkRoute::number(c[1]) : std::nullopt;
     const auto sessionID = c.size() > 3 ? DeepLinkRoute::number(c[3]) : std::nullopt;
-    if (routeHasComponent(c, "session") && eventID && sessionID) {
-        auto route = routeTo(Target::openEventSession);
+    if (planHasComponent(c, "session") && eventID && sessionID) {
+        auto route = planTarget(PlannedTarget::openEventSession);
         route.first = *eventID;
         route.second = *sessionID;
-        if (routeHasComponent(c, "postwork")) route.workWord = "postwork";
-        else if (routeHasComponent(c, "prework")) route.workWord = "prework";
+        if (planHasComponent(c, "postwork")) route.workWord = "postwork";
+        else if (planHasComponent(c, "prework")) route.workWord = "prework";
         return route;
     }
     if (c.size() >= 2 && c[0] == "/" && eventID) {
-        auto route = routeTo(Target::openEvent);
+        auto route = planTarget(PlannedTarget::openEvent);
         route.first = *eventID;
         return route;
     }
     return {};
 }
 
-DeepLinkRoute planLeaderboard(const Components& c, bool improveMyRank) {
+DeepLinkRoute planLeaderboard(const PlannedComponents& c, bool improveMyRank) {
     if (c.size() < 3 || c[0] != "/") return {};
     auto audienceID = DeepLinkRoute::number(c[2]);
     if (!audienceID) return {};
-    auto route = routeTo(Target::refreshLeaderboardsAndOpen, c[1]);
+    auto route = planTarget(PlannedTarget::refreshLeaderboardsAndOpen, c[1]);
     route.first = *audienceID;
     route.improveMyRank = improveMyRank;
     return route;
 }
 
-DeepLinkRoute planProgram(const Components& c, bool switchTab) {
+DeepLinkRoute planProgram(const PlannedComponents& c, bool switchTab) {
     if (c.size() < 3 || c[0] != "/") return {};
     auto programID = DeepLinkRoute::number(c[1]);
     auto storeID = DeepLinkRoute::number(c[2]);
     if (!programID || !storeID) return {};
-    auto route = routeTo(Target::openProgram);
+    auto route = planTarget(PlannedTarget::openProgram);
     route.first = *programID;
     route.second = *storeID;
     if (switchTab) {
@@ -100,9 +100,9 @@ DeepLinkRoute planProgram(const Components& c, bool switchTab) {
 }
 
 // "/" and one argument, with the switch to Discover first when asked.
-DeepLinkRoute planSecondComponent(const Components& c, Target target, bool switchToDiscover) {
+DeepLinkRoute planSecondComponent(const PlannedComponents& c, PlannedTarget target, bool switchToDiscover) {
     if (c.size() < 2 || c[0] != "/") return {};
-    auto route = routeTo(target, c[1]);
+    auto route = planTarget(target, c[1]);
     if (switchToDiscover) route.switchTo = DeepLinkResource::discover;
     return route;
 }
@@ -122,39 +122,39 @@ std::optional<std::int64_t> DeepLinkRoute::number(std::string_view text) {
     return value;
 }
 
-DeepLinkRoute DeepLinkRoute::plan(DeepLinkResource resource, const Components& c, bool switchTab) {
+DeepLinkRoute DeepLinkRoute::plan(DeepLinkResource resource, const std::vector<std::string>& c, bool switchTab) {
     using R = DeepLinkResource;
     switch (resource) {
         case R::discover: return planDiscover(c);
         case R::forYou:
         case R::help:
         case R::savedContent:
-        case R::achievements: return switchOnly(resource);
+        case R::achievements: return planSwitchOnly(resource);
         case R::profile: return planProfile(c);
         case R::content:
-            return c.size() > 2 && routeStartsWith(c, {"/", "view"}) ? routeTo(Target::openAssetsByPartNumbers, c[2])
+            return c.size() > 2 && planStartsWith(c, {"/", "view"}) ? planTarget(PlannedTarget::openAssetsByPartNumbers, c[2])
                                                                       : DeepLinkRoute{};
         case R::resource:
         case R::resources:
-            if (c.size() > 2 && routeStartsWith(c, {"/", "collections"})) return routeTo(Target::openCollectionByPartNumber, c[2]);
-            return planSecondComponent(c, Target::openAssetsByPartNumbers, false);
+            if (c.size() > 2 && planStartsWith(c, {"/", "collections"})) return planTarget(PlannedTarget::openCollectionByPartNumber, c[2]);
+            return planSecondComponent(c, PlannedTarget::openAssetsByPartNumbers, false);
         case R::collection:
-        case R::collections: return planSecondComponent(c, Target::openCollectionByPartNumber, false);
+        case R::collections: return planSecondComponent(c, PlannedTarget::openCollectionByPartNumber, false);
         case R::event: return planEvent(c);
         case R::leaderboard: return planLeaderboard(c, false);
         case R::improveMyRank: return planLeaderboard(c, true);
         case R::program: return planProgram(c, switchTab);
-        case R::spotlight: return planSecondComponent(c, Target::openSpotlight, switchTab);
-        case R::wrapper: return planSecondComponent(c, Target::openWrapper, true);
-        case R::pushResource: return planSecondComponent(c, Target::openPushResource, false);
+        case R::spotlight: return planSecondComponent(c, PlannedTarget::openSpotlight, switchTab);
+        case R::wrapper: return planSecondComponent(c, PlannedTarget::openWrapper, true);
+        case R::pushResource: return planSecondComponent(c, PlannedTarget::openPushResource, false);
         case R::asset:
-            return c.size() > 2 && routeStartsWith(c, {"/", "part"}) ? routeTo(Target::openAssetsByPartNumbers, c[2])
+            return c.size() > 2 && planStartsWith(c, {"/", "part"}) ? planTarget(PlannedTarget::openAssetsByPartNumbers, c[2])
                                                                       : DeepLinkRoute{};
         case R::zovaPlus: {
             if (c.size() < 2 || c[0] != "/") return {};
             auto assetID = number(c[1]);
             if (!assetID) return {};
-            auto route = routeTo(Target::openZovaPlusByAssetID);
+            auto route = planTarget(PlannedTarget::openZovaPlusByAssetID);
             route.first = *assetID;
             if (switchTab) route.switchTo = DeepLinkResource::discover;
             return route;

@@ -28,16 +28,16 @@ namespace zova {
 
 namespace {
 
-using RouteTarget = DeepLinkRoute::Target;
+using RouterTarget = DeepLinkRoute::Target;
 
-struct RouteAnnotation {
+struct RouterAnnotation {
     bool switchTab = true;
     bool shouldDismissModals = false;
 };
 
 // Only a dictionary is read; a key whose value is not a Boolean keeps its default.
-RouteAnnotation readRouteAnnotation(const std::optional<platform::Value>& annotation) {
-    RouteAnnotation read;
+RouterAnnotation readRouterAnnotation(const std::optional<platform::Value>& annotation) {
+    RouterAnnotation read;
     const platform::Dictionary* values = annotation ? annotation->dictionary() : nullptr;
     if (!values) return read;
     if (const auto* value = values->find(NUVDeepLinkRouter::SwitchTabKey)) read.switchTab = value->boolValue().value_or(true);
@@ -52,7 +52,7 @@ std::shared_ptr<NUVAppRootViewController> routerRoot() {
 }
 
 // The selected tab's top screen when that tab is a navigation controller.
-std::shared_ptr<platform::ViewController> selectedTabTop(NUVAppRootViewController& root) {
+std::shared_ptr<platform::ViewController> routerSelectedTabTop(NUVAppRootViewController& root) {
     auto index = root.selectedIndex();
     const auto& children = root.viewControllers();
     if (index >= children.size()) return nullptr;
@@ -62,7 +62,7 @@ std::shared_ptr<platform::ViewController> selectedTabTop(NUVAppRootViewControlle
 
 // The first tab whose stack starts with a screen of type Screen becomes the selected one.
 template <class Screen>
-void selectTabStartingWith(NUVAppRootViewController& root) {
+void routerSelectTabStartingWith(NUVAppRootViewController& root) {
     const auto& children = root.viewControllers();
     for (std::size_t index = 0; index < children.size(); ++index) {
         auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(children[index]);
@@ -73,7 +73,7 @@ void selectTabStartingWith(NUVAppRootViewController& root) {
     }
 }
 
-void presentWrapped(platform::ViewController& presenter, const std::shared_ptr<platform::ViewController>& screen) {
+void routerPresentWrapped(platform::ViewController& presenter, const std::shared_ptr<platform::ViewController>& screen) {
     presenter.present(platform::NavigationController::withRoot(screen), true);
 }
 
@@ -82,29 +82,29 @@ void presentWrapped(platform::ViewController& presenter, const std::shared_ptr<p
 void NUVDeepLinkRouter::openRouteTarget(const DeepLinkRoute& route) {
     using R = NUVDeepLinkRouter;
     switch (route.target) {
-        case RouteTarget::none: break;
-        case RouteTarget::popToRoot: {
+        case RouterTarget::none: break;
+        case RouterTarget::popToRoot: {
             auto top = R::currentTopViewController();
             if (!top) break;
             if (auto navigation = top->navigationController()) (void)navigation->popToRootViewController(true);
             break;
         }
-        case RouteTarget::openWrapperCollections: R::openWrapperCollections(); break;
-        case RouteTarget::openZovaPlusByPartNumber: R::openZovaPlusByPartNumber(route.text); break;
-        case RouteTarget::openExperienceHistory: R::openExperienceHistory(); break;
-        case RouteTarget::openAccountInformation: R::openAccountInformation(); break;
-        case RouteTarget::openAssetsByPartNumbers: R::openAssetsByPartNumbers(route.text); break;
-        case RouteTarget::openCollectionByPartNumber: R::openCollectionByPartNumber(route.text); break;
-        case RouteTarget::openEvent: R::openEvent(route.first); break;
-        case RouteTarget::openEventSession: R::openEventSession(route.first, route.second, route.workWord); break;
-        case RouteTarget::refreshLeaderboardsAndOpen:
+        case RouterTarget::openWrapperCollections: R::openWrapperCollections(); break;
+        case RouterTarget::openZovaPlusByPartNumber: R::openZovaPlusByPartNumber(route.text); break;
+        case RouterTarget::openExperienceHistory: R::openExperienceHistory(); break;
+        case RouterTarget::openAccountInformation: R::openAccountInformation(); break;
+        case RouterTarget::openAssetsByPartNumbers: R::openAssetsByPartNumbers(route.text); break;
+        case RouterTarget::openCollectionByPartNumber: R::openCollectionByPartNumber(route.text); break;
+        case RouterTarget::openEvent: R::openEvent(route.first); break;
+        case RouterTarget::openEventSession: R::openEventSession(route.first, route.second, route.workWord); break;
+        case RouterTarget::refreshLeaderboardsAndOpen:
             R::refreshLeaderboardsAndOpen(route.text, route.first, route.improveMyRank);
             break;
-        case RouteTarget::openProgram: R::openProgram(route.first, route.second); break;
-        case RouteTarget::openSpotlight: R::openSpotlight(route.text); break;
-        case RouteTarget::openWrapper: R::openWrapper(route.text); break;
-        case RouteTarget::openPushResource: R::openPushResource(route.text); break;
-        case RouteTarget::openZovaPlusByAssetID: R::openZovaPlusByAssetID(route.first); break;
+        case RouterTarget::openProgram: R::openProgram(route.first, route.second); break;
+        case RouterTarget::openSpotlight: R::openSpotlight(route.text); break;
+        case RouterTarget::openWrapper: R::openWrapper(route.text); break;
+        case RouterTarget::openPushResource: R::openPushResource(route.text); break;
+        case RouterTarget::openZovaPlusByAssetID: R::openZovaPlusByAssetID(route.first); break;
     }
 }
 
@@ -134,7 +134,7 @@ bool NUVDeepLinkRouter::routeOnMain(const std::optional<platform::URL>& url,
                                     const std::optional<platform::Value>& annotation, bool isColdLaunch) {
     if (!url) return false;
     auto learnerID = NUVAppSession::sharedSession().learnerID();
-    const auto read = readRouteAnnotation(annotation);
+    const auto read = readRouterAnnotation(annotation);
     if (!learnerID || isColdLaunch) {
         deferredURL() = DeferredURL{application, url, sourceApplication, annotation};
         return true;
@@ -238,28 +238,28 @@ void NUVDeepLinkRouter::switchTab(DeepLinkResource resource) {
         }
     }
     switch (resource) {
-        case R::discover: selectTabStartingWith<DiscoverViewController>(*root); return;
-        case R::forYou: selectTabStartingWith<ForYouViewController>(*root); return;
+        case R::discover: routerSelectTabStartingWith<DiscoverViewController>(*root); return;
+        case R::forYou: routerSelectTabStartingWith<ForYouViewController>(*root); return;
         case R::profile: {
-            auto top = selectedTabTop(*root);
+            auto top = routerSelectedTabTop(*root);
             if (!top) return;
-            if (auto profile = NUVStoryboardAdditions::instantiateProfileVC()) presentWrapped(*top, profile);
+            if (auto profile = NUVStoryboardAdditions::instantiateProfileVC()) routerPresentWrapped(*top, profile);
             return;
         }
         case R::savedContent: {
-            if (auto top = selectedTabTop(*root)) presentWrapped(*top, std::make_shared<SavedContentsViewController>());
+            if (auto top = routerSelectedTabTop(*root)) routerPresentWrapped(*top, std::make_shared<SavedContentsViewController>());
             return;
         }
         case R::achievements: {
             // Presented by the screen that was on top before For You came forward.
-            auto top = selectedTabTop(*root);
-            selectTabStartingWith<ForYouViewController>(*root);
+            auto top = routerSelectedTabTop(*root);
+            routerSelectTabStartingWith<ForYouViewController>(*root);
             if (top)
-                presentWrapped(*top, std::make_shared<AchievementBadgesListVC>(std::make_shared<platform::FlowLayout>()));
+                routerPresentWrapped(*top, std::make_shared<AchievementBadgesListVC>(std::make_shared<platform::FlowLayout>()));
             return;
         }
         case R::help: {
-            if (auto top = selectedTabTop(*root)) presentWrapped(*top, std::make_shared<SupportViewController>());
+            if (auto top = routerSelectedTabTop(*root)) routerPresentWrapped(*top, std::make_shared<SupportViewController>());
             return;
         }
         default: return;
