@@ -179,6 +179,21 @@ TEST_F(DeepLinkScreensTest, OnATabletTheMenuShowsAndMarksItsRowAndHelpShowsNothi
     EXPECT_FALSE(root->presentedViewController());
 }
 
+// A tablet at compact width shows tabs, not the split view: the phone column applies.
+TEST_F(DeepLinkScreensTest, ATabletNarrowedToTabsSwitchesAsAPhoneDoes) {
+    mainScreenOn(true);
+    ASSERT_TRUE(showsSplitOnly());
+    driver->resizeWindow({600, 1024});
+    driver->settle();
+    ASSERT_FALSE(showsSplitOnly());
+    select(root->searchNavigationController());
+    NUVDeepLinkRouter::switchTab(R::forYou);
+    EXPECT_EQ(selectedTab(), root->forYouNavigationController());
+    NUVDeepLinkRouter::switchTab(R::help);
+    driver->settle();
+    EXPECT_EQ(presentedScreen(), "SupportViewController");
+}
+
 TEST_F(DeepLinkScreensTest, TheCurrentTopScreenIsTheTopOfTheSelectedStackThroughTheSplitView) {
     EXPECT_FALSE(NUVDeepLinkRouter::currentTopViewController()) << "no tabs yet";
     bool called = false;
