@@ -86,6 +86,7 @@ bool DemoDriver::run() {
 bool DemoDriver::walk() {
     DemoReport::printEnvironment(out_);
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
+           followLinks() &&
            // The demo's own until the content and communications screens run them.
            [this] {
                if (DemoStepError download = DemoSteps::downloadAsset(out_, timeout_, DemoSteps::DownloadedAssetID))
@@ -214,6 +215,24 @@ bool DemoDriver::visitTabs() {
     auto tabs = root();
     return selectTab("For You", tabs->forYouNavigationController(), "ForYouViewController") &&
            selectTab("Search", tabs->searchNavigationController(), "SearchViewController");
+}
+
+bool DemoDriver::followLinks() {
+    auto tabs = root();
+    return followLink("For You link", "zova://for-you", tabs->forYouNavigationController(), "ForYouSelectedByTheLink") &&
+           followLink("Discover link", "zova://discover", tabs->discoverNavigationController(), "DiscoverSelectedByTheLink");
+}
+
+bool DemoDriver::followLink(const char* step, const char* link, const std::shared_ptr<platform::ViewController>& tab,
+                            const char* name) {
+    auto tabs = root();
+    if (!tabs || !tab) return failed(step, "the main screen has no such tab");
+    // A routed link answers false; true would mean the router kept it for later.
+    if (platform::Application::shared()->receiveURL(link)) return failed(step, "the link was kept for later");
+    if (!waitFor(step, [&tabs, &tab] { return tabs->selectedViewController() == tab; })) return false;
+    record(name);
+    out_ << step << ": \"" << link << "\" selected \"" << tab->tabBarItem()->title() << "\"\n";
+    return true;
 }
 
 bool DemoDriver::logOut() {

@@ -3,7 +3,7 @@
 // the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
 // device-registration prompt when it comes, visits For You
-// and Search, runs the demo's own steps (what no screen runs yet), logs out through the root
+// and Search, opens "zova://for-you" and "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet), logs out through the root
 // controller and waits for the sign-in screen and for the back end to have dropped the token.
 // Each step has a time limit; the run stops at the first step that fails (an alert the app shows
 // on the way fails the step with its texts) and prints it. The screens it passes go to the screen
@@ -63,6 +63,10 @@ private:
     bool printStored();
     bool answerDeviceRegistration();
     bool visitTabs();
+    // Links handed to the running app as another program opening them would: For You, then Discover.
+    bool followLinks();
+    bool followLink(const char* step, const char* link, const std::shared_ptr<platform::ViewController>& tab,
+                    const char* name);
     bool logOut();
     // Runs the main loop until `reached` holds, up to the step's time. An alert the app shows
     // meanwhile (unless alerts are what the step waits for), its maintenance screen or its

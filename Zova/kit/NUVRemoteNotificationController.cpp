@@ -13,6 +13,7 @@
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Zova/api/NUVPushNotificationNetworkService.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
+#include "Zova/kit/DeepLinkRouting.hpp"
 #include "Zova/kit/NUVAlertAdditions.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -92,11 +93,6 @@ std::string text(const platform::Value* value) {
 }
 
 }  // namespace
-
-platform::Hook<NUVRemoteNotificationController::RouteURL>& NUVRemoteNotificationController::routeURLHook() {
-    static auto* hook = new platform::Hook<RouteURL>();
-    return *hook;
-}
 
 NUVRemoteNotificationController& NUVRemoteNotificationController::sharedController() {
     static auto* controller = new NUVRemoteNotificationController();
@@ -334,7 +330,7 @@ void NUVRemoteNotificationController::handleNotificationWithUserInfo(const platf
     }
     platform::DispatchQueue::main()->async([this, link, annotation] {
         clearNotificationUserInfo();
-        routeURLHook()(link, annotation, false);
+        DeepLinkRouting::routeLinkHook()(link, annotation, false);
     });
 }
 

@@ -2,7 +2,7 @@
 // The app's push notifications: registers the device's push token with the back end (retrying
 // every 300 s on the main run loop until it is accepted), keeps a tapped or launching payload in
 // the user defaults until it has been routed, records its reception as a metrics event and turns
-// it into a "zova://" link for the shell's deep-link router (routeURLHook).
+// it into a "zova://" link for the shell's deep-link router (DeepLinkRouting::routeLinkHook).
 //
 // Threads: the application delegate calls in on the main thread; registration answers arrive on
 // the network completion queue and the state is guarded. isEnabled blocks its caller until the
@@ -18,7 +18,6 @@
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
-#include "Platform/runtime/Hook.hpp"
 
 namespace platform {
 class AlertDialog;
@@ -48,12 +47,6 @@ public:
 
     using Done = std::function<void()>;
     using Failure = std::function<void(const platform::Error&)>;
-
-    // The shell's deep-link router: the link, the annotation (or none) and the cold-launch flag.
-    // Called on the main thread; without it a link goes nowhere.
-    using RouteURL = void(const std::string& link, const std::optional<platform::Dictionary>& annotation,
-                          bool coldLaunch);
-    static platform::Hook<RouteURL>& routeURLHook();
 
     static NUVRemoteNotificationController& sharedController();
 

@@ -30,6 +30,7 @@
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
 #include "Zova/kit/AppRootActions.hpp"
+#include "Zova/kit/DeepLinkRouting.hpp"
 #include "Zova/kit/NUVRemoteNotificationController.hpp"
 #include "Zova/kit/NUVScreenShots.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -148,7 +149,8 @@ void NUVAppDelegate::registerForPushNotifications() {
 
 void NUVAppDelegate::installShellHooks() {
     std::weak_ptr<NUVAppDelegate> weak = std::static_pointer_cast<NUVAppDelegate>(shared_from_this());
-    NUVRemoteNotificationController::routeURLHook().install(
+    // The one way in to the router for what stands below the shell.
+    DeepLinkRouting::routeLinkHook().install(
         [weak](const std::string& link, const std::optional<platform::Dictionary>& annotation, bool coldLaunch) {
             auto self = weak.lock();
             std::optional<platform::Value> value;

@@ -30,6 +30,7 @@ class ViewController;
 namespace zova {
 
 class ActivityDetailPresentationController;
+struct DeepLinkRoute;
 class NUVGuidedLearningUserData;
 class NUVLearnAssetUserData;
 class NUVLearnerProgram;
@@ -98,6 +99,11 @@ public:
 
     // The slot (read by tests; replaced by routeURL).
     static std::optional<DeferredURL>& deferredURL();
+    // Carries out a planned route: the switch at once, then open, a second later (on the main
+    // queue, never blocking it) when the route pauses. routeOnMain opens with openRouteTarget.
+    static void performRoute(const DeepLinkRoute& route, std::function<void(const DeepLinkRoute&)> open);
+    // The target operation the route names, with its arguments.
+    static void openRouteTarget(const DeepLinkRoute& route);
 
     // ---- assets, collections, wrappers, spotlights, presenting (NUVDeepLinkRouterContentTargets.cpp)
 

@@ -25,6 +25,7 @@
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
+#include "Zova/kit/DeepLinkRouting.hpp"
 #include "Zova/kit/NUVRemoteNotificationController.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -118,7 +119,7 @@ protected:
         manager().stopMonitoringEventCreation();
         manager().setMetricsEventObjectContext(events_);
 
-        NUVRemoteNotificationController::routeURLHook().install(
+        zova::DeepLinkRouting::routeLinkHook().install(
             [this](const std::string& link, const std::optional<Dictionary>& annotation, bool coldLaunch) {
                 std::lock_guard lock(mutex_);
                 routed_.push_back({link, annotation, coldLaunch, platform::isMainThread()});
@@ -130,7 +131,7 @@ protected:
         forgetController();
         zova::NUVNetworkService::cancelAllRunningServices();
         (void)platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
-        NUVRemoteNotificationController::routeURLHook().reset();
+        zova::DeepLinkRouting::routeLinkHook().reset();
         answerRegistrations({404});
         platform::LocalNotificationCenter::current().resetAuthorization();
         settle();
