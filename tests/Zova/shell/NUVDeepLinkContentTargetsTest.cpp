@@ -286,6 +286,25 @@ TEST_F(ContentTargetsTest, TheWrapperCollectionsArePushedOntoTheTopScreensStack)
     EXPECT_EQ(contentRequests(), 0u);
 }
 
+TEST_F(ContentTargetsTest, TheDemoTenantAnswersWhatTheLinksOfTheDemoAskFor) {
+    showMainScreen();
+    // Its own replies: the assets, the collections and the spotlights as the demo learner gets them.
+    bool done = false;
+    zova::NUVLearnNetworkService::fetchAssetsSuccess([&] { done = true; }, [&](const platform::Error&) { done = true; });
+    ASSERT_TRUE(settle([&] { return done; }));
+    closeEverything();
+    NUVDeepLinkRouter::openAssetsByPartNumbers("ZVL57-A,ZVL58");
+    settleLink();
+    EXPECT_EQ(presentedAssetTitles(),
+              std::optional<std::vector<std::string>>({"Sharing Links: The Basics", "Sharing Links: Lists of Content"}));
+
+    closeEverything();
+    NUVDeepLinkRouter::openCollectionByPartNumber("COL-9101");
+    settleLink();
+    EXPECT_EQ(shownDetail(), "RECOMMENDATION 9101");
+    EXPECT_EQ(routes.requestsTo(DeepLinkContentRoutes::CollectionsPath), 1u);
+}
+
 class SpotlightTargetTest : public ContentTargetsTest {
 protected:
     // Stored as the spotlight list's import leaves it.
