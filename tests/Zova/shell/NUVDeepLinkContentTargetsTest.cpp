@@ -19,6 +19,7 @@
 #include "RootTestSupport.hpp"
 #include "Zova/collections/ui/CollectionWrapperListViewController.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
+#include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
 #include "Zova/discover/data/NUVSpotlight.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
 #include "Zova/discover/ui/ActivityEntityInfoViewController.hpp"
@@ -303,6 +304,14 @@ TEST_F(ContentTargetsTest, TheDemoTenantAnswersWhatTheLinksOfTheDemoAskFor) {
     settleLink();
     EXPECT_EQ(shownDetail(), "RECOMMENDATION 9101");
     EXPECT_EQ(routes.requestsTo(DeepLinkContentRoutes::CollectionsPath), 1u);
+
+    std::atomic<bool> spotlights{false};
+    zova::NUVDiscoverNetworkService::fetchSpotlightsWithCompletion([&](const auto&, const auto&) { spotlights = true; });
+    ASSERT_TRUE(settle([&] { return spotlights.load(); }));
+    closeEverything();
+    NUVDeepLinkRouter::openSpotlight("SPT-7");
+    settleLink();
+    EXPECT_EQ(shownDetail(), "asset 2001");
 }
 
 class SpotlightTargetTest : public ContentTargetsTest {
