@@ -87,18 +87,25 @@ void presentLinkedAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset) {
     NUVDeepLinkRouter::presentEntity(LinkedAssetType, *asset->assetID(), asset, true);
 }
 
+// A link comes from outside: past this many part numbers the rest are dropped, so one link cannot
+// make the look-up's query grow without end.
+constexpr std::size_t MaxLinkedPartNumbers = 100;
+
 // The link's list: each piece between commas up to its first "-", in order, duplicates and empty
 // pieces kept.
 std::vector<std::string> splitLinkPartNumbers(const std::string& text) {
     std::vector<std::string> partNumbers;
     std::size_t start = 0;
-    while (true) {
+    while (partNumbers.size() < MaxLinkedPartNumbers) {
         auto comma = text.find(',', start);
         auto piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         partNumbers.push_back(piece.substr(0, piece.find('-')));
         if (comma == std::string::npos) return partNumbers;
         start = comma + 1;
     }
+    platform::Log::info(NUVDeepLinkRouter::LogCategory, "a link named more than " + std::to_string(MaxLinkedPartNumbers) +
+                                                            " part numbers; the rest are left out");
+    return partNumbers;
 }
 
 // The whole text as a decimal number, else 0.

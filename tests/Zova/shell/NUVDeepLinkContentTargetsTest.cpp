@@ -180,6 +180,17 @@ TEST_F(ContentTargetsTest, PartNumberListsOpenTheListTheDetailOrTheAlertWithoutA
         }
         EXPECT_EQ(contentRequests(), 0u);
     }
+    // A link comes from outside: of a list longer than a hundred, the first hundred are looked up.
+    std::string longLink;
+    for (int i = 0; i < 99; ++i) longLink += "PN9" + std::to_string(i) + ",";
+    for (const auto& [last, detail] : std::vector<std::pair<std::string, std::string>>{{"PN1", "ASSET 9101"}, {"PN3,PN2", ""}}) {
+        SCOPED_TRACE(last);
+        closeEverything();
+        NUVDeepLinkRouter::openAssetsByPartNumbers(longLink + last);
+        settleLink();
+        if (detail.empty()) EXPECT_EQ(unavailableAlertChoices(), 2u) << presentedClass();
+        else EXPECT_EQ(shownDetail(), detail);
+    }
 }
 
 TEST_F(ContentTargetsTest, AnAssetByIDMissingHereIsFetchedOnceThenOpenedOrReportedMissing) {
