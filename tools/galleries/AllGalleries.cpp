@@ -12,6 +12,7 @@
 #include "Platform/web/testing/WebGallery.hpp"
 #include "Zova/achievements/ui/AchievementBannerViewsGallery.hpp"
 #include "Zova/admin/ui/AdminGallery.hpp"
+#include "Zova/discover/ui/DiscoverGallery.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
@@ -19,6 +20,7 @@
 #include "Zova/shell/AlertBannerGallery.hpp"
 #include "Zova/shell/ShellGallery.hpp"
 #include "Zova/programs/ui/ProgramsGallery.hpp"
+#include "Zova/search/ui/SearchGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
 
 namespace zova {
@@ -46,6 +48,8 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerAchievementBannerViewsGallery(catalogue);
     registerShellGallery(catalogue);
     registerAlertBannerGallery(catalogue);
+    registerDiscoverGallery(catalogue);
+    registerSearchGallery(catalogue);
 }
 
 }  // namespace zova

@@ -2,6 +2,7 @@
 
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Zova/discover/ui/ActivityEntityInfoViewController.hpp"
+#include "Zova/kit/DismissingDoneItem.hpp"
 
 namespace zova {
 
@@ -16,10 +17,13 @@ void ActivityDetailPresentationController::presentEntityInfo(
     if (!navigationController) return;
     auto detail = std::make_shared<ActivityEntityInfoViewController>(description);
     lastDetail_ = detail;
-    if (modal)
+    if (modal) {
+        // Its own stack needs a way out.
+        (void)DismissingDoneItem::install(*detail);
         navigationController->present(platform::NavigationController::withRoot(detail), true);
-    else
+    } else {
         navigationController->pushViewController(detail, true);
+    }
 }
 
 void ActivityDetailPresentationController::forgetLastDescription() {

@@ -76,6 +76,19 @@ bool beginsExactly(const std::optional<std::string>& text, const std::string& pr
 
 const platform::CompareOptions FoldedPrefix = platform::CaseInsensitive | platform::DiacriticInsensitive;
 
+// Any of the conditions (at least one), joined pairwise: a chain of "or"s nests one level per
+// condition and SQLite's parser overflows at about forty; halving keeps the nesting logarithmic.
+template <class T>
+platform::Where<T> anyOfConditions(const std::vector<platform::Where<T>>& conditions, std::size_t from, std::size_t to) {
+    if (to - from == 1) return conditions[from];
+    const std::size_t middle = from + (to - from) / 2;
+    return anyOfConditions(conditions, from, middle) || anyOfConditions(conditions, middle, to);
+}
+template <class T>
+platform::Where<T> anyOfConditions(const std::vector<platform::Where<T>>& conditions) {
+    return anyOfConditions(conditions, 0, conditions.size());
+}
+
 }  // namespace
 
 platform::Hook<std::vector<NUVLearnPersistentService::ProgramTaskBadges>(std::int64_t, const NUVLearnPersistentService::Context&)>&
@@ -179,12 +192,11 @@ std::optional<NUVLearnPersistentService::AssetRecords> NUVLearnPersistentService
     if (!learner) return std::nullopt;
     if (partNumbers.empty()) return AssetRecords{};
     auto partNumber = QAssetUser::metaDataKey / QAsset::partNumberKey;
-    std::optional<platform::Where<QAssetUser>> any;
-    for (const auto& number : partNumbers) {
-        auto prefix = platform::beginsWith(partNumber, number + "-", FoldedPrefix);
-        any = any ? *any || prefix : prefix;
-    }
-    auto found = fetchOn(queryMain(), platform::Fetch<QAssetUser>(QAssetUser::learnerIDKey == *learner && *any), true);
+    std::vector<platform::Where<QAssetUser>> prefixes;
+    prefixes.reserve(partNumbers.size());
+    for (const auto& number : partNumbers) prefixes.push_back(platform::beginsWith(partNumber, number + "-", FoldedPrefix));
+    auto found = fetchOn(queryMain(),
+                         platform::Fetch<QAssetUser>(QAssetUser::learnerIDKey == *learner && anyOfConditions(prefixes)), true);
     AssetRecords result;
     for (const auto& number : partNumbers) {
         for (const auto& record : found) {
@@ -206,16 +218,16 @@ std::optional<std::vector<std::int64_t>> NUVLearnPersistentService::fetchAssetID
         if (!token.empty()) usable.push_back(token);
     if (usable.empty()) return std::nullopt;
     auto partNumber = QAsset::partNumberKey;
-    std::optional<platform::Where<QAsset>> any;
+    std::vector<platform::Where<QAsset>> conditions;
     for (const auto& token : usable) {
         auto condition = platform::beginsWith(partNumber, token, FoldedPrefix);
         // A token that is an asset ID is fetched too, though only part numbers bring IDs in.
         if (auto ID = NUVJSONFields::integerOrDecimalTextOf(platform::Value(token)))
             condition = condition || QAsset::assetIDKey == *ID;
-        any = any ? *any || condition : condition;
+        conditions.push_back(condition);
     }
     auto request = platform::Fetch<QAsset>(
-                       *any && platform::any(QAsset::userDataKey, QAssetUser::learnerIDKey == *learner))
+                       anyOfConditions(conditions) && platform::any(QAsset::userDataKey, QAssetUser::learnerIDKey == *learner))
                        .sortedBy(QAsset::partNumberKey.ascending())
                        .properties(QAsset::assetIDKey, QAsset::partNumberKey);
     std::vector<platform::Dictionary> rows;

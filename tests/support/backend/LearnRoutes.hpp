@@ -32,7 +32,7 @@ public:
         return std::string(bytes->begin(), bytes->end());
     }
     static std::string packageBytes() { return fixture(PackageFixture); }
-    // The demo tenant's "/assets" reply (32 assets of every content type, six categories in three
+    // The demo tenant's "/assets" reply (34 assets of every content type, six categories in three
     // sections, new and recently viewed assets) as JSON text.
     static std::string demoAssetsReply() {
         auto data = platform::JSON::parse(fixture("tools/backend/data/assets.json"));

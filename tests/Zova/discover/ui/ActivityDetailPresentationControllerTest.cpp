@@ -59,10 +59,14 @@ TEST_F(ActivityDetailPresentationControllerTest, ModalPresentsInANavigationContr
             ASSERT_TRUE(presented);
             EXPECT_EQ(presented->viewControllers(), (std::vector<std::shared_ptr<platform::ViewController>>{detail}));
             EXPECT_EQ(navigation->viewControllers().size(), 1u);
-            navigation->dismiss(false);
+            // Done closes the stack it came in.
+            EXPECT_TRUE(driver->tapBarItem("Done")) << driver->lastFailure();
+            driver->settle();
+            EXPECT_FALSE(navigation->presentedViewController());
         } else {
             EXPECT_FALSE(navigation->presentedViewController());
             EXPECT_EQ(navigation->topViewController(), detail);
+            EXPECT_FALSE(driver->tapBarItem("Done")) << "a pushed detail goes back, it has nothing to dismiss";
             (void)navigation->popToRootViewController(false);
         }
         driver->settle();

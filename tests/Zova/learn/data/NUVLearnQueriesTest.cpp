@@ -119,6 +119,22 @@ TEST_F(NUVLearnQueriesTest, PartNumbersAreFetchedFoldedAndKeptOnAnExactPrefix) {
     EXPECT_FALSE(Queries::fetchAssetIDsForToken({"ABC"}).has_value());
 }
 
+TEST_F(NUVLearnQueriesTest, LongListsOfPartNumbersAreLookedUpWhole) {
+    assetsWithPartNumbers({"ABC12-A", "LAST-1"});
+    for (std::size_t count : {40u, 200u}) {
+        SCOPED_TRACE(count);
+        // Part numbers nothing has, with the two stored ones first and last.
+        std::vector<std::string> numbers{"ABC12"};
+        while (numbers.size() < count - 1) numbers.push_back("NONE" + std::to_string(numbers.size()));
+        numbers.push_back("LAST");
+        EXPECT_EQ(idsOf(Queries::getAssetsByPartNumbers(numbers)), (std::vector<std::int64_t>{1, 2}));
+        numbers.back() = "LAS";
+        auto tokens = Queries::fetchAssetIDsForToken(numbers);
+        ASSERT_TRUE(tokens);
+        EXPECT_EQ(sorted(*tokens), (std::vector<std::int64_t>{1, 2}));
+    }
+}
+
 TEST_F(NUVLearnQueriesTest, AssetsByIDPrincipalIDAndKind) {
     assetsWithPartNumbers({"P-1", "P-2", "P-3", "P-4"});
     change(2, [](auto& a) { a.setPrincipalAssetID(std::int64_t{2002}); });
