@@ -11,6 +11,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
 #include "Zova/achievements/ui/AchievementBannerViewsGallery.hpp"
+#include "Zova/achievements/ui/AchievementHistoryGallery.hpp"
 #include "Zova/admin/ui/AdminGallery.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
@@ -46,6 +47,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerAchievementBannerViewsGallery(catalogue);
     registerShellGallery(catalogue);
     registerAlertBannerGallery(catalogue);
+    registerAchievementHistoryGallery(catalogue);
 }
 
 }  // namespace zova
