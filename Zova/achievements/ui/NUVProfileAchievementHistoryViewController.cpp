@@ -1,8 +1,8 @@
 #include "Zova/achievements/ui/NUVProfileAchievementHistoryViewController.hpp"
 
 #include "Platform/ui/controllers/BarButtonItem.hpp"
-#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Zova/kit/DismissingDoneItem.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
@@ -18,10 +18,7 @@ void NUVProfileAchievementHistoryViewController::viewDidLoad() {
 void NUVProfileAchievementHistoryViewController::viewWillAppear(bool animated) {
     ListViewController::viewWillAppear(animated);
     // Pushed, the back button leads away; as the first screen of a presented stack only Close does.
-    auto stack = navigationController();
-    bool modalRoot = stack && stack->presentingViewController() && !stack->viewControllers().empty() &&
-                     stack->viewControllers().front().get() == this;
-    if (!modalRoot || closeItem_) return;
+    if (!DismissingDoneItem::isFirstOfPresentedStack(*this) || closeItem_) return;
     closeItem_ = std::make_shared<platform::BarButtonItem>(
         NUVLocalization::sharedLocalizer().localizedValueForKey(CloseTitleKey), platform::BarButtonItem::Style::Done,
         shared_from_this(), platform::Action(CloseActionName));
