@@ -45,9 +45,9 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
+    registerAchievementHistoryGallery(catalogue);
     registerShellGallery(catalogue);
     registerAlertBannerGallery(catalogue);
-    registerAchievementHistoryGallery(catalogue);
 }
 
 }  // namespace zova
