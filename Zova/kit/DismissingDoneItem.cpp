@@ -1,6 +1,7 @@
 #include "Zova/kit/DismissingDoneItem.hpp"
 
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -15,6 +16,12 @@ std::shared_ptr<platform::BarButtonItem> DismissingDoneItem::install(platform::V
         screen.shared_from_this(), platform::Action(ActionName));
     screen.navigationItem()->setRightBarButtonItem(item);
     return item;
+}
+
+bool DismissingDoneItem::isFirstOfPresentedStack(const platform::ViewController& screen) {
+    auto stack = screen.navigationController();
+    return stack && stack->presentingViewController() && !stack->viewControllers().empty() &&
+           stack->viewControllers().front().get() == &screen;
 }
 
 }  // namespace zova

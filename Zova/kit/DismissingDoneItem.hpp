@@ -18,6 +18,9 @@ struct DismissingDoneItem {
     // Declares the dismissing action on the screen and makes the item the trailing one of its
     // navigation item; the item, for its caller to style.
     static std::shared_ptr<platform::BarButtonItem> install(platform::ViewController& screen);
+    // Whether the screen is the first of a stack that is presented, where only such an item leads
+    // away (pushed, the back button does).
+    static bool isFirstOfPresentedStack(const platform::ViewController& screen);
 };
 
 }  // namespace zova

@@ -11,6 +11,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
 #include "Zova/achievements/ui/AchievementBannerViewsGallery.hpp"
+#include "Zova/achievements/ui/AchievementHistoryGallery.hpp"
 #include "Zova/admin/ui/AdminGallery.hpp"
 #include "Zova/discover/ui/DiscoverGallery.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
@@ -46,6 +47,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
+    registerAchievementHistoryGallery(catalogue);
     registerShellGallery(catalogue);
     registerAlertBannerGallery(catalogue);
     registerDiscoverGallery(catalogue);

@@ -1,6 +1,5 @@
 #include "Zova/profile/ui/ProfileViewController.hpp"
 
-#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
@@ -17,10 +16,8 @@ void ProfileViewController::viewDidLoad() {
 
 void ProfileViewController::viewWillAppear(bool /*animated*/) {
     // Pushed onto a tab's stack the back button leads away; shown modally only Done does.
-    auto stack = navigationController();
-    bool modalRoot = stack && stack->presentingViewController() && !stack->viewControllers().empty() &&
-                     stack->viewControllers().front().get() == this;
-    if (modalRoot && navigationItem()->rightBarButtonItems().empty()) DismissingDoneItem::install(*this);
+    if (DismissingDoneItem::isFirstOfPresentedStack(*this) && navigationItem()->rightBarButtonItems().empty())
+        DismissingDoneItem::install(*this);
     TabScreenContent::configureBarItems(*this, false);
 }
 

@@ -166,6 +166,20 @@ void NUVZovaPlusPersistentService::fetchAssetsAndRatings(std::function<void(cons
     });
 }
 
+void NUVZovaPlusPersistentService::fetchAssetsAndRatingsForPartNumber(
+    const std::string& partNumber, std::function<void(const Entries&, const std::string&)> completion) {
+    fetchAssetsAndRatings([partNumber, completion = std::move(completion)](const Entries& entries) {
+        if (completion) completion(entries, partNumber);
+    });
+}
+
+void NUVZovaPlusPersistentService::fetchAssetsAndRatingsForAssetID(std::int64_t assetID,
+                                                                   std::function<void(const Entries&, std::int64_t)> completion) {
+    fetchAssetsAndRatings([assetID, completion = std::move(completion)](const Entries& entries) {
+        if (completion) completion(entries, assetID);
+    });
+}
+
 void NUVZovaPlusPersistentService::fetchSavedAssets(const std::optional<NUVZovaPlusUserRatings::UserRatings>& userRatings) {
     // The user ratings' values, read here on their own context's queue.
     std::vector<std::pair<std::optional<std::int64_t>, bool>> likes;

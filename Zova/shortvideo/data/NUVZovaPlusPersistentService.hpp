@@ -71,6 +71,12 @@ public:
     // Three queued steps; the entries unwatched first, each part by order (stable). On the main
     // queue, or at once with an empty list without a main context or learner.
     static void fetchAssetsAndRatings(std::function<void(const Entries&)> completion);
+    // fetchAssetsAndRatings for the deep links: every stored item of the learner, the caller's
+    // part number or asset ID handed back beside them (the caller filters).
+    static void fetchAssetsAndRatingsForPartNumber(const std::string& partNumber,
+                                                   std::function<void(const Entries&, const std::string&)> completion);
+    static void fetchAssetsAndRatingsForAssetID(std::int64_t assetID,
+                                                std::function<void(const Entries&, std::int64_t)> completion);
     static Entries buildEntries(const std::optional<Assets>& assets, const std::optional<NUVZovaPlusRatings::Ratings>& ratings,
                                 const std::optional<NUVZovaPlusUserRatings::UserRatings>& userRatings);
     // The liked state of the learner's saved short videos into the liked-content rows; the user

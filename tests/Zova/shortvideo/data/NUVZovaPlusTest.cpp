@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
@@ -203,6 +208,54 @@ TEST_F(NUVZovaPlusTest, EntriesListUnwatchedByOrderThenWatched) {
         called = entries.empty();
     });
     EXPECT_TRUE(called) << "at once, empty";
+    signIn(Learner);
+}
+
+// The deep links' two reads: every item of the learner (another learner's left out, with its
+// rating), the caller's key handed back, on the main thread after the call returned.
+TEST_F(NUVZovaPlusTest, TheDeepLinkReadsHandBackEveryItemOfTheLearnerAndTheKeyAsked) {
+    importFeed(Array{Dictionary{{"assetID", 7}, {"principalAssetID", 70}, {"partNumber", "PN-7"}},
+                     Dictionary{{"assetID", 8}, {"principalAssetID", 80}, {"partNumber", "QX-1"}}});
+    auto context = ShortVideos::backgroundContext();
+    context->performAndWait(
+        [&] { ShortVideos::saveRatings(Dictionary{{"70", Dictionary{{"likes", 3}}}}, context, &ShortVideos::store(), {}); });
+    signIn(OtherLearner);
+    importFeed(Array{Dictionary{{"assetID", 9}, {"principalAssetID", 90}, {"partNumber", "PN-9"}}});
+    signIn(Learner);
+
+    std::vector<std::int64_t> byPartNumber, byAssetID;
+    std::optional<std::string> partNumber;
+    std::optional<std::int64_t> assetID;
+    bool rated = false, onMain = false;
+    ShortVideos::fetchAssetsAndRatingsForPartNumber("PN-1", [&](const ShortVideos::Entries& entries, const std::string& asked) {
+        for (const auto& entry : entries) {
+            byPartNumber.push_back(entry.zovaPlusAsset->assetID().value_or(-1));
+            if (entry.zovaPlusAsset->assetID() == 7) rated = entry.zovaPlusRating && entry.zovaPlusRating->likes() == 3;
+        }
+        partNumber = asked;
+        onMain = platform::isMainThread();
+    });
+    ShortVideos::fetchAssetsAndRatingsForAssetID(8, [&](const ShortVideos::Entries& entries, std::int64_t asked) {
+        for (const auto& entry : entries) byAssetID.push_back(entry.zovaPlusAsset->assetID().value_or(-1));
+        assetID = asked;
+    });
+    EXPECT_FALSE(partNumber) << "queued, not at once";
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return partNumber && assetID; }, 5));
+    EXPECT_EQ(*partNumber, "PN-1");
+    EXPECT_EQ(*assetID, 8);
+    std::sort(byPartNumber.begin(), byPartNumber.end());
+    std::sort(byAssetID.begin(), byAssetID.end());
+    EXPECT_EQ(byPartNumber, (std::vector<std::int64_t>{7, 8})) << "unfiltered: the router filters";
+    EXPECT_EQ(byAssetID, (std::vector<std::int64_t>{7, 8}));
+    EXPECT_TRUE(rated);
+    EXPECT_TRUE(onMain);
+
+    signOut();
+    bool empty = false;
+    ShortVideos::fetchAssetsAndRatingsForAssetID(8, [&](const ShortVideos::Entries& entries, std::int64_t asked) {
+        empty = entries.empty() && asked == 8;
+    });
+    EXPECT_TRUE(empty) << "without a learner at once, empty";
     signIn(Learner);
 }
 
