@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,8 +18,10 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/TabBarItem.hpp"
 #include "Platform/ui/presentations/AlertDialogAction.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/ui/testing/TestDriver.hpp"
 #include "RootTestSupport.hpp"
+#include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/archive/NUVAudienceSelectionPersistentService.hpp"
 #include "Zova/archive/NUVProfileViewAsSelectionPeristentService.hpp"
@@ -30,6 +35,9 @@
 #include "Zova/tasks/groups/NUVTaskScheduler.hpp"
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
+#include "Zova/shell/ModeSwitchGallery.hpp"
+#include "Zova/shell/ShellGallery.hpp"
+#include "tests/Zova/shell/NUVAppRootViewControllerTestSupport.hpp"
 #include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/ModeSwitchRoutes.hpp"
 
@@ -230,6 +238,8 @@ TEST_P(ModeSwitchTableTest, TearsDownClearsResyncsAndComesBack) {
     const std::size_t recents = countOnMain("NUVRecentViewAs");
     ASSERT_EQ(seededEvents(), 1u);
     root()->loadingView->setText("");
+    // The main screen's return shows it again only after a staging or store switch.
+    root()->profileVC->view()->setAlpha(0);
 
     start(row.which, row.on, row.withPayload);
     EXPECT_TRUE(NUVAppSession::sharedSession().isSyncing()) << "syncing from the notification's own thread";
@@ -260,6 +270,8 @@ TEST_P(ModeSwitchTableTest, TearsDownClearsResyncsAndComesBack) {
     EXPECT_FALSE(NUVAppSession::sharedSession().isSyncing());
     EXPECT_TRUE(root()->loadingView->isHidden());
     EXPECT_FALSE(shownAlert()) << "no error alert";
+    const bool flagged = row.which == Switch::Staging || row.which == Switch::Location;
+    EXPECT_EQ(root()->profileVC->view()->alpha(), flagged ? 1.0 : 0.0);
     if (row.event) {
         EXPECT_TRUE(settle([&] { return captured(*row.event); }, 5)) << *row.event;
     }
@@ -414,15 +426,22 @@ TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) 
     zova::NUVTaskScheduler::executeAsynchronousRequiredTasksCompletion(held.completion());
     ASSERT_TRUE(gate.waitForArrivals(1));
 
+    auto alerts = zova::AlertsDataSource::shared();
+    ASSERT_TRUE(alerts);
+    alerts->generateMediaUploadAlert();
+    ASSERT_TRUE(settle([&] { return !alerts->alerts().empty(); }, 5));
+
     struct Probe {
         bool called = false;
         bool syncing = false;
+        bool alertsCleared = false;
         bool progressHidden = false;
     } probe;
     auto loading = root()->loadingView;
     zova::NUVNetworkService::imageFetcherCancelHook().install([&] {
         probe.called = true;
         probe.syncing = NUVAppSession::sharedSession().isSyncing();
+        probe.alertsCleared = alerts->alerts().empty();
         probe.progressHidden = loading->isHidden();
         zova::NUVNetworkImageFetcher::sharedInstance().cancelAllRunningTasks();
     });
@@ -431,6 +450,8 @@ TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) 
     zova::NUVNetworkImageFetcher::installCancelHook();
     EXPECT_TRUE(probe.called);
     EXPECT_TRUE(probe.syncing) << "the session syncs before the requests are cancelled";
+    EXPECT_TRUE(probe.alertsCleared) << "the in-app alerts go before the requests are cancelled";
+    EXPECT_TRUE(probe.progressHidden) << "the progress view is queued, not shown at once";
     EXPECT_TRUE(NUVAppSession::sharedSession().isSyncing());
     gate.releaseAll();
     ASSERT_TRUE(held.wait());
@@ -533,6 +554,29 @@ TEST_F(ModesTest, AnAlertOverNoMainScreenIsReplacedOnce) {
     settle([] { return false; }, 1);
     EXPECT_EQ(alertsInChain(), 1u);
     EXPECT_FALSE(other->presentingViewController());
+}
+
+// The catalogue's refresh alert over the main screen.
+TEST(ModeSwitchGalleryTest, TheRefreshAlertShowsItsTextsOverDiscover) {
+    roottest::container();
+    zova::NUVStoryboardAdditions::resetForTesting();
+    auto& catalogue = platform::ScreenCatalogue::shared();
+    zova::registerShellGallery(catalogue);
+    zova::registerModeSwitchGallery(catalogue);
+    auto out = std::filesystem::temp_directory_path() / ("refresh-alert-" + std::to_string(::getpid()) + ".png");
+    platform::ScreenCatalogue::Options options;
+    options.profile = platform::DeviceProfile::phone();
+    platform::Error error;
+    auto described = catalogue.write("shell.refreshAlert", options, out.string(), &error);
+    std::filesystem::remove(out);
+    ASSERT_TRUE(described) << error.localizedDescription();
+    for (const char* key : {"VST.ACCOUNTINFO.REFRESH.ALERT.TITLE", "VST.ACCOUNTINFO.REFRESH.ALERT.MESSAGE",
+                            "VST.ACCOUNTINFO.REFRESH.ALERT.OKACTION.TEXT"})
+        EXPECT_NE(described->find(text(key)), std::string::npos) << key << "\n" << *described;
+    EXPECT_NE(described->find("NavigationBar \"Discover\""), std::string::npos) << *described;
+    auto& session = NUVAppSession::sharedSession();
+    session.setLearnerDetails(nullptr);
+    zova::NUVStoryboardAdditions::resetForTesting();
 }
 
 }  // namespace
