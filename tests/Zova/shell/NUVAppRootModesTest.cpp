@@ -325,6 +325,33 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, false}),
     [](const ::testing::TestParamInfo<SwitchRow>& info) { return std::string(info.param.name); });
 
+// With the app's own services every group's request finds its route in the demo tenant.
+class ModeSwitchAppServicesTest : public ModesTest, public ::testing::WithParamInterface<Switch> {
+protected:
+    ModeSwitchAppServicesTest() { slots_ = AppSlots; }
+};
+
+TEST_P(ModeSwitchAppServicesTest, CompletesAgainstTheDemoTenant) {
+    showMainScreen();
+    start(GetParam(), true, true);
+    ASSERT_TRUE(settle([&] {
+        return !NUVAppSession::sharedSession().isSyncing() && (shownAlert() || mainScreenShown());
+    }, 60)) << joined(log());
+    EXPECT_FALSE(shownAlert()) << joined(log());
+    EXPECT_TRUE(settle([&] { return mainScreenShown(); })) << presentedClass();
+    ASSERT_TRUE(settleUntilQuiet());
+}
+
+std::string switchName(const ::testing::TestParamInfo<Switch>& info) {
+    static const char* const names[] = {"clearCache", "language", "staging", "viewAs", "storeLocation"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, ModeSwitchAppServicesTest,
+                         ::testing::Values(Switch::ClearCache, Switch::Language, Switch::Staging, Switch::ViewAs,
+                                           Switch::Location),
+                         switchName);
+
 // A failing group ends in one alert whose button signs out ----------------------------------------------
 
 struct FailureRow {
