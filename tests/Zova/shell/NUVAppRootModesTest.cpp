@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -441,9 +442,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The common preparation ------------------------------------------------------------------------------
 
-// Probed where the request cancel-all hands over to the image fetcher: by then the session
-// syncs and a held request is cancelled, the progress view is only queued, and the content
-// fetchers' registers are still untouched (they come last).
+// Probed where the request cancel-all hands over to the image fetcher: by then the image downloads
+// were cancelled (before the session synced), the session syncs, the in-app alerts are gone, the
+// progress view is only queued, and a held request ends cancelled.
 TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) {
     showMainScreen();
     zovatest::HoldGate gate;
@@ -452,6 +453,21 @@ TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) 
     groupstest::GroupResult held;
     zova::NUVTaskScheduler::executeAsynchronousRequiredTasksCompletion(held.completion());
     ASSERT_TRUE(gate.waitForArrivals(1));
+
+    // An image download held at the back end: the first cancel reports it, before the sync starts.
+    zovatest::HoldGate images;
+    backend().setHandler("GET", "/img/*", images.holding([](const groupstest::RecordedRequest&) {
+        return BackendReply::json("{}", 404);
+    }));
+    std::atomic<int> imageReports{0};
+    std::atomic<bool> syncingAtImageReport{true};
+    zova::NUVNetworkImageFetcher::sharedInstance().fetchImageURL(
+        backend().baseURL() + "/img/held", zova::NUVImageTypeSpotlight, 5,
+        [&](const std::optional<std::int64_t>&, const std::shared_ptr<platform::Image>&) {
+            syncingAtImageReport = NUVAppSession::sharedSession().isSyncing();
+            ++imageReports;
+        });
+    ASSERT_TRUE(images.waitForArrivals(1));
 
     auto alerts = zova::AlertsDataSource::shared();
     ASSERT_TRUE(alerts);
@@ -476,6 +492,8 @@ TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) 
     root()->performPreSyncingOperation();
     zova::NUVNetworkImageFetcher::installCancelHook();
     EXPECT_TRUE(probe.called);
+    EXPECT_EQ(imageReports, 1) << "the running image download reported its cancel";
+    EXPECT_FALSE(syncingAtImageReport) << "the image downloads are cancelled before the session syncs";
     EXPECT_TRUE(probe.syncing) << "the session syncs before the requests are cancelled";
     EXPECT_TRUE(probe.alertsCleared) << "the in-app alerts go before the requests are cancelled";
     EXPECT_TRUE(probe.progressHidden) << "the progress view is queued, not shown at once";
