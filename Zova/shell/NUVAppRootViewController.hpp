@@ -161,9 +161,10 @@ public:
     // ---- mode switches (NUVAppRootViewControllerModes.cpp)
     // Each tears the main screen down, shows the progress view, clears the store as the switch
     // needs, runs its task group and brings the main screen back, or ends in an alert whose only
-    // button logs out. They may be called on any thread: the preparation runs there, the rest on
-    // the main queue (nothing when the root controller is gone by then). Two switches started
-    // close together interleave; a group that never completes leaves the progress view up.
+    // button logs out. They may be called on any thread and return at once off the main thread:
+    // the work runs on the main queue (nothing when the root controller is gone by then). Two
+    // switches started close together interleave; a group that never completes leaves the
+    // progress view up.
     void clearCacheAndSync(const platform::Notification& notification);
     void didLanguageChange(const platform::Notification& notification);
     // The notification's object, when set, points at the new NUVProfileStagingAudienceSelection
@@ -173,8 +174,8 @@ public:
     void didViewAsChange(const platform::Notification& notification);
     // The store switch; only the refresh alert's button starts it.
     void didLocationChange();
-    // Image downloads cancelled, the session syncing, the in-app alerts cleared, the progress view
-    // queued, every request cancelled, the content downloads forgotten, in that order.
+    // Main thread. Image downloads cancelled, the session syncing, the in-app alerts cleared, the
+    // progress view queued, every request cancelled, the content downloads forgotten, in order.
     void performPreSyncingOperation();
     // Main queue (hops there). Behind another alert every modal goes first, then it runs again;
     // a second call while it shows replaces it.

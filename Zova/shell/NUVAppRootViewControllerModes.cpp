@@ -132,6 +132,24 @@ void modesRunSwitch(const ModesWeakRoot& weak, const ModeSwitchValues& values,
     });
 }
 
+// The preparation, then the switch. The image fetcher's cancel runs the main loop, so a
+// notification posted on another thread has both run from the main queue.
+void modesStart(const std::shared_ptr<NUVAppRootViewController>& root, const ModeSwitchValues& values,
+                std::function<void(NUVAppRootViewController&)> succeeded,
+                std::function<void(const ModesWeakRoot&)> failed) {
+    ModesWeakRoot weak = root;
+    auto begin = [weak, values, succeeded = std::move(succeeded), failed = std::move(failed)] {
+        auto root = weak.lock();
+        if (!root) return;
+        root->performPreSyncingOperation();
+        modesRunSwitch(weak, values, succeeded, failed);
+    };
+    if (platform::isMainThread())
+        begin();
+    else
+        platform::DispatchQueue::main()->async(begin);
+}
+
 void modesCommonFailure(const ModesWeakRoot& weak, const ModeSwitchValues& values) {
     modesQueueErrorAlert(weak, values, false);
 }
@@ -164,23 +182,20 @@ void NUVAppRootViewController::performPreSyncingOperation() {
 }
 
 void NUVAppRootViewController::clearCacheAndSync(const platform::Notification&) {
-    performPreSyncingOperation();
-    modesRunSwitch(
+    modesStart(
         self(), ModesClearCache, [](NUVAppRootViewController& root) { root.presentMainScreenWithVersionCheckRequired(true); },
         [](const ModesWeakRoot& weak) { modesCommonFailure(weak, ModesClearCache); });
 }
 
 void NUVAppRootViewController::didLanguageChange(const platform::Notification&) {
-    performPreSyncingOperation();
-    modesRunSwitch(
+    modesStart(
         self(), ModesLanguage, [](NUVAppRootViewController& root) { root.presentMainScreenWithVersionCheckRequired(true); },
         [](const ModesWeakRoot& weak) { modesCommonFailure(weak, ModesLanguage); });
 }
 
 void NUVAppRootViewController::didStagingChange(const platform::Notification& notification) {
-    performPreSyncingOperation();
     auto carried = modesStagingSelection(notification);
-    modesRunSwitch(
+    modesStart(
         self(), ModesStaging,
         [carried](NUVAppRootViewController& root) {
             auto selection = carried ? carried : NUVAppSession::sharedSession().userSelectedAudiences();
@@ -200,8 +215,7 @@ void NUVAppRootViewController::didStagingChange(const platform::Notification& no
 
 void NUVAppRootViewController::didViewAsChange(const platform::Notification& notification) {
     bool on = modesViewAsOn(notification);
-    performPreSyncingOperation();
-    modesRunSwitch(
+    modesStart(
         self(), ModesViewAs,
         [on](NUVAppRootViewController& root) {
             if (on) {
@@ -218,8 +232,7 @@ void NUVAppRootViewController::didViewAsChange(const platform::Notification& not
 }
 
 void NUVAppRootViewController::didLocationChange() {
-    performPreSyncingOperation();
-    modesRunSwitch(
+    modesStart(
         self(), ModesLocation,
         [](NUVAppRootViewController& root) {
             root.locationChanged = true;

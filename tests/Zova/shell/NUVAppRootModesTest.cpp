@@ -459,13 +459,13 @@ TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) 
     backend().setHandler("GET", "/img/*", images.holding([](const groupstest::RecordedRequest&) {
         return BackendReply::json("{}", 404);
     }));
-    std::atomic<int> imageReports{0};
-    std::atomic<bool> syncingAtImageReport{true};
+    auto imageReports = std::make_shared<std::atomic<int>>(0);
+    auto syncingAtImageReport = std::make_shared<std::atomic<bool>>(true);
     zova::NUVNetworkImageFetcher::sharedInstance().fetchImageURL(
         backend().baseURL() + "/img/held", zova::NUVImageTypeSpotlight, 5,
-        [&](const std::optional<std::int64_t>&, const std::shared_ptr<platform::Image>&) {
-            syncingAtImageReport = NUVAppSession::sharedSession().isSyncing();
-            ++imageReports;
+        [imageReports, syncingAtImageReport](const std::optional<std::int64_t>&, const std::shared_ptr<platform::Image>&) {
+            *syncingAtImageReport = NUVAppSession::sharedSession().isSyncing();
+            ++*imageReports;
         });
     ASSERT_TRUE(images.waitForArrivals(1));
 
@@ -481,6 +481,7 @@ TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) 
         bool progressHidden = false;
     } probe;
     auto loading = root()->loadingView;
+    ASSERT_FALSE(NUVAppSession::sharedSession().isSyncing());
     zova::NUVNetworkService::imageFetcherCancelHook().install([&] {
         probe.called = true;
         probe.syncing = NUVAppSession::sharedSession().isSyncing();
@@ -488,12 +489,11 @@ TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) 
         probe.progressHidden = loading->isHidden();
         zova::NUVNetworkImageFetcher::sharedInstance().cancelAllRunningTasks();
     });
-    ASSERT_FALSE(NUVAppSession::sharedSession().isSyncing());
     root()->performPreSyncingOperation();
     zova::NUVNetworkImageFetcher::installCancelHook();
     EXPECT_TRUE(probe.called);
-    EXPECT_EQ(imageReports, 1) << "the running image download reported its cancel";
-    EXPECT_FALSE(syncingAtImageReport) << "the image downloads are cancelled before the session syncs";
+    EXPECT_EQ(*imageReports, 1) << "the running image download reported its cancel";
+    EXPECT_FALSE(*syncingAtImageReport) << "the image downloads are cancelled before the session syncs";
     EXPECT_TRUE(probe.syncing) << "the session syncs before the requests are cancelled";
     EXPECT_TRUE(probe.alertsCleared) << "the in-app alerts go before the requests are cancelled";
     EXPECT_TRUE(probe.progressHidden) << "the progress view is queued, not shown at once";
@@ -506,6 +506,33 @@ TEST_F(ModesTest, ThePreparationSyncsClearsQueuesTheProgressThenCancelsInOrder) 
     ASSERT_TRUE(settle([&] { return !loading->isHidden(); }, 2)) << "the progress view comes from the main queue";
     EXPECT_TRUE(mainScreenShown()) << "the preparation alone leaves the main screen";
     NUVAppSession::sharedSession().setSyncing(false);
+}
+
+// A notification from another thread: the image fetcher's cancel runs the main loop, so the
+// whole switch runs from the main queue.
+TEST_F(ModesTest, ANotificationFromAnotherThreadSwitchesOnTheMainQueue) {
+    showMainScreen();
+    auto cancels = std::make_shared<std::atomic<int>>(0);
+    auto cancelOnMain = std::make_shared<std::atomic<bool>>(false);
+    struct Restore {
+        ~Restore() { zova::NUVNetworkImageFetcher::installCancelHook(); }
+    } restore;
+    zova::NUVNetworkService::imageFetcherCancelHook().install([cancels, cancelOnMain] {
+        *cancelOnMain = platform::isMainThread();
+        ++*cancels;
+        zova::NUVNetworkImageFetcher::sharedInstance().cancelAllRunningTasks();
+    });
+    auto posted = std::make_shared<std::atomic<bool>>(false);
+    platform::DispatchQueue::global()->async([posted] {
+        post("ClearCacheNotificaiton");
+        *posted = true;
+    });
+    ASSERT_TRUE(settle([&] { return *posted && *cancels > 0; }, 5));
+    EXPECT_TRUE(*cancelOnMain);
+    ASSERT_TRUE(settle([&] { return !NUVAppSession::sharedSession().isSyncing() && mainScreenShown(); }))
+        << presentedClass() << "\n" << joined(log());
+    EXPECT_FALSE(shownAlert());
+    ASSERT_TRUE(settleUntilQuiet());
 }
 
 // Syncing freezes the arrangement: a size change during the switch builds no tabs.
