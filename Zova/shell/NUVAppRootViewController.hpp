@@ -159,11 +159,29 @@ public:
     static NUVPersistentStore& objectStore();
 
     // ---- mode switches (NUVAppRootViewControllerModes.cpp)
-    void didLanguageChange(const platform::Notification&) {}
-    void clearCacheAndSync(const platform::Notification&) {}
-    void didStagingChange(const platform::Notification&) {}
-    void presentRefreshAlert() {}
-    void didViewAsChange(const platform::Notification&) {}
+    // Each tears the main screen down, shows the progress view, clears the store as the switch
+    // needs, runs its task group and brings the main screen back, or ends in an alert whose only
+    // button logs out. They may be called on any thread and return at once off the main thread:
+    // the work runs on the main queue (nothing when the root controller is gone by then). Two
+    // switches started close together interleave; a group that never completes leaves the
+    // progress view up.
+    void clearCacheAndSync(const platform::Notification& notification);
+    void didLanguageChange(const platform::Notification& notification);
+    // The notification's object, when set, points at the new NUVProfileStagingAudienceSelection
+    // (copied here); without one the session's selection decides.
+    void didStagingChange(const platform::Notification& notification);
+    // The user info's "isViewAsOn" Boolean; absent or not a Boolean reads as off.
+    void didViewAsChange(const platform::Notification& notification);
+    // The store switch; only the refresh alert's button starts it.
+    void didLocationChange();
+    // Main thread. Image downloads cancelled, the session syncing, the in-app alerts cleared, the
+    // progress view queued, every request cancelled, the content downloads forgotten, in order.
+    void performPreSyncingOperation();
+    // Main queue (hops there). Behind another alert every modal goes first, then it runs again;
+    // a second call while it shows replaces it.
+    void presentRefreshAlert();
+    // The refresh alert (an alert dialog) whose one action, default and preferred, calls `refresh`.
+    static std::shared_ptr<platform::ViewController> makeRefreshAlert(std::function<void()> refresh);
     // ---- end of mode switches
 
     // ---- banners and screenshots (NUVAppRootViewControllerBanners.cpp)

@@ -19,6 +19,7 @@
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
 #include "Zova/shell/AlertBannerGallery.hpp"
+#include "Zova/shell/ModeSwitchGallery.hpp"
 #include "Zova/shell/ShellGallery.hpp"
 #include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/search/ui/SearchGallery.hpp"
@@ -52,6 +53,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerAlertBannerGallery(catalogue);
     registerDiscoverGallery(catalogue);
     registerSearchGallery(catalogue);
+    registerModeSwitchGallery(catalogue);
 }
 
 }  // namespace zova
