@@ -111,6 +111,14 @@ BannerConstraints bottomBannerConstraints(const std::shared_ptr<platform::View>&
     return constraints;
 }
 
+// A banner joins the window placed by constraints; the window lays out once so that its frame
+// no longer pins it before the new constraints come.
+void addBannerToWindow(const std::shared_ptr<platform::View>& banner, platform::Window& window) {
+    banner->setTranslatesAutoresizingMaskIntoConstraints(false);
+    window.addSubview(banner);
+    window.layoutIfNeeded();
+}
+
 // A new show replaces the banner's constraints of the last one.
 void replaceBannerConstraints(BannerConstraints& slot, BannerConstraints constraints) {
     LayoutConstraint::deactivate(slot);
@@ -142,14 +150,14 @@ void NUVAppRootViewController::animateBannerWithCompletionBlock(std::function<vo
 
     placeBannerFrameAtBottom(*banner, *window);
     const platform::Rect frame = banner->frame();
-    banner->setTranslatesAutoresizingMaskIntoConstraints(false);
-    window->addSubview(banner);
-    // Starts just above the top edge.
+    addBannerToWindow(banner, *window);
+    // Starts just above the top edge, by the height it is about to take (its frame's may differ).
+    const double height = bannerHeight();
     auto y = std::make_shared<LayoutConstraint>(window, LayoutAttribute::Top, LayoutRelation::Equal, banner,
-                                                LayoutAttribute::Top, 1, frame.height());
+                                                LayoutAttribute::Top, 1, height);
     BannerConstraints constraints{y};
     for (auto& c : platform::VisualFormat::constraints("V:[NotificationBanner(==NotificationBannerHeight)]", 0,
-                                                        {{"NotificationBannerHeight", bannerHeight()}},
+                                                        {{"NotificationBannerHeight", height}},
                                                         {{"NotificationBanner", banner}}))
         constraints.push_back(std::move(c));
     constraints.push_back(banner->centerXAnchor().constraintEqualTo(window->safeAreaLayoutGuide()->centerXAnchor()));
@@ -229,8 +237,7 @@ void NUVAppRootViewController::animateQSPAvailableBannerWithCompletionBlock(std:
             label->setText(qsp->title() ? platform::TextTemplate::fill(BannerQSPTitleFormat, {heading, *qsp->title()}) : heading);
         if (auto button = qsp->tapHereButton()) button->setTitle(bannerText(QSPTapHereKey));
     }
-    banner->setTranslatesAutoresizingMaskIntoConstraints(false);
-    window->addSubview(banner);
+    addBannerToWindow(banner, *window);
     auto constraints = bottomBannerConstraints(banner, window, "qspAvailableView", "qspAvailableViewHeight", QSPBannerHiddenOffset);
     auto y = constraints.front();
     replaceBannerConstraints(qspBannerConstraints, std::move(constraints));
@@ -250,10 +257,9 @@ void NUVAppRootViewController::animateNotificationBannerWithCompletionBlock(std:
     auto window = bannerWindow();
     if (!banner || !window) return callBannerCompletion(completion);
     placeBannerFrameAtBottom(*banner, *window);
-    banner->setTranslatesAutoresizingMaskIntoConstraints(false);
-    window->addSubview(banner);
-    auto constraints = bottomBannerConstraints(banner, window, "notificationBanner", "notificationBannerHeight",
-                                               banner->frame().height());
+    const double height = banner->frame().height();
+    addBannerToWindow(banner, *window);
+    auto constraints = bottomBannerConstraints(banner, window, "notificationBanner", "notificationBannerHeight", height);
     auto y = constraints.front();
     replaceBannerConstraints(notificationBannerConstraints, std::move(constraints));
     bannerYConstraint = y;
