@@ -17,6 +17,7 @@
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
 #include "Zova/shell/AlertBannerGallery.hpp"
+#include "Zova/shell/RootBannersGallery.hpp"
 #include "Zova/shell/ShellGallery.hpp"
 #include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
@@ -46,6 +47,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerAchievementBannerViewsGallery(catalogue);
     registerShellGallery(catalogue);
     registerAlertBannerGallery(catalogue);
+    registerRootBannersGallery(catalogue);
 }
 
 }  // namespace zova
