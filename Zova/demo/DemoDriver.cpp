@@ -86,6 +86,7 @@ bool DemoDriver::run() {
 bool DemoDriver::walk() {
     DemoReport::printEnvironment(out_);
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
+           showAchievementBanner() &&
            // The demo's own until the content and communications screens run them.
            [this] {
                if (DemoStepError download = DemoSteps::downloadAsset(out_, timeout_, DemoSteps::DownloadedAssetID))

@@ -64,6 +64,9 @@ private:
     bool answerDeviceRegistration();
     bool visitTabs();
     bool logOut();
+    // Discover selected, until an award of the launch's upload is in the achievement banner at
+    // its place below the top (DemoDriverBanner.cpp).
+    bool showAchievementBanner();
     // Runs the main loop until `reached` holds, up to the step's time. An alert the app shows
     // meanwhile (unless alerts are what the step waits for), its maintenance screen or its
     // termination ends the step.

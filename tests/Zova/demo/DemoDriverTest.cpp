@@ -411,7 +411,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "/Media/en_US/LearnAssets/2007/Package (4 entries)\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
-                             "Search: selected (\"Search\")\n", "Logged out:"})
+                             "Search: selected (\"Search\")\n", "Achievement banner: \"", "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
     // The downloaded package is on disk (where the run said; the folder depends on the learner's
@@ -446,8 +446,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     }
 }
 
-// The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs and
-// the sign-in screen again, each as a picture beside its description, at rest (no button held
+// The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs,
+// Discover with the achievement banner and the sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
     const std::string folder = container_.path() + "/screens";
@@ -463,7 +463,8 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"003-DiscoverViewController", {"selected=0", "DiscoverViewController", "TabStrip"}, {"Downloading"}},
         {"004-ForYouViewController", {"selected=1", "ForYouViewController"}, {}},
         {"005-SearchViewController", {"selected=2", "SearchViewController"}, {}},
-        {"006-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"006-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"007-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
