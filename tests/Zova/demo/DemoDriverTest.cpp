@@ -40,6 +40,7 @@
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
 #include "Zova/achievements/data/NUVAchievementHistoryUserData.hpp"
+#include "Zova/achievements/ui/NUVAchievementReceiver.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetUserData.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
@@ -268,6 +269,9 @@ protected:
         if (!delegate_) return;
         if (auto root = delegate_->rootViewController(); root && root->presentedViewController()) root->dismiss(false);
         delegate_->window()->setHidden(true);
+        // As a process's end would: a road stopped before its logout leaves the award banners'
+        // receiver running with the old root controller as its host.
+        zova::NUVAchievementReceiver::sharedReceiver().stop();
         platform::Application::setShared(nullptr);
         delegate_.reset();
     }
