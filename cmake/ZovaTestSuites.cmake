@@ -34,8 +34,9 @@ foreach(line IN LISTS zova_own_lines)
 endforeach()
 
 # No test sees the developer's desktop: a program that needs a display gets its own through its
-# launcher (scripts/with-display sets DISPLAY for the command it runs).
-set(zova_no_display "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+# launcher (scripts/with-display sets DISPLAY for the command it runs). Nor the developer's console
+# level: tests read what the log writes.
+set(zova_no_display "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;ZOVA_CONSOLE_LEVEL=unset:")
 
 # The listing: "Suite." lines (a "  # TypeParam" comment may follow), then "  Case" lines.
 string(REPLACE "\n" ";" zova_lines "${zova_listing}")

@@ -46,8 +46,19 @@ void LoadingView::build() {
 }
 
 void LoadingView::resize() {
+    // Fitted on the arranged views alone, not on the size given last.
+    size_.reset();
+    invalidateIntrinsicContentSize();
     auto fitting = systemLayoutSizeFitting(LayoutFittingCompressedSize);
-    setBounds({0, 0, fitting.width + ExtraWidth, fitting.height});
+    size_ = platform::Size{fitting.width + ExtraWidth, fitting.height};
+    setBounds({0, 0, size_->width, size_->height});
+    // Placed by constraints, the engine lays it out again at the new size (a new bounds alone
+    // would leave the text where the old width put it).
+    invalidateIntrinsicContentSize();
+}
+
+platform::Size LoadingView::intrinsicContentSize() const {
+    return size_ ? *size_ : platform::StackView::intrinsicContentSize();
 }
 
 void LoadingView::userUpdatedDynamicTypeSettingsWithNotification(const platform::Notification&) {

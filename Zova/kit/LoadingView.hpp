@@ -31,6 +31,9 @@ public:
     const std::shared_ptr<platform::ActivityIndicatorView>& activityIndicatorView() const { return activityIndicatorView_; }
     const std::optional<std::string>& text() const { return text_; }
     void setText(std::optional<std::string> text);
+    // Its resized size, so a screen that places it by constraints keeps the same size as one
+    // that places it by frame.
+    platform::Size intrinsicContentSize() const override;
 
     void userUpdatedDynamicTypeSettingsWithNotification(const platform::Notification& notification);
 
@@ -41,6 +44,7 @@ private:
     std::shared_ptr<platform::Label> label_;
     std::shared_ptr<platform::ActivityIndicatorView> activityIndicatorView_;
     std::optional<std::string> text_;
+    std::optional<platform::Size> size_;
     platform::NotificationCenter::Observation categoryObservation_;
 };
 

@@ -194,6 +194,36 @@ TEST_F(KitStatesTest, TheCompactLoadingStackIsBuiltOnceOnItsFirstTextAndIsAHundr
     }
 }
 
+TEST_F(KitStatesTest, ACentredLoadingStackStaysCentredWhenItsTextChangesAfterLayout) {
+    // As a screen builds it: text set before the screen has its size.
+    auto host = std::make_shared<platform::View>();
+    auto view = std::make_shared<LoadingView>();
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    host->addSubview(view);
+    platform::LayoutConstraint::activate({view->centerXAnchor().constraintEqualTo(host->centerXAnchor()),
+                                          view->centerYAnchor().constraintEqualTo(host->centerYAnchor())});
+    view->setText("Wait");
+    window->addSubview(host);
+    host->setFrame(Rect{0, 0, 320, 480});
+    host->layoutIfNeeded();
+    // The same text again (the sync sets the text the screen started with), a longer, a shorter.
+    for (const std::string text : {"Wait", "Downloading the content of your learning programs…", "Hi"}) {
+        view->setText(text);
+        host->layoutIfNeeded();
+        auto frame = view->frame();
+        EXPECT_NEAR(frame.origin.x + frame.width() / 2, 160, 0.5) << text;
+        EXPECT_NEAR(frame.origin.y + frame.height() / 2, 240, 0.5) << text;
+        double natural = std::max(view->label()->intrinsicContentSize().width,
+                                  view->activityIndicatorView()->intrinsicContentSize().width);
+        EXPECT_NEAR(frame.width(), natural + LoadingView::ExtraWidth, 0.5) << text;
+        // What the learner sees: the text and the spinner on the screen's centre line.
+        for (const auto& part : std::vector<std::shared_ptr<platform::View>>{view->label(), view->activityIndicatorView()}) {
+            auto shown = host->convertRectFrom(part->bounds(), part.get());
+            EXPECT_NEAR(shown.origin.x + shown.width() / 2, 160, 0.5) << text;
+        }
+    }
+}
+
 TEST_F(KitStatesTest, TheLoadingOverlayKeepsTheStandardSpacingAndLosesItsSpinnerForGoodOnceStopped) {
     auto overlay = NUVLoadingOverlayView::initWithFrame({0, 0, 320, 400});
     installed(overlay, {0, 0, 320, 400});
