@@ -94,10 +94,11 @@ void placeBannerFrameAtBottom(platform::View& banner, const platform::Window& wi
     banner.setFrame({frame.minX(), area.height() - frame.height(), width, frame.height()});
 }
 
-// The vertical constraint first.
+// A bottom banner's constraints, the vertical one first: `offset` below the window's bottom, the
+// safe area's bottom inset plus 100 high, from one safe-area side to the other.
 BannerConstraints bottomBannerConstraints(const std::shared_ptr<platform::View>& banner,
-                                    const std::shared_ptr<platform::Window>& window, const char* name,
-                                    const char* heightName, double offset) {
+                                          const std::shared_ptr<platform::Window>& window, const char* name,
+                                          const char* heightName, double offset) {
     auto y = std::make_shared<LayoutConstraint>(banner, LayoutAttribute::Bottom, LayoutRelation::Equal, window,
                                                 LayoutAttribute::Bottom, 1, offset);
     BannerConstraints constraints{y};
