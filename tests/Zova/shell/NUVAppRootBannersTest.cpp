@@ -35,6 +35,9 @@
 #include "Zova/achievements/ui/NotificationBannerView.hpp"
 #include "Zova/admin/ui/AdminScreensRegistration.hpp"
 #include "Zova/admin/ui/NUVDiagnosticsViewController.hpp"
+#include "Zova/admin/ui/NUVFeedbackDetailTableViewController.hpp"
+#include "Zova/admin/ui/NUVProfileFeedbackAttachmentDetailViewController.hpp"
+#include "Zova/admin/ui/NUVProfileFeedbackAttachmentViewController.hpp"
 #include "Zova/admin/ui/NUVProfileFeedbackViewController.hpp"
 #include "Zova/events/ui/NUVCourseQSPAvailableView.hpp"
 #include "Zova/kit/NUVCommonScreens.hpp"
@@ -458,6 +461,10 @@ TEST_F(NUVAppRootBannersTest, AScreenshotOverAReportScreenOffersNothing) {
         {"report form", [] { return NUVProfileFeedbackViewController::makeNavigationController(); }},
         {"diagnostics", [] { return platform::NavigationController::withRoot(std::make_shared<zova::NUVDiagnosticsViewController>()); }},
         {"diagnostics alone", [] { return std::make_shared<zova::NUVDiagnosticsViewController>(); }},
+        {"report details", [] { return std::make_shared<zova::NUVFeedbackDetailTableViewController>(); }},
+        {"attachments", [] { return std::make_shared<zova::NUVProfileFeedbackAttachmentViewController>(); }},
+        {"attachment in a stack",
+         [] { return platform::NavigationController::withRoot(std::make_shared<zova::NUVProfileFeedbackAttachmentDetailViewController>()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
