@@ -122,15 +122,22 @@ TEST_F(NUVAppRootBannersTest, TheAwardBannerComesToRestBelowTheTopByTheSizeClass
     struct Case {
         const char* name;
         DeviceProfile profile;
+        std::optional<platform::Size> window;
         double margin;
         bool halfWidth;
     } cases[] = {
-        {"compact phone", DeviceProfile::phone(), NUVAppRootViewController::CompactBannerMargin, false},
-        {"regular tablet", DeviceProfile::tablet(), NUVAppRootViewController::RegularBannerMargin, true},
+        {"compact phone", DeviceProfile::phone(), std::nullopt, NUVAppRootViewController::CompactBannerMargin, false},
+        {"regular tablet", DeviceProfile::tablet(), std::nullopt, NUVAppRootViewController::RegularBannerMargin, true},
+        {"tablet at compact width", DeviceProfile::tablet(), platform::Size{600, 1024},
+         NUVAppRootViewController::CompactBannerMargin, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         show(c.profile);
+        if (c.window) {
+            driver->resizeWindow(*c.window);
+            driver->settle();
+        }
         auto banner = root->notificationBannerView;
         ASSERT_TRUE(banner);
         int calls = 0;
