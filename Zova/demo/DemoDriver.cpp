@@ -87,6 +87,7 @@ bool DemoDriver::walk() {
     DemoReport::printEnvironment(out_);
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
            followLinks() &&
+           showAchievementBanner() &&
            // The demo's own until the content and communications screens run them.
            [this] {
                if (DemoStepError download = DemoSteps::downloadAsset(out_, timeout_, DemoSteps::DownloadedAssetID))

@@ -68,6 +68,9 @@ private:
     bool followLink(const char* step, const char* link, const std::shared_ptr<platform::ViewController>& tab,
                     const char* name);
     bool logOut();
+    // Discover selected, until an award of the launch's upload is in the achievement banner at
+    // its place below the top (DemoDriverBanner.cpp).
+    bool showAchievementBanner();
     // Runs the main loop until `reached` holds, up to the step's time. An alert the app shows
     // meanwhile (unless alerts are what the step waits for), its maintenance screen or its
     // termination ends the step.

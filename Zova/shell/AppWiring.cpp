@@ -14,6 +14,9 @@
 #include "Zova/achievements/ui/NUVNotificationBanner.hpp"
 #include "Zova/achievements/ui/NotificationBannerView.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
+#include "Zova/admin/ui/AdminScreensRegistration.hpp"
+#include "Zova/achievements/ui/NUVAchievementBannerHost.hpp"
+#include "Zova/kit/AppRootActions.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/api/NUVImageTransformer.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
@@ -89,11 +92,14 @@ void install() {
         NUVStoryboardAdditions::registerScenes();
         registerSignInScreens();
         registerProfileScreens();
+        registerAdminScreens();
         registerKitSceneScreens();
         registerShellScreens();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();
         NUVNotificationBanner::registerLayout();
+        // The root controller hosts the award banner once it exists.
+        NUVAchievementBannerHost::hostHook().install([] { return std::dynamic_pointer_cast<NUVAchievementBannerHost>(AppRootActions::shared()); });
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
         });

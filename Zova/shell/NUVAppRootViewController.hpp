@@ -18,9 +18,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/ui/controllers/TabBarController.hpp"
 #include "Platform/ui/controllers/TabBarControllerDelegate.hpp"
+#include "Zova/achievements/ui/NUVAchievementBannerHost.hpp"
 #include "Zova/kit/AppRootActions.hpp"
 #include "Zova/shell/VestraNavigationDataSource.hpp"
 
@@ -28,8 +30,10 @@ namespace platform {
 class Notification;
 class NavigationController;
 class Timer;
+class Image;
 class LayoutConstraint;
 class View;
+class Window;
 }  // namespace platform
 
 namespace zova {
@@ -49,7 +53,8 @@ enum NUVClearCacheMode : int {
 class NUVAppRootViewController : public platform::TabBarController,
                                  public platform::TabBarControllerDelegate,
                                  public AppRootActions,
-                                 public VestraNavigationDataSource {
+                                 public VestraNavigationDataSource,
+                                 public NUVAchievementBannerHost {
 public:
     static constexpr const char* VersionCacheIdentifier = "SkipLoginVersionCacheIdentifier";
     static constexpr std::int64_t TabNotFound = std::numeric_limits<std::int64_t>::max();
@@ -185,7 +190,61 @@ public:
     // ---- end of mode switches
 
     // ---- banners and screenshots (NUVAppRootViewControllerBanners.cpp)
-    void screenshotDetected() {}
+    // The three banners slide over every screen in the scene's first window: the award banner at
+    // the top, the quiz and the notification banner at the bottom. Each keeps its own vertical
+    // constraint and hides by it, so hiding one never moves another that is still up;
+    // bannerYConstraint is the one of the banner shown last (emptied when that banner hides).
+    // Every completion runs once, on the main queue, when the animation has finished; without a
+    // window nothing is added and the completions still run.
+    static constexpr double CompactBannerMargin = 44;
+    static constexpr double RegularBannerMargin = 24;
+    static constexpr double BannerSlideDuration = 0.5;
+    static constexpr double BannerFadeDuration = 0.3;
+    static constexpr double BottomBannerDuration = 0.3;
+    static constexpr double BottomBannerExtraHeight = 100;
+    // Where the quiz banner waits below the bottom edge.
+    static constexpr double QSPBannerHiddenOffset = 74;
+    static constexpr double AchievementBannerSideInset = 20;
+    static constexpr const char* QSPTitleKey = "NUV.COURSE.QSPS.AVAILABLE.TITLE";
+    static constexpr const char* QSPTapHereKey = "NUV.COURSE.QSPS.AVAILABLE.TAPHERE.BUTTON.TITLE";
+    static constexpr const char* ScreenshotOfferTitleKey = "VST.REPORTISSUE.ALERT.TITLE";
+    static constexpr const char* ScreenshotOfferCancelKey = "VST.CANCEL.TITLE";
+    static constexpr const char* ScreenshotOfferReportKey = "VST.REPORTANISSUE.TITLE";
+    static constexpr const char* ScreenshotOfferDontAskKey = "VST.REPORTISSUE.ALERT.DONTASKAGAIN.TITLE";
+    // Set by the developer menu: each screenshot is also saved blurred to the photo library.
+    static constexpr const char* SaveBlurredScreenshotKey = "saveBlurredScreenshotKey";
+
+    void animateBannerWithCompletionBlock(std::function<void()> completion) override;
+    void dismissBannerWithCompletionBlock(std::function<void()> completion) override;
+    // 100, 150 from extra large, 200 at the smaller accessibility sizes, from accessibility large
+    // 400 at compact width and 300 otherwise.
+    double bannerHeight() const;
+    void animateQSPAvailableBannerWithCompletionBlock(std::function<void()> completion);
+    void dismissQSPAvailableBannerWithCompletionBlock(std::function<void()> completion);
+    void animateNotificationBannerWithCompletionBlock(std::function<void()> completion);
+    void dismissNotificationBannerWithCompletionBlock(std::function<void()> completion);
+
+    // The award banner's host: the app's window is key, the banner filled with the record's title
+    // and description (or the sample points banner), its spoken text, the learner's dismissal.
+    [[nodiscard]] bool isWindowKey() const override;
+    void createBannerOfType(int type, const Record& record) override;
+    void createExperiencePointsTestBanner() override;
+    [[nodiscard]] std::string sonarelText() const override;
+    void setDismissDelegate(std::function<void()> dismiss) override;
+
+    // The learner took a screenshot: the blurred copy when the developer menu asks for it; then,
+    // for a signed-in learner outside view-as with the offer on, and unless a report-an-issue
+    // screen is up, the offer (after closing an alert that is showing).
+    void screenshotDetected();
+    bool isFeedbackScreenPresented() const;
+    void presentScreenshotDetectedAlertWtihScreenshot(std::shared_ptr<platform::Image> screenshot);
+    // The report form over the visible screen with the screenshot (a fresh one without), the web
+    // content's IDs when that screen shows one; a form sheet on a tablet.
+    void presentFeedBackControllerWithScreenshot(std::shared_ptr<platform::Image> screenshot);
+    // From the web content bridge: the form with that image and IDs, in the default style; nothing
+    // when signed out or when the form is already the visible screen.
+    void sendFeedbackWithScreenImage(std::shared_ptr<platform::Image> image, std::optional<std::int64_t> assetID,
+                                     std::optional<std::int64_t> principalAssetID);
     // ---- end of banners and screenshots
 
     // ---- application state and the update check (inline until the update check comes)
@@ -221,6 +280,11 @@ public:
     // end of mode-switch state
 
     // banner and screenshot state (NUVAppRootViewControllerBanners.cpp)
+    // Each banner's own constraints while it is up: the vertical one first.
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> achievementBannerConstraints;
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> qspBannerConstraints;
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> notificationBannerConstraints;
+    std::function<void()> bannerDismissDelegate;
     // end of banner and screenshot state
 
 private:

@@ -20,6 +20,7 @@
 #include "Zova/profile/ui/ProfileGallery.hpp"
 #include "Zova/shell/AlertBannerGallery.hpp"
 #include "Zova/shell/ModeSwitchGallery.hpp"
+#include "Zova/shell/RootBannersGallery.hpp"
 #include "Zova/shell/ShellGallery.hpp"
 #include "Zova/programs/ui/ProgramsGallery.hpp"
 #include "Zova/search/ui/SearchGallery.hpp"
@@ -54,6 +55,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerDiscoverGallery(catalogue);
     registerSearchGallery(catalogue);
     registerModeSwitchGallery(catalogue);
+    registerRootBannersGallery(catalogue);
 }
 
 }  // namespace zova

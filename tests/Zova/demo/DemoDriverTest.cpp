@@ -40,6 +40,7 @@
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
 #include "Zova/achievements/data/NUVAchievementHistoryUserData.hpp"
+#include "Zova/achievements/ui/NUVAchievementReceiver.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetUserData.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
@@ -268,6 +269,9 @@ protected:
         if (!delegate_) return;
         if (auto root = delegate_->rootViewController(); root && root->presentedViewController()) root->dismiss(false);
         delegate_->window()->setHidden(true);
+        // As a process's end would: a road stopped before its logout leaves the award banners'
+        // receiver running with the old root controller as its host.
+        zova::NUVAchievementReceiver::sharedReceiver().stop();
         platform::Application::setShared(nullptr);
         delegate_.reset();
     }
@@ -414,6 +418,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Search: selected (\"Search\")\n",
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
                              "Discover link: \"zova://discover\" selected \"Discover\"\n", "Logged out:"})
+                             "Search: selected (\"Search\")\n", "Achievement banner: \"", "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
     // The downloaded package is on disk (where the run said; the folder depends on the learner's
@@ -450,6 +455,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
 // You and Discover as the two links selected them, and the sign-in screen again, each as a picture beside its description, at rest (no button held
+// The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs,
+// Discover with the achievement banner and the sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
     const std::string folder = container_.path() + "/screens";
@@ -468,6 +475,8 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"006-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
         {"007-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
         {"008-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"006-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"007-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
