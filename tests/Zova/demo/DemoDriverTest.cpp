@@ -417,8 +417,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
-                             "Discover link: \"zova://discover\" selected \"Discover\"\n", "Logged out:"})
-                             "Search: selected (\"Search\")\n", "Achievement banner: \"", "Logged out:"})
+                             "Discover link: \"zova://discover\" selected \"Discover\"\n", "Achievement banner: \"",
+                             "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
     // The downloaded package is on disk (where the run said; the folder depends on the learner's
@@ -454,9 +454,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 }
 
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
-// You and Discover as the two links selected them, and the sign-in screen again, each as a picture beside its description, at rest (no button held
-// The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs,
-// Discover with the achievement banner and the sign-in screen again, each as a picture beside its description, at rest (no button held
+// You and Discover as the two links selected them, Discover with the achievement banner and the
+// sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
     const std::string folder = container_.path() + "/screens";
@@ -474,9 +473,8 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"005-SearchViewController", {"selected=2", "SearchViewController"}, {}},
         {"006-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
         {"007-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
-        {"008-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
-        {"006-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"007-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"008-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"009-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
