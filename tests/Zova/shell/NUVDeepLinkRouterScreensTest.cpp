@@ -277,7 +277,8 @@ TEST_F(DeepLinkScreensTest, TheAnnotationDecidesOnSwitchingAndOnDismissingModals
         EXPECT_FALSE(route("zova://spotlight/SP1", c.annotation)) << i;
         driver->settle();
         EXPECT_EQ(selectedTab() == root->discoverNavigationController(), c.switches) << i;
-        EXPECT_EQ(root->presentedViewController() == nullptr, c.dismisses) << i;
+        // (The missing spotlight's alert may take the sheet's place.)
+        EXPECT_EQ(root->presentedViewController() != sheet, c.dismisses) << i;
         if (root->presentedViewController()) root->dismiss(false);
         driver->settle();
     }
