@@ -31,16 +31,16 @@ std::optional<int> NUVAchievementBannerDisplayController::bannerTypeForMetaType(
 }
 
 std::shared_ptr<NUVAchievementBannerHost> NUVAchievementBannerDisplayController::host() {
-    if (!banner_) {
-        banner_ = NUVAchievementBannerHost::hostHook()().value_or(nullptr);
-        if (banner_) {
-            std::weak_ptr<NUVAchievementBannerDisplayController> weak = weak_from_this();
-            banner_->setDismissDelegate([weak] {
-                if (auto self = weak.lock()) self->dismiss();
-            });
-        }
+    if (auto held = banner_.lock()) return held;
+    auto fresh = NUVAchievementBannerHost::hostHook()().value_or(nullptr);
+    if (fresh) {
+        banner_ = fresh;
+        std::weak_ptr<NUVAchievementBannerDisplayController> weak = weak_from_this();
+        fresh->setDismissDelegate([weak] {
+            if (auto self = weak.lock()) self->dismiss();
+        });
     }
-    return banner_;
+    return fresh;
 }
 
 void NUVAchievementBannerDisplayController::schedule(std::shared_ptr<platform::Timer>& slot, double interval,

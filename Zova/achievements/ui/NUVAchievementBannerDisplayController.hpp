@@ -62,7 +62,8 @@ private:
     void schedule(std::shared_ptr<platform::Timer>& slot, double interval, void (NUVAchievementBannerDisplayController::*step)());
     void invalidate(std::shared_ptr<platform::Timer>& slot);
 
-    std::shared_ptr<NUVAchievementBannerHost> banner_;
+    // Not kept alive from here: a host that went (a root controller replaced) is asked for again.
+    std::weak_ptr<NUVAchievementBannerHost> banner_;
     platform::NotificationFeedbackGenerator feedbackGenerator_;
     std::shared_ptr<platform::Timer> retryTimer_;
     std::shared_ptr<platform::Timer> dismissalTimer_;
