@@ -127,6 +127,27 @@ void replaceBannerConstraints(BannerConstraints& slot, BannerConstraints constra
     LayoutConstraint::activate(slot);
 }
 
+// A bottom banner joins the window `offset` below its bottom and slides up into place; its
+// constraints go into `slot`. The vertical one, returned, is the banner shown last.
+std::shared_ptr<LayoutConstraint> slideBottomBannerIn(const std::shared_ptr<platform::View>& banner,
+                                                      const std::shared_ptr<platform::Window>& window, const char* name,
+                                                      const char* heightName, double offset, BannerConstraints& slot,
+                                                      std::function<void()> completion) {
+    addBannerToWindow(banner, *window);
+    auto constraints = bottomBannerConstraints(banner, window, name, heightName, offset);
+    auto y = constraints.front();
+    replaceBannerConstraints(slot, std::move(constraints));
+    window->layoutIfNeeded();
+    platform::View::animate(
+        NUVAppRootViewController::BottomBannerDuration,
+        [y, window] {
+            y->setConstant(0);
+            window->layoutIfNeeded();
+        },
+        bannerCompletion(std::move(completion)));
+    return y;
+}
+
 }  // namespace
 
 // Banners ----------------------------------------------------------------------------------------
@@ -238,19 +259,8 @@ void NUVAppRootViewController::animateQSPAvailableBannerWithCompletionBlock(std:
             label->setText(qsp->title() ? platform::TextTemplate::fill(BannerQSPTitleFormat, {heading, *qsp->title()}) : heading);
         if (auto button = qsp->tapHereButton()) button->setTitle(bannerText(QSPTapHereKey));
     }
-    addBannerToWindow(banner, *window);
-    auto constraints = bottomBannerConstraints(banner, window, "qspAvailableView", "qspAvailableViewHeight", QSPBannerHiddenOffset);
-    auto y = constraints.front();
-    replaceBannerConstraints(qspBannerConstraints, std::move(constraints));
-    bannerYConstraint = y;
-    window->layoutIfNeeded();
-    platform::View::animate(
-        BottomBannerDuration,
-        [y, window] {
-            y->setConstant(0);
-            window->layoutIfNeeded();
-        },
-        bannerCompletion(std::move(completion)));
+    bannerYConstraint = slideBottomBannerIn(banner, window, "qspAvailableView", "qspAvailableViewHeight",
+                                            QSPBannerHiddenOffset, qspBannerConstraints, std::move(completion));
 }
 
 void NUVAppRootViewController::animateNotificationBannerWithCompletionBlock(std::function<void()> completion) {
@@ -259,19 +269,8 @@ void NUVAppRootViewController::animateNotificationBannerWithCompletionBlock(std:
     if (!banner || !window) return callBannerCompletion(completion);
     placeBannerFrameAtBottom(*banner, *window);
     const double height = banner->frame().height();
-    addBannerToWindow(banner, *window);
-    auto constraints = bottomBannerConstraints(banner, window, "notificationBanner", "notificationBannerHeight", height);
-    auto y = constraints.front();
-    replaceBannerConstraints(notificationBannerConstraints, std::move(constraints));
-    bannerYConstraint = y;
-    window->layoutIfNeeded();
-    platform::View::animate(
-        BottomBannerDuration,
-        [y, window] {
-            y->setConstant(0);
-            window->layoutIfNeeded();
-        },
-        bannerCompletion(std::move(completion)));
+    bannerYConstraint = slideBottomBannerIn(banner, window, "notificationBanner", "notificationBannerHeight", height,
+                                            notificationBannerConstraints, std::move(completion));
 }
 
 namespace {
