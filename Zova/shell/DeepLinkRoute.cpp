@@ -56,19 +56,22 @@ DeepLinkRoute planProfile(const PlannedComponents& c) {
 }
 
 DeepLinkRoute planEvent(const PlannedComponents& c) {
-    const auto eventID = c.size() > 1 ? DeepLinkRoute::number(c[1]) : std::nullopt;
-    const auto sessionID = c.size() > 3 ? DeepLinkRoute::number(c[3]) : std::nullopt;
-    if (planHasComponent(c, "session") && eventID && sessionID) {
+    // Plain values: the optimiser cannot tell an engaged optional's value is set.
+    const auto eventNumber = c.size() > 1 ? DeepLinkRoute::number(c[1]) : std::nullopt;
+    const auto sessionNumber = c.size() > 3 ? DeepLinkRoute::number(c[3]) : std::nullopt;
+    const bool hasEvent = eventNumber.has_value();
+    const std::int64_t eventID = eventNumber.value_or(0);
+    if (planHasComponent(c, "session") && hasEvent && sessionNumber) {
         auto route = planTarget(PlannedTarget::openEventSession);
-        route.first = *eventID;
-        route.second = *sessionID;
+        route.first = eventID;
+        route.second = sessionNumber.value_or(0);
         if (planHasComponent(c, "postwork")) route.workWord = "postwork";
         else if (planHasComponent(c, "prework")) route.workWord = "prework";
         return route;
     }
-    if (c.size() >= 2 && c[0] == "/" && eventID) {
+    if (c.size() >= 2 && c[0] == "/" && hasEvent) {
         auto route = planTarget(PlannedTarget::openEvent);
-        route.first = *eventID;
+        route.first = eventID;
         return route;
     }
     return {};
