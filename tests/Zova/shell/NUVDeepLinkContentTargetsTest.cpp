@@ -267,6 +267,39 @@ TEST_F(ContentTargetsTest, ACollectionMissingHereIsFetchedOnceAndOpenedAsARecomm
     EXPECT_EQ(contentRequests(), 0u);
 }
 
+// Links as they arrive, through the router's whole road: the route word and path pick the
+// target and its argument, and the content opens (the one-second step of some routes included).
+TEST_F(ContentTargetsTest, LinksThroughTheRouterOpenTheirTargetsContent) {
+    showMainScreen();
+    storeAssets(StoredAssets);
+    storeCollections();
+    struct Case {
+        const char* link;
+        std::string detail;  // else the content-unavailable alert
+    };
+    const std::vector<Case> cases{
+        {"zova://asset/part/PN1-A", "ASSET 9101"},
+        {"zova://resource/PN2-B", "ASSET 9102"},
+        {"zova://content/view/PN1", "ASSET 9101"},
+        {"zova://pushResource/9102", "ASSET 9102"},
+        {"zova://collection/COL-8201", "RECOMMENDATION 8201"},
+        {"zova://resources/collections/COL-8201/extra", "RECOMMENDATION 8201"},
+        {"zova://wrapper/WRP-8203", "wrapper 8203"},
+        {"zova://curriculum/WRP-8203", "wrapper 8203"},
+        {"zova://asset/part/PN7", ""},
+        {"zova://collections/COL-9999", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        closeEverything();
+        EXPECT_FALSE(NUVDeepLinkRouter::routeOnMain(platform::URL::parse(c.link), nullptr, std::nullopt, std::nullopt, false))
+            << "a routed link answers false";
+        settleLink();
+        if (!c.detail.empty()) EXPECT_EQ(shownDetail(), c.detail) << presentedClass();
+        else EXPECT_EQ(unavailableAlertChoices(), 2u) << presentedClass();
+    }
+}
+
 TEST_F(ContentTargetsTest, AWrapperOpensOnlyFromTheStoreAndNeverAsksTheBackEnd) {
     showMainScreen();
     routes.collections();
