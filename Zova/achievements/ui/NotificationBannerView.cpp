@@ -30,6 +30,13 @@ NotificationBannerView::NotificationBannerView(platform::Rect frame) : View(fram
     declareOutlet("bannerLabel", bannerLabel_);
 }
 
+void NotificationBannerView::layoutSubviews() {
+    View::layoutSubviews();
+    layer()->setShadowRadius(ShadowRadius);
+    layer()->setShadowOffset({0, ShadowDrop});
+    layer()->setShadowOpacity(ShadowOpacity);
+}
+
 void NotificationBannerView::registerLayout() {
     platform::LayoutResource::registerLayout(LayoutName, [](platform::LayoutBuilder& build) {
         auto banner = build.makeTopLevel<NotificationBannerView>(platform::Rect{0, 0, BannerWidth, BannerHeight});

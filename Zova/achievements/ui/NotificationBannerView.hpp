@@ -33,7 +33,13 @@ public:
     explicit NotificationBannerView(platform::Rect frame);
     std::string_view className() const override { return "NotificationBannerView"; }
 
+    static constexpr double ShadowRadius = 14;
+    static constexpr double ShadowDrop = 4;
+    static constexpr float ShadowOpacity = 0.2F;
+
     static void registerLayout();
+    // Each pass gives the banner its shadow, so it stands off the screen under it.
+    void layoutSubviews() override;
     // A new banner from the layout; none when the layout is not registered.
     static std::shared_ptr<NotificationBannerView> load();
 

@@ -7,6 +7,7 @@
 
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Zova/achievements/ui/AchievementBadgesCell.hpp"
@@ -79,6 +80,18 @@ TEST_F(AchievementBannerViewsTest, ThePointsBadgeAndTheImageShareOneSquareBeside
     EXPECT_EQ(image.width(), NotificationBannerView::ImageSide);
     EXPECT_GT(title.minX(), image.maxX());
     EXPECT_LE(title.maxX(), banner->bounds().width() - NotificationBannerView::Padding + 0.5);
+}
+
+TEST_F(AchievementBannerViewsTest, ALaidOutBannerCastsItsShadowPastItsRoundedCorners) {
+    auto banner = NotificationBannerView::load();
+    ASSERT_TRUE(banner);
+    window->addSubview(banner);
+    banner->layoutIfNeeded();
+    auto layer = banner->layer();
+    EXPECT_DOUBLE_EQ(layer->shadowRadius(), NotificationBannerView::ShadowRadius);
+    EXPECT_EQ(layer->shadowOffset(), (platform::Size{0, NotificationBannerView::ShadowDrop}));
+    EXPECT_FLOAT_EQ(layer->shadowOpacity(), NotificationBannerView::ShadowOpacity);
+    EXPECT_FALSE(layer->masksToBounds()) << "a clipping layer would cut its own shadow off";
 }
 
 TEST_F(AchievementBannerViewsTest, LargerTextWrapsToMoreLinesInsideSmallerPaddings) {
