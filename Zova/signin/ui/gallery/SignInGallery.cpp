@@ -4,6 +4,7 @@
 
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/signin/ui/ForceUpdateViewController.hpp"
 #include "Zova/signin/ui/LearnerPollingViewPresenter.hpp"
 #include "Zova/signin/ui/NUVLoginViewController.hpp"
 #include "Zova/signin/ui/NUVUserNotProvisionedViewController.hpp"
@@ -28,6 +29,14 @@ void registerSignInGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("signin.notProvisioned", [](platform::Window& window) {
         window.setRootViewController(std::make_shared<NUVUserNotProvisionedViewController>());
     });
+    for (bool required : {true, false}) {
+        catalogue.registerScreen(required ? "signin.forceUpdate.mandatory" : "signin.forceUpdate.optional", [required](platform::Window& window) {
+            ForceUpdateViewController::registerLayout();
+            auto screen = std::make_shared<ForceUpdateViewController>();
+            screen->setIsRequired(required);
+            window.setRootViewController(screen);
+        });
+    }
 }
 
 }  // namespace zova
