@@ -119,6 +119,7 @@ void buildSignInLayout(platform::LayoutBuilder& build) {
 void registerSignInLayouts() {
     platform::LayoutResource::registerLayout("NUVLoginViewController", buildSignInLayout);
     ForceUpdateViewController::registerLayout();
+    NUVUserNotProvisionedViewController::registerLayout();
 }
 
 void registerSignInScreens() {

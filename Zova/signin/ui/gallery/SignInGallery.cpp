@@ -27,6 +27,7 @@ void registerSignInGallery(platform::ScreenCatalogue& catalogue) {
         window.setRootViewController(LearnerPollingViewPresenter::learnerPollingViewController([] {}));
     });
     catalogue.registerScreen("signin.notProvisioned", [](platform::Window& window) {
+        NUVUserNotProvisionedViewController::registerLayout();
         window.setRootViewController(std::make_shared<NUVUserNotProvisionedViewController>());
     });
     for (bool required : {true, false}) {
