@@ -162,6 +162,16 @@ TEST_F(ForceUpdateTest, ValuesWithSeparatorCharactersReachThePageUnchanged) {
     }
 }
 
+TEST(NUVAppDownloadingStateTest, OnlyTheTwoRawValuesNameAState) {
+    const std::pair<int, std::optional<NUVAppDownloadingState>> cases[] = {
+        {0, NUVAppDownloadingState::updateLinkYetToBeTapped},
+        {1, NUVAppDownloadingState::updateLinkWasTapped},
+        {2, std::nullopt},
+        {-1, std::nullopt},
+    };
+    for (const auto& [raw, state] : cases) EXPECT_EQ(zova::appDownloadingStateFromRawValue(raw), state) << raw;
+}
+
 TEST_F(ForceUpdateTest, ATokenCountsOnlyWhileItOutlivesTheMargin) {
     struct Case {
         const char* name;
