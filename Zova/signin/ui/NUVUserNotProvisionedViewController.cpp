@@ -1,46 +1,51 @@
 #include "Zova/signin/ui/NUVUserNotProvisionedViewController.hpp"
 
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
-#include "Platform/ui/core/View.hpp"
-#include "Platform/ui/layout/LayoutConstraint.hpp"
-#include "Platform/ui/layout/LayoutGuide.hpp"
-#include "Platform/ui/text/Font.hpp"
+#include "Zova/admin/ui/SupportViewController.hpp"
 #include "Zova/kit/AppRootActions.hpp"
-#include "Zova/kit/FontHelpers.hpp"
 #include "Zova/signin/ui/SignInTexts.hpp"
+#include "Zova/web/ui/AboutViewController.hpp"
 
 namespace zova {
 
-NUVUserNotProvisionedViewController::NUVUserNotProvisionedViewController() : SignInPlainScreen(SignInTexts::display(MessageKey)) {
-    declareAction("signOutAction", [this](platform::Object*, const platform::Event*) { signOutAction(); });
+NUVUserNotProvisionedViewController::NUVUserNotProvisionedViewController() {
+    declareOutlet("zovaLogoImageView", zovaLogoImageView_);
+    declareOutlet("signOutButton", signOutButton_);
+    declareOutlet("supportButton", supportButton_);
+    declareOutlet("aboutButton", aboutButton_);
+    declareOutlet("messageLabel", messageLabel_);
+    declareAction("signOutAction:", [this](platform::Object*, const platform::Event*) { signOutAction(); });
+    declareAction("supportButtonTapped:", [this](platform::Object*, const platform::Event*) { supportButtonTapped(); });
+    declareAction("aboutButtonTapped:", [this](platform::Object*, const platform::Event*) { aboutButtonTapped(); });
 }
 
 void NUVUserNotProvisionedViewController::viewDidLoad() {
-    SignInPlainScreen::viewDidLoad();
+    platform::ViewController::viewDidLoad();
     setModalInPresentation(true);
-    messageLabel()->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Title3));
-
-    auto root = view();
-    signOutButton_ = std::make_shared<platform::Button>(platform::Button::Type::System);
-    signOutButton_->setTitle(SignInTexts::shipped(SignOutTitleKey));
-    signOutButton_->titleLabel()->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Headline));
-    signOutButton_->titleLabel()->setAdjustsFontForContentSizeCategory(true);
-    signOutButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    signOutButton_->addTarget(shared_from_this(), platform::Action("signOutAction"), platform::ControlEvent::TouchUpInside);
-    root->addSubview(signOutButton_);
-    auto safe = root->safeAreaLayoutGuide();
-    platform::LayoutConstraint::activate({
-        signOutButton_->topAnchor().constraintGreaterThanOrEqualTo(messageLabel()->bottomAnchor(), 24),
-        signOutButton_->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
-        signOutButton_->widthAnchor().constraintLessThanOrEqualTo(root->readableContentGuide()->widthAnchor()),
-        signOutButton_->bottomAnchor().constraintEqualTo(safe->bottomAnchor(), -24),
-    });
+    // The learner is not signed in: the server's texts are not theirs.
+    if (auto button = signOutButton()) button->setTitle(SignInTexts::shipped(SignOutTitleKey));
+    if (auto button = supportButton()) button->setTitle(SignInTexts::shipped(SupportTitleKey));
+    if (auto button = aboutButton()) button->setTitle(SignInTexts::shipped(AboutTitleKey));
+    if (auto label = messageLabel()) label->setText(SignInTexts::display(MessageKey));
 }
 
 void NUVUserNotProvisionedViewController::signOutAction() {
     if (auto root = AppRootActions::shared()) root->serverLogout();
     dismiss(true);
+}
+
+void NUVUserNotProvisionedViewController::supportButtonTapped() {
+    presentInNavigation(std::make_shared<SupportViewController>());
+}
+
+void NUVUserNotProvisionedViewController::aboutButtonTapped() {
+    presentInNavigation(std::make_shared<AboutViewController>());
+}
+
+void NUVUserNotProvisionedViewController::presentInNavigation(const std::shared_ptr<platform::ViewController>& page) {
+    present(platform::NavigationController::withRoot(page), true);
 }
 
 }  // namespace zova

@@ -17,6 +17,7 @@
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
+#include "Zova/signin/ui/ForceUpdateViewController.hpp"
 #include "Zova/signin/ui/NUVLoginViewController.hpp"
 #include "Zova/signin/ui/NUVUserNotProvisionedViewController.hpp"
 
@@ -115,7 +116,11 @@ void buildSignInLayout(platform::LayoutBuilder& build) {
 
 }  // namespace
 
-void registerSignInLayouts() { platform::LayoutResource::registerLayout("NUVLoginViewController", buildSignInLayout); }
+void registerSignInLayouts() {
+    platform::LayoutResource::registerLayout("NUVLoginViewController", buildSignInLayout);
+    ForceUpdateViewController::registerLayout();
+    NUVUserNotProvisionedViewController::registerLayout();
+}
 
 void registerSignInScreens() {
     registerSignInLayouts();

@@ -4,6 +4,7 @@
 
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/signin/ui/ForceUpdateViewController.hpp"
 #include "Zova/signin/ui/LearnerPollingViewPresenter.hpp"
 #include "Zova/signin/ui/NUVLoginViewController.hpp"
 #include "Zova/signin/ui/NUVUserNotProvisionedViewController.hpp"
@@ -26,8 +27,17 @@ void registerSignInGallery(platform::ScreenCatalogue& catalogue) {
         window.setRootViewController(LearnerPollingViewPresenter::learnerPollingViewController([] {}));
     });
     catalogue.registerScreen("signin.notProvisioned", [](platform::Window& window) {
+        NUVUserNotProvisionedViewController::registerLayout();
         window.setRootViewController(std::make_shared<NUVUserNotProvisionedViewController>());
     });
+    for (bool required : {true, false}) {
+        catalogue.registerScreen(required ? "signin.forceUpdate.mandatory" : "signin.forceUpdate.optional", [required](platform::Window& window) {
+            ForceUpdateViewController::registerLayout();
+            auto screen = std::make_shared<ForceUpdateViewController>();
+            screen->setIsRequired(required);
+            window.setRootViewController(screen);
+        });
+    }
 }
 
 }  // namespace zova
