@@ -1,31 +1,22 @@
 #!/usr/bin/env python3
 """Draws the app's icon ("AppIcon60x60", the information file's primary icon) at 1x, 2x and 3x:
 a 60-point square in a diagonal teal gradient carrying a white "Z" of three strokes. Our own
-drawing, in plain Python (zlib only), each pixel sampled 4x4 times; the output is the same on
+drawing, in plain Python (the tab icons' PNG writer), each pixel sampled 4x4 times; the output is the same on
 every run.
 
     python3 tools/appicon/draw_app_icon.py [output folder, default resources/]
 """
 
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tabicons"))
+from draw_tab_icons import inside_polygon, png  # noqa: E402
 
 SIZE = 60.0  # points
 SAMPLES = 4
 TOP = (14, 124, 134)     # upper left
 BOTTOM = (27, 170, 160)  # lower right
-
-
-def inside_polygon(px, py, points):
-    inside = False
-    for i in range(len(points)):
-        ax, ay = points[i]
-        bx, by = points[(i + 1) % len(points)]
-        if (ay > py) != (by > py) and px < ax + (py - ay) * (bx - ax) / (by - ay):
-            inside = not inside
-    return inside
 
 
 # The "Z": top bar, diagonal, bottom bar, in points.
@@ -58,15 +49,6 @@ def render(scale):
             raw.extend(round(c + (255 - c) * cover) for c in base)
             raw.append(255)
     return pixels, bytes(raw)
-
-
-def png(size, raw):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def main():
