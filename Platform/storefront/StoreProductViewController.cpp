@@ -108,6 +108,9 @@ void StoreProductViewController::showStatus() {
     if (!isViewLoaded()) return;
     if (auto sheet = std::dynamic_pointer_cast<ProductSheetView>(view())) {
         sheet->message->setText(productName_ ? *productName_ : loading_ ? LoadingText : UnavailableText);
+        // The product's name is the sheet's headline; the other texts only say why there is none.
+        sheet->message->setFont(productName_ ? Font::preferredFont(TextStyle::Title2).withSymbolicTraits(FontTrait::Bold) : Font::preferredFont(TextStyle::Body));
+        sheet->message->setTextColor(productName_ ? SystemColor::label() : SystemColor::secondaryLabel());
         sheet->setNeedsLayout();
     }
 }
