@@ -1,8 +1,12 @@
 #include "Platform/services/ExternalURLOpener.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <string_view>
 
 #include "Platform/foundation/Text.hpp"
 #include "Platform/foundation/URL.hpp"
@@ -15,6 +19,38 @@ namespace {
 std::mutex mapsMutex;
 std::optional<std::string> mapsOverride;
 std::atomic<int> settingsRequests = 0;
+std::mutex installedMutex;
+std::optional<std::vector<std::string>> installedOverride;
+std::deque<std::string> installedOpens;
+constexpr std::size_t maxInstalledOpens = 256;
+
+// A scheme's grammar: a letter, then letters, digits, "+", "-" or ".".
+bool isScheme(std::string_view text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front()))) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+std::vector<std::string> schemesFromSetting(std::string_view setting) {
+    std::vector<std::string> schemes;
+    while (!setting.empty() && schemes.size() < ExternalURLOpener::MaxInstalledSchemes) {
+        auto comma = setting.find(',');
+        std::string entry = Text::lowercased(Text::trimmingWhitespace(setting.substr(0, comma)));
+        if (isScheme(entry) && std::find(schemes.begin(), schemes.end(), entry) == schemes.end())
+            schemes.push_back(std::move(entry));
+        if (comma == std::string_view::npos) break;
+        setting.remove_prefix(comma + 1);
+    }
+    return schemes;
+}
+
+bool isInstalledAppURL(const std::string& url) {
+    auto parsed = URL::parse(url);
+    if (!parsed || !parsed->scheme()) return false;
+    auto schemes = ExternalURLOpener::installedURLSchemes();
+    return std::find(schemes.begin(), schemes.end(), Text::lowercased(*parsed->scheme())) != schemes.end();
+}
 
 bool isAppSettingsURL(const std::string& url) {
     return Text::lowercased(url) == ExternalURLOpener::AppSettingsURL;
@@ -27,13 +63,20 @@ bool ExternalURLOpener::canOpen(const std::string& url) {
     if (!parsed || !parsed->scheme()) return false;
     std::string scheme = Text::lowercased(*parsed->scheme());
     auto host = parsed->host();
-    return (scheme == "http" || scheme == "https") && host && !host->empty();
+    if ((scheme == "http" || scheme == "https") && host && !host->empty()) return true;
+    return isInstalledAppURL(url);
 }
 
 bool ExternalURLOpener::open(const std::string& url) {
     if (isAppSettingsURL(url)) {
         ++settingsRequests;
         return false;
+    }
+    if (isInstalledAppURL(url)) {
+        std::lock_guard lock(installedMutex);
+        installedOpens.push_back(url);
+        if (installedOpens.size() > maxInstalledOpens) installedOpens.pop_front();
+        return true;
     }
     if (!canOpen(url)) return false;
     const char* configured = std::getenv("ZOVA_URL_HANDLER");
@@ -44,6 +87,36 @@ bool ExternalURLOpener::open(const std::string& url) {
 int ExternalURLOpener::appSettingsRequests() { return settingsRequests.load(); }
 
 void ExternalURLOpener::resetAppSettingsRequests() { settingsRequests = 0; }
+
+std::vector<std::string> ExternalURLOpener::installedURLSchemes() {
+    {
+        std::lock_guard lock(installedMutex);
+        if (installedOverride) return *installedOverride;
+    }
+    const char* setting = std::getenv("ZOVA_INSTALLED_URL_SCHEMES");
+    return setting ? schemesFromSetting(setting) : std::vector<std::string>{};
+}
+
+void ExternalURLOpener::setInstalledURLSchemes(std::optional<std::vector<std::string>> schemes) {
+    std::optional<std::vector<std::string>> cleaned;
+    if (schemes) {
+        std::string joined;
+        for (const auto& scheme : *schemes) joined += scheme + ",";
+        cleaned = schemesFromSetting(joined);
+    }
+    std::lock_guard lock(installedMutex);
+    installedOverride = std::move(cleaned);
+}
+
+std::vector<std::string> ExternalURLOpener::installedAppOpens() {
+    std::lock_guard lock(installedMutex);
+    return {installedOpens.begin(), installedOpens.end()};
+}
+
+void ExternalURLOpener::resetInstalledAppOpens() {
+    std::lock_guard lock(installedMutex);
+    installedOpens.clear();
+}
 
 std::optional<std::string> ExternalURLOpener::mapsBaseURL() {
     std::optional<std::string> base;

@@ -1,13 +1,16 @@
 #pragma once
 // Opening an address outside the app. Linux has no system-wide opener with a "can open" answer,
-// so this stand-in answers yes only for the schemes it has a handler for (http and https) and
-// opens an address by starting the handler program (ZOVA_URL_HANDLER, else xdg-open) with the
-// address as its one argument: an argument vector, never a shell. There is no settings app: the
-// address of the app's settings page is refused (it cannot be opened) and each request for it is
-// counted, so a test sees that the app sent the learner there. Any thread.
+// so this stand-in answers yes for the schemes it has a handler for (http and https), which it
+// opens by starting the handler program (ZOVA_URL_HANDLER, else xdg-open) with the address as its
+// one argument: an argument vector, never a shell. It also answers yes for the schemes of the
+// "installed apps" (ZOVA_INSTALLED_URL_SCHEMES, a comma list, or what a test set); there is no
+// other app, so opening such an address records it and brings nothing up. There is no settings
+// app: the address of the app's settings page is refused (it cannot be opened) and each request
+// for it is counted, so a test sees that the app sent the learner there. Any thread.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,11 +19,26 @@ public:
     // The address of the app's page in the device's settings.
     static constexpr const char* AppSettingsURL = "platform-settings:app";
 
-    // Whether the address is an absolute http or https URL with a host.
+    // At most this many installed schemes are read from the setting; the rest are ignored.
+    static constexpr std::size_t MaxInstalledSchemes = 64;
+
+    // Whether the address is an absolute http or https URL with a host, or an address of an
+    // installed app's scheme.
     static bool canOpen(const std::string& url);
-    // Starts the handler when canOpen says yes; whether it could be started. The handler is not
-    // waited for (it is reaped in the background).
+    // An installed app's address is recorded (true); otherwise starts the handler when canOpen
+    // says yes and answers whether it could be started. The handler is not waited for (it is
+    // reaped in the background).
     static bool open(const std::string& url);
+
+    // The installed apps' schemes, lowercased: what a test set, else ZOVA_INSTALLED_URL_SCHEMES
+    // (blank entries and ones that are not schemes dropped). None by default.
+    static std::vector<std::string> installedURLSchemes();
+    // Replaces the setting; nothing goes back to the environment's.
+    static void setInstalledURLSchemes(std::optional<std::vector<std::string>> schemes);
+    // The installed apps' addresses opened, oldest first, since the process started or the last
+    // reset (the most recent 256).
+    static std::vector<std::string> installedAppOpens();
+    static void resetInstalledAppOpens();
     // How often open was asked for the settings address (AppSettingsURL, case of the scheme
     // ignored) since the process started or the last reset.
     static int appSettingsRequests();

@@ -1,4 +1,5 @@
 #include "Zova/shell/AppWiring.hpp"
+#include "Zova/shell/ExternalURLHooks.hpp"
 #include "Zova/shell/TaskServiceSlotsWiring.hpp"
 
 #include <cstdint>
@@ -69,6 +70,7 @@ void install() {
     static std::once_flag once;
     std::call_once(once, [] {
         NUVOfflineController::installReachabilityHook();
+        installExternalURLHooks();
         NUVAchievementController::installAwardsReplyHook();
         NUVMetricsEvent::installContentUsageHook();
         installLearnStoreHooks();

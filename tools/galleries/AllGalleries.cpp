@@ -8,6 +8,7 @@
 #include "Platform/pdf/testing/PDFGallery.hpp"
 #include "Platform/pickers/testing/PickersGallery.hpp"
 #include "Platform/services/testing/PhotosGallery.hpp"
+#include "Platform/storefront/testing/StoreProductGallery.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/testing/WebGallery.hpp"
 #include "Zova/achievements/ui/AchievementBannerViewsGallery.hpp"
@@ -36,6 +37,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerPlayerGallery(catalogue);
     registerPDFGallery(catalogue);
     registerMapGallery(catalogue);
+    registerStoreProductGallery(catalogue);
     registerPhotosGallery(catalogue);
     registerPickersGallery(catalogue);
     registerCalendarGallery(catalogue);

@@ -1,14 +1,17 @@
 #pragma once
-// The store's sheet for one product, presented like any screen. Linux has no store: load answers
-// at once, on the caller's thread before it returns, with loaded false and ErrorUnavailable (or
-// ErrorInvalidParameters without a whole-number item identifier), so a caller that checks right
-// after load presents nothing and takes its own fallback. Presented anyway, the sheet says the
-// store is not available and has a Done button; Done (or finish()) closes the sheet, then tells
-// the delegate. Main thread only.
+// The store's sheet for one product, presented like any screen. A least real form: Linux has no
+// store, so loading asks the StoreCatalogue setting. An identifier it does not hold (or no
+// whole-number identifier) fails at once, on the caller's thread before load returns, with
+// ErrorUnavailable (ErrorInvalidParameters); a held product answers as its entry says: loaded on
+// the main queue's next turn, ErrorLoadFailed at once, or ErrorLoadFailed later on a global queue.
+// The sheet shows the product's name once loaded (until then, or after a failure, that the store
+// cannot show it) and a Done button; Done (or finish()) closes the sheet, then tells the delegate.
+// Main thread only, except where the completion of a late failure runs.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
@@ -23,9 +26,11 @@ public:
     static constexpr const char* ErrorDomain = "platform.StoreProduct";
     static constexpr std::int64_t ErrorUnavailable = 1;
     static constexpr std::int64_t ErrorInvalidParameters = 2;
+    static constexpr std::int64_t ErrorLoadFailed = 3;
     // The load parameter holding the store's item identifier (a whole number).
     static constexpr const char* ItemIdentifierParameter = "itemIdentifier";
     static constexpr const char* UnavailableText = "The store is not available on this device.";
+    static constexpr const char* LoadingText = "Loading…";
 
     using LoadCompletion = std::function<void(bool loaded, const std::optional<Error>& error)>;
 
@@ -39,6 +44,8 @@ public:
     void loadProduct(const Dictionary& parameters, LoadCompletion completion);
     // The item identifier of the last load, when it had one.
     std::optional<std::int64_t> itemIdentifier() const { return itemIdentifier_; }
+    // The loaded product's name; none before it loaded or when loading failed.
+    const std::optional<std::string>& productName() const { return productName_; }
 
     // What Done does: dismisses the sheet (animated), then the delegate hears did-finish.
     void finish();
@@ -47,7 +54,11 @@ public:
 
 private:
     std::weak_ptr<StoreProductViewControllerDelegate> delegate_;
+    void showStatus();
+
     std::optional<std::int64_t> itemIdentifier_;
+    std::optional<std::string> productName_;
+    bool loading_ = false;
 };
 
 }  // namespace platform
