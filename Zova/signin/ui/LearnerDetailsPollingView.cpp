@@ -1,0 +1,69 @@
+#include "Zova/signin/ui/LearnerDetailsPollingView.hpp"
+
+#include <memory>
+#include <string>
+
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/declarative/Controls.hpp"
+#include "Platform/ui/declarative/Picture.hpp"
+#include "Platform/ui/declarative/Shape.hpp"
+#include "Platform/ui/declarative/Stacks.hpp"
+#include "Platform/ui/declarative/Text.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/signin/ui/BundleHelpers.hpp"
+#include "Zova/signin/ui/CountDownView.hpp"
+
+namespace zova {
+
+namespace dcl = platform::declarative;
+
+namespace {
+
+std::string pollingText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
+
+dcl::Node pollingIcon() {
+    return dcl::Picture::image(BundleHelpers::appIcon())
+        .imageScale(platform::SymbolConfiguration::Scale::Large)
+        .foregroundColor(platform::SystemColor::tint())
+        .clipShape(dcl::Shape::roundedRectangle(LearnerDetailsPollingView::CornerRadius));
+}
+
+dcl::Node pollingTitle(const char* key) { return dcl::Text(pollingText(key)).font(platform::TextStyle::Title1).bold(); }
+
+dcl::Node pollingMessage(const char* key) {
+    return dcl::Text(pollingText(key))
+        .font(platform::TextStyle::Subheadline)
+        .foregroundColor(platform::Color::gray())
+        .multilineTextAlignment(platform::TextAlignment::Center)
+        .frame(LearnerDetailsPollingView::MessageWidth, std::nullopt);
+}
+
+dcl::Node pollingGap(double height) { return dcl::Spacer().frame(std::nullopt, height); }
+
+}  // namespace
+
+dcl::Node LearnerDetailsPollingView::body() const {
+    auto model = viewModel.get();
+    bool counting = model->pollingInProgress.get();
+    // Only the shown branch is built: the body runs at every tick of the countdown.
+    dcl::Node countingContent, errorContent;
+    if (counting) {
+        countingContent = dcl::Group({pollingIcon(), pollingTitle(TitleKey), pollingGap(10), pollingMessage(MessageKey),
+                                      pollingGap(30), CountDownView{viewModel}});
+    } else {
+        std::weak_ptr<LearnerPollingViewModel> weak = model;
+        dcl::Node label = dcl::Text(pollingText(RetryLabelKey))
+                              .padding(platform::EdgeInsets{10, 100, 10, 100})
+                              .foregroundColor(platform::Color::white())
+                              .background(platform::SystemColor::tint())
+                              .clipShape(dcl::Shape::roundedRectangle(CornerRadius));
+        errorContent = dcl::Group({dcl::Spacer(), pollingIcon(), pollingTitle(ErrorTitleKey), pollingGap(10),
+                                   pollingMessage(ErrorMessageKey), dcl::Spacer(), dcl::Button(label, [weak] {
+                                       if (auto shown = weak.lock()) shown->restartPolling();
+                                   })});
+    }
+    return dcl::Column({dcl::If(counting, countingContent, errorContent)}).padding();
+}
+
+}  // namespace zova

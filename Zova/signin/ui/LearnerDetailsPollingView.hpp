@@ -1,0 +1,26 @@
+#pragma once
+// The polling screen's content: while counting down the app icon, the launch title and message
+// and the countdown ring; once the minute ran out the error title and message with the retry
+// button at the bottom.
+
+#include "Platform/ui/declarative/Node.hpp"
+#include "Platform/ui/declarative/ObservedObject.hpp"
+#include "Zova/signin/ui/LearnerPollingViewModel.hpp"
+
+namespace zova {
+
+struct LearnerDetailsPollingView {
+    static constexpr const char* TitleKey = "VST.LAUNCH.TITLE";
+    static constexpr const char* MessageKey = "VST.LAUNCH.TEXT";
+    static constexpr const char* ErrorTitleKey = "VST.LAUNCH.ERROR.TITLE";
+    static constexpr const char* ErrorMessageKey = "VST.LAUNCH.ERROR.TEXT";
+    static constexpr const char* RetryLabelKey = "VST.LAUNCH.ERROR.RETRY.LABEL";
+    static constexpr double MessageWidth = 300;
+    static constexpr double CornerRadius = 8;
+
+    platform::declarative::ObservedObject<LearnerPollingViewModel> viewModel;
+
+    platform::declarative::Node body() const;
+};
+
+}  // namespace zova
