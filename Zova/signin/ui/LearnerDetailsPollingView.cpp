@@ -4,7 +4,10 @@
 #include <string>
 
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
+#include "Platform/ui/declarative/Containers.hpp"
 #include "Platform/ui/declarative/Controls.hpp"
+#include "Platform/ui/declarative/LayoutValues.hpp"
 #include "Platform/ui/declarative/Picture.hpp"
 #include "Platform/ui/declarative/Shape.hpp"
 #include "Platform/ui/declarative/Stacks.hpp"
@@ -29,7 +32,9 @@ dcl::Node pollingIcon() {
         .clipShape(dcl::Shape::roundedRectangle(LearnerDetailsPollingView::CornerRadius));
 }
 
-dcl::Node pollingTitle(const char* key) { return dcl::Text(pollingText(key)).font(platform::TextStyle::Title1).bold(); }
+dcl::Node pollingTitle(const char* key) { return dcl::Text(pollingText(key))
+        .font(platform::TextStyle::Title1, platform::FontWeight::Bold)
+        .multilineTextAlignment(platform::TextAlignment::Center); }
 
 dcl::Node pollingMessage(const char* key) {
     return dcl::Text(pollingText(key))
@@ -53,8 +58,9 @@ dcl::Node LearnerDetailsPollingView::body() const {
                                       pollingGap(30), CountDownView{viewModel}});
     } else {
         std::weak_ptr<LearnerPollingViewModel> weak = model;
+        double side = platform::isAccessibilityCategory(typeSize.get()) ? LargeTextRetryInset : RetryInset;
         dcl::Node label = dcl::Text(pollingText(RetryLabelKey))
-                              .padding(platform::EdgeInsets{10, 100, 10, 100})
+                              .padding(platform::EdgeInsets{10, side, 10, side})
                               .foregroundColor(platform::Color::white())
                               .background(platform::SystemColor::tint())
                               .clipShape(dcl::Shape::roundedRectangle(CornerRadius));
@@ -63,7 +69,14 @@ dcl::Node LearnerDetailsPollingView::body() const {
                                        if (auto shown = weak.lock()) shown->restartPolling();
                                    })});
     }
-    return dcl::Column({dcl::If(counting, countingContent, errorContent)}).padding();
+    dcl::Node column = dcl::Column({dcl::If(counting, countingContent, errorContent)}).padding();
+    // At least the screen's height, so the error state's spaces share it; scrolling once large
+    // text makes it taller. Opaque: it is presented over the sign-in screen's context.
+    return dcl::Geometry([column](const dcl::GeometryProxy& screen) {
+               return dcl::Scroll(dcl::Axis::Vertical,
+                                  column.frame(dcl::FrameLimits{.maxWidth = dcl::Infinity, .minHeight = screen.height}), false);
+           })
+        .background(platform::SystemColor::systemBackground(), dcl::Edges::all());
 }
 
 }  // namespace zova

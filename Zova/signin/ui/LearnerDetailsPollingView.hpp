@@ -3,6 +3,8 @@
 // and the countdown ring; once the minute ran out the error title and message with the retry
 // button at the bottom.
 
+#include "Platform/ui/declarative/Environment.hpp"
+#include "Platform/ui/declarative/EnvironmentValues.hpp"
 #include "Platform/ui/declarative/Node.hpp"
 #include "Platform/ui/declarative/ObservedObject.hpp"
 #include "Zova/signin/ui/LearnerPollingViewModel.hpp"
@@ -17,8 +19,12 @@ struct LearnerDetailsPollingView {
     static constexpr const char* RetryLabelKey = "VST.LAUNCH.ERROR.RETRY.LABEL";
     static constexpr double MessageWidth = 300;
     static constexpr double CornerRadius = 8;
+    static constexpr double RetryInset = 100;
+    // At the accessibility text sizes, so that the label keeps its width on a phone.
+    static constexpr double LargeTextRetryInset = 24;
 
     platform::declarative::ObservedObject<LearnerPollingViewModel> viewModel;
+    platform::declarative::Environment<&platform::declarative::EnvironmentValues::dynamicTypeSize> typeSize = {};
 
     platform::declarative::Node body() const;
 };

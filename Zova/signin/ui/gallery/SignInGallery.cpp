@@ -4,10 +4,10 @@
 
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
-#include "Zova/signin/ui/LearnerPollingViewPresenter.hpp"
 #include "Zova/signin/ui/NUVLoginViewController.hpp"
 #include "Zova/signin/ui/NUVUserNotProvisionedViewController.hpp"
 #include "Zova/signin/ui/SignInRegistration.hpp"
+#include "Zova/signin/ui/gallery/LearnerPollingGallery.hpp"
 
 namespace zova {
 
@@ -22,9 +22,7 @@ void registerSignInGallery(platform::ScreenCatalogue& catalogue) {
         window.setRootViewController(screen);
         screen->showLoginScreen(false);
     });
-    catalogue.registerScreen("signin.polling", [](platform::Window& window) {
-        window.setRootViewController(LearnerPollingViewPresenter::learnerPollingViewController([] {}));
-    });
+    registerLearnerPollingGallery(catalogue);
     catalogue.registerScreen("signin.notProvisioned", [](platform::Window& window) {
         window.setRootViewController(std::make_shared<NUVUserNotProvisionedViewController>());
     });
