@@ -14,7 +14,6 @@
 #include "Platform/ui/declarative/Text.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
-#include "Zova/signin/ui/BundleHelpers.hpp"
 #include "Zova/signin/ui/CountDownView.hpp"
 
 namespace zova {
@@ -25,23 +24,25 @@ namespace {
 
 std::string pollingText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
-dcl::Node pollingIcon() {
-    return dcl::Picture::image(BundleHelpers::appIcon())
+dcl::Node pollingIcon(const std::shared_ptr<platform::Image>& icon) {
+    return dcl::Picture::image(icon)
         .imageScale(platform::SymbolConfiguration::Scale::Large)
         .foregroundColor(platform::SystemColor::tint())
         .clipShape(dcl::Shape::roundedRectangle(LearnerDetailsPollingView::CornerRadius));
 }
 
-dcl::Node pollingTitle(const char* key) { return dcl::Text(pollingText(key))
+dcl::Node pollingTitle(const char* key) {
+    return dcl::Text(pollingText(key))
         .font(platform::TextStyle::Title1, platform::FontWeight::Bold)
-        .multilineTextAlignment(platform::TextAlignment::Center); }
+        .multilineTextAlignment(platform::TextAlignment::Center);
+}
 
 dcl::Node pollingMessage(const char* key) {
     return dcl::Text(pollingText(key))
         .font(platform::TextStyle::Subheadline)
         .foregroundColor(platform::Color::gray())
         .multilineTextAlignment(platform::TextAlignment::Center)
-        .frame(LearnerDetailsPollingView::MessageWidth, std::nullopt);
+        .frame(dcl::FrameLimits{.maxWidth = LearnerDetailsPollingView::MessageWidth});
 }
 
 dcl::Node pollingGap(double height) { return dcl::Spacer().frame(std::nullopt, height); }
@@ -54,7 +55,7 @@ dcl::Node LearnerDetailsPollingView::body() const {
     // Only the shown branch is built: the body runs at every tick of the countdown.
     dcl::Node countingContent, errorContent;
     if (counting) {
-        countingContent = dcl::Group({pollingIcon(), pollingTitle(TitleKey), pollingGap(10), pollingMessage(MessageKey),
+        countingContent = dcl::Group({pollingIcon(appIcon), pollingTitle(TitleKey), pollingGap(10), pollingMessage(MessageKey),
                                       pollingGap(30), CountDownView{viewModel}});
     } else {
         std::weak_ptr<LearnerPollingViewModel> weak = model;
@@ -64,7 +65,7 @@ dcl::Node LearnerDetailsPollingView::body() const {
                               .foregroundColor(platform::Color::white())
                               .background(platform::SystemColor::tint())
                               .clipShape(dcl::Shape::roundedRectangle(CornerRadius));
-        errorContent = dcl::Group({dcl::Spacer(), pollingIcon(), pollingTitle(ErrorTitleKey), pollingGap(10),
+        errorContent = dcl::Group({dcl::Spacer(), pollingIcon(appIcon), pollingTitle(ErrorTitleKey), pollingGap(10),
                                    pollingMessage(ErrorMessageKey), dcl::Spacer(), dcl::Button(label, [weak] {
                                        if (auto shown = weak.lock()) shown->restartPolling();
                                    })});

@@ -3,10 +3,13 @@
 // and the countdown ring; once the minute ran out the error title and message with the retry
 // button at the bottom.
 
+#include <memory>
+
 #include "Platform/ui/declarative/Environment.hpp"
 #include "Platform/ui/declarative/EnvironmentValues.hpp"
 #include "Platform/ui/declarative/Node.hpp"
 #include "Platform/ui/declarative/ObservedObject.hpp"
+#include "Zova/signin/ui/BundleHelpers.hpp"
 #include "Zova/signin/ui/LearnerPollingViewModel.hpp"
 
 namespace zova {
@@ -24,6 +27,8 @@ struct LearnerDetailsPollingView {
     static constexpr double LargeTextRetryInset = 24;
 
     platform::declarative::ObservedObject<LearnerPollingViewModel> viewModel;
+    // Looked up once: the body runs at every tick of the countdown.
+    std::shared_ptr<platform::Image> appIcon = BundleHelpers::appIcon();
     platform::declarative::Environment<&platform::declarative::EnvironmentValues::dynamicTypeSize> typeSize = {};
 
     platform::declarative::Node body() const;
