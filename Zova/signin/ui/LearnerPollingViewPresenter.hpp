@@ -1,8 +1,8 @@
 #pragma once
-// The screen a learner whose account is still being prepared sees after signing on. Its least
-// form: a plain screen with the launch title; it never completes, so a staged learner stays on it
-// until the app is closed.
+// The screen a learner whose account is still being prepared sees after signing on: a hosting
+// controller showing the polling view over a one-minute countdown model.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,11 +14,11 @@ namespace zova {
 
 class LearnerPollingViewPresenter {
 public:
-    static constexpr const char* TitleKey = "VST.LAUNCH.TITLE";
+    static constexpr std::int64_t CountDownInterval = 60;
 
     LearnerPollingViewPresenter() = delete;
 
-    // The completion is for the repeated sign-in that ends the screen; this form never calls it.
+    // The completion runs on the main thread once a repeated sign-in succeeded.
     static std::shared_ptr<platform::ViewController> learnerPollingViewController(std::function<void()> completion);
 };
 

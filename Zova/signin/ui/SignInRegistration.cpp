@@ -4,6 +4,7 @@
 
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/View.hpp"

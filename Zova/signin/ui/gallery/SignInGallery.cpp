@@ -9,6 +9,7 @@
 #include "Zova/signin/ui/NUVLoginViewController.hpp"
 #include "Zova/signin/ui/NUVUserNotProvisionedViewController.hpp"
 #include "Zova/signin/ui/SignInRegistration.hpp"
+#include "Zova/signin/ui/gallery/LearnerPollingGallery.hpp"
 
 namespace zova {
 
@@ -23,9 +24,7 @@ void registerSignInGallery(platform::ScreenCatalogue& catalogue) {
         window.setRootViewController(screen);
         screen->showLoginScreen(false);
     });
-    catalogue.registerScreen("signin.polling", [](platform::Window& window) {
-        window.setRootViewController(LearnerPollingViewPresenter::learnerPollingViewController([] {}));
-    });
+    registerLearnerPollingGallery(catalogue);
     catalogue.registerScreen("signin.notProvisioned", [](platform::Window& window) {
         NUVUserNotProvisionedViewController::registerLayout();
         window.setRootViewController(std::make_shared<NUVUserNotProvisionedViewController>());
