@@ -8,8 +8,17 @@ namespace platform {
 
 namespace {
 
-std::mutex catalogueMutex;
-std::condition_variable lateAnswersChanged;
+// Kept for the process: a late answer may still be delivered on a worker while the process ends.
+std::mutex& catalogueMutexStorage() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+std::condition_variable& lateAnswersChangedStorage() {
+    static auto* changed = new std::condition_variable();
+    return *changed;
+}
+std::mutex& catalogueMutex = catalogueMutexStorage();
+std::condition_variable& lateAnswersChanged = lateAnswersChangedStorage();
 std::vector<StoreCatalogue::Product> catalogueProducts;
 int lateAnswersInFlight = 0;
 
@@ -41,10 +50,9 @@ void StoreCatalogue::lateAnswerQueued() {
 }
 
 void StoreCatalogue::lateAnswerDelivered() {
-    {
-        std::lock_guard lock(catalogueMutex);
-        --lateAnswersInFlight;
-    }
+    // Told under the lock, so a waiter cannot return (and its process end) before this is done.
+    std::lock_guard lock(catalogueMutex);
+    --lateAnswersInFlight;
     lateAnswersChanged.notify_all();
 }
 
