@@ -291,7 +291,7 @@ void NUVRemoteNotificationController::handleNotificationWithUserInfo(const platf
         });
         return;
     }
-    const std::optional<platform::Dictionary> keepModals = platform::Dictionary{{ShouldDismissModalsKey, false}};
+    const std::optional<platform::Dictionary> keepModals = platform::Dictionary{{DeepLinkRouting::ShouldDismissModalsKey, false}};
     std::string link;
     std::optional<platform::Dictionary> annotation;
     const std::string number = std::to_string(id);

@@ -43,7 +43,6 @@ public:
     static constexpr const char* PushTokenKey = "NUV_REMOTE_PUSH_TOKEN";
     static constexpr const char* NotificationUserInfoKey = "notificationUserInfoKey";
     static constexpr double RegistrationRetryInterval = 300;
-    static constexpr const char* ShouldDismissModalsKey = "shouldDismissModals";
 
     using Done = std::function<void()>;
     using Failure = std::function<void(const platform::Error&)>;

@@ -17,6 +17,7 @@
 #include "Zova/discover/ui/DiscoverViewController.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
+#include "Zova/kit/DeepLinkRouting.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/shell/DeepLinkRoute.hpp"
 #include "Zova/shell/NUVAppDelegate.hpp"
@@ -40,8 +41,8 @@ RouterAnnotation readRouterAnnotation(const std::optional<platform::Value>& anno
     RouterAnnotation read;
     const platform::Dictionary* values = annotation ? annotation->dictionary() : nullptr;
     if (!values) return read;
-    if (const auto* value = values->find(NUVDeepLinkRouter::SwitchTabKey)) read.switchTab = value->boolValue().value_or(true);
-    if (const auto* value = values->find(NUVDeepLinkRouter::ShouldDismissModalsKey))
+    if (const auto* value = values->find(DeepLinkRouting::SwitchTabKey)) read.switchTab = value->boolValue().value_or(true);
+    if (const auto* value = values->find(DeepLinkRouting::ShouldDismissModalsKey))
         read.shouldDismissModals = value->boolValue().value_or(false);
     return read;
 }

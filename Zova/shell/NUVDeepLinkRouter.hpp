@@ -66,8 +66,7 @@ enum class DeepLinkResource : int {
 
 class NUVDeepLinkRouter {
 public:
-    static constexpr const char* SwitchTabKey = "switchTab";
-    static constexpr const char* ShouldDismissModalsKey = "shouldDismissModals";
+    // The annotation's keys are DeepLinkRouting's (Zova/kit).
     static constexpr const char* LogCategory = "shell.deeplink";
 
     struct DeferredURL {
