@@ -1,5 +1,7 @@
 #include "Zova/shell/NUVDeepLinkRouter.hpp"
 
+#include "Zova/shell/DeepLinkTargetSupport.hpp"
+
 #include <charconv>
 #include <utility>
 
@@ -34,14 +36,9 @@ constexpr const char* LinkedAssetType = "ASSET";
 constexpr const char* LinkedRecommendationType = "RECOMMENDATION";
 constexpr const char* LinkedWrapperType = "wrapper";
 
-void contentOnMain(std::function<void()> work) { platform::DispatchQueue::main()->async(std::move(work)); }
-
-void showContentMissingAlert() { (void)NUVCommonAlerts::showContentUnavailableAlert(NUVDeepLinkRouter::currentTopViewController()); }
-
-std::shared_ptr<platform::NavigationController> contentTopNavigation() {
-    auto top = NUVDeepLinkRouter::currentTopViewController();
-    return top ? top->navigationController() : nullptr;
-}
+using deeplinktargets::onMain;
+using deeplinktargets::topNavigation;
+void showContentMissingAlert() { deeplinktargets::showUnavailable(true); }
 
 // The visible screen's navigation controller (the visible screen itself when it is one), else
 // the current top screen's; none without either.
@@ -50,7 +47,7 @@ std::shared_ptr<platform::NavigationController> entityShowingNavigation() {
         if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(visible)) return navigation;
         if (auto navigation = visible->navigationController()) return navigation;
     }
-    return contentTopNavigation();
+    return topNavigation();
 }
 
 // A detail needs the asset's ID and a list row its title: an asset without either cannot be shown.
@@ -120,7 +117,7 @@ std::int64_t pushResourceAssetID(const std::string& text) {
 void NUVDeepLinkRouter::openAssetsByPartNumbers(const std::string& partNumbers) {
     auto assets = NUVLearnPersistentService::getAssetsByPartNumbers(splitLinkPartNumbers(partNumbers));
     if (!assets) return showContentMissingAlert();
-    contentOnMain([assets = std::move(*assets)] { presentAssets(assets); });
+    onMain([assets = std::move(*assets)] { presentAssets(assets); });
 }
 
 void NUVDeepLinkRouter::presentAssets(const std::vector<std::shared_ptr<NUVLearnAssetUserData>>& assets) {
@@ -132,7 +129,7 @@ void NUVDeepLinkRouter::presentAssets(const std::vector<std::shared_ptr<NUVLearn
                                              " asset(s) without an ID or title");
     if (presentable.empty()) return showContentMissingAlert();
     if (presentable.size() == 1) return presentLinkedAsset(presentable.front());
-    auto navigation = contentTopNavigation();
+    auto navigation = topNavigation();
     if (!navigation) return;
     std::vector<SearchItem> items;
     items.reserve(presentable.size());
@@ -147,32 +144,32 @@ void NUVDeepLinkRouter::openPushResource(const std::string& assetIDText) {
     if (auto asset = presentableAssetForID(assetID)) return presentLinkedAsset(asset);
     NUVLearnNetworkService::fetchAssetsSuccess(
         [assetID] {
-            contentOnMain([assetID] {
+            onMain([assetID] {
                 if (auto asset = presentableAssetForID(assetID)) return presentLinkedAsset(asset);
                 showContentMissingAlert();
             });
         },
-        [](const platform::Error&) { contentOnMain(showContentMissingAlert); });
+        [](const platform::Error&) { onMain(showContentMissingAlert); });
 }
 
 void NUVDeepLinkRouter::openCollectionByPartNumber(const std::string& partNumber) {
     if (auto collection = presentableCollectionForPartNumber(partNumber))
-        return contentOnMain([collection] { presentCollection(collection, LinkedRecommendationType); });
+        return onMain([collection] { presentCollection(collection, LinkedRecommendationType); });
     NUVLearnNetworkService::fetchRecommendationsSuccess(
         [partNumber] {
-            contentOnMain([partNumber] {
+            onMain([partNumber] {
                 if (auto collection = presentableCollectionForPartNumber(partNumber))
                     return presentCollection(collection, LinkedRecommendationType);
                 showContentMissingAlert();
             });
         },
-        [](const platform::Error&) { contentOnMain(showContentMissingAlert); });
+        [](const platform::Error&) { onMain(showContentMissingAlert); });
 }
 
 void NUVDeepLinkRouter::openWrapper(const std::string& partNumber) {
     auto collection = presentableCollectionForPartNumber(partNumber);
     if (!collection) return showContentMissingAlert();
-    contentOnMain([collection] { presentCollection(collection, LinkedWrapperType); });
+    onMain([collection] { presentCollection(collection, LinkedWrapperType); });
 }
 
 void NUVDeepLinkRouter::presentCollection(const std::shared_ptr<NUVGuidedLearningUserData>& collection,
@@ -184,7 +181,7 @@ void NUVDeepLinkRouter::presentCollection(const std::shared_ptr<NUVGuidedLearnin
 void NUVDeepLinkRouter::openSpotlight(const std::string& partNumber) {
     auto spotlight = DiscoverPersistentService::fetchSpotlightWithPartNumber(partNumber);
     if (!spotlight) return showContentMissingAlert();
-    contentOnMain([spotlight] { presentSpotlight(spotlight); });
+    onMain([spotlight] { presentSpotlight(spotlight); });
 }
 
 void NUVDeepLinkRouter::presentSpotlight(const std::shared_ptr<NUVSpotlight>& spotlight) {
@@ -203,7 +200,7 @@ void NUVDeepLinkRouter::presentSpotlight(const std::shared_ptr<NUVSpotlight>& sp
     // context; a block queued there after it runs once the record is saved.
     NUVMetricsEvent::captureEvent(NUVMetricsEvent::SpotlightViewedEvent, attributes, [type, id = *entityID, from = *spotlightID] {
         auto show = [type, id, from] {
-            contentOnMain([type, id, from] { presentEntity(type, id, {}, true, "Discover", from); });
+            onMain([type, id, from] { presentEntity(type, id, {}, true, "Discover", from); });
         };
         if (auto events = NUVMetricsEventManager::sharedInstance().metricsEventObjectContext()) events->perform(show);
         else show();
@@ -216,7 +213,7 @@ void NUVDeepLinkRouter::openWrapperCollections() {
     if (!wrappers) return;
     list->setWrapperCollections(std::move(*wrappers));
     list->reloadWrappers();
-    if (auto navigation = contentTopNavigation()) navigation->pushViewController(list, true);
+    if (auto navigation = topNavigation()) navigation->pushViewController(list, true);
 }
 
 void NUVDeepLinkRouter::presentEntity(const std::string& entityType, std::int64_t entityID, std::any entity, bool modal,

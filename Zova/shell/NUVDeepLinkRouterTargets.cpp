@@ -1,5 +1,7 @@
 #include "Zova/shell/NUVDeepLinkRouter.hpp"
 
+#include "Zova/shell/DeepLinkTargetSupport.hpp"
+
 #include <utility>
 
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -34,27 +36,13 @@ namespace {
 
 using Block = std::function<void()>;
 
-void targetsOnMain(Block block) { platform::DispatchQueue::main()->async(std::move(block)); }
-
-// The content-unavailable alert over the current top screen; none without one.
-void targetsUnavailable(bool signOut) {
-    auto top = NUVDeepLinkRouter::currentTopViewController();
-    if (!top) return;
-    if (signOut)
-        NUVCommonAlerts::showContentUnavailableAlert(top);
-    else
-        NUVCommonAlerts::showContentUnavailableAlertWithSignoutOption(top, false);
-}
+using deeplinktargets::onMain;
+using deeplinktargets::topNavigation;
 void targetsUnavailableLater(bool signOut) {
-    targetsOnMain([signOut] { targetsUnavailable(signOut); });
-}
-
-std::shared_ptr<platform::NavigationController> targetsTopNavigation() {
-    auto top = NUVDeepLinkRouter::currentTopViewController();
-    return top ? top->navigationController() : nullptr;
+    onMain([signOut] { deeplinktargets::showUnavailable(signOut); });
 }
 bool targetsTopHasSizeClass(platform::SizeClass sizeClass) {
-    auto navigation = targetsTopNavigation();
+    auto navigation = topNavigation();
     return navigation && navigation->view()->traitCollection().horizontalSizeClass == sizeClass;
 }
 
@@ -97,7 +85,7 @@ void targetsLookUpEvent(std::int64_t eventID, std::optional<std::int64_t> sessio
                         break;
                     }
         }
-        targetsOnMain([found = std::move(found), next] {
+        onMain([found = std::move(found), next] {
             EventLookUp onMain = found;
             onMain.event = targetsMainCopy(found.event, found.eventID);
             onMain.session = targetsMainCopy(found.session, found.sessionID);
@@ -134,11 +122,11 @@ void NUVDeepLinkRouter::openProgram(std::int64_t programID, std::int64_t storeID
     }
     // The whole list: no program and no store named.
     NUVProgramsNetworkService::fetchProgramsListWithProgramID(-1, -1, [programID, storeID, modal](const std::optional<platform::Error>&) {
-        targetsOnMain([programID, storeID, modal] {
+        onMain([programID, storeID, modal] {
             if (auto program = findLearnerProgram(programID, storeID))
                 presentEntity("program", programID, program, modal);
             else
-                targetsUnavailable(true);
+                deeplinktargets::showUnavailable(true);
         });
     });
 }
@@ -171,7 +159,7 @@ void NUVDeepLinkRouter::openEvent(std::int64_t eventID) {
                     if (fetched.event)
                         presentEntity("event", eventID, fetched.event, true);
                     else
-                        targetsUnavailable(false);
+                        deeplinktargets::showUnavailable(false);
                 });
             });
     });
@@ -183,7 +171,7 @@ void NUVDeepLinkRouter::openEventSession(std::int64_t eventID, std::int64_t sess
         eventID, [eventID, sessionID, workWord](const std::optional<platform::Error>& error) {
             if (error) return targetsUnavailableLater(true);
             targetsLookUpEvent(eventID, sessionID, [eventID, sessionID, workWord](const EventLookUp& found) {
-                if (!found.session) return targetsUnavailable(false);
+                if (!found.session) return deeplinktargets::showUnavailable(false);
                 presentEventSession(eventID, found.event, sessionID, found.session, true, "", 0, workWord);
             });
         });
@@ -195,7 +183,7 @@ void NUVDeepLinkRouter::refreshLeaderboardsAndOpen(const std::string& partNumber
     NUVLeaderboardNetworkService::fetchLeaderboards(
         [partNumber, audienceID, improveMyRank](const std::optional<NUVLeaderboardNetworkService::Errors>&) {
             // Whatever the refresh gave, the stored list decides.
-            targetsOnMain([partNumber, audienceID, improveMyRank] { openLeaderboard(partNumber, audienceID, improveMyRank); });
+            onMain([partNumber, audienceID, improveMyRank] { openLeaderboard(partNumber, audienceID, improveMyRank); });
         });
 }
 
@@ -204,11 +192,11 @@ void NUVDeepLinkRouter::openLeaderboard(const std::string& partNumber, std::int6
         partNumber, audienceID, [improveMyRank](const NUVLeaderboard::Record& leaderboard, const std::optional<platform::Error>&) {
             // Without a learner ID nothing can name the board to its screen.
             bool presentable = leaderboard && leaderboard->learnerID();
-            targetsOnMain([improveMyRank, leaderboard = presentable ? leaderboard : nullptr] {
+            onMain([improveMyRank, leaderboard = presentable ? leaderboard : nullptr] {
                 if (leaderboard)
                     presentLeaderboard(improveMyRank, leaderboard);
                 else
-                    targetsUnavailable(false);
+                    deeplinktargets::showUnavailable(false);
             });
         });
 }
@@ -227,7 +215,7 @@ void NUVDeepLinkRouter::openZovaPlusByPartNumber(const std::string& partNumber) 
 void NUVDeepLinkRouter::zovaPlusItemsFetched(const std::vector<ZovaPlusEntry>& items, const std::string& partNumber) {
     for (const auto& item : items)
         if (partNumberPrefixMatches(item, partNumber)) {
-            targetsOnMain([item] { presentZovaPlusItem(item); });
+            onMain([item] { presentZovaPlusItem(item); });
             return;
         }
     targetsUnavailableLater(true);
@@ -247,7 +235,7 @@ void NUVDeepLinkRouter::openZovaPlusByAssetID(std::int64_t assetID) {
 void NUVDeepLinkRouter::zovaPlusRatingsFetched(const std::optional<std::vector<ZovaPlusEntry>>& items, std::int64_t assetID) {
     auto kept = targetsItemsWithAssetID(items.value_or(std::vector<ZovaPlusEntry>{}), assetID);
     if (!kept.empty()) {
-        targetsOnMain([item = kept.front()] { presentZovaPlusItem(item); });
+        onMain([item = kept.front()] { presentZovaPlusItem(item); });
         return;
     }
     // The feed, then its ratings; the items it stored are read again on the main context, where
@@ -258,11 +246,11 @@ void NUVDeepLinkRouter::zovaPlusRatingsFetched(const std::optional<std::vector<Z
                 assets, error,
                 [assetID](const std::optional<NUVZovaPlusNetworkService::Items>&, const std::optional<platform::Error>& failure) {
                     if (failure) return targetsUnavailableLater(true);
-                    targetsOnMain([assetID] {
+                    onMain([assetID] {
                         NUVZovaPlusPersistentService::fetchAssetsAndRatingsForAssetID(
                             assetID, [](const std::vector<ZovaPlusEntry>& stored, std::int64_t ID) {
                                 auto found = targetsItemsWithAssetID(stored, ID);
-                                if (found.empty()) return targetsUnavailable(true);
+                                if (found.empty()) return deeplinktargets::showUnavailable(true);
                                 presentZovaPlusItem(found.front());
                             });
                     });
@@ -278,7 +266,7 @@ void NUVDeepLinkRouter::presentZovaPlusItem(const ZovaPlusEntry& item) {
 // ---- the profile's screens
 
 void NUVDeepLinkRouter::openExperienceHistory() {
-    auto navigation = targetsTopNavigation();
+    auto navigation = topNavigation();
     if (!navigation) return;
     auto history = std::make_shared<NUVProfileAchievementHistoryViewController>(platform::ListView::Style::Plain);
     navigation->present(platform::NavigationController::withRoot(history), true);
@@ -291,7 +279,7 @@ void NUVDeepLinkRouter::openAccountInformation() {
     // On a phone the profile switch has just presented the profile's stack over the top screen.
     auto top = currentTopViewController();
     auto target = top ? std::dynamic_pointer_cast<platform::NavigationController>(top->presentedViewController()) : nullptr;
-    if (!target) target = targetsTopNavigation();
+    if (!target) target = topNavigation();
     if (target) target->pushViewController(screen, true);
 }
 
