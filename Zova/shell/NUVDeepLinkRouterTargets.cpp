@@ -34,7 +34,6 @@ namespace zova {
 
 namespace {
 
-using Block = std::function<void()>;
 
 using deeplinktargets::onMain;
 using deeplinktargets::topNavigation;
