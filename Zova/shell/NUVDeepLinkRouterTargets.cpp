@@ -34,7 +34,6 @@ namespace zova {
 
 namespace {
 
-
 using deeplinktargets::onMain;
 using deeplinktargets::topNavigation;
 void targetsUnavailableLater(bool signOut) {
