@@ -107,8 +107,6 @@ public:
     void houseWork();
     void presentDeviceRegistration();
     void showProgress();
-    // Answers at once with (no stop, no update, not mandatory) until the update check comes.
-    void checkForUpdateWithCompletionBlock(UpdateCheckCompletion completion);
 
     // ---- tabs and size classes, mode titles (NUVAppRootViewControllerTabs.cpp)
     void initTabs();
@@ -247,10 +245,28 @@ public:
                                      std::optional<std::int64_t> principalAssetID);
     // ---- end of banners and screenshots
 
-    // ---- application state and the update check (inline until the update check comes)
-    void applicationWillEnterForeground() {}
-    void applicationDidEnterBackground() {}
-    void applicationDidBecomeActive() {}
+    // ---- application state and the update check (NUVAppRootViewControllerUpdate.cpp)
+    static constexpr const char* LastRefreshTimeStampKey = "lastRefreshTimeStamp";
+    static constexpr const char* AutoRefreshIntervalKey = "AUTO_REFRESH_INTERVAL_IN_SECONDS";
+    static constexpr double DefaultAutoRefreshIntervalSeconds = 300;
+    static constexpr double ForegroundTasksDelaySeconds = 2;
+    void applicationWillEnterForeground();
+    // Invalidates the refresh timer (the property keeps it) and allows the forced-update screen again.
+    void applicationDidEnterBackground();
+    void applicationDidBecomeActive();
+    // One repeating timer at most, none in training or an admin mode.
+    void scheduleRefreshTimer();
+    void executeAutoRefreshTasks();
+    // The signed-in learner's entry "lastRefreshTimeStamp-<ID>"; nothing without a learner.
+    void updateLastRefreshTimeForCurrentLearner(std::int64_t refreshTime);
+    std::optional<std::int64_t> getLastRefreshTimestampForCurrentLearner() const;
+    void performAppEnteredForegroundTasks();
+    // The completion runs on the HTTP completion queue, and not at all when the configuration
+    // request fails without a 401 or the version-unknown reply; `unanswered` runs then instead.
+    void checkForUpdateWithCompletionBlock(UpdateCheckCompletion completion, Completion unanswered = nullptr);
+    void showForceUpdateVC(bool mandatory);
+    void showStorvexForceUpdateVC(const std::string& storvexURL, const std::string& productID);
+    void showDeleteZOVAEnterpriseAppViewController(const std::string& storvexURL, const std::string& productID);
 
     // AppRootActions.
     std::shared_ptr<platform::ViewController> rootViewController() override;

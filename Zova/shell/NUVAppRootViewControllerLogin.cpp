@@ -198,11 +198,6 @@ void NUVAppRootViewController::serverMaintenanceCheckWithCompletion(Completion c
     });
 }
 
-void NUVAppRootViewController::checkForUpdateWithCompletionBlock(UpdateCheckCompletion completion) {
-    // No request until the update check comes: go on normally, at once.
-    if (completion) completion(false, false, false);
-}
-
 void NUVAppRootViewController::presentSignInScreen() {
     NUVAppSession::sharedSession().setUserLogOutInProgress(false);
     if (loadingView) loadingView->setHidden(true);
@@ -210,18 +205,19 @@ void NUVAppRootViewController::presentSignInScreen() {
     serverMaintenanceCheckWithCompletion([weak] {
         auto root = weak.lock();
         if (!root) return;
-        root->checkForUpdateWithCompletionBlock([weak](bool, bool update, bool) {
+        auto goOn = [weak](bool update) {
             platform::DispatchQueue::main()->async([weak, update] {
                 auto root = weak.lock();
                 if (!root) return;
-                // The store's update and delete-the-other-edition screens come with the update
-                // check, which reads "STORVEX_URL" and "STORVEX_PRODUCT_ID" for them; until then
-                // no update is ever pending.
+                // The update screens are up instead.
                 if (update) return;
                 // Resets a sign-in screen already up, else presents one over the removed main screen.
                 root->presentLogInScreen();
             });
-        });
+        };
+        // Without an answer (no network) the learner still gets the sign-in screen.
+        root->checkForUpdateWithCompletionBlock([goOn](bool, bool update, bool) { goOn(update); },
+                                                [goOn] { goOn(false); });
     });
 }
 
@@ -296,9 +292,14 @@ void NUVAppRootViewController::initServicesAndPresentMainScreen(bool versionChec
                     if (loginLearnerSignedIn()) afterFade();
                     return;
                 }
-                root->checkForUpdateWithCompletionBlock([afterFade](bool stop, bool, bool) {
-                    if (!stop && loginLearnerSignedIn()) afterFade();
-                });
+                // Without an answer the main screen goes on as with no update.
+                root->checkForUpdateWithCompletionBlock(
+                    [afterFade](bool stop, bool, bool) {
+                        if (!stop && loginLearnerSignedIn()) afterFade();
+                    },
+                    [afterFade] {
+                        if (loginLearnerSignedIn()) afterFade();
+                    });
             });
     });
 }
