@@ -24,6 +24,7 @@
 #include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "Zova/demo/DemoReport.hpp"
 #include "Zova/demo/DemoSteps.hpp"
+#include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
 #include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -88,6 +89,7 @@ bool DemoDriver::walk() {
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
            followLinks() &&
            showAchievementBanner() &&
+           returnFromBackground() &&
            // The demo's own until the content and communications screens run them.
            [this] {
                if (DemoStepError download = DemoSteps::downloadAsset(out_, timeout_, DemoSteps::DownloadedAssetID))
@@ -109,8 +111,41 @@ bool DemoDriver::signInScreenShown() {
     return top && top->className() == "NUVLoginViewController" && driver_.findByText(shippedText(SignInButtonTitleKey));
 }
 
+namespace {
+
+// What the stored configuration tells the update check.
+std::string demoUpdateDecision() {
+    auto& configuration = NUVConfiguration::sharedConfiguration();
+    auto text = [&configuration](const char* key) {
+        auto value = configuration.valueForKey(key);
+        return value ? value->textValue().value_or("") : std::string();
+    };
+    auto required = configuration.valueForKey("UPDATE_REQUIRED");
+    if (required && required->boolValue().value_or(false)) return "an update is required";
+    if (!text("STORVEX_URL").empty() || !text("STORVEX_PRODUCT_ID").empty()) return "a store edition is named";
+    return "no update, so the sign-in screen follows";
+}
+
+}  // namespace
+
 bool DemoDriver::signIn() {
+    // The update check's configuration requests as they are answered (network queue): the sign-in
+    // screen comes only after the check's answer.
+    auto configurations = std::make_shared<std::atomic<int>>(0);
+    auto lastStatus = std::make_shared<std::atomic<int>>(0);
+    auto watching = platform::NotificationCenter::defaultCenter().observe(
+        platform::HTTPSessionManager::TaskDidCompleteNotification, nullptr, nullptr,
+        [configurations, lastStatus](const platform::Notification& notification) {
+            auto response = platform::HTTPURLResponse::fromValue(
+                notification.userInfo[platform::HTTPSessionManager::TaskDidCompleteResponseKey]);
+            if (!response || !response->url.path().ends_with(ConfigurationPathSuffix)) return;
+            *lastStatus = response->statusCode;
+            ++*configurations;
+        });
     if (!waitFor("Sign-in screen", throttled([this] { return signInScreenShown(); }))) return false;
+    if (configurations->load() == 0) return failed("Update check", "the sign-in screen came before the check's answer");
+    out_ << "Update check: the back end answered " << ConfigurationPathSuffix << " with HTTP status " << lastStatus->load()
+         << "; " << demoUpdateDecision() << "\n";
     record("NUVLoginViewController");
     out_ << "Sign-in screen: shown\n";
     if (!driver_.tap(driver_.findByText(shippedText(SignInButtonTitleKey)))) return failed("Sign-in", driver_.lastFailure());

@@ -46,6 +46,7 @@ public:
     // The request that drops the learner's token at the back end.
     static constexpr const char* LogoutMethod = "DELETE";
     static constexpr const char* LogoutPathSuffix = "/authentication/authtoken";
+    static constexpr const char* ConfigurationPathSuffix = "/NUVService/configuration";
 
     // With the store every feature's services use.
     DemoDriver(std::ostream& out, std::shared_ptr<platform::Application> application, NUVPersistentStore& store,
@@ -71,6 +72,9 @@ private:
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).
     bool showAchievementBanner();
+    // To the background and back: the refresh timer stopped and scheduled again, the launch group
+    // run again, its requests printed (DemoDriverForeground.cpp).
+    bool returnFromBackground();
     // Runs the main loop until `reached` holds, up to the step's time. An alert the app shows
     // meanwhile (unless alerts are what the step waits for), its maintenance screen or its
     // termination ends the step.

@@ -112,7 +112,12 @@ void NUVAppRootViewController::registerObservers() {
     using Handler = void (*)(NUVAppRootViewController&, const platform::Notification&);
     auto observe = [&](const char* name, Handler handler) {
         return center.observe(name, nullptr, nullptr, [weak, handler](const platform::Notification& notification) {
-            if (auto root = weak.lock()) handler(*root, notification);
+            auto root = weak.lock();
+            if (!root) return;
+            handler(*root, notification);
+            // Posted off the main thread (a saved configuration, a finished request), this may
+            // be the controller's last owner by now: it and its views go on the main thread.
+            if (!platform::isMainThread()) platform::DispatchQueue::main()->async([root = std::move(root)] {});
         });
     };
     auto& list = observers_->registered;

@@ -1,9 +1,9 @@
 // The root controller's application-state handlers, the auto-refresh timer, the foreground launch
 // group and the update check with the screens it leads to.
 //
-// The forced-update and store-migration screens are not built yet: until they are, the check
-// presents a plain screen of the same class name carrying what the real one is given, so the
-// decisions (which screen, once, from where) already hold.
+// The store-migration screens are not built yet: until they are, the check presents a plain
+// screen of the same class name carrying what the real one is given, so the decisions (which
+// screen, once, from where) already hold.
 #include "Zova/shell/NUVAppRootViewController.hpp"
 
 #include <charconv>
@@ -27,6 +27,7 @@
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shell/NUVAppDelegate.hpp"
 #include "Zova/signin/StorvexMigrationViewFactory.hpp"
+#include "Zova/signin/ui/ForceUpdateViewController.hpp"
 #include "Zova/tasks/NUVTaskQSKScheduler.hpp"
 #include "Zova/tasks/groups/NUVTaskScheduler.hpp"
 
@@ -60,7 +61,9 @@ private:
 };
 
 std::shared_ptr<platform::ViewController> makeForceUpdateScreen(bool mandatory) {
-    return std::make_shared<PendingUpdateScreen>(ForceUpdateScreenClass, mandatory, std::string(), 0);
+    auto screen = std::make_shared<ForceUpdateViewController>();
+    screen->setIsRequired(mandatory);
+    return screen;
 }
 
 std::shared_ptr<platform::ViewController> makeStorvexUpdateScreen(const std::string& url, std::int32_t productID) {
@@ -167,22 +170,21 @@ void NUVAppRootViewController::executeAutoRefreshTasks() {
     NUVConfigNetworkService::fetchLastRefreshTimeFromServerCompletion(
         [weak](const std::optional<platform::Value>& reply, const std::optional<platform::Error>& error) {
             if (error) return;
-            auto root = weak.lock();
-            if (!root) return;
             const std::int64_t answered = reply ? reply->wholeNumberValue().value_or(0) : 0;
-            if (answered == root->getLastRefreshTimestampForCurrentLearner().value_or(0)) return;
-            // Not stored while syncing, so the next tick tries again.
-            if (NUVAppSession::sharedSession().isSyncing()) return;
-            // Stored before the group: a failing group waits for the server's next change.
-            root->updateLastRefreshTimeForCurrentLearner(answered);
-            // The timer is the main thread's property.
-            platform::DispatchQueue::main()->async([weak] {
-                if (auto root = weak.lock())
-                    if (root->autoRefreshTimer) root->autoRefreshTimer->invalidate();
-            });
-            NUVTaskScheduler::executeAutoUpdateTasksCompletion([weak](const auto&) {
-                platform::DispatchQueue::main()->async([weak] {
-                    if (auto root = weak.lock()) root->scheduleRefreshTimer();
+            // The controller and its timer are the main thread's (and there it may go).
+            platform::DispatchQueue::main()->async([weak, answered] {
+                auto root = weak.lock();
+                if (!root) return;
+                if (answered == root->getLastRefreshTimestampForCurrentLearner().value_or(0)) return;
+                // Not stored while syncing, so the next tick tries again.
+                if (NUVAppSession::sharedSession().isSyncing()) return;
+                // Stored before the group: a failing group waits for the server's next change.
+                root->updateLastRefreshTimeForCurrentLearner(answered);
+                if (root->autoRefreshTimer) root->autoRefreshTimer->invalidate();
+                NUVTaskScheduler::executeAutoUpdateTasksCompletion([weak](const auto&) {
+                    platform::DispatchQueue::main()->async([weak] {
+                        if (auto root = weak.lock()) root->scheduleRefreshTimer();
+                    });
                 });
             });
         });
@@ -218,11 +220,12 @@ void NUVAppRootViewController::performAppEnteredForegroundTasks() {
         root->backgroundTasksRunning = true;
         platform::NotificationCenter::defaultCenter().post(NUVLearnPersistentService::StartFetchingLearnAssetsImagesNotification);
         NUVTaskScheduler::executeAppLaunchTasksCompletion([weak](const auto&) {
-            auto root = weak.lock();
-            if (!root) return;
-            root->backgroundTasksRunning = false;
-            NUVTaskQSKScheduler::updateLastUpdateTaskTimeForTask(NUVTaskQSKScheduler::LaunchUpdateTask);
-            platform::DispatchQueue::main()->async([] {
+            // Locked on the main thread only: there the controller may go.
+            platform::DispatchQueue::main()->async([weak] {
+                auto root = weak.lock();
+                if (!root) return;
+                root->backgroundTasksRunning = false;
+                NUVTaskQSKScheduler::updateLastUpdateTaskTimeForTask(NUVTaskQSKScheduler::LaunchUpdateTask);
                 auto details = NUVAppSession::sharedSession().learnerDetails();
                 if (details && details->isExternalUser) StoreLocationUpdateHandler::sharedInstance()->startPolling();
             });

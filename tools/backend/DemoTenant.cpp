@@ -121,6 +121,12 @@ std::string DemoTenant::accountToken() const { return tenant_["demoAccount"]["to
 std::string DemoTenant::userName() const { return tenant_["demoAccount"]["userName"].textValue().value_or(""); }
 std::string DemoTenant::authToken() const { return tenant_["authentication"]["authToken"].textValue().value_or(""); }
 
+std::string DemoTenant::configurationFor(const LocalBackend& backend) const {
+    std::string configuration = configuration_;
+    replaceAll(configuration, BaseURLPlaceholder, backend.baseURL());
+    return configuration;
+}
+
 void DemoTenant::install(LocalBackend& backend) const {
     const std::string token = accountToken();
     const std::string auth = authToken();
@@ -158,9 +164,7 @@ void DemoTenant::install(LocalBackend& backend) const {
                                                     : unauthorized("Sign in first.");
                        });
     tarvish_.install(backend);
-    std::string configuration = configuration_;
-    replaceAll(configuration, BaseURLPlaceholder, backend.baseURL());
-    backend.setHandler("GET", route("/configuration"), [configuration](const RecordedRequest&) {
+    backend.setHandler("GET", route("/configuration"), [configuration = configurationFor(backend)](const RecordedRequest&) {
         return BackendReply::json(configuration);
     });
     const std::int64_t startTime = platform::Clock::shared().now().millisecondsSince1970();

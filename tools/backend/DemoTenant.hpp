@@ -60,6 +60,8 @@ public:
     explicit DemoTenant(const std::string& dataDirectory);
 
     void install(LocalBackend& backend) const;
+    // The configuration reply as `install` serves it on this back end.
+    std::string configurationFor(const LocalBackend& backend) const;
 
     std::string accountToken() const;
     std::string userName() const;

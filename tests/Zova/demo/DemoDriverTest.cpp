@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <algorithm>
 #include <atomic>
 
@@ -111,11 +114,13 @@ using Road = std::vector<Stretch>;
     return ::testing::AssertionSuccess();
 }
 
-// The sign-on's texts, the sign-in, then the critical group's two fetches side by side.
-const std::vector<std::string> SignIn = {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication",
+// At launch, side by side: the sign-on's texts and the update check of becoming active; then the
+// sign-in screen's own update check, the sign-in and the critical group's two fetches side by side.
+const Stretch Launch = {false, {"GET /NUVService/localizations/prelogin", "GET /NUVService/configuration"}};
+const std::vector<std::string> SignIn = {"GET /NUVService/configuration", "POST /NUVService/authentication",
                                          "GET /NUVService/learner"};
 const Stretch Critical = {false, {"GET /NUVService/configuration", "GET /NUVService/localizations/en_US,de_DE"}};
-Road signInRoad() { return {{true, SignIn}, Critical}; }
+Road signInRoad() { return {Launch, {true, SignIn}, Critical}; }
 // Its required group's stretches are the fourth and fifth.
 const Stretch RequiredSerial = {
     true,
@@ -130,15 +135,39 @@ const Stretch RequiredConcurrent = {
      "GET /NUVService/streaks/weekly", "GET /NUVService/misc/saved/content", "GET /NUVService/misc/liked/content",
      "GET /NUVService/device/list"}};
 const Stretch NonCritical = {true, {"GET /NUVService/feedback/supportcategories"}};
+// The main screen's update check; back from the background, the update check of becoming active
+// and the launch group: its serial half, then its concurrent half (the texts only while due).
+const Stretch MainScreenAndForegroundChecks = {true, {"GET /NUVService/configuration", "GET /NUVService/configuration"}};
+const Stretch ForegroundSerial = {
+    true,
+    {"GET /NUVService/assets", "GET /NUVService/recommendation/list", "GET /NUVService/recommendation/truePosition/9150",
+     "GET /NUVService/misc/categories", "GET /NUVService/program/list", "GET /NUVService/program/level-journeys",
+     "GET /NUVService/streaks/monthly"}};
+Stretch foregroundConcurrent(bool textsDue) {
+    Stretch stretch = {false,
+                       {"GET /NUVService/events/list", "GET /NUVService/zovaplus", "GET /NUVService/zovaplus/ratings",
+                        "GET /NUVService/spotlights", "GET /NUVService/leaderboard/list", "GET /NUVService/streaks/boostTopics",
+                        "GET /NUVService/streaks/boost", "GET /NUVService/streaks/levels", "GET /NUVService/streaks/weekly",
+                        "GET /NUVService/misc/saved/content", "GET /NUVService/misc/liked/content",
+                        "GET /NUVService/device/list", "GET /NUVService/feedback/supportcategories"}};
+    if (textsDue) stretch.requests.push_back("GET /NUVService/localizations/en_US,de_DE");
+    return stretch;
+}
 // After the main screen, to the logout: the demo's own two steps, then, side by side, the server
-// logout and the sign-in screen's maintenance check.
+// logout and the sign-in screen's maintenance check, which its update check follows.
 const std::vector<std::string> LaterRoad = {"GET /NUVService/assets/download/2007", "GET /public/shared.zip",
                                             "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
-const Stretch LogoutStretch = {false, {"GET /maintenance", "DELETE /NUVService/authentication/authtoken"}};
+const Stretch LogoutStretch = {
+    false, {"GET /maintenance", "DELETE /NUVService/authentication/authtoken", "GET /NUVService/configuration"}};
 // The road to the end of the sign-in.
 Road signedInRoad() {
     Road road = signInRoad();
     road.insert(road.end(), {RequiredSerial, RequiredConcurrent, NonCritical});
+    return road;
+}
+// Then to the end of the return from the background.
+Road foregroundRoad(Road road, bool textsDue = true) {
+    road.insert(road.end(), {MainScreenAndForegroundChecks, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
 }
 Road withLater(Road road, std::size_t laterSteps) {
@@ -171,7 +200,7 @@ class DemoDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::UserDefaults::standard().reload();
-        world().tenant.install(backend());
+        installTenant();
         // The app's own task slots, which another suite's stand-ins may have emptied.
         zova::AppWiring::installTaskServiceSlots();
         backend().clearRequests();
@@ -250,14 +279,48 @@ protected:
     // program starts it).
     bool run(double step = Step, const std::string& screens = "") {
         output_.str("");
+        {
+            std::lock_guard lock(launchHold_->mutex);
+            launchHold_->requests = 0;
+        }
         relaunch();
         auto& recorder = platform::ScreenRecorder::shared();
         if (!screens.empty()) recorder.setFolder(screens);
         zova::DemoDriver driver(output_, delegate_, *store_, step);
         const bool ran = driver.run();
+        releaseLaunchConfiguration();
         if (!screens.empty()) recorder.setFolder("");
         return ran;
     }
+    // The tenant, its configuration held at launch: the app asks for it twice, side by side, on
+    // becoming active and before the sign-in screen once the maintenance check is done. Whether
+    // that check already finds the address the first answer stores is up to the network; holding
+    // the first answer until the second request came makes it "not yet" every time.
+    void installTenant() {
+        world().tenant.install(backend());
+        auto hold = launchHold_;
+        backend().setHandler("GET", "/NUVService/configuration",
+                             [hold, reply = tenant().configurationFor(backend())](const RecordedRequest&) {
+                                 std::unique_lock lock(hold->mutex);
+                                 if (++hold->requests == 1)
+                                     hold->arrived.wait_for(lock, std::chrono::seconds(10), [&] { return hold->requests > 1; });
+                                 else
+                                     hold->arrived.notify_all();
+                                 return BackendReply::json(reply);
+                             });
+    }
+    // A road that ended before the sign-in screen's check (the maintenance screen) lets it go.
+    void releaseLaunchConfiguration() {
+        std::lock_guard lock(launchHold_->mutex);
+        launchHold_->requests += 2;
+        launchHold_->arrived.notify_all();
+    }
+    struct LaunchHold {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        int requests = 0;
+    };
+    std::shared_ptr<LaunchHold> launchHold_ = std::make_shared<LaunchHold>();
     void relaunch() {
         takeDown();
         delegate_ = std::make_shared<zova::NUVAppDelegate>();
@@ -362,9 +425,14 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     ASSERT_TRUE(run()) << output();
 
     // A fresh container has no maintenance address yet, so the check asks nothing.
-    Road road = signInRoad();
-    road.insert(road.end(), {RequiredSerial, RequiredConcurrent, NonCritical, {true, LaterRoad}, LogoutStretch});
+    Road road = foregroundRoad(signedInRoad());
+    road.insert(road.end(), {{true, LaterRoad}, LogoutStretch});
     EXPECT_TRUE(follows(received(), road));
+    for (const char* line : {"Update check: the back end answered /NUVService/configuration with HTTP status 200; no update, "
+                             "so the sign-in screen follows\nSign-in screen: shown\n",
+                             "Background: the auto-refresh timer invalidated\nForeground: a new auto-refresh timer every 900 s\n",
+                             "Foreground launch group ran; its requests:\n", "\n  200 /assets\n", "\n  200 /events/list\n"})
+        EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
     EXPECT_NE(metricsBodyWith("LoggedInEvent"), nullptr);
     for (auto learner : {IdleLearner, ActiveLearner})
         EXPECT_EQ(seededRows(learner), learner == IdleLearner ? std::vector<std::size_t>(5, 0) : std::vector<std::size_t>(5, 1))
@@ -524,7 +592,7 @@ TEST_F(DemoDriverTest, TheReporterOpensItsSessionAtTheTenantsTelemetryService) {
 TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     for (int road = 1; road <= 2; ++road) {
         SCOPED_TRACE(road);
-        world().tenant.install(backend());
+        installTenant();
         backend().clearRequests();
         ASSERT_TRUE(run()) << output();
         EXPECT_EQ(storedEvents(), 0u);
@@ -556,12 +624,15 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     }
     // The login handler's event of each sign-in, stored until the main screen starts the uploads.
     // The first road downloads its asset; the second finds it held.
+    // Each road also goes to the background and back.
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
+                                                  "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
+                                                  "AppEnteredForegroundEvent", "AppEnteredForegroundEvent",
                                                   "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
                                                   "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 8u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 8u);
+    EXPECT_EQ(accepted.size(), 12u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 12u);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
@@ -585,7 +656,7 @@ TEST_F(DemoDriverTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
     bool ran = run();
     returned = true;
     releaser.join();
-    world().tenant.install(backend());
+    installTenant();
 
     EXPECT_TRUE(ran) << output();
     EXPECT_EQ(gate.arrivals(), 1u);
@@ -602,22 +673,23 @@ TEST_F(DemoDriverTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
     };
     for (Case c : {Case{503, false}, Case{200, true}}) {
         SCOPED_TRACE(c.status);
-        world().tenant.install(backend());
+        installTenant();
         ASSERT_TRUE(run()) << output();
         backend().setReply("GET", "/maintenance", BackendReply::text("", "text/html", c.status));
         backend().clearRequests();
 
         EXPECT_EQ(run(), !c.inMaintenance) << output();
-        // The sign-in screen's texts, then the check of the stored address.
-        Road road = {{true, {"GET /NUVService/localizations/prelogin", "GET /maintenance"}}};
+        // The sign-in screen's texts and the update check of becoming active, then the check of
+        // the stored address.
+        Road road = {{false, {"GET /NUVService/localizations/prelogin", "GET /NUVService/configuration", "GET /maintenance"}}};
         if (c.inMaintenance) {
             EXPECT_NE(output().find("Sign-in screen failed: the app shows its maintenance screen"), std::string::npos)
                 << output();
         } else {
             // The asset the first road downloaded is held now: no transfer.
-            Road signedIn = signedInRoad();
-            signedIn[0].requests.erase(signedIn[0].requests.begin());
-            road.insert(road.end(), signedIn.begin(), signedIn.end());
+            // The first run fetched the texts of the launch group: not due again.
+            Road signedIn = foregroundRoad(signedInRoad(), false);
+            road.insert(road.end(), signedIn.begin() + 1, signedIn.end());
             road.push_back({true, std::vector<std::string>(LaterRoad.begin() + 2, LaterRoad.end())});
             road.push_back(LogoutStretch);
         }
@@ -664,7 +736,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A refused sign-on with the network up shows nothing: the learner stays on the
                     // sign-in screen.
                     {"Syncing screen failed: not reached within 10 seconds (the app shows NUVLoginViewController)"},
-                    {{true, {"GET /NUVService/localizations/prelogin"}}}},
+                    {Launch, {true, {"GET /NUVService/configuration"}}}},
         FailureCase{"PreloginTextsDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/localizations/*",
@@ -680,7 +752,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"Syncing screen failed: the app shows the alert \"Sign-in failed\": Your account is not authorized to use "
                      "Zova."},
-                    {{true, {"GET /NUVService/localizations/prelogin", "POST /NUVService/authentication"}}}},
+                    {Launch, {true, {"GET /NUVService/configuration", "POST /NUVService/authentication"}}}},
         FailureCase{"DisplayTextsEmpty",
                     [](LocalBackend& server) {
                         // The tenant's install replaces this route again for the next test.
@@ -708,8 +780,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Main screen: tabs", "Download failed: asset 2007 is not stored"},
                     [] {
                         // Without the assets the boost of the week asks for the next boost.
-                        Road road = withLater(signedInRoad(), 0);
-                        road[3].requests.push_back("POST /NUVService/streaks/boost");
+                        Road road = withLater(foregroundRoad(signedInRoad()), 0);
+                        road[4].requests.push_back("POST /NUVService/streaks/boost");
                         return road;
                     }(),
                     true},
@@ -719,7 +791,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         BackendReply::json(R"({"communications":{"assetID":1}})"));
                     },
                     {"Communications failed: Invalid response object"},
-                    withLater(signedInRoad(), 3), true}),
+                    withLater(foregroundRoad(signedInRoad()), 3), true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // As in the app, the required group's errors do not stop the sign-in: what the failed fetch
@@ -787,7 +859,10 @@ TEST_F(DemoDriverTest, AFailedSignOnAsksTheBackEndNothingAndStoresNothing) {
             zova::NUVLocalization::shippedStringForKey(zova::DemoDriver::SignInButtonTitleKey).value_or("")));
         ASSERT_TRUE(button) << screen.lastFailure();
         EXPECT_TRUE(button->isEnabled());
-        EXPECT_EQ(received(), std::vector<std::string>{"GET /NUVService/localizations/prelogin"});
+        // Only the update checks (the first run stores the maintenance address the later ones ask).
+        Stretch launch = Launch;
+        if (&c != &cases.front()) launch.requests.push_back("GET /maintenance");
+        EXPECT_TRUE(follows(received(), {launch, {true, {"GET /NUVService/configuration"}}}));
         EXPECT_FALSE(zova::NUVLearnerDetailsPersistentService::learnerDetails());
         EXPECT_FALSE(zova::NUVAppSession::sharedSession().learnerID());
         EXPECT_EQ(output().find(tenant().accountToken()), std::string::npos) << output();
@@ -804,7 +879,7 @@ TEST_F(DemoDriverTest, TheRoadStoresTheDisplayTextsAndShowsOneOfThePreferredLoca
     const std::string learner = platform::JSON::write(tenantFile("learner.json")).value_or("");
     for (Case c : {Case{"en_US", "\"Learn\""}, Case{"de_DE", "\"Lernen\""}}) {
         SCOPED_TRACE(c.locale);
-        world().tenant.install(backend());
+        installTenant();
         std::string reply = learner;
         const std::string preferred = "\"preferredLocaleCode\":\"en_US\"";
         ASSERT_NE(reply.find(preferred), std::string::npos) << reply;

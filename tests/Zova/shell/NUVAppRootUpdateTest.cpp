@@ -16,6 +16,7 @@
 #include "RootTestSupport.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/signin/ui/ForceUpdateViewController.hpp"
 #include "Zova/tasks/NUVTaskQSKScheduler.hpp"
 #include "tests/support/backend/UpdateCheckRoutes.hpp"
 
@@ -342,7 +343,9 @@ TEST_F(UpdateCheckTest, TheDecisionTable) {
         }
         if (auto presented = root()->presentedViewController(); presented && c.presented != "NUVLoginViewController") {
             EXPECT_EQ(presented->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FullScreen);
-            EXPECT_EQ(presented->describeLine().find("required") != std::string::npos, c.required) << presented->describeLine();
+            bool required = presented->describeLine().find("required") != std::string::npos;
+            if (auto force = std::dynamic_pointer_cast<zova::ForceUpdateViewController>(presented)) required = force->isRequired();
+            EXPECT_EQ(required, c.required) << presented->describeLine();
         }
         EXPECT_FALSE(root()->presentedDeleteEnterpriseAppViewController()) << "the factory gives no delete screen";
         EXPECT_FALSE(root()->isPerformingLogout() && !c.signedIn) << "no logout without a learner";
