@@ -29,10 +29,11 @@ dcl::Node StorvexMigrationLayout::screen(const HeaderItems& headerItems, const d
     dcl::Node content =
         dcl::Geometry([headerItems, buttonBlock](const dcl::GeometryProxy& frame) {
             dcl::Node header = dcl::Column(headerItems(frame), {.alignment = dcl::HorizontalAlignment::Center, .spacing = HeaderSpacing}).padding();
-            // At least the screen's height: the button block stands at the bottom of a short page.
+            // At least the screen's height with the readable padding (a phone's pads every edge),
+            // so a short page does not scroll and its button block stands at the bottom.
             dcl::Node column = dcl::Column({header, dcl::Spacer(), buttonBlock})
-                                   .frame(dcl::FrameLimits{.minHeight = frame.height})
-                                   .modifier(ReadableContentGuidePadding(frame.width));
+                                   .modifier(ReadableContentGuidePadding(frame.width))
+                                   .frame(dcl::FrameLimits{.minHeight = frame.height});
             return dcl::Scroll(dcl::Axis::Vertical, column, true);
         })
             .background(platform::SystemColor::systemGray6(), dcl::Edges::all())

@@ -9,15 +9,20 @@
 
 namespace zova {
 
-StorvexEditionBundle::StorvexEditionBundle(const std::string& bundleIdentifier) {
+StorvexEditionBundle::StorvexEditionBundle(const std::optional<std::string>& bundleIdentifier) {
     auto& files = platform::FileManager::defaultManager();
-    std::string source = platform::Bundle::defaultMainPath();
+    auto current = platform::Bundle::main();
+    std::string source = current->bundlePath();
     std::string pattern = (std::filesystem::temp_directory_path() / "zova-edition-XXXXXX").string();
     // mkdtemp makes the folder 0700.
     if (!::mkdtemp(pattern.data())) return;
     std::string folder = pattern;
-    platform::Dictionary info = platform::Bundle::main()->infoDictionary();
-    info.set(platform::Bundle::IdentifierKey, bundleIdentifier);
+    platform::Dictionary info = current->infoDictionary();
+    if (bundleIdentifier) {
+        info.set(platform::Bundle::IdentifierKey, *bundleIdentifier);
+    } else {
+        info.erase(platform::Bundle::IdentifierKey);
+    }
     bool made = platform::PropertyList::writeFile(folder + "/" + platform::Bundle::InfoFileName, platform::Value(info),
                                                   platform::PropertyList::Format::XML);
     if (auto names = files.contentsOfDirectory(source); made && names) {
@@ -34,12 +39,13 @@ StorvexEditionBundle::StorvexEditionBundle(const std::string& bundleIdentifier) 
         return;
     }
     folder_ = folder;
+    previous_ = source;
     platform::Bundle::setMainPath(folder_);
 }
 
 StorvexEditionBundle::~StorvexEditionBundle() {
     if (folder_.empty()) return;
-    platform::Bundle::setMainPath("");
+    platform::Bundle::setMainPath(previous_);
     (void)platform::FileManager::defaultManager().removeItem(folder_);
 }
 

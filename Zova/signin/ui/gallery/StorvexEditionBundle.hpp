@@ -1,16 +1,17 @@
 #pragma once
-// The app's own resources under another bundle identifier, as the main bundle for as long as
-// this lives: the catalogue and the tests show the screens of another edition with it. A private
-// temporary folder of links to the resources and an information file of its own; the main bundle
-// is found again and the folder removed at the end. Main thread only.
+// The main bundle's resources under another bundle identifier (or none), as the main bundle for
+// as long as this lives: the catalogue and the tests show the screens of another edition with
+// it. A private temporary folder of links to the resources and an information file of its own;
+// the previous main bundle comes back and the folder goes at the end. Main thread only.
 
+#include <optional>
 #include <string>
 
 namespace zova {
 
 class StorvexEditionBundle {
 public:
-    explicit StorvexEditionBundle(const std::string& bundleIdentifier);
+    explicit StorvexEditionBundle(const std::optional<std::string>& bundleIdentifier);
     ~StorvexEditionBundle();
     StorvexEditionBundle(const StorvexEditionBundle&) = delete;
     StorvexEditionBundle& operator=(const StorvexEditionBundle&) = delete;
@@ -20,6 +21,7 @@ public:
 
 private:
     std::string folder_;
+    std::string previous_;
 };
 
 }  // namespace zova
