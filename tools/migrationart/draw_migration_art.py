@@ -55,6 +55,20 @@ def capsule(ax, ay, bx, by, half_width):
     return sdf, box
 
 
+def convex(points):
+    """A convex polygon, corners clockwise on screen: the largest distance outside any edge
+    (exact inside and along the edges, a little short beyond the corners)."""
+    edges = []
+    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+        length = math.hypot(bx - ax, by - ay)
+        edges.append((ax, ay, (by - ay) / length, -(bx - ax) / length))
+
+    def sdf(x, y):
+        return max((x - ax) * nx + (y - ay) * ny for ax, ay, nx, ny in edges)
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return sdf, (min(xs), min(ys), max(xs), max(ys))
+
+
 def gradient(top, bottom, y0, y1):
     def colour(x, y):
         t = max(0.0, min(1.0, (y - y0) / (y1 - y0)))
@@ -76,7 +90,8 @@ def icon(shapes, cx, cy, side, top, bottom, badge):
     bar = 3.5 * s
     for y in (18.5, 41.5):
         shapes.append((rounded_box(x0 + 30 * s, y0 + y * s, 14 * s, bar, 1.5 * s), flat(WHITE)))
-    shapes.append((capsule(x0 + 40.4 * s, y0 + 18.6 * s, x0 + 19.6 * s, y0 + 41.4 * s, 3.5 * s), flat(WHITE)))
+    shapes.append((convex([(x0 + 35 * s, y0 + 21 * s), (x0 + 44 * s, y0 + 21 * s), (x0 + 25 * s, y0 + 39 * s),
+                           (x0 + 16 * s, y0 + 39 * s)]), flat(WHITE)))
     if badge == "gold":
         shapes.append((circle(cx + h * 0.78, cy - h * 0.78, side * 0.14), flat(GOLD)))
     elif badge == "minus":

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/ui/animation/Animation.hpp"
 #include "Platform/services/ExternalURLOpener.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/storefront/StoreCatalogue.hpp"
@@ -69,7 +70,10 @@ void registerStorvexMigrationGallery(platform::ScreenCatalogue& catalogue) {
         auto screen = std::make_shared<PortraitHostingController>(StorvexForceUpdateView(StorvexGalleryPage, StorvexGalleryProduct, true));
         screen->view()->setBackgroundColor(platform::SystemColor::systemGray6());
         window.setRootViewController(screen);
+        // The sheet comes up animated: shown at its end.
+        platform::Animation::setEndsImmediately(true);
         storvexGallerySettle(window);
+        platform::Animation::setEndsImmediately(false);
     });
 }
 
