@@ -1,17 +1,3 @@
 #pragma once
-// The store-migration flow's entry for the shell. Until the flow comes, neither edition probe
-// finds its app, so the delete-the-enterprise-edition offer is never due. Any thread.
-
-namespace zova {
-
-class StorvexMigrationViewFactory {
-public:
-    StorvexMigrationViewFactory() = delete;
-
-    // Whether the enterprise edition's address scheme can be opened on this device.
-    static bool canOpenEnterpriseZOVA();
-    // Whether the store edition's address scheme can be opened on this device.
-    static bool canOpenStorvexZOVA();
-};
-
-}  // namespace zova
+// The factory moved to the sign-in screens; this path stays until its last includer follows.
+#include "Zova/signin/ui/StorvexMigrationViewFactory.hpp"

@@ -10,6 +10,7 @@
 #include "Zova/signin/ui/NUVUserNotProvisionedViewController.hpp"
 #include "Zova/signin/ui/SignInRegistration.hpp"
 #include "Zova/signin/ui/gallery/LearnerPollingGallery.hpp"
+#include "Zova/signin/ui/gallery/StorvexMigrationGallery.hpp"
 
 namespace zova {
 
@@ -25,6 +26,7 @@ void registerSignInGallery(platform::ScreenCatalogue& catalogue) {
         screen->showLoginScreen(false);
     });
     registerLearnerPollingGallery(catalogue);
+    registerStorvexMigrationGallery(catalogue);
     catalogue.registerScreen("signin.notProvisioned", [](platform::Window& window) {
         NUVUserNotProvisionedViewController::registerLayout();
         window.setRootViewController(std::make_shared<NUVUserNotProvisionedViewController>());

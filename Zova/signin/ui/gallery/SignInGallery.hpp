@@ -7,7 +7,8 @@ class ScreenCatalogue;
 namespace zova {
 
 // "signin.screen" (the sign-in screen, idle), "signin.busy" (signing in), the polling screens
-// (registerLearnerPollingGallery) and "signin.notProvisioned" (the screens of a staged sign-in).
+// (registerLearnerPollingGallery), "signin.notProvisioned" (the screens of a staged sign-in) and
+// the store-migration screens (registerStorvexMigrationGallery).
 void registerSignInGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova
