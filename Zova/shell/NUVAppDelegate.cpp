@@ -37,7 +37,7 @@
 #include "Zova/shell/NUVAppRootViewController.hpp"
 #include "Zova/shell/NUVDeepLinkRouter.hpp"
 #include "Zova/shell/NUVWindow.hpp"
-#include "Zova/signin/StorvexMigrationViewFactory.hpp"
+#include "Zova/signin/ui/StorvexMigrationViewFactory.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/tasks/NUVCommonAlerts.hpp"
 #include "Zova/tasks/NUVCommunicationNetworkContentFetcher.hpp"

@@ -1,9 +1,5 @@
 // The root controller's application-state handlers, the auto-refresh timer, the foreground launch
 // group and the update check with the screens it leads to.
-//
-// The store-migration screens are not built yet: until they are, the check presents a plain
-// screen of the same class name carrying what the real one is given, so the decisions (which
-// screen, once, from where) already hold.
 #include "Zova/shell/NUVAppRootViewController.hpp"
 
 #include <charconv>
@@ -16,6 +12,7 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/Timer.hpp"
+#include "Platform/ui/declarative/NodeData.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Zova/api/NUVConfigNetworkService.hpp"
 #include "Zova/archive/NUVConfigPersistentService.hpp"
@@ -26,8 +23,9 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shell/NUVAppDelegate.hpp"
-#include "Zova/signin/StorvexMigrationViewFactory.hpp"
 #include "Zova/signin/ui/ForceUpdateViewController.hpp"
+#include "Zova/signin/ui/PortraitHostingController.hpp"
+#include "Zova/signin/ui/StorvexMigrationViewFactory.hpp"
 #include "Zova/tasks/NUVTaskQSKScheduler.hpp"
 #include "Zova/tasks/groups/NUVTaskScheduler.hpp"
 
@@ -39,42 +37,11 @@ constexpr const char* UpdateRequiredKey = "UPDATE_REQUIRED";
 constexpr const char* StorvexURLKey = "STORVEX_URL";
 constexpr const char* StorvexProductIDKey = "STORVEX_PRODUCT_ID";
 constexpr const char* ForceUpdateScreenClass = "ForceUpdateViewController";
-constexpr const char* StorvexUpdateScreenClass = "StorvexAppUpdateViewController";
-constexpr const char* DeleteEnterpriseScreenClass = "DeleteEnterpriseZOVAAppViewController";
-
-// The plain screen shown where an update screen is not built yet.
-class PendingUpdateScreen : public platform::ViewController {
-public:
-    PendingUpdateScreen(std::string kind, bool required, std::string storvexURL, std::int32_t productID)
-        : kind_(std::move(kind)), required_(required), storvexURL_(std::move(storvexURL)), productID_(productID) {}
-    std::string_view className() const override { return kind_; }
-    std::string describeLine() const override {
-        return platform::ViewController::describeLine() + (required_ ? " required" : "") + (storvexURL_.empty() ? "" : " " + storvexURL_) + " " +
-               std::to_string(productID_);
-    }
-
-private:
-    std::string kind_;
-    bool required_;
-    std::string storvexURL_;
-    std::int32_t productID_;
-};
 
 std::shared_ptr<platform::ViewController> makeForceUpdateScreen(bool mandatory) {
     auto screen = std::make_shared<ForceUpdateViewController>();
     screen->setIsRequired(mandatory);
     return screen;
-}
-
-std::shared_ptr<platform::ViewController> makeStorvexUpdateScreen(const std::string& url, std::int32_t productID) {
-    return std::make_shared<PendingUpdateScreen>(StorvexUpdateScreenClass, true, url, productID);
-}
-
-// Nothing unless both editions answer, as the delete offer needs both on the device.
-std::shared_ptr<platform::ViewController> makeDeleteEnterpriseScreen(const std::string& url, std::int32_t productID) {
-    if (!StorvexMigrationViewFactory::canOpenEnterpriseZOVA() || !StorvexMigrationViewFactory::canOpenStorvexZOVA())
-        return nullptr;
-    return std::make_shared<PendingUpdateScreen>(DeleteEnterpriseScreenClass, false, url, productID);
 }
 
 // A text's leading integer, clamped to 32 bits ("12abc" is 12, "abc" 0).
@@ -119,13 +86,24 @@ void presentFullScreen(const std::shared_ptr<platform::ViewController>& host,
     host->present(screen, true);
 }
 
+// Of one class: hosting screens only when their content is of one kind too.
+bool sameScreenClass(const platform::ViewController& shown, const platform::ViewController& screen) {
+    if (shown.className() != screen.className()) return false;
+    const auto* hostedShown = dynamic_cast<const platform::declarative::HostingController*>(&shown);
+    const auto* hostedScreen = dynamic_cast<const platform::declarative::HostingController*>(&screen);
+    if (!hostedShown || !hostedScreen) return true;
+    const auto& a = hostedShown->rootNode().data();
+    const auto& b = hostedScreen->rootNode().data();
+    return a && b ? a->kind() == b->kind() : a == b;
+}
+
 // Cross-dissolved over the visible screen unless that is of the same class; whether it was.
 bool presentMigrationScreen(const std::shared_ptr<platform::ViewController>& root,
                             const std::shared_ptr<platform::ViewController>& screen) {
     screen->setModalTransitionStyle(platform::ViewController::ModalTransitionStyle::CrossDissolve);
     std::shared_ptr<platform::ViewController> host = AppViewControllerHelpers::visibleViewController();
     if (!host) host = root;
-    if (host->className() == screen->className()) return false;
+    if (sameScreenClass(*host, *screen)) return false;
     presentFullScreen(host, screen);
     return true;
 }
@@ -312,7 +290,8 @@ void NUVAppRootViewController::showStorvexForceUpdateVC(const std::string& storv
         auto root = weak.lock();
         if (!root) return;
         if (!NUVAppSession::sharedSession().learnerID()) root->presentLogInScreen();
-        auto screen = makeStorvexUpdateScreen(storvexURL, productIdentifierOf(productID));
+        std::shared_ptr<platform::ViewController> screen =
+            StorvexMigrationViewFactory::createStorvexAppUpdateViewControllerWithStorvexURL(storvexURL, productIdentifierOf(productID));
         if (presentMigrationScreen(root, screen)) root->presentedStorvexForceUpdateViewController_ = screen;
     });
 }
@@ -326,7 +305,8 @@ void NUVAppRootViewController::showDeleteZOVAEnterpriseAppViewController(const s
         if (!NUVAppSession::sharedSession().learnerID()) root->presentLogInScreen();
         auto delegate = NUVAppDelegate::sharedDelegate();
         if (!delegate || !delegate->shouldShowDeleteEnterpriseAppView) return;
-        auto screen = makeDeleteEnterpriseScreen(storvexURL, productIdentifierOf(productID));
+        std::shared_ptr<platform::ViewController> screen =
+            StorvexMigrationViewFactory::createDeleteEnterpriseZOVAAppViewControllerWithStorvexURL(storvexURL, productIdentifierOf(productID));
         if (screen && presentMigrationScreen(root, screen)) root->presentedDeleteEnterpriseAppViewController_ = screen;
     });
 }

@@ -17,6 +17,12 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/signin/ui/ForceUpdateViewController.hpp"
+#include "Zova/signin/ui/PortraitHostingController.hpp"
+#include "Zova/signin/ui/StorvexForceUpdateView.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "Platform/storefront/StoreCatalogue.hpp"
+#include "Platform/storefront/StoreProductViewController.hpp"
+#include "Platform/ui/testing/TestDriver.hpp"
 #include "Zova/tasks/NUVTaskQSKScheduler.hpp"
 #include "tests/support/backend/UpdateCheckRoutes.hpp"
 
@@ -250,6 +256,20 @@ struct CheckAnswer {
 
 class UpdateCheckTest : public RootUpdateTest {
 protected:
+    // The product the shown store screen's button asks the store's sheet for.
+    std::optional<std::int64_t> productAskedBy(const std::shared_ptr<platform::ViewController>& shown) {
+        platform::TestDriver driver(delegate);
+        auto button = driver.findByLabel(zova::NUVLocalization::sharedLocalizer().localizedValueForKey(zova::StorvexForceUpdateView::ButtonKey));
+        if (!button || !driver.tap(button)) return std::nullopt;
+        driver.settle();
+        auto sheet = std::dynamic_pointer_cast<platform::StoreProductViewController>(shown->presentedViewController());
+        if (!sheet) return std::nullopt;
+        auto asked = sheet->itemIdentifier();
+        sheet->finish();
+        driver.settle();
+        return asked;
+    }
+
     // Runs one check to its end and the main-queue work it queued.
     void check(CheckAnswer& answer) {
         root()->checkForUpdateWithCompletionBlock(
@@ -291,7 +311,7 @@ TEST_F(UpdateCheckTest, TheDecisionTable) {
          "ForceUpdateViewController"},
         {"required with a store page",
          [](UpdateCheckRoutes& r) { r.configuration({{"UPDATE_REQUIRED", true}, {"STORVEX_URL", "https://store.example/zova"}}); },
-         true, true, true, true, "StorvexAppUpdateViewController", true},
+         true, true, true, true, "HostingScreen"},
         {"store values, not required",
          [](UpdateCheckRoutes& r) {
              r.configuration({{"UPDATE_REQUIRED", false}, {"STORVEX_URL", "https://store.example/zova"}, {"STORVEX_PRODUCT_ID", "42"}});
@@ -382,15 +402,22 @@ TEST_F(UpdateCheckTest, TheForcedUpdateScreenShowsOncePerStayInTheForeground) {
 }
 
 TEST_F(UpdateCheckTest, TheStoreUpdateScreenShowsOncePerProcessAndReadsTheProductIdentifier) {
+    using platform::StoreCatalogue;
+    std::vector<StoreCatalogue::Product> products;
+    for (std::int64_t id : {12, 42, 0, 2147483647, -7}) products.push_back({id, "Zova", StoreCatalogue::Answer::Loads});
+    StoreCatalogue::setProducts(products);
+    struct Emptied {
+        ~Emptied() { StoreCatalogue::reset(); }
+    } emptied;
     shownRoot();
     routes.configuration({{"UPDATE_REQUIRED", true}, {"STORVEX_URL", "https://store.example/zova"}, {"STORVEX_PRODUCT_ID", "12abc"}});
     CheckAnswer first;
     check(first);
-    ASSERT_EQ(presentedClass(), "StorvexAppUpdateViewController");
+    ASSERT_TRUE(std::dynamic_pointer_cast<zova::PortraitHostingController>(root()->presentedViewController())) << presentedClass();
     auto shown = root()->presentedViewController();
     EXPECT_EQ(shown, root()->presentedStorvexForceUpdateViewController());
     EXPECT_EQ(shown->modalTransitionStyle(), platform::ViewController::ModalTransitionStyle::CrossDissolve);
-    EXPECT_NE(shown->describeLine().find("https://store.example/zova 12"), std::string::npos) << shown->describeLine();
+    EXPECT_EQ(productAskedBy(shown), 12);
     dismissPresented();
     root()->applicationDidEnterBackground();
     CheckAnswer second;
@@ -400,14 +427,13 @@ TEST_F(UpdateCheckTest, TheStoreUpdateScreenShowsOncePerProcessAndReadsTheProduc
 
     struct Case {
         const char* text;
-        const char* read;
+        std::int64_t read;
     };
-    for (const Case& c : std::vector<Case>{{"42", "42"}, {"abc", "0"}, {"99999999999", "2147483647"}, {"-7", "-7"}}) {
+    for (const Case& c : std::vector<Case>{{"42", 42}, {"abc", 0}, {"99999999999", 2147483647}, {"-7", -7}}) {
         SCOPED_TRACE(c.text);
         root()->showStorvexForceUpdateVC("https://store.example/zova", c.text);
-        ASSERT_TRUE(settle([&] { return presentedClass() == "StorvexAppUpdateViewController"; }, 2));
-        EXPECT_NE(root()->presentedViewController()->describeLine().find(std::string("/zova ") + c.read), std::string::npos)
-            << root()->presentedViewController()->describeLine();
+        ASSERT_TRUE(settle([&] { return presentedClass() == "HostingScreen"; }, 2));
+        EXPECT_EQ(productAskedBy(root()->presentedViewController()), c.read);
         dismissPresented();
     }
 }
@@ -420,7 +446,7 @@ TEST_F(UpdateCheckTest, WithoutALearnerTheStoreUpdateComesOverTheSignInScreen) {
     ASSERT_TRUE(settle([&] { return signInScreenShown(); }, 5)) << presentedClass();
     ASSERT_TRUE(settle([&] {
         auto over = root()->presentedViewController()->presentedViewController();
-        return over && over->className() == "StorvexAppUpdateViewController";
+        return over && std::dynamic_pointer_cast<zova::PortraitHostingController>(over);
     }, 5));
 }
 
