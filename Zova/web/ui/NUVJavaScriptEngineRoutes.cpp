@@ -7,6 +7,7 @@
 
 #include "Platform/runtime/Log.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
+#include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 
 namespace zova {
@@ -37,13 +38,17 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 8: NUVAssessmentsRequestHandler.handleHasAssessmentsRequest
     {"/zova/hasAssessments/", NUVJavaScriptEngineRoutesPlaceholder<8>},
     // 9: NUVCompletionRequestHandler.handleAssetCompletedRequest
-    {"/zova/isAssetCompleted/", NUVJavaScriptEngineRoutesPlaceholder<9>},
+    {"/zova/isAssetCompleted/",
+     [](const NUVBridgeCall& c) { NUVCompletionRequestHandler::handleAssetCompletedRequest(c.url(), *c.webView, c.isCompleted()); }},
     // 10: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomAchievementRequest
     {"/zova/submit/achievement/", NUVJavaScriptEngineRoutesPlaceholder<10>},
     // 11: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomBadgeRequest
     {"/zova/submit/badge/", NUVJavaScriptEngineRoutesPlaceholder<11>},
     // 12: NUVCompletionRequestHandler.handleSubmitCompletionRequest
-    {"/zova/submit/completion/", NUVJavaScriptEngineRoutesPlaceholder<12>},
+    {"/zova/submit/completion/", [](const NUVBridgeCall& c) {
+         NUVCompletionRequestHandler::handleSubmitCompletionRequest(c.url(), *c.webView, c.communication, c.learnAsset,
+                                                                    c.isLearnAsset);
+     }},
     // 13: NUVInteractivityRequestHandler.handleInteractivityRequest
     {"zova://launch/interactivity", NUVJavaScriptEngineRoutesPlaceholder<13>},
     // 14: NUVInteractivityRequestHandler.closeInteractivityRequest
