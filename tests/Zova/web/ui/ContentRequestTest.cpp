@@ -20,14 +20,14 @@ using platform::Value;
 using zova::NUVAdditions;
 using Handler = zova::NUVContentRequestHandler;
 
-URLRequest request(const std::string& text) {
+URLRequest contentRequest(const std::string& text) {
     auto url = URL::parse(text);
     EXPECT_TRUE(url) << text;
     return URLRequest(url.value_or(*URL::parse("about:blank")));
 }
 
 // JSON placed after a route prefix the way the page's engine sends it: encoded twice.
-std::string twice(const std::string& json) {
+std::string contentRequestTwice(const std::string& json) {
     return platform::percentEncode(platform::percentEncode(json, platform::URLCharacterSet::PathSegment),
                                    platform::URLCharacterSet::PathSegment);
 }
@@ -58,8 +58,8 @@ TEST(ContentRequestClassificationTest, BridgeGateAndLinkKinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(Handler::isJavaScriptEngineRequest(request(c.url)), c.bridge);
-        EXPECT_EQ(Handler::isNavigationRequest(request(c.url)), c.navigation);
+        EXPECT_EQ(Handler::isJavaScriptEngineRequest(contentRequest(c.url)), c.bridge);
+        EXPECT_EQ(Handler::isNavigationRequest(contentRequest(c.url)), c.navigation);
     }
 }
 
@@ -82,7 +82,7 @@ TEST(ContentRequestClassificationTest, PrefixesMatchTheAbsoluteTextOrTheDecodedP
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.url) + " " + c.prefix);
-        EXPECT_EQ(Handler::isRequest(request(c.url), c.prefix), c.matches);
+        EXPECT_EQ(Handler::isRequest(contentRequest(c.url), c.prefix), c.matches);
     }
 }
 
@@ -104,15 +104,15 @@ TEST(ContentRequestClassificationTest, MediaAndWebKinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(Handler::isVideoRequest(request(c.url)), c.video);
-        EXPECT_EQ(Handler::isPDFRequest(request(c.url)), c.pdf);
-        EXPECT_EQ(Handler::isHTTPRequest(request(c.url)), c.http);
+        EXPECT_EQ(Handler::isVideoRequest(contentRequest(c.url)), c.video);
+        EXPECT_EQ(Handler::isPDFRequest(contentRequest(c.url)), c.pdf);
+        EXPECT_EQ(Handler::isHTTPRequest(contentRequest(c.url)), c.http);
     }
 }
 
 TEST(ContentRequestPayloadTest, ReadsJSONEncodedTwiceAfterThePrefix) {
     const std::string prefix = "/zova/isAssetCompleted/";
-    auto url = *URL::parse("https://h.example" + prefix + twice(R"({"successCallback":"done","note":"100% it's"})"));
+    auto url = *URL::parse("https://h.example" + prefix + contentRequestTwice(R"({"successCallback":"done","note":"100% it's"})"));
     auto reading = Handler::readPayload(url, prefix);
     ASSERT_TRUE(reading.payload) << reading.error;
     EXPECT_EQ(Handler::text(*reading.payload, "note"), "100% it's");
@@ -122,7 +122,7 @@ TEST(ContentRequestPayloadTest, ReadsJSONEncodedTwiceAfterThePrefix) {
                             platform::percentEncode(R"({"a":"100%"})", platform::URLCharacterSet::PathSegment));
     EXPECT_FALSE(Handler::readPayload(once, prefix).payload);
     // Bare values only where the handler allows them; an empty payload never parses.
-    auto bare = *URL::parse("https://h.example" + prefix + twice("true"));
+    auto bare = *URL::parse("https://h.example" + prefix + contentRequestTwice("true"));
     EXPECT_FALSE(Handler::readPayload(bare, prefix).payload);
     EXPECT_EQ(Handler::readPayload(bare, prefix, Handler::PayloadShape::AnyValue).payload, Value(true));
     EXPECT_FALSE(Handler::readPayload(*URL::parse("https://h.example" + prefix), prefix).payload);
