@@ -7,8 +7,10 @@
 
 #include "Platform/runtime/Log.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
+#include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVTapRequestHandler.hpp"
 
 namespace zova {
 
@@ -60,7 +62,7 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 17: NUVUserDetailsRequestHandler.handleUserProgramDetailsRequest
     {"/zova/initProgramDetails/", NUVJavaScriptEngineRoutesPlaceholder<17>},
     // 18: NUVChapterRefreshHandler.handleChapterRefreshInContainingViewController
-    {"/zova/refreshchapters/", NUVJavaScriptEngineRoutesPlaceholder<18>},
+    {"/zova/refreshchapters/", [](const NUVBridgeCall& call) { NUVChapterRefreshHandler::handleChapterRefreshInContainingViewController(call.controller); }},
     // 19: NUVFetchAssetRequestHandler.handleFetchAssetRequest
     {"zova://asset/", NUVJavaScriptEngineRoutesPlaceholder<19>},
     // 20: NUVSharedContentRequestHander.handleGetSharedFolderPathRequest
@@ -88,7 +90,7 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 31: NUVStagingRequestHandler.handleStagingRequest
     {"/zova/staging/", NUVJavaScriptEngineRoutesPlaceholder<31>},
     // 32: NUVTapRequestHandler.handleTapRequest
-    {"/zova/toggleChrome/", NUVJavaScriptEngineRoutesPlaceholder<32>},
+    {"/zova/toggleChrome/", [](const NUVBridgeCall& call) { NUVTapRequestHandler::handleTapRequest(call.url(), call.webView, call.controller); }},
     // 33: NUVAssetRequestHandler.handleCloseAssetRequest
     {"/zova/closeAsset/", NUVJavaScriptEngineRoutesPlaceholder<33>},
     // 34: NUVJavascriptMessageRequestHandler.handleJavascriptMessageRequest
