@@ -7,7 +7,11 @@
 
 #include "Platform/runtime/Log.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
+#include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
+#include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
+#include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVTapRequestHandler.hpp"
 
 namespace zova {
 
@@ -38,13 +42,17 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 8: NUVAssessmentsRequestHandler.handleHasAssessmentsRequest
     {"/zova/hasAssessments/", NUVJavaScriptEngineRoutesPlaceholder<8>},
     // 9: NUVCompletionRequestHandler.handleAssetCompletedRequest
-    {"/zova/isAssetCompleted/", NUVJavaScriptEngineRoutesPlaceholder<9>},
+    {"/zova/isAssetCompleted/",
+     [](const NUVBridgeCall& c) { NUVCompletionRequestHandler::handleAssetCompletedRequest(c.url(), *c.webView, c.isCompleted()); }},
     // 10: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomAchievementRequest
     {"/zova/submit/achievement/", NUVJavaScriptEngineRoutesPlaceholder<10>},
     // 11: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomBadgeRequest
     {"/zova/submit/badge/", NUVJavaScriptEngineRoutesPlaceholder<11>},
     // 12: NUVCompletionRequestHandler.handleSubmitCompletionRequest
-    {"/zova/submit/completion/", NUVJavaScriptEngineRoutesPlaceholder<12>},
+    {"/zova/submit/completion/", [](const NUVBridgeCall& c) {
+         NUVCompletionRequestHandler::handleSubmitCompletionRequest(c.url(), *c.webView, c.communication, c.learnAsset,
+                                                                    c.isLearnAsset);
+     }},
     // 13: NUVInteractivityRequestHandler.handleInteractivityRequest
     {"zova://launch/interactivity", NUVJavaScriptEngineRoutesPlaceholder<13>},
     // 14: NUVInteractivityRequestHandler.closeInteractivityRequest
@@ -56,9 +64,11 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 17: NUVUserDetailsRequestHandler.handleUserProgramDetailsRequest
     {"/zova/initProgramDetails/", NUVJavaScriptEngineRoutesPlaceholder<17>},
     // 18: NUVChapterRefreshHandler.handleChapterRefreshInContainingViewController
-    {"/zova/refreshchapters/", NUVJavaScriptEngineRoutesPlaceholder<18>},
+    {"/zova/refreshchapters/", [](const NUVBridgeCall& call) { NUVChapterRefreshHandler::handleChapterRefreshInContainingViewController(call.controller); }},
     // 19: NUVFetchAssetRequestHandler.handleFetchAssetRequest
-    {"zova://asset/", NUVJavaScriptEngineRoutesPlaceholder<19>},
+    {"zova://asset/", [](const NUVBridgeCall& c) {
+         NUVFetchAssetRequestHandler::handleFetchAssetRequest(c.request, c.webView, c.navigationController());
+     }},
     // 20: NUVSharedContentRequestHander.handleGetSharedFolderPathRequest
     {"/zova/getSharedFolderPath/", NUVJavaScriptEngineRoutesPlaceholder<20>},
     // 21: NUVAssetScoreRequestHandler.submitGameScore
@@ -84,7 +94,7 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 31: NUVStagingRequestHandler.handleStagingRequest
     {"/zova/staging/", NUVJavaScriptEngineRoutesPlaceholder<31>},
     // 32: NUVTapRequestHandler.handleTapRequest
-    {"/zova/toggleChrome/", NUVJavaScriptEngineRoutesPlaceholder<32>},
+    {"/zova/toggleChrome/", [](const NUVBridgeCall& call) { NUVTapRequestHandler::handleTapRequest(call.url(), call.webView, call.controller); }},
     // 33: NUVAssetRequestHandler.handleCloseAssetRequest
     {"/zova/closeAsset/", NUVJavaScriptEngineRoutesPlaceholder<33>},
     // 34: NUVJavascriptMessageRequestHandler.handleJavascriptMessageRequest
