@@ -12,6 +12,7 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
 #include "Zova/web/ui/NUVFetchAssetScriptMessageHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
 #include "tests/Zova/web/ui/CompletionAndFetchAssetTestSupport.hpp"
 
@@ -166,6 +167,22 @@ TEST_F(FetchAssetRequestTest, WhatTheRouteReportsOrLeavesAlone) {
         for (std::size_t i = 0; i < scripts.size(); ++i) EXPECT_EQ(scripts[i].substr(0, c.scripts[i].size()), c.scripts[i]);
         EXPECT_EQ(pagers.size(), c.pagers);
     }
+}
+
+TEST_F(FetchAssetRequestTest, TheRoutePushesOnTheHostsNavigationController) {
+    store({{51, "ZV-2001", "Closing the Store"}});
+    auto host = std::make_shared<platform::ViewController>();
+    navigation->pushViewController(host, false);
+    drain();
+    auto shown = main()->insert<learntest::NUVLearnAssetUserData>();
+    shown->setAssetID(51);
+    shown->setLearnerID(LearnerA);
+    zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(
+        platform::URLRequest(url("zova://asset/part/ZV-1")), shown, std::nullopt, web, host);
+    drain();
+    ASSERT_EQ(pagers.size(), 1u);
+    EXPECT_EQ(pagers[0].assetIDs, std::vector<std::string>{"51"});
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
 }
 
 // The "asset" channel, registered on the web view as the app does, from a package page.
