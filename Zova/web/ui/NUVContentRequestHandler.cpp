@@ -50,8 +50,14 @@ bool NUVContentRequestHandler::isJavaScriptEngineRequest(const platform::URLRequ
 }
 
 bool NUVContentRequestHandler::isRequest(const platform::URLRequest& request, std::string_view prefix) {
-    return contentRequestAbsoluteStartsWith(request, prefix) ||
-           contentRequestStartsWith(contentRequestDecodedPath(request.url), prefix);
+    return RequestTexts(request).startsWith(prefix);
+}
+
+NUVContentRequestHandler::RequestTexts::RequestTexts(const platform::URLRequest& request)
+    : absolute_(request.url.absoluteString()), path_(contentRequestDecodedPath(request.url)) {}
+
+bool NUVContentRequestHandler::RequestTexts::startsWith(std::string_view prefix) const {
+    return contentRequestStartsWith(absolute_, prefix) || contentRequestStartsWith(path_, prefix);
 }
 
 bool NUVContentRequestHandler::isLinkedAssetsRequest(const platform::URLRequest& request) {

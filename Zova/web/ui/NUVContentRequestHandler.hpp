@@ -26,6 +26,16 @@ public:
     static bool isJavaScriptEngineRequest(const platform::URLRequest& request);
     // The absolute text starts with the prefix, or the decoded path does.
     static bool isRequest(const platform::URLRequest& request, std::string_view prefix);
+    // The two texts isRequest compares, made once for testing many prefixes.
+    class RequestTexts {
+    public:
+        explicit RequestTexts(const platform::URLRequest& request);
+        bool startsWith(std::string_view prefix) const;
+
+    private:
+        std::string absolute_;
+        std::string path_;
+    };
     static bool isLinkedAssetsRequest(const platform::URLRequest& request);
     static bool isFetchAssetRequest(const platform::URLRequest& request);
     static bool isHTTPRequest(const platform::URLRequest& request);

@@ -196,9 +196,11 @@ NUVBridgeCall NUVJavaScriptEngineRequestHandler::prepare(
 }
 
 std::optional<std::size_t> NUVJavaScriptEngineRequestHandler::routeNumber(const platform::URLRequest& request) {
+    // isRequest for every row, with its texts made once.
+    const RequestTexts texts(request);
     auto table = routes();
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (isRequest(request, table[i].prefix)) return i + 1;
+        if (texts.startsWith(table[i].prefix)) return i + 1;
     return std::nullopt;
 }
 

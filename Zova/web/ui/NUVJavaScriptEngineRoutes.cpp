@@ -18,6 +18,7 @@ namespace {
 
 template <std::size_t Row>
 void NUVJavaScriptEngineRoutesPlaceholder(const NUVBridgeCall&) {
+    if (!platform::Log::isEnabled(platform::Log::Level::Debug)) return;
     platform::Log::debug("web", "bridge route " + std::string(NUVJavaScriptEngineRequestHandler::routes()[Row - 1].prefix) +
                                     " has no handler in this build");
 }
