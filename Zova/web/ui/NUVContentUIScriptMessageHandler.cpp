@@ -9,6 +9,7 @@
 #include "Platform/web/JavaScriptText.hpp"
 #include "Platform/web/ScriptMessage.hpp"
 #include "Platform/web/WebView.hpp"
+#include "Zova/web/ui/NUVBridgeTrust.hpp"
 
 namespace zova {
 
@@ -82,7 +83,7 @@ void NUVContentUIScriptMessageHandler::writeConsole(platform::WebView& webView, 
 
 void NUVContentUIScriptMessageHandler::userContentController(const platform::ScriptMessage& message) {
     auto webView = message.webView.lock();
-    if (!webView) return;
+    if (!webView || !NUVBridgeTrust::isTrustedMessage(message)) return;
     const std::string body = platform::JavaScriptText::json(message.body).value_or("");
 
     const auto* members = message.body.dictionary();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/net/URLRequest.hpp"
 #include "Platform/storage/Device.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
@@ -155,6 +156,30 @@ TEST_F(ContentUIChannelTest, TheDeviceTurnsWhereTheScreenAllowsIt) {
         EXPECT_EQ(app->interfaceOrientation(), c.interface) << c.word;
     }
     EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_TRUE(consoleKinds().empty());
+}
+
+TEST_F(ContentUIChannelTest, OnlyTrustedPagesAndFramesAreAnswered) {
+    const auto outside = *platform::URL::parse("https://outside.invalid/page.html");
+    // An outside frame inside the package page.
+    engine().postMessage(*web, "ui", command("shouldAutorotate", "true"), platform::PageFrame::sub(outside));
+    engine().postMessage(*web, "ui", command("zoom", "2x"), platform::PageFrame::sub(outside));
+    driver->runUntilIdle();
+    // The package page's own frame.
+    post(command("isNavigationBarHidden", "true"));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"navigationBarHidden true"}));
+    EXPECT_TRUE(consoleKinds().empty());
+
+    // An outside page in the view.
+    (void)web->load(platform::URLRequest(outside));
+    driver->runUntilIdle();
+    engine().commit(*web);
+    engine().finish(*web);
+    driver->runUntilIdle();
+    post(command("shouldAutorotate", "true"));
+    post(command("deviceOrientation", "landscapeLeft"));
+    EXPECT_EQ(delegate->calls.size(), 1u);
+    EXPECT_EQ(platform::Device::current().orientation(), platform::Device::Orientation::Portrait);
     EXPECT_TRUE(consoleKinds().empty());
 }
 
