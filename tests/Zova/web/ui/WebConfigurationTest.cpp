@@ -14,6 +14,7 @@
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/web/JavaScriptText.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
+#include "Platform/web/WebView.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
