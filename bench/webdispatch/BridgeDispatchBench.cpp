@@ -111,6 +111,13 @@ void BM_BridgeDispatch(benchmark::State& state) {
     benchsupport::SideBySide rounds;
     for (auto _ : state)
         for (int i = 0; i < 10; ++i) rounds.round(ours, baseline);
+    // Each query must have been answered, and nothing else.
+    const auto* page = setup().engine->engine().page(*setup().web);
+    if (!page || page->evaluations.size() != 10u * callsOfEachKind ||
+        page->evaluations.front().script != "ZovaCallbacks.done(1, true);") {
+        state.SkipWithError("the dispatcher did not answer every is-completed query");
+        return;
+    }
     rounds.report(state, "dispatcher", "baseline");
     benchmark::DoNotOptimize(baselineWritten);
 }

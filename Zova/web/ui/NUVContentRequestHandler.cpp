@@ -1,6 +1,5 @@
 #include "Zova/web/ui/NUVContentRequestHandler.hpp"
 
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>

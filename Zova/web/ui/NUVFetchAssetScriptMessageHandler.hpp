@@ -1,7 +1,9 @@
 #pragma once
-// The "asset" channel: a page names a part number and is answered through its callback object
-// with the first stored asset whose part number starts with the same first segment. The handler
-// holds its web view weakly, so a message that arrives after the view has gone reaches nobody.
+// The "asset" channel: a page names a part number ({"partNumber", "callbackName"}) and is answered
+// through its callback object with the first stored asset whose part number starts with the same
+// first segment. Only trusted pages are answered. The handler holds its web view weakly, so a
+// message that arrives after the view has gone reaches nobody. Made with std::make_shared (the
+// channel closure shares it). Main thread.
 
 #include <memory>
 

@@ -9,6 +9,7 @@
 #include "Zova/web/ui/NUVBridgeCall.hpp"
 #include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
+#include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "Zova/web/ui/NUVTapRequestHandler.hpp"
 
@@ -65,7 +66,9 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 18: NUVChapterRefreshHandler.handleChapterRefreshInContainingViewController
     {"/zova/refreshchapters/", [](const NUVBridgeCall& call) { NUVChapterRefreshHandler::handleChapterRefreshInContainingViewController(call.controller); }},
     // 19: NUVFetchAssetRequestHandler.handleFetchAssetRequest
-    {"zova://asset/", NUVJavaScriptEngineRoutesPlaceholder<19>},
+    {"zova://asset/", [](const NUVBridgeCall& c) {
+         NUVFetchAssetRequestHandler::handleFetchAssetRequest(c.request, c.webView, c.navigationController());
+     }},
     // 20: NUVSharedContentRequestHander.handleGetSharedFolderPathRequest
     {"/zova/getSharedFolderPath/", NUVJavaScriptEngineRoutesPlaceholder<20>},
     // 21: NUVAssetScoreRequestHandler.submitGameScore

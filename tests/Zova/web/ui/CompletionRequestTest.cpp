@@ -11,6 +11,7 @@
 #include "Zova/communications/data/NUVCommunicationAssetMetaData.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetUserData.hpp"
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "tests/Zova/web/ui/CompletionAndFetchAssetTestSupport.hpp"
 
 namespace completiontest {
@@ -216,6 +217,32 @@ TEST_F(CompletionRequestTest, TheQueryAnswersTheFlagUnquoted) {
             bridgeURL(NUVCompletionRequestHandler::AssetCompletedPrefix, c.payload), *web, c.completed);
         EXPECT_EQ(takeScripts(), std::vector<std::string>{c.script});
     }
+}
+
+TEST_F(CompletionRequestTest, TheRoutesTakeTheContentTheHostShows) {
+    using zova::NUVJavaScriptEngineRequestHandler;
+    auto done = learnAsset(71, {});
+    done->setIsCompleted(true);
+    auto open = learnAsset(72, {});
+    auto message = communication(73);
+    const platform::URLRequest query(bridgeURL(NUVCompletionRequestHandler::AssetCompletedPrefix,
+                                               R"({"successCallback":"q","identifier":9})"));
+    NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(query, done, std::nullopt, web, nullptr);
+    NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(query, open, std::nullopt, web, nullptr);
+    NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(query, message, std::nullopt, web, nullptr);
+    EXPECT_EQ(takeScripts(), (std::vector<std::string>{"q(9, true);", "q(9, false);", "q(9, false);"}));
+
+    const platform::URLRequest finish(
+        bridgeURL(NUVCompletionRequestHandler::SubmitCompletionPrefix, R"({"completionProgress":100})"));
+    NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(finish, open, std::nullopt, web, nullptr);
+    NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(finish, message, std::nullopt, web, nullptr);
+    auto stored = storedEvents(2);
+    std::set<std::pair<std::string, std::int64_t>> events;
+    for (const auto& event : stored) events.insert({event.name.value_or(""), event.attributes["assetID"].integerValue().value_or(0)});
+    EXPECT_EQ(events, (std::set<std::pair<std::string, std::int64_t>>{{"ContentCompletedEvent", 72},
+                                                                      {"CommunicationCompletedEvent", 73}}));
+    EXPECT_TRUE(completed(open));
+    EXPECT_TRUE(completed(message));
 }
 
 }  // namespace completiontest

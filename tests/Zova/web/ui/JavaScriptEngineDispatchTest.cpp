@@ -237,4 +237,24 @@ TEST_F(JavaScriptEngineDispatchTest, UnknownRoutesDoNothingAtAll) {
     EXPECT_TRUE(page().evaluations.empty());
 }
 
+TEST_F(JavaScriptEngineDispatchTest, EachEntryDescribesItsContent) {
+    auto learn = learnAsset("ZV-2007");
+    auto communication = context()->insert<zova::NUVCommunicationAssetUserData>();
+    communication->setAssetID(31);
+    communication->setIsCompleted(false);
+    auto course = context()->insert<zova::NUVTrainingCourse>();
+    course->setCourseID(55);
+    course->setIsCompleted(true);
+    auto query = dispatchRequest("file:///zova/isAssetCompleted/%257B%2522successCallback%2522%253A%2522cb%2522%257D");
+
+    Dispatcher::handleJavaScriptEngineRequest(query, learn, std::nullopt, web, host);
+    Dispatcher::handleJavaScriptEngineRequest(query, communication, std::nullopt, web, host);
+    // A course never counts as completed here, whatever its record says.
+    Dispatcher::handleJavaScriptEngineRequest(query, course, std::nullopt, 12, web, true, host);
+    driver->runUntilIdle();
+    std::vector<std::string> scripts;
+    for (const auto& evaluation : page().evaluations) scripts.push_back(evaluation.script);
+    EXPECT_EQ(scripts, (std::vector<std::string>{"cb(true);", "cb(false);", "cb(false);"}));
+}
+
 }  // namespace
