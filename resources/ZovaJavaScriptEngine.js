@@ -11,10 +11,11 @@
     // Set by the app right after this script: the shared content folder.
     if (typeof Zova.commonURL !== 'string') Zova.commonURL = '';
 
-    // Into the page's log pane (an element with id "zova-log") when it has one, else the console.
+    // Into the page's log pane (marked data-zova-log, or with the id "zova-log" or "log") when it
+    // has one, else the console.
     Zova.reportError = function (text) {
         var message = String(text);
-        var pane = document.getElementById('zova-log');
+        var pane = document.querySelector('[data-zova-log], #zova-log, #log');
         if (pane) {
             var line = document.createElement('div');
             line.className = 'zova-error';

@@ -8,6 +8,7 @@
 #include "Platform/storage/Device.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/web/WebView.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
 #include "Zova/web/ui/NUVAdditions.hpp"
 #include "Zova/web/ui/NUVContentUIScriptMessageHandler.hpp"
