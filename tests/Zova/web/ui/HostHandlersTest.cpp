@@ -20,6 +20,9 @@
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "Platform/ui/core/Color.hpp"
+#include "Platform/web/browser/InAppBrowserController.hpp"
+#include "Zova/web/ui/NUVBrowserRequestHandler.hpp"
 #include "Zova/web/ui/NUVChapterRefreshProtocol.hpp"
 #include "Zova/web/ui/NUVContentRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
@@ -117,6 +120,81 @@ protected:
     std::shared_ptr<HostHandlersHost> host;
     std::shared_ptr<platform::NavigationController> navigation;
 };
+
+// Links that leave the content: the outside markers open outside the app and show no browser;
+// "/zova/handleExternalLink/" shows its "url" (or, with a null "url", the request's own web
+// address) in the in-app browser with the app's tint, from the host's navigation controller; a
+// target that is no web address shows nothing.
+TEST_F(HostHandlersTest, BrowserOpensOutsideOrInTheAppWithTheTint) {
+    std::vector<std::string> openedOutside;
+    platform::Application::externalOpenerHook().install([&](const std::string& address) {
+        openedOutside.push_back(address);
+        return true;
+    });
+    struct Made {
+        platform::URL url;
+        std::shared_ptr<NUVLearnAssetUserData> learnAsset;
+        std::shared_ptr<NUVCommunicationAssetUserData> communication;
+    };
+    std::vector<Made> made;
+    NUVWebContentScreens::browserHook().install([&](const platform::URL& target, const NUVWebContentScreens::LearnAsset& learn,
+                                                    const NUVWebContentScreens::Communication& message) {
+        made.push_back({target, learn, message});
+        return platform::InAppBrowserController::make(target);
+    });
+    auto learn = learnAsset(2005, 2005);
+    auto message = communication(3005, 3005);
+    const std::string external = "https://content.example/zova/handleExternalLink/";
+    auto twice = [](const std::string& json) {
+        using platform::percentEncode;
+        using platform::URLCharacterSet;
+        return percentEncode(percentEncode(json, URLCharacterSet::PathSegment), URLCharacterSet::PathSegment);
+    };
+    struct Case {
+        const char* name;
+        std::string request;
+        std::optional<std::string> outside;  // opened outside the app
+        std::optional<std::string> shown;    // shown in the in-app browser
+    };
+    const std::vector<Case> cases = {
+        {"a conferencing link", "https://meet.conference.invalid/j/42", "https://meet.conference.invalid/j/42", std::nullopt},
+        {"a store link inside the bridge call", external + twice(R"({"url":"https://x.example"})") + "?at=apps.storvex.invalid/app",
+         external + twice(R"({"url":"https://x.example"})") + "?at=apps.storvex.invalid/app", std::nullopt},
+        {"its url", external + twice(R"({"url":"https://help.example/a?b=1"})"), std::nullopt, "https://help.example/a?b=1"},
+        {"a null url", external + twice(R"({"url":null})"), std::nullopt, external + twice(R"({"url":null})")},
+        {"a payload that does not parse", external + "%257Bnope", std::nullopt, external + "%257Bnope"},
+        {"a plain web link", "https://help.example/page", std::nullopt, "https://help.example/page"},
+        {"a url that is no web address", external + twice(R"({"url":"mailto:team@example.com"})"), std::nullopt, std::nullopt},
+        {"a bridge address without url", "file:///zova/handleExternalLink/", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openedOutside.clear();
+        made.clear();
+        platform::LogCapture log;
+        zova::NUVBrowserRequestHandler::handleBrowserRequest(platform::URLRequest(url(c.request)), message, learn, web, host);
+        settle();
+        EXPECT_EQ(openedOutside, c.outside ? std::vector<std::string>{*c.outside} : std::vector<std::string>{});
+        if (!c.shown) {
+            EXPECT_TRUE(made.empty());
+            EXPECT_FALSE(presented());
+            if (!c.outside) {
+                EXPECT_EQ(log.countContaining("", "web"), 1u);
+            }
+            continue;
+        }
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].url.absoluteString(), *c.shown);
+        EXPECT_EQ(made[0].learnAsset, learn);
+        EXPECT_EQ(made[0].communication, message);
+        auto browser = std::dynamic_pointer_cast<platform::InAppBrowserController>(presented());
+        ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->presentingViewController(), navigation);
+        EXPECT_EQ(browser->controlTint(), platform::Color::named("GlobalTint"));
+        dismissPresented();
+    }
+    platform::Application::externalOpenerHook().reset();
+}
 
 // The video player gets the communication's IDs when one is given, else the learn asset's, else
 // 0s, and is presented over the host in every case.

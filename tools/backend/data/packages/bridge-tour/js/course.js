@@ -1,5 +1,5 @@
 // The bridge tour: every button goes through the app's bridge engine (window.Zova), and every
-// answer the app sends back lands in the log pane.
+// answer the app sends back lands in the log pane, where the engine's error reports go too.
 (function () {
     "use strict";
 
@@ -7,9 +7,14 @@
     function element(id) { return document.getElementById(id); }
 
     function log(text) {
-        var pane = element("log");
-        if (pane) pane.textContent += text + "\n";
-        else console.log(text);
+        var pane = element("zova-log");
+        if (!pane) {
+            console.log(text);
+            return;
+        }
+        var line = document.createElement("div");
+        line.textContent = text;
+        pane.appendChild(line);
     }
 
     function bridge() { return window.Zova && typeof window.Zova.send === "function" ? window.Zova : null; }
