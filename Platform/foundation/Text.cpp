@@ -7,9 +7,11 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
+#include "Platform/foundation/ASCIIText.hpp"
 #include "Platform/foundation/Locale.hpp"
 #include "Platform/foundation/internal/ICUText.hpp"
 
@@ -313,6 +315,10 @@ bool isCanonicallyEquivalent(std::string_view a, std::string_view b) {
 }
 
 std::string foldForSearch(std::string_view text) {
+    // ASCII has no marks and nothing to decompose, and folds letter by letter: the store's text
+    // tests fold every row's text, mostly part numbers and titles in ASCII.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return ASCIIText::lowercased(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     icu::UnicodeString decomposed = U_SUCCESS(status) ? nfd->normalize(unicode(text), status) : unicode(text);

@@ -217,16 +217,15 @@ bool WebView::Link::openWindow(const NavigationAction& action) {
     return true;
 }
 
-std::shared_ptr<WebView> WebView::make(Rect frame, const WebViewConfiguration& configuration) {
+void WebView::registerClassName() {
     ui_detail::requireMainThread("WebView::make");
     auto& registry = ClassRegistry::shared();
     if (!registry.contains("WebView")) registry.registerClass("WebView", "View");
-    std::shared_ptr<WebView> view(new WebView(frame, configuration));
-    view->attachEngine();
-    return view;
 }
 
-WebView::WebView(Rect frame, const WebViewConfiguration& configuration)
+std::shared_ptr<WebView> WebView::make(Rect frame, const WebViewConfiguration& configuration) { return make<WebView>(frame, configuration); }
+
+WebView::WebView(Key, Rect frame, const WebViewConfiguration& configuration)
     : View(frame), configuration_(configuration), identity_(nextWebViewIdentity++) {
     if (!configuration_.userContentController) configuration_.userContentController = UserContentController::make();
     if (!configuration_.websiteDataStore) configuration_.websiteDataStore = WebDataStore::persistent();

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/foundation/Error.hpp"
@@ -53,8 +54,23 @@ public:
     // A load's time-out when its request names none.
     static constexpr double DefaultTimeout = 60;
 
+    // Only make() makes one.
+    class Key {
+        friend class WebView;
+        Key() = default;
+    };
+
     // Made through make(): the engine side needs the view's shared owner from the start.
     static std::shared_ptr<WebView> make(Rect frame, const WebViewConfiguration& configuration = {});
+    // A subclass: its constructor takes the Key, the frame and the configuration, then its own.
+    template <class T, class... Args>
+    static std::shared_ptr<T> make(Rect frame, const WebViewConfiguration& configuration, Args&&... args) {
+        registerClassName();
+        auto view = std::make_shared<T>(Key{}, frame, configuration, std::forward<Args>(args)...);
+        view->attachEngine();
+        return view;
+    }
+    WebView(Key, Rect frame, const WebViewConfiguration& configuration);
     ~WebView() override;
     std::string_view className() const override { return "WebView"; }
 
@@ -119,13 +135,16 @@ public:
     void layoutSubviews() override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
 
+protected:
+    // The toolkit's name for this class, registered before the first view (a subclass's parent).
+    static void registerClassName();
+
 private:
     struct Link;
     struct Record;
     struct PendingEvaluation;
     friend struct Link;
 
-    WebView(Rect frame, const WebViewConfiguration& configuration);
     void attachEngine();
     // Engine reports run at once unless the app is inside a call into this view: then next turn.
     void report(std::function<void()> work);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/web/browser/InAppBrowserController.hpp"
 
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
@@ -63,6 +64,7 @@
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/upload/data/NUVUploadEntities.hpp"
 #include "Zova/upload/data/UploadManager.hpp"
+#include "Zova/web/ui/NUVWebContentScreens.hpp"
 
 namespace zova::AppWiring {
 
@@ -182,6 +184,10 @@ void install() {
                 }
                 return tasks;
             });
+        // Web content's in-app browser: the platform's until the app's own browser screen lands.
+        NUVWebContentScreens::browserHook().install(
+            [](const platform::URL& url, const NUVWebContentScreens::LearnAsset&,
+               const NUVWebContentScreens::Communication&) { return platform::InAppBrowserController::make(url); });
     });
 }
 

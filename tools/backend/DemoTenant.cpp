@@ -1,6 +1,7 @@
 #include "tools/backend/DemoTenant.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/Clock.hpp"
+#include "tools/backend/core/FolderArchive.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
 namespace zova::backend {
@@ -47,7 +49,11 @@ std::string readPackage(const std::string& dataDirectory, const platform::Value&
     const std::string* relative = file.text();
     if (!relative || relative->empty() || relative->find("..") != std::string::npos || relative->front() == '/')
         throw std::runtime_error(std::string("demo tenant: ") + namedIn + " names a package outside the data folder");
-    return readText(dataDirectory + "/" + *relative);
+    const std::string path = dataDirectory + "/" + *relative;
+    // A folder is a package kept readable in the tree; it is served as its ZIP.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return FolderArchive::zip(path);
+    return readText(path);
 }
 
 // The content host's public pages: the address prefixes of each kind (as the app builds them,

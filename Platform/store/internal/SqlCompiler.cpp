@@ -1,5 +1,7 @@
 #include "Platform/store/internal/SqlCompiler.hpp"
 
+#include <algorithm>
+
 #include "Platform/store/internal/Sqlite.hpp"
 #include "Platform/store/internal/TextMatch.hpp"
 
@@ -171,6 +173,34 @@ std::string SqlCompiler::related(Scope& scope, const Predicate::Node& node) {
     return node.op == Predicate::Op::Any ? "EXISTS (" + sub + ")" : "NOT EXISTS (" + sub + ")";
 }
 
+// An OR of prefix tests of one plain text attribute (a look-up by many part numbers) is one call
+// a row, which folds the row's text once, instead of one call a test; at most 100 tests a call.
+std::optional<std::string> SqlCompiler::prefixTests(Scope& scope, const Predicate::Node& node) {
+    using Op = Predicate::Op;
+    if (node.children.size() < 2) return std::nullopt;
+    const Predicate::Node& first = node.children.front().node();
+    if (first.keyPath.find('.') != std::string::npos) return std::nullopt;
+    for (const Predicate& child : node.children) {
+        const Predicate::Node& test = child.node();
+        if (test.op != Op::BeginsWith || test.keyPath != first.keyPath || test.options != first.options ||
+            !test.value.isText())
+            return std::nullopt;
+    }
+    const PropertyDescription* leaf = nullptr;
+    std::string col = column(scope, first.keyPath, &leaf);
+    if (!leaf || !operandSuits(*leaf, first.value)) return std::nullopt;
+    constexpr std::size_t PerCall = 100;
+    std::string sql;
+    for (std::size_t at = 0; at < node.children.size(); at += PerCall) {
+        std::string call = "store_text_any(" + bind(Value(static_cast<std::int64_t>(Op::BeginsWith))) + ", " +
+                           bind(Value(static_cast<std::int64_t>(first.options))) + ", " + col;
+        for (std::size_t i = at; i < std::min(at + PerCall, node.children.size()); ++i)
+            call += ", " + bind(node.children[i].node().value);
+        sql += (sql.empty() ? "" : " OR ") + call + ")";
+    }
+    return "(" + sql + ")";
+}
+
 std::string SqlCompiler::predicate(Scope& scope, const Predicate& p) {
     using Op = Predicate::Op;
     const Predicate::Node& node = p.node();
@@ -184,7 +214,9 @@ std::string SqlCompiler::predicate(Scope& scope, const Predicate& p) {
         case Op::True: return "1";
         case Op::False: return "0";
         case Op::And: return node.children.empty() ? "1" : joined(" AND ");
-        case Op::Or: return node.children.empty() ? "0" : joined(" OR ");
+        case Op::Or:
+            if (auto grouped = prefixTests(scope, node)) return *grouped;
+            return node.children.empty() ? "0" : joined(" OR ");
         // Exactly true becomes false; false and unknown (nil) become true.
         case Op::Not: return "NOT COALESCE((" + predicate(scope, node.children.front()) + "), 0)";
         case Op::Any:

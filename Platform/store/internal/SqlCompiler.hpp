@@ -3,6 +3,7 @@
 // and a batch delete run. Tables and names come from the model, every value is a numbered parameter
 // (prepared as plain ones where the numbers stand in order: see sqlite::plainParameters).
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,7 @@ private:
     // The alias and to-many at the end of keyPath.
     const PropertyDescription* toMany(Scope& scope, const std::string& keyPath, std::string* ownerAlias);
     std::string predicate(Scope& scope, const Predicate& predicate);
+    std::optional<std::string> prefixTests(Scope& scope, const Predicate::Node& node);
     std::string related(Scope& scope, const Predicate::Node& node);
     bool fail(std::string message);
 

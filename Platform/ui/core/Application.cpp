@@ -35,6 +35,15 @@ Device::Orientation deviceOrientation(InterfaceOrientation o) {
     }
 }
 
+InterfaceOrientation interfaceOrientationOfDevice(Device::Orientation o) {
+    switch (o) {
+        case Device::Orientation::PortraitUpsideDown: return InterfaceOrientation::PortraitUpsideDown;
+        case Device::Orientation::LandscapeLeft: return InterfaceOrientation::LandscapeLeft;
+        case Device::Orientation::LandscapeRight: return InterfaceOrientation::LandscapeRight;
+        default: return InterfaceOrientation::Portrait;
+    }
+}
+
 }  // namespace
 
 Application::Application() = default;
@@ -272,6 +281,10 @@ bool Application::rotateDevice(InterfaceOrientation orientation, std::string* re
     if (key) key->turnTo(orientation);
     else setInterfaceOrientation(orientation);
     return true;
+}
+
+bool Application::rotateToDeviceOrientation(std::string* refusal) {
+    return rotateDevice(interfaceOrientationOfDevice(Device::current().orientation()), refusal);
 }
 
 void Application::setPreferredContentSizeCategory(ContentSizeCategory category) {

@@ -144,6 +144,9 @@ public:
     // its top full-screen controller (its orientations, and whether it autorotates) allow it; the
     // key window turns (with its size transition). False, with the reason, when refused.
     bool rotateDevice(InterfaceOrientation orientation, std::string* refusal = nullptr);
+    // The interface turned to the device object's orientation (set by the app) along the same
+    // path, with the same refusals.
+    bool rotateToDeviceOrientation(std::string* refusal = nullptr);
     // The screen in the current orientation; one screen.
     Rect screenBounds() const;
     double screenScale() const { return profile_.scale; }

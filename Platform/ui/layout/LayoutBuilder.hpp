@@ -35,6 +35,12 @@ public:
         topLevel_.push_back(object);
         return object;
     }
+    // An object made elsewhere (one that has its own way of being made) counted as made here.
+    template <class T>
+    std::shared_ptr<T> adopt(std::shared_ptr<T> object) {
+        made_.push_back(object);
+        return object;
+    }
     // `holder`: the owner or an object made here; held weakly by the outlet.
     void outlet(const std::shared_ptr<Object>& holder, std::string name, const std::shared_ptr<Object>& object);
     // The owner's outlet.

@@ -6,6 +6,7 @@
 #include "Platform/foundation/Text.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/learn/data/NUVAssessmentsPersistentService.hpp"
+#include "Zova/learn/data/NUVLearnAssetCategory.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
@@ -72,6 +73,22 @@ void NUVCommonLearn::captureContentViewedEvent(const std::shared_ptr<NUVLearnAss
     else
         read();
     NUVMetricsEvent::captureEvent(NUVMetricsEvent::ContentViewedEvent, attributes);
+}
+
+std::vector<std::string> NUVCommonLearn::categoriesForAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset) {
+    std::vector<std::string> titles;
+    if (!asset) return titles;
+    const auto read = [&] {
+        auto metaData = asset->metaData();
+        if (!metaData) return;
+        for (const auto& category : metaData->categories().objects())
+            if (auto title = category->title(); title && !title->empty()) titles.push_back(*title);
+    };
+    if (auto context = asset->managedObjectContext())
+        context->performAndWait(read);
+    else
+        read();
+    return titles;
 }
 
 }  // namespace zova

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct NUVCommonLearn {
     // without metadata records its own asset ID alone; no record records nothing. The record is
     // read on its context's queue (waiting for it there), so any thread may call.
     static void captureContentViewedEvent(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // The titles of the categories of the record's metadata, skipping those without a title (or
+    // with an empty one); in no defined order. None without a record or metadata. Read on the
+    // record's context queue, waiting for it there.
+    static std::vector<std::string> categoriesForAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset);
 };
 
 }  // namespace zova

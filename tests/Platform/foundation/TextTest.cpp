@@ -111,6 +111,11 @@ TEST(Text, SearchFoldingIgnoresCaseAndDiacritics) {
     EXPECT_EQ(Text::foldForSearch("\xC3\x89" "CLAIR"), "eclair");
     EXPECT_EQ(Text::foldForSearch(ECombining), "e");
     EXPECT_EQ(Text::foldForSearch("Stra\xC3\x9F" "e"), "strasse");
+    // ASCII takes a short way: every printable character and the controls fold as ICU folds them.
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+    EXPECT_EQ(Text::foldForSearch(ascii), Text::foldForSearch(ascii + "\xC3\xA9").substr(0, ascii.size()));
+    EXPECT_EQ(Text::foldForSearch("ZV-2001/B"), "zv-2001/b");
     EXPECT_TRUE(Text::equalsInsensitive("Cr\xC3\xA8me", "CREME"));
     EXPECT_TRUE(Text::containsInsensitive("Cr\xC3\xA8me Br\xC3\xBBl\xC3\xA9" "e", "brulee"));
     EXPECT_TRUE(Text::hasPrefixInsensitive("\xC3\x85ngstr\xC3\xB6m", "angs"));

@@ -82,6 +82,10 @@ TEST_F(PlatformStoreFetchTest, PredicatesMatchAsDocumented) {
         std::vector<std::int64_t> expected;
     };
     const auto cd = CaseInsensitive | DiacriticInsensitive;
+    std::vector<Predicate> prefixes;
+    for (int i = 0; i < 150; ++i) prefixes.push_back(Key("title").beginsWith("nothing " + std::to_string(i), cd));
+    prefixes.push_back(Key("title").beginsWith("Zebra", cd));
+    const Predicate manyPrefixes = Predicate::orPredicate(prefixes);
     std::vector<Case> cases = {
         {"==", Key("assetID") == 3, {3}},
         {"!= keeps nil", Key("rating") != 3.0, {1, 3, 4, 5, 6}},
@@ -96,6 +100,12 @@ TEST_F(PlatformStoreFetchTest, PredicatesMatchAsDocumented) {
         {"not nil", Key("title").isNotNil(), {1, 2, 3, 4, 6}},
         {"BEGINSWITH exact case", Key("title").beginsWith("eclair"), {2}},
         {"BEGINSWITH [cd]", Key("title").beginsWith("ECLAIR", cd), {1, 2}},
+        {"an OR of BEGINSWITH [cd]", Key("title").beginsWith("ÉCL", cd) || Key("title").beginsWith("ZEB", cd), {1, 2, 6}},
+        {"an OR of BEGINSWITH [c] keeps accents apart",
+         Key("title").beginsWith("ÉCL", CaseInsensitive) || Key("title").beginsWith("UNDER_", CaseInsensitive), {1, 3}},
+        {"an OR of exact-case BEGINSWITH", Key("title").beginsWith("eclair") || Key("title").beginsWith("Zebra"), {2}},
+        {"an OR of BEGINSWITH beyond one call's 100 tests", manyPrefixes, {6}},
+        {"an OR of BEGINSWITH and another test", Key("title").beginsWith("zeb", cd) || Key("assetID") == 3, {3, 6}},
         {"CONTAINS [c] keeps accents apart", Key("title").contains("ÉCLAIR", CaseInsensitive), {1}},
         {"ENDSWITH", Key("title").endsWith("ra"), {6}},
         {"==[cd]", Key("title").equals("ZEBRA", cd), {6}},

@@ -114,6 +114,32 @@ TEST_F(RotationTest, ARotationHappensOnlyWhenTheTopFullScreenControllerAgrees) {
     }
 }
 
+TEST_F(RotationTest, TheInterfaceFollowsTheDeviceObjectWhereTheScreenAllows) {
+    struct Case {
+        Device::Orientation device;
+        bool autorotates;
+        bool rotates;
+        InterfaceOrientation interface;
+    };
+    const std::vector<Case> cases = {
+        {Device::Orientation::LandscapeLeft, true, true, InterfaceOrientation::LandscapeLeft},
+        {Device::Orientation::PortraitUpsideDown, false, false, InterfaceOrientation::LandscapeLeft},
+        {Device::Orientation::LandscapeRight, true, true, InterfaceOrientation::LandscapeRight},
+        {Device::Orientation::Portrait, true, true, InterfaceOrientation::Portrait},
+    };
+    a->mask = Mask::All;
+    show(a);
+    for (const auto& c : cases) {
+        a->autorotates = c.autorotates;
+        Device::current().setOrientation(c.device);
+        std::string refusal;
+        EXPECT_EQ(app->rotateToDeviceOrientation(&refusal), c.rotates) << refusal;
+        driver->settle();
+        EXPECT_EQ(app->interfaceOrientation(), c.interface);
+        EXPECT_EQ(Device::current().orientation(), c.device) << "a refused turn leaves the device object as set";
+    }
+}
+
 TEST_F(RotationTest, APhoneRotationGivesTheSizeThenTheTraitsThenTheAlongsideAnimationThenTheCompletion) {
     a->mask = Mask::All;
     auto navigation = NavigationController::withRoot(a);

@@ -1,6 +1,6 @@
 #pragma once
 // The learning-content routes of the in-process back end, answered from fixtures a test chooses:
-// the asset list, an asset's package (one real ZIP of HTML content), its stream URL with a
+// the asset list, an asset's package (one real ZIP of HTML content, or the bridge tour's pages), its stream URL with a
 // cookie, the recommendation list, ratings (accepted or refused) and favourites. Every route is
 // under "/NUVService"; each setter replaces that route's earlier answer.
 
@@ -11,6 +11,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "tests/support/SourceTree.hpp"
+#include "tools/backend/core/FolderArchive.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
 namespace zovatest {
@@ -20,6 +21,8 @@ public:
     // The demo tenant's package: index.html, css/, js/ and manifest.json.
     static constexpr const char* PackageFixture = "tools/backend/data/packages/html-package.zip";
     static constexpr const char* FixtureFolder = "tests/support/backend/data";
+    // The bridge tour (asset 2007 of the demo tenant): its page sources, served as a ZIP.
+    static constexpr const char* TourFolder = "tools/backend/data/packages/bridge-tour";
 
     explicit LearnRoutes(zova::backend::LocalBackend& backend) : backend_(backend) {}
 
@@ -32,6 +35,7 @@ public:
         return std::string(bytes->begin(), bytes->end());
     }
     static std::string packageBytes() { return fixture(PackageFixture); }
+    static std::string tourBytes() { return zova::backend::FolderArchive::zip(sourcePath(TourFolder)); }
     // The demo tenant's "/assets" reply (34 assets of every content type, six categories in three
     // sections, new and recently viewed assets) as JSON text.
     static std::string demoAssetsReply() {
@@ -49,6 +53,7 @@ public:
     void package(std::int64_t assetID) {
         package(assetID, zova::backend::BackendReply::text(packageBytes(), "application/zip"));
     }
+    void tour(std::int64_t assetID) { package(assetID, zova::backend::BackendReply::text(tourBytes(), "application/zip")); }
 
     // {"assetURL": url}, setting the cookie given (a whole "Set-Cookie" value).
     void streamURL(std::int64_t assetID, const std::string& url, const std::string& setCookie) {

@@ -12,7 +12,9 @@
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/support/backend/LearnRoutes.hpp"
 #include "tools/backend/DemoTenant.hpp"
+#include "tools/backend/core/FolderArchive.hpp"
 
 namespace demoassetstest {
 
@@ -118,6 +120,10 @@ TEST_F(DemoTenantAssetsTest, TheDownloadablePackageUnpacksIntoHTMLContent) {
     EXPECT_TRUE(NUVCommonContent::isHTMLContentFile(package + "/index.html"));
     EXPECT_TRUE(NUVCommonContent::isItemExistsAtpath(package + "/css/course.css"));
     EXPECT_FALSE(NUVCommonContent::isItemExistsAtpath(package + "/2007.zip"));
+    // The package is the tour's folder as it stands in the tree, file for file.
+    const std::string tour = zovatest::sourcePath(zovatest::LearnRoutes::TourFolder);
+    for (const std::string& name : zova::backend::FolderArchive::entryNames(tour))
+        EXPECT_EQ(platform::readFile(package + "/" + name), platform::readFile(tour + "/" + name)) << name;
 
     // Other assets have no package to download.
     auto [none, error] = get("/assets/download/2001");

@@ -31,6 +31,22 @@ struct StoredEvent {
     platform::Dictionary attributes;
 };
 
+// The events stored in the context, read on its queue.
+inline std::vector<StoredEvent> storedEventsIn(const std::shared_ptr<platform::ManagedObjectContext>& events) {
+    std::vector<StoredEvent> found;
+    events->performAndWait([&] {
+        for (const auto& event : events->fetch<zova::NUVEventUserData>(platform::Fetch<zova::NUVEventUserData>())
+                                     .value_or(std::vector<std::shared_ptr<zova::NUVEventUserData>>{})) {
+            StoredEvent stored{event->name(), {}};
+            if (auto bytes = event->attributes())
+                if (auto parsed = platform::JSON::parse(*bytes); parsed && parsed->dictionary())
+                    stored.attributes = *parsed->dictionary();
+            found.push_back(std::move(stored));
+        }
+    });
+    return found;
+}
+
 class StoredEventsTest : public zovatest::StoreTest {
 protected:
     static constexpr std::int64_t Learner = 601;
@@ -73,20 +89,7 @@ protected:
     [[nodiscard]] bool waitForStored(int count) {
         return platform::RunLoop::main().runUntil([&] { return stored_ >= count; }, 10);
     }
-    std::vector<StoredEvent> storedEvents() {
-        std::vector<StoredEvent> found;
-        events_->performAndWait([&] {
-            for (const auto& event : events_->fetch<zova::NUVEventUserData>(platform::Fetch<zova::NUVEventUserData>())
-                                         .value_or(std::vector<std::shared_ptr<zova::NUVEventUserData>>{})) {
-                StoredEvent stored{event->name(), {}};
-                if (auto bytes = event->attributes())
-                    if (auto parsed = platform::JSON::parse(*bytes); parsed && parsed->dictionary())
-                        stored.attributes = *parsed->dictionary();
-                found.push_back(std::move(stored));
-            }
-        });
-        return found;
-    }
+    std::vector<StoredEvent> storedEvents() { return storedEventsIn(events_); }
 
 private:
     std::unique_ptr<zova::NUVPersistentStore> store_;

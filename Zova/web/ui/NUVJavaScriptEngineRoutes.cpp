@@ -1,0 +1,144 @@
+// The bridge route table: every prefix in its fixed order, the first match wins. A row whose
+// handler is not in this build does what an unknown route does (nothing) and logs one debug line.
+// Fill a row by replacing its placeholder on its own line; never reorder.
+
+#include <array>
+#include <string>
+
+#include "Platform/runtime/Log.hpp"
+#include "Zova/web/ui/NUVBridgeCall.hpp"
+#include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
+#include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
+#include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVTapRequestHandler.hpp"
+
+namespace zova {
+
+namespace {
+
+template <std::size_t Row>
+void NUVJavaScriptEngineRoutesPlaceholder(const NUVBridgeCall&) {
+    if (!platform::Log::isEnabled(platform::Log::Level::Debug)) return;
+    platform::Log::debug("web", "bridge route " + std::string(NUVJavaScriptEngineRequestHandler::routes()[Row - 1].prefix) +
+                                    " has no handler in this build");
+}
+
+constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScriptEngineRoutesTable{{
+    // 1: NUVAssessmentsRequestHandler.handleInitAssesssmentsRequest
+    {"/zova/init/", NUVJavaScriptEngineRoutesPlaceholder<1>},
+    // 2: NUVAssessmentsRequestHandler.handleSubmitAnswerRequest
+    {"/zova/submit/assessment/answer", NUVJavaScriptEngineRoutesPlaceholder<2>},
+    // 3: NUVAssessmentsRequestHandler.handleSubmitAssessmentRequest
+    {"/zova/submit/assessment/", NUVJavaScriptEngineRoutesPlaceholder<3>},
+    // 4: NUVAssessmentsRequestHandler.handleSetDisplayQuestionRequest
+    {"/zova/assessment/display/question", NUVJavaScriptEngineRoutesPlaceholder<4>},
+    // 5: NUVAssessmentsRequestHandler.handleSaveStateRequest
+    {"/zova/save/assessment/state", NUVJavaScriptEngineRoutesPlaceholder<5>},
+    // 6: NUVAssessmentsRequestHandler.handleFetchStateRequest
+    {"/zova/fetch/assessment/state", NUVJavaScriptEngineRoutesPlaceholder<6>},
+    // 7: NUVAssessmentsRequestHandler.handleStartAssessmentRequest
+    {"/zova/start/assessment/", NUVJavaScriptEngineRoutesPlaceholder<7>},
+    // 8: NUVAssessmentsRequestHandler.handleHasAssessmentsRequest
+    {"/zova/hasAssessments/", NUVJavaScriptEngineRoutesPlaceholder<8>},
+    // 9: NUVCompletionRequestHandler.handleAssetCompletedRequest
+    {"/zova/isAssetCompleted/",
+     [](const NUVBridgeCall& c) { NUVCompletionRequestHandler::handleAssetCompletedRequest(c.url(), *c.webView, c.isCompleted()); }},
+    // 10: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomAchievementRequest
+    {"/zova/submit/achievement/", NUVJavaScriptEngineRoutesPlaceholder<10>},
+    // 11: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomBadgeRequest
+    {"/zova/submit/badge/", NUVJavaScriptEngineRoutesPlaceholder<11>},
+    // 12: NUVCompletionRequestHandler.handleSubmitCompletionRequest
+    {"/zova/submit/completion/", [](const NUVBridgeCall& c) {
+         NUVCompletionRequestHandler::handleSubmitCompletionRequest(c.url(), *c.webView, c.communication, c.learnAsset,
+                                                                    c.isLearnAsset);
+     }},
+    // 13: NUVInteractivityRequestHandler.handleInteractivityRequest
+    {"zova://launch/interactivity", NUVJavaScriptEngineRoutesPlaceholder<13>},
+    // 14: NUVInteractivityRequestHandler.closeInteractivityRequest
+    {"/zova/closeInteractivity/", NUVJavaScriptEngineRoutesPlaceholder<14>},
+    // 15: NUVAccessibleAssetsRequestHandler.handleInitAccessibleAssetsRequest
+    {"/zova/initaccessibleassets/", NUVJavaScriptEngineRoutesPlaceholder<15>},
+    // 16: NUVUserDetailsRequestHandler.handleInitUserDetailsRequest
+    {"/zova/inituserdetails/", NUVJavaScriptEngineRoutesPlaceholder<16>},
+    // 17: NUVUserDetailsRequestHandler.handleUserProgramDetailsRequest
+    {"/zova/initProgramDetails/", NUVJavaScriptEngineRoutesPlaceholder<17>},
+    // 18: NUVChapterRefreshHandler.handleChapterRefreshInContainingViewController
+    {"/zova/refreshchapters/", [](const NUVBridgeCall& call) { NUVChapterRefreshHandler::handleChapterRefreshInContainingViewController(call.controller); }},
+    // 19: NUVFetchAssetRequestHandler.handleFetchAssetRequest
+    {"zova://asset/", [](const NUVBridgeCall& c) {
+         NUVFetchAssetRequestHandler::handleFetchAssetRequest(c.request, c.webView, c.navigationController());
+     }},
+    // 20: NUVSharedContentRequestHander.handleGetSharedFolderPathRequest
+    {"/zova/getSharedFolderPath/", NUVJavaScriptEngineRoutesPlaceholder<20>},
+    // 21: NUVAssetScoreRequestHandler.submitGameScore
+    {"/zova/submitGameScore/", NUVJavaScriptEngineRoutesPlaceholder<21>},
+    // 22: NUVAssetScoreRequestHandler.submitAwardGameXP
+    {"/zova/submitAwardGameXP/", NUVJavaScriptEngineRoutesPlaceholder<22>},
+    // 23: NUVTrainingModeRequestHandler.handleTrainingModeRequest
+    {"/zova/trainingMode/", NUVJavaScriptEngineRoutesPlaceholder<23>},
+    // 24: NUVLeaderboardRequestHandler.handlePresentLeaderboardRequest
+    {"/zova/presentLeaderboard/", NUVJavaScriptEngineRoutesPlaceholder<24>},
+    // 25: NUVLeaderboardRequestHandler.handleFetchLeaderboardWithRankDetailsRequest
+    {"/zova/fetchLeaderboardDetailsWithRank/", NUVJavaScriptEngineRoutesPlaceholder<25>},
+    // 26: NUVLeaderboardRequestHandler.handleFetchLeaderboardDetailsRequest
+    {"/zova/fetchLeaderboardDetails/", NUVJavaScriptEngineRoutesPlaceholder<26>},
+    // 27: NUVLeaderboardRequestHandler.handleFetchGameScoreLeaderboardDetailsRequest
+    {"/zova/fetchGameScoreLeaderboardDetails/", NUVJavaScriptEngineRoutesPlaceholder<27>},
+    // 28: NUVLocalizationRequestHandler.handleLocalizationRequest
+    {"/zova/localizedstrings/", NUVJavaScriptEngineRoutesPlaceholder<28>},
+    // 29: NUVViewAsModeRequestHandler.handleViewAsRequest
+    {"/zova/viewAsMode/", NUVJavaScriptEngineRoutesPlaceholder<29>},
+    // 30: NUVNetworkRequestHandler.handleNetworkRequest
+    {"/zova/network/", NUVJavaScriptEngineRoutesPlaceholder<30>},
+    // 31: NUVStagingRequestHandler.handleStagingRequest
+    {"/zova/staging/", NUVJavaScriptEngineRoutesPlaceholder<31>},
+    // 32: NUVTapRequestHandler.handleTapRequest
+    {"/zova/toggleChrome/", [](const NUVBridgeCall& call) { NUVTapRequestHandler::handleTapRequest(call.url(), call.webView, call.controller); }},
+    // 33: NUVAssetRequestHandler.handleCloseAssetRequest
+    {"/zova/closeAsset/", NUVJavaScriptEngineRoutesPlaceholder<33>},
+    // 34: NUVJavascriptMessageRequestHandler.handleJavascriptMessageRequest
+    {"/zova/postErrorMessage/", NUVJavaScriptEngineRoutesPlaceholder<34>},
+    // 35: NUVFileLinkRequestHandler.handleFileLinkOpenRequest
+    {"/zova/handleFileLink/", NUVJavaScriptEngineRoutesPlaceholder<35>},
+    // 36: NUVUserDetailsRequestHandler.handleBrightcoveLocaleSelection
+    {"/zova/brightcoveLocaleSelected/", NUVJavaScriptEngineRoutesPlaceholder<36>},
+    // 37: NUVUserDetailsRequestHandler.handleBrightcoveUserDelay
+    {"/zova/brightcoveUserDelay/", NUVJavaScriptEngineRoutesPlaceholder<37>},
+    // 38: NUVEnvironmentRequestHandler.handleEnvironmentDetailsRequest
+    {"/zova/getEnvironmentDetails/", NUVJavaScriptEngineRoutesPlaceholder<38>},
+    // 39: NUVUserDetailsRequestHandler.handleUserEntitiesMetadataDetailsRequest
+    {"/zova/initUserEntity/metadataDetails/", NUVJavaScriptEngineRoutesPlaceholder<39>},
+    // 40: NUVUserDetailsRequestHandler.fetchDeviceInfo
+    {"/zova/fetchDeviceInfo/", NUVJavaScriptEngineRoutesPlaceholder<40>},
+    // 41: TrackLineEventsHandler.handleTrackLineEventRequestWithUrl
+    {"/zova/submit/tracklineevent/", NUVJavaScriptEngineRoutesPlaceholder<41>},
+    // 42: ProgramSelfRegistrationHandler.handleProgramRegistrationWithUrl
+    {"/zova/joinProgram/", NUVJavaScriptEngineRoutesPlaceholder<42>},
+    // 43: ProgramSelfRegistrationHandler.handleProgramDeregistrationWithUrl
+    {"/zova/leaveProgram/", NUVJavaScriptEngineRoutesPlaceholder<43>},
+    // 44: MediaUploadHandler.handleInitMediaUploadWithUrl
+    {"/zova/initMediaUpload/", NUVJavaScriptEngineRoutesPlaceholder<44>},
+    // 45: MediaUploadHandler.handlePresentTandCWithUrl
+    {"/zova/mediaUpload/presentTC/", NUVJavaScriptEngineRoutesPlaceholder<45>},
+    // 46: MediaUploadHandler.handleUploadMediaWithUrl
+    {"/zova/mediaUpload/presentUpload/", NUVJavaScriptEngineRoutesPlaceholder<46>},
+    // 47: MediaUploadHandler.handlePresentMediaUploadAttachmentsWithUrl
+    {"/zova/mediaUpload/presentAttachments/", NUVJavaScriptEngineRoutesPlaceholder<47>},
+    // 48: NUVRewardCodeHandler.handleRewardCodeWithUrl
+    {"/zova/getRewardCode/", NUVJavaScriptEngineRoutesPlaceholder<48>},
+    // 49: NUVRewardCodeHandler.handleIsRewardCodeGeneratedWithUrl
+    {"/zova/checkIsRewardCodeGenerated/", NUVJavaScriptEngineRoutesPlaceholder<49>},
+    // 50: NUVEventMetaDataHandler.handleEventMetaDataWithUrl
+    {"/zova/getEventMetadata/", NUVJavaScriptEngineRoutesPlaceholder<50>},
+    // 51: NUVVideoContinuationHandler.handleVideoOffsetWithUrl
+    {"/zova/fetchVideoOffset/", NUVJavaScriptEngineRoutesPlaceholder<51>},
+}};
+
+}  // namespace
+
+std::span<const NUVJavaScriptEngineRequestHandler::Route> NUVJavaScriptEngineRequestHandler::routes() {
+    return NUVJavaScriptEngineRoutesTable;
+}
+
+}  // namespace zova

@@ -1,0 +1,32 @@
+#include "Zova/web/ui/NUVWebContentScreens.hpp"
+
+namespace zova {
+
+platform::Hook<NUVWebContentScreens::MakeBrowser>& NUVWebContentScreens::browserHook() {
+    static platform::Hook<MakeBrowser> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakeVideoPlayer>& NUVWebContentScreens::videoPlayerHook() {
+    static platform::Hook<MakeVideoPlayer> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakePDFScreen>& NUVWebContentScreens::pdfScreenHook() {
+    static platform::Hook<MakePDFScreen> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens::assetDetailPagerHook() {
+    static platform::Hook<MakeAssetDetailPager> hook;
+    return hook;
+}
+
+void NUVWebContentScreens::resetForTesting() {
+    browserHook().reset();
+    videoPlayerHook().reset();
+    pdfScreenHook().reset();
+    assetDetailPagerHook().reset();
+}
+
+}  // namespace zova
