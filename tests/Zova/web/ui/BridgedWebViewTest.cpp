@@ -9,6 +9,7 @@
 #include "Platform/net/URLRequest.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
+#include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
 #include "Zova/api/NUVApplicationState.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
@@ -43,15 +44,28 @@ protected:
     platform::ScriptedWebEngine::Installation installation;
 };
 
+// A layout whose one top-level view holds a bridged web view.
+std::shared_ptr<NUVBridgedWebView> bridgedWebViewFromLayout() {
+    platform::LayoutResource::registerLayout("BridgedWebViewTestLayout", [](platform::LayoutBuilder& builder) {
+        auto root = builder.makeTopLevel<platform::View>(platform::Rect{0, 0, 320, 480});
+        root->addSubview(NUVBridgedWebView::initWithCoder(builder, {0, 0, 320, 480}));
+    });
+    auto objects = platform::LayoutResource::load("BridgedWebViewTestLayout", nullptr);
+    if (objects.size() != 1) return nullptr;
+    auto root = std::dynamic_pointer_cast<platform::View>(objects.front());
+    return root && root->subviews().size() == 1 ? std::dynamic_pointer_cast<NUVBridgedWebView>(root->subviews().front()) : nullptr;
+}
+
 TEST_F(BridgedWebViewTest, OnlyTheFrameAndLayoutInitialisersRegister) {
-    platform::LayoutBuilder builder("BridgedLayout", nullptr);
+    auto fromLayout = bridgedWebViewFromLayout();
+    ASSERT_TRUE(fromLayout);
     struct Case {
         const char* name;
         std::shared_ptr<NUVBridgedWebView> view;
         bool registered;
     } cases[] = {
         {"frame alone", NUVBridgedWebView::initWithFrame({0, 0, 320, 480}), true},
-        {"layout", NUVBridgedWebView::initWithCoder(builder, {0, 0, 320, 480}), true},
+        {"layout", fromLayout, true},
         {"frame and configuration", NUVBridgedWebView::initWithFrame({0, 0, 320, 480}, platform::WebViewConfiguration{}), false},
         {"bare", NUVBridgedWebView::init(), false},
     };
@@ -62,7 +76,6 @@ TEST_F(BridgedWebViewTest, OnlyTheFrameAndLayoutInitialisersRegister) {
         NUVBridgedWebView::registerWebView(c.view);
         EXPECT_EQ(NUVBridgedWebView::bridgedWebViewFromAddress(c.view->identity()), c.view) << c.name << " after registering";
     }
-    EXPECT_EQ(builder.finish().size(), 0u) << "a layout view is no top-level object unless the layout says so";
 }
 
 TEST_F(BridgedWebViewTest, AViewLeavesTheRegistryWhenUnregisteredOrGone) {

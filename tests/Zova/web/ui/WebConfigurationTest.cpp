@@ -13,7 +13,6 @@
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/web/JavaScriptText.hpp"
-#include "Platform/web/WebView.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
 #include "Platform/web/WebView.hpp"
 #include "Zova/api/NUVNetworkService.hpp"
