@@ -16,6 +16,7 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/store/TypedKey.hpp"
 #include "Platform/web/WebView.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -75,14 +76,12 @@ void routeCalls(World& world, const platform::URLRequest& request) {
 }
 
 void baselineFetches(World& world) {
+    using Asset = zova::NUVLearnAssetMetaData;
     const auto& context = world.store->privateObjectContext();
-    platform::Array IDs;
-    for (auto ID : world.namedIDs) IDs.push_back(platform::Value(ID));
     for (int i = 0; i < CallsPerRound; ++i) {
         std::vector<zova::NUVFetchAssetRequestHandler::Match> copied;
         context->performAndWait([&] {
-            auto records = context->fetch<zova::NUVLearnAssetMetaData>(platform::FetchRequest(
-                zova::NUVLearnAssetMetaData::entityName(), platform::Key("assetID").in(IDs)));
+            auto records = context->fetch<Asset>(platform::Fetch<Asset>(platform::in(Asset::assetIDKey, world.namedIDs)));
             if (!records || records->size() != world.namedIDs.size()) std::abort();
             for (const auto& record : *records)
                 copied.push_back({record->assetID(), record->partNumber().value_or(""), record->title()});

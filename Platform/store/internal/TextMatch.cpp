@@ -96,10 +96,16 @@ void anyTextFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     std::string_view row(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
                          static_cast<std::size_t>(sqlite3_value_bytes(argv[2])));
-    // Both folds of ASCII are its ASCII lower case.
-    const std::string folded = options != NoCompareOptions && isASCII(row) ? ASCIIText::lowercased(row) : prepare(row, options);
-    bool found = std::any_of(patterns->folded.begin(), patterns->folded.end(),
-                             [&](const std::string& pattern) { return foldedMatches(op, folded, pattern); });
+    // Both folds of ASCII are its ASCII lower case: a prefix of an ASCII row is compared in place.
+    const bool inPlace = op == Predicate::Op::BeginsWith && options != NoCompareOptions && isASCII(row);
+    const std::string folded = inPlace ? std::string() : prepare(row, options);
+    bool found = std::any_of(patterns->folded.begin(), patterns->folded.end(), [&](const std::string& pattern) {
+        if (!inPlace) return foldedMatches(op, folded, pattern);
+        if (row.size() < pattern.size()) return false;
+        for (std::size_t i = 0; i < pattern.size(); ++i)
+            if (ASCIIText::lowered(row[i]) != pattern[i]) return false;
+        return true;
+    });
     sqlite3_result_int(context, found);
     // Kept for the statement's next rows; SQLite may also free it at once.
     if (made) sqlite3_set_auxdata(context, 3, made.release(), [](void* kept) { delete static_cast<FoldedPatterns*>(kept); });

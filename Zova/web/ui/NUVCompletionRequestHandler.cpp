@@ -17,7 +17,6 @@
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
-#include "Zova/web/ui/NUVAdditions.hpp"
 
 namespace zova {
 
