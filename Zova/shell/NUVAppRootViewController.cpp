@@ -96,7 +96,15 @@ NUVAppRootViewController::NUVAppRootViewController() : observers_(std::make_uniq
 NUVAppRootViewController::~NUVAppRootViewController() = default;
 
 std::shared_ptr<NUVAppRootViewController> NUVAppRootViewController::create() {
-    auto root = std::make_shared<NUVAppRootViewController>();
+    // Work on other threads may hold the last reference when the app drops it (a request's
+    // completion, a notification posted there): the controller and its views still go on the
+    // main thread.
+    std::shared_ptr<NUVAppRootViewController> root(new NUVAppRootViewController(), [](NUVAppRootViewController* gone) {
+        if (platform::isMainThread())
+            delete gone;
+        else
+            platform::DispatchQueue::main()->async([gone] { delete gone; });
+    });
     root->registerObservers();
     AppRootActions::install(root);
     return root;
@@ -112,12 +120,7 @@ void NUVAppRootViewController::registerObservers() {
     using Handler = void (*)(NUVAppRootViewController&, const platform::Notification&);
     auto observe = [&](const char* name, Handler handler) {
         return center.observe(name, nullptr, nullptr, [weak, handler](const platform::Notification& notification) {
-            auto root = weak.lock();
-            if (!root) return;
-            handler(*root, notification);
-            // Posted off the main thread (a saved configuration, a finished request), this may
-            // be the controller's last owner by now: it and its views go on the main thread.
-            if (!platform::isMainThread()) platform::DispatchQueue::main()->async([root = std::move(root)] {});
+            if (auto root = weak.lock()) handler(*root, notification);
         });
     };
     auto& list = observers_->registered;
