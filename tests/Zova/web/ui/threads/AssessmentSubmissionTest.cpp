@@ -217,6 +217,24 @@ TEST_F(AssessmentSubmissionTest, AnAwardOfTheContentCompletesItAndEverySubmissio
         EXPECT_NE(std::find(history.begin(), history.end(), key), history.end()) << key;
 }
 
+TEST_F(AssessmentSubmissionTest, APageClosedBeforeTheReplyIsNotKeptAliveAndItsSubmissionStillCounts) {
+    storeLearnAsset(2201);
+    BackendReply slow = BackendReply::json(R"({"awardLogs":[{"awardMetaType":"EXPERIENCE_POINTS","assetID":2201,"awardType":"CONTENT_VIEWED_AWARD"}]})");
+    slow.delaySeconds = 0.3;
+    answer("POST", NUVAssessmentsNetworkService::SubmitPath, slow);
+    Announcements announced(Handler::AssessmentCompletedNotification);
+    call(Handler::SubmitAssessmentPrefix, R"({"type":"QUIZ","assessmentID":11007,"successCallback":"quiz.submitted"})",
+         Content{zova::NUVBridgeCall::LearnAsset, 2201, 7201});
+    std::weak_ptr<platform::WebView> page = web;
+    web.reset();
+    // Only the page's host held it: the request in flight does not.
+    EXPECT_TRUE(page.expired());
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !announced.infos().empty(); }, 10));
+    settle();
+    EXPECT_EQ(announced.infos(), std::vector<Value>{Value(Dictionary{{"assetID", 2201}})});
+    EXPECT_TRUE(learnAssetCompleted(2201));
+}
+
 TEST(AssessmentCompletionCheckTest, OnlyAnExperiencePointsAwardOfTheAssetForViewingOrCompletingCounts) {
     struct Case {
         const char* what;
