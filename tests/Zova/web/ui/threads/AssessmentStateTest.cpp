@@ -58,7 +58,7 @@ TEST_F(AssessmentStateTest, AStateIsSavedWhereItsTypeSaysAndThePageHearsItsIdent
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         backend().clearRequests();
-        answer("POST", c.path, BackendReply::json(""));
+        routes.reply(Route::SaveState, BackendReply::json(""));
         call(Handler::SaveStatePrefix, c.payload, StateAsset);
         settle();
         auto requests = backend().requests();
@@ -75,15 +75,16 @@ TEST_F(AssessmentStateTest, AStateIsSavedWhereItsTypeSaysAndThePageHearsItsIdent
 TEST_F(AssessmentStateTest, AFetchedStateReachesThePageAsJSON) {
     // A line separator would end the script's line inside the page's string.
     const std::string stored = "{\"note\":\"one\xE2\x80\xA8two\",\"page\":4}";
-    answer("GET", "/assets/state/1234/asset", BackendReply::json(stored));
+    routes.reply(Route::FetchState, BackendReply::json(stored));
     call(Handler::FetchStatePrefix, R"({"stateType":"asset","stateID":5,"successCallback":"restored","identifier":7})", StateAsset);
     auto scripts = awaitScripts(1);
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0], stateScript("restored", 7, {Reply::text("1234"), Reply::script(Handler::replyJSON(parsed(stored)))}));
     EXPECT_EQ(scripts[0].find("\xE2\x80\xA8"), std::string::npos);
     EXPECT_NE(scripts[0].find("onetwo"), std::string::npos);
-    auto requests = sent("GET", "/assets/state/1234/asset");
+    auto requests = routes.requests(Route::FetchState);
     ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, path("/assets/state/1234/asset"));
     EXPECT_TRUE(requests[0].body.empty());
 }
 
@@ -91,33 +92,35 @@ TEST_F(AssessmentStateTest, AFailureReachesTheFailureCallbackElseTheSuccessCallb
     struct Case {
         const char* what;
         const char* prefix;
-        const char* method;
+        Route route;
         std::string payload;
         int status;
         std::vector<std::string> scripts;  // each compared up to its length
     } cases[] = {
-        {"an unknown state", Handler::FetchStatePrefix, "GET",
+        {"an unknown state", Handler::FetchStatePrefix, Route::FetchState,
          R"({"stateType":"assessment","stateID":"11007","successCallback":"restored","failureCallback":"failed","identifier":3})", 404,
          {"failed(3, '(null)', '444', '"}},
-        {"an unknown state, only a success callback: null", Handler::FetchStatePrefix, "GET",
+        {"an unknown state, only a success callback: null", Handler::FetchStatePrefix, Route::FetchState,
          R"({"stateType":"assessment","stateID":"11007","successCallback":"restored"})", 404,
          {stateScript("restored", std::nullopt, {Reply::text("11007"), Reply::script(std::nullopt)})}},
-        {"a save refused", Handler::SaveStatePrefix, "POST",
+        {"a save refused", Handler::SaveStatePrefix, Route::SaveState,
          R"({"stateType":"assessment","stateID":"11007","json":{},"successCallback":"saved","failureCallback":"failed"})", 406,
          {stateScript("failed", std::nullopt,
                       {Reply::text(std::nullopt), Reply::text("406"),
-                       Reply::text(zova::NUVLocalization::sharedLocalizer().localizedStringForKey(Handler::NotAllowedKey))})}},
-        {"a save failing, only a success callback", Handler::SaveStatePrefix, "POST",
+                       Reply::text(zova::NUVLocalization::sharedLocalizer().localizedValueForKey(Handler::NotAllowedKey))})}},
+        {"a save failing, only a success callback", Handler::SaveStatePrefix, Route::SaveState,
          R"({"stateType":"assessment","stateID":"11007","json":{},"successCallback":"saved"})", 500,
          {stateScript("saved", std::nullopt, {Reply::text("11007"), Reply::script(std::nullopt)})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         backend().clearRequests();
-        answer(c.method, "/assets/state/11007/assessment", BackendReply::json(R"({"errorCode":"NO"})", c.status));
+        routes.refuse(c.route, c.status);
         call(c.prefix, c.payload, StateAsset);
         settle();
-        EXPECT_EQ(sent(c.method, "/assets/state/11007/assessment").size(), 1u);
+        auto requests = routes.requests(c.route);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].path, path("/assets/state/11007/assessment"));
         auto scripts = takeScripts();
         ASSERT_EQ(scripts.size(), c.scripts.size());
         for (std::size_t i = 0; i < scripts.size(); ++i) EXPECT_EQ(scripts[i].substr(0, c.scripts[i].size()), c.scripts[i]);
@@ -136,7 +139,7 @@ TEST_F(AssessmentStateTest, OfflineOrMalformedNothingIsSent) {
          R"({"stateType":"asset","successCallback":"restored","failureCallback":"failed","identifier":2})", true,
          {stateScript("failed", 2,
                       {Reply::text(std::nullopt), Reply::text("501"),
-                       Reply::text(zova::NUVLocalization::sharedLocalizer().localizedStringForKey(Handler::NoNetworkKey))})}},
+                       Reply::text(zova::NUVLocalization::sharedLocalizer().localizedValueForKey(Handler::NoNetworkKey))})}},
         {"a save offline without a failure callback", Handler::SaveStatePrefix,
          R"({"stateType":"asset","json":{},"successCallback":"saved"})", true, {}},
         {"no type", Handler::SaveStatePrefix, R"({"stateID":1,"json":{},"failureCallback":"failed"})", false,
@@ -169,7 +172,7 @@ TEST_F(AssessmentStateTest, OfflineOrMalformedNothingIsSent) {
 }
 
 TEST_F(AssessmentStateTest, ThePagesTypeAndIdentifierStayInsideTheirPathSegments) {
-    answer("POST", "/assets/state/*", BackendReply::json(""));
+    routes.reply(Route::SaveState, BackendReply::json(""));
     call(Handler::SaveStatePrefix, R"({"stateType":"a/../../x?y=1","stateID":"b/c#d","json":{},"successCallback":"saved"})",
          StateAsset);
     settle();

@@ -42,7 +42,7 @@ std::string script(const char* name, std::optional<std::int64_t> identifier,
     EXPECT_TRUE(checked) << name;
     return Handler::reply(*checked, identifier, values);
 }
-std::string text(const std::string& key) { return zova::NUVLocalization::sharedLocalizer().localizedStringForKey(key); }
+std::string text(const std::string& key) { return zova::NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
 const std::string Stamp = std::to_string(StartMilliseconds);
 const std::string AssetDescriptor = R"("zovaObjectType":"asset","contentId":2007,"contentType":"asset","assetID":2007,"principalAssetID":7007)";
@@ -55,9 +55,9 @@ class AssessmentSubmissionTest : public AssessmentRouteTest {
 protected:
     void SetUp() override {
         AssessmentRouteTest::SetUp();
-        answer("POST", NUVAssessmentsNetworkService::DisplayQuestionPath, BackendReply::json(""));
-        answer("PUT", NUVAssessmentsNetworkService::SubmitAnswerPath, BackendReply::json(R"({"correct":true,"score":1})"));
-        answer("POST", NUVAssessmentsNetworkService::SubmitPath, BackendReply::json(R"({"score":2})"));
+        routes.reply(Route::DisplayQuestion, BackendReply::json(""));
+        routes.replyJSON(Route::SubmitAnswer, R"({"correct":true,"score":1})");
+        routes.replyJSON(Route::Submit, R"({"score":2})");
     }
 };
 
@@ -197,7 +197,7 @@ TEST_F(AssessmentSubmissionTest, AnAwardOfTheContentCompletesItAndEverySubmissio
         // Both kinds of record under the ID: only the content's own kind may change.
         storeLearnAsset(c.id);
         storeCommunication(c.id);
-        answer("POST", NUVAssessmentsNetworkService::SubmitPath, BackendReply::json(c.reply));
+        routes.reply(Route::Submit, BackendReply::json(c.reply));
         Announcements announced(Handler::AssessmentCompletedNotification);
         call(Handler::SubmitAssessmentPrefix, R"({"type":"QUIZ","assessmentID":11007,"successCallback":"quiz.submitted"})",
              Content{c.assetType, c.id, c.id + 5000, 11007, false});
@@ -221,7 +221,7 @@ TEST_F(AssessmentSubmissionTest, APageClosedBeforeTheReplyIsNotKeptAliveAndItsSu
     storeLearnAsset(2201);
     BackendReply slow = BackendReply::json(R"({"awardLogs":[{"awardMetaType":"EXPERIENCE_POINTS","assetID":2201,"awardType":"CONTENT_VIEWED_AWARD"}]})");
     slow.delaySeconds = 0.3;
-    answer("POST", NUVAssessmentsNetworkService::SubmitPath, slow);
+    routes.reply(Route::Submit, slow);
     Announcements announced(Handler::AssessmentCompletedNotification);
     call(Handler::SubmitAssessmentPrefix, R"({"type":"QUIZ","assessmentID":11007,"successCallback":"quiz.submitted"})",
          Content{zova::NUVBridgeCall::LearnAsset, 2201, 7201});
@@ -233,6 +233,53 @@ TEST_F(AssessmentSubmissionTest, APageClosedBeforeTheReplyIsNotKeptAliveAndItsSu
     settle();
     EXPECT_EQ(announced.infos(), std::vector<Value>{Value(Dictionary{{"assetID", 2201}})});
     EXPECT_TRUE(learnAssetCompleted(2201));
+}
+
+TEST_F(AssessmentSubmissionTest, TheDemoQuizRunsFromAnswersToCompletionAndRestoresItsState) {
+    routes.useDemo();
+    storeLearnAsset(Asset);
+    // The first answer asks for the answers: the demo shows the correct one only to a request
+    // whose header says so.
+    call(Handler::SubmitAnswerPrefix,
+         R"({"type":"QUIZ","assessmentID":11007,"json":{"answers":[{"questionID":110071,"answer":"a"}]},"showAnswers":true,"successCallback":"quiz.answered"})",
+         LearnAsset);
+    auto first = awaitScripts(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0].find("correctAnswer"), std::string::npos) << first[0];
+    call(Handler::SubmitAnswerPrefix,
+         R"({"type":"QUIZ","assessmentID":11007,"json":{"answers":[{"questionID":110072,"answer":"b"}]},"successCallback":"quiz.answered"})",
+         LearnAsset);
+    auto second = awaitScripts(1);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].find("correctAnswer"), std::string::npos) << second[0];
+
+    Announcements announced(Handler::AssessmentCompletedNotification);
+    call(Handler::SubmitAssessmentPrefix, R"({"type":"QUIZ","assessmentID":11007,"successCallback":"quiz.submitted"})",
+         LearnAsset);
+    auto submitted = awaitScripts(1);
+    ASSERT_EQ(submitted.size(), 1u);
+    EXPECT_EQ(submitted[0], script("quiz.submitted", std::nullopt,
+                                   {Handler::ReplyValue::text("11007"),
+                                    Handler::ReplyValue::script(Handler::replyJSON(json(R"({"auditId":11007,"score":2,"maxScore":2})")))}));
+    settle();
+    EXPECT_TRUE(learnAssetCompleted(Asset));
+    EXPECT_EQ(announced.infos(), std::vector<Value>{Value(Dictionary{{"assetID", Asset}})});
+
+    call(Handler::SaveStatePrefix, R"({"stateType":"assessment","stateID":11007,"json":{"question":2,"answers":["a","b"]},"successCallback":"saved"})",
+         LearnAsset);
+    EXPECT_EQ(awaitScripts(1), std::vector<std::string>{script("saved", std::nullopt, {Handler::ReplyValue::text("11007"),
+                                                                                       Handler::ReplyValue::script(std::nullopt)})});
+    call(Handler::FetchStatePrefix, R"({"stateType":"assessment","stateID":11007,"successCallback":"restored","identifier":6})",
+         LearnAsset);
+    EXPECT_EQ(awaitScripts(1),
+              std::vector<std::string>{script("restored", 6, {Handler::ReplyValue::text("11007"),
+                                                              Handler::ReplyValue::script(Handler::replyJSON(
+                                                                  json(R"({"question":2,"answers":["a","b"]})")))})});
+    // Another assessment has nothing kept.
+    call(Handler::FetchStatePrefix, R"({"stateType":"assessment","stateID":11008,"failureCallback":"lost"})", LearnAsset);
+    auto lost = awaitScripts(1);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].rfind("lost('(null)', '444', '", 0), 0u) << lost[0];
 }
 
 TEST(AssessmentCompletionCheckTest, OnlyAnExperiencePointsAwardOfTheAssetForViewingOrCompletingCounts) {
@@ -272,30 +319,27 @@ TEST_F(AssessmentSubmissionTest, AFailureReachesTheFailureCallbackOrFallsThrough
     struct Case {
         const char* what;
         const char* prefix;
-        const char* method;
-        const char* endpoint;
+        Route route;
         std::string payload;
         BackendReply reply;
         std::vector<std::string> scripts;  // each compared up to its length
     } cases[] = {
-        {"the question shown, refused", Handler::DisplayQuestionPrefix, "POST", NUVAssessmentsNetworkService::DisplayQuestionPath,
+        {"the question shown, refused", Handler::DisplayQuestionPrefix, Route::DisplayQuestion,
          R"({"assessmentID":11007,"questionID":1,"attempt":1,"successCallback":"ok","failureCallback":"failed","identifier":3})",
          BackendReply::json("{}", 403),
          {script("failed", 3, {Handler::ReplyValue::text("11007"), Handler::ReplyValue::text("403"),
                                Handler::ReplyValue::text(text(Handler::NotAllowedKey))})}},
-        {"the question shown, failing with only a success callback: the success callback", Handler::DisplayQuestionPrefix, "POST",
-         NUVAssessmentsNetworkService::DisplayQuestionPath, R"({"assessmentID":11007,"questionID":1,"attempt":1,"successCallback":"ok"})",
+        {"the question shown, failing with only a success callback: the success callback", Handler::DisplayQuestionPrefix, Route::DisplayQuestion, R"({"assessmentID":11007,"questionID":1,"attempt":1,"successCallback":"ok"})",
          BackendReply::json("{}", 500),
          {script("ok", std::nullopt, {Handler::ReplyValue::text("11007"), Handler::ReplyValue::script(std::nullopt)})}},
-        {"an answer timed out", Handler::SubmitAnswerPrefix, "PUT", NUVAssessmentsNetworkService::SubmitAnswerPath,
+        {"an answer timed out", Handler::SubmitAnswerPrefix, Route::SubmitAnswer,
          R"({"type":"QUIZ","assessmentID":11007,"json":{},"successCallback":"ok","failureCallback":"failed"})",
          BackendReply::json("{}", 422),
          {script("failed", std::nullopt, {Handler::ReplyValue::text("11007"), Handler::ReplyValue::text("422"),
                                           Handler::ReplyValue::text(text(Handler::TimedOutKey))})}},
-        {"an answer failing without a failure callback: no reply", Handler::SubmitAnswerPrefix, "PUT",
-         NUVAssessmentsNetworkService::SubmitAnswerPath, R"({"type":"QUIZ","assessmentID":11007,"json":{},"successCallback":"ok"})",
+        {"an answer failing without a failure callback: no reply", Handler::SubmitAnswerPrefix, Route::SubmitAnswer, R"({"type":"QUIZ","assessmentID":11007,"json":{},"successCallback":"ok"})",
          BackendReply::json("{}", 500), {}},
-        {"a submission whose connection drops", Handler::SubmitAssessmentPrefix, "POST", NUVAssessmentsNetworkService::SubmitPath,
+        {"a submission whose connection drops", Handler::SubmitAssessmentPrefix, Route::Submit,
          R"({"type":"QUIZ","assessmentID":11007,"failureCallback":"failed"})",
          [] {
              BackendReply dropped;
@@ -303,27 +347,28 @@ TEST_F(AssessmentSubmissionTest, AFailureReachesTheFailureCallbackOrFallsThrough
              return dropped;
          }(),
          {"failed('11007', '444', '"}},
-        {"a submission failing without a failure callback: no reply", Handler::SubmitAssessmentPrefix, "POST",
-         NUVAssessmentsNetworkService::SubmitPath, R"({"type":"QUIZ","assessmentID":11007,"successCallback":"ok"})",
+        {"a submission failing without a failure callback: no reply", Handler::SubmitAssessmentPrefix, Route::Submit, R"({"type":"QUIZ","assessmentID":11007,"successCallback":"ok"})",
          BackendReply::json("{}", 503), {}},
     };
-    storeLearnAsset(Asset);
+    // Its own asset: the store outlives the test.
+    const Content failing{zova::NUVBridgeCall::LearnAsset, 2301, 7301};
+    storeLearnAsset(failing.assetID);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         backend().clearRequests();
-        answer(c.method, c.endpoint, c.reply);
+        routes.reply(c.route, c.reply);
         Announcements announced(Handler::AssessmentCompletedNotification);
-        call(c.prefix, c.payload, LearnAsset);
+        call(c.prefix, c.payload, failing);
         settle();
         // The HTTP layer may try a dropped connection again.
-        EXPECT_FALSE(sent(c.method, c.endpoint).empty());
+        EXPECT_FALSE(routes.requests(c.route).empty());
         auto scripts = takeScripts();
         ASSERT_EQ(scripts.size(), c.scripts.size());
         for (std::size_t i = 0; i < scripts.size(); ++i) EXPECT_EQ(scripts[i].substr(0, c.scripts[i].size()), c.scripts[i]);
         // A failed submission neither completes nor announces anything.
         EXPECT_TRUE(announced.infos().empty());
     }
-    EXPECT_FALSE(learnAssetCompleted(Asset));
+    EXPECT_FALSE(learnAssetCompleted(failing.assetID));
 }
 
 TEST_F(AssessmentSubmissionTest, AFailedSubmissionIsRecordedOnlyWhenTheServerReplied) {
@@ -338,20 +383,18 @@ TEST_F(AssessmentSubmissionTest, AFailedSubmissionIsRecordedOnlyWhenTheServerRep
         }
         return texts;
     };
-    answer("POST", NUVAssessmentsNetworkService::SubmitPath, BackendReply::json(R"({"errorCode":"LOCKED"})", 500));
+    routes.reply(Route::Submit, BackendReply::json(R"({"errorCode":"LOCKED"})", 500));
     call(Handler::SubmitAssessmentPrefix, submission, LearnAsset);
     auto texts = recorded(1);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("status code - 500"), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find(path(NUVAssessmentsNetworkService::SubmitPath)), std::string::npos) << texts[0];
 
-    BackendReply dropped;
-    dropped.ending = BackendReply::Ending::Drop;
-    answer("POST", NUVAssessmentsNetworkService::SubmitPath, dropped);
+    routes.drop(Route::Submit);
     backend().clearRequests();
     call(Handler::SubmitAssessmentPrefix, submission, LearnAsset);
     settle();
-    EXPECT_FALSE(sent("POST", NUVAssessmentsNetworkService::SubmitPath).empty());
+    EXPECT_FALSE(routes.requests(Route::Submit).empty());
     drain();
     EXPECT_EQ(storedCount(), 1) << "a request without a reply records nothing";
     EXPECT_EQ(recorded(1).size(), 1u);

@@ -45,6 +45,7 @@
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
+#include "tests/support/backend/AssessmentRoutes.hpp"
 
 namespace assessmentroutetest {
 
@@ -53,6 +54,7 @@ using platform::Dictionary;
 using platform::Value;
 using zova::backend::BackendReply;
 using zova::backend::RecordedRequest;
+using Route = zovatest::AssessmentRoutes::Route;
 
 constexpr std::int64_t Learner = 7301;
 constexpr std::int64_t StartMilliseconds = 1790000000000;
@@ -175,18 +177,8 @@ protected:
         drain();
     }
 
-    // The requests of one method and path (below the service's base name), in order.
-    std::vector<RecordedRequest> sent(const std::string& method, const std::string& endpoint) {
-        std::vector<RecordedRequest> found;
-        for (auto& recorded : backend().requests())
-            if (recorded.method == method && recorded.path == path(endpoint)) found.push_back(recorded);
-        return found;
-    }
     static Value body(const RecordedRequest& recorded) {
         return platform::JSON::parse(recorded.body).value_or(Value());
-    }
-    void answer(const std::string& method, const std::string& endpoint, BackendReply reply) {
-        backend().setReply(method, path(endpoint), std::move(reply));
     }
 
     // The learner's records of a learn asset and of a communication, not completed.
@@ -261,6 +253,8 @@ protected:
     platform::ScriptedWebEngine::Installation engine;
     std::shared_ptr<platform::WebView> web;
     std::unique_ptr<zova::NUVPersistentStore> store;
+    // Each test sets the answers it needs: the back end lives for the whole process.
+    zovatest::AssessmentRoutes routes{backend()};
 
 private:
     template <class Record>
