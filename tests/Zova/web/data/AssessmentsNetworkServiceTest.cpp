@@ -273,3 +273,54 @@ TEST(AssessmentsLocalMedia, TheStoredPathBecomesTheLocalMediaAddress) {
 
 }  // namespace
 }  // namespace assessmentsservicetest
+
+namespace assessmentsservicetest {
+namespace {
+
+TEST_F(AssessmentsServiceTest, TheDemoQuizKeepsAnswersScoresThemAndAwardsTheAsset) {
+    auto answer = [&](const char* questionAnswer, std::int64_t question) {
+        ServiceReply reply;
+        Service::submitAnswerForAssessmentWithParams(
+            Dictionary{{"auditId", 11007},
+                       {"response", Dictionary{{"answers", Array{Dictionary{{"questionID", question}, {"answer", questionAnswer}}}}}}},
+            reply.completion());
+        EXPECT_TRUE(reply.wait());
+        EXPECT_FALSE(reply.error);
+        return reply.result.value_or(Value());
+    };
+    zova::NUVAppSession::sharedSession().setShouldShowAnswers(false);
+    Value first = answer("a", 110071);
+    ASSERT_TRUE(first["answers"].array());
+    EXPECT_FALSE((*first["answers"].array())[0].find("correctAnswer"));
+    // With show-answers on the server tells the right answers.
+    zova::NUVAppSession::sharedSession().setShouldShowAnswers(true);
+    Value second = answer("a", 110072);
+    ASSERT_EQ(second["answers"].array()->size(), 2u);
+    EXPECT_EQ((*second["answers"].array())[1]["correctAnswer"], Value("b"));
+
+    ServiceReply submitted;
+    Service::submitAssessmentWithParams(Dictionary{{"auditId", 11007}, {"assetID", 2007}, {"type", "QUIZ"}}, submitted.completion());
+    ASSERT_TRUE(submitted.wait());
+    ASSERT_TRUE(submitted.result);
+    EXPECT_EQ((*submitted.result)["score"], Value(1));
+    EXPECT_EQ((*submitted.result)["maxScore"], Value(2));
+    const Array* awards = (*submitted.result)["awardLogs"].array();
+    ASSERT_TRUE(awards && awards->size() == 1);
+    EXPECT_EQ((*awards)[0]["awardMetaType"], Value("EXPERIENCE_POINTS"));
+    EXPECT_EQ((*awards)[0]["assetID"], Value(2007));
+    EXPECT_EQ((*awards)[0]["awardType"], Value("CONTENT_VIEWED_AWARD"));
+
+    // The kept answers went with the submission; answers in the body count instead.
+    ServiceReply again;
+    Service::submitAssessmentWithParams(
+        Dictionary{{"auditId", 11007},
+                   {"assetID", 2007},
+                   {"response", Dictionary{{"answers", Array{Dictionary{{"questionID", 110071}, {"answer", "a"}},
+                                                             Dictionary{{"questionID", 110072}, {"answer", "b"}}}}}}},
+        again.completion());
+    ASSERT_TRUE(again.wait());
+    EXPECT_EQ((*again.result)["score"], Value(2));
+}
+
+}  // namespace
+}  // namespace assessmentsservicetest
