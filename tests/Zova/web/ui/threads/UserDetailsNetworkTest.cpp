@@ -18,7 +18,7 @@
 namespace userdetailstest {
 namespace {
 
-using Handler = zova::NUVUserDetailsRequestHandler;
+using DetailsHandler = zova::NUVUserDetailsRequestHandler;
 using zova::backend::BackendReply;
 
 const std::string EntityDataPath = zovatest::DiscoverRoutes::path(zovatest::DiscoverRoutes::UserEntityData);
@@ -52,7 +52,7 @@ protected:
         return arguments.value_or(Value());
     }
     void askEntities(const std::string& payload) {
-        Handler::handleUserEntitiesMetadataDetailsRequest(bridgeURL(Handler::EntitiesMetadataDetailsPrefix, payload), web);
+        DetailsHandler::handleUserEntitiesMetadataDetailsRequest(bridgeURL(DetailsHandler::EntitiesMetadataDetailsPrefix, payload), web);
     }
 
     zovatest::ProgramRoutes programs{backend()};
@@ -82,7 +82,7 @@ TEST_F(UserDetailsNetworkTest, ProgramHistoryGoesToTheSuccessOrTheFailureCallbac
         SCOPED_TRACE(c.what);
         programs.historySummary(c.reply);
         backend().clearRequests();
-        Handler::handleUserProgramDetailsRequest(bridgeURL(Handler::ProgramDetailsPrefix, c.payload), web);
+        DetailsHandler::handleUserProgramDetailsRequest(bridgeURL(DetailsHandler::ProgramDetailsPrefix, c.payload), web);
         EXPECT_TRUE(takeScripts().empty()) << "answered only once the back end has";
         if (!c.called) {
             ASSERT_TRUE(apitest::waitFor([&] { return zova::NUVNetworkService::runningServicesCount() == 0 && !backend().requests().empty(); }));
@@ -120,7 +120,7 @@ TEST_F(UserDetailsNetworkTest, MalformedProgramRequestsSendNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
-        Handler::handleUserProgramDetailsRequest(bridgeURL(Handler::ProgramDetailsPrefix, c.payload), web);
+        DetailsHandler::handleUserProgramDetailsRequest(bridgeURL(DetailsHandler::ProgramDetailsPrefix, c.payload), web);
         auto scripts = takeScripts();
         ASSERT_EQ(scripts.size(), c.reported ? 1u : 0u);
         if (c.reported) {

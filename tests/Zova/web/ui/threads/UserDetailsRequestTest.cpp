@@ -29,7 +29,7 @@ namespace userdetailstest {
 namespace {
 
 using zova::NUVUserDetailsRequestHandler;
-using Handler = zova::NUVUserDetailsRequestHandler;
+using DetailsHandler = zova::NUVUserDetailsRequestHandler;
 
 std::shared_ptr<const zova::NUVAudience> audience(std::int64_t ID, const char* title) {
     auto made = std::make_shared<zova::NUVAudience>();
@@ -62,7 +62,7 @@ protected:
     std::vector<std::string> userDetails(const std::string& payload, std::optional<std::string> partNumber = "PN-1",
                                          const std::shared_ptr<zova::NUVCommunicationAssetUserData>& communication = nullptr,
                                          const std::shared_ptr<zova::NUVLearnAssetUserData>& learnAsset = nullptr) {
-        Handler::handleInitUserDetailsRequest(bridgeURL(Handler::InitUserDetailsPrefix, payload), *web, partNumber,
+        DetailsHandler::handleInitUserDetailsRequest(bridgeURL(DetailsHandler::InitUserDetailsPrefix, payload), *web, partNumber,
                                               communication, learnAsset);
         return takeScripts();
     }
@@ -78,7 +78,7 @@ protected:
         return arguments.value_or(Value());
     }
     void selectSubtitles(const std::string& payload) {
-        Handler::handleBrightcoveLocaleSelection(bridgeURL(Handler::LocaleSelectedPrefix, payload), *web);
+        DetailsHandler::handleBrightcoveLocaleSelection(bridgeURL(DetailsHandler::LocaleSelectedPrefix, payload), *web);
     }
 
     std::shared_ptr<zova::NUVLearnAssetUserData> learnAsset(std::optional<std::string> localeCode) {
@@ -226,49 +226,49 @@ TEST_F(UserDetailsRequestTest, BadRequestsAreReportedAndChangeNothing) {
         const char* payload;
         std::vector<const char*> reported;  // one report each, in order; none: nothing at all
     } cases[] = {
-        {"details: not JSON", Handler::InitUserDetailsPrefix, "{oops", {"Error parsing request: "}},
-        {"details: a list", Handler::InitUserDetailsPrefix, "[1,2]", {"Required functionname is missing"}},
-        {"details: no function name", Handler::InitUserDetailsPrefix, R"({"successCallback":"page.user"})",
+        {"details: not JSON", DetailsHandler::InitUserDetailsPrefix, "{oops", {"Error parsing request: "}},
+        {"details: a list", DetailsHandler::InitUserDetailsPrefix, "[1,2]", {"Required functionname is missing"}},
+        {"details: no function name", DetailsHandler::InitUserDetailsPrefix, R"({"successCallback":"page.user"})",
          {"Required functionname is missing"}},
-        {"details: no callback", Handler::InitUserDetailsPrefix, R"({"functionname":"initUserDetails"})",
+        {"details: no callback", DetailsHandler::InitUserDetailsPrefix, R"({"functionname":"initUserDetails"})",
          {"Required successCallback is missing"}},
-        {"details: a callback that is script", Handler::InitUserDetailsPrefix,
+        {"details: a callback that is script", DetailsHandler::InitUserDetailsPrefix,
          R"js({"functionname":"initUserDetails","successCallback":"alert(document.cookie)"})js", {"Invalid successCallback"}},
-        {"details: another function", Handler::InitUserDetailsPrefix,
+        {"details: another function", DetailsHandler::InitUserDetailsPrefix,
          R"({"functionname":"initOther","successCallback":"page.user"})", {}},
-        {"subtitles: no function name", Handler::LocaleSelectedPrefix, R"({"identifier":"en-us"})",
+        {"subtitles: no function name", DetailsHandler::LocaleSelectedPrefix, R"({"identifier":"en-us"})",
          {"Required functionname is missing"}},
-        {"subtitles: no locale", Handler::LocaleSelectedPrefix, R"({"functionname":"s","identifier":null})",
+        {"subtitles: no locale", DetailsHandler::LocaleSelectedPrefix, R"({"functionname":"s","identifier":null})",
          {"Required identifier is missing"}},
-        {"subtitles: an object", Handler::LocaleSelectedPrefix, R"({"functionname":"s","identifier":{"a":1}})",
+        {"subtitles: an object", DetailsHandler::LocaleSelectedPrefix, R"({"functionname":"s","identifier":{"a":1}})",
          {"Invalid identifier"}},
-        {"subtitles: a text no locale needs", Handler::LocaleSelectedPrefix,
+        {"subtitles: a text no locale needs", DetailsHandler::LocaleSelectedPrefix,
          R"({"functionname":"s","identifier":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})",
          {"Invalid identifier"}},
-        {"delay: no event", Handler::UserDelayPrefix, R"({"functionname":"d","videoID":5,"delay":9000})",
+        {"delay: no event", DetailsHandler::UserDelayPrefix, R"({"functionname":"d","videoID":5,"delay":9000})",
          {"Required identifier is missing"}},
-        {"delay: no video", Handler::UserDelayPrefix, R"({"functionname":"d","identifier":"play","delay":9000})",
+        {"delay: no video", DetailsHandler::UserDelayPrefix, R"({"functionname":"d","identifier":"play","delay":9000})",
          {"VideoID is missing"}},
-        {"delay: video 0", Handler::UserDelayPrefix, R"({"functionname":"d","identifier":"play","videoID":"0","delay":9000})",
+        {"delay: video 0", DetailsHandler::UserDelayPrefix, R"({"functionname":"d","identifier":"play","videoID":"0","delay":9000})",
          {"VideoID is missing"}},
-        {"delay: no delay", Handler::UserDelayPrefix, R"({"functionname":"d","identifier":"error","videoID":5})",
+        {"delay: no delay", DetailsHandler::UserDelayPrefix, R"({"functionname":"d","identifier":"error","videoID":5})",
          {"Required delay is missing"}},
-        {"device: no callback, no answer", Handler::DeviceInfoPrefix, R"({"identifier":3})", {}},
-        {"device: a callback that is script", Handler::DeviceInfoPrefix, R"({"successCallback":"a;b"})",
+        {"device: no callback, no answer", DetailsHandler::DeviceInfoPrefix, R"({"identifier":3})", {}},
+        {"device: a callback that is script", DetailsHandler::DeviceInfoPrefix, R"({"successCallback":"a;b"})",
          {"Invalid successCallback"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string prefix = c.prefix;
         auto url = bridgeURL(prefix, c.payload);
-        if (prefix == Handler::InitUserDetailsPrefix)
-            Handler::handleInitUserDetailsRequest(url, *web, "PN-1", nullptr, nullptr);
-        else if (prefix == Handler::LocaleSelectedPrefix)
-            Handler::handleBrightcoveLocaleSelection(url, *web);
-        else if (prefix == Handler::UserDelayPrefix)
-            Handler::handleBrightcoveUserDelay(url, 2007, *web);
+        if (prefix == DetailsHandler::InitUserDetailsPrefix)
+            DetailsHandler::handleInitUserDetailsRequest(url, *web, "PN-1", nullptr, nullptr);
+        else if (prefix == DetailsHandler::LocaleSelectedPrefix)
+            DetailsHandler::handleBrightcoveLocaleSelection(url, *web);
+        else if (prefix == DetailsHandler::UserDelayPrefix)
+            DetailsHandler::handleBrightcoveUserDelay(url, 2007, *web);
         else
-            Handler::fetchDeviceInfo(url, web);
+            DetailsHandler::fetchDeviceInfo(url, web);
         auto scripts = awaitScripts(c.reported.size());
         ASSERT_EQ(scripts.size(), c.reported.size()) << (scripts.empty() ? "" : scripts[0]);
         for (std::size_t i = 0; i < scripts.size(); ++i)
@@ -299,7 +299,7 @@ TEST_F(UserDetailsRequestTest, SlowVideoStartsAndUnavailableVideosAreRecorded) {
     std::vector<Dictionary> expected;
     for (const Case& c : cases) {
         Dictionary payload{{"functionname", "delay"}, {"identifier", c.event}, {"videoID", 88}, {"delay", c.delay}};
-        Handler::handleBrightcoveUserDelay(bridgeURL(Handler::UserDelayPrefix, *platform::JSON::write(payload)),
+        DetailsHandler::handleBrightcoveUserDelay(bridgeURL(DetailsHandler::UserDelayPrefix, *platform::JSON::write(payload)),
                                            c.assetID, *web);
         if (!c.recorded) continue;
         if (std::string(c.event) == "error")
@@ -331,7 +331,7 @@ TEST_F(UserDetailsRequestTest, SlowVideoStartsAndUnavailableVideosAreRecorded) {
 }
 
 TEST_F(UserDetailsRequestTest, DeviceFactsArriveLaterOnTheMainQueue) {
-    Handler::fetchDeviceInfo(bridgeURL(Handler::DeviceInfoPrefix, R"({"successCallback":"page.device"})"), web);
+    DetailsHandler::fetchDeviceInfo(bridgeURL(DetailsHandler::DeviceInfoPrefix, R"({"successCallback":"page.device"})"), web);
     EXPECT_TRUE(takeScripts().empty()) << "not answered while the route runs";
     auto scripts = awaitScripts();
     ASSERT_EQ(scripts.size(), 1u);
@@ -347,13 +347,13 @@ TEST_F(UserDetailsRequestTest, DeviceFactsArriveLaterOnTheMainQueue) {
     // The identifier slot is always written: none is (null).
     EXPECT_EQ(*arguments, Value(Array{Value(), device}));
 
-    Handler::fetchDeviceInfo(bridgeURL(Handler::DeviceInfoPrefix, R"({"successCallback":"page.device","identifier":0})"), web);
+    DetailsHandler::fetchDeviceInfo(bridgeURL(DetailsHandler::DeviceInfoPrefix, R"({"successCallback":"page.device","identifier":0})"), web);
     scripts = awaitScripts();
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0].rfind("page.device(0, {", 0), 0u) << scripts[0];
 
     // A page gone before its answer gets nothing, and nothing fails.
-    Handler::fetchDeviceInfo(bridgeURL(Handler::DeviceInfoPrefix, R"({"successCallback":"page.device"})"), web);
+    DetailsHandler::fetchDeviceInfo(bridgeURL(DetailsHandler::DeviceInfoPrefix, R"({"successCallback":"page.device"})"), web);
     web.reset();
     settle(0.1);
 }

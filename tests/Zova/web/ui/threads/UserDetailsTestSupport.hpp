@@ -114,10 +114,13 @@ protected:
         scriptsRead_ = page->evaluations.size();
         return scripts;
     }
-    // Runs the main loop until the page was given count more scripts (or the wait ends).
+    // Runs the main loop until the page was given count more scripts (or the wait ends); for
+    // none, a short while to show that none come.
     std::vector<std::string> awaitScripts(std::size_t count = 1) {
         std::vector<std::string> scripts;
-        (void)platform::RunLoop::main().runUntil(
+        if (count == 0) settle(0.2);
+        if (count > 0)
+            (void)platform::RunLoop::main().runUntil(
             [&] {
                 for (auto& script : takeScripts()) scripts.push_back(std::move(script));
                 return scripts.size() >= count;
@@ -168,6 +171,14 @@ protected:
                     } else {
                         json += inner[i];
                     }
+                }
+                json += '"';
+            } else if (c == '"') {
+                // A JSON text as the writer made it: copied through to its closing quote.
+                json += c;
+                for (++i; i < inner.size() && inner[i] != '"'; ++i) {
+                    json += inner[i];
+                    if (inner[i] == '\\' && i + 1 < inner.size()) json += inner[++i];
                 }
                 json += '"';
             } else if (inner.compare(i, 6, "(null)") == 0) {
