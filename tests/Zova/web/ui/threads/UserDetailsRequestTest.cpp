@@ -162,6 +162,12 @@ TEST_F(UserDetailsRequestTest, TheSubtitleChoiceIsKeptPerLearnerAndReadBack) {
     (void)platform::UserDefaults::standard().remove("kkBrightCoveLocaleSelection-502");
     zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
     EXPECT_EQ(zova::NUVBCOVVideo::brightCoveSubtitleLocaleSelectionKey(), "kkBrightCoveLocaleSelection");
+    // Nobody signed in: the quoted learner values read "(null)" as every reply writes a missing
+    // text, and the page still hears.
+    Value arguments = userDetailsArguments(ask);
+    EXPECT_EQ(argumentAt(arguments, 1), Value("(null)"));
+    EXPECT_EQ(argumentAt(arguments, 2), Value("(null)"));
+    EXPECT_EQ(argumentAt(arguments, 8), Value(Dictionary{}));
 }
 
 TEST_F(UserDetailsRequestTest, LocaleAndAudiencesComeFromTheContentThenStagingThenTheLearner) {
