@@ -44,7 +44,7 @@ class NUVHTMLInteractivityViewController : public platform::PageViewController,
                                            public NUVInteractivityDelegate {
 public:
     static constexpr const char* StoryboardIdentifier = "SBIDContentPlayersHTMLInteractivityVC";
-    static constexpr const char* CloseButtonImageName = "closebox-white.png";
+    static constexpr const char* CloseButtonImageName = "closebox-white";
     static constexpr const char* ConfirmDismissalScript = "shouldConfirmInteractivityDismissal()";
     static constexpr const char* CloseMessageKey = "NUV.LEARN.ASSET.CLOSE.ACTIVITY.MESSAGE";
     static constexpr const char* OrientationMetaName = "zova-orientation";
