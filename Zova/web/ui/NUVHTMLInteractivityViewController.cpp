@@ -80,11 +80,20 @@ std::vector<std::pair<std::string, std::string>> interactivityAttributes(std::st
 
 }  // namespace
 
-NUVHTMLInteractivityViewController::NUVHTMLInteractivityViewController() = default;
+NUVHTMLInteractivityViewController::NUVHTMLInteractivityViewController() {
+    // Over the whole screen: the host's page stays under it for the zoom back.
+    setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+}
 
 NUVHTMLInteractivityViewController::~NUVHTMLInteractivityViewController() {
-    if (closeButton_ && closeButton_->superview()) closeButton_->removeFromSuperview();
-    if (pageControl_ && pageControl_->superview()) pageControl_->removeFromSuperview();
+    // Controls moved onto another view leave it; on the player's own view they go with it (that
+    // view's layout would reach back into this controller while it is being destroyed).
+    auto own = viewIfLoaded();
+    for (const std::shared_ptr<platform::View>& control : {std::shared_ptr<platform::View>(closeButton_),
+                                                          std::shared_ptr<platform::View>(pageControl_)}) {
+        auto superview = control ? control->superview() : nullptr;
+        if (superview && superview != own) control->removeFromSuperview();
+    }
 }
 
 std::optional<unsigned> NUVHTMLInteractivityViewController::orientationMaskForChapterText(std::string_view html) {
