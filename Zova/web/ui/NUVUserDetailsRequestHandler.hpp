@@ -34,7 +34,7 @@ public:
     static constexpr const char* UserDelayPrefix = "/zova/brightcoveUserDelay/";
     static constexpr const char* InitUserDetailsFunctionName = "initUserDetails";
     // A page's stored subtitle choice and its badge list are bounded: longer is refused.
-    static constexpr std::size_t MaximumSubtitleLocaleLength = 64;
+    static constexpr std::size_t MaximumSubtitleLocaleLength = 35;
     static constexpr std::size_t MaximumBadgeIDs = 500;
 
     // Answers at once. partNumber is the content's, as the dispatcher found it.
