@@ -79,6 +79,9 @@ public:
     class CallbackName {
     public:
         static std::optional<CallbackName> checked(std::string_view text);
+        // For the replies that call back even when the page named no function: written (null),
+        // so the page's evaluation fails as it would over the missing name. Never page text.
+        static CallbackName absent() { return CallbackName("(null)"); }
         const std::string& text() const { return text_; }
 
     private:

@@ -133,11 +133,15 @@ platform::Array userDetailsLocaleNames(const platform::Array& locales) {
     return names;
 }
 
-// A callback key that need not be there: nothing when absent; false when present but not a
-// function name (reported; the request is then malformed).
+// A callback key that need not be there: the absent name when missing (the reply is still
+// written and fails in the page); false when present but not a function name (reported; the
+// request is then malformed).
 bool userDetailsOptionalCallback(const platform::Value& payload, std::string_view key, platform::WebView& webView,
                                  std::optional<UserDetailsHandler::CallbackName>& name) {
-    if (!UserDetailsHandler::value(payload, key)) return true;
+    if (!UserDetailsHandler::value(payload, key)) {
+        name = UserDetailsHandler::CallbackName::absent();
+        return true;
+    }
     name = UserDetailsHandler::callbackName(payload, key, webView);
     return name.has_value();
 }
@@ -163,18 +167,16 @@ struct UserDetailsCallbacks {
     std::optional<std::int64_t> identifier;
     std::weak_ptr<platform::WebView> webView;
 
-    // Either callback's script for a service's outcome; nothing when that callback was not named.
+    // Either callback's script for a service's outcome, over the absent name when the page named none.
     void answer(const std::optional<platform::Error>& error, const platform::Value& result) const {
-        std::optional<std::string> script;
-        if (error) {
-            if (failure)
-                script = UserDetailsHandler::replyWithIdentifierSlot(*failure, identifier,
-                                                          {UserDetailsHandler::ReplyValue::text(std::to_string(error->code)),
-                                                           UserDetailsHandler::ReplyValue::text(error->localizedDescription())});
-        } else if (success) {
-            script = UserDetailsHandler::replyWithIdentifierSlot(*success, identifier, {UserDetailsHandler::ReplyValue::script(userDetailsJSON(result))});
-        }
-        if (script) userDetailsEvaluateOnMain(webView, std::move(*script));
+        std::string script =
+            error ? UserDetailsHandler::replyWithIdentifierSlot(
+                        *failure, identifier,
+                        {UserDetailsHandler::ReplyValue::text(std::to_string(error->code)),
+                         UserDetailsHandler::ReplyValue::text(error->localizedDescription())})
+                  : UserDetailsHandler::replyWithIdentifierSlot(*success, identifier,
+                                                                {UserDetailsHandler::ReplyValue::script(userDetailsJSON(result))});
+        userDetailsEvaluateOnMain(webView, std::move(script));
     }
 };
 
@@ -189,16 +191,17 @@ std::optional<UserDetailsCallbacks> userDetailsCallbacks(const platform::Value& 
 }
 
 // The stored badges of the learner as the page gets them, read now on the store's main context.
+// Only a list of whole numbers, and no longer than the bound, is looked up.
 platform::Array userDetailsBadges(const platform::Value& badgeIDs) {
     platform::Array objects;
     const platform::Array* list = badgeIDs.array();
-    if (!list) return objects;
+    if (!list || list->empty() || list->size() > UserDetailsHandler::MaximumBadgeIDs) return objects;
     std::vector<std::int64_t> IDs;
+    IDs.reserve(list->size());
     for (const platform::Value& entry : *list) {
-        if (IDs.size() == UserDetailsHandler::MaximumBadgeIDs) break;
-        if (auto ID = UserDetailsHandler::integerValue(entry)) IDs.push_back(*ID);
+        if (entry.type() != platform::Value::Type::Integer) return objects;
+        IDs.push_back(*entry.integerValue());
     }
-    if (IDs.empty()) return objects;
     auto records = NUVAchievementPersistentService::achievementsBadgesMetadataWithIDs(IDs);
     if (!records) return objects;
     for (const auto& record : *records) {
@@ -218,6 +221,16 @@ platform::Array userDetailsBadges(const platform::Value& badgeIDs) {
         objects.push_back(std::move(badge));
     }
     return objects;
+}
+
+// Letters, digits, "-" and "_", at most the bound; "off" is one of these.
+bool userDetailsIsSubtitleLocale(std::string_view code) {
+    if (code.empty() || code.size() > UserDetailsHandler::MaximumSubtitleLocaleLength) return false;
+    for (char c : code) {
+        bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '-' && c != '_') return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -277,8 +290,6 @@ void NUVUserDetailsRequestHandler::handleUserProgramDetailsRequest(const platfor
     if (!payload) return;
     auto callbacks = userDetailsCallbacks(*payload, webView);
     if (!callbacks) return;
-    // Nobody to tell: no request.
-    if (!callbacks->success && !callbacks->failure) return;
     NUVProgramsNetworkService::fetchProgramHistoryInfoWithCompletion(
         [callbacks = std::move(*callbacks)](const std::optional<platform::Array>& history,
                                             const std::optional<platform::Error>& error) {
@@ -333,14 +344,13 @@ void NUVUserDetailsRequestHandler::handleBrightcoveLocaleSelection(const platfor
     auto payload = NUVContentRequestHandler::payload(url, LocaleSelectedPrefix, webView, UserDetailsParseErrorFormat);
     if (!payload) return;
     if (!required(*payload, "functionname", webView)) return;
-    const platform::Value* locale = required(*payload, "identifier", webView);
-    if (!locale) return;
-    // Kept as sent when it is a text or a number; anything else, or a text no locale code
-    // needs, is refused so the page cannot fill the store.
-    bool storable = (locale->text() && locale->text()->size() <= MaximumSubtitleLocaleLength) ||
-                    locale->type() == platform::Value::Type::Integer || locale->type() == platform::Value::Type::Real;
-    if (!storable) return NUVAdditions::reportZovaErrorWithMessage(webView, "Invalid identifier: not a locale code");
-    if (!platform::UserDefaults::standard().set(NUVBCOVVideo::brightCoveSubtitleLocaleSelectionKey(), *locale))
+    // Only a locale code (or "off") is kept, so the page cannot fill the store; anything else
+    // counts as no identifier.
+    const platform::Value* locale = value(*payload, "identifier");
+    const std::string* code = locale ? locale->text() : nullptr;
+    if (!code || !userDetailsIsSubtitleLocale(*code))
+        return NUVAdditions::reportZovaErrorWithMessage(webView, "Required %@ is missing", {"identifier"});
+    if (!platform::UserDefaults::standard().set(NUVBCOVVideo::brightCoveSubtitleLocaleSelectionKey(), *code))
         platform::Log::error("web", "the subtitle locale could not be stored");
 }
 

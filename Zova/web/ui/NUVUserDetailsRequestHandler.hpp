@@ -33,8 +33,9 @@ public:
     static constexpr const char* LocaleSelectedPrefix = "/zova/brightcoveLocaleSelected/";
     static constexpr const char* UserDelayPrefix = "/zova/brightcoveUserDelay/";
     static constexpr const char* InitUserDetailsFunctionName = "initUserDetails";
-    // A page's stored subtitle choice and its badge list are bounded: longer is refused.
-    static constexpr std::size_t MaximumSubtitleLocaleLength = 64;
+    // A page's stored subtitle choice (letters, digits, "-" and "_") and its badge list are
+    // bounded: longer is refused.
+    static constexpr std::size_t MaximumSubtitleLocaleLength = 35;
     static constexpr std::size_t MaximumBadgeIDs = 500;
 
     // Answers at once. partNumber is the content's, as the dispatcher found it.
@@ -42,6 +43,9 @@ public:
                                              const std::optional<std::string>& partNumber,
                                              const std::shared_ptr<NUVCommunicationAssetUserData>& communication,
                                              const std::shared_ptr<NUVLearnAssetUserData>& learnAsset);
+    // Program history and entity data call back even when the page named no function for the
+    // outcome: the reply then calls (null), which fails in the page. A name that is there but is
+    // no function name is reported, and nothing is sent.
     static void handleUserProgramDetailsRequest(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView);
     // The page's "data" goes to the back end as it came; the stored badges it names follow the
     // back end's items in the reply.
@@ -49,6 +53,7 @@ public:
                                                          const std::shared_ptr<platform::WebView>& webView);
     // Answers on the main queue.
     static void fetchDeviceInfo(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView);
+    // Anything but a locale code is reported as a missing identifier and stores nothing.
     static void handleBrightcoveLocaleSelection(const platform::URL& url, platform::WebView& webView);
     // assetID 0: the content has none (the metrics layer then keeps nothing).
     static void handleBrightcoveUserDelay(const platform::URL& url, std::int64_t assetID, platform::WebView& webView);

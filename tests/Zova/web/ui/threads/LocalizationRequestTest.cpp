@@ -79,6 +79,13 @@ TEST_F(LocalizationRequestTest, TheStoredTableAnswersWholeOrByKeys) {
         {keysRequest(R"(["bye"])"), Value(Array{0, Dictionary{{"bye", "Bye"}}})},
         {keysRequest("[]"), Value(Array{0, Dictionary{}})},
         {keysRequest(R"([7,null])"), Value(Array{0, Dictionary{}})},
+        // Keys that are no texts are passed over; the texts among them still answer.
+        {keysRequest(R"([7,"bye",{"greeting":1},["greeting"],true])"), Value(Array{0, Dictionary{{"bye", "Bye"}}})},
+        // The identifier is written as its integer value, else 0.
+        {keysRequest(R"(["bye"])", R"(,"identifier":"4x")"), Value(Array{4, Dictionary{{"bye", "Bye"}}})},
+        {keysRequest(R"(["bye"])", R"(,"identifier":-2)"), Value(Array{-2, Dictionary{{"bye", "Bye"}}})},
+        {keysRequest(R"(["bye"])", R"(,"identifier":"x")"), Value(Array{0, Dictionary{{"bye", "Bye"}}})},
+        {keysRequest(R"(["bye"])", R"(,"identifier":{"n":1})"), Value(Array{0, Dictionary{{"bye", "Bye"}}})},
         {R"({"functionname":"initLocalizedStringsFromKeysWithCallback","completionCallBack":"page.texts"})",
          Value(Array{0, Dictionary{}})},
         {AllRequest, Value(Array{0, EnglishContent})},
@@ -138,6 +145,7 @@ TEST_F(LocalizationRequestTest, NoLocaleAtAllAndBadRequests) {
     zova::NUVAppSession::sharedSession().setLearnerDetails(details);
     backend().clearRequests();
     EXPECT_EQ(ask(AllRequest), Value(Array{0, Dictionary{}}));
+    EXPECT_EQ(ask(keysRequest(R"(["greeting"])", R"(,"identifier":6)")), Value(Array{6, Dictionary{}}));
     EXPECT_TRUE(backend().requests().empty()) << "nothing to download without a locale";
 
     struct Case {

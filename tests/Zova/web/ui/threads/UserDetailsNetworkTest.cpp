@@ -65,7 +65,7 @@ TEST_F(UserDetailsNetworkTest, ProgramHistoryGoesToTheSuccessOrTheFailureCallbac
         const char* what;
         BackendReply reply;
         const char* payload;
-        const char* called;  // nullptr: nobody
+        const char* called;  // "(null)": the page named no function for this outcome
         Value identifier;
         bool failed;
     } cases[] = {
@@ -76,7 +76,10 @@ TEST_F(UserDetailsNetworkTest, ProgramHistoryGoesToTheSuccessOrTheFailureCallbac
         {"no identifier", BackendReply::json(History), R"({"successCallback":"page.ok"})", "page.ok", Value(), false},
         {"the server fails", serverDown(), R"({"successCallback":"page.ok","failureCallback":"page.no","identifier":"3"})",
          "page.no", 3, true},
-        {"a failure nobody listens to", serverDown(), R"({"successCallback":"page.ok"})", nullptr, Value(), true},
+        // An unnamed callback is still called: the script fails in the page, as it always has.
+        {"a failure with no failure callback", serverDown(), R"({"successCallback":"page.ok","identifier":5})", "(null)", 5, true},
+        {"no callbacks named at all", BackendReply::json(History), R"({"identifier":2})", "(null)", 2, false},
+        {"no callbacks and no identifier", serverDown(), "{}", "(null)", Value(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,12 +87,6 @@ TEST_F(UserDetailsNetworkTest, ProgramHistoryGoesToTheSuccessOrTheFailureCallbac
         backend().clearRequests();
         DetailsHandler::handleUserProgramDetailsRequest(bridgeURL(DetailsHandler::ProgramDetailsPrefix, c.payload), web);
         EXPECT_TRUE(takeScripts().empty()) << "answered only once the back end has";
-        if (!c.called) {
-            ASSERT_TRUE(apitest::waitFor([&] { return zova::NUVNetworkService::runningServicesCount() == 0 && !backend().requests().empty(); }));
-            settle(0.1);
-            EXPECT_TRUE(takeScripts().empty());
-            continue;
-        }
         Value arguments = answerTo(c.called);
         ASSERT_TRUE(arguments.array());
         EXPECT_EQ(argumentAt(arguments, 0), c.identifier);
@@ -102,6 +99,7 @@ TEST_F(UserDetailsNetworkTest, ProgramHistoryGoesToTheSuccessOrTheFailureCallbac
         } else {
             EXPECT_EQ(argumentAt(arguments, 1), *platform::JSON::parse(History));
         }
+        EXPECT_EQ(backend().requests().size(), 1u) << "one request whoever listens";
     }
 }
 
@@ -110,22 +108,19 @@ TEST_F(UserDetailsNetworkTest, MalformedProgramRequestsSendNothing) {
     backend().clearRequests();
     struct Case {
         const char* payload;
-        const char* reported;  // nullptr: no report either
+        const char* reported;
     } cases[] = {
         {R"({"successCallback":"page.ok","failureCallback":"x=1"})", "Invalid failureCallback"},
         {R"({"successCallback":"1up"})", "Invalid successCallback"},
         {"{oops", "Error parsing request: "},
-        // Nobody to call back: no request either.
-        {R"({"identifier":2})", nullptr},
+        {R"({"failureCallback":7})", "Invalid failureCallback"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
         DetailsHandler::handleUserProgramDetailsRequest(bridgeURL(DetailsHandler::ProgramDetailsPrefix, c.payload), web);
         auto scripts = takeScripts();
-        ASSERT_EQ(scripts.size(), c.reported ? 1u : 0u);
-        if (c.reported) {
-            EXPECT_NE(scripts[0].find(c.reported), std::string::npos) << scripts[0];
-        }
+        ASSERT_EQ(scripts.size(), 1u);
+        EXPECT_NE(scripts[0].find(c.reported), std::string::npos) << scripts[0];
     }
     settle(0.2);
     EXPECT_TRUE(backend().requests().empty());
@@ -161,6 +156,67 @@ TEST_F(UserDetailsNetworkTest, EntityDataIsPostedAsSentAndTheLearnersStoredBadge
     askEntities(R"({"successCallback":"page.entities","data":{"badges":[98,99]}})");
     EXPECT_EQ(answerTo("page.entities"),
               Value(Array{Value(), Dictionary{{"responseList", Array{Dictionary{{"entityType", "asset"}, {"entityId", 2007}, {"liked", true}}}}}}));
+}
+
+TEST_F(UserDetailsNetworkTest, OnlyAListOfWholeNumbersLooksUpBadgesAndTheServerGetsDataEitherWay) {
+    badge(1, Learner, true, 1500, "First", nullptr);
+    badge(2, Learner, true, 1600, "Second", nullptr);
+    discover.reply("POST", zovatest::DiscoverRoutes::UserEntityData, BackendReply::json(R"({"responseList":[{"entityId":1}]})"));
+    const Value served = Dictionary{{"entityId", 1}};
+    const Value first = Dictionary{{"dateEarnedTimestamp", 1500}, {"earnedBadge", true}, {"title", "First"},
+                                   {"badgeId", 1},           {"totalTimesEarned", 2}, {"entityType", "badge"}};
+    const Value second = Dictionary{{"dateEarnedTimestamp", 1600}, {"earnedBadge", true}, {"title", "Second"},
+                                    {"badgeId", 2},           {"totalTimesEarned", 2}, {"entityType", "badge"}};
+    Array tooMany;
+    for (std::size_t i = 0; i <= DetailsHandler::MaximumBadgeIDs; ++i) tooMany.push_back(1);
+    struct Case {
+        const char* what;
+        Value badges;
+        Array items;
+    } cases[] = {
+        {"whole numbers", Array{1, 2}, Array{served, second, first}},
+        {"one of them a text", Array{1, "2"}, Array{served}},
+        {"a number with a fraction", Array{1, 2.5}, Array{served}},
+        {"a boolean", Array{true}, Array{served}},
+        {"a list inside", Array{Array{1}}, Array{served}},
+        {"one number, not a list", 1, Array{served}},
+        {"a text, not a list", "1,2", Array{served}},
+        {"an empty list", Array{}, Array{served}},
+        {"longer than the bound", tooMany, Array{served}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend().clearRequests();
+        const Dictionary data{{"badges", c.badges}, {"entities", Array{1}}};
+        askEntities(*platform::JSON::write(Dictionary{{"successCallback", "page.entities"}, {"identifier", 3}, {"data", data}}));
+        EXPECT_EQ(answerTo("page.entities"), Value(Array{3, Dictionary{{"responseList", c.items}}}));
+        auto sent = requestsTo(EntityDataPath);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(platform::JSON::parse(sent[0].body), Value(data)) << "sent as it came";
+    }
+}
+
+TEST_F(UserDetailsNetworkTest, EntityDataWithoutCallbackNamesIsStillSentAndAnswered) {
+    discover.reply("POST", zovatest::DiscoverRoutes::UserEntityData, BackendReply::json(R"({"responseList":[]})"));
+    askEntities(R"({"identifier":4,"data":{"entities":[]}})");
+    EXPECT_EQ(answerTo("(null)"), Value(Array{4, Dictionary{{"responseList", Array{}}}}));
+    EXPECT_EQ(requestsTo(EntityDataPath).size(), 1u);
+
+    discover.reply("POST", zovatest::DiscoverRoutes::UserEntityData, serverDown());
+    askEntities(R"({"successCallback":"page.entities","data":{}})");
+    Value arguments = answerTo("(null)");
+    EXPECT_EQ(argumentAt(arguments, 0), Value()) << "no identifier: (null)";
+    EXPECT_EQ(arguments.array() ? arguments.array()->size() : 0u, 3u);
+
+    // A name that is there but no function name stays a bad request: reported, nothing sent.
+    backend().clearRequests();
+    askEntities(R"js({"successCallback":"page.entities","failureCallback":"x()","data":{}})js");
+    auto scripts = takeScripts();
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_NE(scripts[0].find("Invalid failureCallback"), std::string::npos) << scripts[0];
+    settle(0.2);
+    EXPECT_TRUE(requestsTo(EntityDataPath).empty());
+    EXPECT_TRUE(takeScripts().empty());
 }
 
 TEST_F(UserDetailsNetworkTest, EntityDataFailuresReachTheFailureCallbackAndAPageGoneHearsNothing) {

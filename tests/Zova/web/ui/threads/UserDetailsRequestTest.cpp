@@ -229,6 +229,44 @@ TEST_F(UserDetailsRequestTest, WithoutHostedVideoLocalesTheAppsLocalesAreListed)
     EXPECT_TRUE(argumentAt(arguments, 3).isNull()) << "no audiences: (null)";
 }
 
+TEST_F(UserDetailsRequestTest, OnlyLocaleCodesAreStoredAsTheSubtitleChoice) {
+    const std::string key = "kkBrightCoveLocaleSelection-501";
+    const std::string longest(35, 'a');
+    struct Case {
+        const char* what;
+        Value identifier;
+        bool stored;
+    } cases[] = {
+        {"a region code", "fr-FR", true},
+        {"off", "off", true},
+        {"script and underscore", "zh_Hant-TW", true},
+        {"35 characters", longest, true},
+        {"36 characters", longest + "a", false},
+        {"a space", "en US", false},
+        {"script text", "x');alert(1);//", false},
+        {"a path", "../x", false},
+        {"a letter outside the code alphabet", "fr\u00e9", false},
+        {"an empty text", "", false},
+        {"a number", 42, false},
+        {"a boolean", true, false},
+        {"a list", Array{"fr"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::UserDefaults::standard().set(key, Value("de-DE")));
+        selectSubtitles(*platform::JSON::write(Dictionary{{"functionname", "subtitles"}, {"identifier", c.identifier}}));
+        auto scripts = takeScripts();
+        if (c.stored) {
+            EXPECT_TRUE(scripts.empty());
+            EXPECT_EQ(platform::UserDefaults::standard().string(key), c.identifier.text() ? *c.identifier.text() : "");
+        } else {
+            ASSERT_EQ(scripts.size(), 1u);
+            EXPECT_NE(scripts[0].find("Required identifier is missing"), std::string::npos) << scripts[0];
+            EXPECT_EQ(platform::UserDefaults::standard().string(key), "de-DE") << "the earlier choice is kept";
+        }
+    }
+}
+
 TEST_F(UserDetailsRequestTest, BadRequestsAreReportedAndChangeNothing) {
     struct Case {
         const char* what;
@@ -250,11 +288,12 @@ TEST_F(UserDetailsRequestTest, BadRequestsAreReportedAndChangeNothing) {
          {"Required functionname is missing"}},
         {"subtitles: no locale", DetailsHandler::LocaleSelectedPrefix, R"({"functionname":"s","identifier":null})",
          {"Required identifier is missing"}},
+        // What is no locale code counts as no locale.
         {"subtitles: an object", DetailsHandler::LocaleSelectedPrefix, R"({"functionname":"s","identifier":{"a":1}})",
-         {"Invalid identifier"}},
+         {"Required identifier is missing"}},
         {"subtitles: a text no locale needs", DetailsHandler::LocaleSelectedPrefix,
          R"({"functionname":"s","identifier":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})",
-         {"Invalid identifier"}},
+         {"Required identifier is missing"}},
         {"delay: no event", DetailsHandler::UserDelayPrefix, R"({"functionname":"d","videoID":5,"delay":9000})",
          {"Required identifier is missing"}},
         {"delay: no video", DetailsHandler::UserDelayPrefix, R"({"functionname":"d","identifier":"play","delay":9000})",
