@@ -187,6 +187,32 @@ TEST_F(AssessmentsSetUpTest, InitFailuresFollowTheInitTable) {
     }
 }
 
+TEST_F(AssessmentsSetUpTest, InitIsNotGatedOfflineAndReadsReachabilityOnlyWhenItFails) {
+    struct Case {
+        const char* name;
+        int status;  // 200: the demo's assessments
+        std::string front;  // how the page's answer starts
+    };
+    const std::vector<Case> cases{
+        {"answered", 200, "quiz.ok({"},
+        {"refused", 409, "quiz.fail('[11007]', '501', "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend().clearRequests();
+        routes.useDemo();
+        if (c.status != 200) routes.refuse(Route::Assessments, c.status);
+        setReachable(false);
+        init(InitPayload, Value(Array{Value(11007)}));
+        // Nothing at once: the request goes out as if the network were there.
+        EXPECT_TRUE(takeScripts().empty());
+        std::string script = nextScript();
+        EXPECT_EQ(script.rfind(c.front, 0), 0u) << script;
+        EXPECT_EQ(routes.requests(Route::Assessments).size(), 1u);
+        setReachable(true);
+    }
+}
+
 TEST_F(AssessmentsSetUpTest, InitChecksItsKeysInOrderAndIgnoresOtherFunctions) {
     struct Case {
         std::string json;
