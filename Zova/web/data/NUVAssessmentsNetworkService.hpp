@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
@@ -107,12 +108,17 @@ public:
     // yet processed.
     static void downloadQuestionImages(platform::Array questions, const std::string& folder,
                                        std::shared_ptr<platform::Array> finalList, QuestionsCompletion completion);
-    // A plain GET of "imageURL" on a fresh session (one connection per host, no service headers).
+    // A plain GET of "imageURL" on a fresh session (one connection per host, no service headers);
+    // an address without a plain file name (imageFileName) is passed on unchanged unfetched.
     // A 200 with a body is stored in the folder and the copy's address rewritten; any other answer
     // without a transport error passes the question on unchanged.
     static void downloadImage(const platform::Dictionary& question, const std::string& folder, QuestionCompletion completion);
     // "/$Media$/<what follows the first Media>" of a stored path; empty without "Media".
     static std::string localMediaAddress(const std::string& storedPath);
+    // The file name an image address gives: its last path segment (query and fragment aside),
+    // decoded once. Nothing unless that is one plain component: not empty, "." or "..", and
+    // holding no "/", "\\" or NUL; such a question is passed on unchanged without a fetch.
+    static std::optional<std::string> imageFileName(std::string_view address);
 };
 
 }  // namespace zova

@@ -124,20 +124,39 @@ std::string NUVAssessmentsNetworkService::localMediaAddress(const std::string& s
     return address;
 }
 
+std::optional<std::string> NUVAssessmentsNetworkService::imageFileName(std::string_view address) {
+    address = address.substr(0, address.find('#'));
+    address = address.substr(0, address.find('?'));
+    // Past the authority: a bare host has no path, hence no file name.
+    if (std::size_t scheme = address.find("://"); scheme != std::string_view::npos) {
+        std::size_t path = address.find('/', scheme + 3);
+        if (path == std::string_view::npos) return std::nullopt;
+        address.remove_prefix(path);
+    }
+    std::size_t slash = address.rfind('/');
+    std::string_view segment = slash == std::string_view::npos ? address : address.substr(slash + 1);
+    std::optional<std::string> name = platform::percentDecode(segment);
+    if (!name || name->empty() || *name == "." || *name == "..") return std::nullopt;
+    if (name->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
+    return name;
+}
+
 void NUVAssessmentsNetworkService::downloadImage(const platform::Dictionary& question, const std::string& folder,
                                                  QuestionCompletion completion) {
     const platform::Value* address = imagesMember(question, "imageURL");
     const std::string* text = address ? address->text() : nullptr;
     if (!text || text->empty()) return callIfGiven(completion, std::nullopt, question);
+    // The name comes from the address as the server wrote it: encoding it first would turn an
+    // escaped "/" into a separator.
+    std::optional<std::string> fileName = imageFileName(*text);
     std::optional<platform::URL> url = platform::URL::parse(NUVStringAdditions::urlEncodedString(*text));
-    std::string fileName = url ? url->lastPathComponent() : std::string();
-    if (!url || fileName.empty() || fileName == "/") return callIfGiven(completion, std::nullopt, question);
+    if (!url || !fileName) return callIfGiven(completion, std::nullopt, question);
     platform::URLSessionConfiguration configuration = platform::URLSessionConfiguration::defaultSessionConfiguration();
     configuration.httpMaximumConnectionsPerHost = 1;
     auto session = platform::URLSession::sessionWithConfiguration(std::move(configuration));
     auto task = session->dataTaskWithRequest(
         platform::URLRequest(*url),
-        [question, folder, fileName, completion](const platform::Data& data,
+        [question, folder, fileName = *fileName, completion](const platform::Data& data,
                                                  const std::shared_ptr<const platform::HTTPURLResponse>& response,
                                                  const std::optional<platform::Error>& error) {
             if (error || !response || response->statusCode != 200 || data.empty())

@@ -120,6 +120,60 @@ TEST_F(QuestionImagesTest, AFetchedImageIsStoredAndItsAddressBecomesLocal) {
     EXPECT_FALSE(requests[0].header("showAnswers"));
 }
 
+TEST_F(QuestionImagesTest, OnlyAPlainLastSegmentOfTheAddressNamesTheStoredFile) {
+    struct Case {
+        const char* tail;  // after the server's "/quiz-images/"
+        std::optional<std::string> stored;  // the file written in the folder; nothing: unchanged and unfetched
+    };
+    const std::vector<Case> cases{
+        {"a%20b.png", "a b.png"},
+        // Decoded once only.
+        {"a%2520b.png", "a%20b.png"},
+        {"c.png?v=/1#/d", "c.png"},
+        // A step up before the name leaves the name plain: the image it reaches still lands in the folder.
+        {"../x.png", "x.png"},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"%2e%2e", std::nullopt},
+        {"%2E", std::nullopt},
+        {"sub/..", std::nullopt},
+        {"a%2Fb", std::nullopt},
+        {"a%2fb.png", std::nullopt},
+        {"a%5Cb.png", std::nullopt},
+        {"a%00b.png", std::nullopt},
+        {"%zz.png", std::nullopt},
+    };
+    backend().setHandler("GET", "/x.png", [](const apitest::RecordedRequest&) {
+        return BackendReply::text("bytes above", "image/png");
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        backend().clearRequests();
+        (void)platform::FileManager::defaultManager().removeItem(folder);
+        ASSERT_TRUE(platform::FileManager::defaultManager().createDirectory(folder, true));
+        Dictionary input = question(1, Value(image(c.tail)));
+        auto [error, output] = download(input, folder);
+        EXPECT_FALSE(error);
+        std::vector<std::string> written =
+            platform::FileManager::defaultManager().contentsOfDirectory(folder).value_or(std::vector<std::string>{});
+        if (!c.stored) {
+            EXPECT_EQ(output, input);
+            EXPECT_TRUE(imageRequests().empty());
+            EXPECT_TRUE(written.empty());
+            continue;
+        }
+        EXPECT_EQ(output["imageURL"], Value("/$Media$/quiz/" + *c.stored));
+        EXPECT_EQ(written, std::vector<std::string>{*c.stored});
+    }
+    // An address that is the server alone names no file either.
+    backend().clearRequests();
+    auto [error, output] = download(question(2, Value(backend().baseURL())), folder);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(output, question(2, Value(backend().baseURL())));
+    EXPECT_TRUE(backend().requests().empty());
+}
+
 TEST_F(QuestionImagesTest, AnImageThatCannotBeWrittenEndsWithTheWriteError) {
     auto [error, output] = download(question(1, Value(image("a.png"))), folder + "/not-there");
     ASSERT_TRUE(error);

@@ -208,6 +208,8 @@ TEST_F(AssessmentSubmissionTest, AnAwardOfTheContentCompletesItAndEverySubmissio
                                      {Handler::ReplyValue::text("11007"),
                                       Handler::ReplyValue::script(Handler::replyJSON(json(c.shown)))}));
         EXPECT_EQ(announced.infos(), std::vector<Value>{Value(Dictionary{{"assetID", c.id}})});
+        // Posted from the HTTP completion queue; observers move to main themselves.
+        EXPECT_EQ(announced.onMain(), 0);
         EXPECT_EQ(learnAssetCompleted(c.id), c.marked && c.assetType == NUVBridgeCall::LearnAsset);
         EXPECT_EQ(communicationCompleted(c.id), c.marked && c.assetType == NUVBridgeCall::Communication);
     }

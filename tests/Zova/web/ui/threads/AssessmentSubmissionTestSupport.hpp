@@ -20,6 +20,7 @@
 #include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/net/URLRequest.hpp"
 #include "Platform/runtime/Clock.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -284,15 +285,22 @@ public:
               name, nullptr, nullptr, [this](const platform::Notification& notification) {
                   std::lock_guard lock(mutex_);
                   infos_.push_back(notification.userInfo);
+                  if (platform::isMainThread()) ++onMain_;
               })) {}
     std::vector<Value> infos() const {
         std::lock_guard lock(mutex_);
         return infos_;
     }
+    // How many arrived on the main thread: the poster's thread is the observers' thread.
+    int onMain() const {
+        std::lock_guard lock(mutex_);
+        return onMain_;
+    }
 
 private:
     mutable std::mutex mutex_;
     std::vector<Value> infos_;
+    int onMain_ = 0;
     platform::NotificationCenter::Observation observation_;
 };
 

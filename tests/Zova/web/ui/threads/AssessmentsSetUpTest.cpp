@@ -21,6 +21,17 @@ std::optional<Value> setUpJSONArgument(const std::string& script, const std::str
     return platform::JSON::parse(script.substr(before.size(), script.size() - before.size() - 2));
 }
 
+// The status an HTTP layer's "Request failed: <reason> (<status>)" names; 0 for any other text.
+int setUpStatusDescription(const std::string& message) {
+    const std::string lead = "Request failed: ";
+    if (message.rfind(lead, 0) != 0 || message.empty() || message.back() != ')') return 0;
+    std::size_t open = message.rfind(" (");
+    if (open == std::string::npos) return 0;
+    std::string digits = message.substr(open + 2, message.size() - open - 3);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stoi(digits);
+}
+
 class AssessmentsSetUpTest : public AssessmentsRequestTest {
 protected:
     Dictionary assetDescriptor() const {
@@ -166,9 +177,39 @@ TEST_F(AssessmentsSetUpTest, InitFailuresFollowTheInitTable) {
             } else {
                 EXPECT_FALSE(message.empty());
                 EXPECT_NE(message, localized(Handler::TimedOutKey));
+                // The HTTP layer's own description of the refused status.
+                if (c.status) {
+                    EXPECT_EQ(setUpStatusDescription(message), c.status) << message;
+                }
             }
             if (c.offlineWhenAnswered) setReachable(true);
         }
+    }
+}
+
+TEST_F(AssessmentsSetUpTest, InitIsNotGatedOfflineAndReadsReachabilityOnlyWhenItFails) {
+    struct Case {
+        const char* name;
+        int status;  // 200: the demo's assessments
+        std::string front;  // how the page's answer starts
+    };
+    const std::vector<Case> cases{
+        {"answered", 200, "quiz.ok({"},
+        {"refused", 409, "quiz.fail('[11007]', '501', "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend().clearRequests();
+        routes.useDemo();
+        if (c.status != 200) routes.refuse(Route::Assessments, c.status);
+        setReachable(false);
+        init(InitPayload, Value(Array{Value(11007)}));
+        // Nothing at once: the request goes out as if the network were there.
+        EXPECT_TRUE(takeScripts().empty());
+        std::string script = nextScript();
+        EXPECT_EQ(script.rfind(c.front, 0), 0u) << script;
+        EXPECT_EQ(routes.requests(Route::Assessments).size(), 1u);
+        setReachable(true);
     }
 }
 
@@ -290,6 +331,9 @@ TEST_F(AssessmentsSetUpTest, StartFailuresFollowTheTableOfEveryOtherRoute) {
             EXPECT_EQ("'" + message + "'", quoted(localized(c.messageKey)));
         } else {
             EXPECT_FALSE(message.empty());
+            if (c.status) {
+                EXPECT_EQ(setUpStatusDescription(message), c.status) << message;
+            }
         }
     }
     // Without a failure callback the page hears nothing.
