@@ -161,6 +161,26 @@ TEST_F(InteractivityPlayerTest, ADroppedPageStopsItsChapterAndItsWebViewLeaves) 
     EXPECT_FALSE(web->navigationDelegate()) << "the gone page answers no more questions";
 }
 
+// What the launcher never changes: a player from the scene, told nothing about its close button or
+// orientations, shows the button and plays in both landscapes.
+TEST_F(InteractivityPlayerTest, APlayerToldNothingShowsItsCloseButtonAndPlaysInLandscape) {
+    auto made = std::dynamic_pointer_cast<NUVHTMLInteractivityViewController>(
+        zova::NUVStoryboardAdditions::instantiateContentPlayersHTMLInteractivityVC());
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->showCloseButton());
+    made->setChapterPaths(chapterFiles(2));
+    made->configureSupportedInterfaceOrientations();
+    EXPECT_EQ(made->supportedInterfaceOrientations(), Mask::Landscape);
+    host = std::make_shared<platform::ViewController>();
+    navigation = platform::NavigationController::withRoot(host);
+    window->setRootViewController(navigation);
+    made->setContainingController(host);
+    present(made);
+    ASSERT_TRUE(player->closeButton());
+    EXPECT_EQ(player->closeButton()->superview(), player->view());
+    EXPECT_NE(player->describeLine().find(" close"), std::string::npos);
+}
+
 TEST_F(InteractivityPlayerTest, TheFirstChapterDeclaresItsOrientations) {
     struct Case {
         const char* what;
