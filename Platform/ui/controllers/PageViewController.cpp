@@ -3,13 +3,32 @@
 #include "Platform/ui/controls/ContainerView.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/gestures/GestureRecognizer.hpp"
+#include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
 #include "Platform/ui/controls/PageDots.hpp"
 #include "Platform/ui/controllers/PageViewControllerDataSource.hpp"
 #include "Platform/ui/controllers/PageViewControllerDelegate.hpp"
 #include "Platform/ui/gestures/SwipeGesture.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 
 namespace platform {
+
+namespace {
+
+// A page's own scroll view grabs a stroke after 10 points, long before a swipe (50) is sure. When
+// that scroll view has nothing to scroll sideways the stroke belongs to the pages too. A scroll
+// view whose pan answers to its own delegate (a list's row actions) keeps the stroke.
+class PageSwipeSharing : public GestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer& other) override {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(other.view());
+        if (!scroll || scroll->panGestureRecognizer().get() != &other || other.delegate()) return false;
+        auto inset = scroll->adjustedContentInset();
+        return scroll->contentSize().width + inset.left + inset.right <= scroll->bounds().width();
+    }
+};
+
+}  // namespace
 
 PageViewController::PageViewController() = default;
 PageViewController::~PageViewController() = default;
@@ -50,6 +69,7 @@ void PageViewController::loadView() {
             node.addWord("page=" + std::to_string(self->dots_->currentPage() + 1) + "/" +
                          std::to_string(self->dots_->numberOfPages()));
     };
+    if (!swipeSharing_) swipeSharing_ = std::make_shared<PageSwipeSharing>();
     for (auto [direction, turn] : {std::pair{SwipeDirection::Left, Direction::Forward},
                                    std::pair{SwipeDirection::Right, Direction::Reverse}}) {
         auto swipe = GestureRecognizer::make<SwipeGesture>(
@@ -57,6 +77,7 @@ void PageViewController::loadView() {
                 if (auto self = weakSelf.lock()) (void)self->turnPage(turn);
             }));
         swipe->direction = direction;
+        swipe->setDelegate(swipeSharing_);
         container->addGestureRecognizer(swipe);
     }
     setView(container);

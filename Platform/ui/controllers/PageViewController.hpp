@@ -1,6 +1,7 @@
 #pragma once
 // Pages that turn sideways: one page (a child controller) on show; a swipe left turns to the data
-// source's page after, a swipe right to the page before, sliding over TurnDuration on the clock,
+// source's page after, a swipe right to the page before (also over a page's scroll view that has
+// nothing to scroll sideways), sliding over TurnDuration on the clock,
 // and the delegate hears will-transition and did-finish-animating for the user's turns.
 // setViewControllers turns in code (no delegate calls), animated or not, with a completion. With
 // a data source that gives a count and an index, a page indicator shows. Appearance goes to the
@@ -19,6 +20,7 @@
 
 namespace platform {
 
+class GestureRecognizerDelegate;
 class PageDots;
 class PageViewControllerDataSource;
 class PageViewControllerDelegate;
@@ -65,6 +67,7 @@ private:
     std::shared_ptr<PageViewControllerDataSource> wrapper_;
     std::weak_ptr<PageViewControllerDelegate> delegate_;
     std::shared_ptr<PageDots> dots_;
+    std::shared_ptr<GestureRecognizerDelegate> swipeSharing_;
     bool transitioning_ = false;
 };
 

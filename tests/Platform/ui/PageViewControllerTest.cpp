@@ -12,6 +12,10 @@
 #include "Platform/ui/controllers/PageViewController.hpp"
 #include "Platform/ui/controllers/PageViewControllerDataSource.hpp"
 #include "Platform/ui/controllers/PageViewControllerDelegate.hpp"
+#include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
+#include "Platform/ui/gestures/PanGesture.hpp"
+#include "Platform/ui/gestures/SwipeGesture.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_pageviewcontrollertest {
@@ -137,6 +141,66 @@ TEST_F(PageViewControllerTest, ASwipeAsksForThePageAfterAndEndsWithDidFinishAnim
     ASSERT_TRUE(containers->swipePage(pages, Direction::Reverse));
     EXPECT_EQ(log.front(), "before Three");
     EXPECT_EQ(pages->viewControllers().front(), two);
+}
+
+// A page filled by its own scroll view (a web page, a long text): a sideways stroke turns the page
+// unless that scroll view can itself go sideways or hands its pan to a delegate of its own (a
+// list's row actions); an up or down stroke always scrolls the page's content.
+TEST_F(PageViewControllerTest, ASwipeOverAPagesScrollViewTurnsOnlyWhenItHasNothingToScrollSideways) {
+    struct OwnPanDelegate : GestureRecognizerDelegate {};
+    struct Case {
+        const char* name;
+        double contentWidthFactor;
+        bool ownPanDelegate;
+        bool turns;
+    };
+    for (const Case& c : {Case{"tall content", 1, false, true}, Case{"narrower than the page", 0.5, false, true},
+                          Case{"wider than the page", 3, false, false}, Case{"pan with its own delegate", 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        pages = std::make_shared<PageViewController>();
+        show(false);
+        auto bounds = one->view()->bounds();
+        auto scroll = std::make_shared<ScrollView>(bounds);
+        scroll->setContentSize({bounds.width() * c.contentWidthFactor, bounds.height() * 3});
+        one->view()->addSubview(scroll);
+        auto panDelegate = std::make_shared<OwnPanDelegate>();
+        if (c.ownPanDelegate) scroll->panGestureRecognizer()->setDelegate(panDelegate);
+        driver->runUntilIdle();
+
+        EXPECT_EQ(containers->swipePage(pages, Direction::Forward), c.turns) << containers->lastFailure();
+        EXPECT_EQ(pages->viewControllers().front(), c.turns ? two : one);
+        if (c.turns) continue;
+        if (c.contentWidthFactor > 1) {
+            EXPECT_GT(scroll->contentOffset().x, 0) << "the content went sideways instead";
+        }
+        advance(5);
+        ASSERT_TRUE(driver->swipe(scroll, TestDriver::SwipeDirection::Up));
+        EXPECT_GT(scroll->contentOffset().y, 0) << "up and down stays the content's";
+        EXPECT_EQ(pages->viewControllers().front(), one);
+        EXPECT_FALSE(pages->isTransitioning());
+    }
+}
+
+// A stroke let go of before it is a swipe turns nothing, even over a page's scroll view that would
+// give the stroke to the pages, and the indicator stays on the page on show.
+TEST_F(PageViewControllerTest, AStrokeLetGoHalfWayTurnsNoPage) {
+    show(true);
+    auto bounds = one->view()->bounds();
+    auto scroll = std::make_shared<ScrollView>(bounds);
+    scroll->setContentSize({bounds.width(), bounds.height() * 3});
+    one->view()->addSubview(scroll);
+    driver->runUntilIdle();
+    auto centre = pages->view()->convertPointToWindow({bounds.width() / 2, bounds.height() / 2});
+    for (double dx : {-SwipeGesture::MinimumDistance / 2, SwipeGesture::MinimumDistance / 2}) {
+        driver->pan(centre, {centre.x + dx, centre.y}, 10);
+        advance(PageViewController::TurnDuration + 1);
+        EXPECT_FALSE(pages->isTransitioning());
+        EXPECT_EQ(pages->viewControllers().front(), one);
+        ASSERT_TRUE(pages->pageIndicator());
+        EXPECT_EQ(pages->pageIndicator()->currentPage(), 0);
+        EXPECT_EQ(scroll->contentOffset().x, 0) << "the content came back";
+    }
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](auto& line) { return line.rfind("will-transition", 0) == 0; }));
 }
 
 TEST_F(PageViewControllerTest, AWrappingObserverIsAskedWhileTheGetterAnswersTheAppsOwn) {

@@ -12,7 +12,10 @@
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controls/PageDots.hpp"
+#include "Platform/ui/gestures/SwipeGesture.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Platform/ui/testing/ContainerDriver.hpp"
 #include "tests/Zova/web/ui/InteractivityTestSupport.hpp"
 
 namespace interactivitytest {
@@ -23,16 +26,16 @@ namespace Mask = platform::InterfaceOrientationMask;
 
 class InteractivityPlayerTest : public InteractivityTest {
 protected:
-    // A learner's turn as the pages' swipe makes it, run through on the clock. (The driver's swipe
-    // over a chapter is taken by the web view's own scrolling.)
+    // A learner's turn: the driver's swipe over the chapter on show, run through on the clock.
     struct Turns {
         InteractivityPlayerTest& test;
+        platform::ContainerDriver containers{*test.driver};
         bool swipePage(const std::shared_ptr<NUVHTMLInteractivityViewController>& pages, PageViewController::Direction direction) {
-            if (!pages->turnPage(direction)) return false;
-            test.advance(PageViewController::TurnDuration + 0.01);
+            if (!containers.swipePage(pages, direction)) return false;
+            test.advance(0.01);
             return true;
         }
-        std::string lastFailure() const { return "no turn"; }
+        const std::string& lastFailure() const { return containers.lastFailure(); }
     };
 };
 
@@ -52,7 +55,7 @@ TEST_F(InteractivityPlayerTest, PagesTurnBetweenTheChaptersOnlyAndAreNewEachTime
             EXPECT_EQ(player->pageControl()->numberOfPages(), count);
             EXPECT_EQ(player->pageControl()->superview(), player->view());
         }
-        Turns pages(*this);
+        Turns pages{*this};
         EXPECT_FALSE(pages.swipePage(player, PageViewController::Direction::Reverse)) << "nothing before the first";
         auto first = visiblePage();
         for (int i = 1; i < count; ++i) {
@@ -78,7 +81,7 @@ TEST_F(InteractivityPlayerTest, PagesTurnBetweenTheChaptersOnlyAndAreNewEachTime
 // leaves the page it started from, and the index and dots say so.
 TEST_F(InteractivityPlayerTest, AnAbandonedTurnLeavesTheIndexOnTheVisiblePage) {
     present(makePlayer(chapterFiles(3)));
-    Turns pages(*this);
+    Turns pages{*this};
     ASSERT_TRUE(pages.swipePage(player, PageViewController::Direction::Forward)) << pages.lastFailure();
     auto shown = visiblePage();
     ASSERT_EQ(shown->chapterIndex(), 1);
@@ -91,6 +94,52 @@ TEST_F(InteractivityPlayerTest, AnAbandonedTurnLeavesTheIndexOnTheVisiblePage) {
     EXPECT_EQ(player->pageControl()->currentPage(), 1);
 }
 
+// The learner's finger over a chapter: a sideways swipe turns the page while the chapter has
+// nothing to scroll sideways; over a wide chapter the chapter scrolls instead. A stroke let go of
+// half-way turns nothing, and the index and dots stay on the page on show.
+TEST_F(InteractivityPlayerTest, TheDriversSwipeOverAChapterTurnsItUnlessTheChapterScrollsSideways) {
+    struct Case {
+        const char* name;
+        double contentWidthFactor;  // of the page's width; 0: the page never said
+        bool turns;
+    };
+    for (const Case& c : {Case{"nothing reported", 0, true}, Case{"as wide as the page, long", 1, true},
+                          Case{"three pages wide", 3, false}}) {
+        SCOPED_TRACE(c.name);
+        present(makePlayer(chapterFiles(3)));
+        Turns pages{*this};
+        ASSERT_TRUE(pages.swipePage(player, PageViewController::Direction::Forward)) << pages.lastFailure();
+        auto shown = visiblePage();
+        ASSERT_EQ(shown->chapterIndex(), 1);
+        auto web = shown->webView();
+        if (c.contentWidthFactor > 0) {
+            auto bounds = web->bounds();
+            engine().setContentSize(*web, {bounds.width() * c.contentWidthFactor, bounds.height() * 4});
+            driver->runUntilIdle();
+        }
+
+        auto centre = web->convertPointToWindow({web->bounds().width() / 2, web->bounds().height() / 2});
+        for (double dx : {-platform::SwipeGesture::MinimumDistance / 2, platform::SwipeGesture::MinimumDistance / 2}) {
+            driver->pan(centre, {centre.x + dx, centre.y}, 10);
+            advance(PageViewController::TurnDuration + 1);
+            EXPECT_EQ(visiblePage(), shown) << "let go half-way";
+            EXPECT_EQ(player->currentPage(), 1);
+            EXPECT_EQ(player->pageControl()->currentPage(), 1);
+        }
+
+        EXPECT_EQ(pages.swipePage(player, PageViewController::Direction::Forward), c.turns) << pages.lastFailure();
+        ASSERT_TRUE(visiblePage());
+        EXPECT_EQ(visiblePage()->chapterIndex(), c.turns ? 2 : 1);
+        EXPECT_EQ(player->currentPage(), c.turns ? 2 : 1);
+        EXPECT_EQ(player->pageControl()->currentPage(), c.turns ? 2 : 1);
+        if (!c.turns) {
+            EXPECT_GT(web->scrollView()->contentOffset().x, 0) << "the wide chapter scrolled instead";
+        }
+        player->presentingViewController()->dismiss(false);
+        advance(1);
+    }
+}
+
 TEST_F(InteractivityPlayerTest, ADroppedPageStopsItsChapterAndItsWebViewLeaves) {
     present(makePlayer(chapterFiles(2)));
     std::weak_ptr<NUVHTMLInteractivityChapterViewController> first = visiblePage();
@@ -99,7 +148,7 @@ TEST_F(InteractivityPlayerTest, ADroppedPageStopsItsChapterAndItsWebViewLeaves) 
     ASSERT_TRUE(web->superview());
     ASSERT_EQ(engine().page(*web)->loads.size(), 1u);
     EXPECT_EQ(engine().page(*web)->loads[0].file, platform::URL::fileURL(folder + "/chapter1.html"));
-    Turns pages(*this);
+    Turns pages{*this};
     ASSERT_TRUE(pages.swipePage(player, PageViewController::Direction::Forward));
     driver->runUntilIdle();
     EXPECT_TRUE(first.expired());
@@ -110,6 +159,26 @@ TEST_F(InteractivityPlayerTest, ADroppedPageStopsItsChapterAndItsWebViewLeaves) 
     EXPECT_EQ(loads[1].html, "<html/>");
     EXPECT_FALSE(loads[1].baseURL);
     EXPECT_FALSE(web->navigationDelegate()) << "the gone page answers no more questions";
+}
+
+// What the launcher never changes: a player from the scene, told nothing about its close button or
+// orientations, shows the button and plays in both landscapes.
+TEST_F(InteractivityPlayerTest, APlayerToldNothingShowsItsCloseButtonAndPlaysInLandscape) {
+    auto made = std::dynamic_pointer_cast<NUVHTMLInteractivityViewController>(
+        zova::NUVStoryboardAdditions::instantiateContentPlayersHTMLInteractivityVC());
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->showCloseButton());
+    made->setChapterPaths(chapterFiles(2));
+    made->configureSupportedInterfaceOrientations();
+    EXPECT_EQ(made->supportedInterfaceOrientations(), Mask::Landscape);
+    host = std::make_shared<platform::ViewController>();
+    navigation = platform::NavigationController::withRoot(host);
+    window->setRootViewController(navigation);
+    made->setContainingController(host);
+    present(made);
+    ASSERT_TRUE(player->closeButton());
+    EXPECT_EQ(player->closeButton()->superview(), player->view());
+    EXPECT_NE(player->describeLine().find(" close"), std::string::npos);
 }
 
 TEST_F(InteractivityPlayerTest, TheFirstChapterDeclaresItsOrientations) {

@@ -77,7 +77,7 @@ protected:
         return record;
     }
 
-    void present(std::int64_t assetID, bool launchedDirectly) {
+    void present(std::int64_t assetID, bool launchedDirectly, bool withLearnAsset = true) {
         host = std::make_shared<platform::ViewController>();
         navigation = platform::NavigationController::withRoot(host);
         window->setRootViewController(navigation);
@@ -86,7 +86,7 @@ protected:
             zova::NUVStoryboardAdditions::instantiateContentPlayersHTMLInteractivityVC());
         ASSERT_TRUE(player);
         player->setAssetID(assetID);
-        player->setLearnAsset(learnAsset(assetID));
+        if (withLearnAsset) player->setLearnAsset(learnAsset(assetID));
         player->setLaunchedDirectly(launchedDirectly);
         player->setContainingController(host);
         player->setChapterPaths({chapter});
@@ -156,6 +156,40 @@ TEST_F(InteractivityTimeOnContentTest, TerminationAfterContentWasLeftInTheBackgr
     post(platform::Application::WillResignActiveNotification);
     post(platform::Application::WillTerminateNotification);
     EXPECT_EQ(eventsOf(43, 2), (std::vector<std::string>{"ContentViewedEvent", "SpentTimeOnContentEvent 3000"}));
+}
+
+// Termination asks only whether content was left in the background and the player was opened
+// directly: a player without its learn asset still sends the total kept for its asset.
+TEST_F(InteractivityTimeOnContentTest, TerminationDoesNotAskForTheLearnAsset) {
+    struct Case {
+        const char* name;
+        bool withLearnAsset;
+        bool launchedDirectly;
+        bool leftInBackground;
+        std::vector<std::string> events;
+    };
+    std::int64_t assetID = 60;
+    int total = 0;  // events stored over all cases so far
+    for (const Case& c : {Case{"learn asset, left in the background", true, true, true,
+                               {"ContentViewedEvent", "SpentTimeOnContentEvent 2000"}},
+                          Case{"no learn asset, left in the background", false, true, true, {"SpentTimeOnContentEvent 2000"}},
+                          Case{"learn asset, never left", true, true, false, {"ContentViewedEvent"}},
+                          Case{"no learn asset, opened from a page", false, false, true, {}}}) {
+        SCOPED_TRACE(c.name);
+        ++assetID;
+        present(assetID, c.launchedDirectly, c.withLearnAsset);
+        // The total an earlier pause kept for this asset.
+        zova::NUVCommonContentUsage::saveTotalTimeOnAssetID(assetID, 2000);
+        zova::NUVAppSession::sharedSession().setEnteredBackgroundViewingContent(c.leftInBackground);
+        post(platform::Application::WillTerminateNotification);
+        total += int(c.events.size());
+        EXPECT_EQ(eventsOf(assetID, total), c.events);
+        drain();
+        EXPECT_EQ(storedCount(), total);
+        navigation->dismiss(false);
+        driver->advance(1);
+        zova::NUVAppSession::sharedSession().setEnteredBackgroundViewingContent(false);
+    }
 }
 
 TEST_F(InteractivityTimeOnContentTest, APlayerOpenedFromAPageRecordsNothing) {
