@@ -69,4 +69,9 @@
         handler.postMessage(body);
         return true;
     };
+
+    // Pages where the app adds this script after their own (the interactivity chapters) wait for
+    // this event; pages that had it at document start find Zova.ready already set.
+    Zova.ready = true;
+    document.dispatchEvent(new Event('zovaready'));
 })();
