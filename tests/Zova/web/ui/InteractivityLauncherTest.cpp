@@ -1,0 +1,268 @@
+// The interactivity routes as a host reaches them: which chapter files a launch names (and the
+// names that must never become a path), the link rectangle's answer, and the close route of the
+// content viewer (a test double of the viewer's role), on the phone and the tablet.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/URL.hpp"
+#include "Platform/net/URLRequest.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/DeviceProfile.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/store/NUVPersistentService.hpp"
+#include "Zova/web/ui/NUVContentViewerRole.hpp"
+#include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
+#include "tests/Platform/web/WebTestFixture.hpp"
+
+namespace {
+
+using zova::NUVInteractivityRequestHandler;
+
+// Stands for the app's content viewer: it counts the times it recorded its time on content.
+class InteractivityLauncherViewer : public platform::ViewController, public zova::NUVContentViewerRole {
+public:
+    std::string_view className() const override { return "InteractivityLauncherViewer"; }
+    void captureSpentTimeOnContentEvent() override { ++timesRecorded; }
+    bool isInteractivityLaunched() const override { return false; }
+    void downloadFileLinkWithUrl(const platform::URL&) override {}
+    int timesRecorded = 0;
+};
+
+class InteractivityLauncherTest : public zovatest::WebTest {
+protected:
+    void TearDown() override {
+        navigation.reset();
+        viewer.reset();
+        zovatest::WebTest::TearDown();
+    }
+
+    static std::string learnFolder(std::int64_t assetID) {
+        return zova::NUVPersistentService::learnAssetPackageFolderPath(assetID).value_or("?");
+    }
+    static std::string communicationFolder(std::int64_t assetID) {
+        return zova::NUVPersistentService::communicationAssetPackageFolderPath(assetID).value_or("?");
+    }
+
+    // The viewer pushed on a navigation controller over a root screen, or presented in one.
+    void showViewer(bool presented) {
+        viewer = std::make_shared<InteractivityLauncherViewer>();
+        if (presented) {
+            auto root = std::make_shared<platform::ViewController>();
+            window->setRootViewController(root);
+            driver->runUntilIdle();
+            navigation = platform::NavigationController::withRoot(viewer);
+            root->present(navigation, false);
+        } else {
+            navigation = platform::NavigationController::withRoot(std::make_shared<platform::ViewController>());
+            window->setRootViewController(navigation);
+            driver->runUntilIdle();
+            navigation->pushViewController(viewer, false);
+        }
+        advance(1);
+        ASSERT_EQ(navigation->topViewController(), viewer);
+    }
+    static platform::URLRequest closeRequest(const std::string& payload) {
+        using platform::URLCharacterSet;
+        using platform::percentEncode;
+        return platform::URLRequest(*platform::URL::parse(
+            "file:///zova/closeInteractivity/" +
+            percentEncode(percentEncode(payload, URLCharacterSet::PathSegment), URLCharacterSet::PathSegment)));
+    }
+    bool viewerGone() const { return navigation->topViewController() != viewer || !navigation->view()->window(); }
+
+    std::shared_ptr<InteractivityLauncherViewer> viewer;
+    std::shared_ptr<platform::NavigationController> navigation;
+};
+
+// Each element of the comma list gives its last path component, in the package folder of the
+// asset (the learn asset's, else the communication's) or a file URL's own folder. A name that is
+// no file of that folder once decoded, or a list past the limit, plays nothing at all: a chapter
+// is a trusted bridge host, so "..", an encoded separator or an empty name must not reach a path.
+TEST_F(InteractivityLauncherTest, ChapterPathsComeFromTheLastComponentsInThePackageFolder) {
+    struct Case {
+        const char* url;
+        bool isLearnAsset;
+        std::optional<std::vector<std::string>> names;  // none: nothing is played
+        const char* folder;                              // "learn", "communication" or a path
+    };
+    using Names = std::vector<std::string>;
+    const std::vector<Case> cases{
+        {"zova://launch/interactivity/a.html,sub/b.html", true, Names{"a.html", "b.html"}, "learn"},
+        {"zova://launch/interactivity/a.html,sub/b.html", false, Names{"a.html", "b.html"}, "communication"},
+        {"zova://launch/interactivity/chapter1.html", true, Names{"chapter1.html"}, "learn"},
+        {"zova://launch/interactivity/chapter%201.html,x/y/z/two.html", true, Names{"chapter 1.html", "two.html"}, "learn"},
+        {"zova://launch/interactivity/one.html,two.html#start", true, Names{"one.html", "two.html"}, "learn"},
+        {"zova://launch/interactivity/one.html?from=page", true, Names{"one.html"}, "learn"},
+        {"file:///data/pkg/one.html,two.html", true, Names{"one.html", "two.html"}, "/data/pkg"},
+        // Names that are not files of the folder.
+        {"zova://launch/interactivity/a.html,..", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/a.html,sub/.", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/%2E%2E", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/..%2F..%2Fother%2Findex.html", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/a.html,..%5Cindex.html", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/a.html,", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/a.html,,b.html", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/a%00.html", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/a%0A.html", true, std::nullopt, "learn"},
+        {"zova://launch/interactivity/a%ZZ.html", true, std::nullopt, "learn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto url = platform::URL::parse(c.url);
+        ASSERT_TRUE(url);
+        auto paths = NUVInteractivityRequestHandler::chapterPaths(*url, 2007, c.isLearnAsset);
+        if (!c.names) {
+            EXPECT_FALSE(paths) << (paths && !paths->empty() ? paths->front() : "");
+            continue;
+        }
+        const std::string folder = std::string(c.folder) == "learn"           ? learnFolder(2007)
+                                   : std::string(c.folder) == "communication" ? communicationFolder(2007)
+                                                                              : c.folder;
+        std::vector<std::string> expected;
+        for (const auto& name : *c.names) expected.push_back(folder + "/" + name);
+        ASSERT_TRUE(paths);
+        EXPECT_EQ(*paths, expected);
+    }
+    EXPECT_NE(learnFolder(2007), communicationFolder(2007));
+}
+
+TEST_F(InteractivityLauncherTest, AListPastTheLimitPlaysNothing) {
+    auto list = [](std::size_t count) {
+        std::string text = "zova://launch/interactivity/";
+        for (std::size_t i = 0; i < count; ++i) text += (i ? ",c" : "c") + std::to_string(i) + ".html";
+        return *platform::URL::parse(text);
+    };
+    auto most = NUVInteractivityRequestHandler::chapterPaths(list(NUVInteractivityRequestHandler::MaximumChapters), 7, true);
+    ASSERT_TRUE(most);
+    EXPECT_EQ(most->size(), NUVInteractivityRequestHandler::MaximumChapters);
+    EXPECT_EQ(most->back(), learnFolder(7) + "/c99.html");
+    EXPECT_FALSE(NUVInteractivityRequestHandler::chapterPaths(list(NUVInteractivityRequestHandler::MaximumChapters + 1), 7, true));
+    EXPECT_FALSE(NUVInteractivityRequestHandler::chapterPaths(
+        *platform::URL::parse("zova://launch/interactivity/" + std::string(256, 'a')), 7, true));
+    EXPECT_TRUE(NUVInteractivityRequestHandler::chapterPaths(
+        *platform::URL::parse("zova://launch/interactivity/" + std::string(255, 'a')), 7, true));
+}
+
+// The link rectangle script answers the platform's rectangle text; anything else is the zero
+// rectangle, never a part of one.
+TEST_F(InteractivityLauncherTest, TheRectangleTextReadsOnlyInItsForm) {
+    struct Case {
+        const char* text;
+        platform::Rect expected;
+    };
+    const std::vector<Case> cases{
+        {"{{10,20},{300,40}}", {10, 20, 300, 40}},
+        {"{{12.5, -3.25}, {100.000000, 0.5}}", {12.5, -3.25, 100, 0.5}},
+        {"{{0,0},{0,0}}", {}},
+        {"", {}},
+        {"null", {}},
+        {"{{1,2},{3}}", {}},
+        {"{{1,2},{3,4}}x", {}},
+        {"{{1,2}{3,4}}", {}},
+        {"{{a,2},{3,4}}", {}},
+        {"{{1,2,3},{4,5}}", {}},
+        {"{1,2},{3,4}", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto read = NUVInteractivityRequestHandler::rectangleFromText(c.text);
+        EXPECT_EQ(read.origin.x, c.expected.origin.x);
+        EXPECT_EQ(read.origin.y, c.expected.origin.y);
+        EXPECT_EQ(read.size.width, c.expected.size.width);
+        EXPECT_EQ(read.size.height, c.expected.size.height);
+    }
+}
+
+// The close route's payload decides: no confirmation closes at once (pop when pushed, dismissal
+// when presented), after recording the time; a confirmation asks the given or the default text,
+// OK first and Cancel second; what does not read as an object asks with the default text.
+TEST_F(InteractivityLauncherTest, TheCloseRouteClosesTheViewerAtOnceOrAfterOK) {
+    const std::string defaultText =
+        zova::NUVLocalization::sharedLocalizer().localizedValueForKey(NUVInteractivityRequestHandler::CloseMessageKey);
+    struct Case {
+        const char* payload;
+        bool presented;
+        std::optional<std::string> asks;  // none: closes at once
+    };
+    const std::vector<Case> cases{
+        {R"({"showConfirmation":false})", false, std::nullopt},
+        {R"({"showConfirmation":false})", true, std::nullopt},
+        {R"({})", false, std::nullopt},
+        {R"({"showConfirmation":null,"confirmationMessage":"Unused"})", true, std::nullopt},
+        {R"({"showConfirmation":true})", false, defaultText},
+        {R"({"showConfirmation":true,"confirmationMessage":null})", true, defaultText},
+        {R"({"showConfirmation":true,"confirmationMessage":"Leave the walk-through?"})", true,
+         std::string("Leave the walk-through?")},
+        {"not json", false, defaultText},
+        {"[true]", true, defaultText},
+        {"true", false, defaultText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.payload) + (c.presented ? " (presented)" : " (pushed)"));
+        showViewer(c.presented);
+        NUVInteractivityRequestHandler::closeInteractivityRequest(closeRequest(c.payload), web, viewer);
+        advance(1);
+        if (!c.asks) {
+            EXPECT_EQ(viewer->timesRecorded, 1);
+            EXPECT_TRUE(viewerGone());
+            if (c.presented) EXPECT_FALSE(navigation->presentingViewController());
+            continue;
+        }
+        auto alert = driver->alert();
+        ASSERT_TRUE(alert.dialog);
+        EXPECT_EQ(alert.dialog->message(), *c.asks);
+        EXPECT_EQ(alert.dialog->alertTitle().value_or(""), "");
+        EXPECT_EQ(alert.dialog->preferredStyle(), platform::AlertDialog::Style::ActionSheet);
+        ASSERT_EQ(alert.dialog->actions().size(), 2u);
+        EXPECT_EQ(alert.dialog->actions()[0]->style(), platform::AlertDialogAction::Style::Default);
+        EXPECT_EQ(alert.dialog->actions()[1]->style(), platform::AlertDialogAction::Style::Cancel);
+        EXPECT_EQ(viewer->timesRecorded, 0);
+        EXPECT_FALSE(viewerGone());
+        ASSERT_TRUE(driver->tapAlertAction(alert.dialog->actions()[0]->title()));
+        advance(1);
+        EXPECT_EQ(viewer->timesRecorded, 1);
+        EXPECT_TRUE(viewerGone());
+    }
+}
+
+TEST_F(InteractivityLauncherTest, CancelKeepsTheViewerAndATabletAsksInAnAlert) {
+    app->applyProfile(platform::DeviceProfile::tablet());
+    showViewer(false);
+    NUVInteractivityRequestHandler::closeInteractivityRequest(closeRequest(R"({"showConfirmation":true})"), web, viewer);
+    advance(1);
+    auto alert = driver->alert();
+    ASSERT_TRUE(alert.dialog);
+    EXPECT_EQ(alert.dialog->preferredStyle(), platform::AlertDialog::Style::Alert);
+    ASSERT_EQ(alert.dialog->actions().size(), 2u);
+    ASSERT_TRUE(driver->tapAlertAction(alert.dialog->actions()[1]->title()));
+    advance(1);
+    EXPECT_FALSE(driver->alert().dialog);
+    EXPECT_EQ(viewer->timesRecorded, 0);
+    EXPECT_EQ(navigation->topViewController(), viewer);
+}
+
+// A page in any other host (a plain screen, an interactivity chapter) closes nothing and is not
+// asked.
+TEST_F(InteractivityLauncherTest, AHostThatIsNoContentViewerClosesNothing) {
+    auto other = std::make_shared<platform::ViewController>();
+    navigation = platform::NavigationController::withRoot(std::make_shared<platform::ViewController>());
+    window->setRootViewController(navigation);
+    driver->runUntilIdle();
+    navigation->pushViewController(other, false);
+    advance(1);
+    for (const char* payload : {R"({"showConfirmation":false})", R"({"showConfirmation":true})"}) {
+        SCOPED_TRACE(payload);
+        NUVInteractivityRequestHandler::closeInteractivityRequest(closeRequest(payload), web, other);
+        advance(1);
+        EXPECT_FALSE(driver->alert().dialog);
+        EXPECT_EQ(navigation->topViewController(), other);
+    }
+}
+
+}  // namespace
