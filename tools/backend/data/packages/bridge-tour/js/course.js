@@ -5,6 +5,8 @@
 
     var nextIdentifier = 1;
     function element(id) { return document.getElementById(id); }
+    // The app measures the interactivity link only on pages with the usual "$" helper.
+    if (typeof window.$ !== "function") window.$ = function (selector) { return document.querySelectorAll(selector); };
 
     function log(text) {
         var pane = element("zova-log");
