@@ -10,14 +10,25 @@
 #include <vector>
 
 #include "Platform/foundation/URL.hpp"
+#include "Platform/runtime/testing/LogCapture.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/net/URLRequest.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/web/ui/NUVBridgeCall.hpp"
 #include "Zova/web/ui/NUVContentViewerRole.hpp"
+#include "Zova/web/ui/NUVHTMLInteractivityViewController.hpp"
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/WebScreensRegistration.hpp"
 #include "tests/Platform/web/WebTestFixture.hpp"
 
 namespace {
@@ -263,6 +274,247 @@ TEST_F(InteractivityLauncherTest, AHostThatIsNoContentViewerClosesNothing) {
         EXPECT_FALSE(driver->alert().dialog);
         EXPECT_EQ(navigation->topViewController(), other);
     }
+}
+
+// The launch as a host's page reaches it through the route table, on the scripted engine: the
+// page is asked for its HTML and the link's rectangle, the host's snapshot grows, and the player
+// comes 0.3 s after the zoom began.
+class InteractivityLaunchTest : public zovatest::WebTest {
+protected:
+    struct Presented {
+        std::string presenter;
+        std::shared_ptr<platform::ViewController> presented;
+        bool animated = false;
+        double at = 0;
+    };
+
+    void SetUp() override {
+        zovatest::WebTest::SetUp();
+        zova::registerWebScreens();
+        auto builder = zova::NUVPersistentStore::newModelBuilder();
+        ASSERT_TRUE(zova::registerStoreEntities(builder));
+        ASSERT_TRUE(zova::registerLearnEntities(builder));
+        store = std::make_unique<zova::NUVPersistentStore>(builder);
+        learn = store->mainObjectContext()->insert<zova::NUVLearnAssetUserData>();
+        learn->setAssetID(2007);
+        auto metaData = store->mainObjectContext()->insert<zova::NUVLearnAssetMetaData>();
+        metaData->setAssetID(2007);
+        metaData->setPrincipalAssetID(2000);
+        learn->setMetaData(metaData);
+        platform::ViewController::presentCapture().observe("", [this](platform::Object& presenter,
+                                                                      platform::ViewController& shown, bool animated) {
+            auto* controller = dynamic_cast<platform::ViewController*>(&presenter);
+            presentations.push_back({controller ? std::string(controller->className()) : std::string("?"),
+                                     std::static_pointer_cast<platform::ViewController>(shown.shared_from_this()), animated, elapsedSeconds()});
+        });
+    }
+    void TearDown() override {
+        presentations.clear();
+        navigation.reset();
+        host.reset();
+        learn.reset();
+        store.reset();
+        zovatest::WebTest::TearDown();
+    }
+
+    // The host shows the page's web view; in a navigation controller unless told otherwise.
+    void showHost(bool inNavigation = true) {
+        host = std::make_shared<platform::ViewController>();
+        if (inNavigation) {
+            navigation = platform::NavigationController::withRoot(host);
+            window->setRootViewController(navigation);
+        } else {
+            window->setRootViewController(host);
+        }
+        driver->runUntilIdle();
+        host->view()->addSubview(web);
+        driver->runUntilIdle();
+    }
+    // The page's answers: its HTML, and the rectangle script's result or error.
+    void answerRectangle(std::optional<platform::Value> rectangle, std::optional<platform::Error> error = std::nullopt) {
+        engine().setResponder([rectangle, error](const std::string& script) {
+            platform::ScriptedWebEngine::Answer answer;
+            if (script.starts_with("document.documentElement.outerHTML")) {
+                answer.result = platform::Value("<html><body></body></html>");
+            } else {
+                answer.result = rectangle;
+                answer.error = error;
+            }
+            return answer;
+        });
+    }
+    // The page's link, as the host's policy hands it to the learn-asset entry.
+    void launchFromThePage(const std::string& address) {
+        zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(
+            platform::URLRequest(*platform::URL::parse(address)), learn, std::nullopt, web, host);
+    }
+    std::shared_ptr<platform::View> lastSubview(const std::shared_ptr<platform::View>& view) const {
+        return view->subviews().empty() ? nullptr : view->subviews().back();
+    }
+    static double shownScale(const std::shared_ptr<platform::View>& view) {
+        return view->layer()->presentation()->transform().m11;
+    }
+    static std::string learnFolder() { return zova::NUVPersistentService::learnAssetPackageFolderPath(2007).value_or("?"); }
+    std::shared_ptr<zova::NUVHTMLInteractivityViewController> player(std::size_t index = 0) const {
+        return index < presentations.size()
+                   ? std::dynamic_pointer_cast<zova::NUVHTMLInteractivityViewController>(presentations[index].presented)
+                   : nullptr;
+    }
+
+    std::unique_ptr<zova::NUVPersistentStore> store;
+    std::shared_ptr<zova::NUVLearnAssetUserData> learn;
+    std::shared_ptr<platform::ViewController> host;
+    std::shared_ptr<platform::NavigationController> navigation;
+    std::vector<Presented> presentations;
+};
+
+TEST_F(InteractivityLaunchTest, APageLinkZoomsTheHostAndThePlayerComesWithoutAnimationAfterTheDelay) {
+    showHost();
+    answerRectangle(platform::Value("{{10,20},{300,40}}"));
+    const auto hostSubviews = host->view()->subviews().size();
+    launchFromThePage("zova://launch/interactivity/a.html,sub/b.html");
+    driver->runUntilIdle();
+
+    // The page was asked for its HTML, then for the link's rectangle at the viewport's scale.
+    const auto& asked = page().evaluations;
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].script, "document.documentElement.outerHTML.toString()");
+    EXPECT_NE(asked[1].script.find("lastTappedInteractivityLink"), std::string::npos);
+    EXPECT_NE(asked[1].script.find("1.000000"), std::string::npos);
+
+    // The zoom began: the host's snapshot is its last subview, growing over 0.4 s.
+    const double zoomBegan = elapsedSeconds();
+    ASSERT_EQ(host->view()->subviews().size(), hostSubviews + 1);
+    auto snapshot = lastSubview(host->view());
+    EXPECT_NE(snapshot, web);
+    EXPECT_EQ(snapshot->frame().size.width, host->view()->bounds().size.width);
+    advance(0.2);
+    EXPECT_GT(shownScale(snapshot), 1.05);
+    EXPECT_LT(shownScale(snapshot), NUVInteractivityRequestHandler::ZoomScale - 0.05);
+    advance(0.09);
+    EXPECT_TRUE(presentations.empty()) << "presented before the delay";
+    advance(0.02);
+    ASSERT_EQ(presentations.size(), 1u);
+    EXPECT_NEAR(presentations[0].at - zoomBegan, NUVInteractivityRequestHandler::PresentationDelay, 0.02);
+    EXPECT_EQ(presentations[0].presenter, navigation->className());
+    EXPECT_FALSE(presentations[0].animated);
+    advance(0.2);
+    EXPECT_DOUBLE_EQ(shownScale(snapshot), NUVInteractivityRequestHandler::ZoomScale);
+    EXPECT_DOUBLE_EQ(snapshot->layer()->presentation()->transform().m22, NUVInteractivityRequestHandler::ZoomScale);
+
+    auto shown = player();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->chapterPaths(), (std::vector<std::string>{learnFolder() + "/a.html", learnFolder() + "/b.html"}));
+    EXPECT_EQ(shown->tappedRect().origin.x, 10);
+    EXPECT_EQ(shown->tappedRect().origin.y, 20);
+    EXPECT_EQ(shown->tappedRect().size.width, 300);
+    EXPECT_EQ(shown->tappedRect().size.height, 40);
+    EXPECT_TRUE(shown->shouldZoom());
+    EXPECT_FALSE(shown->wasInteractivityLaunchedDirectly());
+    EXPECT_TRUE(shown->showCloseButton());
+    EXPECT_EQ(shown->containingController(), host);
+    EXPECT_EQ(shown->learnAsset(), learn);
+    EXPECT_EQ(shown->assetID(), 2007);
+    EXPECT_EQ(shown->principalAssetID(), 2000);
+    EXPECT_EQ(navigation->presentedViewController(), shown);
+}
+
+// What the rectangle script answers that is not the rectangle's text, or its error, gives the
+// zero rectangle; the player comes all the same.
+TEST_F(InteractivityLaunchTest, AnUnreadableRectangleGivesTheZeroRectangle) {
+    struct Case {
+        const char* name;
+        std::optional<platform::Value> result;
+        std::optional<platform::Error> error;
+    };
+    const std::vector<Case> cases{
+        {"error", platform::Value("{{10,20},{300,40}}"), platform::Error("WebKitErrorDomain", 4)},
+        {"no result", std::nullopt, std::nullopt},
+        {"a number", platform::Value(12), std::nullopt},
+        {"other text", platform::Value("{10,20,300,40}"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presentations.clear();
+        showHost();
+        answerRectangle(c.result, c.error);
+        launchFromThePage("zova://launch/interactivity/a.html");
+        driver->runUntilIdle();
+        advance(1);
+        ASSERT_EQ(presentations.size(), 1u);
+        auto shown = player();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->tappedRect().origin.x == 0 && shown->tappedRect().origin.y == 0 &&
+                    shown->tappedRect().size.width == 0 && shown->tappedRect().size.height == 0);
+        shown->dismiss();
+        advance(2);
+    }
+}
+
+// A tablet presents from the host itself; a phone host without a navigation controller shows no
+// snapshot and presents nothing.
+TEST_F(InteractivityLaunchTest, TheTabletPresentsFromTheHostAndAPhoneNeedsANavigationController) {
+    app->applyProfile(platform::DeviceProfile::tablet());
+    showHost();
+    answerRectangle(platform::Value("{{0,0},{0,0}}"));
+    launchFromThePage("zova://launch/interactivity/a.html");
+    driver->runUntilIdle();
+    advance(1);
+    ASSERT_EQ(presentations.size(), 1u);
+    EXPECT_EQ(presentations[0].presenter, host->className());
+    EXPECT_EQ(host->presentedViewController(), player());
+    player()->dismiss();
+    advance(2);
+
+    presentations.clear();
+    app->applyProfile(platform::DeviceProfile::phone());
+    showHost(false);
+    const auto hostSubviews = host->view()->subviews().size();
+    launchFromThePage("zova://launch/interactivity/a.html");
+    driver->runUntilIdle();
+    advance(1);
+    EXPECT_TRUE(presentations.empty());
+    EXPECT_EQ(host->view()->subviews().size(), hostSubviews);
+}
+
+// The app's own launch (the asset detail): no page to ask, no zoom, the player animated in after
+// the delay.
+TEST_F(InteractivityLaunchTest, ALaunchedDirectlyPlayerComesAnimatedWithoutAPage) {
+    showHost();
+    const auto hostSubviews = host->view()->subviews().size();
+    NUVInteractivityRequestHandler::handleInteractivityRequest(
+        platform::URLRequest(platform::URL::fileURL(learnFolder() + "/chapter1.html,chapter2.html")), 2007, 2000, nullptr,
+        learn, nullptr, host, false, true);
+    advance(NUVInteractivityRequestHandler::PresentationDelay + 0.01);
+    ASSERT_EQ(presentations.size(), 1u);
+    EXPECT_TRUE(presentations[0].animated);
+    EXPECT_EQ(presentations[0].presenter, navigation->className());
+    auto shown = player();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->chapterPaths(),
+              (std::vector<std::string>{learnFolder() + "/chapter1.html", learnFolder() + "/chapter2.html"}));
+    EXPECT_TRUE(shown->wasInteractivityLaunchedDirectly());
+    EXPECT_FALSE(shown->shouldZoom());
+    EXPECT_TRUE(shown->showCloseButton());
+    EXPECT_TRUE(page().evaluations.empty());
+    EXPECT_EQ(host->view()->subviews().size(), hostSubviews);
+}
+
+// A chapter name that is no file of the package never reaches a player: the page is not even
+// asked, and one line says why.
+TEST_F(InteractivityLaunchTest, AChapterNameOutsideThePackagePlaysNothing) {
+    showHost();
+    answerRectangle(platform::Value("{{0,0},{0,0}}"));
+    platform::LogCapture log;
+    for (const char* address : {"zova://launch/interactivity/a.html,..", "zova://launch/interactivity/..%2F2008%2Findex.html"}) {
+        SCOPED_TRACE(address);
+        launchFromThePage(address);
+        driver->runUntilIdle();
+        advance(1);
+        EXPECT_TRUE(presentations.empty());
+        EXPECT_TRUE(page().evaluations.empty());
+    }
+    EXPECT_EQ(log.countContaining("no file of its folder", "web"), 2u);
 }
 
 }  // namespace
