@@ -144,12 +144,12 @@ std::optional<std::string> NUVInteractivityRequestHandler::assetPath(
     std::optional<std::string> base;
     if (learn) {
         auto metaData = learn->metaData();
-        base = NUVInteractivityPathsPackage(metaData ? metaData->assetPackagePath() : std::nullopt,
+        base = NUVInteractivityPathsPackage(metaData ? std::optional<std::string>(metaData->assetPackagePath()) : std::nullopt,
                                             NUVPersistentService::learnAssetPackageFolderPath(learn->assetID().value_or(0)));
     } else if (communication) {
         auto metaData = communication->metaData();
         base = NUVInteractivityPathsPackage(
-            metaData ? metaData->assetPackagePath() : std::nullopt,
+            metaData ? std::optional<std::string>(metaData->assetPackagePath()) : std::nullopt,
             NUVPersistentService::communicationAssetPackageFolderPath(communication->assetID().value_or(0)));
     }
     if (!base) return std::nullopt;
