@@ -82,11 +82,19 @@
                 var block = document.createElement("fieldset");
                 block.id = "question-" + (index + 1);
                 var legend = document.createElement("legend");
-                legend.textContent = question.questionText || question.text || ("Question " + (index + 1));
+                legend.textContent = question.text || ("Question " + (index + 1));
                 block.appendChild(legend);
+                if (question.imageURL) {
+                    var picture = document.createElement("img");
+                    picture.src = question.imageURL;
+                    picture.alt = "";
+                    picture.className = "question-image";
+                    block.appendChild(picture);
+                }
                 var choices = question.answers || question.options || question.choices || [];
                 choices.forEach(function (choice, choiceIndex) {
-                    var value = choice.answerID !== undefined ? choice.answerID : (choice.id !== undefined ? choice.id : choiceIndex + 1);
+                    var value = choice.answer !== undefined ? choice.answer
+                        : choice.answerID !== undefined ? choice.answerID : choiceIndex + 1;
                     var label = document.createElement("label");
                     var input = document.createElement("input");
                     input.type = "radio";
@@ -95,7 +103,7 @@
                     input.checked = quiz.answers[id] === String(value);
                     input.addEventListener("change", function () { quiz.answer(id, String(value)); });
                     label.appendChild(input);
-                    label.appendChild(document.createTextNode(" " + (choice.answerText || choice.text || String(value))));
+                    label.appendChild(document.createTextNode(" " + (choice.text || String(value))));
                     block.appendChild(label);
                 });
                 box.appendChild(block);
