@@ -61,6 +61,7 @@
 #include "Zova/tasks/NUVInactiveLearners.hpp"
 #include "Zova/tasks/NUVOfflineController.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
+#include "Zova/web/ui/WebScreensRegistration.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/upload/data/NUVUploadEntities.hpp"
 #include "Zova/upload/data/UploadManager.hpp"
@@ -99,6 +100,7 @@ void install() {
         registerAdminScreens();
         registerKitSceneScreens();
         registerShellScreens();
+        registerWebScreens();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();
         NUVNotificationBanner::registerLayout();

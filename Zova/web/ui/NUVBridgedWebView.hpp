@@ -60,9 +60,12 @@ public:
     static std::shared_ptr<NUVBridgedWebView> bridgedWebViewFromURL(const platform::URL& url);
     static std::shared_ptr<NUVBridgedWebView> bridgedWebViewFromURLRequest(const platform::URLRequest& request);
 
+protected:
+    // Starts the connectivity events (a subclass's initialiser calls it once).
+    void subscribe();
+
 private:
     static std::shared_ptr<NUVBridgedWebView> makeSubscribed(platform::Rect frame, const platform::WebViewConfiguration& configuration);
-    void subscribe();
 
     std::int64_t assetID_ = 0;
     platform::NotificationCenter::Observation reachabilityObservation_;
