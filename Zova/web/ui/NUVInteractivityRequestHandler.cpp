@@ -6,6 +6,8 @@
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/Timer.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/controls/SnapshotImageView.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/web/WebView.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
@@ -117,12 +119,11 @@ double NUVInteractivityRequestHandler::viewportScale(const platform::WebView&) {
 
 void NUVInteractivityRequestHandler::zoomIn(const std::shared_ptr<platform::View>& view,
                                             const std::shared_ptr<platform::View>&, std::function<void()> completion) {
-    auto snapshot = view ? view->snapshotView(false) : nullptr;
+    std::shared_ptr<platform::View> snapshot = view ? platform::addSnapshotImageView(*view) : nullptr;
     if (!snapshot) {
         if (completion) completion();
         return;
     }
-    view->addSubview(snapshot);
     platform::View::animate(
         ZoomDuration, [snapshot] { snapshot->setTransform(platform::AffineTransform::makeScale(ZoomScale, ZoomScale)); },
         [completion = std::move(completion)](bool) {

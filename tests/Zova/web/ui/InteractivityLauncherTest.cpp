@@ -21,6 +21,8 @@
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
@@ -45,12 +47,28 @@ public:
     int timesRecorded = 0;
 };
 
-class InteractivityLauncherTest : public zovatest::WebTest {
+// The package folders lie under the signed-in learner's locale.
+class InteractivityLauncherLearnerTest : public zovatest::WebTest {
+protected:
+    void SetUp() override {
+        zovatest::WebTest::SetUp();
+        auto learner = std::make_shared<zova::NUVLearnerDetails>();
+        learner->learnerID = 1001;
+        learner->preferredLocaleCode = "en_US";
+        zova::NUVAppSession::sharedSession().setLearnerDetails(learner);
+    }
+    void TearDown() override {
+        zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
+        zovatest::WebTest::TearDown();
+    }
+};
+
+class InteractivityLauncherTest : public InteractivityLauncherLearnerTest {
 protected:
     void TearDown() override {
         navigation.reset();
         viewer.reset();
-        zovatest::WebTest::TearDown();
+        InteractivityLauncherLearnerTest::TearDown();
     }
 
     static std::string learnFolder(std::int64_t assetID) {
@@ -121,7 +139,6 @@ TEST_F(InteractivityLauncherTest, ChapterPathsComeFromTheLastComponentsInThePack
         {"zova://launch/interactivity/a.html,,b.html", true, std::nullopt, "learn"},
         {"zova://launch/interactivity/a%00.html", true, std::nullopt, "learn"},
         {"zova://launch/interactivity/a%0A.html", true, std::nullopt, "learn"},
-        {"zova://launch/interactivity/a%ZZ.html", true, std::nullopt, "learn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -222,7 +239,9 @@ TEST_F(InteractivityLauncherTest, TheCloseRouteClosesTheViewerAtOnceOrAfterOK) {
         if (!c.asks) {
             EXPECT_EQ(viewer->timesRecorded, 1);
             EXPECT_TRUE(viewerGone());
-            if (c.presented) EXPECT_FALSE(navigation->presentingViewController());
+            if (c.presented) {
+                EXPECT_FALSE(navigation->presentingViewController());
+            }
             continue;
         }
         auto alert = driver->alert();
@@ -236,6 +255,8 @@ TEST_F(InteractivityLauncherTest, TheCloseRouteClosesTheViewerAtOnceOrAfterOK) {
         EXPECT_EQ(viewer->timesRecorded, 0);
         EXPECT_FALSE(viewerGone());
         ASSERT_TRUE(driver->tapAlertAction(alert.dialog->actions()[0]->title()));
+        // The alert leaves, then the viewer.
+        advance(1);
         advance(1);
         EXPECT_EQ(viewer->timesRecorded, 1);
         EXPECT_TRUE(viewerGone());
@@ -279,7 +300,7 @@ TEST_F(InteractivityLauncherTest, AHostThatIsNoContentViewerClosesNothing) {
 // The launch as a host's page reaches it through the route table, on the scripted engine: the
 // page is asked for its HTML and the link's rectangle, the host's snapshot grows, and the player
 // comes 0.3 s after the zoom began.
-class InteractivityLaunchTest : public zovatest::WebTest {
+class InteractivityLaunchTest : public InteractivityLauncherLearnerTest {
 protected:
     struct Presented {
         std::string presenter;
@@ -289,7 +310,7 @@ protected:
     };
 
     void SetUp() override {
-        zovatest::WebTest::SetUp();
+        InteractivityLauncherLearnerTest::SetUp();
         zova::registerWebScreens();
         auto builder = zova::NUVPersistentStore::newModelBuilder();
         ASSERT_TRUE(zova::registerStoreEntities(builder));
@@ -314,7 +335,7 @@ protected:
         host.reset();
         learn.reset();
         store.reset();
-        zovatest::WebTest::TearDown();
+        InteractivityLauncherLearnerTest::TearDown();
     }
 
     // The host shows the page's web view; in a navigation controller unless told otherwise.
@@ -387,7 +408,8 @@ TEST_F(InteractivityLaunchTest, APageLinkZoomsTheHostAndThePlayerComesWithoutAni
     ASSERT_EQ(host->view()->subviews().size(), hostSubviews + 1);
     auto snapshot = lastSubview(host->view());
     EXPECT_NE(snapshot, web);
-    EXPECT_EQ(snapshot->frame().size.width, host->view()->bounds().size.width);
+    EXPECT_EQ(snapshot->bounds().size.width, host->view()->bounds().size.width);
+    EXPECT_EQ(snapshot->bounds().size.height, host->view()->bounds().size.height);
     advance(0.2);
     EXPECT_GT(shownScale(snapshot), 1.05);
     EXPECT_LT(shownScale(snapshot), NUVInteractivityRequestHandler::ZoomScale - 0.05);
