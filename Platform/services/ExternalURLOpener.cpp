@@ -64,6 +64,13 @@ bool ExternalURLOpener::canOpen(const std::string& url) {
     std::string scheme = Text::lowercased(*parsed->scheme());
     auto host = parsed->host();
     if ((scheme == "http" || scheme == "https") && host && !host->empty()) return true;
+    // A mail link goes to the same handler (the mail program is its business); it needs someone
+    // to write to.
+    if (scheme == "mailto") {
+        auto colon = url.find(':');
+        auto rest = std::string_view(url).substr(colon + 1);
+        return !rest.empty() && rest.front() != '?';
+    }
     return isInstalledAppURL(url);
 }
 

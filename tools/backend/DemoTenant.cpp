@@ -97,7 +97,8 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       recommendations_(dataDirectory),
       streaks_(dataDirectory),
       discover_(dataDirectory),
-      selfService_(dataDirectory) {
+      selfService_(dataDirectory),
+      assessments_(dataDirectory) {
     sharedContent_ = readText(dataDirectory + "/packages/shared-content.zip");
     communications_ = readObject(dataDirectory + "/communications.json");
     // Learning assets and communications download their packages by ID on the same route.
@@ -226,6 +227,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     discover_.install(backend, auth);
     selfService_.install(backend, auth, token);
     media_.install(backend);
+    assessments_.install(backend, auth);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);

@@ -19,12 +19,15 @@
 // data/discover.json and data/shortvideos.json (DiscoverEndpoints). The self-service store and
 // device routes of data/selfservice.json (SelfServiceEndpoints). The HLS set under "/media/stream/"
 // and the hosted-video catalogue with a document for each video asset's "videoID" (MediaEndpoints).
+// The assessments of data/assessments.json with the attempts, answers, submissions and states of
+// the learner (AssessmentEndpoints).
 
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
 #include "tools/backend/AchievementEndpoints.hpp"
 #include "tools/backend/AdminEndpoints.hpp"
+#include "tools/backend/AssessmentEndpoints.hpp"
 #include "tools/backend/AppStateEndpoints.hpp"
 #include "tools/backend/DiscoverEndpoints.hpp"
 #include "tools/backend/MetricsEndpoint.hpp"
@@ -54,7 +57,7 @@ public:
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and
     // assets.json (with the packages it names), communications.json, roles.json, pages.json (and
     // its packages), achievements.json, programs.json, events.json, streaks.json, discover.json,
-    // shortvideos.json and selfservice.json; throws
+    // shortvideos.json, selfservice.json and assessments.json; throws
     // std::runtime_error naming the file that is missing or not a JSON object.
     DemoTenant() : DemoTenant(defaultDataDirectory()) {}
     explicit DemoTenant(const std::string& dataDirectory);
@@ -113,6 +116,7 @@ private:
     SelfServiceEndpoints selfService_;
     // The HLS set the stream URLs of the assets name, and the catalogue of their hosted videos.
     MediaEndpoints media_;
+    AssessmentEndpoints assessments_;
 };
 
 }  // namespace zova::backend

@@ -67,6 +67,9 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
+    // Taken off the player: the chapter stops ("<html/>" without a base) and its web view leaves
+    // the page.
+    void didMoveToParent(platform::ViewController* parent) override;
     unsigned supportedInterfaceOrientations() const override;
     platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
     bool shouldAutorotate() const override { return true; }
@@ -84,7 +87,10 @@ public:
     static std::string engineInjectionScript();
 
 private:
+    void stopChapter();
+
     std::shared_ptr<NUVHTMLInteractivityChapterWebView> webView_;
+    bool stopped_ = false;
     std::int64_t chapterIndex_ = 0;
     std::optional<std::string> chapterPath_;
     std::int64_t assetID_ = 0;

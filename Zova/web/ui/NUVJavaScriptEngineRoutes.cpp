@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/runtime/Log.hpp"
+#include "Zova/web/ui/NUVAssessmentsRequestHandler.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
 #include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
@@ -27,7 +28,7 @@ void NUVJavaScriptEngineRoutesPlaceholder(const NUVBridgeCall&) {
 
 constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScriptEngineRoutesTable{{
     // 1: NUVAssessmentsRequestHandler.handleInitAssesssmentsRequest
-    {"/zova/init/", NUVJavaScriptEngineRoutesPlaceholder<1>},
+    {"/zova/init/", [](const NUVBridgeCall& c) { NUVAssessmentsRequestHandler::handleInitAssesssmentsRequest(c.url(), c.assetIDInteger(), c.assessmentIDs, c.descriptor, c.webView, c.assetType); }},
     // 2: NUVAssessmentsRequestHandler.handleSubmitAnswerRequest
     {"/zova/submit/assessment/answer", NUVJavaScriptEngineRoutesPlaceholder<2>},
     // 3: NUVAssessmentsRequestHandler.handleSubmitAssessmentRequest
@@ -39,9 +40,9 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 6: NUVAssessmentsRequestHandler.handleFetchStateRequest
     {"/zova/fetch/assessment/state", NUVJavaScriptEngineRoutesPlaceholder<6>},
     // 7: NUVAssessmentsRequestHandler.handleStartAssessmentRequest
-    {"/zova/start/assessment/", NUVJavaScriptEngineRoutesPlaceholder<7>},
+    {"/zova/start/assessment/", [](const NUVBridgeCall& c) { NUVAssessmentsRequestHandler::handleStartAssessmentRequest(c.url(), c.assetIDInteger(), c.principalIDInteger(), c.descriptor, c.webView, c.assetType); }},
     // 8: NUVAssessmentsRequestHandler.handleHasAssessmentsRequest
-    {"/zova/hasAssessments/", NUVJavaScriptEngineRoutesPlaceholder<8>},
+    {"/zova/hasAssessments/", [](const NUVBridgeCall& c) { NUVAssessmentsRequestHandler::handleHasAssessmentsRequest(c.url(), *c.webView, c.hasAssessments()); }},
     // 9: NUVCompletionRequestHandler.handleAssetCompletedRequest
     {"/zova/isAssetCompleted/",
      [](const NUVBridgeCall& c) { NUVCompletionRequestHandler::handleAssetCompletedRequest(c.url(), *c.webView, c.isCompleted()); }},

@@ -6,6 +6,7 @@
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/web/ui/AboutViewController.hpp"
+#include "Zova/web/ui/InteractivityGallery.hpp"
 
 namespace zova {
 
@@ -13,6 +14,7 @@ void registerWebScreensGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("web.about", [](platform::Window& window) {
         window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<AboutViewController>()));
     });
+    registerInteractivityGallery(catalogue);
 }
 
 }  // namespace zova

@@ -151,7 +151,7 @@ TEST(ExternalURLOpenerTest, TheAppSettingsAddressIsRefusedAndCounted) {
     EXPECT_EQ(ExternalURLOpener::appSettingsRequests(), 2);
     // Other refusals are not settings requests.
     EXPECT_FALSE(ExternalURLOpener::open("platform-settings:app/other"));
-    EXPECT_FALSE(ExternalURLOpener::open("mailto:someone@example.com"));
+    EXPECT_FALSE(ExternalURLOpener::open("mailto:"));
     EXPECT_EQ(ExternalURLOpener::appSettingsRequests(), 2);
     ExternalURLOpener::resetAppSettingsRequests();
     EXPECT_EQ(ExternalURLOpener::appSettingsRequests(), 0);
