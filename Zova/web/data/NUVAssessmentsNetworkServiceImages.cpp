@@ -119,7 +119,8 @@ std::string NUVAssessmentsNetworkService::localMediaAddress(const std::string& s
     std::string address = LocalMediaPrefix;
     // Joined as a path: exactly one separator between the two.
     std::size_t skip = piece.find_first_not_of('/');
-    if (skip != std::string::npos) address += "/" + piece.substr(skip);
+    std::size_t end = piece.find_last_not_of('/');
+    if (skip != std::string::npos) address += "/" + piece.substr(skip, end - skip + 1);
     return address;
 }
 
