@@ -30,15 +30,30 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 1: NUVAssessmentsRequestHandler.handleInitAssesssmentsRequest
     {"/zova/init/", [](const NUVBridgeCall& c) { NUVAssessmentsRequestHandler::handleInitAssesssmentsRequest(c.url(), c.assetIDInteger(), c.assessmentIDs, c.descriptor, c.webView, c.assetType); }},
     // 2: NUVAssessmentsRequestHandler.handleSubmitAnswerRequest
-    {"/zova/submit/assessment/answer", NUVJavaScriptEngineRoutesPlaceholder<2>},
+    {"/zova/submit/assessment/answer", [](const NUVBridgeCall& c) {
+         NUVAssessmentsRequestHandler::handleSubmitAnswerRequest(c.url(), c.assetIDInteger(), c.principalIDInteger(),
+                                                                 c.descriptor, c.webView, c.assetType);
+     }},
     // 3: NUVAssessmentsRequestHandler.handleSubmitAssessmentRequest
-    {"/zova/submit/assessment/", NUVJavaScriptEngineRoutesPlaceholder<3>},
+    {"/zova/submit/assessment/", [](const NUVBridgeCall& c) {
+         NUVAssessmentsRequestHandler::handleSubmitAssessmentRequest(c.url(), c.assetIDInteger(), c.principalIDInteger(),
+                                                                     c.descriptor, c.webView, c.assetType);
+     }},
     // 4: NUVAssessmentsRequestHandler.handleSetDisplayQuestionRequest
-    {"/zova/assessment/display/question", NUVJavaScriptEngineRoutesPlaceholder<4>},
+    {"/zova/assessment/display/question", [](const NUVBridgeCall& c) {
+         NUVAssessmentsRequestHandler::handleSetDisplayQuestionRequest(c.url(), c.assetIDInteger(), c.principalIDInteger(),
+                                                                       c.descriptor, c.webView, c.assetType);
+     }},
     // 5: NUVAssessmentsRequestHandler.handleSaveStateRequest
-    {"/zova/save/assessment/state", NUVJavaScriptEngineRoutesPlaceholder<5>},
+    {"/zova/save/assessment/state", [](const NUVBridgeCall& c) {
+         NUVAssessmentsRequestHandler::handleSaveStateRequest(c.url(), c.assetIDInteger(), c.principalIDInteger(),
+                                                              c.descriptor, c.webView);
+     }},
     // 6: NUVAssessmentsRequestHandler.handleFetchStateRequest
-    {"/zova/fetch/assessment/state", NUVJavaScriptEngineRoutesPlaceholder<6>},
+    {"/zova/fetch/assessment/state", [](const NUVBridgeCall& c) {
+         NUVAssessmentsRequestHandler::handleFetchStateRequest(c.url(), c.assetIDInteger(), c.principalIDInteger(),
+                                                               c.descriptor, c.webView);
+     }},
     // 7: NUVAssessmentsRequestHandler.handleStartAssessmentRequest
     {"/zova/start/assessment/", [](const NUVBridgeCall& c) { NUVAssessmentsRequestHandler::handleStartAssessmentRequest(c.url(), c.assetIDInteger(), c.principalIDInteger(), c.descriptor, c.webView, c.assetType); }},
     // 8: NUVAssessmentsRequestHandler.handleHasAssessmentsRequest
