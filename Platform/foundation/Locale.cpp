@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 
+#include <unicode/locdspnm.h>
 #include <unicode/locid.h>
+#include <unicode/udisplaycontext.h>
 #include <unicode/unistr.h>
 
 namespace platform {
@@ -79,6 +82,34 @@ std::string Locale::localizedStringForRegionCode(std::string_view regionCode) co
     name.toUTF8String(text);
     // ICU echoes a code it has no name for.
     if (text == regionCode) return {};
+    return text;
+}
+
+std::string Locale::localizedStringForLanguageCode(std::string_view languageCode, DisplayContext context) const {
+    // Only the language part is named ("de_AT" is German): ICU is given a plain subtag.
+    std::string language(languageCode.substr(0, languageCode.find_first_of("_-@")));
+    if (language.empty() || language.size() > 8) return {};
+    for (char& c : language) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) return {};
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    UDisplayContext capitalization = UDISPCTX_CAPITALIZATION_FOR_MIDDLE_OF_SENTENCE;
+    switch (context) {
+    case DisplayContext::MiddleOfSentence: break;
+    case DisplayContext::BeginningOfSentence: capitalization = UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE; break;
+    case DisplayContext::ListItem: capitalization = UDISPCTX_CAPITALIZATION_FOR_UI_LIST_OR_MENU; break;
+    case DisplayContext::Standalone: capitalization = UDISPCTX_CAPITALIZATION_FOR_STANDALONE; break;
+    }
+    // No substitution: a code the data has no name for gives no name rather than the code.
+    UDisplayContext contexts[] = {UDISPCTX_STANDARD_NAMES, capitalization, UDISPCTX_NO_SUBSTITUTE};
+    std::unique_ptr<icu::LocaleDisplayNames> names(
+        icu::LocaleDisplayNames::createInstance(icu::Locale(identifier_.c_str()), contexts, 3));
+    if (!names) return {};
+    icu::UnicodeString name;
+    names->languageDisplayName(language.c_str(), name);
+    if (name.isBogus()) return {};
+    std::string text;
+    name.toUTF8String(text);
     return text;
 }
 

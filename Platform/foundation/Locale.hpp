@@ -23,6 +23,12 @@ public:
     // The display name of a region code in this locale ("New Zealand" for "NZ" in "en_US"); empty
     // for a code the locale data does not know.
     std::string localizedStringForRegionCode(std::string_view regionCode) const;
+    // How a display name is capitalised where it is shown.
+    enum class DisplayContext { MiddleOfSentence, BeginningOfSentence, ListItem, Standalone };
+    // The display name of a language code's language in this locale ("German" for "de" or
+    // "de_AT" in "en_US"); empty for a code the locale data does not know.
+    std::string localizedStringForLanguageCode(std::string_view languageCode,
+                                               DisplayContext context = DisplayContext::MiddleOfSentence) const;
 
     bool operator==(const Locale&) const = default;
 

@@ -64,6 +64,12 @@ std::string trackForm(std::string code, bool lowerCase) {
 
 }  // namespace
 
+std::string NUVBCOVVideo::brightCoveSubtitleLocaleSelectionKey() {
+    std::string key = "kkBrightCoveLocaleSelection";
+    if (auto learnerID = NUVAppSession::sharedSession().learnerID()) key += "-" + std::to_string(*learnerID);
+    return key;
+}
+
 std::string NUVBCOVVideo::keySubtitleURL() { return read(&Texts::subtitleURL); }
 void NUVBCOVVideo::setKeySubtitleURL(std::string key) { write(&Texts::subtitleURL, std::move(key)); }
 std::string NUVBCOVVideo::keySubtitleLanguageCode() { return read(&Texts::subtitleLanguageCode); }

@@ -48,6 +48,11 @@ public:
     // The catalogue key setting; nothing without one.
     static std::optional<std::string> policyKey();
 
+    // The user-defaults key of the subtitle locale chosen in a hosted-video player, shared by the
+    // app's player and the one content embeds: "kkBrightCoveLocaleSelection-<learner ID>", without
+    // the suffix while nobody is signed in.
+    static std::string brightCoveSubtitleLocaleSelectionKey();
+
     // The learner's locale codes, the first "_" made "-", lower case ("en_US" -> "en-us").
     static std::vector<std::string> availableLocales();
     // The selected locale code with its first "_" made "-", case kept.

@@ -6,14 +6,18 @@
 #include <string>
 
 #include "Platform/runtime/Log.hpp"
+#include "Zova/web/ui/NUVAccessibleAssetsRequestHandler.hpp"
 #include "Zova/web/ui/NUVAssessmentsRequestHandler.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
 #include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
+#include "Zova/web/ui/NUVEnvironmentRequestHandler.hpp"
 #include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVLocalizationRequestHandler.hpp"
 #include "Zova/web/ui/NUVTapRequestHandler.hpp"
+#include "Zova/web/ui/NUVUserDetailsRequestHandler.hpp"
 
 namespace zova {
 
@@ -81,11 +85,16 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
          NUVInteractivityRequestHandler::closeInteractivityRequest(c.request, c.webView, c.controller);
      }},
     // 15: NUVAccessibleAssetsRequestHandler.handleInitAccessibleAssetsRequest
-    {"/zova/initaccessibleassets/", NUVJavaScriptEngineRoutesPlaceholder<15>},
+    {"/zova/initaccessibleassets/",
+     [](const NUVBridgeCall& c) { NUVAccessibleAssetsRequestHandler::handleInitAccessibleAssetsRequest(c.url(), c.webView); }},
     // 16: NUVUserDetailsRequestHandler.handleInitUserDetailsRequest
-    {"/zova/inituserdetails/", NUVJavaScriptEngineRoutesPlaceholder<16>},
+    {"/zova/inituserdetails/", [](const NUVBridgeCall& c) {
+         NUVUserDetailsRequestHandler::handleInitUserDetailsRequest(c.url(), *c.webView, c.partNumber, c.communication,
+                                                                    c.learnAsset);
+     }},
     // 17: NUVUserDetailsRequestHandler.handleUserProgramDetailsRequest
-    {"/zova/initProgramDetails/", NUVJavaScriptEngineRoutesPlaceholder<17>},
+    {"/zova/initProgramDetails/",
+     [](const NUVBridgeCall& c) { NUVUserDetailsRequestHandler::handleUserProgramDetailsRequest(c.url(), c.webView); }},
     // 18: NUVChapterRefreshHandler.handleChapterRefreshInContainingViewController
     {"/zova/refreshchapters/", [](const NUVBridgeCall& call) { NUVChapterRefreshHandler::handleChapterRefreshInContainingViewController(call.controller); }},
     // 19: NUVFetchAssetRequestHandler.handleFetchAssetRequest
@@ -109,7 +118,9 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 27: NUVLeaderboardRequestHandler.handleFetchGameScoreLeaderboardDetailsRequest
     {"/zova/fetchGameScoreLeaderboardDetails/", NUVJavaScriptEngineRoutesPlaceholder<27>},
     // 28: NUVLocalizationRequestHandler.handleLocalizationRequest
-    {"/zova/localizedstrings/", NUVJavaScriptEngineRoutesPlaceholder<28>},
+    {"/zova/localizedstrings/", [](const NUVBridgeCall& c) {
+         NUVLocalizationRequestHandler::handleLocalizationRequest(c.url(), c.webView, c.learnAsset);
+     }},
     // 29: NUVViewAsModeRequestHandler.handleViewAsRequest
     {"/zova/viewAsMode/", NUVJavaScriptEngineRoutesPlaceholder<29>},
     // 30: NUVNetworkRequestHandler.handleNetworkRequest
@@ -125,15 +136,22 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 35: NUVFileLinkRequestHandler.handleFileLinkOpenRequest
     {"/zova/handleFileLink/", NUVJavaScriptEngineRoutesPlaceholder<35>},
     // 36: NUVUserDetailsRequestHandler.handleBrightcoveLocaleSelection
-    {"/zova/brightcoveLocaleSelected/", NUVJavaScriptEngineRoutesPlaceholder<36>},
+    {"/zova/brightcoveLocaleSelected/",
+     [](const NUVBridgeCall& c) { NUVUserDetailsRequestHandler::handleBrightcoveLocaleSelection(c.url(), *c.webView); }},
     // 37: NUVUserDetailsRequestHandler.handleBrightcoveUserDelay
-    {"/zova/brightcoveUserDelay/", NUVJavaScriptEngineRoutesPlaceholder<37>},
+    {"/zova/brightcoveUserDelay/", [](const NUVBridgeCall& c) {
+         NUVUserDetailsRequestHandler::handleBrightcoveUserDelay(c.url(), c.assetIDInteger(), *c.webView);
+     }},
     // 38: NUVEnvironmentRequestHandler.handleEnvironmentDetailsRequest
-    {"/zova/getEnvironmentDetails/", NUVJavaScriptEngineRoutesPlaceholder<38>},
+    {"/zova/getEnvironmentDetails/",
+     [](const NUVBridgeCall& c) { NUVEnvironmentRequestHandler::handleEnvironmentDetailsRequest(c.url(), *c.webView); }},
     // 39: NUVUserDetailsRequestHandler.handleUserEntitiesMetadataDetailsRequest
-    {"/zova/initUserEntity/metadataDetails/", NUVJavaScriptEngineRoutesPlaceholder<39>},
+    {"/zova/initUserEntity/metadataDetails/", [](const NUVBridgeCall& c) {
+         NUVUserDetailsRequestHandler::handleUserEntitiesMetadataDetailsRequest(c.url(), c.webView);
+     }},
     // 40: NUVUserDetailsRequestHandler.fetchDeviceInfo
-    {"/zova/fetchDeviceInfo/", NUVJavaScriptEngineRoutesPlaceholder<40>},
+    {"/zova/fetchDeviceInfo/",
+     [](const NUVBridgeCall& c) { NUVUserDetailsRequestHandler::fetchDeviceInfo(c.url(), c.webView); }},
     // 41: TrackLineEventsHandler.handleTrackLineEventRequestWithUrl
     {"/zova/submit/tracklineevent/", NUVJavaScriptEngineRoutesPlaceholder<41>},
     // 42: ProgramSelfRegistrationHandler.handleProgramRegistrationWithUrl
