@@ -317,17 +317,18 @@ void NUVHTMLInteractivityViewController::closeInteractivityWithConfirmation(bool
         dismiss();
         return;
     }
+    // The downloaded table's text, else the shipped one: the question is never shown as a key.
     auto& localizer = NUVLocalization::sharedLocalizer();
-    auto text = message ? *message : localizer.localizedStringForKey(CloseMessageKey);
+    auto text = message ? *message : localizer.localizedValueForKey(CloseMessageKey);
     auto style = NUVDeviceAdditions::isTavix() ? platform::AlertDialog::Style::Alert : platform::AlertDialog::Style::ActionSheet;
     auto alert = platform::AlertDialog::make(std::string(), text, style);
     std::weak_ptr<NUVHTMLInteractivityViewController> weak =
         std::static_pointer_cast<NUVHTMLInteractivityViewController>(shared_from_this());
-    alert->addAction(platform::AlertDialogAction::make(localizer.localizedStringForKey("NUV.ALERT.OK.TITLE"),
+    alert->addAction(platform::AlertDialogAction::make(localizer.localizedValueForKey("NUV.ALERT.OK.TITLE"),
                                                        platform::AlertDialogAction::Style::Default, [weak](auto&) {
                                                            if (auto self = weak.lock()) self->dismiss();
                                                        }));
-    alert->addAction(platform::AlertDialogAction::make(localizer.localizedStringForKey("NUV.ALERT.CANCEL.TITLE"),
+    alert->addAction(platform::AlertDialogAction::make(localizer.localizedValueForKey("NUV.ALERT.CANCEL.TITLE"),
                                                        platform::AlertDialogAction::Style::Cancel));
     present(alert, true);
 }

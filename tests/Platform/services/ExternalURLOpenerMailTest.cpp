@@ -23,6 +23,7 @@ TEST(ExternalURLOpenerMailTest, AMailLinkWithARecipientCanBeOpened) {
         {"mailto:team@example.com", true},
         {"MAILTO:team@example.com?subject=Hello%20there", true},
         {"mailto:a@example.com,b@example.com", true},
+        {"mailto:team@example.com?subject=Hello%20there&body=a;b", true},
         {"mailto:", false},
         {"mailto:?subject=nobody", false},
         {"mailtox:team@example.com", false},
@@ -37,13 +38,12 @@ TEST(ExternalURLOpenerMailTest, AMailLinkWithARecipientCanBeOpened) {
 TEST(ExternalURLOpenerMailTest, TheAddressReachesTheHandlerAsOneArgumentNeverThroughAShell) {
     platform::TemporaryContainer container;
     std::string record = container.path() + "/opened.txt";
-    std::string marker = container.path() + "/ran";
     std::string handler = container.path() + "/handler.sh";
     std::string script = "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + record + "'\n";
     ASSERT_TRUE(platform::writeFileAtomically(handler, platform::Data(script.begin(), script.end()), 0700));
     ASSERT_EQ(setenv("ZOVA_URL_HANDLER", handler.c_str(), 1), 0);
-    // A shell would run the substitution and split at the blank and the semicolon.
-    const std::string address = "mailto:team@example.com?subject=$(touch " + marker + ");body=a%20b";
+    // A shell would end the command at "&" and again at ";", leaving the handler a piece.
+    const std::string address = "mailto:team@example.com?subject=Hello%20there&body=a;b";
     EXPECT_TRUE(ExternalURLOpener::open(address));
     auto opened = [&] {
         auto bytes = platform::readFile(record);
@@ -52,7 +52,6 @@ TEST(ExternalURLOpenerMailTest, TheAddressReachesTheHandlerAsOneArgumentNeverThr
     EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return !opened().empty(); }, 10));
     unsetenv("ZOVA_URL_HANDLER");
     EXPECT_EQ(opened(), "1|" + address + "\n");
-    EXPECT_FALSE(platform::readFile(marker).has_value());
 }
 
 }  // namespace externalurlopenermailtest

@@ -83,13 +83,13 @@ protected:
         ASSERT_TRUE(engine().finish(*page->webView()));
         driver->runUntilIdle();
     }
-    std::vector<std::string> evaluations() const {
+    std::vector<std::string> evaluations() {
         std::vector<std::string> scripts;
         for (const auto& evaluation : engine().page(*page->webView())->evaluations) scripts.push_back(evaluation.script);
         return scripts;
     }
     std::optional<NavigationPolicy> raise(const std::string& address, const std::string& from) {
-        auto made = action(address, NavigationType::Link, NavigationTarget::SubFrame);
+        auto made = action(address, NavigationType::Link, NavigationTarget::Subframe);
         made.source = platform::PageFrame::sub(*platform::URL::parse(from));
         return engine().raiseNavigation(*page->webView(), made);
     }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controls/PageDots.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
-#include "Platform/ui/testing/ContainerDriver.hpp"
 #include "tests/Zova/web/ui/InteractivityTestSupport.hpp"
 
 namespace interactivitytest {
@@ -21,7 +21,20 @@ using platform::InterfaceOrientation;
 using platform::PageViewController;
 namespace Mask = platform::InterfaceOrientationMask;
 
-class InteractivityPlayerTest : public InteractivityTest {};
+class InteractivityPlayerTest : public InteractivityTest {
+protected:
+    // A learner's turn as the pages' swipe makes it, run through on the clock. (The driver's swipe
+    // over a chapter is taken by the web view's own scrolling.)
+    struct Turns {
+        InteractivityPlayerTest& test;
+        bool swipePage(const std::shared_ptr<NUVHTMLInteractivityViewController>& pages, PageViewController::Direction direction) {
+            if (!pages->turnPage(direction)) return false;
+            test.advance(PageViewController::TurnDuration + 0.01);
+            return true;
+        }
+        std::string lastFailure() const { return "no turn"; }
+    };
+};
 
 TEST_F(InteractivityPlayerTest, PagesTurnBetweenTheChaptersOnlyAndAreNewEachTime) {
     for (int count : {1, 2, 3}) {
@@ -39,7 +52,7 @@ TEST_F(InteractivityPlayerTest, PagesTurnBetweenTheChaptersOnlyAndAreNewEachTime
             EXPECT_EQ(player->pageControl()->numberOfPages(), count);
             EXPECT_EQ(player->pageControl()->superview(), player->view());
         }
-        platform::ContainerDriver pages(*driver);
+        Turns pages(*this);
         EXPECT_FALSE(pages.swipePage(player, PageViewController::Direction::Reverse)) << "nothing before the first";
         auto first = visiblePage();
         for (int i = 1; i < count; ++i) {
@@ -65,8 +78,8 @@ TEST_F(InteractivityPlayerTest, PagesTurnBetweenTheChaptersOnlyAndAreNewEachTime
 // leaves the page it started from, and the index and dots say so.
 TEST_F(InteractivityPlayerTest, AnAbandonedTurnLeavesTheIndexOnTheVisiblePage) {
     present(makePlayer(chapterFiles(3)));
-    platform::ContainerDriver pages(*driver);
-    ASSERT_TRUE(pages.swipePage(player, PageViewController::Direction::Forward));
+    Turns pages(*this);
+    ASSERT_TRUE(pages.swipePage(player, PageViewController::Direction::Forward)) << pages.lastFailure();
     auto shown = visiblePage();
     ASSERT_EQ(shown->chapterIndex(), 1);
     // The page after was offered and the turn undone: the page before it is the "previous" one.
@@ -86,7 +99,7 @@ TEST_F(InteractivityPlayerTest, ADroppedPageStopsItsChapterAndItsWebViewLeaves) 
     ASSERT_TRUE(web->superview());
     ASSERT_EQ(engine().page(*web)->loads.size(), 1u);
     EXPECT_EQ(engine().page(*web)->loads[0].file, platform::URL::fileURL(folder + "/chapter1.html"));
-    platform::ContainerDriver pages(*driver);
+    Turns pages(*this);
     ASSERT_TRUE(pages.swipePage(player, PageViewController::Direction::Forward));
     driver->runUntilIdle();
     EXPECT_TRUE(first.expired());
@@ -219,7 +232,9 @@ TEST_F(InteractivityPlayerTest, TheCloseButtonAsksTheChapterAndOnlyTrueAsksTheLe
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->message(), std::optional<std::string>("Leave the quiz?"));
         ASSERT_TRUE(alert->chooseAction(alert->actions()[0]));
-        advance(2);
+        // The alert leaves, then the chapter fades.
+        advance(1);
+        advance(1);
         EXPECT_FALSE(playerShown()) << "OK closes";
     }
 }
@@ -264,8 +279,8 @@ TEST_F(InteractivityPlayerTest, AZoomedPlayerFadesThenTheHostsSnapshotShrinksAnd
         host->view()->addSubview(snapshot);
         snapshot->setTransform(platform::AffineTransform::makeScale(2.8, 2.8));
         present(made);
-        EXPECT_EQ(player->presentingViewController(), tablet ? std::static_pointer_cast<platform::ViewController>(host)
-                                                             : std::static_pointer_cast<platform::ViewController>(navigation));
+        std::vector<platform::Object*> asked;
+        platform::ViewController::dismissCapture().observe("", [&](platform::Object& who, bool) { asked.push_back(&who); });
         auto web = visiblePage()->webView();
         player->closeInteractivityWithConfirmation(false, std::nullopt);
         advance(0.25);
@@ -276,6 +291,11 @@ TEST_F(InteractivityPlayerTest, AZoomedPlayerFadesThenTheHostsSnapshotShrinksAnd
         EXPECT_DOUBLE_EQ(web->alpha(), 0);
         EXPECT_DOUBLE_EQ(player->closeButton()->alpha(), 0);
         EXPECT_FALSE(playerShown()) << "dismissed without animation once faded";
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), tablet ? static_cast<platform::Object*>(host.get())
+                                        : static_cast<platform::Object*>(navigation.get()))
+            << "the host's navigation controller on a phone, the host on a tablet";
+        platform::CaptureHooks::shared().reset();
         EXPECT_EQ(snapshot->superview(), host->view());
         advance(0.15);
         EXPECT_EQ(snapshot->superview(), host->view()) << "still shrinking";
