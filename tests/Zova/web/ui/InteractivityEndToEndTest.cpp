@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/foundation/JSON.hpp"
@@ -25,6 +26,7 @@
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
+#include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/core/Application.hpp"
@@ -55,6 +57,7 @@
 #include "Zova/web/ui/NUVHTMLInteractivityViewController.hpp"
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/WebScreensRegistration.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
 #include "tests/support/backend/LearnRoutes.hpp"
@@ -128,6 +131,9 @@ protected:
         zova::NUVCommunicationPersistentService::setStore(store.get());
         zova::installLearnStoreHooks();
 
+        zova::registerWebScreens();
+        // Nobody watches the screens move: each animation ends at once, as in the demo.
+        platform::Animation::setEndsImmediately(true);
         app = std::make_shared<platform::Application>();
         platform::Application::setShared(app);
         app->applyProfile(platform::DeviceProfile::phone());
@@ -136,6 +142,7 @@ protected:
         driver = std::make_unique<platform::TestDriver>(app);
     }
     void TearDown() override {
+        platform::Animation::setEndsImmediately(false);
         driver.reset();
         navigation.reset();
         host.reset();
@@ -329,7 +336,9 @@ TEST_F(InteractivityEndToEndTest, DISABLED_TheTourPlaysItsChaptersThroughTheBrid
     ASSERT_TRUE(shown->turnPage(platform::PageViewController::Direction::Forward));
     auto third = chapterWeb(2);
     ASSERT_TRUE(third);
-    ASSERT_TRUE(shows(*third, "document.body.dataset.quizStarted", "yes", 30)) << log(*third);
+    ASSERT_TRUE(shows(*third, "document.body.dataset.quizStarted", "yes", 30))
+        << log(*third) << " engine=" << text(*third, "document.body.dataset.engine")
+        << " state=" << text(*third, "document.getElementById('quiz-state').textContent");
     const int questions = std::stoi(text(*third, "quiz.questions.length"));
     EXPECT_EQ(questions, 2) << log(*third);
     ASSERT_TRUE(evaluate(*third,
@@ -366,8 +375,22 @@ TEST(InteractivityEndToEndLauncherTest, RunsTheInteractivityUnderADisplay) {
     std::string launcher = zovatest::sourcePath("scripts/with-display");
     std::string filter = "--gtest_filter=InteractivityEndToEndTest.DISABLED_TheTourPlaysItsChaptersThroughTheBridge";
     char* argv[] = {launcher.data(), self, filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
+    // The engine's own shared pointers pass through our instrumented release (see the file).
+    std::vector<std::string> variables;
+    std::string sanitizer = "UBSAN_OPTIONS=";
+    for (char** variable = environ; *variable; ++variable) {
+        std::string_view text(*variable);
+        if (text.starts_with("UBSAN_OPTIONS="))
+            sanitizer = std::string(text) + ":";
+        else
+            variables.emplace_back(text);
+    }
+    variables.push_back(sanitizer + "suppressions=" + zovatest::sourcePath("tests/support/ubsan-webengine.supp"));
+    std::vector<char*> envp;
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, launcher.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_EQ(::posix_spawn(&child, launcher.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the interactivity's process ended by a signal";
