@@ -261,6 +261,11 @@ protected:
         });
         return found;
     }
+    std::string backendPaths() {
+        std::string paths;
+        for (auto& request : backend().requests()) paths += request.method + " " + request.path + "; ";
+        return paths;
+    }
     std::string log(platform::WebView& view) { return text(view, "document.getElementById('zova-log').textContent"); }
 
     zova::backend::DemoTenant tenant;
@@ -338,7 +343,9 @@ TEST_F(InteractivityEndToEndTest, DISABLED_TheTourPlaysItsChaptersThroughTheBrid
     ASSERT_TRUE(third);
     ASSERT_TRUE(shows(*third, "document.body.dataset.quizStarted", "yes", 30))
         << log(*third) << " engine=" << text(*third, "document.body.dataset.engine")
-        << " state=" << text(*third, "document.getElementById('quiz-state').textContent");
+        << " state=" << text(*third, "document.getElementById('quiz-state').textContent")
+        << " sent=" << text(*third, "JSON.stringify(Object.keys(chapter.sent))")
+        << " requests=" << backendPaths();
     const int questions = std::stoi(text(*third, "quiz.questions.length"));
     EXPECT_EQ(questions, 2) << log(*third);
     ASSERT_TRUE(evaluate(*third,
