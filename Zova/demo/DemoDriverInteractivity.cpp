@@ -13,6 +13,7 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Zova/demo/DemoSteps.hpp"
+#include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -66,10 +67,12 @@ bool DemoDriver::playInteractivity() {
                                                                nullptr, *learnRecord, nullptr, host, false, true);
     std::shared_ptr<NUVHTMLInteractivityViewController> player;
     auto shown = [&] {
-        player = std::dynamic_pointer_cast<NUVHTMLInteractivityViewController>(navigation->presentedViewController());
+        player = std::dynamic_pointer_cast<NUVHTMLInteractivityViewController>(ViewControllerHelpers::topViewController());
         return player && player->viewHasAppeared();
     };
+    // The delay, then the presentation's own transition.
     driver_.advance(NUVInteractivityRequestHandler::PresentationDelay);
+    driver_.advance(platform::ViewController::PresentDuration);
     if (!waitFor(step, shown)) return false;
     record("InteractivityPlayedDirectly");
     out_ << step << ": asset " << assetID << " played directly in " << player->chapterPaths().size() << " chapters ("
@@ -77,7 +80,10 @@ bool DemoDriver::playInteractivity() {
 
     // The chapter is asked whether to confirm; a page that does not answer closes at once.
     if (!player->closeButton() || !driver_.tap(player->closeButton())) return failed(step, "its close button cannot be tapped");
-    if (!waitFor(step, [&navigation] { return !navigation->presentedViewController(); })) return false;
+    driver_.advance(platform::ViewController::DismissDuration);
+    std::weak_ptr<NUVHTMLInteractivityViewController> playing = player;
+    player.reset();
+    if (!waitFor(step, [&playing] { return ViewControllerHelpers::topViewController() != playing.lock(); })) return false;
     out_ << step << ": closed with its close button\n";
     return true;
 }

@@ -546,7 +546,7 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"007-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
         {"008-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
         {"009-InteractivityPlayedDirectly",
-         {"NUVHTMLInteractivityViewController", "page 1/3", "chapter1.html"},
+         {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
         {"010-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
