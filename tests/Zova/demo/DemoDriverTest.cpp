@@ -630,15 +630,17 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     }
     // The login handler's event of each sign-in, stored until the main screen starts the uploads.
     // The first road downloads its asset; the second finds it held.
-    // Each road also goes to the background and back.
+    // Each road also goes to the background and back, and plays the package's interactivity
+    // directly: content viewed once (closed within a second, it records no time spent).
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
                                                   "AppEnteredForegroundEvent", "AppEnteredForegroundEvent",
                                                   "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
+                                                  "ContentViewedEvent", "ContentViewedEvent",
                                                   "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 12u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 12u);
+    EXPECT_EQ(accepted.size(), 14u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 14u);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
