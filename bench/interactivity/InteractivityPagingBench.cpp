@@ -1,7 +1,8 @@
 // The player turning forward through 50 chapters (each page made anew from the "Learn" scene, its
-// chapter file loaded, the page before it dropped and its chapter stopped) against making 50
-// chapter pages by hand with their web views and loading each chapter, in the same run. The
-// player's own share is the data source, the scene look-up and the drop. Target: at most 2 x.
+// chapter file loaded, slid in on the manual clock, the page before it dropped and its chapter
+// stopped) against making 50 chapter pages by hand, each shown at its size with its chapter loaded
+// and then dropped, in the same run. The player's own share is the data source, the scene look-up,
+// the slide and the drop. Target: at most 2 x.
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +16,9 @@
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/AppContainer.hpp"
-#include "Platform/ui/animation/Animation.hpp"
+#include "Platform/runtime/Clock.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/testing/TestDriver.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/web/ui/NUVHTMLInteractivityChapterViewController.hpp"
@@ -33,6 +35,7 @@ constexpr int chapterCount = 50;
 struct Setup {
     std::unique_ptr<platform::ScriptedWebEngine::Installation> engine;
     std::unique_ptr<benchsupport::PhoneWindow> phone;
+    std::unique_ptr<platform::TestDriver> driver;
     std::vector<std::string> paths;
 
     Setup() {
@@ -42,8 +45,10 @@ struct Setup {
         platform::AppContainer::setRoot(root.string());
         engine = std::make_unique<platform::ScriptedWebEngine::Installation>();
         engine->engine().setAutomatic(true);
+        // Turns run on the manual clock: the work is timed, not the slide.
+        platform::Clock::shared().useManualTime(platform::Date{2'000'000'000});
         phone = std::make_unique<benchsupport::PhoneWindow>();
-        platform::Animation::setEndsImmediately(true);
+        driver = std::make_unique<platform::TestDriver>(phone->app);
         zova::registerWebScreens();
         for (int i = 1; i <= chapterCount; ++i) {
             std::string path = (root / "package" / ("chapter" + std::to_string(i) + ".html")).string();
@@ -69,11 +74,12 @@ void player() {
     made->configureSupportedInterfaceOrientations();
     s.phone->window->setRootViewController(made);
     s.phone->window->layoutIfNeeded();
-    platform::RunLoop::main().drainOnce();
-    while (made->turnPage(platform::PageViewController::Direction::Forward)) platform::RunLoop::main().drainOnce();
+    s.driver->runUntilIdle();
+    while (made->turnPage(platform::PageViewController::Direction::Forward))
+        s.driver->advance(platform::PageViewController::TurnDuration);
     lastPlayerPage = int(made->currentPage());
     s.phone->window->setRootViewController(nullptr);
-    platform::RunLoop::main().drainOnce();
+    s.driver->runUntilIdle();
 }
 
 std::size_t baselineLoads = 0;
@@ -92,13 +98,16 @@ void baseline() {
         page->view()->setFrame(host->view()->bounds());
         host->view()->addSubview(page->view());
         page->didMoveToParent(host.get());
+        // Shown at its size, as a page on screen is.
+        s.phone->window->layoutIfNeeded();
+        s.driver->runUntilIdle();
         page->view()->removeFromSuperview();
         page->removeFromParent();
-        platform::RunLoop::main().drainOnce();
+        s.driver->runUntilIdle();
         ++baselineLoads;
     }
     s.phone->window->setRootViewController(nullptr);
-    platform::RunLoop::main().drainOnce();
+    s.driver->runUntilIdle();
 }
 
 void BM_InteractivityPaging(benchmark::State& state) {

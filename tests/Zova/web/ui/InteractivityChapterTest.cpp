@@ -244,6 +244,22 @@ TEST_F(InteractivityChapterTest, ForegroundEntryAsksQuizContentToRefresh) {
     EXPECT_EQ(std::count(scripts.begin(), scripts.end(), updateQuiz), 0);
 }
 
+// Shown on its own, a page plays in landscape: left only on a phone, either on a tablet, where it
+// prefers the scene's orientation.
+TEST_F(InteractivityChapterTest, APageOnItsOwnPlaysInLandscape) {
+    namespace Mask = platform::InterfaceOrientationMask;
+    using platform::InterfaceOrientation;
+    auto alone = std::make_shared<NUVHTMLInteractivityChapterViewController>();
+    EXPECT_EQ(alone->supportedInterfaceOrientations(), Mask::LandscapeLeft);
+    EXPECT_EQ(alone->preferredInterfaceOrientationForPresentation(), InterfaceOrientation::LandscapeLeft);
+    useTablet();
+    EXPECT_EQ(alone->supportedInterfaceOrientations(), Mask::Landscape);
+    for (auto scene : {InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft}) {
+        app->setInterfaceOrientation(scene);
+        EXPECT_EQ(alone->preferredInterfaceOrientationForPresentation(), scene);
+    }
+}
+
 TEST_F(InteractivityChapterTest, TheChapterWebViewKeepsNoBottomInset) {
     showPage(nullptr, nullptr);
     window->setSafeAreaInsets(platform::EdgeInsets{20, 10, 34, 10});

@@ -189,7 +189,7 @@ TEST_F(InteractivityPlayerTest, TheCloseButtonAsksTheChapterAndOnlyTrueAsksTheLe
         {"true on a phone", false, {platform::Value(true), std::nullopt}, true},
         {"true on a tablet", true, {platform::Value(true), std::nullopt}, true},
         {"false", false, {platform::Value(false), std::nullopt}, false},
-        {"no such function", false, {std::nullopt, platform::Error{"WebKitErrorDomain", 4, {}}}, false},
+        {"no such function", false, {std::nullopt, platform::Error{"ScriptErrorDomain", 4, {}}}, false},
         {"a number", false, {platform::Value(1), std::nullopt}, false},
         {"a text", false, {platform::Value("true"), std::nullopt}, false},
         {"no result", false, {std::nullopt, std::nullopt}, false},
