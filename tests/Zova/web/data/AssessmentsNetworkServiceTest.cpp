@@ -6,7 +6,9 @@
 
 #include "Platform/foundation/JSON.hpp"
 #include "Zova/learn/data/NUVAssessmentsPersistentService.hpp"
+#include "Platform/storage/FileManager.hpp"
 #include "Zova/learn/data/NUVCommonLearn.hpp"
+#include "tools/backend/DemoTenant.hpp"
 #include "tests/Zova/web/data/AssessmentsServiceTestSupport.hpp"
 
 namespace assessmentsservicetest {
@@ -269,6 +271,100 @@ TEST(AssessmentsLocalMedia, TheStoredPathBecomesTheLocalMediaAddress) {
         {"/d/images/a.png", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Service::localMediaAddress(c.stored), c.address) << c.stored;
+}
+
+}  // namespace
+}  // namespace assessmentsservicetest
+
+namespace assessmentsservicetest {
+namespace {
+
+TEST_F(AssessmentsServiceTest, TheDemoQuizKeepsAnswersScoresThemAndAwardsTheAsset) {
+    auto answer = [&](const char* questionAnswer, std::int64_t question) {
+        ServiceReply reply;
+        Service::submitAnswerForAssessmentWithParams(
+            Dictionary{{"auditId", 11007},
+                       {"response", Dictionary{{"answers", Array{Dictionary{{"questionID", question}, {"answer", questionAnswer}}}}}}},
+            reply.completion());
+        EXPECT_TRUE(reply.wait());
+        EXPECT_FALSE(reply.error);
+        return reply.result.value_or(Value());
+    };
+    zova::NUVAppSession::sharedSession().setShouldShowAnswers(false);
+    Value first = answer("a", 110071);
+    ASSERT_TRUE(first["answers"].array());
+    EXPECT_FALSE((*first["answers"].array())[0].find("correctAnswer"));
+    // With show-answers on the server tells the right answers.
+    zova::NUVAppSession::sharedSession().setShouldShowAnswers(true);
+    Value second = answer("a", 110072);
+    ASSERT_EQ(second["answers"].array()->size(), 2u);
+    EXPECT_EQ((*second["answers"].array())[1]["correctAnswer"], Value("b"));
+
+    ServiceReply submitted;
+    Service::submitAssessmentWithParams(Dictionary{{"auditId", 11007}, {"assetID", 2007}, {"type", "QUIZ"}}, submitted.completion());
+    ASSERT_TRUE(submitted.wait());
+    ASSERT_TRUE(submitted.result);
+    EXPECT_EQ((*submitted.result)["score"], Value(1));
+    EXPECT_EQ((*submitted.result)["maxScore"], Value(2));
+    const Array* awards = (*submitted.result)["awardLogs"].array();
+    ASSERT_TRUE(awards && awards->size() == 1);
+    EXPECT_EQ((*awards)[0]["awardMetaType"], Value("EXPERIENCE_POINTS"));
+    EXPECT_EQ((*awards)[0]["assetID"], Value(2007));
+    EXPECT_EQ((*awards)[0]["awardType"], Value("CONTENT_VIEWED_AWARD"));
+
+    // The kept answers went with the submission; answers in the body count instead.
+    ServiceReply again;
+    Service::submitAssessmentWithParams(
+        Dictionary{{"auditId", 11007},
+                   {"assetID", 2007},
+                   {"response", Dictionary{{"answers", Array{Dictionary{{"questionID", 110071}, {"answer", "a"}},
+                                                             Dictionary{{"questionID", 110072}, {"answer", "b"}}}}}}},
+        again.completion());
+    ASSERT_TRUE(again.wait());
+    EXPECT_EQ((*again.result)["score"], Value(2));
+}
+
+}  // namespace
+}  // namespace assessmentsservicetest
+
+namespace assessmentsservicetest {
+namespace {
+
+// The demo tenant serves the assessments to its signed-in learner only, with the question image on
+// its own "/images/" route.
+TEST_F(AssessmentsServiceTest, TheDemoTenantServesItsAssessmentsToItsLearner) {
+    zova::backend::DemoTenant tenant;
+    tenant.install(backend());
+    ServiceReply refused;
+    Service::fetchAssessmentsForAsset(2007, {Value(11007)}, Service::LearnAsset, {}, refused.completion());
+    ASSERT_TRUE(refused.wait());
+    EXPECT_EQ(refused.status(), 401);
+
+    auto details = apitest::learner(Learner, tenant.authToken());
+    details->preferredLocaleCode = "en_US";
+    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    ServiceReply reply;
+    Service::fetchAssessmentsForAsset(2007, {Value(11007)}, Service::LearnAsset, {}, reply.completion());
+    ASSERT_TRUE(reply.wait());
+    ASSERT_FALSE(reply.error);
+    const Array* sections = (*reply.result)["11007"]["assessment"]["questions"].array();
+    ASSERT_TRUE(sections && !sections->empty());
+    const Array* beans = sections->front()["questionBeanList"].array();
+    ASSERT_TRUE(beans && beans->size() == 2);
+    std::string image = (*beans)[0]["imageURL"].textValue().value_or("");
+    EXPECT_EQ(image, backend().baseURL() + "/images/quiz/11007-1.png");
+
+    const std::string folder = apitest::world().container.path() + "/Documents/Media/demo-quiz";
+    ASSERT_TRUE(platform::FileManager::defaultManager().createDirectory(folder, true));
+    std::atomic<int> calls{0};
+    Dictionary stored;
+    Service::downloadImage(*(*beans)[0].dictionary(), folder, [&](const std::optional<platform::Error>& error, const Dictionary& q) {
+        EXPECT_FALSE(error);
+        stored = q;
+        ++calls;
+    });
+    ASSERT_TRUE(apitest::waitFor([&] { return calls > 0; }));
+    EXPECT_EQ(stored["imageURL"], Value("/$Media$/demo-quiz/11007-1.png"));
 }
 
 }  // namespace
