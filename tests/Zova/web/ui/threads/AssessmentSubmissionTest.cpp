@@ -371,6 +371,34 @@ TEST_F(AssessmentSubmissionTest, AFailureReachesTheFailureCallbackOrFallsThrough
     EXPECT_FALSE(learnAssetCompleted(failing.assetID));
 }
 
+TEST_F(AssessmentSubmissionTest, DuringASignOutThePageHearsNothing) {
+    struct Case {
+        const char* what;
+        const char* prefix;
+        std::string payload;
+    } cases[] = {
+        {"the question shown, which would fall through to its success callback", Handler::DisplayQuestionPrefix,
+         R"({"assessmentID":11007,"questionID":1,"attempt":1,"successCallback":"ok"})"},
+        {"an answer", Handler::SubmitAnswerPrefix, R"({"type":"QUIZ","assessmentID":11007,"json":{},"successCallback":"ok","failureCallback":"failed"})"},
+        {"a submission", Handler::SubmitAssessmentPrefix, R"({"type":"QUIZ","assessmentID":11007,"successCallback":"ok","failureCallback":"failed"})"},
+        {"a saved state", Handler::SaveStatePrefix, R"({"stateType":"asset","json":{},"successCallback":"ok"})"},
+        {"a fetched state", Handler::FetchStatePrefix, R"({"stateType":"asset","successCallback":"ok","failureCallback":"failed"})"},
+    };
+    routes.reply(Route::SaveState, BackendReply::json(""));
+    routes.replyJSON(Route::FetchState, R"({"page":1})");
+    Announcements announced(Handler::AssessmentCompletedNotification);
+    zova::NUVAppSession::sharedSession().setUserLogOutInProgress(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend().clearRequests();
+        call(c.prefix, c.payload, LearnAsset);
+        settle();
+        EXPECT_EQ(backend().requests().size(), 1u);
+        EXPECT_EQ(takeScripts(), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(announced.infos().empty());
+}
+
 TEST_F(AssessmentSubmissionTest, AFailedSubmissionIsRecordedOnlyWhenTheServerReplied) {
     // The store outlives the test: this test's events are those naming its assessment.
     const std::string submission = R"({"type":"QUIZ","assessmentID":"recorded-90417"})";
