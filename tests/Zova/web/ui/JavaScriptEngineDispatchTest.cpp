@@ -228,11 +228,11 @@ TEST_F(JavaScriptEngineDispatchTest, UnknownRoutesDoNothingAtAll) {
                                               host);
     EXPECT_TRUE(log.entries().empty());
     // A row still waiting for its handler does the same, with one debug line naming its prefix.
-    Dispatcher::handleJavaScriptEngineRequest(dispatchRequest("file:///zova/getEnvironmentDetails/%257B%257D"), learn,
+    Dispatcher::handleJavaScriptEngineRequest(dispatchRequest("file:///zova/fetchVideoOffset/%257B%257D"), learn,
                                               std::nullopt, web, host);
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].level, platform::Log::Level::Debug);
-    EXPECT_NE(log.entries()[0].text.find("/zova/getEnvironmentDetails/"), std::string::npos);
+    EXPECT_NE(log.entries()[0].text.find("/zova/fetchVideoOffset/"), std::string::npos);
     driver->runUntilIdle();
     EXPECT_TRUE(page().evaluations.empty());
 }

@@ -10,6 +10,7 @@
 
 #include "Platform/foundation/Locale.hpp"
 #include "Platform/storage/UserDefaults.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetMetaData.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetUserData.hpp"
@@ -21,7 +22,10 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/media/data/NUVBCOVVideo.hpp"
 #include "Zova/session/NUVAudience.hpp"
+#include "Zova/web/ui/NUVAccessibleAssetsRequestHandler.hpp"
 #include "Zova/web/ui/NUVEnvironmentRequestHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVLocalizationRequestHandler.hpp"
 #include "Zova/web/ui/NUVUserDetailsRequestHandler.hpp"
 #include "tests/Zova/web/ui/threads/UserDetailsTestSupport.hpp"
 
@@ -158,6 +162,12 @@ TEST_F(UserDetailsRequestTest, TheSubtitleChoiceIsKeptPerLearnerAndReadBack) {
     (void)platform::UserDefaults::standard().remove("kkBrightCoveLocaleSelection-502");
     zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
     EXPECT_EQ(zova::NUVBCOVVideo::brightCoveSubtitleLocaleSelectionKey(), "kkBrightCoveLocaleSelection");
+    // Nobody signed in: the quoted learner values read "(null)" as every reply writes a missing
+    // text, and the page still hears.
+    Value arguments = userDetailsArguments(ask);
+    EXPECT_EQ(argumentAt(arguments, 1), Value("(null)"));
+    EXPECT_EQ(argumentAt(arguments, 2), Value("(null)"));
+    EXPECT_EQ(argumentAt(arguments, 8), Value(Dictionary{}));
 }
 
 TEST_F(UserDetailsRequestTest, LocaleAndAudiencesComeFromTheContentThenStagingThenTheLearner) {
@@ -399,6 +409,62 @@ TEST_F(UserDetailsRequestTest, TheEnvironmentReplyNamesTheAppItsEnvironmentTwice
         ASSERT_EQ(scripts.size(), c.reported.size());
         for (std::size_t i = 0; i < scripts.size(); ++i) EXPECT_NE(scripts[i].find(c.reported[i]), std::string::npos) << scripts[i];
     }
+}
+
+// The rows reach these handlers with the content's facts: its part number, asset ID and locale.
+TEST_F(UserDetailsRequestTest, TheRouteRowsReachTheHandlersWithTheContentsFacts) {
+    auto asset = learnAsset("en_US");
+    main()->performAndWait([&] { asset->metaData()->setPartNumber(std::string("PN-2007")); });
+    ASSERT_TRUE(main()->save());
+    platform::Error error;
+    ASSERT_TRUE(zova::NUVLocalizationPersistentService::saveLocalization(
+        Dictionary{{"en_US", Dictionary{{"ZOVA", Dictionary{}}, {"CONTENT", Dictionary{{"k", "v"}}}}}}, &error));
+    auto host = std::make_shared<platform::ViewController>();
+    struct Case {
+        const char* prefix;
+        const char* payload;
+        const char* replyStart;
+    } cases[] = {
+        {DetailsHandler::InitUserDetailsPrefix, R"({"functionname":"initUserDetails","successCallback":"page.user","identifier":1})",
+         "page.user(1, '501', 'Ana O\\'Neil', 'en_US', "},
+        {zova::NUVEnvironmentRequestHandler::EnvironmentDetailsPrefix, R"({"successCallback":"env","failureCallback":"f"})",
+         "env((null), "},
+        {zova::NUVAccessibleAssetsRequestHandler::InitAccessibleAssetsPrefix,
+         R"({"functionname":"initAccessibleAssets","successCallback":"page.assets"})", "page.assets(["},
+        {zova::NUVLocalizationRequestHandler::LocalizedStringsPrefix,
+         R"({"functionname":"initAllLocalizedStringsWithCallback","completionCallBack":"page.texts"})", "page.texts(0, {"},
+        {DetailsHandler::DeviceInfoPrefix, R"({"successCallback":"page.device"})", "page.device((null), {"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        platform::URLRequest request(bridgeURL(c.prefix, c.payload));
+        zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(request, asset, std::nullopt, web, host);
+        auto scripts = awaitScripts();
+        ASSERT_EQ(scripts.size(), 1u);
+        EXPECT_EQ(scripts[0].rfind(c.replyStart, 0), 0u) << scripts[0];
+    }
+    // The part number as the dispatcher found it.
+    zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(
+        platform::URLRequest(bridgeURL(DetailsHandler::InitUserDetailsPrefix,
+                                       R"({"functionname":"initUserDetails","successCallback":"page.user"})")),
+        asset, std::nullopt, web, host);
+    auto scripts = takeScripts();
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(argumentAt(*replyArguments(scripts[0], "page.user"), 5), Value("PN-2007")) << scripts[0];
+
+    // The subtitle choice and the video report answer nothing; the report carries the asset.
+    zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(
+        platform::URLRequest(bridgeURL(DetailsHandler::LocaleSelectedPrefix, R"({"functionname":"s","identifier":"es-mx"})")),
+        asset, std::nullopt, web, host);
+    EXPECT_EQ(platform::UserDefaults::standard().string(zova::NUVBCOVVideo::brightCoveSubtitleLocaleSelectionKey()), "es-mx");
+    zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(
+        platform::URLRequest(bridgeURL(DetailsHandler::UserDelayPrefix,
+                                       R"({"functionname":"d","identifier":"error","videoID":12,"delay":0})")),
+        asset, std::nullopt, web, host);
+    auto events = storedEvents(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].attributes["assetID"], Value(2007));
+    EXPECT_TRUE(takeScripts().empty());
 }
 
 }  // namespace
