@@ -27,8 +27,11 @@
     };
 
     // Routes whose payload the app decodes once: the platform's URL parsing is their only
-    // decoding. Every other "/zova/" route decodes it a second time.
-    var decodedOnce = ['zova://', '/zova/submit/tracklineevent/', '/zova/initMediaUpload/', '/zova/mediaUpload/'];
+    // decoding (the assessment routes but init and has-assessments decode the address text once).
+    // Every other "/zova/" route decodes it a second time.
+    var decodedOnce = ['zova://', '/zova/submit/tracklineevent/', '/zova/initMediaUpload/', '/zova/mediaUpload/',
+        '/zova/submit/assessment/', '/zova/assessment/display/question', '/zova/save/assessment/state',
+        '/zova/fetch/assessment/state', '/zova/start/assessment/'];
 
     function encodedPayload(route, payload) {
         var json = typeof payload === 'string' ? payload : JSON.stringify(payload);
@@ -69,4 +72,9 @@
         handler.postMessage(body);
         return true;
     };
+
+    // Pages where the app adds this script after their own (the interactivity chapters) wait for
+    // this event; pages that had it at document start find Zova.ready already set.
+    Zova.ready = true;
+    document.dispatchEvent(new Event('zovaready'));
 })();

@@ -2,12 +2,14 @@
 // The demo's learner, driving the launched app through its screens as a user would: it waits for
 // the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
-// device-registration prompt when it comes, visits For You
-// and Search, opens "zova://for-you" and "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet), logs out through the root
-// controller and waits for the sign-in screen and for the back end to have dropped the token.
-// Each step has a time limit; the run stops at the first step that fails (an alert the app shows
-// on the way fails the step with its texts) and prints it. The screens it passes go to the screen
-// recorder when that is on. Main thread only, after the application launched.
+// device-registration prompt when it comes, visits For You and Search, opens "zova://for-you" and
+// "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet:
+// the package download, that package's interactivity played directly and closed, the
+// communications fetch), logs out through the root controller and waits for the sign-in screen
+// and for the back end to have dropped the token. Each step has a time limit; the run stops at
+// the first step that fails (an alert the app shows on the way fails the step with its texts)
+// and prints it. The screens it passes go to the screen recorder when that is on. Main thread
+// only, after the application launched.
 
 #include <atomic>
 #include <functional>
@@ -68,6 +70,9 @@ private:
     bool followLinks();
     bool followLink(const char* step, const char* link, const std::shared_ptr<platform::ViewController>& tab,
                     const char* name);
+    // The downloaded package in the interactivity player, launched directly over the screen on
+    // show, then closed (DemoDriverInteractivity.cpp).
+    bool playInteractivity();
     bool logOut();
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).

@@ -21,4 +21,9 @@ std::shared_ptr<platform::ViewController> ViewControllerHelpers::topViewControll
     return top;
 }
 
+bool ViewControllerHelpers::isPresentedModally(const platform::ViewController& controller) {
+    // The presenting controller is read up the parents.
+    return controller.presentingViewController() != nullptr;
+}
+
 }  // namespace zova

@@ -24,6 +24,8 @@ struct ViewControllerHelpers {
     // The key window's root controller, or the last of what it presents in turn; none without a
     // key window or a root controller.
     static std::shared_ptr<platform::ViewController> topViewController();
+    // The controller, or a parent of it (its navigation controller), is presented by another.
+    static bool isPresentedModally(const platform::ViewController& controller);
 };
 
 }  // namespace zova

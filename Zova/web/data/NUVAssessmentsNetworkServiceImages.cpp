@@ -68,8 +68,9 @@ void NUVAssessmentsNetworkService::fetchAssessmentQuestionImages(const platform:
                                                                  AssessmentCompletion completion) {
     platform::Array questions;
     if (const platform::Value* list = imagesMember(assessment, "questions"); list && list->array()) questions = *list->array();
-    platform::Dictionary firstElement;
-    if (!questions.empty() && questions.front().dictionary()) firstElement = *questions.front().dictionary();
+    // Nothing to rewrite: the assessment goes on as it came.
+    if (questions.empty() || !questions.front().dictionary()) return callIfGiven(completion, std::nullopt, assessment);
+    platform::Dictionary firstElement = *questions.front().dictionary();
     platform::Array beans;
     if (const platform::Value* list = imagesMember(firstElement, "questionBeanList"); list && list->array())
         beans = *list->array();
@@ -79,10 +80,7 @@ void NUVAssessmentsNetworkService::fetchAssessmentQuestionImages(const platform:
                                                           const platform::Array& finalList) mutable {
             if (error) return callIfGiven(completion, error, std::nullopt);
             firstElement.set("questionBeanList", finalList);
-            if (questions.empty())
-                questions.push_back(std::move(firstElement));
-            else
-                questions.front() = std::move(firstElement);
+            questions.front() = std::move(firstElement);
             platform::Dictionary copy = assessment;
             copy.set("questions", std::move(questions));
             callIfGiven(completion, std::nullopt, copy);

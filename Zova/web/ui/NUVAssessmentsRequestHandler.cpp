@@ -10,6 +10,7 @@
 #include "Platform/net/HTTPResponseSerializer.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/web/WebView.hpp"
+#include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/api/NUVReachabilityController.hpp"
 #include "Zova/foundation/NUVDictionaryAdditions.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
@@ -152,7 +153,8 @@ void NUVAssessmentsRequestHandler::sendFailureMessageToWebview(const std::weak_p
                                                                std::optional<std::int64_t> identifier,
                                                                const std::optional<std::string>& assessmentID,
                                                                const platform::Error& error) {
-    if (!failureCallback) return;
+    // A sign-out cancelled the request: the page is going away, nothing to tell it.
+    if (!failureCallback || NUVNetworkService::isCancellation(error)) return;
     FailureReply failure = failureReply(error);
     sendToWebView(webView, reply(*failureCallback, identifier,
                                  {ReplyValue::text(assessmentID), ReplyValue::text(failure.code),

@@ -19,7 +19,8 @@
 // handed to the web view, which is held weakly and locked on main only (a closed page gets
 // nothing). Init's success reply is queued on main without waiting. The submission's award
 // processing, completion marks and "AssessmentCompletedNotification" run on the completion queue,
-// so observers of that notification receive it there.
+// so observers of that notification receive it there. A request cancelled by a sign-out gets no
+// reply.
 
 #include <cstdint>
 #include <memory>

@@ -59,6 +59,7 @@ void NUVAssessmentsRequestHandler::handleInitAssesssmentsRequest(const platform:
         [weakView, success = *success, failure = *failure, slot, identifiers](
             const std::optional<platform::Value>& result, const std::optional<platform::Error>& error) {
             if (error) {
+                if (NUVNetworkService::isCancellation(error)) return;
                 FailureReply answer = initFailureReply(*error);
                 sendToWebView(weakView, reply(failure, slot,
                                               {ReplyValue::text(setUpIdentifierListText(identifiers)),

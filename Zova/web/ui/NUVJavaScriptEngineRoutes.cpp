@@ -13,6 +13,7 @@
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
 #include "Zova/web/ui/NUVEnvironmentRequestHandler.hpp"
 #include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
+#include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "Zova/web/ui/NUVLocalizationRequestHandler.hpp"
 #include "Zova/web/ui/NUVTapRequestHandler.hpp"
@@ -74,9 +75,15 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
                                                                     c.isLearnAsset);
      }},
     // 13: NUVInteractivityRequestHandler.handleInteractivityRequest
-    {"zova://launch/interactivity", NUVJavaScriptEngineRoutesPlaceholder<13>},
+    {"zova://launch/interactivity", [](const NUVBridgeCall& c) {
+         NUVInteractivityRequestHandler::handleInteractivityRequest(c.request, c.assetIDInteger(), c.principalIDInteger(),
+                                                                    c.communication, c.learnAsset, c.webView, c.controller,
+                                                                    true, false);
+     }},
     // 14: NUVInteractivityRequestHandler.closeInteractivityRequest
-    {"/zova/closeInteractivity/", NUVJavaScriptEngineRoutesPlaceholder<14>},
+    {"/zova/closeInteractivity/", [](const NUVBridgeCall& c) {
+         NUVInteractivityRequestHandler::closeInteractivityRequest(c.request, c.webView, c.controller);
+     }},
     // 15: NUVAccessibleAssetsRequestHandler.handleInitAccessibleAssetsRequest
     {"/zova/initaccessibleassets/",
      [](const NUVBridgeCall& c) { NUVAccessibleAssetsRequestHandler::handleInitAccessibleAssetsRequest(c.url(), c.webView); }},

@@ -480,7 +480,10 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
                              "Support categories: 2 stored for en_US; crash report: none pending\n",
                              "Download: asset 2007 (HTML) unpacked in ",
-                             "/Media/en_US/LearnAssets/2007/Package (4 entries)\n", "Communications: 3 stored, unread 2\n",
+                             "/Media/en_US/LearnAssets/2007/Package (7 entries)\n",
+                             "Interactivity: asset 2007 played directly in 3 chapters "
+                             "(chapter1.html,chapter2.html,chapter3.html), page 1 shown\n",
+                             "Interactivity: closed with its close button\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
@@ -522,8 +525,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 }
 
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
-// You and Discover as the two links selected them, Discover with the achievement banner and the
-// sign-in screen again, each as a picture beside its description, at rest (no button held
+// You and Discover as the two links selected them, Discover with the achievement banner, the
+// downloaded package's interactivity on its first chapter and the sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
     const std::string folder = container_.path() + "/screens";
@@ -542,7 +545,10 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"006-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
         {"007-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
         {"008-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"009-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"009-InteractivityPlayedDirectly",
+         {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
+         {}},
+        {"010-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
@@ -624,15 +630,17 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     }
     // The login handler's event of each sign-in, stored until the main screen starts the uploads.
     // The first road downloads its asset; the second finds it held.
-    // Each road also goes to the background and back.
+    // Each road also goes to the background and back, and plays the package's interactivity
+    // directly: content viewed once (closed within a second, it records no time spent).
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
                                                   "AppEnteredForegroundEvent", "AppEnteredForegroundEvent",
                                                   "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
+                                                  "ContentViewedEvent", "ContentViewedEvent",
                                                   "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 12u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 12u);
+    EXPECT_EQ(accepted.size(), 14u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 14u);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;

@@ -6,7 +6,9 @@
 
 #include "Platform/foundation/JSON.hpp"
 #include "Zova/learn/data/NUVAssessmentsPersistentService.hpp"
+#include "Platform/storage/FileManager.hpp"
 #include "Zova/learn/data/NUVCommonLearn.hpp"
+#include "tools/backend/DemoTenant.hpp"
 #include "tests/Zova/web/data/AssessmentsServiceTestSupport.hpp"
 
 namespace assessmentsservicetest {
@@ -320,6 +322,49 @@ TEST_F(AssessmentsServiceTest, TheDemoQuizKeepsAnswersScoresThemAndAwardsTheAsse
         again.completion());
     ASSERT_TRUE(again.wait());
     EXPECT_EQ((*again.result)["score"], Value(2));
+}
+
+}  // namespace
+}  // namespace assessmentsservicetest
+
+namespace assessmentsservicetest {
+namespace {
+
+// The demo tenant serves the assessments to its signed-in learner only, with the question image on
+// its own "/images/" route.
+TEST_F(AssessmentsServiceTest, TheDemoTenantServesItsAssessmentsToItsLearner) {
+    zova::backend::DemoTenant tenant;
+    tenant.install(backend());
+    ServiceReply refused;
+    Service::fetchAssessmentsForAsset(2007, {Value(11007)}, Service::LearnAsset, {}, refused.completion());
+    ASSERT_TRUE(refused.wait());
+    EXPECT_EQ(refused.status(), 401);
+
+    auto details = apitest::learner(Learner, tenant.authToken());
+    details->preferredLocaleCode = "en_US";
+    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    ServiceReply reply;
+    Service::fetchAssessmentsForAsset(2007, {Value(11007)}, Service::LearnAsset, {}, reply.completion());
+    ASSERT_TRUE(reply.wait());
+    ASSERT_FALSE(reply.error);
+    const Array* sections = (*reply.result)["11007"]["assessment"]["questions"].array();
+    ASSERT_TRUE(sections && !sections->empty());
+    const Array* beans = sections->front()["questionBeanList"].array();
+    ASSERT_TRUE(beans && beans->size() == 2);
+    std::string image = (*beans)[0]["imageURL"].textValue().value_or("");
+    EXPECT_EQ(image, backend().baseURL() + "/images/quiz/11007-1.png");
+
+    const std::string folder = apitest::world().container.path() + "/Documents/Media/demo-quiz";
+    ASSERT_TRUE(platform::FileManager::defaultManager().createDirectory(folder, true));
+    std::atomic<int> calls{0};
+    Dictionary stored;
+    Service::downloadImage(*(*beans)[0].dictionary(), folder, [&](const std::optional<platform::Error>& error, const Dictionary& q) {
+        EXPECT_FALSE(error);
+        stored = q;
+        ++calls;
+    });
+    ASSERT_TRUE(apitest::waitFor([&] { return calls > 0; }));
+    EXPECT_EQ(stored["imageURL"], Value("/$Media$/demo-quiz/11007-1.png"));
 }
 
 }  // namespace

@@ -226,6 +226,21 @@ TEST_F(QuestionImagesTest, AnAssessmentsImagesComeOneAfterAnotherAndANotFoundOne
     EXPECT_EQ(fileText("b.png"), "held b.png");
 }
 
+TEST_F(QuestionImagesTest, AnAssessmentWithoutQuestionsGoesOnAsItCame) {
+    for (const Dictionary& input : {Dictionary{{"assessmentID", 4}}, Dictionary{{"assessmentID", 5}, {"questions", nullptr}},
+                                    Dictionary{{"assessmentID", 6}, {"questions", Array{Value("x")}}}}) {
+        std::atomic<int> calls{0};
+        std::optional<Dictionary> output;
+        Service::fetchAssessmentQuestionImages(input, folder,
+                                               [&](const std::optional<platform::Error>&, const std::optional<Dictionary>& a) {
+                                                   output = a;
+                                                   ++calls;
+                                               });
+        ASSERT_TRUE(apitest::waitFor([&] { return calls > 0; }));
+        EXPECT_EQ(output, input);
+    }
+}
+
 TEST_F(QuestionImagesTest, ProcessingReportsEveryAssessmentOrTheError) {
     struct Case {
         const char* name;

@@ -368,6 +368,20 @@ TEST_F(AssessmentsSetUpTest, APendingStartDoesNotKeepItsPageAlive) {
     apitest::waitFor([] { return false; }, 0.4);
 }
 
+TEST_F(AssessmentsSetUpTest, RequestsCancelledBySignOutGetNoReply) {
+    zovatest::HoldGate gate;
+    auto held = gate.holding([](const apitest::RecordedRequest&) { return BackendReply::json("{}"); });
+    routes.handler(Route::Start, held);
+    routes.handler(Route::Assessments, held);
+    start(R"({"type":"QUIZ","assessmentID":11007,"json":{},"failureCallback":"quiz.fail"})");
+    init(InitPayload, Value(Array{Value(11007)}));
+    ASSERT_TRUE(gate.waitForArrivals(2));
+    zova::NUVNetworkService::cancelAllRunningServices();
+    ASSERT_TRUE(apitest::waitFor([] { return zova::NUVNetworkService::runningServicesCount() == 0; }));
+    gate.releaseAll();
+    EXPECT_TRUE(scriptsAfterSettling().empty());
+}
+
 TEST_F(AssessmentsSetUpTest, HasAssessmentsAnswersTheDispatchersFlag) {
     struct Case {
         std::string json;

@@ -5,6 +5,8 @@
 
     var nextIdentifier = 1;
     function element(id) { return document.getElementById(id); }
+    // The app measures the interactivity link only on pages with the usual "$" helper.
+    if (typeof window.$ !== "function") window.$ = function (selector) { return document.querySelectorAll(selector); };
 
     function log(text) {
         var pane = element("zova-log");
@@ -90,6 +92,54 @@
             log("Looked up: " + JSON.stringify(asset));
         },
 
+        // The "About you" panel: the learner, the app and environment, the learner's stored
+        // assets and the content's own texts for a key list.
+        localizedKeys: ["NUV.CONTENT.FAVORITES", "NUV.CONTENT.NEW", "NUV.CONTENT.NOT.THERE"],
+        askAboutYou: function () {
+            send("/zova/inituserdetails/", {
+                functionname: "initUserDetails", successCallback: "tour.learnerShown", identifier: nextIdentifier++
+            });
+            send("/zova/getEnvironmentDetails/", {
+                successCallback: "tour.environmentShown", failureCallback: "tour.environmentFailed",
+                identifier: nextIdentifier++
+            });
+            send("/zova/initaccessibleassets/", {
+                functionname: "initAccessibleAssets", successCallback: "tour.assetsShown", identifier: nextIdentifier++
+            });
+            send("/zova/localizedstrings/", {
+                functionname: "initLocalizedStringsFromKeysWithCallback", completionCallBack: "tour.textsShown",
+                identifier: nextIdentifier++, keyList: tour.localizedKeys
+            });
+        },
+        learnerShown: function (identifier, learnerID, name, locale, audiences, country) {
+            tour.received.learner = { learnerID: learnerID, name: name, locale: locale, country: country };
+            element("learner").textContent = name + " (" + learnerID + "), " + locale + ", " + country + ", audiences " +
+                JSON.stringify(audiences);
+            log("Learner (" + identifier + "): " + learnerID);
+        },
+        environmentShown: function (identifier, app, environment, kind, version) {
+            tour.received.environment = { app: app, environment: environment, kind: kind, version: version };
+            element("environment").textContent = app + " " + version + " (" + kind + "), " + environment;
+            log("Environment (" + identifier + "): " + environment);
+        },
+        environmentFailed: function (identifier, code, message) {
+            log("Environment failed (" + identifier + "): " + code + " " + message);
+        },
+        assetsShown: function (identifier, assets) {
+            var list = Array.isArray(identifier) ? identifier : assets;
+            tour.received.assets = list;
+            var completed = (list || []).filter(function (asset) { return asset.completed === true; }).length;
+            element("accessible-assets").textContent = (list || []).length + " stored, " + completed + " completed";
+            log("Accessible assets: " + (list || []).length);
+        },
+        textsShown: function (identifier, texts) {
+            tour.received.texts = texts;
+            element("localized").textContent = texts ? tour.localizedKeys.map(function (key) {
+                return key + " = " + (texts[key] === null || texts[key] === undefined ? "none" : texts[key]);
+            }).join("; ") : "none";
+            log("Texts (" + identifier + "): " + JSON.stringify(texts));
+        },
+
         openInBrowser: function (url) { send("/zova/handleExternalLink/", { url: url }); },
 
         showConnectivity: function (available) {
@@ -114,6 +164,7 @@
     element("ask-done").addEventListener("click", tour.askDone);
     element("open-related").addEventListener("click", tour.openRelated);
     element("ask-lookup").addEventListener("click", function () { tour.lookUp(); });
+    element("ask-about-you").addEventListener("click", tour.askAboutYou);
     element("browser-link").addEventListener("click", function (event) {
         event.preventDefault();
         tour.openInBrowser(event.currentTarget.href);

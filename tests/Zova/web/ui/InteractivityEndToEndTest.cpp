@@ -1,0 +1,407 @@
+// The tour's interactivity on the real web engine, end to end: the local back end serves the demo
+// tenant, the app's downloader unpacks asset 2007's package, and a host screen shows its index page
+// in a bridged web view. The page's own link launches the player through the bridge, zoomed in
+// from the host; each chapter is a bridge host of its own: chapter 1 reports its completion into
+// the metrics store, chapter 2 wants a confirmation before closing, chapter 3 runs its quiz over
+// the local back end's assessment and completes the asset. Closing shrinks the host back.
+//
+// The real engine needs a display: the case runs in a child process under scripts/with-display.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/gtk/Gtk.hpp"
+#include "Platform/net/NetworkReachabilityManager.hpp"
+#include "Platform/runtime/RunLoop.hpp"
+#include "Platform/storage/Bundle.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/store/PersistentContainer.hpp"
+#include "Platform/ui/animation/Animation.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
+#include "Platform/ui/testing/TestDriver.hpp"
+#include "Platform/web/NavigationDelegate.hpp"
+#include "Platform/web/webkitgtk/WebKitEngine.hpp"
+#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/events/data/NUVEventEntities.hpp"
+#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/learn/data/NUVLearnNetworkService.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/store/NUVPersistentService.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
+#include "Zova/telemetry/data/NUVEventUserData.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
+#include "Zova/web/ui/NUVAdditions.hpp"
+#include "Zova/web/ui/NUVBridgeTrust.hpp"
+#include "Zova/web/ui/NUVBridgedWebView.hpp"
+#include "Zova/web/ui/NUVContentRequestHandler.hpp"
+#include "Zova/web/ui/NUVHTMLInteractivityChapterViewController.hpp"
+#include "Zova/web/ui/NUVHTMLInteractivityChapterWebView.hpp"
+#include "Zova/web/ui/NUVHTMLInteractivityViewController.hpp"
+#include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/WebScreensRegistration.hpp"
+#include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
+#include "tests/support/backend/LearnRoutes.hpp"
+#include "tools/backend/DemoTenant.hpp"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::int64_t InteractivityEndToEndAsset = 2007;
+constexpr std::int64_t InteractivityEndToEndLearner = 1001;
+
+// The host's navigation policy as content screens have it: outside calls refused, trusted bridge
+// calls to the learn-asset entry and allowed, everything else allowed.
+class InteractivityEndToEndPolicy : public platform::NavigationDelegate {
+public:
+    std::shared_ptr<zova::NUVLearnAssetUserData> learnAsset;
+    std::weak_ptr<platform::ViewController> host;
+    std::weak_ptr<platform::WebView> web;
+    std::vector<std::string> refused;
+
+    void decidePolicyForNavigationAction(platform::WebView& webView, const platform::NavigationAction& action,
+                                         const std::function<void(platform::NavigationPolicy)>& handler) override {
+        if (!zova::NUVContentRequestHandler::isJavaScriptEngineRequest(action.request)) {
+            handler(platform::NavigationPolicy::Allow);
+            return;
+        }
+        if (!zova::NUVBridgeTrust::isTrustedCall(webView, action)) {
+            refused.push_back(action.request.url.absoluteString());
+            handler(platform::NavigationPolicy::Cancel);
+            return;
+        }
+        zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(action.request, learnAsset, std::nullopt,
+                                                                               web.lock(), host.lock());
+        handler(platform::NavigationPolicy::Allow);
+    }
+};
+
+class InteractivityEndToEndTest : public apitest::ApiTest {
+protected:
+    void SetUp() override {
+        platform::Error error;
+        ASSERT_TRUE(platform::Gtk::start(&error)) << error.localizedDescription();
+        ASSERT_TRUE(platform::WebKitEngine::install(&error)) << error.localizedDescription();
+        ApiTest::SetUp();
+        // The test bundle with the app's engine script beside its settings.
+        const std::string bundle = apitest::world().container.path() + "/InteractivityBundle";
+        std::filesystem::copy(zovatest::sourcePath("tests/Zova/api/data/bundle"), bundle,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(zovatest::sourcePath("resources/ZovaJavaScriptEngine.js"),
+                                   bundle + "/ZovaJavaScriptEngine.js", std::filesystem::copy_options::overwrite_existing);
+        platform::Bundle::setMainPath(bundle);
+        tenant.install(backend());
+        auto details = apitest::learner(InteractivityEndToEndLearner, tenant.authToken());
+        details->preferredLocaleCode = "en_US";
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        platform::NetworkReachabilityManager::sharedManager().setStatusForTesting(
+            platform::NetworkReachabilityManager::Status::ReachableViaWiFi);
+
+        auto builder = zova::NUVPersistentStore::newModelBuilder();
+        ASSERT_TRUE(zova::registerStoreEntities(builder));
+        ASSERT_TRUE(zova::registerLearnEntities(builder));
+        ASSERT_TRUE(zova::registerCommunicationsEntities(builder));
+        ASSERT_TRUE(zova::registerEventEntities(builder));
+        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
+        store = std::make_unique<zova::NUVPersistentStore>(builder);
+        events = store->persistentContainer()->newBackgroundContext();
+        metrics().stopMonitoringEventCreation();  // the events stay in the store for the test to read
+        metrics().setMetricsEventObjectContext(events);
+        zova::NUVLearnPersistentService::useStore(store.get());
+        zova::NUVCommunicationPersistentService::setStore(store.get());
+        zova::installLearnStoreHooks();
+
+        zova::registerWebScreens();
+        // Nobody watches the screens move: each animation ends at once, as in the demo.
+        platform::Animation::setEndsImmediately(true);
+        app = std::make_shared<platform::Application>();
+        platform::Application::setShared(app);
+        app->applyProfile(platform::DeviceProfile::phone());
+        window = std::make_shared<platform::Window>();
+        window->makeKeyAndVisible();
+        driver = std::make_unique<platform::TestDriver>(app);
+    }
+    void TearDown() override {
+        platform::Animation::setEndsImmediately(false);
+        driver.reset();
+        navigation.reset();
+        host.reset();
+        web.reset();
+        window.reset();
+        platform::Application::setShared(nullptr);
+        app.reset();
+        for (int i = 0; i < 5; ++i) platform::RunLoop::main().drainOnce();
+        if (events) events->performAndWait([] {});
+        metrics().setMetricsEventObjectContext(nullptr);
+        events.reset();
+        zova::NUVCommunicationPersistentService::setStore(nullptr);
+        zova::NUVLearnPersistentService::useStore(nullptr);
+        store.reset();
+        ApiTest::TearDown();
+    }
+
+    static zova::NUVMetricsEventManager& metrics() { return zova::NUVMetricsEventManager::sharedInstance(); }
+    static bool waitFor(const std::function<bool()>& condition, double seconds = 20) {
+        return platform::RunLoop::main().runUntil(condition, seconds);
+    }
+
+    // The demo tenant's assets, stored for the learner as the assets fetch stores them.
+    void storeDemoAssets() {
+        auto reply = platform::JSON::parse(zovatest::LearnRoutes::demoAssetsReply());
+        ASSERT_TRUE(reply && (*reply)["assets"].array());
+        bool saved = false;
+        zova::NUVLearnPersistentService::saveAssetData(
+            zova::NUVLearnNetworkService::categoryDictionaryFromArray((*reply)["categories"]), *(*reply)["assets"].array(),
+            std::nullopt, std::nullopt, [&](const std::vector<platform::Error>& errors) {
+                EXPECT_TRUE(errors.empty());
+                saved = true;
+            });
+        ASSERT_TRUE(waitFor([&] { return saved; }));
+    }
+    std::shared_ptr<zova::NUVLearnAssetUserData> learnerRecord(bool refreshed = false) {
+        auto& main = store->mainObjectContext();
+        std::shared_ptr<zova::NUVLearnAssetUserData> found;
+        main->performAndWait([&] {
+            if (refreshed) main->refreshAllObjects(true);
+            found = main->first(zova::NUVLearnAssetUserData::assetIDKey == InteractivityEndToEndAsset &&
+                                zova::NUVLearnAssetUserData::learnerIDKey == InteractivityEndToEndLearner)
+                        .value_or(nullptr);
+        });
+        return found;
+    }
+    bool completedInTheStore() {
+        auto record = learnerRecord(true);
+        return record && record->isCompleted().value_or(false);
+    }
+
+    // The package through the app's own downloader, unpacked in its folder.
+    void downloadTour() {
+        package = zova::NUVPersistentService::learnAssetPackageFolderPath(InteractivityEndToEndAsset).value_or("");
+        EXPECT_TRUE(zova::NUVLearnNetworkContentFetcher::sharedInstance().silentDownload(InteractivityEndToEndAsset));
+        EXPECT_TRUE(waitFor([&] {
+            auto record = learnerRecord();
+            return record && record->isDownloaded().value_or(false) && std::filesystem::exists(package + "/chapter3.html");
+        })) << "the package did not arrive";
+    }
+
+    // The host: a controller in a navigation controller, its bridged web view set up as content
+    // screens set theirs up, showing the tour's index page.
+    void showHost() {
+        host = std::make_shared<platform::ViewController>();
+        navigation = platform::NavigationController::withRoot(host);
+        window->setRootViewController(navigation);
+        web = zova::NUVBridgedWebView::initWithFrame({{0, 0}, {375, 600}}, zova::NUVAdditions::defaultZOVAConfiguration());
+        zova::NUVAdditions::injectZOVAJavaScripts(*web);
+        zova::NUVAdditions::addZOVAScriptMessageHandlers(*web);
+        policy->learnAsset = learnerRecord();
+        ASSERT_TRUE(policy->learnAsset);
+        policy->host = host;
+        policy->web = web;
+        web->setNavigationDelegate(policy);
+        host->view()->addSubview(web);
+        const platform::URL page = platform::URL::fileURL(package + "/index.html");
+        web->loadFile(page, page.deletingLastPathComponent());
+        ASSERT_TRUE(waitFor([&] { return text(*web, "document.body && document.body.dataset.ready") == "1"; }))
+            << "the tour did not load";
+    }
+
+    std::optional<platform::Value> evaluate(platform::WebView& view, const std::string& script) {
+        // Shared: an answer may come after a wait that gave up.
+        auto answer = std::make_shared<std::pair<bool, std::optional<platform::Value>>>();
+        view.evaluate(script, [answer](auto result, auto) {
+            answer->second = std::move(result);
+            answer->first = true;
+        });
+        if (!waitFor([&] { return answer->first; }, 10)) return std::nullopt;
+        return answer->second;
+    }
+    std::string text(platform::WebView& view, const std::string& script) {
+        auto value = evaluate(view, "String(" + script + ")");
+        return value ? value->textValue().value_or("") : "";
+    }
+    bool shows(platform::WebView& view, const std::string& script, const std::string& expected, double seconds = 20) {
+        return waitFor([&] { return text(view, script) == expected; }, seconds);
+    }
+
+    std::shared_ptr<zova::NUVHTMLInteractivityViewController> player() const {
+        return std::dynamic_pointer_cast<zova::NUVHTMLInteractivityViewController>(navigation->presentedViewController());
+    }
+    // The web view of the chapter on show, once its page is the chapter's.
+    std::shared_ptr<platform::WebView> chapterWeb(std::size_t index) {
+        std::shared_ptr<platform::WebView> found;
+        const std::string expected = package + "/chapter" + std::to_string(index + 1) + ".html";
+        waitFor([&] {
+            auto shown = player();
+            auto pages = shown ? shown->viewControllers() : std::vector<std::shared_ptr<platform::ViewController>>{};
+            auto page = pages.empty() ? nullptr
+                                      : std::dynamic_pointer_cast<zova::NUVHTMLInteractivityChapterViewController>(pages.front());
+            if (!page || page->chapterPath() != expected || !page->webView()) return false;
+            found = page->webView();
+            return found->url() && found->url()->path() == expected && !found->isLoading();
+        });
+        return found;
+    }
+    std::string backendPaths() {
+        std::string paths;
+        for (auto& request : backend().requests()) paths += request.method + " " + request.path + "; ";
+        return paths;
+    }
+    std::string log(platform::WebView& view) { return text(view, "document.getElementById('zova-log').textContent"); }
+
+    zova::backend::DemoTenant tenant;
+    std::unique_ptr<zova::NUVPersistentStore> store;
+    std::shared_ptr<platform::ManagedObjectContext> events;
+    std::shared_ptr<platform::Application> app;
+    std::shared_ptr<platform::Window> window;
+    std::unique_ptr<platform::TestDriver> driver;
+    std::shared_ptr<platform::ViewController> host;
+    std::shared_ptr<platform::NavigationController> navigation;
+    std::shared_ptr<zova::NUVBridgedWebView> web;
+    std::shared_ptr<InteractivityEndToEndPolicy> policy = std::make_shared<InteractivityEndToEndPolicy>();
+    std::string package;
+};
+
+TEST_F(InteractivityEndToEndTest, DISABLED_TheTourPlaysItsChaptersThroughTheBridge) {
+    storeDemoAssets();
+    downloadTour();
+    showHost();
+    const auto hostSubviews = host->view()->subviews().size();
+
+    // The page's own link, through the bridge: the player comes zoomed in from the host, measured
+    // at the link, with the package's three chapters.
+    ASSERT_TRUE(evaluate(*web, "document.getElementById('interactivity-link').click(); true"));
+    ASSERT_TRUE(waitFor([&] { return player() && player()->viewHasAppeared(); })) << log(*web);
+    auto shown = player();
+    EXPECT_EQ(shown->chapterPaths(),
+              (std::vector<std::string>{package + "/chapter1.html", package + "/chapter2.html", package + "/chapter3.html"}));
+    EXPECT_TRUE(shown->shouldZoom());
+    EXPECT_FALSE(shown->wasInteractivityLaunchedDirectly());
+    EXPECT_GT(shown->tappedRect().size.width, 0);
+    EXPECT_GT(shown->tappedRect().size.height, 0);
+    ASSERT_EQ(host->view()->subviews().size(), hostSubviews + 1);
+    auto snapshot = host->view()->subviews().back();
+    EXPECT_DOUBLE_EQ(snapshot->transform().a, zova::NUVInteractivityRequestHandler::ZoomScale);
+    EXPECT_DOUBLE_EQ(snapshot->transform().d, zova::NUVInteractivityRequestHandler::ZoomScale);
+    // The package has no engine of its own: the app's is beside the chapters now.
+    EXPECT_TRUE(std::filesystem::exists(package + "/ZovaJavaScriptEngine.js"));
+
+    // Chapter 1: the engine reached it after the page, the chapter reported itself into the
+    // metrics store through its own bridge.
+    auto first = chapterWeb(0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(shows(*first, "document.body.dataset.engine", "ready")) << log(*first);
+    EXPECT_EQ(text(*first, "document.head.firstChild.getAttribute('src')"), "ZovaJavaScriptEngine.js");
+    EXPECT_TRUE(shows(*first, "document.body.dataset.chapterReported", "closing-counter")) << log(*first);
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto& event : storedeventstest::storedEventsIn(events))
+            if (event.name == "CompletedChapterInContentEvent" &&
+                event.attributes["assetID"].integerValue() == InteractivityEndToEndAsset &&
+                event.attributes["chapterName"].textValue() == "closing-counter")
+                return true;
+        return false;
+    })) << "no chapter event stored";
+
+    // Chapter 2 wants a confirmation: the action sheet asks the default text; Cancel keeps it.
+    ASSERT_TRUE(shown->turnPage(platform::PageViewController::Direction::Forward));
+    auto second = chapterWeb(1);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(waitFor([&] { return shown->currentPage() == 1; }));
+    ASSERT_TRUE(driver->tap(shown->closeButton()));
+    ASSERT_TRUE(waitFor([&] { return driver->alert().dialog != nullptr; })) << log(*second);
+    auto alert = driver->alert().dialog;
+    EXPECT_EQ(alert->message(), zova::NUVLocalization::sharedLocalizer().localizedValueForKey(
+                                    zova::NUVInteractivityRequestHandler::CloseMessageKey));
+    EXPECT_EQ(text(*second, "document.body.dataset.confirmAsked"), "yes");
+    ASSERT_EQ(alert->actions().size(), 2u);
+    ASSERT_TRUE(driver->tapAlertAction(alert->actions()[1]->title()));
+    EXPECT_TRUE(waitFor([&] { return !driver->alert().dialog; }));
+    EXPECT_EQ(player(), shown);
+
+    // Chapter 3: the quiz over the local back end's assessment, answered, kept and submitted.
+    ASSERT_TRUE(shown->turnPage(platform::PageViewController::Direction::Forward));
+    auto third = chapterWeb(2);
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(shows(*third, "document.body.dataset.quizStarted", "yes", 30))
+        << log(*third) << " engine=" << text(*third, "document.body.dataset.engine")
+        << " state=" << text(*third, "document.getElementById('quiz-state').textContent")
+        << " sent=" << text(*third, "JSON.stringify(Object.keys(chapter.sent))")
+        << " requests=" << backendPaths();
+    const int questions = std::stoi(text(*third, "quiz.questions.length"));
+    EXPECT_EQ(questions, 2) << log(*third);
+    ASSERT_TRUE(evaluate(*third,
+                         "document.querySelectorAll('fieldset').forEach(function (f) {"
+                         "  f.querySelector('input').click(); });"
+                         "true"));
+    EXPECT_TRUE(shows(*third, "document.body.dataset.answered", std::to_string(questions))) << log(*third);
+    EXPECT_TRUE(shows(*third, "document.body.dataset.saved", std::to_string(InteractivityEndToEndAsset))) << log(*third);
+    ASSERT_TRUE(evaluate(*third, "document.getElementById('submit-quiz').click(); true"));
+    EXPECT_TRUE(waitFor([&] { return text(*third, "document.getElementById('result').textContent").starts_with("Score "); }))
+        << log(*third);
+    EXPECT_TRUE(shows(*third, "document.getElementById('done').textContent", "Completed")) << log(*third);
+    EXPECT_TRUE(waitFor([&] { return completedInTheStore(); })) << "the learner's record is not completed";
+    EXPECT_FALSE(requestsTo(path("/assessments/start")).empty());
+    EXPECT_EQ(requestsTo(path("/assessments/display/question")).size(), static_cast<std::size_t>(questions));
+    EXPECT_GE(requestsTo(path("/assessments/submit/answer")).size(), static_cast<std::size_t>(questions));
+    EXPECT_EQ(requestsTo(path("/assessments/submit")).size(), 1u);
+    EXPECT_FALSE(requestsTo(path("/assets/state/2007/asset")).empty());
+
+    // Closing: chapter 3 needs no confirmation; the player goes and the host's snapshot shrinks
+    // back and leaves.
+    ASSERT_TRUE(driver->tap(shown->closeButton()));
+    EXPECT_TRUE(waitFor([&] { return !navigation->presentedViewController(); }));
+    EXPECT_TRUE(waitFor([&] { return host->view()->subviews().size() == hostSubviews; }));
+    EXPECT_FALSE(driver->alert().dialog);
+    EXPECT_TRUE(policy->refused.empty()) << policy->refused.front();
+    EXPECT_EQ(text(*web, "document.body.dataset.ready"), "1");
+}
+
+// The case above in a child process with a private X server of its own.
+TEST(InteractivityEndToEndLauncherTest, RunsTheInteractivityUnderADisplay) {
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string launcher = zovatest::sourcePath("scripts/with-display");
+    std::string filter = "--gtest_filter=InteractivityEndToEndTest.DISABLED_TheTourPlaysItsChaptersThroughTheBridge";
+    char* argv[] = {launcher.data(), self, filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
+    // The engine's own shared pointers pass through our instrumented release (see the file).
+    std::vector<std::string> variables;
+    std::string sanitizer = "UBSAN_OPTIONS=";
+    for (char** variable = environ; *variable; ++variable) {
+        std::string_view text(*variable);
+        if (text.starts_with("UBSAN_OPTIONS="))
+            sanitizer = std::string(text) + ":";
+        else
+            variables.emplace_back(text);
+    }
+    variables.push_back(sanitizer + "suppressions=" + zovatest::sourcePath("tests/support/ubsan-webengine.supp"));
+    std::vector<char*> envp;
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, launcher.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the interactivity's process ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the interactivity failed on the real engine (its output is above)";
+}
+
+}  // namespace
