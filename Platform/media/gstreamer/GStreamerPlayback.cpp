@@ -116,6 +116,53 @@ void parkStuckPipeline(GstElement* pipeline) {
     parked->push_back(pipeline);
 }
 
+// 1.22's decodebin3 passes parsed inputs through an identity each. When an input reaches its end
+// before another input's first buffer has unblocked them all (a short clip read faster than its
+// streams start, as under load), that pass drops the ended input's stream, leaving its identity
+// unlinked; leaving PAUSED then dereferences the missing stream. Such a pipeline must not leave
+// PAUSED: it is parked instead.
+bool lostParsedInput(GstElement* pipeline) {
+    GType decodebinType = g_type_from_name("GstDecodebin3");
+    if (!decodebinType || !GST_IS_BIN(pipeline)) return false;
+    bool lost = false;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    for (bool done = false; !done;) {
+        switch (gst_iterator_next(it, &item)) {
+            case GST_ITERATOR_OK: {
+                auto* element = GST_ELEMENT(g_value_get_object(&item));
+                GstElementFactory* factory = gst_element_get_factory(element);
+                GstObject* parent = gst_object_get_parent(GST_OBJECT(element));
+                if (parent && factory && g_type_is_a(G_OBJECT_TYPE(parent), decodebinType) &&
+                    std::strcmp(GST_OBJECT_NAME(factory), "identity") == 0) {
+                    if (GstPad* src = gst_element_get_static_pad(element, "src")) {
+                        // Started (a stream-start outlives flushes) yet unlinked from its slot.
+                        if (!gst_pad_is_linked(src))
+                            if (GstEvent* start = gst_pad_get_sticky_event(src, GST_EVENT_STREAM_START, 0)) {
+                                lost = true;
+                                gst_event_unref(start);
+                            }
+                        gst_object_unref(src);
+                    }
+                }
+                if (parent) gst_object_unref(parent);
+                g_value_reset(&item);
+                break;
+            }
+            case GST_ITERATOR_RESYNC:
+                lost = false;
+                gst_iterator_resync(it);
+                break;
+            default:
+                done = true;
+                break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return lost;
+}
+
 // How long a stopping pipeline waits for an adaptive demuxer to finish reading its manifest.
 constexpr double DemuxerSettleSeconds = 5;
 
@@ -551,6 +598,10 @@ void Core::fail(const Error& error) {
     endCueLoad();
     report([&](MediaPlaybackListener& l) { l.playbackFailed(reported, whilePlaying); });
     if (!bridgeToken.empty()) LoopbackBridge::shared().cancelDependentRequests(bridgeToken);
+    if (pipeline && lostParsedInput(pipeline)) {
+        Log::info("media", "a pipeline that dropped an ended input is parked, not stopped");
+        detachPipeline();
+    }
     if (pipeline) {
         settleDemuxers(pipeline);
         gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -1034,6 +1085,10 @@ void Core::teardown() {
     bool stalledPlaying = ready && rate > 0 && quietChecks > 0;
     if (pipeline && probed && token.empty() && (stuckInPreroll || stalledPlaying))
         detachPipeline();  // stuck: NULL would crash it
+    if (pipeline && lostParsedInput(pipeline)) {
+        Log::info("media", "a pipeline that dropped an ended input is parked, not stopped");
+        detachPipeline();
+    }
     if (pipeline) {
         settleDemuxers(pipeline);
         // On the queue that owns the pipeline; the sinks' callbacks see `stopped` and drop their
