@@ -44,6 +44,11 @@ std::shared_ptr<WebDataStore> WebDataStore::ephemeral() {
     return std::shared_ptr<WebDataStore>(new WebDataStore(std::nullopt));
 }
 
+void WebDataStore::removeCachedResponses(std::function<void()> completion) {
+    ui_detail::requireMainThread("WebDataStore::removeCachedResponses");
+    WebEngine::current().removeCachedResponses(*this, onMain(std::move(completion)));
+}
+
 void WebCookieStore::set(const HTTPCookie& cookie, std::function<void()> completion) {
     ui_detail::requireMainThread("WebCookieStore::set");
     WebEngine::current().setCookie(store_, cookie, onMain(std::move(completion)));

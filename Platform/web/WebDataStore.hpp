@@ -4,6 +4,7 @@
 // empty). Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ public:
     // Unique per store object while the process runs; engines key their state by it.
     std::uint64_t identity() const { return identity_; }
     WebCookieStore& cookies() { return cookies_; }
+    // Empties the responses the engine keeps for this store (memory and disk); cookies and
+    // storage stay. The completion, if any, comes on a later main-queue turn.
+    void removeCachedResponses(std::function<void()> completion = {});
 
 private:
     explicit WebDataStore(std::optional<std::string> directory);

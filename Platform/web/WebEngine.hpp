@@ -114,6 +114,8 @@ public:
     virtual void setCookie(WebDataStore& store, const HTTPCookie& cookie, std::function<void()> completion) = 0;
     virtual void allCookies(WebDataStore& store, std::function<void(std::vector<HTTPCookie>)> completion) = 0;
     virtual void removeCookie(WebDataStore& store, const HTTPCookie& cookie, std::function<void()> completion) = 0;
+    // The store's cached responses, memory and disk; the completion as for cookies.
+    virtual void removeCachedResponses(WebDataStore& store, std::function<void()> completion) = 0;
 
     // Serves the web views made from now on (none: the automatic scripted engine again).
     static void install(std::shared_ptr<WebEngine> engine);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Platform/web/WebDataStore.hpp"
 #include "Platform/web/WebEngine.hpp"
 #include "Platform/web/webkitgtk/WebKitEngine.hpp"
@@ -70,6 +72,42 @@ TEST_F(DesktopWebDataTest, EphemeralCookiesStayInTheirStorePersistentOnesSurvive
     // A new engine reads the persistent store's folder afresh.
     platform::WebEngine::install(platform::WebKitEngine::make());
     EXPECT_EQ(names(WebDataStore::persistent()), std::vector<std::string>{"long"});
+}
+
+// A script that may be kept an hour comes from the cache to a second page, and from the server
+// again once the store's cached responses are removed.
+TEST_F(DesktopWebDataTest, RemovedCachedResponsesAreFetchedAgain) {
+    zova::backend::LocalBackend backend;
+    backend.setHandler("GET", "/page", [](const zova::backend::RecordedRequest&) {
+        auto reply = zova::backend::BackendReply::text(
+            "<html><body id='b'><script src='/kept.js'></script></body></html>", "text/html");
+        reply.headers.push_back({"Cache-Control", "no-store"});
+        return reply;
+    });
+    backend.setHandler("GET", "/kept.js", [](const zova::backend::RecordedRequest&) {
+        auto reply = zova::backend::BackendReply::text("document.body.textContent = 'ran';", "text/javascript");
+        reply.headers.push_back({"Cache-Control", "public, max-age=3600"});
+        return reply;
+    });
+    auto scriptFetches = [&] {
+        auto all = backend.requests();
+        return std::count_if(all.begin(), all.end(), [](auto& r) { return r.path == "/kept.js"; });
+    };
+    // Another address each time: a load of the page's own address revalidates.
+    auto show = [&](int n) {
+        auto navigation = web->load(platform::URLRequest(*platform::URL::parse(backend.baseURL() + "/page?" + std::to_string(n))));
+        ASSERT_TRUE(waitFor([&] { return lineSeen("finish " + std::to_string(navigation->id())); }));
+        EXPECT_EQ(text("document.body.textContent"), "ran");
+    };
+    show(1);
+    ASSERT_EQ(scriptFetches(), 1);
+    show(2);
+    ASSERT_EQ(scriptFetches(), 1) << "the second page took the script from the cache";
+    bool removed = false;
+    web->configuration().websiteDataStore->removeCachedResponses([&] { removed = true; });
+    ASSERT_TRUE(waitFor([&] { return removed; }));
+    show(3);
+    EXPECT_EQ(scriptFetches(), 2);
 }
 
 // The interactivity launch on the real engine: a load made in the callback replaces the navigation

@@ -440,4 +440,14 @@ void ScriptedWebEngine::removeCookie(WebDataStore& store, const HTTPCookie& cook
     completion();
 }
 
+void ScriptedWebEngine::removeCachedResponses(WebDataStore& store, std::function<void()> completion) {
+    ++cacheRemovals_[jarKey(store)];
+    completion();
+}
+
+int ScriptedWebEngine::cacheRemovals(WebDataStore& store) const {
+    auto it = cacheRemovals_.find(jarKey(store));
+    return it == cacheRemovals_.end() ? 0 : it->second;
+}
+
 }  // namespace platform

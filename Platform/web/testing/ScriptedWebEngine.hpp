@@ -138,6 +138,9 @@ public:
     // The jar a store's cookies live in: persistent stores by folder (they outlive the store
     // object, in this process), ephemeral ones by store.
     std::vector<HTTPCookie> cookies(WebDataStore& store) const;
+    void removeCachedResponses(WebDataStore& store, std::function<void()> completion) override;
+    // How many times a store's cached responses were emptied, keyed like the cookie jars.
+    int cacheRemovals(WebDataStore& store) const;
 
 private:
     class View;
@@ -149,6 +152,7 @@ private:
     Responder responder_;
     std::map<std::int64_t, View*> views_;
     std::map<std::string, std::vector<HTTPCookie>> jars_;
+    std::map<std::string, int> cacheRemovals_;
 };
 
 }  // namespace platform

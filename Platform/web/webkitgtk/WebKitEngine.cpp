@@ -400,6 +400,28 @@ public:
         soup_cookie_free(soup);
     }
 
+    void removeCachedResponses(WebDataStore& store, std::function<void()> completion) override {
+        auto* manager = webkit_web_context_get_website_data_manager(context(store));
+        // The clear runs past this call; the manager must outlive it even if the context goes.
+        g_object_ref(manager);
+        auto* done = new std::function<void()>(std::move(completion));
+        webkit_website_data_manager_clear(
+            manager, static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE),
+            0, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+                auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(source);
+                GError* error = nullptr;
+                if (!webkit_website_data_manager_clear_finish(manager, result, &error)) {
+                    Log::error("web", std::string("cached responses not removed: ") + (error ? error->message : "?"));
+                    if (error) g_error_free(error);
+                }
+                (*done)();
+                g_object_unref(manager);
+            },
+            done);
+    }
+
 private:
     WebKitUserContentFilterStore* filterStore_ = nullptr;
     std::map<std::uint64_t, WebKitWebContext*> contexts_;

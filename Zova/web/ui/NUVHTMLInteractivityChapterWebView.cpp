@@ -9,7 +9,10 @@ NUVHTMLInteractivityChapterWebView::NUVHTMLInteractivityChapterWebView(Key key, 
                                                                        const platform::WebViewConfiguration& configuration)
     : NUVBridgedWebView(key, frame, configuration) {}
 
-NUVHTMLInteractivityChapterWebView::~NUVHTMLInteractivityChapterWebView() = default;
+NUVHTMLInteractivityChapterWebView::~NUVHTMLInteractivityChapterWebView() {
+    // A chapter's responses are not wanted once it goes; the cache is shared, so all of it goes.
+    if (auto store = configuration().websiteDataStore) store->removeCachedResponses();
+}
 
 std::shared_ptr<NUVHTMLInteractivityChapterWebView> NUVHTMLInteractivityChapterWebView::initWithFrame(platform::Rect frame) {
     auto& classes = platform::ClassRegistry::shared();

@@ -258,6 +258,27 @@ TEST_F(WebViewPageTest, ARemovedCookieIsGoneFromTheStoreAndTheNextLoad) {
     EXPECT_EQ(left[0].name, "keep");
 }
 
+TEST_F(WebViewPageTest, RemovingCachedResponsesReachesTheEngineForThatStoreOnlyAndKeepsCookies) {
+    auto ephemeral = WebDataStore::ephemeral();
+    auto& persistent = *web->configuration().websiteDataStore;
+    persistent.cookies().set(cookie("kept"));
+    bool completed = false;
+    persistent.removeCachedResponses([&] { completed = true; });
+    EXPECT_EQ(engine().cacheRemovals(persistent), 1);
+    EXPECT_FALSE(completed) << "the completion waits for a later main-queue turn";
+    driver->runUntilIdle();
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(engine().cacheRemovals(*ephemeral), 0);
+    ephemeral->removeCachedResponses();
+    driver->runUntilIdle();
+    EXPECT_EQ(engine().cacheRemovals(*ephemeral), 1);
+    EXPECT_EQ(engine().cacheRemovals(persistent), 1);
+    // A persistent store outlives its object: the count follows the folder, like the cookies.
+    EXPECT_EQ(engine().cacheRemovals(*WebDataStore::persistent()), 1);
+    ASSERT_EQ(engine().cookies(persistent).size(), 1u);
+    EXPECT_EQ(engine().cookies(persistent)[0].name, "kept");
+}
+
 class ScrollCounter : public platform::ScrollViewDelegate {
 public:
     int scrolls = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/storage/Bundle.hpp"
+#include "Platform/web/WebDataStore.hpp"
 #include "Platform/web/browser/InAppBrowserController.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetMetaData.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetUserData.hpp"
@@ -267,6 +268,24 @@ TEST_F(InteractivityChapterTest, TheChapterWebViewKeepsNoBottomInset) {
     auto insets = page->webView()->safeAreaInsets();
     EXPECT_EQ(insets.bottom, 0);
     EXPECT_EQ(page->webView()->frame(), page->view()->bounds());
+}
+
+// The chapter's cached responses are not wanted after it: the web views' shared cache empties
+// when its web view goes, not while it plays.
+TEST_F(InteractivityChapterTest, ADestroyedChapterWebViewEmptiesTheSharedCache) {
+    showPage(nullptr, nullptr);
+    auto dataStore = page->webView()->configuration().websiteDataStore;
+    ASSERT_TRUE(dataStore);
+    EXPECT_EQ(dataStore, platform::WebDataStore::persistent()) << "the store every web view shares";
+    std::weak_ptr<platform::WebView> gone = page->webView();
+    driver->runUntilIdle();
+    EXPECT_EQ(engine().cacheRemovals(*dataStore), 0);
+    window->setRootViewController(std::make_shared<platform::ViewController>());
+    navigation.reset();
+    page.reset();
+    driver->runUntilIdle();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(engine().cacheRemovals(*dataStore), 1);
 }
 
 }  // namespace interactivitytest
