@@ -10,6 +10,7 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <fcntl.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -98,6 +99,10 @@ public:
             if (!dropped_) SSL_shutdown(ssl_);
             SSL_free(ssl_);
         }
+        // A child process spawned meanwhile (the web engine's) may hold a copy of the socket:
+        // closing ours alone would leave the connection open, and a client reusing it would wait
+        // for a reply nobody reads the request for.
+        ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
     }
 
@@ -237,6 +242,7 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override {
+        ::fcntl(sock, F_SETFD, ::fcntl(sock, F_GETFD) | FD_CLOEXEC);  // not for processes the app spawns
         Connection connection(sock, state_.tls, state_);
         if (!connection.handshake()) return true;
         while (!state_.stopping && connection.waitForRequest()) {

@@ -159,7 +159,7 @@
             document.body.dataset.score = String(score);
             chapter.show("result", "Score " + score);
             chapter.log("Submitted (" + identifier + "): " + JSON.stringify(reply));
-            quiz.askDone();
+            chapter.element("ask-done").disabled = false;
         },
 
         askDone: function () {
@@ -173,6 +173,7 @@
     window.quiz = quiz;
 
     chapter.element("submit-quiz").addEventListener("click", quiz.submit);
+    chapter.element("ask-done").addEventListener("click", quiz.askDone);
     // The app asks quizzes to refresh when it comes back to the foreground.
     document.addEventListener("updateQuiz", function () { quiz.restore(); });
     document.addEventListener("timedQuizRemainingTimeUpdate", function (event) {
