@@ -116,41 +116,20 @@ void parkStuckPipeline(GstElement* pipeline) {
     parked->push_back(pipeline);
 }
 
-// 1.22's decodebin3 passes parsed inputs through an identity each. When an input reaches its end
-// before another input's first buffer has unblocked them all (a short clip read faster than its
-// streams start, as under load), that pass drops the ended input's stream, leaving its identity
-// unlinked; leaving PAUSED then dereferences the missing stream. Such a pipeline must not leave
-// PAUSED: it is parked instead.
-bool lostParsedInput(GstElement* pipeline) {
-    GType decodebinType = g_type_from_name("GstDecodebin3");
-    if (!decodebinType || !GST_IS_BIN(pipeline)) return false;
-    bool lost = false;
-    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+// Every element inside the bin, however deep; `restart` runs when the bin changed under the walk,
+// which then starts again from the first element.
+template <class Visit, class Restart>
+void forEachElementInBin(GstElement* bin, Visit visit, Restart restart) {
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
     GValue item = G_VALUE_INIT;
     for (bool done = false; !done;) {
         switch (gst_iterator_next(it, &item)) {
-            case GST_ITERATOR_OK: {
-                auto* element = GST_ELEMENT(g_value_get_object(&item));
-                GstElementFactory* factory = gst_element_get_factory(element);
-                GstObject* parent = gst_object_get_parent(GST_OBJECT(element));
-                if (parent && factory && g_type_is_a(G_OBJECT_TYPE(parent), decodebinType) &&
-                    std::strcmp(GST_OBJECT_NAME(factory), "identity") == 0) {
-                    if (GstPad* src = gst_element_get_static_pad(element, "src")) {
-                        // Started (a stream-start outlives flushes) yet unlinked from its slot.
-                        if (!gst_pad_is_linked(src))
-                            if (GstEvent* start = gst_pad_get_sticky_event(src, GST_EVENT_STREAM_START, 0)) {
-                                lost = true;
-                                gst_event_unref(start);
-                            }
-                        gst_object_unref(src);
-                    }
-                }
-                if (parent) gst_object_unref(parent);
+            case GST_ITERATOR_OK:
+                visit(GST_ELEMENT(g_value_get_object(&item)));
                 g_value_reset(&item);
                 break;
-            }
             case GST_ITERATOR_RESYNC:
-                lost = false;
+                restart();
                 gst_iterator_resync(it);
                 break;
             default:
@@ -160,6 +139,37 @@ bool lostParsedInput(GstElement* pipeline) {
     }
     g_value_unset(&item);
     gst_iterator_free(it);
+}
+
+// 1.22's decodebin3 passes parsed inputs through an identity each. When an input reaches its end
+// before another input's first buffer has unblocked them all (a short clip read faster than its
+// streams start, as under load), that pass drops the ended input's stream, leaving its identity
+// unlinked; leaving PAUSED then dereferences the missing stream. Such a pipeline must not leave
+// PAUSED: it is parked instead.
+bool lostParsedInput(GstElement* pipeline) {
+    GType decodebinType = g_type_from_name("GstDecodebin3");
+    if (!decodebinType || !GST_IS_BIN(pipeline)) return false;
+    bool lost = false;
+    forEachElementInBin(
+        pipeline,
+        [&](GstElement* element) {
+            GstElementFactory* factory = gst_element_get_factory(element);
+            GstObject* parent = gst_object_get_parent(GST_OBJECT(element));
+            if (parent && factory && g_type_is_a(G_OBJECT_TYPE(parent), decodebinType) &&
+                std::strcmp(GST_OBJECT_NAME(factory), "identity") == 0) {
+                if (GstPad* src = gst_element_get_static_pad(element, "src")) {
+                    // Started (a stream-start outlives flushes) yet unlinked from its slot.
+                    if (!gst_pad_is_linked(src))
+                        if (GstEvent* start = gst_pad_get_sticky_event(src, GST_EVENT_STREAM_START, 0)) {
+                            lost = true;
+                            gst_event_unref(start);
+                        }
+                    gst_object_unref(src);
+                }
+            }
+            if (parent) gst_object_unref(parent);
+        },
+        [&] { lost = false; });
     return lost;
 }
 
@@ -177,29 +187,16 @@ void settleDemuxers(GstElement* pipeline) {
     GType demuxType = g_type_from_name("GstAdaptiveDemux2");
     if (!demuxType || !GST_IS_BIN(pipeline)) return;
     std::vector<GstPad*> inputs;
-    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
-    GValue item = G_VALUE_INIT;
-    for (bool done = false; !done;) {
-        switch (gst_iterator_next(it, &item)) {
-            case GST_ITERATOR_OK: {
-                auto* element = GST_ELEMENT(g_value_get_object(&item));
-                if (g_type_is_a(G_OBJECT_TYPE(element), demuxType))
-                    if (GstPad* pad = gst_element_get_static_pad(element, "sink")) inputs.push_back(pad);
-                g_value_reset(&item);
-                break;
-            }
-            case GST_ITERATOR_RESYNC:
-                for (GstPad* pad : inputs) gst_object_unref(pad);
-                inputs.clear();
-                gst_iterator_resync(it);
-                break;
-            default:
-                done = true;
-                break;
-        }
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
+    forEachElementInBin(
+        pipeline,
+        [&](GstElement* element) {
+            if (g_type_is_a(G_OBJECT_TYPE(element), demuxType))
+                if (GstPad* pad = gst_element_get_static_pad(element, "sink")) inputs.push_back(pad);
+        },
+        [&] {
+            for (GstPad* pad : inputs) gst_object_unref(pad);
+            inputs.clear();
+        });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(DemuxerSettleSeconds);
     for (GstPad* pad : inputs) {
         // Probes run under the stream lock: once it was free, nothing reaches the demuxer.
