@@ -86,11 +86,8 @@ dcl::Node StorvexDeleteZOVAView::body() const {
     double aspect = picture && picture->size().width > 0 ? picture->size().height / picture->size().width : 1;
     auto header = [side, phone, illustration, aspect](const dcl::GeometryProxy& frame) {
         double widest = phone ? PhoneIllustrationWidth : frame.width / IllustrationWidthDivisor;
-        return std::vector<dcl::Node>{
-            dcl::Picture::named(ImageName).resizable().frame(side, side),
-            dcl::Text(StorvexMigrationLayout::text(TitleKey))
-                .font(platform::TextStyle::Title1, platform::FontWeight::Bold)
-                .multilineTextAlignment(platform::TextAlignment::Center),
+        std::vector<dcl::Node> items = StorvexMigrationLayout::iconAndTitle(ImageName, side, TitleKey);
+        items.insert(items.end(), {
             dcl::Text(StorvexMigrationLayout::text(MessageKey))
                 .multilineTextAlignment(platform::TextAlignment::Center)
                 .frame(dcl::FrameLimits{.maxWidth = dcl::Infinity}),
@@ -100,7 +97,8 @@ dcl::Node StorvexDeleteZOVAView::body() const {
                 .frame(std::nullopt, widest * aspect)
                 .frame(dcl::FrameLimits{.maxWidth = widest})
                 .padding(dcl::Edges::top(), IllustrationTopPadding),
-        };
+        });
+        return items;
     };
     dcl::Node button;
     if (isEnterpriseBuild()) {

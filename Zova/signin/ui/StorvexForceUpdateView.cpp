@@ -33,16 +33,14 @@ dcl::Node StorvexForceUpdateView::body() const {
     dcl::Node steps = dcl::Column({dcl::Grid(columns, dcl::Group(std::move(cells)), 10)},
                                   {.alignment = dcl::HorizontalAlignment::Leading, .spacing = 20});
     auto header = [side, steps](const dcl::GeometryProxy&) {
-        return std::vector<dcl::Node>{
-            dcl::Picture::named(ImageName).resizable().frame(side, side),
-            dcl::Text(StorvexMigrationLayout::text(TitleKey))
-                .font(platform::TextStyle::Title1, platform::FontWeight::Bold)
-                .multilineTextAlignment(platform::TextAlignment::Center),
+        std::vector<dcl::Node> items = StorvexMigrationLayout::iconAndTitle(ImageName, side, TitleKey);
+        items.insert(items.end(), {
             dcl::Text(StorvexMigrationLayout::text(MessageKey))
                 .font(platform::TextStyle::Body)
                 .frame(dcl::FrameLimits{.maxWidth = dcl::Infinity, .alignment = dcl::Alignment::leading()}),
             steps,
-        };
+        });
+        return items;
     };
     auto flag = isDisplayingStorvexPanel;
     dcl::Node button = StorvexMigrationLayout::button(StorvexMigrationLayout::text(ButtonKey), [flag] { flag.set(true); });

@@ -5,6 +5,7 @@
 #include "Platform/services/MarketingAnalytics.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/declarative/Containers.hpp"
+#include "Platform/ui/declarative/Picture.hpp"
 #include "Platform/ui/declarative/Controls.hpp"
 #include "Platform/ui/declarative/Shape.hpp"
 #include "Platform/ui/declarative/Stacks.hpp"
@@ -66,5 +67,12 @@ void StorvexMigrationLayout::reportAppearance(const std::string& stateName) {
 }
 
 std::string StorvexMigrationLayout::text(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
+
+std::vector<dcl::Node> StorvexMigrationLayout::iconAndTitle(const char* imageName, double side, const char* titleKey) {
+    return {dcl::Picture::named(imageName).resizable().frame(side, side),
+            dcl::Text(text(titleKey))
+                .font(platform::TextStyle::Title1, platform::FontWeight::Bold)
+                .multilineTextAlignment(platform::TextAlignment::Center)};
+}
 
 }  // namespace zova

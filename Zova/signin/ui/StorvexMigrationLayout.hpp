@@ -35,6 +35,8 @@ struct StorvexMigrationLayout {
     static void reportAppearance(const std::string& stateName);
     // The text of a key from the shared localizer.
     static std::string text(const char* key);
+    // The header's first two items: the app's icon, `side` points square, and the bold centred title.
+    static std::vector<platform::declarative::Node> iconAndTitle(const char* imageName, double side, const char* titleKey);
 };
 
 }  // namespace zova

@@ -18,13 +18,11 @@ UpdateRequiredView::UpdateRequiredView(std::string storvexURL, std::int64_t prod
 dcl::Node UpdateRequiredView::body() const {
     double side = platform::isAccessibilityCategory(dynamicTypeSize.get()) ? LargeTextImageSide : ImageSide;
     auto header = [side](const dcl::GeometryProxy&) {
-        return std::vector<dcl::Node>{
-            dcl::Picture::named(ImageName).resizable().frame(side, side),
-            dcl::Text(StorvexMigrationLayout::text(TitleKey))
-                .font(platform::TextStyle::Title1, platform::FontWeight::Bold)
-                .multilineTextAlignment(platform::TextAlignment::Center),
+        std::vector<dcl::Node> items = StorvexMigrationLayout::iconAndTitle(ImageName, side, TitleKey);
+        items.insert(items.end(), {
             dcl::Text(StorvexMigrationLayout::text(MessageKey)),
-        };
+        });
+        return items;
     };
     auto flag = isDisplayingStorvexPanel;
     dcl::Node button = StorvexMigrationLayout::button(StorvexMigrationLayout::text(ButtonKey), [flag] { flag.set(true); });
