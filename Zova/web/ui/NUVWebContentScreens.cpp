@@ -22,11 +22,29 @@ platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens
     return hook;
 }
 
+// Feedback and the open-in menu.
+
+// end of feedback and open-in
+
+// The leaderboard detail screens.
+
+// end of leaderboards
+
+// The upload screens.
+
+// end of upload
+
 void NUVWebContentScreens::resetForTesting() {
     browserHook().reset();
     videoPlayerHook().reset();
     pdfScreenHook().reset();
     assetDetailPagerHook().reset();
+    // feedback and open-in
+
+    // leaderboards
+
+    // upload
+
 }
 
 }  // namespace zova

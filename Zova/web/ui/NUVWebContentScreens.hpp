@@ -67,6 +67,18 @@ public:
     using MakeAssetDetailPager = std::shared_ptr<platform::ViewController>(const AssetDetailPager& pager);
     static platform::Hook<MakeAssetDetailPager>& assetDetailPagerHook();
 
+    // Feedback and the open-in menu (page errors, file links).
+
+    // end of feedback and open-in
+
+    // The leaderboard detail screens.
+
+    // end of leaderboards
+
+    // The upload screens.
+
+    // end of upload
+
     // Uninstalls every factory above (tests).
     static void resetForTesting();
 };
