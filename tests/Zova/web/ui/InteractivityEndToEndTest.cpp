@@ -35,6 +35,8 @@
 #include "Platform/ui/testing/TestDriver.hpp"
 #include "Platform/web/NavigationDelegate.hpp"
 #include "Platform/web/webkitgtk/WebKitEngine.hpp"
+#include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
+#include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -123,12 +125,16 @@ protected:
         ASSERT_TRUE(zova::registerCommunicationsEntities(builder));
         ASSERT_TRUE(zova::registerEventEntities(builder));
         ASSERT_TRUE(zova::registerTelemetryEntities(builder));
+        ASSERT_TRUE(zova::registerAchievementEntities(builder));
         store = std::make_unique<zova::NUVPersistentStore>(builder);
         events = store->persistentContainer()->newBackgroundContext();
         metrics().stopMonitoringEventCreation();  // the events stay in the store for the test to read
         metrics().setMetricsEventObjectContext(events);
         zova::NUVLearnPersistentService::useStore(store.get());
         zova::NUVCommunicationPersistentService::setStore(store.get());
+        // The submission's awards are saved beside the completion: a second store over the same
+        // files would hold the lock the completion's fetch needs.
+        zova::NUVAchievementPersistentService::setStore(store.get());
         zova::installLearnStoreHooks();
 
         zova::registerWebScreens();
@@ -154,6 +160,7 @@ protected:
         if (events) events->performAndWait([] {});
         metrics().setMetricsEventObjectContext(nullptr);
         events.reset();
+        zova::NUVAchievementPersistentService::setStore(nullptr);
         zova::NUVCommunicationPersistentService::setStore(nullptr);
         zova::NUVLearnPersistentService::useStore(nullptr);
         store.reset();
@@ -352,10 +359,8 @@ TEST_F(InteractivityEndToEndTest, DISABLED_TheTourPlaysItsChaptersThroughTheBrid
     EXPECT_EQ(text(*web, "document.body.dataset.ready"), "1");
 }
 
-// Chapter 3's quiz against the local back end. Not run yet: now and then the learner's record is
-// not completed after an accepted submission (the asset's award was in the reply), and a case that
-// fails now and then cannot gate the build. Run it by hand with --gtest_also_run_disabled_tests
-// under scripts/with-display.
+// Chapter 3's quiz against the local back end: the accepted submission carries the asset's award,
+// so the learner's record is completed in the store and the page hears so when it asks.
 TEST_F(InteractivityEndToEndTest, DISABLED_TheQuizOfTheThirdChapterCompletesTheAsset) {
     storeDemoAssets();
     downloadTour();
@@ -401,7 +406,8 @@ TEST(InteractivityEndToEndLauncherTest, RunsTheInteractivityUnderADisplay) {
     char self[4096] = {};
     ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
     std::string launcher = zovatest::sourcePath("scripts/with-display");
-    std::string filter = "--gtest_filter=InteractivityEndToEndTest.DISABLED_TheTourPlaysItsChaptersThroughTheBridge";
+    std::string filter = "--gtest_filter=InteractivityEndToEndTest.DISABLED_TheTourPlaysItsChaptersThroughTheBridge:"
+                         "InteractivityEndToEndTest.DISABLED_TheQuizOfTheThirdChapterCompletesTheAsset";
     char* argv[] = {launcher.data(), self, filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
     // The engine's own shared pointers pass through our instrumented release (see the file).
     std::vector<std::string> variables;
