@@ -24,6 +24,11 @@ platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens
 
 // Feedback and the open-in menu.
 
+platform::Hook<NUVWebContentScreens::SendFeedback>& NUVWebContentScreens::feedbackHook() {
+    static platform::Hook<SendFeedback> hook;
+    return hook;
+}
+
 // end of feedback and open-in
 
 // The leaderboard detail screens.
@@ -40,6 +45,7 @@ void NUVWebContentScreens::resetForTesting() {
     pdfScreenHook().reset();
     assetDetailPagerHook().reset();
     // feedback and open-in
+    feedbackHook().reset();
 
     // leaderboards
 

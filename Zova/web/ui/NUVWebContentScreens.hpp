@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Platform/runtime/Hook.hpp"
 
 namespace platform {
+class Image;
 class InAppBrowserController;
 class NavigationController;
 class ViewController;
@@ -68,6 +70,13 @@ public:
     static platform::Hook<MakeAssetDetailPager>& assetDetailPagerHook();
 
     // Feedback and the open-in menu (page errors, file links).
+
+    // Opens the feedback screen over what is shown with the screenshot and the content's asset
+    // and principal asset IDs (the shell: the root controller's sendFeedbackWithScreenImage).
+    // It presents the screen itself, as the root does; nothing when no one is signed in.
+    using SendFeedback = void(std::shared_ptr<platform::Image> image, std::optional<std::int64_t> assetID,
+                              std::optional<std::int64_t> principalAssetID);
+    static platform::Hook<SendFeedback>& feedbackHook();
 
     // end of feedback and open-in
 
