@@ -28,6 +28,16 @@ platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens
 
 // The leaderboard detail screens.
 
+platform::Hook<NUVWebContentScreens::MakeLeaderboardDetail>& NUVWebContentScreens::leaderboardDetailHook() {
+    static platform::Hook<MakeLeaderboardDetail> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakePageLeaderboardDetail>& NUVWebContentScreens::pageLeaderboardDetailHook() {
+    static platform::Hook<MakePageLeaderboardDetail> hook;
+    return hook;
+}
+
 // end of leaderboards
 
 // The upload screens.
@@ -42,6 +52,8 @@ void NUVWebContentScreens::resetForTesting() {
     // feedback and open-in
 
     // leaderboards
+    leaderboardDetailHook().reset();
+    pageLeaderboardDetailHook().reset();
 
     // upload
 
