@@ -33,6 +33,16 @@ platform::Hook<NUVWebContentScreens::SendFeedback>& NUVWebContentScreens::feedba
 
 // The leaderboard detail screens.
 
+platform::Hook<NUVWebContentScreens::MakeLeaderboardDetail>& NUVWebContentScreens::leaderboardDetailHook() {
+    static platform::Hook<MakeLeaderboardDetail> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakePageLeaderboardDetail>& NUVWebContentScreens::pageLeaderboardDetailHook() {
+    static platform::Hook<MakePageLeaderboardDetail> hook;
+    return hook;
+}
+
 // end of leaderboards
 
 // The upload screens.
@@ -48,6 +58,8 @@ void NUVWebContentScreens::resetForTesting() {
     feedbackHook().reset();
 
     // leaderboards
+    leaderboardDetailHook().reset();
+    pageLeaderboardDetailHook().reset();
 
     // upload
 
