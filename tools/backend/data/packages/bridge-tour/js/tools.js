@@ -105,12 +105,18 @@
             tools.score += 10;
             show("game-score", String(tools.score));
         },
-        submitGame: function (score) {
+        submitScore: function (score) {
             var points = typeof score === "number" ? score : tools.score;
             tools.received.game.push(points);
             send("/zova/submitGameScore/", { score: points });
-            send("/zova/submitAwardGameXP/", { percentage: 100 });
-            log("Game submitted: " + points);
+            log("Score submitted: " + points);
+        },
+        awardExperience: function (percentage) {
+            send("/zova/submitAwardGameXP/", { percentage: typeof percentage === "number" ? percentage : 100 });
+        },
+        submitGame: function () {
+            tools.submitScore();
+            tools.awardExperience(100);
         },
 
         sendTrackline: function () {
