@@ -49,6 +49,17 @@ std::shared_ptr<platform::Image> NUVJavascriptMessageScreenshot() {
     return over ? over : background;
 }
 
+// Only over the content itself or the tablet's split layout, never over another screen. The
+// visible-controller walk goes on into the split's last column, so a column beside the content
+// counts as the split being on top when the content sits in that same split.
+bool NUVJavascriptMessageIsOnTop(const std::shared_ptr<platform::ViewController>& content) {
+    auto visible = AppViewControllerHelpers::visibleViewController();
+    if (!visible) return false;
+    if (visible == content || std::dynamic_pointer_cast<platform::SplitViewController>(visible)) return true;
+    auto split = visible->splitViewController();
+    return split && split == content->splitViewController() && !split->presentedViewController();
+}
+
 }  // namespace
 
 void NUVJavascriptMessageRequestHandler::handleJavascriptMessageRequest(
@@ -61,9 +72,7 @@ void NUVJavascriptMessageRequestHandler::handleJavascriptMessageRequest(
     if (!message || !containingViewController) return;
     auto view = containingViewController->viewIfLoaded();
     if (!view || !view->window()) return;
-    // Only over the content itself, or the tablet's split layout; never over another screen.
-    auto visible = AppViewControllerHelpers::visibleViewController();
-    if (visible != containingViewController && !std::dynamic_pointer_cast<platform::SplitViewController>(visible)) return;
+    if (!NUVJavascriptMessageIsOnTop(containingViewController)) return;
 
     auto alert = platform::AlertDialog::make(std::string(), *message);
     alert->addAction(platform::AlertDialogAction::make(NUVJavascriptMessageOKTitle(),
@@ -71,7 +80,7 @@ void NUVJavascriptMessageRequestHandler::handleJavascriptMessageRequest(
     // Taken once the alert is up, and kept until the learner chooses.
     auto screenshot = std::make_shared<std::shared_ptr<platform::Image>>();
     if (!NUVAppSession::sharedSession().isViewAsMode()) {
-        std::string title = NUVLocalization::sharedLocalizer().localizedStringForKey(ReportIssueTitleKey);
+        std::string title = NUVLocalization::sharedLocalizer().localizedValueForKey(ReportIssueTitleKey);
         alert->addAction(platform::AlertDialogAction::make(
             std::move(title), platform::AlertDialogAction::Style::Default, [screenshot, assetID, principalAssetID](const platform::AlertDialogAction&) {
                 auto& feedback = NUVWebContentScreens::feedbackHook();
