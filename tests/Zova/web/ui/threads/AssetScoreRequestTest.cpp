@@ -200,28 +200,26 @@ TEST_F(AssetScoreRequestTest, AScoreThatIsNotANumberIsReportedAndNothingIsSent) 
 }
 
 TEST_F(AssetScoreRequestTest, AResultTheBackEndDidNotTakeIsKeptWithTheSameValues) {
-    BackendReply dropped;
-    dropped.ending = BackendReply::Ending::Drop;
+    using Bad = GameScoreRoutes::BadReply;
     struct Case {
         const char* what;
-        BackendReply reply;
+        Bad reply;
         Route route;
         const char* payload;
         bool kept;
     } cases[] = {
-        {"a server error", BackendReply::json(R"({"errorCode":"X"})", 500), Route::Score, R"({"score":42})", true},
-        {"a page of HTML", BackendReply::text("<html><body>Down</body></html>", "text/html"), Route::Award,
-         R"({"percentage":55.5})", true},
-        {"a dropped connection", dropped, Route::Score, R"({"score":7})", true},
+        {"a server error", Bad::ServerError, Route::Score, R"({"score":42})", true},
+        {"a page of HTML", Bad::HTML, Route::Award, R"({"percentage":55.5})", true},
+        {"a dropped connection", Bad::Dropped, Route::Score, R"({"score":7})", true},
         // A list is still an answer: the result arrived and is not sent twice.
-        {"a list", BackendReply::json("[1,2]"), Route::Score, R"({"score":8})", false},
+        {"a list", Bad::List, Route::Score, R"({"score":8})", false},
     };
     std::int64_t assetID = 4100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ++assetID;
         backend().clearRequests();
-        routes_.reply(c.reply);
+        routes_.answerBadly(c.reply);
         submit(c.route, bridge(c.route, c.payload), true, makeLearnAsset(assetID, assetID + 1));
         // The client may try a dropped connection again: the same result each time.
         auto bodies = awaitSent(1);
