@@ -2,7 +2,8 @@
 // the demo tenant, the app's downloader unpacks asset 2007's package, and a host screen shows its
 // page in a bridged web view. The page asks the training mode, raises a custom achievement into
 // the metrics store, submits game scores (one taken by the back end, one kept on the device when
-// the back end fails) and presents the stored leaderboard through the detail screen's hook.
+// the back end fails) and presents the stored leaderboard through the detail screen's hook; it
+// reads the shared content location and shows its own team's board.
 //
 // The real engine needs a display: the case runs in a child process under scripts/with-display.
 
@@ -42,6 +43,7 @@
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnNetworkService.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
@@ -52,6 +54,7 @@
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/NUVContentRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVLeaderboardRequestHandler.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
@@ -149,6 +152,7 @@ protected:
     void TearDown() override {
         platform::Animation::setEndsImmediately(false);
         zova::NUVWebContentScreens::leaderboardDetailHook().reset();
+        zova::NUVWebContentScreens::pageLeaderboardDetailHook().reset();
         zova::NUVAppSession::sharedSession().setTrainingMode(false);
         navigation.reset();
         host.reset();
@@ -358,12 +362,51 @@ TEST_F(ContentToolsEndToEndTest, DISABLED_TheToursContentToolsGoThroughTheBridge
     EXPECT_EQ(text("document.body.dataset.toolsReady"), "1");
 }
 
-// The case above in a child process with a private X server of its own.
+TEST_F(ContentToolsEndToEndTest, DISABLED_TheSharedFolderAndTheTeamBoardComeFromThePanel) {
+    std::optional<zova::NUVWebContentScreens::PageLeaderboard> board;
+    zova::NUVWebContentScreens::pageLeaderboardDetailHook().install(
+        [&board](const zova::NUVWebContentScreens::PageLeaderboard& leaderboard) {
+            board = leaderboard;
+            return std::make_shared<platform::ViewController>();
+        });
+    storeDemoData();
+    downloadTour();
+    showHost();
+
+    // The shared content location, quoted for its slot, arrives as the app has it.
+    ASSERT_TRUE(evaluate("document.getElementById('ask-shared-folder').click(); true"));
+    const auto folder = zova::NUVPersistentService::sharedContentFolderPath();
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(shows("document.getElementById('shared-folder').textContent", *folder)) << log();
+
+    // "Our team": five rows, three shown, the learner lowest and below them under the app's name
+    // for the learner's own row, in a scratch context.
+    ASSERT_TRUE(evaluate("document.getElementById('show-team').click(); true"));
+    ASSERT_TRUE(waitFor([&] { return board.has_value() && navigation->presentedViewController() != nullptr; })) << log();
+    EXPECT_EQ(board->title, "Our team");
+    EXPECT_EQ(board->topSize, 3);
+    EXPECT_FALSE(board->isInList);
+    ASSERT_TRUE(board->myRank);
+    std::vector<std::pair<std::string, std::int64_t>> shown;
+    for (const auto& peer : board->peers) shown.emplace_back(peer->name().value_or(""), peer->rank().value_or(0));
+    const std::string me =
+        zova::NUVLocalization::sharedLocalizer().localizedValueForKey(zova::NUVLeaderboardRequestHandler::MeTitleKey);
+    ASSERT_EQ(shown.size(), 4u) << log();
+    EXPECT_EQ(shown[0], (std::pair<std::string, std::int64_t>{"Ana", 1}));
+    EXPECT_EQ(shown[1].second, 2);
+    EXPECT_EQ(shown[2].second, 2);
+    EXPECT_EQ(shown[3], (std::pair<std::string, std::int64_t>{me, 5}));
+    EXPECT_EQ(board->peers.back(), board->myRank);
+    EXPECT_EQ(board->context->insertedObjects().size(), 5u) << "the peers were not kept unsaved in the scratch context";
+    EXPECT_TRUE(policy->refused.empty()) << policy->refused.front();
+}
+
+// The cases above in a child process with a private X server of its own.
 TEST(ContentToolsEndToEndLauncherTest, RunsTheContentToolsUnderADisplay) {
     char self[4096] = {};
     ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
     std::string launcher = zovatest::sourcePath("scripts/with-display");
-    std::string filter = "--gtest_filter=ContentToolsEndToEndTest.DISABLED_TheToursContentToolsGoThroughTheBridge";
+    std::string filter = "--gtest_filter=ContentToolsEndToEndTest.DISABLED_*";
     char* argv[] = {launcher.data(), self, filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
     // The engine's own shared pointers pass through our instrumented release.
     std::vector<std::string> variables;
