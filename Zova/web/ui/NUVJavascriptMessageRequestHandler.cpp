@@ -81,15 +81,16 @@ void NUVJavascriptMessageRequestHandler::handleJavascriptMessageRequest(
     auto screenshot = std::make_shared<std::shared_ptr<platform::Image>>();
     if (!NUVAppSession::sharedSession().isViewAsMode()) {
         std::string title = NUVLocalization::sharedLocalizer().localizedValueForKey(ReportIssueTitleKey);
-        alert->addAction(platform::AlertDialogAction::make(
-            std::move(title), platform::AlertDialogAction::Style::Default, [screenshot, assetID, principalAssetID](const platform::AlertDialogAction&) {
-                auto& feedback = NUVWebContentScreens::feedbackHook();
-                if (!feedback.isInstalled()) {
-                    platform::Log::info("web", "no feedback screen in this build: the issue is not reported");
-                    return;
-                }
-                feedback(*screenshot, assetID, principalAssetID);
-            }));
+        auto report = [screenshot, assetID, principalAssetID](const platform::AlertDialogAction&) {
+            auto& feedback = NUVWebContentScreens::feedbackHook();
+            if (!feedback.isInstalled()) {
+                platform::Log::info("web", "no feedback screen in this build: the issue is not reported");
+                return;
+            }
+            feedback(*screenshot, assetID, principalAssetID);
+        };
+        alert->addAction(platform::AlertDialogAction::make(std::move(title), platform::AlertDialogAction::Style::Default,
+                                                           std::move(report)));
     }
     containingViewController->present(alert, true, [screenshot] { *screenshot = NUVJavascriptMessageScreenshot(); });
 }

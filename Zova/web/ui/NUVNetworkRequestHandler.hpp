@@ -1,5 +1,6 @@
 #pragma once
-// "/zova/network/": whether the network is reachable; an unknown status counts as reachable, answered to "isNetworkAvailable".
+// "/zova/network/": whether the network is reachable (an unknown status counts as reachable),
+// answered to "isNetworkAvailable".
 
 #include "Zova/web/ui/NUVModeRequestHandler.hpp"
 

@@ -1,5 +1,6 @@
 #pragma once
-// "/zova/viewAsMode/": whether view-as mode is on (an administrator sees the app as another learner), answered to "isViewAsMode".
+// "/zova/viewAsMode/": whether view-as mode is on (an administrator sees the app as another
+// learner), answered to "isViewAsMode".
 
 #include "Zova/web/ui/NUVModeRequestHandler.hpp"
 
