@@ -160,6 +160,16 @@ void leaderboardPresentPage(const platform::Value& payload, const std::shared_pt
     LeaderboardHandler::presentViewController(screen, host, !tablet);
 }
 
+// Competition ranks over points sorted highest first: a tie shares the rank, the next score
+// takes its 1-based place.
+void leaderboardAssignRanks(const LeaderboardHandler::Peers& peers, const std::vector<std::int64_t>& points) {
+    std::int64_t rank = 0;
+    for (std::size_t index = 0; index < peers.size(); ++index) {
+        if (index == 0 || points[index] != points[index - 1]) rank = static_cast<std::int64_t>(index) + 1;
+        peers[index]->setRank(rank);
+    }
+}
+
 }  // namespace
 
 void NUVLeaderboardRequestHandler::handlePresentLeaderboardRequest(
@@ -223,26 +233,27 @@ NUVWebContentScreens::PageLeaderboard NUVLeaderboardRequestHandler::pageLeaderbo
 }
 
 NUVLeaderboardRequestHandler::Peers NUVLeaderboardRequestHandler::assignRankByPoints(Peers peers) {
-    // The points are read once: each attribute read goes through the object's context.
+    // The points are read once: each attribute read goes through the object's slots.
     std::vector<std::pair<std::int64_t, std::shared_ptr<NUVLeaderboardPeer>>> scored;
     scored.reserve(peers.size());
     for (auto& peer : peers) scored.emplace_back(peer->points().value_or(0), std::move(peer));
     std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     peers.clear();
-    for (auto& entry : scored) peers.push_back(std::move(entry.second));
-    assignRank(peers);
+    std::vector<std::int64_t> points;
+    points.reserve(scored.size());
+    for (auto& entry : scored) {
+        points.push_back(entry.first);
+        peers.push_back(std::move(entry.second));
+    }
+    leaderboardAssignRanks(peers, points);
     return peers;
 }
 
 void NUVLeaderboardRequestHandler::assignRank(const Peers& peers) {
-    std::int64_t rank = 0;
-    std::optional<std::int64_t> previous;
-    for (std::size_t index = 0; index < peers.size(); ++index) {
-        std::int64_t points = peers[index]->points().value_or(0);
-        if (!previous || points != *previous) rank = static_cast<std::int64_t>(index) + 1;
-        previous = points;
-        peers[index]->setRank(rank);
-    }
+    std::vector<std::int64_t> points;
+    points.reserve(peers.size());
+    for (const auto& peer : peers) points.push_back(peer->points().value_or(0));
+    leaderboardAssignRanks(peers, points);
 }
 
 bool NUVLeaderboardRequestHandler::isMyRankInList(const Peers& peers, std::int64_t topSize, Peers& rows) {
