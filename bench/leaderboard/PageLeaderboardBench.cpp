@@ -1,15 +1,16 @@
 // The page form of a leaderboard with 2 000 rows (the peers made in a scratch context on the
 // store's coordinator, ranked, the rows to show chosen for a display size of 10 with the learner's
-// row lowest) against reading the same 2 000 names and scores into a vector and sorting it, in the
-// same run. The handler's own share is the managed peers and the row checks. Target: at most 4 x.
+// row lowest) against reading the same 2 000 scores from the payload into a vector and sorting
+// it, in the same run. The handler's own share is the managed peers and the row checks. Target:
+// at most 4 x.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
@@ -74,12 +75,12 @@ std::size_t baselineTop = 0;
 
 void baseline() {
     Setup& s = setup();
-    std::vector<std::pair<std::int64_t, std::string>> scores;
+    std::vector<std::int64_t> scores;
     const platform::Array& rows = *s.payload.find("leaderboardArray")->array();
     scores.reserve(rows.size());
-    for (const platform::Value& row : rows) scores.emplace_back(*row.find("score")->integerValue(), *row.find("name")->text());
-    std::stable_sort(scores.begin(), scores.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    baselineTop = scores.empty() ? 0 : std::size_t(scores.front().first);
+    for (const platform::Value& row : rows) scores.push_back(*row.find("score")->integerValue());
+    std::sort(scores.begin(), scores.end(), std::greater<>());
+    baselineTop = scores.empty() ? 0 : std::size_t(scores.front());
 }
 
 void BM_PageLeaderboard(benchmark::State& state) {

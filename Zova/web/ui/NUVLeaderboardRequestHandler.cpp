@@ -160,6 +160,54 @@ void leaderboardPresentPage(const platform::Value& payload, const std::shared_pt
     LeaderboardHandler::presentViewController(screen, host, !tablet);
 }
 
+// One row of a page leaderboard as read from the payload.
+struct LeaderboardRow {
+    std::string name;
+    std::int64_t points = 0;
+    bool isMine = false;
+};
+
+// The places of the points, highest first; equal points keep their order.
+std::vector<std::size_t> leaderboardOrderByPoints(const std::vector<std::int64_t>& points) {
+    std::vector<std::size_t> order(points.size());
+    for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a] > points[b]; });
+    return order;
+}
+
+// Competition ranks over points sorted highest first: a tie shares the rank, the next score
+// takes its 1-based place; the first is always 1.
+std::vector<std::int64_t> leaderboardCompetitionRanks(const std::vector<std::int64_t>& sortedPoints) {
+    std::vector<std::int64_t> ranks(sortedPoints.size());
+    std::int64_t rank = 0;
+    for (std::size_t index = 0; index < sortedPoints.size(); ++index) {
+        if (index == 0 || sortedPoints[index] != sortedPoints[index - 1]) rank = static_cast<std::int64_t>(index) + 1;
+        ranks[index] = rank;
+    }
+    return ranks;
+}
+
+// The places to show of a ranked list for the top size: all when it holds no more; else the ranks
+// up to the top size and the learner's rows below them, which put the learner out of the list.
+bool leaderboardRowsToShow(const std::vector<std::int64_t>& ranks, const std::vector<bool>& mine, std::int64_t topSize,
+                           std::vector<std::size_t>& shown) {
+    shown.clear();
+    if (topSize >= 0 && ranks.size() <= static_cast<std::size_t>(topSize)) {
+        for (std::size_t index = 0; index < ranks.size(); ++index) shown.push_back(index);
+        return true;
+    }
+    bool inList = true;
+    for (std::size_t index = 0; index < ranks.size(); ++index) {
+        if (ranks[index] <= topSize) {
+            shown.push_back(index);
+        } else if (mine[index]) {
+            shown.push_back(index);
+            inList = false;
+        }
+    }
+    return inList;
+}
+
 }  // namespace
 
 void NUVLeaderboardRequestHandler::handlePresentLeaderboardRequest(
@@ -187,79 +235,109 @@ NUVWebContentScreens::PageLeaderboard NUVLeaderboardRequestHandler::pageLeaderbo
     leaderboard.isOpenedFromWebContent = true;
     leaderboard.context = context;
 
-    Peers peers;
-    std::string meTitle = NUVLocalization::sharedLocalizer().localizedValueForKey(MeTitleKey);
-    if (const platform::Value* rows = value(payload, "leaderboardArray"); rows && rows->array() && context) {
-        std::size_t count = std::min(rows->array()->size(), MaximumPageRows);
-        peers.reserve(count);
+    // The rows are ranked as plain values; only the rows shown become peers of the context, the
+    // same peers with the same ranks as ranking them all as peers would show.
+    std::vector<LeaderboardRow> rows;
+    if (const platform::Value* list = value(payload, "leaderboardArray"); list && list->array()) {
+        std::size_t count = std::min(list->array()->size(), MaximumPageRows);
+        rows.reserve(count);
         for (std::size_t index = 0; index < count; ++index) {
-            const platform::Value& row = (*rows->array())[index];
+            const platform::Value& row = (*list->array())[index];
             if (!row.isDictionary()) continue;
             auto name = text(row, "name");
             const platform::Value* score = value(row, "score");
             std::optional<std::int64_t> points = score ? leaderboardPoints(*score) : std::nullopt;
             if (!name || !points) continue;
-            auto peer = context->insert<NUVLeaderboardPeer>();
-            if (!peer) break;
-            peer->setPoints(*points);
             const platform::Value* current = value(row, "currentUser");
-            if (current && current->boolValue().value_or(false)) {
-                peer->setIsMyRank(true);
-                peer->setName(meTitle);
-                leaderboard.myRank = peer;
-            } else {
-                peer->setName(*name);
-            }
-            peers.push_back(std::move(peer));
+            rows.push_back({std::move(*name), *points, current && current->boolValue().value_or(false)});
         }
     }
     const platform::Value* size = value(payload, "displaySize");
     std::optional<std::int64_t> topSize = size ? size->wholeNumberValue() : std::nullopt;
-    leaderboard.topSize = topSize && *topSize > 0 ? *topSize : static_cast<std::int64_t>(peers.size());
+    leaderboard.topSize = topSize && *topSize > 0 ? *topSize : static_cast<std::int64_t>(rows.size());
 
-    peers = assignRankByPoints(std::move(peers));
-    leaderboard.isInList = isMyRankInList(peers, leaderboard.topSize, leaderboard.peers);
+    std::vector<std::int64_t> points;
+    points.reserve(rows.size());
+    for (const auto& row : rows) points.push_back(row.points);
+    std::vector<std::size_t> order = leaderboardOrderByPoints(points);
+    std::vector<std::int64_t> sortedPoints;
+    std::vector<bool> mine;
+    sortedPoints.reserve(order.size());
+    mine.reserve(order.size());
+    for (std::size_t index : order) {
+        sortedPoints.push_back(rows[index].points);
+        mine.push_back(rows[index].isMine);
+    }
+    std::vector<std::int64_t> ranks = leaderboardCompetitionRanks(sortedPoints);
+    std::vector<std::size_t> shown;
+    leaderboard.isInList = leaderboardRowsToShow(ranks, mine, leaderboard.topSize, shown);
+    if (!context) return leaderboard;
+
+    std::string meTitle = NUVLocalization::sharedLocalizer().localizedValueForKey(MeTitleKey);
+    // The learner's own row is the last "currentUser" row of the page's order.
+    std::optional<std::size_t> ownRow;
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        if (rows[index].isMine) ownRow = index;
+    leaderboard.peers.reserve(shown.size());
+    for (std::size_t position : shown) {
+        const LeaderboardRow& row = rows[order[position]];
+        auto peer = context->insert<NUVLeaderboardPeer>();
+        if (!peer) break;
+        peer->setPoints(row.points);
+        peer->setRank(ranks[position]);
+        if (row.isMine) {
+            peer->setIsMyRank(true);
+            peer->setName(meTitle);
+        } else {
+            peer->setName(row.name);
+        }
+        if (ownRow == order[position]) leaderboard.myRank = peer;
+        leaderboard.peers.push_back(std::move(peer));
+    }
     return leaderboard;
 }
 
 NUVLeaderboardRequestHandler::Peers NUVLeaderboardRequestHandler::assignRankByPoints(Peers peers) {
-    // The points are read once: each attribute read goes through the object's context.
-    std::vector<std::pair<std::int64_t, std::shared_ptr<NUVLeaderboardPeer>>> scored;
-    scored.reserve(peers.size());
-    for (auto& peer : peers) scored.emplace_back(peer->points().value_or(0), std::move(peer));
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    peers.clear();
-    for (auto& entry : scored) peers.push_back(std::move(entry.second));
-    assignRank(peers);
-    return peers;
+    // The points are read once: each attribute read goes through the object's slots.
+    std::vector<std::int64_t> points;
+    points.reserve(peers.size());
+    for (const auto& peer : peers) points.push_back(peer->points().value_or(0));
+    std::vector<std::size_t> order = leaderboardOrderByPoints(points);
+    Peers sorted;
+    std::vector<std::int64_t> sortedPoints;
+    sorted.reserve(order.size());
+    sortedPoints.reserve(order.size());
+    for (std::size_t index : order) {
+        sorted.push_back(std::move(peers[index]));
+        sortedPoints.push_back(points[index]);
+    }
+    std::vector<std::int64_t> ranks = leaderboardCompetitionRanks(sortedPoints);
+    for (std::size_t index = 0; index < sorted.size(); ++index) sorted[index]->setRank(ranks[index]);
+    return sorted;
 }
 
 void NUVLeaderboardRequestHandler::assignRank(const Peers& peers) {
-    std::int64_t rank = 0;
-    std::optional<std::int64_t> previous;
-    for (std::size_t index = 0; index < peers.size(); ++index) {
-        std::int64_t points = peers[index]->points().value_or(0);
-        if (!previous || points != *previous) rank = static_cast<std::int64_t>(index) + 1;
-        previous = points;
-        peers[index]->setRank(rank);
-    }
+    std::vector<std::int64_t> points;
+    points.reserve(peers.size());
+    for (const auto& peer : peers) points.push_back(peer->points().value_or(0));
+    std::vector<std::int64_t> ranks = leaderboardCompetitionRanks(points);
+    for (std::size_t index = 0; index < peers.size(); ++index) peers[index]->setRank(ranks[index]);
 }
 
 bool NUVLeaderboardRequestHandler::isMyRankInList(const Peers& peers, std::int64_t topSize, Peers& rows) {
-    rows.clear();
-    if (topSize >= 0 && peers.size() <= static_cast<std::size_t>(topSize)) {
-        rows = peers;
-        return true;
-    }
-    bool inList = true;
+    std::vector<std::int64_t> ranks;
+    std::vector<bool> mine;
+    ranks.reserve(peers.size());
+    mine.reserve(peers.size());
     for (const auto& peer : peers) {
-        if (peer->rank().value_or(0) <= topSize) {
-            rows.push_back(peer);
-        } else if (peer->isMyRank().value_or(false)) {
-            rows.push_back(peer);
-            inList = false;
-        }
+        ranks.push_back(peer->rank().value_or(0));
+        mine.push_back(peer->isMyRank().value_or(false));
     }
+    std::vector<std::size_t> shown;
+    bool inList = leaderboardRowsToShow(ranks, mine, topSize, shown);
+    rows.clear();
+    rows.reserve(shown.size());
+    for (std::size_t index : shown) rows.push_back(peers[index]);
     return inList;
 }
 

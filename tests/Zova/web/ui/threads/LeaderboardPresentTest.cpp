@@ -122,7 +122,7 @@ TEST_F(LeaderboardPresentTest, NoSingleMatchOrNoLearnerCallsTheFailureWith404) {
         const char* what;
         const char* payload;
         bool signedIn;
-        std::string answer;
+        std::optional<std::string> answer;  // none: nothing is evaluated
     } cases[] = {
         {"two records match", R"({"partNumber":"LB-DEMO","audienceID":500,"successCallback":"ok","failureCallback":"page.no"})",
          true, "page.no('404', 'Leaderboard with Partnumber LB-DEMO for Audience 500 not found');"},
@@ -133,12 +133,17 @@ TEST_F(LeaderboardPresentTest, NoSingleMatchOrNoLearnerCallsTheFailureWith404) {
         // The part number is page text: it reaches the page escaped, as one quoted text.
         {"a quote in the part number", R"({"partNumber":"x');alert(1);//","audienceID":500,"failureCallback":"page.no"})", true,
          "page.no('404', 'Leaderboard with Partnumber x\\');alert(1);// for Audience 500 not found');"},
+        {"no failure function named", R"({"partNumber":"LB-DEMO","audienceID":500,"successCallback":"ok"})", true, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zova::NUVAppSession::sharedSession().setLearnerDetails(c.signedIn ? apitest::learner(Learner, "auth-501") : nullptr);
         present(c.payload);
-        EXPECT_EQ(awaitScripts(), std::vector<std::string>{c.answer});
+        if (c.answer) {
+            EXPECT_EQ(awaitScripts(), std::vector<std::string>{*c.answer});
+        } else {
+            EXPECT_TRUE(awaitScripts(0).empty());
+        }
         EXPECT_FALSE(host->presentedViewController());
         EXPECT_TRUE(shownLeaderboards.empty());
     }
