@@ -36,6 +36,7 @@
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardNetworkService.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPeer.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVAssetScore.hpp"
 #include "Zova/learn/data/NUVAssetScorePersistentService.hpp"
@@ -397,7 +398,18 @@ TEST_F(ContentToolsEndToEndTest, DISABLED_TheSharedFolderAndTheTeamBoardComeFrom
     EXPECT_EQ(shown[2].second, 2);
     EXPECT_EQ(shown[3], (std::pair<std::string, std::int64_t>{me, 5}));
     EXPECT_EQ(board->peers.back(), board->myRank);
-    EXPECT_EQ(board->context->insertedObjects().size(), 5u) << "the peers were not kept unsaved in the scratch context";
+    // The peers live unsaved in the scratch context; the store holds none of them.
+    ASSERT_TRUE(board->context);
+    for (const auto& peer : board->peers) EXPECT_EQ(peer->managedObjectContext(), board->context);
+    EXPECT_TRUE(board->context->hasChanges());
+    auto& main = store->mainObjectContext();
+    std::size_t stored = 1;
+    main->performAndWait([&] {
+        stored = main->fetch<zova::NUVLeaderboardPeer>(platform::Fetch<zova::NUVLeaderboardPeer>())
+                     .value_or(std::vector<std::shared_ptr<zova::NUVLeaderboardPeer>>{})
+                     .size();
+    });
+    EXPECT_EQ(stored, 0u);
     EXPECT_TRUE(policy->refused.empty()) << policy->refused.front();
 }
 
