@@ -8,16 +8,26 @@
 #include "Platform/runtime/Log.hpp"
 #include "Zova/web/ui/NUVAccessibleAssetsRequestHandler.hpp"
 #include "Zova/web/ui/NUVAssessmentsRequestHandler.hpp"
+#include "Zova/web/ui/NUVAssetRequestHandler.hpp"
+#include "Zova/web/ui/NUVAssetScoreRequestHandler.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
 #include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
+#include "Zova/web/ui/NUVCustomAchievementAndBadgeRequestHandler.hpp"
 #include "Zova/web/ui/NUVEnvironmentRequestHandler.hpp"
 #include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVJavascriptMessageRequestHandler.hpp"
+#include "Zova/web/ui/NUVLeaderboardRequestHandler.hpp"
 #include "Zova/web/ui/NUVLocalizationRequestHandler.hpp"
+#include "Zova/web/ui/NUVNetworkRequestHandler.hpp"
+#include "Zova/web/ui/NUVSharedContentRequestHander.hpp"
+#include "Zova/web/ui/NUVStagingRequestHandler.hpp"
 #include "Zova/web/ui/NUVTapRequestHandler.hpp"
+#include "Zova/web/ui/NUVTrainingModeRequestHandler.hpp"
 #include "Zova/web/ui/NUVUserDetailsRequestHandler.hpp"
+#include "Zova/web/ui/NUVViewAsModeRequestHandler.hpp"
 
 namespace zova {
 
@@ -66,9 +76,16 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     {"/zova/isAssetCompleted/",
      [](const NUVBridgeCall& c) { NUVCompletionRequestHandler::handleAssetCompletedRequest(c.url(), *c.webView, c.isCompleted()); }},
     // 10: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomAchievementRequest
-    {"/zova/submit/achievement/", NUVJavaScriptEngineRoutesPlaceholder<10>},
+    {"/zova/submit/achievement/", [](const NUVBridgeCall& c) {
+         NUVCustomAchievementAndBadgeRequestHandler::handleSubmitCustomAchievementRequest(
+             c.url(), *c.webView, c.assetIDInteger(), c.principalIDInteger());
+     }},
     // 11: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomBadgeRequest
-    {"/zova/submit/badge/", NUVJavaScriptEngineRoutesPlaceholder<11>},
+    {"/zova/submit/badge/", [](const NUVBridgeCall& c) {
+         NUVCustomAchievementAndBadgeRequestHandler::handleSubmitCustomBadgeRequest(c.url(), *c.webView,
+                                                                                   c.assetIDInteger(),
+                                                                                   c.principalIDInteger());
+     }},
     // 12: NUVCompletionRequestHandler.handleSubmitCompletionRequest
     {"/zova/submit/completion/", [](const NUVBridgeCall& c) {
          NUVCompletionRequestHandler::handleSubmitCompletionRequest(c.url(), *c.webView, c.communication, c.learnAsset,
@@ -102,37 +119,46 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
          NUVFetchAssetRequestHandler::handleFetchAssetRequest(c.request, c.webView, c.navigationController());
      }},
     // 20: NUVSharedContentRequestHander.handleGetSharedFolderPathRequest
-    {"/zova/getSharedFolderPath/", NUVJavaScriptEngineRoutesPlaceholder<20>},
+    {"/zova/getSharedFolderPath/", [](const NUVBridgeCall& c) { NUVSharedContentRequestHander::handleGetSharedFolderPathRequest(c.url(), *c.webView); }},
     // 21: NUVAssetScoreRequestHandler.submitGameScore
-    {"/zova/submitGameScore/", NUVJavaScriptEngineRoutesPlaceholder<21>},
+    {"/zova/submitGameScore/", [](const NUVBridgeCall& c) {
+         NUVAssetScoreRequestHandler::submitGameScore(c.url(), c.communication, c.learnAsset, *c.webView, c.isLearnAsset);
+     }},
     // 22: NUVAssetScoreRequestHandler.submitAwardGameXP
-    {"/zova/submitAwardGameXP/", NUVJavaScriptEngineRoutesPlaceholder<22>},
+    {"/zova/submitAwardGameXP/", [](const NUVBridgeCall& c) {
+         NUVAssetScoreRequestHandler::submitAwardGameXP(c.url(), c.communication, c.learnAsset, *c.webView,
+                                                        c.isLearnAsset);
+     }},
     // 23: NUVTrainingModeRequestHandler.handleTrainingModeRequest
-    {"/zova/trainingMode/", NUVJavaScriptEngineRoutesPlaceholder<23>},
+    {"/zova/trainingMode/", [](const NUVBridgeCall& c) { NUVTrainingModeRequestHandler::handleTrainingModeRequest(c.url(), *c.webView); }},
     // 24: NUVLeaderboardRequestHandler.handlePresentLeaderboardRequest
-    {"/zova/presentLeaderboard/", NUVJavaScriptEngineRoutesPlaceholder<24>},
+    {"/zova/presentLeaderboard/", [](const NUVBridgeCall& c) {
+         NUVLeaderboardRequestHandler::handlePresentLeaderboardRequest(c.request, c.webView, c.controller);
+     }},
     // 25: NUVLeaderboardRequestHandler.handleFetchLeaderboardWithRankDetailsRequest
-    {"/zova/fetchLeaderboardDetailsWithRank/", NUVJavaScriptEngineRoutesPlaceholder<25>},
+    {"/zova/fetchLeaderboardDetailsWithRank/", [](const NUVBridgeCall& c) { NUVLeaderboardRequestHandler::handleFetchLeaderboardWithRankDetailsRequest(c.request, c.webView); }},
     // 26: NUVLeaderboardRequestHandler.handleFetchLeaderboardDetailsRequest
-    {"/zova/fetchLeaderboardDetails/", NUVJavaScriptEngineRoutesPlaceholder<26>},
+    {"/zova/fetchLeaderboardDetails/", [](const NUVBridgeCall& c) { NUVLeaderboardRequestHandler::handleFetchLeaderboardDetailsRequest(c.request, c.webView); }},
     // 27: NUVLeaderboardRequestHandler.handleFetchGameScoreLeaderboardDetailsRequest
-    {"/zova/fetchGameScoreLeaderboardDetails/", NUVJavaScriptEngineRoutesPlaceholder<27>},
+    {"/zova/fetchGameScoreLeaderboardDetails/", [](const NUVBridgeCall& c) {
+         NUVLeaderboardRequestHandler::handleFetchGameScoreLeaderboardDetailsRequest(c.request, c.partNumber, c.webView);
+     }},
     // 28: NUVLocalizationRequestHandler.handleLocalizationRequest
     {"/zova/localizedstrings/", [](const NUVBridgeCall& c) {
          NUVLocalizationRequestHandler::handleLocalizationRequest(c.url(), c.webView, c.learnAsset);
      }},
     // 29: NUVViewAsModeRequestHandler.handleViewAsRequest
-    {"/zova/viewAsMode/", NUVJavaScriptEngineRoutesPlaceholder<29>},
+    {"/zova/viewAsMode/", [](const NUVBridgeCall& c) { NUVViewAsModeRequestHandler::handleViewAsRequest(c.url(), *c.webView); }},
     // 30: NUVNetworkRequestHandler.handleNetworkRequest
-    {"/zova/network/", NUVJavaScriptEngineRoutesPlaceholder<30>},
+    {"/zova/network/", [](const NUVBridgeCall& c) { NUVNetworkRequestHandler::handleNetworkRequest(c.url(), *c.webView); }},
     // 31: NUVStagingRequestHandler.handleStagingRequest
-    {"/zova/staging/", NUVJavaScriptEngineRoutesPlaceholder<31>},
+    {"/zova/staging/", [](const NUVBridgeCall& c) { NUVStagingRequestHandler::handleStagingRequest(c.url(), *c.webView); }},
     // 32: NUVTapRequestHandler.handleTapRequest
     {"/zova/toggleChrome/", [](const NUVBridgeCall& call) { NUVTapRequestHandler::handleTapRequest(call.url(), call.webView, call.controller); }},
     // 33: NUVAssetRequestHandler.handleCloseAssetRequest
-    {"/zova/closeAsset/", NUVJavaScriptEngineRoutesPlaceholder<33>},
+    {"/zova/closeAsset/", [](const NUVBridgeCall& c) { NUVAssetRequestHandler::handleCloseAssetRequest(c.url(), c.webView, c.controller); }},
     // 34: NUVJavascriptMessageRequestHandler.handleJavascriptMessageRequest
-    {"/zova/postErrorMessage/", NUVJavaScriptEngineRoutesPlaceholder<34>},
+    {"/zova/postErrorMessage/", [](const NUVBridgeCall& c) { NUVJavascriptMessageRequestHandler::handleJavascriptMessageRequest(c.request, c.assetIDInteger(), c.principalIDInteger(), c.controller); }},
     // 35: NUVFileLinkRequestHandler.handleFileLinkOpenRequest
     {"/zova/handleFileLink/", NUVJavaScriptEngineRoutesPlaceholder<35>},
     // 36: NUVUserDetailsRequestHandler.handleBrightcoveLocaleSelection

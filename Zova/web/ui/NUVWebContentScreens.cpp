@@ -24,9 +24,24 @@ platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens
 
 // Feedback and the open-in menu.
 
+platform::Hook<NUVWebContentScreens::SendFeedback>& NUVWebContentScreens::feedbackHook() {
+    static platform::Hook<SendFeedback> hook;
+    return hook;
+}
+
 // end of feedback and open-in
 
 // The leaderboard detail screens.
+
+platform::Hook<NUVWebContentScreens::MakeLeaderboardDetail>& NUVWebContentScreens::leaderboardDetailHook() {
+    static platform::Hook<MakeLeaderboardDetail> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakePageLeaderboardDetail>& NUVWebContentScreens::pageLeaderboardDetailHook() {
+    static platform::Hook<MakePageLeaderboardDetail> hook;
+    return hook;
+}
 
 // end of leaderboards
 
@@ -40,8 +55,11 @@ void NUVWebContentScreens::resetForTesting() {
     pdfScreenHook().reset();
     assetDetailPagerHook().reset();
     // feedback and open-in
+    feedbackHook().reset();
 
     // leaderboards
+    leaderboardDetailHook().reset();
+    pageLeaderboardDetailHook().reset();
 
     // upload
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "Platform/runtime/Hook.hpp"
 
 namespace platform {
+class Image;
 class InAppBrowserController;
+class ManagedObjectContext;
 class NavigationController;
 class ViewController;
 }  // namespace platform
@@ -24,6 +27,8 @@ namespace zova {
 
 class NUVCommunicationAssetUserData;
 class NUVLearnAssetUserData;
+class NUVLeaderboard;
+class NUVLeaderboardPeer;
 
 class NUVWebContentScreens {
 public:
@@ -69,9 +74,36 @@ public:
 
     // Feedback and the open-in menu (page errors, file links).
 
+    // Opens the feedback screen over what is shown with the screenshot and the content's asset
+    // and principal asset IDs (the shell: the root controller's sendFeedbackWithScreenImage).
+    // It presents the screen itself, as the root does; nothing when no one is signed in.
+    using SendFeedback = void(std::shared_ptr<platform::Image> image, std::optional<std::int64_t> assetID,
+                              std::optional<std::int64_t> principalAssetID);
+    static platform::Hook<SendFeedback>& feedbackHook();
+
     // end of feedback and open-in
 
     // The leaderboard detail screens.
+    //
+    // The detail screen of a stored leaderboard, in grouped style.
+    using MakeLeaderboardDetail = std::shared_ptr<platform::ViewController>(const std::shared_ptr<NUVLeaderboard>& leaderboard);
+    static platform::Hook<MakeLeaderboardDetail>& leaderboardDetailHook();
+    // A leaderboard of a page's own rows: its peers live in the context, which nobody saves and
+    // the screen keeps.
+    struct PageLeaderboard {
+        std::optional<std::string> title;
+        std::optional<std::string> overview;
+        std::int64_t topSize = 0;
+        bool isDetailDataRequested = false;
+        std::shared_ptr<platform::ManagedObjectContext> context;
+        std::vector<std::shared_ptr<NUVLeaderboardPeer>> peers;
+        bool isInList = true;
+        std::shared_ptr<NUVLeaderboardPeer> myRank;
+        bool isOpenedFromWebContent = true;
+        double parentWidth = 0;
+    };
+    using MakePageLeaderboardDetail = std::shared_ptr<platform::ViewController>(const PageLeaderboard& leaderboard);
+    static platform::Hook<MakePageLeaderboardDetail>& pageLeaderboardDetailHook();
 
     // end of leaderboards
 

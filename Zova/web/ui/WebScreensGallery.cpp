@@ -11,7 +11,7 @@
 namespace zova {
 
 void registerWebScreensGallery(platform::ScreenCatalogue& catalogue) {
-    catalogue.registerScreen("web.about", [](platform::Window& window) {
+    catalogue.registerScreen("About", [](platform::Window& window) {
         window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<AboutViewController>()));
     });
     registerInteractivityGallery(catalogue);

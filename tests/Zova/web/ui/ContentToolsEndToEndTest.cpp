@@ -1,0 +1,445 @@
+// The bridge tour's content tools on the real web engine, end to end: the local back end serves
+// the demo tenant, the app's downloader unpacks asset 2007's package, and a host screen shows its
+// page in a bridged web view. The page asks the training mode, raises a custom achievement into
+// the metrics store, submits game scores (one taken by the back end, one kept on the device when
+// the back end fails) and presents the stored leaderboard through the detail screen's hook; it
+// reads the shared content location and shows its own team's board.
+//
+// The real engine needs a display: the case runs in a child process under scripts/with-display.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/gtk/Gtk.hpp"
+#include "Platform/net/NetworkReachabilityManager.hpp"
+#include "Platform/runtime/RunLoop.hpp"
+#include "Platform/storage/Bundle.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/store/PersistentContainer.hpp"
+#include "Platform/ui/animation/Animation.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/core/Window.hpp"
+#include "Platform/web/NavigationDelegate.hpp"
+#include "Platform/web/webkitgtk/WebKitEngine.hpp"
+#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
+#include "Zova/events/data/NUVEventEntities.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboard.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardNetworkService.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPeer.hpp"
+#include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
+#include "Zova/learn/data/NUVAssetScore.hpp"
+#include "Zova/learn/data/NUVAssetScorePersistentService.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/learn/data/NUVLearnNetworkService.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/store/NUVPersistentService.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
+#include "Zova/telemetry/data/NUVEventUserData.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
+#include "Zova/web/ui/NUVAdditions.hpp"
+#include "Zova/web/ui/NUVBridgeTrust.hpp"
+#include "Zova/web/ui/NUVBridgedWebView.hpp"
+#include "Zova/web/ui/NUVContentRequestHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVLeaderboardRequestHandler.hpp"
+#include "Zova/web/ui/NUVWebContentScreens.hpp"
+#include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
+#include "tests/support/backend/GameScoreRoutes.hpp"
+#include "tests/support/backend/LearnRoutes.hpp"
+#include "tools/backend/DemoTenant.hpp"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::int64_t ContentToolsAsset = 2007;
+constexpr std::int64_t ContentToolsLearner = 1001;
+
+// The host's navigation policy as content screens have it: outside calls refused, trusted bridge
+// calls to the learn-asset entry and allowed, everything else allowed.
+class ContentToolsPolicy : public platform::NavigationDelegate {
+public:
+    std::shared_ptr<zova::NUVLearnAssetUserData> learnAsset;
+    std::weak_ptr<platform::ViewController> host;
+    std::weak_ptr<platform::WebView> web;
+    std::vector<std::string> refused;
+
+    void decidePolicyForNavigationAction(platform::WebView& webView, const platform::NavigationAction& action,
+                                         const std::function<void(platform::NavigationPolicy)>& handler) override {
+        if (!zova::NUVContentRequestHandler::isJavaScriptEngineRequest(action.request)) {
+            handler(platform::NavigationPolicy::Allow);
+            return;
+        }
+        if (!zova::NUVBridgeTrust::isTrustedCall(webView, action)) {
+            refused.push_back(action.request.url.absoluteString());
+            handler(platform::NavigationPolicy::Cancel);
+            return;
+        }
+        zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(action.request, learnAsset, std::nullopt,
+                                                                               web.lock(), host.lock());
+        handler(platform::NavigationPolicy::Allow);
+    }
+};
+
+class ContentToolsEndToEndTest : public apitest::ApiTest {
+protected:
+    void SetUp() override {
+        platform::Error error;
+        ASSERT_TRUE(platform::Gtk::start(&error)) << error.localizedDescription();
+        ASSERT_TRUE(platform::WebKitEngine::install(&error)) << error.localizedDescription();
+        ApiTest::SetUp();
+        // The test bundle with the app's engine script beside its settings.
+        const std::string bundle = apitest::world().container.path() + "/ContentToolsBundle";
+        std::filesystem::copy(zovatest::sourcePath("tests/Zova/api/data/bundle"), bundle,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(zovatest::sourcePath("resources/ZovaJavaScriptEngine.js"),
+                                   bundle + "/ZovaJavaScriptEngine.js", std::filesystem::copy_options::overwrite_existing);
+        platform::Bundle::setMainPath(bundle);
+        tenant.install(backend());
+        auto details = apitest::learner(ContentToolsLearner, tenant.authToken());
+        details->preferredLocaleCode = "en_US";
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        platform::NetworkReachabilityManager::sharedManager().setStatusForTesting(
+            platform::NetworkReachabilityManager::Status::ReachableViaWiFi);
+
+        auto builder = zova::NUVPersistentStore::newModelBuilder();
+        ASSERT_TRUE(zova::registerStoreEntities(builder));
+        ASSERT_TRUE(zova::registerLearnEntities(builder));
+        ASSERT_TRUE(zova::registerCommunicationsEntities(builder));
+        ASSERT_TRUE(zova::registerEventEntities(builder));
+        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
+        ASSERT_TRUE(zova::registerLeaderboardEntities(builder));
+        store = std::make_unique<zova::NUVPersistentStore>(builder);
+        events = store->persistentContainer()->newBackgroundContext();
+        metrics().stopMonitoringEventCreation();  // the events stay in the store for the test to read
+        metrics().setMetricsEventObjectContext(events);
+        zova::NUVLearnPersistentService::useStore(store.get());
+        zova::NUVCommunicationPersistentService::setStore(store.get());
+        zova::NUVLeaderboardPersistentService::setStore(store.get());
+        zova::installLearnStoreHooks();
+
+        // The shell's detail screen of a stored leaderboard: here a plain screen titled by it.
+        zova::NUVWebContentScreens::leaderboardDetailHook().install(
+            [this](const std::shared_ptr<zova::NUVLeaderboard>& leaderboard) {
+                auto screen = std::make_shared<platform::ViewController>();
+                screen->setTitle(leaderboard ? leaderboard->title().value_or("") : "");
+                detailScreen = screen;
+                return std::static_pointer_cast<platform::ViewController>(screen);
+            });
+
+        // Nobody watches the screens move: each animation ends at once, as in the demo.
+        platform::Animation::setEndsImmediately(true);
+        app = std::make_shared<platform::Application>();
+        platform::Application::setShared(app);
+        app->applyProfile(platform::DeviceProfile::phone());
+        window = std::make_shared<platform::Window>();
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        platform::Animation::setEndsImmediately(false);
+        zova::NUVWebContentScreens::leaderboardDetailHook().reset();
+        zova::NUVWebContentScreens::pageLeaderboardDetailHook().reset();
+        zova::NUVAppSession::sharedSession().setTrainingMode(false);
+        navigation.reset();
+        host.reset();
+        web.reset();
+        window.reset();
+        platform::Application::setShared(nullptr);
+        app.reset();
+        for (int i = 0; i < 5; ++i) platform::RunLoop::main().drainOnce();
+        if (events) events->performAndWait([] {});
+        metrics().setMetricsEventObjectContext(nullptr);
+        events.reset();
+        zova::NUVLeaderboardPersistentService::setStore(nullptr);
+        zova::NUVCommunicationPersistentService::setStore(nullptr);
+        zova::NUVLearnPersistentService::useStore(nullptr);
+        store.reset();
+        ApiTest::TearDown();
+    }
+
+    static zova::NUVMetricsEventManager& metrics() { return zova::NUVMetricsEventManager::sharedInstance(); }
+    static bool waitFor(const std::function<bool()>& condition, double seconds = 20) {
+        return platform::RunLoop::main().runUntil(condition, seconds);
+    }
+
+    // The demo tenant's assets and leaderboards, stored for the learner as their fetches store them.
+    void storeDemoData() {
+        auto reply = platform::JSON::parse(zovatest::LearnRoutes::demoAssetsReply());
+        ASSERT_TRUE(reply && (*reply)["assets"].array());
+        bool saved = false;
+        zova::NUVLearnPersistentService::saveAssetData(
+            zova::NUVLearnNetworkService::categoryDictionaryFromArray((*reply)["categories"]), *(*reply)["assets"].array(),
+            std::nullopt, std::nullopt, [&](const std::vector<platform::Error>& errors) {
+                EXPECT_TRUE(errors.empty());
+                saved = true;
+            });
+        ASSERT_TRUE(waitFor([&] { return saved; }));
+        bool fetched = false;
+        zova::NUVLeaderboardNetworkService::fetchLeaderboards([&](const std::optional<std::vector<platform::Error>>& errors) {
+            EXPECT_TRUE(!errors || errors->empty());
+            fetched = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return fetched; }));
+        ASSERT_GE(zova::NUVLeaderboardPersistentService::getLeaderBoardCount(), 1);
+    }
+    std::shared_ptr<zova::NUVLearnAssetUserData> learnerRecord() {
+        auto& main = store->mainObjectContext();
+        std::shared_ptr<zova::NUVLearnAssetUserData> found;
+        main->performAndWait([&] {
+            found = main->first(zova::NUVLearnAssetUserData::assetIDKey == ContentToolsAsset &&
+                                zova::NUVLearnAssetUserData::learnerIDKey == ContentToolsLearner)
+                        .value_or(nullptr);
+        });
+        return found;
+    }
+
+    // The package through the app's own downloader, unpacked in its folder.
+    void downloadTour() {
+        package = zova::NUVPersistentService::learnAssetPackageFolderPath(ContentToolsAsset).value_or("");
+        EXPECT_TRUE(zova::NUVLearnNetworkContentFetcher::sharedInstance().silentDownload(ContentToolsAsset));
+        EXPECT_TRUE(waitFor([&] {
+            auto record = learnerRecord();
+            return record && record->isDownloaded().value_or(false) && std::filesystem::exists(package + "/js/tools.js");
+        })) << "the package did not arrive";
+    }
+
+    // The host: a controller in a navigation controller, its bridged web view set up as content
+    // screens set theirs up, showing the tour's index page.
+    void showHost() {
+        host = std::make_shared<platform::ViewController>();
+        navigation = platform::NavigationController::withRoot(host);
+        window->setRootViewController(navigation);
+        web = zova::NUVBridgedWebView::initWithFrame({{0, 0}, {375, 600}}, zova::NUVAdditions::defaultZOVAConfiguration());
+        web->setAssetID(ContentToolsAsset);
+        zova::NUVAdditions::injectZOVAJavaScripts(*web);
+        zova::NUVAdditions::addZOVAScriptMessageHandlers(*web);
+        policy->learnAsset = learnerRecord();
+        ASSERT_TRUE(policy->learnAsset);
+        policy->host = host;
+        policy->web = web;
+        web->setNavigationDelegate(policy);
+        host->view()->addSubview(web);
+        const platform::URL page = platform::URL::fileURL(package + "/index.html");
+        web->loadFile(page, page.deletingLastPathComponent());
+        ASSERT_TRUE(waitFor([&] { return text("document.body && document.body.dataset.toolsReady") == "1"; }))
+            << "the tour did not load";
+    }
+
+    std::optional<platform::Value> evaluate(const std::string& script) {
+        // Shared: an answer may come after a wait that gave up.
+        auto answer = std::make_shared<std::pair<bool, std::optional<platform::Value>>>();
+        web->evaluate(script, [answer](auto result, auto) {
+            answer->second = std::move(result);
+            answer->first = true;
+        });
+        if (!waitFor([&] { return answer->first; }, 10)) return std::nullopt;
+        return answer->second;
+    }
+    std::string text(const std::string& script) {
+        auto value = evaluate("String(" + script + ")");
+        return value ? value->textValue().value_or("") : "";
+    }
+    bool shows(const std::string& script, const std::string& expected) {
+        return waitFor([&] { return text(script) == expected; });
+    }
+    std::string log() { return text("document.getElementById('zova-log').textContent"); }
+
+    // The learner's kept game results, read on the store's main context.
+    zova::NUVAssetScore::Records keptResults() {
+        std::optional<zova::NUVAssetScore::Records> found;
+        bool done = false;
+        zova::NUVAssetScorePersistentService::scoresForLearnerID(ContentToolsLearner, [&](const auto& records) {
+            found = records;
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return found.value_or(zova::NUVAssetScore::Records{});
+    }
+    std::vector<platform::Dictionary> gameScoreBodies() {
+        std::vector<platform::Dictionary> bodies;
+        for (const auto& request : requestsTo(zovatest::GameScoreRoutes::Path))
+            if (auto body = platform::JSON::parse(request.body); body && body->dictionary()) bodies.push_back(*body->dictionary());
+        return bodies;
+    }
+
+    zova::backend::DemoTenant tenant;
+    std::unique_ptr<zova::NUVPersistentStore> store;
+    std::shared_ptr<platform::ManagedObjectContext> events;
+    std::shared_ptr<platform::Application> app;
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::ViewController> host;
+    std::shared_ptr<platform::NavigationController> navigation;
+    std::shared_ptr<zova::NUVBridgedWebView> web;
+    std::weak_ptr<platform::ViewController> detailScreen;
+    std::shared_ptr<ContentToolsPolicy> policy = std::make_shared<ContentToolsPolicy>();
+    std::string package;
+};
+
+TEST_F(ContentToolsEndToEndTest, DISABLED_TheToursContentToolsGoThroughTheBridge) {
+    storeDemoData();
+    downloadTour();
+    showHost();
+    // The package carries the guide its file link names.
+    EXPECT_TRUE(std::filesystem::exists(package + "/docs/guide.pdf"));
+
+    // The training mode, as it is at the moment of each question.
+    zova::NUVAppSession::sharedSession().setTrainingMode(true);
+    ASSERT_TRUE(evaluate("tools.askModes(); true"));
+    EXPECT_TRUE(shows("document.getElementById('mode-training').textContent", "on")) << log();
+    EXPECT_EQ(text("tools.received.modes.training"), "true");
+    zova::NUVAppSession::sharedSession().setTrainingMode(false);
+    ASSERT_TRUE(evaluate("tools.askModes(); true"));
+    EXPECT_TRUE(shows("document.getElementById('mode-training').textContent", "off")) << log();
+    EXPECT_TRUE(shows("document.getElementById('mode-network').textContent", "on")) << log();
+
+    // A custom achievement whose title holds an apostrophe: event 6 in the metrics store, the
+    // page's callback gets the title as it was sent.
+    const std::string title = "Closer's \"best\" week";
+    ASSERT_TRUE(evaluate("tools.awardMe(\"Closer's \\\"best\\\" week\"); true"));
+    EXPECT_TRUE(shows("document.body.dataset.achievementIntact || ''", "yes")) << log();
+    EXPECT_EQ(text("tools.received.achievement"), title);
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto& event : storedeventstest::storedEventsIn(events))
+            if (event.name == "CustomEvent" && event.attributes["title"].textValue() == title &&
+                event.attributes["assetID"].integerValue() == ContentToolsAsset &&
+                event.attributes["experiencePoints"].integerValue() == 25 &&
+                event.attributes["customEventType"].textValue() == "customAchievement")
+                return true;
+        return false;
+    })) << "no custom achievement stored";
+
+    // A game score the back end takes: it arrives with the asset and nothing is kept.
+    ASSERT_TRUE(evaluate("tools.submitScore(40); true"));
+    ASSERT_TRUE(waitFor([&] { return gameScoreBodies().size() == 1; })) << log();
+    auto taken = gameScoreBodies()[0];
+    EXPECT_EQ(taken["rawScore"].numberValue(), 40.0);
+    EXPECT_EQ(taken["assetID"].integerValue(), ContentToolsAsset);
+    EXPECT_TRUE(keptResults().empty());
+
+    // With the back end failing the next score is kept on the device for a later upload.
+    zovatest::GameScoreRoutes(backend()).reply(zova::backend::BackendReply::json("{\"errorCode\":\"DOWN\"}", 500));
+    ASSERT_TRUE(evaluate("tools.submitScore(70); true"));
+    ASSERT_TRUE(waitFor([&] { return gameScoreBodies().size() == 2; })) << log();
+    zova::NUVAssetScore::Records kept;
+    EXPECT_TRUE(waitFor([&] { return !(kept = keptResults()).empty(); })) << "the failed score was not kept";
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->score(), 70.0);
+    EXPECT_EQ(kept[0]->assetID(), ContentToolsAsset);
+    EXPECT_EQ(kept[0]->learnerID(), ContentToolsLearner);
+
+    // The stored leaderboard: its detail screen comes over the host in a stack of its own while
+    // the page hears of it.
+    ASSERT_TRUE(evaluate("tools.showLeaderboard(); true"));
+    EXPECT_TRUE(shows("document.body.dataset.leaderboardShown || ''", "yes")) << log();
+    ASSERT_TRUE(waitFor([&] { return navigation->presentedViewController() != nullptr; })) << log();
+    auto presented = std::dynamic_pointer_cast<platform::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(presented);
+    ASSERT_FALSE(presented->viewControllers().empty());
+    EXPECT_EQ(presented->viewControllers().front(), detailScreen.lock());
+    EXPECT_EQ(presented->viewControllers().front()->title(), "Monthly points");
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto& event : storedeventstest::storedEventsIn(events))
+            if (event.name == "LeaderboardViewedEvent") return true;
+        return false;
+    })) << "no leaderboard view stored";
+
+    // Nothing was refused, and the page that made the calls is still the one shown.
+    EXPECT_TRUE(policy->refused.empty()) << policy->refused.front();
+    EXPECT_EQ(text("document.body.dataset.toolsReady"), "1");
+}
+
+TEST_F(ContentToolsEndToEndTest, DISABLED_TheSharedFolderAndTheTeamBoardComeFromThePanel) {
+    std::optional<zova::NUVWebContentScreens::PageLeaderboard> board;
+    zova::NUVWebContentScreens::pageLeaderboardDetailHook().install(
+        [&board](const zova::NUVWebContentScreens::PageLeaderboard& leaderboard) {
+            board = leaderboard;
+            return std::make_shared<platform::ViewController>();
+        });
+    storeDemoData();
+    downloadTour();
+    showHost();
+
+    // The shared content location, quoted for its slot, arrives as the app has it.
+    ASSERT_TRUE(evaluate("document.getElementById('ask-shared-folder').click(); true"));
+    const auto folder = zova::NUVPersistentService::sharedContentFolderPath();
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(shows("document.getElementById('shared-folder').textContent", *folder)) << log();
+
+    // "Our team": five rows, three shown, the learner lowest and below them under the app's name
+    // for the learner's own row, in a scratch context.
+    ASSERT_TRUE(evaluate("document.getElementById('show-team').click(); true"));
+    ASSERT_TRUE(waitFor([&] { return board.has_value() && navigation->presentedViewController() != nullptr; })) << log();
+    EXPECT_EQ(board->title, "Our team");
+    EXPECT_EQ(board->topSize, 3);
+    EXPECT_FALSE(board->isInList);
+    ASSERT_TRUE(board->myRank);
+    std::vector<std::pair<std::string, std::int64_t>> shown;
+    for (const auto& peer : board->peers) shown.emplace_back(peer->name().value_or(""), peer->rank().value_or(0));
+    const std::string me =
+        zova::NUVLocalization::sharedLocalizer().localizedValueForKey(zova::NUVLeaderboardRequestHandler::MeTitleKey);
+    ASSERT_EQ(shown.size(), 4u) << log();
+    EXPECT_EQ(shown[0], (std::pair<std::string, std::int64_t>{"Ana", 1}));
+    EXPECT_EQ(shown[1].second, 2);
+    EXPECT_EQ(shown[2].second, 2);
+    EXPECT_EQ(shown[3], (std::pair<std::string, std::int64_t>{me, 5}));
+    EXPECT_EQ(board->peers.back(), board->myRank);
+    // The peers live unsaved in the scratch context; the store holds none of them.
+    ASSERT_TRUE(board->context);
+    for (const auto& peer : board->peers) EXPECT_EQ(peer->managedObjectContext(), board->context);
+    EXPECT_TRUE(board->context->hasChanges());
+    auto& main = store->mainObjectContext();
+    std::size_t stored = 1;
+    main->performAndWait([&] {
+        stored = main->fetch<zova::NUVLeaderboardPeer>(platform::Fetch<zova::NUVLeaderboardPeer>())
+                     .value_or(std::vector<std::shared_ptr<zova::NUVLeaderboardPeer>>{})
+                     .size();
+    });
+    EXPECT_EQ(stored, 0u);
+    EXPECT_TRUE(policy->refused.empty()) << policy->refused.front();
+}
+
+// The cases above in a child process with a private X server of its own.
+TEST(ContentToolsEndToEndLauncherTest, RunsTheContentToolsUnderADisplay) {
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string launcher = zovatest::sourcePath("scripts/with-display");
+    std::string filter = "--gtest_filter=ContentToolsEndToEndTest.DISABLED_*";
+    char* argv[] = {launcher.data(), self, filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
+    // The engine's own shared pointers pass through our instrumented release.
+    std::vector<std::string> variables;
+    std::string sanitizer = "UBSAN_OPTIONS=";
+    for (char** variable = environ; *variable; ++variable) {
+        std::string_view text(*variable);
+        if (text.starts_with("UBSAN_OPTIONS="))
+            sanitizer = std::string(text) + ":";
+        else
+            variables.emplace_back(text);
+    }
+    variables.push_back(sanitizer + "suppressions=" + zovatest::sourcePath("tests/support/ubsan-webengine.supp"));
+    std::vector<char*> envp;
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, launcher.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the content tools' process ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the content tools failed on the real engine (their output is above)";
+}
+
+}  // namespace
