@@ -61,10 +61,10 @@ public:
                                                               const std::optional<std::string>& partNumber,
                                                               const std::shared_ptr<platform::WebView>& webView);
 
-    // The page form's leaderboard, its peers made in the context (which nobody saves), ranked and
-    // the rows to show chosen. Rows that are no object with a text "name" and a numeric "score"
-    // are skipped; a "displaySize" that is no positive integer shows every row. parentWidth is
-    // left for the presenter.
+    // The page form's leaderboard: the rows ranked and the rows to show chosen, those made peers in
+    // the context (which nobody saves). Rows that are no object with a text "name" and a numeric
+    // "score" are skipped; a "displaySize" that is no positive integer shows every row.
+    // parentWidth is left for the caller, who knows how the screen will be shown.
     static NUVWebContentScreens::PageLeaderboard pageLeaderboard(const platform::Value& payload,
                                                                  const std::shared_ptr<platform::ManagedObjectContext>& context);
 
@@ -76,8 +76,8 @@ public:
     // up to the top size (ties included) and the learner's row after them when it is lower.
     static bool isMyRankInList(const Peers& peers, std::int64_t topSize, Peers& rows);
 
-    // Modally in a new navigation controller; full screen with the presenter's width, else the
-    // tablet's sheet. Once shown the top screen gets the close item.
+    // Modally in a new navigation controller: full screen, else the tablet's form sheet. Once
+    // shown the top screen gets the close item.
     static void presentViewController(const std::shared_ptr<platform::ViewController>& screen,
                                       const std::shared_ptr<platform::ViewController>& presenter, bool fullScreen);
     static void presentViewControllerTavix(const std::shared_ptr<platform::ViewController>& screen,
