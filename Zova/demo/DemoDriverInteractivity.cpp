@@ -80,10 +80,16 @@ bool DemoDriver::playInteractivity() {
 
     // The chapter is asked whether to confirm; a page that does not answer closes at once.
     if (!player->closeButton() || !driver_.tap(player->closeButton())) return failed(step, "its close button cannot be tapped");
-    driver_.advance(platform::ViewController::DismissDuration);
     std::weak_ptr<NUVHTMLInteractivityViewController> playing = player;
     player.reset();
-    if (!waitFor(step, [&playing] { return ViewControllerHelpers::topViewController() != playing.lock(); })) return false;
+    // The dismissal starts when the page has answered, which may be after any one step of the
+    // clock: the clock moves on until the player is gone.
+    if (!waitFor(step, [this, &playing] {
+            if (ViewControllerHelpers::topViewController() != playing.lock()) return true;
+            driver_.advance(platform::ViewController::DismissDuration);
+            return ViewControllerHelpers::topViewController() != playing.lock();
+        }))
+        return false;
     out_ << step << ": closed with its close button\n";
     return true;
 }

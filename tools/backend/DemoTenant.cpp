@@ -337,7 +337,8 @@ void DemoTenant::installOfflineUploads(LocalBackend& backend) const {
         return form ? BackendReply::json("{}")
                     : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
     });
-    // A game's result: taken when it names an asset and a score.
+    // A game's result: taken when it names an asset and a score, or a completion percentage (an
+    // experience award).
     backend.setHandler("POST", route("/game/score"), [signedIn](const RecordedRequest& request) {
         if (!signedIn(request)) return unauthorized("Sign in first.");
         auto body = platform::JSON::parse(request.body);
@@ -345,7 +346,9 @@ void DemoTenant::installOfflineUploads(LocalBackend& backend) const {
         const platform::Dictionary* fields = body ? body->dictionary() : nullptr;
         const platform::Value* asset = fields ? fields->find("assetID") : nullptr;
         const platform::Value* score = fields ? fields->find("rawScore") : nullptr;
-        bool taken = asset && asset->integerValue() && score && score->numberValue();
+        const platform::Value* percentage = fields ? fields->find("percentage") : nullptr;
+        bool taken = asset && asset->integerValue() &&
+                     ((score && score->numberValue()) || (percentage && percentage->numberValue()));
         return taken ? BackendReply::json("{}")
                      : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
     });

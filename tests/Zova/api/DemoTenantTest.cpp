@@ -221,6 +221,8 @@ TEST_F(DemoTenantTest, TheOfflineUploadsRoutesTakeTheSignedInLearnersData) {
         {"a case without its ID", Verb::Form, "/feedback", Dictionary{{"feedbackResponse", "Broken"}}, 400},
         {"a game result", Verb::Post, "/game/score", Dictionary{{"assetID", 2007}, {"rawScore", 80}}, 0},
         {"a result without a score", Verb::Post, "/game/score", Dictionary{{"assetID", 2007}}, 400},
+        {"an experience award", Verb::Post, "/game/score", Dictionary{{"assetID", 2007}, {"percentage", 100}}, 0},
+        {"an award whose percentage is text", Verb::Post, "/game/score", Dictionary{{"assetID", 2007}, {"percentage", "all"}}, 400},
     };
     auto send = [&](const Case& c) {
         Outcome outcome;

@@ -480,7 +480,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
                              "Support categories: 2 stored for en_US; crash report: none pending\n",
                              "Download: asset 2007 (HTML) unpacked in ",
-                             "/Media/en_US/LearnAssets/2007/Package (7 entries)\n",
+                             "/Media/en_US/LearnAssets/2007/Package (8 entries)\n",
                              "Interactivity: asset 2007 played directly in 3 chapters "
                              "(chapter1.html,chapter2.html,chapter3.html), page 1 shown\n",
                              "Interactivity: closed with its close button\n", "Communications: 3 stored, unread 2\n",
