@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/foundation/URL.hpp"
 #include "Platform/foundation/Value.hpp"
@@ -48,17 +49,29 @@ public:
         const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
         const std::shared_ptr<platform::ViewController>& containingViewController);
 
-    // The init route's answer for a stored link: "muPartNumber", "displayEndDate",
-    // "expirationDate", "acceptedFileTypes" (in the content's language; absent without one),
-    // "maxNumUploads", "numAttachments" (stored files plus uploads in progress) and "hasTC".
-    // Reads the link on the calling thread; the uploads in progress are counted by the caller.
-    static platform::Dictionary summary(const NUVUploadLink& link, std::int64_t uploadsInProgress,
+    // What the init route reads of a stored link, on the link's own queue.
+    struct LinkFacts {
+        std::optional<std::string> partNumber;
+        std::optional<std::int64_t> showEndDate;
+        std::optional<std::int64_t> endDate;
+        std::vector<std::string> fileCategories;  // the accepted categories' text keys, in order
+        std::optional<std::int64_t> maxFileCount;
+        std::int64_t storedFiles = 0;
+
+        static LinkFacts of(const NUVUploadLink& link);
+    };
+    // The init route's answer: "muPartNumber", "displayEndDate", "expirationDate",
+    // "acceptedFileTypes" (names in the language; absent without one or when the localizer has no
+    // table), "maxNumUploads", "numAttachments" (stored files plus uploads in progress), "hasTC".
+    // Main thread (the localizer).
+    static platform::Dictionary summary(const LinkFacts& link, std::int64_t uploadsInProgress,
                                         const std::optional<std::string>& languageCode);
     // The content's language: the asset's metadata locale, else with staging on the staging
     // selection's, else the learner's preferred one. Main thread.
     static std::optional<std::string> contentLanguage(const std::shared_ptr<NUVLearnAssetUserData>& asset);
-    // The link's stored files plus its uploads in progress (the manager's list, taken on its queue).
-    static std::int64_t attachmentCount(const NUVUploadLink& link);
+    // The shared upload manager's files of the link that are uploading now, counted on its queue.
+    // Never from that queue or a block the manager's first making waits for.
+    static std::int64_t uploadsInProgress(std::int64_t uploadLinkID);
 };
 
 }  // namespace zova
