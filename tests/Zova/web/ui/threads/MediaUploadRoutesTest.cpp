@@ -42,6 +42,7 @@
 #include "Zova/upload/data/NUVUploadLink.hpp"
 #include "Zova/upload/data/UploadManager.hpp"
 #include "Zova/web/ui/MediaUploadHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/UploadRoutes.hpp"
@@ -548,6 +549,31 @@ TEST_F(MediaUploadRoutesTest, TheAttachmentsListIsPushedWithTheCountAndRelaysIts
         routeURL(Handler::AttachmentsPrefix, R"({"uploadLinkID":9,"successCallback":"page.list"})"), web, alone);
     settle();
     EXPECT_FALSE(madeOf("attachments"));
+}
+
+TEST_F(MediaUploadRoutesTest, TheRouteTableSendsTheFourPrefixesHere) {
+    using Dispatcher = zova::NUVJavaScriptEngineRequestHandler;
+    struct Case {
+        std::string_view prefix;
+        std::size_t row;
+    } cases[] = {{Handler::InitPrefix, 44}, {Handler::TermsPrefix, 45}, {Handler::UploadPrefix, 46}, {Handler::AttachmentsPrefix, 47}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Dispatcher::routeNumber(platform::URLRequest(routeURL(c.prefix, "{}"))), std::optional<std::size_t>(c.row))
+            << c.prefix;
+
+    serveDetails(FullLink);
+    Dispatcher::handleJavaScriptEngineRequest(
+        platform::URLRequest(routeURL(Handler::InitPrefix, R"({"uploadLinkID":7001,"successCallback":"page.ok"})")),
+        std::shared_ptr<zova::NUVLearnAssetUserData>(), std::nullopt, web, host);
+    auto scripts = awaitScripts();
+    ASSERT_EQ(scripts.size(), 1u);
+    auto got = arguments(scripts[0], "page.ok");
+    ASSERT_TRUE(got && got->array() && got->array()->size() == 2) << scripts[0];
+    EXPECT_EQ((*got->array())[1]["muPartNumber"], Value("MU-7001")) << scripts[0];
+    Dispatcher::handleJavaScriptEngineRequest(platform::URLRequest(routeURL(Handler::TermsPrefix, "{}")),
+                                              std::shared_ptr<zova::NUVLearnAssetUserData>(), std::nullopt, web, host);
+    settle();
+    EXPECT_EQ(presentedTop(), madeOf("terms"));
 }
 
 // The demo tenant's link for the demo package, read by the app's own parsing of a real reply.
