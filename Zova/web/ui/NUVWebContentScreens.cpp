@@ -24,6 +24,10 @@ platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens
 
 // Feedback and the open-in menu.
 
+platform::Hook<NUVWebContentScreens::PresentOpenInMenu>& NUVWebContentScreens::openInMenuHook() {
+    static platform::Hook<PresentOpenInMenu> hook;
+    return hook;
+}
 // end of feedback and open-in
 
 // The leaderboard detail screens.
@@ -40,6 +44,7 @@ void NUVWebContentScreens::resetForTesting() {
     pdfScreenHook().reset();
     assetDetailPagerHook().reset();
     // feedback and open-in
+    openInMenuHook().reset();
 
     // leaderboards
 

@@ -13,6 +13,7 @@
 
 #include "Platform/foundation/URL.hpp"
 #include "Platform/runtime/Hook.hpp"
+#include "Platform/ui/geometry/Rect.hpp"
 
 namespace platform {
 class InAppBrowserController;
@@ -69,6 +70,11 @@ public:
 
     // Feedback and the open-in menu (page errors, file links).
 
+    // The open-in menu for a downloaded file, presented over presenter: from the anchor rectangle
+    // in the presenter's view (a tablet), or from the whole view when there is none (a phone).
+    using PresentOpenInMenu = void(const platform::URL& fileURL, const std::optional<platform::Rect>& anchor,
+                                   const std::shared_ptr<platform::ViewController>& presenter);
+    static platform::Hook<PresentOpenInMenu>& openInMenuHook();
     // end of feedback and open-in
 
     // The leaderboard detail screens.
