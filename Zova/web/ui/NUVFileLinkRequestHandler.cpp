@@ -131,7 +131,8 @@ std::optional<platform::URL> NUVFileLinkRequestHandler::targetURL(const platform
     if (!filePage && *scheme != "http" && *scheme != "https") return std::nullopt;
 
     std::vector<std::string> segments;
-    for (auto segment : FileLinkSegments(pageURL.deletingLastPathComponent().percentEncodedPath()))
+    const platform::URL folder = pageURL.deletingLastPathComponent();
+    for (auto segment : FileLinkSegments(folder.percentEncodedPath()))
         segments.emplace_back(segment);
     // A file page's link stays inside the page's folder; a web page's inside its host.
     const std::size_t floor = filePage ? segments.size() : 0;

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "Platform/storage/Bundle.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/web/WebDataStore.hpp"
 #include "Platform/web/browser/InAppBrowserController.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetMetaData.hpp"
 #include "Zova/communications/data/NUVCommunicationAssetUserData.hpp"
+#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
