@@ -44,6 +44,7 @@ void NUVWebContentScreens::resetForTesting() {
     pdfScreenHook().reset();
     assetDetailPagerHook().reset();
     // feedback and open-in
+
     openInMenuHook().reset();
 
     // leaderboards
