@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/web/browser/InAppBrowserController.hpp"
 
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
@@ -53,6 +55,8 @@
 #include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/search/ui/SearchViewController.hpp"
 #include "Zova/shell/NUVAlertBannerController.hpp"
+#include "Zova/shell/NUVAppDelegate.hpp"
+#include "Zova/shell/NUVAppRootViewController.hpp"
 #include "Zova/shell/ShellScreens.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
@@ -190,6 +194,15 @@ void install() {
         NUVWebContentScreens::browserHook().install(
             [](const platform::URL& url, const NUVWebContentScreens::LearnAsset&,
                const NUVWebContentScreens::Communication&) { return platform::InAppBrowserController::make(url); });
+        // A page's "Report issue": the root's report form, which keeps its own signed-in and
+        // already-shown checks.
+        NUVWebContentScreens::feedbackHook().install([](std::shared_ptr<platform::Image> image,
+                                                        std::optional<std::int64_t> assetID,
+                                                        std::optional<std::int64_t> principalAssetID) {
+            auto delegate = NUVAppDelegate::sharedDelegate();
+            if (auto root = delegate ? delegate->rootViewController() : nullptr)
+                root->sendFeedbackWithScreenImage(std::move(image), assetID, principalAssetID);
+        });
     });
 }
 

@@ -16,9 +16,15 @@
 #include "Zova/web/ui/NUVFileLinkRequestHandler.hpp"
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
+#include "Zova/web/ui/NUVJavascriptMessageRequestHandler.hpp"
 #include "Zova/web/ui/NUVLocalizationRequestHandler.hpp"
+#include "Zova/web/ui/NUVNetworkRequestHandler.hpp"
+#include "Zova/web/ui/NUVSharedContentRequestHander.hpp"
+#include "Zova/web/ui/NUVStagingRequestHandler.hpp"
 #include "Zova/web/ui/NUVTapRequestHandler.hpp"
+#include "Zova/web/ui/NUVTrainingModeRequestHandler.hpp"
 #include "Zova/web/ui/NUVUserDetailsRequestHandler.hpp"
+#include "Zova/web/ui/NUVViewAsModeRequestHandler.hpp"
 #include "Zova/web/ui/TrackLineEventsHandler.hpp"
 
 namespace zova {
@@ -104,13 +110,13 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
          NUVFetchAssetRequestHandler::handleFetchAssetRequest(c.request, c.webView, c.navigationController());
      }},
     // 20: NUVSharedContentRequestHander.handleGetSharedFolderPathRequest
-    {"/zova/getSharedFolderPath/", NUVJavaScriptEngineRoutesPlaceholder<20>},
+    {"/zova/getSharedFolderPath/", [](const NUVBridgeCall& c) { NUVSharedContentRequestHander::handleGetSharedFolderPathRequest(c.url(), *c.webView); }},
     // 21: NUVAssetScoreRequestHandler.submitGameScore
     {"/zova/submitGameScore/", NUVJavaScriptEngineRoutesPlaceholder<21>},
     // 22: NUVAssetScoreRequestHandler.submitAwardGameXP
     {"/zova/submitAwardGameXP/", NUVJavaScriptEngineRoutesPlaceholder<22>},
     // 23: NUVTrainingModeRequestHandler.handleTrainingModeRequest
-    {"/zova/trainingMode/", NUVJavaScriptEngineRoutesPlaceholder<23>},
+    {"/zova/trainingMode/", [](const NUVBridgeCall& c) { NUVTrainingModeRequestHandler::handleTrainingModeRequest(c.url(), *c.webView); }},
     // 24: NUVLeaderboardRequestHandler.handlePresentLeaderboardRequest
     {"/zova/presentLeaderboard/", NUVJavaScriptEngineRoutesPlaceholder<24>},
     // 25: NUVLeaderboardRequestHandler.handleFetchLeaderboardWithRankDetailsRequest
@@ -124,17 +130,17 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
          NUVLocalizationRequestHandler::handleLocalizationRequest(c.url(), c.webView, c.learnAsset);
      }},
     // 29: NUVViewAsModeRequestHandler.handleViewAsRequest
-    {"/zova/viewAsMode/", NUVJavaScriptEngineRoutesPlaceholder<29>},
+    {"/zova/viewAsMode/", [](const NUVBridgeCall& c) { NUVViewAsModeRequestHandler::handleViewAsRequest(c.url(), *c.webView); }},
     // 30: NUVNetworkRequestHandler.handleNetworkRequest
-    {"/zova/network/", NUVJavaScriptEngineRoutesPlaceholder<30>},
+    {"/zova/network/", [](const NUVBridgeCall& c) { NUVNetworkRequestHandler::handleNetworkRequest(c.url(), *c.webView); }},
     // 31: NUVStagingRequestHandler.handleStagingRequest
-    {"/zova/staging/", NUVJavaScriptEngineRoutesPlaceholder<31>},
+    {"/zova/staging/", [](const NUVBridgeCall& c) { NUVStagingRequestHandler::handleStagingRequest(c.url(), *c.webView); }},
     // 32: NUVTapRequestHandler.handleTapRequest
     {"/zova/toggleChrome/", [](const NUVBridgeCall& call) { NUVTapRequestHandler::handleTapRequest(call.url(), call.webView, call.controller); }},
     // 33: NUVAssetRequestHandler.handleCloseAssetRequest
     {"/zova/closeAsset/", NUVJavaScriptEngineRoutesPlaceholder<33>},
     // 34: NUVJavascriptMessageRequestHandler.handleJavascriptMessageRequest
-    {"/zova/postErrorMessage/", NUVJavaScriptEngineRoutesPlaceholder<34>},
+    {"/zova/postErrorMessage/", [](const NUVBridgeCall& c) { NUVJavascriptMessageRequestHandler::handleJavascriptMessageRequest(c.request, c.assetIDInteger(), c.principalIDInteger(), c.controller); }},
     // 35: NUVFileLinkRequestHandler.handleFileLinkOpenRequest
     {"/zova/handleFileLink/", [](const NUVBridgeCall& c) { NUVFileLinkRequestHandler::handleFileLinkOpenRequest(c.request, c.webView, c.assetIDInteger(), c.principalIDInteger(), c.controller, c.isLearnAsset, c.packagePath()); }},
     // 36: NUVUserDetailsRequestHandler.handleBrightcoveLocaleSelection

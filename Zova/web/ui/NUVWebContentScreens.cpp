@@ -24,10 +24,16 @@ platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens
 
 // Feedback and the open-in menu.
 
+platform::Hook<NUVWebContentScreens::SendFeedback>& NUVWebContentScreens::feedbackHook() {
+    static platform::Hook<SendFeedback> hook;
+    return hook;
+}
+
 platform::Hook<NUVWebContentScreens::PresentOpenInMenu>& NUVWebContentScreens::openInMenuHook() {
     static platform::Hook<PresentOpenInMenu> hook;
     return hook;
 }
+
 // end of feedback and open-in
 
 // The leaderboard detail screens.
@@ -44,7 +50,7 @@ void NUVWebContentScreens::resetForTesting() {
     pdfScreenHook().reset();
     assetDetailPagerHook().reset();
     // feedback and open-in
-
+    feedbackHook().reset();
     openInMenuHook().reset();
 
     // leaderboards

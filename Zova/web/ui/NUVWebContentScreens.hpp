@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Platform/ui/geometry/Rect.hpp"
 
 namespace platform {
+class Image;
 class InAppBrowserController;
 class NavigationController;
 class ViewController;
@@ -70,11 +72,19 @@ public:
 
     // Feedback and the open-in menu (page errors, file links).
 
+    // Opens the feedback screen over what is shown with the screenshot and the content's asset
+    // and principal asset IDs (the shell: the root controller's sendFeedbackWithScreenImage).
+    // It presents the screen itself, as the root does; nothing when no one is signed in.
+    using SendFeedback = void(std::shared_ptr<platform::Image> image, std::optional<std::int64_t> assetID,
+                              std::optional<std::int64_t> principalAssetID);
+    static platform::Hook<SendFeedback>& feedbackHook();
+
     // The open-in menu for a downloaded file, presented over presenter: from the anchor rectangle
     // in the presenter's view (a tablet), or from the whole view when there is none (a phone).
     using PresentOpenInMenu = void(const platform::URL& fileURL, const std::optional<platform::Rect>& anchor,
                                    const std::shared_ptr<platform::ViewController>& presenter);
     static platform::Hook<PresentOpenInMenu>& openInMenuHook();
+
     // end of feedback and open-in
 
     // The leaderboard detail screens.
