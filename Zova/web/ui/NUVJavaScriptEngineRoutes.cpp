@@ -8,6 +8,7 @@
 #include "Platform/runtime/Log.hpp"
 #include "Zova/web/ui/NUVAccessibleAssetsRequestHandler.hpp"
 #include "Zova/web/ui/NUVAssessmentsRequestHandler.hpp"
+#include "Zova/web/ui/NUVAssetRequestHandler.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
 #include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
@@ -17,6 +18,7 @@
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavascriptMessageRequestHandler.hpp"
+#include "Zova/web/ui/NUVLeaderboardRequestHandler.hpp"
 #include "Zova/web/ui/NUVLocalizationRequestHandler.hpp"
 #include "Zova/web/ui/NUVNetworkRequestHandler.hpp"
 #include "Zova/web/ui/NUVSharedContentRequestHander.hpp"
@@ -118,13 +120,17 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 23: NUVTrainingModeRequestHandler.handleTrainingModeRequest
     {"/zova/trainingMode/", [](const NUVBridgeCall& c) { NUVTrainingModeRequestHandler::handleTrainingModeRequest(c.url(), *c.webView); }},
     // 24: NUVLeaderboardRequestHandler.handlePresentLeaderboardRequest
-    {"/zova/presentLeaderboard/", NUVJavaScriptEngineRoutesPlaceholder<24>},
+    {"/zova/presentLeaderboard/", [](const NUVBridgeCall& c) {
+         NUVLeaderboardRequestHandler::handlePresentLeaderboardRequest(c.request, c.webView, c.controller);
+     }},
     // 25: NUVLeaderboardRequestHandler.handleFetchLeaderboardWithRankDetailsRequest
-    {"/zova/fetchLeaderboardDetailsWithRank/", NUVJavaScriptEngineRoutesPlaceholder<25>},
+    {"/zova/fetchLeaderboardDetailsWithRank/", [](const NUVBridgeCall& c) { NUVLeaderboardRequestHandler::handleFetchLeaderboardWithRankDetailsRequest(c.request, c.webView); }},
     // 26: NUVLeaderboardRequestHandler.handleFetchLeaderboardDetailsRequest
-    {"/zova/fetchLeaderboardDetails/", NUVJavaScriptEngineRoutesPlaceholder<26>},
+    {"/zova/fetchLeaderboardDetails/", [](const NUVBridgeCall& c) { NUVLeaderboardRequestHandler::handleFetchLeaderboardDetailsRequest(c.request, c.webView); }},
     // 27: NUVLeaderboardRequestHandler.handleFetchGameScoreLeaderboardDetailsRequest
-    {"/zova/fetchGameScoreLeaderboardDetails/", NUVJavaScriptEngineRoutesPlaceholder<27>},
+    {"/zova/fetchGameScoreLeaderboardDetails/", [](const NUVBridgeCall& c) {
+         NUVLeaderboardRequestHandler::handleFetchGameScoreLeaderboardDetailsRequest(c.request, c.partNumber, c.webView);
+     }},
     // 28: NUVLocalizationRequestHandler.handleLocalizationRequest
     {"/zova/localizedstrings/", [](const NUVBridgeCall& c) {
          NUVLocalizationRequestHandler::handleLocalizationRequest(c.url(), c.webView, c.learnAsset);
@@ -138,7 +144,7 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 32: NUVTapRequestHandler.handleTapRequest
     {"/zova/toggleChrome/", [](const NUVBridgeCall& call) { NUVTapRequestHandler::handleTapRequest(call.url(), call.webView, call.controller); }},
     // 33: NUVAssetRequestHandler.handleCloseAssetRequest
-    {"/zova/closeAsset/", NUVJavaScriptEngineRoutesPlaceholder<33>},
+    {"/zova/closeAsset/", [](const NUVBridgeCall& c) { NUVAssetRequestHandler::handleCloseAssetRequest(c.url(), c.webView, c.controller); }},
     // 34: NUVJavascriptMessageRequestHandler.handleJavascriptMessageRequest
     {"/zova/postErrorMessage/", [](const NUVBridgeCall& c) { NUVJavascriptMessageRequestHandler::handleJavascriptMessageRequest(c.request, c.assetIDInteger(), c.principalIDInteger(), c.controller); }},
     // 35: NUVFileLinkRequestHandler.handleFileLinkOpenRequest

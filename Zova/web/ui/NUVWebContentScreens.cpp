@@ -38,6 +38,16 @@ platform::Hook<NUVWebContentScreens::PresentOpenInMenu>& NUVWebContentScreens::o
 
 // The leaderboard detail screens.
 
+platform::Hook<NUVWebContentScreens::MakeLeaderboardDetail>& NUVWebContentScreens::leaderboardDetailHook() {
+    static platform::Hook<MakeLeaderboardDetail> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakePageLeaderboardDetail>& NUVWebContentScreens::pageLeaderboardDetailHook() {
+    static platform::Hook<MakePageLeaderboardDetail> hook;
+    return hook;
+}
+
 // end of leaderboards
 
 // The upload screens.
@@ -54,6 +64,8 @@ void NUVWebContentScreens::resetForTesting() {
     openInMenuHook().reset();
 
     // leaderboards
+    leaderboardDetailHook().reset();
+    pageLeaderboardDetailHook().reset();
 
     // upload
 

@@ -19,6 +19,7 @@
 namespace platform {
 class Image;
 class InAppBrowserController;
+class ManagedObjectContext;
 class NavigationController;
 class ViewController;
 }  // namespace platform
@@ -27,6 +28,8 @@ namespace zova {
 
 class NUVCommunicationAssetUserData;
 class NUVLearnAssetUserData;
+class NUVLeaderboard;
+class NUVLeaderboardPeer;
 
 class NUVWebContentScreens {
 public:
@@ -88,6 +91,26 @@ public:
     // end of feedback and open-in
 
     // The leaderboard detail screens.
+    //
+    // The detail screen of a stored leaderboard, in grouped style.
+    using MakeLeaderboardDetail = std::shared_ptr<platform::ViewController>(const std::shared_ptr<NUVLeaderboard>& leaderboard);
+    static platform::Hook<MakeLeaderboardDetail>& leaderboardDetailHook();
+    // A leaderboard of a page's own rows: its peers live in the context, which nobody saves and
+    // the screen keeps.
+    struct PageLeaderboard {
+        std::optional<std::string> title;
+        std::optional<std::string> overview;
+        std::int64_t topSize = 0;
+        bool isDetailDataRequested = false;
+        std::shared_ptr<platform::ManagedObjectContext> context;
+        std::vector<std::shared_ptr<NUVLeaderboardPeer>> peers;
+        bool isInList = true;
+        std::shared_ptr<NUVLeaderboardPeer> myRank;
+        bool isOpenedFromWebContent = true;
+        double parentWidth = 0;
+    };
+    using MakePageLeaderboardDetail = std::shared_ptr<platform::ViewController>(const PageLeaderboard& leaderboard);
+    static platform::Hook<MakePageLeaderboardDetail>& pageLeaderboardDetailHook();
 
     // end of leaderboards
 
