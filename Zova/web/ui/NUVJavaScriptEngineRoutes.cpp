@@ -9,9 +9,11 @@
 #include "Zova/web/ui/NUVAccessibleAssetsRequestHandler.hpp"
 #include "Zova/web/ui/NUVAssessmentsRequestHandler.hpp"
 #include "Zova/web/ui/NUVAssetRequestHandler.hpp"
+#include "Zova/web/ui/NUVAssetScoreRequestHandler.hpp"
 #include "Zova/web/ui/NUVBridgeCall.hpp"
 #include "Zova/web/ui/NUVChapterRefreshHandler.hpp"
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
+#include "Zova/web/ui/NUVCustomAchievementAndBadgeRequestHandler.hpp"
 #include "Zova/web/ui/NUVEnvironmentRequestHandler.hpp"
 #include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
 #include "Zova/web/ui/NUVFileLinkRequestHandler.hpp"
@@ -76,9 +78,16 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     {"/zova/isAssetCompleted/",
      [](const NUVBridgeCall& c) { NUVCompletionRequestHandler::handleAssetCompletedRequest(c.url(), *c.webView, c.isCompleted()); }},
     // 10: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomAchievementRequest
-    {"/zova/submit/achievement/", NUVJavaScriptEngineRoutesPlaceholder<10>},
+    {"/zova/submit/achievement/", [](const NUVBridgeCall& c) {
+         NUVCustomAchievementAndBadgeRequestHandler::handleSubmitCustomAchievementRequest(
+             c.url(), *c.webView, c.assetIDInteger(), c.principalIDInteger());
+     }},
     // 11: NUVCustomAchievementAndBadgeRequestHandler.handleSubmitCustomBadgeRequest
-    {"/zova/submit/badge/", NUVJavaScriptEngineRoutesPlaceholder<11>},
+    {"/zova/submit/badge/", [](const NUVBridgeCall& c) {
+         NUVCustomAchievementAndBadgeRequestHandler::handleSubmitCustomBadgeRequest(c.url(), *c.webView,
+                                                                                   c.assetIDInteger(),
+                                                                                   c.principalIDInteger());
+     }},
     // 12: NUVCompletionRequestHandler.handleSubmitCompletionRequest
     {"/zova/submit/completion/", [](const NUVBridgeCall& c) {
          NUVCompletionRequestHandler::handleSubmitCompletionRequest(c.url(), *c.webView, c.communication, c.learnAsset,
@@ -114,9 +123,14 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 20: NUVSharedContentRequestHander.handleGetSharedFolderPathRequest
     {"/zova/getSharedFolderPath/", [](const NUVBridgeCall& c) { NUVSharedContentRequestHander::handleGetSharedFolderPathRequest(c.url(), *c.webView); }},
     // 21: NUVAssetScoreRequestHandler.submitGameScore
-    {"/zova/submitGameScore/", NUVJavaScriptEngineRoutesPlaceholder<21>},
+    {"/zova/submitGameScore/", [](const NUVBridgeCall& c) {
+         NUVAssetScoreRequestHandler::submitGameScore(c.url(), c.communication, c.learnAsset, *c.webView, c.isLearnAsset);
+     }},
     // 22: NUVAssetScoreRequestHandler.submitAwardGameXP
-    {"/zova/submitAwardGameXP/", NUVJavaScriptEngineRoutesPlaceholder<22>},
+    {"/zova/submitAwardGameXP/", [](const NUVBridgeCall& c) {
+         NUVAssetScoreRequestHandler::submitAwardGameXP(c.url(), c.communication, c.learnAsset, *c.webView,
+                                                        c.isLearnAsset);
+     }},
     // 23: NUVTrainingModeRequestHandler.handleTrainingModeRequest
     {"/zova/trainingMode/", [](const NUVBridgeCall& c) { NUVTrainingModeRequestHandler::handleTrainingModeRequest(c.url(), *c.webView); }},
     // 24: NUVLeaderboardRequestHandler.handlePresentLeaderboardRequest

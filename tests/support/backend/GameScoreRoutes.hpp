@@ -27,6 +27,27 @@ public:
         }));
     }
     void reply(zova::backend::BackendReply reply) { backend_.setReply("POST", Path, std::move(reply)); }
+    // The bad answers a sender meets: a refusal, a proxy's HTML page, a connection closed before
+    // any reply, and a list where an object belongs (still a 200).
+    enum class BadReply { ServerError, HTML, Dropped, List };
+    static zova::backend::BackendReply badReply(BadReply kind) {
+        using zova::backend::BackendReply;
+        switch (kind) {
+        case BadReply::ServerError:
+            return BackendReply::json("{\"errorCode\":\"SERVER_ERROR\"}", 500);
+        case BadReply::HTML:
+            return BackendReply::text("<html><body>Service unavailable</body></html>", "text/html");
+        case BadReply::Dropped: {
+            BackendReply dropped;
+            dropped.ending = BackendReply::Ending::Drop;
+            return dropped;
+        }
+        case BadReply::List:
+            break;
+        }
+        return BackendReply::json("[1,2]");
+    }
+    void answerBadly(BadReply kind) { reply(badReply(kind)); }
     // 500 for the results of the asset, the award reply for the others.
     void refuseAsset(std::int64_t assetID) {
         backend_.setHandler("POST", Path, [assetID](const zova::backend::RecordedRequest& request) {
