@@ -10,6 +10,7 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/Clock.hpp"
+#include "tools/backend/EndpointReplies.hpp"
 #include "tools/backend/core/FolderArchive.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
@@ -115,6 +116,7 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
         pages_.set(kind, std::move(byLocale));
     }
     roles_ = readObject(dataDirectory + "/roles.json");
+    uploadLinks_ = readObject(dataDirectory + "/uploads.json");
     // The hosted-video catalogue has a document for each video asset.
     if (const platform::Array* list = assets_["reply"]["assets"].array())
         for (const platform::Value& asset : *list)
@@ -209,6 +211,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     appState_.install(backend, auth);
     installCommunications(backend);
     installOfflineUploads(backend);
+    installUploadLinks(backend);
     installRoles(backend);
     installPublicPages(backend);
     achievements_.install(backend, auth);
@@ -341,6 +344,20 @@ void DemoTenant::installOfflineUploads(LocalBackend& backend) const {
         return taken ? BackendReply::json("{}")
                      : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
     });
+}
+
+void DemoTenant::installUploadLinks(LocalBackend& backend) const {
+    const std::string auth = authToken();
+    auto signedIn = [auth](const RecordedRequest& request) { return request.header("Auth-Token") == auth; };
+    // "uploadLinkId=7001": that link's details; any other (or none) is not found.
+    backend.setHandler("GET", route("/media/upload-link/details"),
+                       [signedIn, links = uploadLinks_["uploadLinks"]](const RecordedRequest& request) {
+                           if (!signedIn(request)) return unauthorized("Sign in first.");
+                           auto ID = replies::queryItem(request, "uploadLinkId");
+                           const platform::Value* link = ID && replies::decimal(*ID) ? links.find(*ID) : nullptr;
+                           if (!link || !link->dictionary()) return replies::notFound();
+                           return BackendReply::json(json(*link));
+                       });
 }
 
 void DemoTenant::installRoles(LocalBackend& backend) const {

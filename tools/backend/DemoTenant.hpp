@@ -98,6 +98,9 @@ private:
     void installCommunications(LocalBackend& backend) const;
     // The feedback cases and game results the offline upload sends.
     void installOfflineUploads(LocalBackend& backend) const;
+    // uploads.json: the learner's media upload links by ID, for the link-details route.
+    platform::Dictionary uploadLinks_;
+    void installUploadLinks(LocalBackend& backend) const;
     // roles.json: the store roles by country, and the country of a request that names none.
     platform::Dictionary roles_;
     void installRoles(LocalBackend& backend) const;

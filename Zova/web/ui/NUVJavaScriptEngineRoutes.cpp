@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/runtime/Log.hpp"
+#include "Zova/web/ui/MediaUploadHandler.hpp"
 #include "Zova/web/ui/NUVAccessibleAssetsRequestHandler.hpp"
 #include "Zova/web/ui/NUVAssessmentsRequestHandler.hpp"
 #include "Zova/web/ui/NUVAssetRequestHandler.hpp"
@@ -187,13 +188,13 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 43: ProgramSelfRegistrationHandler.handleProgramDeregistrationWithUrl
     {"/zova/leaveProgram/", NUVJavaScriptEngineRoutesPlaceholder<43>},
     // 44: MediaUploadHandler.handleInitMediaUploadWithUrl
-    {"/zova/initMediaUpload/", NUVJavaScriptEngineRoutesPlaceholder<44>},
+    {"/zova/initMediaUpload/", [](const NUVBridgeCall& c) { MediaUploadHandler::handleInitMediaUploadWithUrl(c.url(), c.webView, c.controller, c.learnAsset); }},
     // 45: MediaUploadHandler.handlePresentTandCWithUrl
-    {"/zova/mediaUpload/presentTC/", NUVJavaScriptEngineRoutesPlaceholder<45>},
+    {"/zova/mediaUpload/presentTC/", [](const NUVBridgeCall& c) { MediaUploadHandler::handlePresentTandCWithUrl(c.url(), c.webView, c.controller); }},
     // 46: MediaUploadHandler.handleUploadMediaWithUrl
-    {"/zova/mediaUpload/presentUpload/", NUVJavaScriptEngineRoutesPlaceholder<46>},
+    {"/zova/mediaUpload/presentUpload/", [](const NUVBridgeCall& c) { MediaUploadHandler::handleUploadMediaWithUrl(c.url(), c.webView, c.controller); }},
     // 47: MediaUploadHandler.handlePresentMediaUploadAttachmentsWithUrl
-    {"/zova/mediaUpload/presentAttachments/", NUVJavaScriptEngineRoutesPlaceholder<47>},
+    {"/zova/mediaUpload/presentAttachments/", [](const NUVBridgeCall& c) { MediaUploadHandler::handlePresentMediaUploadAttachmentsWithUrl(c.url(), c.webView, c.controller); }},
     // 48: NUVRewardCodeHandler.handleRewardCodeWithUrl
     {"/zova/getRewardCode/", NUVJavaScriptEngineRoutesPlaceholder<48>},
     // 49: NUVRewardCodeHandler.handleIsRewardCodeGeneratedWithUrl

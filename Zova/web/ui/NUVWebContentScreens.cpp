@@ -52,6 +52,26 @@ platform::Hook<NUVWebContentScreens::MakePageLeaderboardDetail>& NUVWebContentSc
 
 // The upload screens.
 
+platform::Hook<NUVWebContentScreens::MakeUploadTerms>& NUVWebContentScreens::uploadTermsHook() {
+    static platform::Hook<MakeUploadTerms> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakeUploadOptions>& NUVWebContentScreens::uploadOptionsHook() {
+    static platform::Hook<MakeUploadOptions> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakeUploadCompose>& NUVWebContentScreens::uploadComposeHook() {
+    static platform::Hook<MakeUploadCompose> hook;
+    return hook;
+}
+
+platform::Hook<NUVWebContentScreens::MakeUploadAttachments>& NUVWebContentScreens::uploadAttachmentsHook() {
+    static platform::Hook<MakeUploadAttachments> hook;
+    return hook;
+}
+
 // end of upload
 
 void NUVWebContentScreens::resetForTesting() {
@@ -68,6 +88,10 @@ void NUVWebContentScreens::resetForTesting() {
     pageLeaderboardDetailHook().reset();
 
     // upload
+    uploadTermsHook().reset();
+    uploadOptionsHook().reset();
+    uploadComposeHook().reset();
+    uploadAttachmentsHook().reset();
 
 }
 

@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ class NUVCommunicationAssetUserData;
 class NUVLearnAssetUserData;
 class NUVLeaderboard;
 class NUVLeaderboardPeer;
+class NUVUploadLink;
 
 class NUVWebContentScreens {
 public:
@@ -115,6 +117,41 @@ public:
     // end of leaderboards
 
     // The upload screens.
+
+    // Where the learner takes files from, as the attach-source options offer it.
+    enum class UploadSource { files, gallery, camera };
+    // The upload terms; with buttons the screen closes itself and then calls dismissed with true
+    // when the learner agreed, false when they disagreed. Without buttons dismissed never runs.
+    using UploadTermsDismissed = std::function<void(bool agreed)>;
+    using MakeUploadTerms = std::shared_ptr<platform::ViewController>(bool showBottomButtons,
+                                                                      UploadTermsDismissed dismissed);
+    static platform::Hook<MakeUploadTerms>& uploadTermsHook();
+    // The attach-source options over the stored link (none when it is not stored).
+    using UploadSourceSelected = std::function<void(UploadSource source)>;
+    using MakeUploadOptions = std::shared_ptr<platform::ViewController>(const std::shared_ptr<NUVUploadLink>& link,
+                                                                        UploadSourceSelected selected);
+    static platform::Hook<MakeUploadOptions>& uploadOptionsHook();
+    // The compose screen reports the link's attachments and the upload's progress when it finishes.
+    struct UploadComposeResult {
+        std::int64_t numAttachments = 0;
+        double uploadProgress = 0;
+    };
+    struct UploadCompose {
+        std::int64_t entityID = 0;
+        std::shared_ptr<NUVUploadLink> uploadLink;  // none after a failed details request
+        UploadSource preselectedOption = UploadSource::files;
+        std::function<void(const UploadComposeResult& result)> completion;
+    };
+    using MakeUploadCompose = std::shared_ptr<platform::ViewController>(const UploadCompose& compose);
+    static platform::Hook<MakeUploadCompose>& uploadComposeHook();
+    // The list of the link's attachments; it reports their number when it is about to leave the screen.
+    struct UploadAttachments {
+        std::shared_ptr<NUVUploadLink> uploadLink;
+        std::int64_t noOfAttachments = 0;
+        std::function<void(std::int64_t numAttachments)> completion;
+    };
+    using MakeUploadAttachments = std::shared_ptr<platform::ViewController>(const UploadAttachments& attachments);
+    static platform::Hook<MakeUploadAttachments>& uploadAttachmentsHook();
 
     // end of upload
 

@@ -123,7 +123,7 @@ TEST_F(DemoTenantDiscoverTest, TheDemoLearnersDiscoverContentIsStored) {
     auto details = zova::NUVAppSession::sharedSession().learnerDetails();
     for (const auto& category : details->categories)
         titles.push_back(category->categoryTitle.value_or(""));
-    EXPECT_EQ(titles, (std::vector<std::string>{"New This Week", "Photos", "Screen Recordings"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"New This Week", "Photos", "Screen Recordings", "Photo Uploads", "Document Uploads"}));
 
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
     EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2006, 2007, 3102}));
