@@ -17,6 +17,7 @@
 #include "Zova/web/ui/NUVCustomAchievementAndBadgeRequestHandler.hpp"
 #include "Zova/web/ui/NUVEnvironmentRequestHandler.hpp"
 #include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
+#include "Zova/web/ui/NUVFileLinkRequestHandler.hpp"
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavascriptMessageRequestHandler.hpp"
@@ -29,6 +30,7 @@
 #include "Zova/web/ui/NUVTrainingModeRequestHandler.hpp"
 #include "Zova/web/ui/NUVUserDetailsRequestHandler.hpp"
 #include "Zova/web/ui/NUVViewAsModeRequestHandler.hpp"
+#include "Zova/web/ui/TrackLineEventsHandler.hpp"
 
 namespace zova {
 
@@ -161,7 +163,7 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 34: NUVJavascriptMessageRequestHandler.handleJavascriptMessageRequest
     {"/zova/postErrorMessage/", [](const NUVBridgeCall& c) { NUVJavascriptMessageRequestHandler::handleJavascriptMessageRequest(c.request, c.assetIDInteger(), c.principalIDInteger(), c.controller); }},
     // 35: NUVFileLinkRequestHandler.handleFileLinkOpenRequest
-    {"/zova/handleFileLink/", NUVJavaScriptEngineRoutesPlaceholder<35>},
+    {"/zova/handleFileLink/", [](const NUVBridgeCall& c) { NUVFileLinkRequestHandler::handleFileLinkOpenRequest(c.request, c.webView, c.assetIDInteger(), c.principalIDInteger(), c.controller, c.isLearnAsset, c.packagePath()); }},
     // 36: NUVUserDetailsRequestHandler.handleBrightcoveLocaleSelection
     {"/zova/brightcoveLocaleSelected/",
      [](const NUVBridgeCall& c) { NUVUserDetailsRequestHandler::handleBrightcoveLocaleSelection(c.url(), *c.webView); }},
@@ -180,7 +182,7 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     {"/zova/fetchDeviceInfo/",
      [](const NUVBridgeCall& c) { NUVUserDetailsRequestHandler::fetchDeviceInfo(c.url(), c.webView); }},
     // 41: TrackLineEventsHandler.handleTrackLineEventRequestWithUrl
-    {"/zova/submit/tracklineevent/", NUVJavaScriptEngineRoutesPlaceholder<41>},
+    {"/zova/submit/tracklineevent/", [](const NUVBridgeCall& c) { TrackLineEventsHandler::handleTrackLineEventRequestWithUrl(c.url()); }},
     // 42: ProgramSelfRegistrationHandler.handleProgramRegistrationWithUrl
     {"/zova/joinProgram/", NUVJavaScriptEngineRoutesPlaceholder<42>},
     // 43: ProgramSelfRegistrationHandler.handleProgramDeregistrationWithUrl

@@ -29,6 +29,11 @@ platform::Hook<NUVWebContentScreens::SendFeedback>& NUVWebContentScreens::feedba
     return hook;
 }
 
+platform::Hook<NUVWebContentScreens::PresentOpenInMenu>& NUVWebContentScreens::openInMenuHook() {
+    static platform::Hook<PresentOpenInMenu> hook;
+    return hook;
+}
+
 // end of feedback and open-in
 
 // The leaderboard detail screens.
@@ -76,6 +81,7 @@ void NUVWebContentScreens::resetForTesting() {
     assetDetailPagerHook().reset();
     // feedback and open-in
     feedbackHook().reset();
+    openInMenuHook().reset();
 
     // leaderboards
     leaderboardDetailHook().reset();

@@ -15,6 +15,7 @@
 
 #include "Platform/foundation/URL.hpp"
 #include "Platform/runtime/Hook.hpp"
+#include "Platform/ui/geometry/Rect.hpp"
 
 namespace platform {
 class Image;
@@ -82,6 +83,12 @@ public:
     using SendFeedback = void(std::shared_ptr<platform::Image> image, std::optional<std::int64_t> assetID,
                               std::optional<std::int64_t> principalAssetID);
     static platform::Hook<SendFeedback>& feedbackHook();
+
+    // The open-in menu for a downloaded file, presented over presenter: from the anchor rectangle
+    // in the presenter's view (a tablet), or from the whole view when there is none (a phone).
+    using PresentOpenInMenu = void(const platform::URL& fileURL, const std::optional<platform::Rect>& anchor,
+                                   const std::shared_ptr<platform::ViewController>& presenter);
+    static platform::Hook<PresentOpenInMenu>& openInMenuHook();
 
     // end of feedback and open-in
 
