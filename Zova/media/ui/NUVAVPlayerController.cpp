@@ -180,6 +180,12 @@ void NUVAVPlayerController::addPlayerTimeObservers() {
     auto weak = weakSelf();
     auto main = platform::DispatchQueue::main();
     addEndObserverIfKnown();
+    // Periodic observers are quiet while paused: a pause stops the count when the rate drops.
+    auto firstRate = std::make_shared<bool>(true);
+    rateObservation_ = current->rateObservable().subscribe([weak, firstRate](double rate) {
+        if (std::exchange(*firstRate, false) || rate != 0) return;
+        if (auto self = weak.lock()) self->stopSessionTimer();
+    });
     periodicTimeObserver_ = current->addPeriodicTimeObserver(platform::MediaTime::make(1, 1), main, [weak](const platform::MediaTime&) {
         auto self = weak.lock();
         if (!self || !self->player()) return;
