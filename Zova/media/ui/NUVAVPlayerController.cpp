@@ -468,6 +468,9 @@ void NUVAVPlayerController::playerViewControllerWillStopPictureInPicture(platfor
 
 std::string NUVAVPlayerController::describeLine() const {
     std::string line = describe();
+    // The base names itself; the screen's own class tells the shared player from the hosted one.
+    constexpr std::string_view base = "PlayerViewController";
+    if (line.starts_with(base)) line = std::string(className()) + line.substr(base.size());
     if (url_) line += " url=" + url_->absoluteString();
     line += " asset=" + std::to_string(assetID_);
     return line;
