@@ -274,5 +274,25 @@ TEST_F(AVPlayerLifecycleTest, NowPlayingTitleAndTheThumbnail) {
     EXPECT_EQ(player->assetIDForKey(), 1109);
 }
 
+// Termination adds the seconds so far to the per-asset total without closing the session; the
+// time already spent on the asset reads back from the content-usage total in seconds.
+TEST_F(AVPlayerLifecycleTest, TerminationSavesTheTotalAndThePreviousTimeReadsInSeconds) {
+    auto asset = learnAsset(1110);
+    present(makeScreen(Video, asset));
+    advance(2);
+    player->player()->pause();
+    driver->runUntilIdle();
+    player->player()->play();
+    driver->runUntilIdle();
+    advance(5);
+    post(platform::Application::WillTerminateNotification);
+    EXPECT_EQ(player->cumlativeTimeSpentOnPlayback(), 2);
+    EXPECT_TRUE(player->isSessionTimerRunning());
+    EXPECT_EQ(player->keyForCumaltiveViewingTimeStorage(), "NUVMediaPlayerViewControllerCumulativeViewingTime-1110");
+
+    zova::NUVCommonContentUsage::saveTotalTimeOnAssetID(1110, 7500);
+    EXPECT_EQ(player->previousAssetTime(), 7.5);
+}
+
 }  // namespace
 }  // namespace avplayerlifecycletest
