@@ -111,6 +111,21 @@ TEST_F(AVPlayerLifecycleTest, TheEndRewindsAndPausesInsteadOfLeaving) {
     EXPECT_EQ(navigation->presentedViewController(), player);
 }
 
+// A player installed after the screen appeared (as the hosted player installs its own) gets the
+// time observers and has its item observed once addPlayerTimeObservers runs again.
+TEST_F(AVPlayerLifecycleTest, APlayerInstalledLaterGetsTheObservers) {
+    present(makeScreen(Video, learnAsset(1111)));
+    auto later = platform::Player::make(platform::URL::parse(Odd).value());
+    player->setPlayer(later);
+    player->addPlayerTimeObservers();
+    EXPECT_EQ(player->registeredItem(), later->currentItem());
+    later->play();
+    advance(11);
+    EXPECT_EQ(later->rate(), 0);
+    EXPECT_EQ(player->currentPosition(), 0);
+    EXPECT_NE(player->endObserver(), 0u);
+}
+
 // When playing starts and every 5 s of playing, the hosted player hears the duration ("%.1f") and the position ("%.0f");
 // the shared player has no such observer.
 TEST_F(AVPlayerLifecycleTest, OnlyTheHostedPlayerGetsTheTrackerObserver) {
