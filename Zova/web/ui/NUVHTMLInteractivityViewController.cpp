@@ -17,7 +17,7 @@
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
-#include "Zova/admin/data/NUVFeedbackNotifications.hpp"
+#include "Zova/foundation/NUVFeedbackNotifications.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/foundation/NUVCommonContentUsage.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"

@@ -7,11 +7,6 @@ platform::Hook<NUVWebContentScreens::MakeBrowser>& NUVWebContentScreens::browser
     return hook;
 }
 
-platform::Hook<NUVWebContentScreens::MakeVideoPlayer>& NUVWebContentScreens::videoPlayerHook() {
-    static platform::Hook<MakeVideoPlayer> hook;
-    return hook;
-}
-
 platform::Hook<NUVWebContentScreens::MakePDFScreen>& NUVWebContentScreens::pdfScreenHook() {
     static platform::Hook<MakePDFScreen> hook;
     return hook;
@@ -76,7 +71,6 @@ platform::Hook<NUVWebContentScreens::MakeUploadAttachments>& NUVWebContentScreen
 
 void NUVWebContentScreens::resetForTesting() {
     browserHook().reset();
-    videoPlayerHook().reset();
     pdfScreenHook().reset();
     assetDetailPagerHook().reset();
     // feedback and open-in

@@ -17,7 +17,7 @@
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/TestDriver.hpp"
-#include "Zova/admin/data/NUVFeedbackNotifications.hpp"
+#include "Zova/foundation/NUVFeedbackNotifications.hpp"
 #include "Zova/foundation/NUVCommonContentUsage.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/session/NUVAppSession.hpp"
