@@ -18,14 +18,12 @@
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
-#include "Zova/session/NUVAppSession.hpp"
-#include "Zova/session/NUVLearnerDetails.hpp"
-#include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/upload/data/MediaUploadNetworkService.hpp"
 #include "Zova/upload/data/MediaUploadPersistentService.hpp"
 #include "Zova/upload/data/NUVUploadLink.hpp"
 #include "Zova/upload/data/UploadManager.hpp"
 #include "Zova/web/ui/NUVContentRequestHandler.hpp"
+#include "Zova/web/ui/NUVLocalizationRequestHandler.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
 
 namespace zova {
@@ -203,26 +201,7 @@ platform::Dictionary MediaUploadHandler::summary(const LinkFacts& link, std::int
 }
 
 std::optional<std::string> MediaUploadHandler::contentLanguage(const std::shared_ptr<NUVLearnAssetUserData>& asset) {
-    std::optional<std::string> code;
-    if (asset) {
-        auto read = [&] {
-            if (auto metaData = asset->metaData()) code = metaData->localeCode();
-        };
-        if (auto context = asset->managedObjectContext())
-            context->performAndWait(read);
-        else
-            read();
-    }
-    if (code) return code;
-    NUVAppSession& session = NUVAppSession::sharedSession();
-    if (session.isStagingOn()) {
-        auto selection = session.userSelectedAudiences();
-        if (selection && selection->locale)
-            return (*selection->locale)[NUVProfileStagingAudienceSelection::LocaleCodeKey].textValue();
-        return std::nullopt;
-    }
-    auto details = session.learnerDetails();
-    return details ? details->preferredLocaleCode : std::nullopt;
+    return NUVLocalizationRequestHandler::contentLocaleCode(asset);
 }
 
 std::int64_t MediaUploadHandler::uploadsInProgress(std::int64_t uploadLinkID) {

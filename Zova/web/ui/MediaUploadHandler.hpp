@@ -66,8 +66,7 @@ public:
     // Main thread (the localizer).
     static platform::Dictionary summary(const LinkFacts& link, std::int64_t uploadsInProgress,
                                         const std::optional<std::string>& languageCode);
-    // The content's language: the asset's metadata locale, else with staging on the staging
-    // selection's, else the learner's preferred one. Main thread.
+    // The content's language, as the display-text route reads it. Main thread.
     static std::optional<std::string> contentLanguage(const std::shared_ptr<NUVLearnAssetUserData>& asset);
     // The shared upload manager's files of the link that are uploading now, counted on its queue.
     // Never from that queue or a block the manager's first making waits for.

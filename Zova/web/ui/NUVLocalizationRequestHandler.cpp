@@ -31,28 +31,6 @@ std::optional<std::string> localizationJSON(const platform::Dictionary& object) 
     return NUVStringAdditions::stringByReplacingBadUnicodeInJSON(*json);
 }
 
-std::optional<std::string> localizationLocaleCode(const std::shared_ptr<NUVLearnAssetUserData>& learnAsset) {
-    std::optional<std::string> code;
-    if (learnAsset) {
-        auto read = [&] {
-            if (auto metaData = learnAsset->metaData()) code = metaData->localeCode();
-        };
-        if (auto context = learnAsset->managedObjectContext())
-            context->performAndWait(read);
-        else
-            read();
-    }
-    if (code) return code;
-    NUVAppSession& session = NUVAppSession::sharedSession();
-    if (session.isStagingOn()) {
-        auto selection = session.userSelectedAudiences();
-        if (selection && selection->locale)
-            return (*selection->locale)[NUVProfileStagingAudienceSelection::LocaleCodeKey].textValue();
-        return std::nullopt;
-    }
-    auto details = session.learnerDetails();
-    return details ? details->preferredLocaleCode : std::nullopt;
-}
 
 // What the page asked for, taken on main; the answer may be built on the HTTP completion queue.
 struct LocalizationRequest {
@@ -110,7 +88,7 @@ void NUVLocalizationRequestHandler::handleLocalizationRequest(const platform::UR
         }
 
     // Without a locale there is nothing to look up or download.
-    std::optional<std::string> localeCode = localizationLocaleCode(learnAsset);
+    std::optional<std::string> localeCode = contentLocaleCode(learnAsset);
     if (!localeCode || localeCode->empty()) return request.sendEmptyObject();
     auto stored = NUVLocalizationPersistentService::contentLocalicationsForLocale(*localeCode);
     if (stored && !stored->empty()) return request.answer(stored);
@@ -123,6 +101,30 @@ void NUVLocalizationRequestHandler::handleLocalizationRequest(const platform::UR
             request.answer(table);
         },
         [request](const platform::Error&) { request.sendEmptyObject(); });
+}
+
+std::optional<std::string> NUVLocalizationRequestHandler::contentLocaleCode(
+    const std::shared_ptr<NUVLearnAssetUserData>& learnAsset) {
+    std::optional<std::string> code;
+    if (learnAsset) {
+        auto read = [&] {
+            if (auto metaData = learnAsset->metaData()) code = metaData->localeCode();
+        };
+        if (auto context = learnAsset->managedObjectContext())
+            context->performAndWait(read);
+        else
+            read();
+    }
+    if (code) return code;
+    NUVAppSession& session = NUVAppSession::sharedSession();
+    if (session.isStagingOn()) {
+        auto selection = session.userSelectedAudiences();
+        if (selection && selection->locale)
+            return (*selection->locale)[NUVProfileStagingAudienceSelection::LocaleCodeKey].textValue();
+        return std::nullopt;
+    }
+    auto details = session.learnerDetails();
+    return details ? details->preferredLocaleCode : std::nullopt;
 }
 
 }  // namespace zova

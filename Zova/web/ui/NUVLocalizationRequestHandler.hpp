@@ -30,6 +30,9 @@ public:
 
     static void handleLocalizationRequest(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
                                           const std::shared_ptr<NUVLearnAssetUserData>& learnAsset);
+    // The content's language: the asset's metadata locale, else with staging on the staging
+    // selection's, else the learner's preferred one. Main thread.
+    [[nodiscard]] static std::optional<std::string> contentLocaleCode(const std::shared_ptr<NUVLearnAssetUserData>& learnAsset);
 };
 
 }  // namespace zova
