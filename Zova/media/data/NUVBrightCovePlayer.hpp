@@ -11,7 +11,14 @@
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
+#include "Platform/foundation/URL.hpp"
 #include "Platform/media/HostedVideo.hpp"
+#include "Zova/media/data/SubtitlePreference.hpp"
+
+namespace platform {
+class MediaSelectionGroup;
+class PlayerItem;
+}  // namespace platform
 
 namespace zova {
 
@@ -44,6 +51,17 @@ struct NUVBrightCovePlayer {
     // The video's tracks reduced to the app's locales; none when nothing is left or the video's
     // list is not a list of maps.
     static std::optional<platform::Array> findSubtitlesForDisplay(const platform::HostedVideo& video);
+
+    // What a player streams: the first https ".m3u8" source of the video (its tracks reduced to
+    // the app's locales) on the "zovavideo" scheme, for the caption filter; else the first
+    // source's URL unchanged; none without sources or when the first has no URL.
+    static std::optional<platform::URL> captionFilteredSourceURL(const Video& video);
+    // The stored subtitle choice of the signed-in learner against the app's locales.
+    static SubtitlePreference preferredSubtitleLocale();
+    // Selects the group's first option whose locale, lower-cased, is the given one lower-cased;
+    // false, and nothing changes, without one. On the queue that holds the item.
+    static bool selectSubtitle(const std::string& locale, const platform::MediaSelectionGroup& group,
+                               platform::PlayerItem& item);
 };
 
 }  // namespace zova
