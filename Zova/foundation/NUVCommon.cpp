@@ -26,7 +26,7 @@ namespace {
 constexpr const char* SharedContentKey = "sharedContentURL";
 constexpr const char* HostKeys[] = {"host", "host-corp", "hostStaging", "hostStaging-corp"};
 constexpr const char* URLKeys[] = {"contentHost", "contentHostSecure", "welcomeFallbackHost", "telemetricsHost",
-                                "tarvishHost"};
+                                "tarvishHost", "hostedVideoCatalogHost", "hostedVideoTrackerHost"};
 
 [[nodiscard]] std::optional<int> localBackendPort() {
     const char* setting = std::getenv(NUVCommon::LocalBackendPortSetting);

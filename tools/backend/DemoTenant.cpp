@@ -116,10 +116,17 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
     }
     roles_ = readObject(dataDirectory + "/roles.json");
     // The hosted-video catalogue has a document for each video asset.
+    const platform::Dictionary media = readObject(dataDirectory + "/media.json");
+    playback_ = PlaybackEndpoints(media["playback"].dictionary() ? *media["playback"].dictionary() : platform::Dictionary{});
     if (const platform::Array* list = assets_["reply"]["assets"].array())
         for (const platform::Value& asset : *list)
-            if (auto videoID = asset["videoID"].integerValue())
-                media_.addCatalogVideo(std::to_string(*videoID), asset["title"].textValue().value_or(""));
+            if (auto videoID = asset["videoID"].integerValue()) {
+                std::vector<std::string> languages;
+                if (const platform::Array* tags = media["subtitleLanguages"][std::to_string(*videoID)].array())
+                    for (const platform::Value& tag : *tags)
+                        if (auto text = tag.textValue()) languages.push_back(*text);
+                media_.addCatalogVideo(std::to_string(*videoID), asset["title"].textValue().value_or(""), std::move(languages));
+            }
     if (!platform::JSON::parse(configuration_))
         throw std::runtime_error("demo tenant: configuration.json is not JSON");
 }
@@ -227,6 +234,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     discover_.install(backend, auth);
     selfService_.install(backend, auth, token);
     media_.install(backend);
+    playback_.install(backend);
     assessments_.install(backend, auth);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {

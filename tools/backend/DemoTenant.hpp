@@ -18,7 +18,8 @@
 // (StreakEndpoints). Spotlights, content state, the short-video feed, search tokens and videos of
 // data/discover.json and data/shortvideos.json (DiscoverEndpoints). The self-service store and
 // device routes of data/selfservice.json (SelfServiceEndpoints). The HLS set under "/media/stream/"
-// and the hosted-video catalogue with a document for each video asset's "videoID" (MediaEndpoints).
+// and the hosted-video catalogue with a document for each video asset's "videoID" (MediaEndpoints);
+// the video positions and the engagement tracker, with data/media.json (PlaybackEndpoints).
 // The assessments of data/assessments.json with the attempts, answers, submissions and states of
 // the learner (AssessmentEndpoints).
 
@@ -34,6 +35,7 @@
 #include "tools/backend/TarvishEndpoint.hpp"
 #include "tools/backend/EventEndpoints.hpp"
 #include "tools/backend/MediaEndpoints.hpp"
+#include "tools/backend/PlaybackEndpoints.hpp"
 #include "tools/backend/ProgramEndpoints.hpp"
 #include "tools/backend/RecommendationEndpoints.hpp"
 #include "tools/backend/SelfServiceEndpoints.hpp"
@@ -116,6 +118,8 @@ private:
     SelfServiceEndpoints selfService_;
     // The HLS set the stream URLs of the assets name, and the catalogue of their hosted videos.
     MediaEndpoints media_;
+    // media.json: the videos with subtitle languages of their own, and the stored video positions.
+    PlaybackEndpoints playback_;
     AssessmentEndpoints assessments_;
 };
 

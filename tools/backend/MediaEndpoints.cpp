@@ -20,6 +20,7 @@ struct MediaEndpoints::State {
     std::string clip;
     std::string made;  // the temporary folder written here, removed at the end
     std::map<std::string, std::string> videos;  // identifier -> name
+    std::map<std::string, std::vector<std::string>> languages;  // identifier -> its three tags
 
     // Under the lock: the temporary folder, made on first use; empty when it cannot be.
     std::string madeLocked() {
@@ -86,10 +87,13 @@ std::optional<std::pair<std::size_t, std::size_t>> byteRange(const std::string& 
     return std::pair{*first, std::min(*last, size - 1)};
 }
 
-// A whole WebVTT file of the HLS set's cues in one language (0.2-0.8, 1.2-1.8, 2.2-2.8 s).
-std::optional<std::string> sidecarText(const std::string& language) {
+// A whole WebVTT file of the HLS set's cues in one language (0.2-0.8, 1.2-1.8, 2.2-2.8 s); a
+// tag with a region ("de-DE") has its language's cues.
+std::optional<std::string> sidecarText(const std::string& tag) {
+    const std::string language = tag.substr(0, tag.find('-'));
     const char* const* cues = language == "en"   ? mediafixtures::EnglishCues
                               : language == "de" ? mediafixtures::GermanCues
+                              : language == "fr" ? mediafixtures::FrenchCues
                                                  : nullptr;
     if (!cues) return std::nullopt;
     std::string text = "WEBVTT\n";
@@ -98,13 +102,16 @@ std::optional<std::string> sidecarText(const std::string& language) {
     return text;
 }
 
+constexpr const char* MediaEndpointsLabels[] = {"English", "Deutsch", "Français"};
+
 platform::Dictionary catalogDocument(const std::string& base, const std::string& id, const std::string& name,
-                                     std::int64_t clipSize) {
+                                     std::int64_t clipSize, const std::vector<std::string>& languages) {
     platform::Array tracks;
-    for (const auto& [language, label] : {std::pair{"en", "English"}, std::pair{"de", "Deutsch"}})
-        tracks.push_back(platform::Dictionary{{"src", base + MediaEndpoints::TextPath + language + ".vtt"},
-                                              {"srclang", language},
-                                              {"label", label},
+    const std::vector<std::string> tags = languages.empty() ? std::vector<std::string>{"en", "de"} : languages;
+    for (std::size_t i = 0; i < tags.size() && i < 3; ++i)
+        tracks.push_back(platform::Dictionary{{"src", base + MediaEndpoints::TextPath + tags[i] + ".vtt"},
+                                              {"srclang", tags[i]},
+                                              {"label", MediaEndpointsLabels[i]},
                                               {"kind", "subtitles"}});
     return {{"id", id},
             {"name", name},
@@ -125,6 +132,15 @@ platform::Dictionary catalogDocument(const std::string& base, const std::string&
 
 BackendReply notFound() { return BackendReply::text("not found", "text/plain", 404); }
 
+// The set's master with its renditions' languages ("en", "de", "fr") named by the video's tags.
+std::string regionalMaster(std::string master, const std::vector<std::string>& tags) {
+    const char* plain[] = {"LANGUAGE=\"en\"", "LANGUAGE=\"de\"", "LANGUAGE=\"fr\""};
+    for (std::size_t i = 0; i < 3 && i < tags.size(); ++i)
+        if (auto at = master.find(plain[i]); at != std::string::npos)
+            master.replace(at, std::string(plain[i]).size(), "LANGUAGE=\"" + tags[i] + "\"");
+    return master;
+}
+
 }  // namespace
 
 MediaEndpoints::MediaEndpoints(std::string folder) : state_(std::make_shared<State>()) {
@@ -136,8 +152,9 @@ MediaEndpoints::~MediaEndpoints() {
     if (!state_->made.empty()) std::filesystem::remove_all(state_->made, ignored);
 }
 
-void MediaEndpoints::addCatalogVideo(std::string identifier, std::string name) {
+void MediaEndpoints::addCatalogVideo(std::string identifier, std::string name, std::vector<std::string> subtitleLanguages) {
     std::lock_guard lock(state_->mutex);
+    if (!subtitleLanguages.empty()) state_->languages[identifier] = std::move(subtitleLanguages);
     state_->videos[std::move(identifier)] = std::move(name);
 }
 
@@ -151,6 +168,11 @@ void MediaEndpoints::install(LocalBackend& backend) const {
         bool master = name.find('/') == std::string::npos && name.ends_with(".m3u8") && name != "video.m3u8";
         auto bytes = readWhole(std::filesystem::path(folder) / (master ? "master.m3u8" : name));
         if (!bytes) return notFound();
+        if (master) {
+            std::lock_guard lock(state->mutex);
+            auto tags = state->languages.find(name.substr(0, name.size() - 5));
+            if (tags != state->languages.end()) bytes = regionalMaster(std::move(*bytes), tags->second);
+        }
         std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl"
                            : name.ends_with(".vtt") ? "text/vtt"
                                                     : "video/mp2t";
@@ -197,16 +219,18 @@ void MediaEndpoints::install(LocalBackend& backend) const {
             return BackendReply::json(R"({"error_code":"NOT_FOUND"})", 404);
         std::string id = rest.substr(slash + 8);
         std::string name;
+        std::vector<std::string> languages;
         {
             std::lock_guard lock(state->mutex);
             auto found = state->videos.find(id);
             if (found == state->videos.end()) return BackendReply::json(R"({"error_code":"VIDEO_NOT_FOUND"})", 404);
             name = found->second;
+            if (auto tags = state->languages.find(id); tags != state->languages.end()) languages = tags->second;
         }
         std::string clip = state->clipReady();
         std::error_code error;
         auto size = clip.empty() ? 0 : std::filesystem::file_size(clip, error);
-        auto document = catalogDocument(base, id, name, error ? 0 : static_cast<std::int64_t>(size));
+        auto document = catalogDocument(base, id, name, error ? 0 : static_cast<std::int64_t>(size), languages);
         return BackendReply::json(platform::JSON::write(platform::Value(std::move(document))).value_or("{}"));
     });
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "Platform/storage/Bundle.hpp"
+#include "Zova/foundation/NUVCommon.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
@@ -97,6 +98,30 @@ void NUVBCOVVideo::setAccountId(std::string accountID) {
 }
 
 std::optional<std::string> NUVBCOVVideo::policyKey() { return setting(PolicyKeyKey); }
+
+std::optional<std::string> NUVBCOVVideo::defaultAccountID() { return setting(DefaultAccountIDKey); }
+
+namespace {
+
+std::optional<std::string> environmentHostOrSetting(const char* environmentKey, const char* settingKey) {
+    if (auto details = NUVCommon::environmentDetails())
+        if (auto host = (*details)[environmentKey].textValue(); host && !host->empty()) return host;
+    return setting(settingKey);
+}
+
+}  // namespace
+
+std::optional<std::string> NUVBCOVVideo::catalogHost() {
+    return environmentHostOrSetting(EnvironmentCatalogHostKey, CatalogHostKey);
+}
+
+std::optional<std::string> NUVBCOVVideo::trackerHost() {
+    return environmentHostOrSetting(EnvironmentTrackerHostKey, TrackerHostKey);
+}
+
+std::optional<std::string> NUVBCOVVideo::webPlayerHost() { return setting(WebPlayerHostKey); }
+
+std::optional<std::string> NUVBCOVVideo::playerID() { return setting(PlayerIDKey); }
 
 std::vector<std::string> NUVBCOVVideo::availableLocales() {
     std::vector<std::string> locales;

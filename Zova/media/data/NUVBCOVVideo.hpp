@@ -4,8 +4,8 @@
 // catalogue account, and the app's locale codes in the form the subtitle tracks use.
 //
 // The default account identifier and the catalogue key are settings of the app's information
-// list (DefaultAccountIDKey, PolicyKeyKey; the catalogue's address under CatalogHostKey), never
-// logged.
+// list (DefaultAccountIDKey, PolicyKeyKey; the catalogue's address under CatalogHostKey; the
+// tracker's under TrackerHostKey), never logged.
 
 #include <mutex>
 #include <optional>
@@ -19,6 +19,14 @@ public:
     static constexpr const char* DefaultAccountIDKey = "NUVHostedVideoAccountID";
     static constexpr const char* PolicyKeyKey = "NUVHostedVideoPolicyKey";
     static constexpr const char* CatalogHostKey = "NUVHostedVideoCatalogHost";
+    // The engagement tracker's address, the vendor web player's host and its player identifier.
+    static constexpr const char* TrackerHostKey = "NUVHostedVideoTrackerHost";
+    static constexpr const char* WebPlayerHostKey = "NUVHostedVideoWebPlayerHost";
+    static constexpr const char* PlayerIDKey = "NUVHostedVideoPlayerID";
+    // An environment of the environments resource may name its own catalogue and tracker (the
+    // local one: the local back end); the others use the settings above.
+    static constexpr const char* EnvironmentCatalogHostKey = "hostedVideoCatalogHost";
+    static constexpr const char* EnvironmentTrackerHostKey = "hostedVideoTrackerHost";
 
     static constexpr float subtitleDownloadTimeFraction = 0.2f;
     static constexpr float movieDownloadTimeFraction = 0.6f;
@@ -47,6 +55,12 @@ public:
     static void setAccountId(std::string accountID);
     // The catalogue key setting; nothing without one.
     static std::optional<std::string> policyKey();
+    // The default account setting, never the learner's.
+    static std::optional<std::string> defaultAccountID();
+    static std::optional<std::string> catalogHost();
+    static std::optional<std::string> trackerHost();
+    static std::optional<std::string> webPlayerHost();
+    static std::optional<std::string> playerID();
 
     // The user-defaults key of the subtitle locale chosen in a hosted-video player, shared by the
     // app's player and the one content embeds: "kkBrightCoveLocaleSelection-<learner ID>", without

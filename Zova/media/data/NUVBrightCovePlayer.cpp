@@ -32,7 +32,7 @@ void NUVBrightCovePlayer::findVideo(const std::string& videoID, LookupCompletion
 
 void NUVBrightCovePlayer::fetchVideo(const std::string& videoID, LookupCompletion completion) {
     auto reported = reportVideoLookup(videoID, std::move(completion));
-    auto host = platform::Bundle::main()->infoDictionary()[NUVBCOVVideo::CatalogHostKey].textValue();
+    auto host = NUVBCOVVideo::catalogHost();
     auto account = NUVBCOVVideo::accountId();
     auto key = NUVBCOVVideo::policyKey();
     auto catalog = host && account && key ? platform::VideoCatalog::make(*host, *account, *key) : nullptr;
