@@ -13,7 +13,7 @@
 #include "Platform/net/URLSessionTask.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Zova/media/data/NUVBCOVVideo.hpp"
-#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+#include "Zova/media/data/NUVHostedVideoLookups.hpp"
 #include "tools/backend/DemoTenant.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
@@ -21,7 +21,7 @@ namespace demovideocataloguetest {
 namespace {
 
 using platform::HostedVideo;
-using zova::NUVBrightCovePlayer;
+using zova::NUVHostedVideoLookups;
 using zova::backend::LocalBackend;
 
 struct Fetched {
@@ -106,9 +106,9 @@ TEST_P(NUVDemoVideoCatalogueTest, DemoVideosHaveDocumentsWhoseMP4IsDownloadableO
     EXPECT_EQ(text.status, 200);
     EXPECT_TRUE(text.body.starts_with("WEBVTT\n"));
 
-    auto mp4 = NUVBrightCovePlayer::findOfflineVideoURL(*video);
+    auto mp4 = NUVHostedVideoLookups::findOfflineVideoURL(*video);
     ASSERT_TRUE(mp4);
-    auto offline = NUVBrightCovePlayer::findOfflineVideo(*video);
+    auto offline = NUVHostedVideoLookups::findOfflineVideo(*video);
     ASSERT_EQ(offline.has_value(), secure);
     auto whole = fetch(*mp4);
     ASSERT_EQ(whole.status, 200);
