@@ -343,9 +343,13 @@ void NUVBrightCovePlayer::playFilteredStream(int count, const platform::HostedVi
 // The vendor controller's calls
 
 void NUVBrightCovePlayer::playbackControllerDidReceiveLifecycleEvent(platform::HostedPlaybackController&,
-                                                                     const std::shared_ptr<platform::HostedPlaybackSession>&,
+                                                                     const std::shared_ptr<platform::HostedPlaybackSession>& session,
                                                                      const platform::HostedLifecycleEvent& event) {
     if (event.eventType != platform::HostedLifecycleEvent::Ready) return;
+    if (session && session == preferenceSession_) {
+        preferenceSession_.reset();
+        if (auto item = session->player() ? session->player()->currentItem() : nullptr) (void)applySubtitlePreference(*item);
+    }
     if (playbackController_) playbackController_->seekCurrentSession(hostedPlayerStart(currentPlayTime_));
 }
 
@@ -353,16 +357,22 @@ void NUVBrightCovePlayer::playbackControllerDidAdvanceToSession(platform::Hosted
                                                                 const std::shared_ptr<platform::HostedPlaybackSession>& session) {
     if (!session) return;
     usePlayer(session->player());
-    auto preference = preferredSubtitleLocale();
     auto item = player() ? player()->currentItem() : nullptr;
     if (!item) return;
     addPlayerTimeObservers();
-    auto group = item->asset() ? item->asset()->mediaSelectionGroup(platform::MediaCharacteristic::Legible) : nullptr;
-    if (!group) return;
+    // A new session's item is still loading: its legible group is known once it is ready.
+    preferenceSession_ = applySubtitlePreference(*item) ? nullptr : session;
+}
+
+bool NUVBrightCovePlayer::applySubtitlePreference(platform::PlayerItem& item) {
+    auto group = item.asset() ? item.asset()->mediaSelectionGroup(platform::MediaCharacteristic::Legible) : nullptr;
+    if (!group) return item.status() != platform::PlayerItem::Status::Unknown;
+    auto preference = preferredSubtitleLocale();
     if (preference.subtitlesOn && preference.storedLocale)
-        (void)selectSubtitle(*preference.storedLocale, *group, *item);
+        (void)selectSubtitle(*preference.storedLocale, *group, item);
     else
-        item->selectMediaOption(nullptr, *group);
+        item.selectMediaOption(nullptr, *group);
+    return true;
 }
 
 void NUVBrightCovePlayer::playbackControllerDidChangeExternalPlayback(platform::HostedPlaybackController&, bool) {

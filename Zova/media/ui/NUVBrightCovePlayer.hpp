@@ -33,6 +33,8 @@
 namespace platform {
 class DispatchQueue;
 class HostedPlaybackController;
+class HostedPlaybackSession;
+class PlayerItem;
 class VideoCatalog;
 class View;
 }  // namespace platform
@@ -121,6 +123,9 @@ private:
     };
     std::optional<HostedFacts> hostedFacts() const;
     void usePlayer(std::shared_ptr<platform::Player> player);
+    // The stored subtitle choice on the item's legible group; false while the group is not known
+    // yet (the item still loading).
+    bool applySubtitlePreference(platform::PlayerItem& item);
     void handOverToController(const platform::HostedVideo& video);
 
     std::shared_ptr<platform::VideoCatalog> playbackService_;
@@ -135,6 +140,8 @@ private:
     std::shared_ptr<platform::HostedPlaybackController> playbackController_;
     // Read once at view load.
     std::optional<HostedFacts> facts_;
+    // The session whose item was still loading at its advance: the choice is applied at "ready".
+    std::shared_ptr<platform::HostedPlaybackSession> preferenceSession_;
 };
 
 }  // namespace zova
