@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/foundation/JSON.hpp"
 #include "Platform/media/HostedVideo.hpp"
 #include "Platform/media/VideoCatalog.hpp"
 #include "Platform/net/HTTPURLResponse.hpp"
@@ -100,11 +101,21 @@ TEST_P(NUVDemoVideoCatalogueTest, DemoVideosHaveDocumentsWhoseMP4IsDownloadableO
     EXPECT_EQ(video->playableSource()->url, backend.baseURL() + "/media/stream/57001.m3u8");
     const platform::Array* tracks = video->properties[HostedVideo::TextTracksKey].array();
     ASSERT_TRUE(tracks);
-    ASSERT_EQ(tracks->size(), 2u);
-    EXPECT_EQ((*tracks)[1][HostedVideo::SourceLanguageKey], platform::Value("de"));
-    auto text = fetch(*(*tracks)[1][HostedVideo::SourceURLKey].textValue());
-    EXPECT_EQ(text.status, 200);
-    EXPECT_TRUE(text.body.starts_with("WEBVTT\n"));
+    // The welcome video speaks the regional tags of the demo's learners, and French besides.
+    ASSERT_EQ(tracks->size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char* tags[] = {"en-US", "de-DE", "fr-FR"};
+        EXPECT_EQ((*tracks)[i][HostedVideo::SourceLanguageKey], platform::Value(tags[i]));
+        auto text = fetch(*(*tracks)[i][HostedVideo::SourceURLKey].textValue());
+        EXPECT_EQ(text.status, 200) << tags[i];
+        EXPECT_TRUE(text.body.starts_with("WEBVTT\n")) << tags[i];
+    }
+    auto master = fetch(backend.baseURL() + "/media/stream/57001.m3u8");
+    ASSERT_EQ(master.status, 200);
+    for (const char* tag : {"LANGUAGE=\"en-US\"", "LANGUAGE=\"de-DE\"", "LANGUAGE=\"fr-FR\""})
+        EXPECT_NE(master.body.find(tag), std::string::npos) << tag;
+    // Another video keeps the set's plain languages.
+    EXPECT_NE(fetch(backend.baseURL() + "/media/stream/57002.m3u8").body.find("LANGUAGE=\"de\""), std::string::npos);
 
     auto mp4 = NUVHostedVideoLookups::findOfflineVideoURL(*video);
     ASSERT_TRUE(mp4);
@@ -144,8 +155,24 @@ TEST_P(NUVDemoVideoCatalogueTest, DemoVideosHaveDocumentsWhoseMP4IsDownloadableO
     }
 }
 
+// The demo tenant keeps the welcome video's position at 1 s and takes only pseudonymous viewers;
+// the tracker takes any engagement report.
+TEST_P(NUVDemoVideoCatalogueTest, TheDemoKeepsTheWelcomeVideosPosition) {
+    const std::string viewer(64, 'a');
+    auto kept = fetch(backend.baseURL() + "/NUVService/assets/playback/2001/" + viewer + "/57001,57002");
+    ASSERT_EQ(kept.status, 200);
+    auto records = platform::JSON::parse(kept.body);
+    ASSERT_TRUE(records && records->array());
+    EXPECT_EQ(*records, platform::JSON::parse(R"([{"video_id":"57001","playhead_seconds":1},
+                                                 {"video_id":"57002","playhead_seconds":0}])"));
+    for (const std::string& bad : {std::string(64, 'A'), std::string(63, 'a'), std::string("1001")})
+        EXPECT_EQ(fetch(backend.baseURL() + "/NUVService/assets/playback/2001/" + bad + "/57001").status, 400) << bad;
+    EXPECT_EQ(fetch(backend.baseURL() + "/v2/tracker?video=57001").status, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, NUVDemoVideoCatalogueTest, ::testing::Values(LocalBackend::Mode::HTTP, LocalBackend::Mode::HTTPS),
                          [](const auto& info) { return info.param == LocalBackend::Mode::HTTPS ? "HTTPS" : "HTTP"; });
 
 }  // namespace
 }  // namespace demovideocataloguetest
+
