@@ -25,18 +25,6 @@ const platform::SystemLog& filtererLog() {
     return log;
 }
 
-// The URL with another scheme; nothing when the parts no longer read back as a URL of that
-// scheme. (The kit's URLAdditions does the same, but the kit stands above this library.)
-std::optional<platform::URL> filtererSwitchedScheme(const platform::URL& url, const std::string& scheme) {
-    platform::URLComponents components(url);
-    components.setScheme(scheme);
-    auto formed = components.url();
-    if (!formed) return std::nullopt;
-    auto reread = platform::URL::parse(formed->absoluteString());
-    if (!reread || reread->scheme() != std::optional<std::string>(scheme)) return std::nullopt;
-    return reread;
-}
-
 bool filtererIsQuote(char c) { return c == '"' || c == '\''; }
 
 // The attribute's value: the piece split at every occurrence of its prefix, empty parts dropped,
@@ -66,6 +54,16 @@ bool filtererIsPlaylistType(const std::optional<std::string>& mimeType) {
 
 }  // namespace
 
+std::optional<platform::URL> HLSClosedCaptionFilterer::withScheme(const platform::URL& url, const std::string& scheme) {
+    platform::URLComponents components(url);
+    components.setScheme(scheme);
+    auto formed = components.url();
+    if (!formed) return std::nullopt;
+    auto reread = platform::URL::parse(formed->absoluteString());
+    if (!reread || reread->scheme() != std::optional<std::string>(scheme)) return std::nullopt;
+    return reread;
+}
+
 std::shared_ptr<platform::DispatchQueue> HLSClosedCaptionFilterer::makeQueue() {
     return platform::DispatchQueue::concurrent(QueueLabel);
 }
@@ -74,7 +72,7 @@ bool HLSClosedCaptionFilterer::shouldWaitForLoadingOfRequestedResource(
     platform::AssetResourceLoader&, const std::shared_ptr<platform::AssetResourceLoadingRequest>& request) {
     const platform::URL& asked = request->request().url;
     std::string text = asked.absoluteString();
-    auto https = text.empty() ? std::nullopt : filtererSwitchedScheme(asked, "https");
+    auto https = text.empty() ? std::nullopt : withScheme(asked, "https");
     if (!https) {
         filtererLog().error("🎬 Error switching URL to https scheme: " + (text.empty() ? std::string("<nil>") : text));
         return false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Platform/foundation/Error.hpp"
+#include "Platform/foundation/URL.hpp"
 #include "Platform/foundation/Value.hpp"
 #include "Platform/media/loading/AssetResourceLoaderDelegate.hpp"
 
@@ -61,6 +62,9 @@ public:
     static bool filterPlaylistLine(std::string_view line, std::vector<std::string>& allowed);
     // Every line through filterPlaylistLine, each kept one followed by "\n" (any line end in).
     static std::string filterPlaylist(std::string_view text, std::vector<std::string> allowed);
+    // The URL with another scheme; nothing when the result reads back as no URL of that scheme.
+    // (As the kit's URLAdditions::ensuringScheme, which stands above this library.)
+    static std::optional<platform::URL> withScheme(const platform::URL& url, const std::string& scheme);
     // A playlist content type, or a body beginning "#EXTM3U".
     static bool isPlaylist(const platform::Data& data, const std::shared_ptr<const platform::HTTPURLResponse>& response);
 };

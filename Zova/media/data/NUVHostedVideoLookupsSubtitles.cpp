@@ -19,16 +19,6 @@ std::string subtitlesLowerCased(std::string text) {
     return text;
 }
 
-std::optional<platform::URL> subtitlesSwitchedScheme(const platform::URL& url, const std::string& scheme) {
-    platform::URLComponents components(url);
-    components.setScheme(scheme);
-    auto formed = components.url();
-    if (!formed) return std::nullopt;
-    auto reread = platform::URL::parse(formed->absoluteString());
-    if (!reread || reread->scheme() != std::optional<std::string>(scheme)) return std::nullopt;
-    return reread;
-}
-
 }  // namespace
 
 std::optional<platform::URL> NUVHostedVideoLookups::captionFilteredSourceURL(const Video& video) {
@@ -44,7 +34,7 @@ std::optional<platform::URL> NUVHostedVideoLookups::captionFilteredSourceURL(con
         auto url = platform::URL::parse(*source.url);
         if (!url || url->scheme() != std::optional<std::string>("https") || !url->lastPathComponent().ends_with(".m3u8"))
             continue;
-        if (auto filtered = subtitlesSwitchedScheme(*url, HLSClosedCaptionFilterer::Scheme)) return filtered;
+        if (auto filtered = HLSClosedCaptionFilterer::withScheme(*url, HLSClosedCaptionFilterer::Scheme)) return filtered;
         static const platform::SystemLog log("com.qum.trelby.zova", "NUVBrightCovePlayer");
         log.error("🎬 Error creating zovavideo:// URL from: " + url->absoluteString());
         return fallback;
