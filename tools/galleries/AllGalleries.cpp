@@ -17,6 +17,7 @@
 #include "Zova/discover/ui/DiscoverGallery.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/media/ui/MediaScreensGallery.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
 #include "Zova/shell/AlertBannerGallery.hpp"
@@ -58,6 +59,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerSearchGallery(catalogue);
     registerModeSwitchGallery(catalogue);
     registerRootBannersGallery(catalogue);
+    registerMediaScreensGallery(catalogue);
 }
 
 }  // namespace zova

@@ -180,6 +180,12 @@ void NUVAVPlayerController::addPlayerTimeObservers() {
     auto weak = weakSelf();
     auto main = platform::DispatchQueue::main();
     addEndObserverIfKnown();
+    // Periodic observers are quiet while paused: a pause stops the count when the rate drops.
+    auto firstRate = std::make_shared<bool>(true);
+    rateObservation_ = current->rateObservable().subscribe([weak, firstRate](double rate) {
+        if (std::exchange(*firstRate, false) || rate != 0) return;
+        if (auto self = weak.lock()) self->stopSessionTimer();
+    });
     periodicTimeObserver_ = current->addPeriodicTimeObserver(platform::MediaTime::make(1, 1), main, [weak](const platform::MediaTime&) {
         auto self = weak.lock();
         if (!self || !self->player()) return;
@@ -462,6 +468,9 @@ void NUVAVPlayerController::playerViewControllerWillStopPictureInPicture(platfor
 
 std::string NUVAVPlayerController::describeLine() const {
     std::string line = describe();
+    // The base names itself; the screen's own class tells the shared player from the hosted one.
+    constexpr std::string_view base = "PlayerViewController";
+    if (line.starts_with(base)) line = std::string(className()) + line.substr(base.size());
     if (url_) line += " url=" + url_->absoluteString();
     line += " asset=" + std::to_string(assetID_);
     return line;

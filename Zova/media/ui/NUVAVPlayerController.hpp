@@ -195,6 +195,8 @@ private:
     std::vector<platform::NotificationCenter::Observation> notificationObservations_;
     // The loaded-range observation of registeredItem_.
     std::optional<platform::ObservableValue<std::vector<platform::TimeRange>>::Subscription> loadedRangesObservation_;
+    // The player's rate, for the pauses the periodic observer does not see.
+    std::optional<platform::ObservableValue<double>::Subscription> rateObservation_;
 };
 
 }  // namespace zova

@@ -7,7 +7,7 @@
 #include "Zova/communications/data/NUVCommunicationAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
-#include "Zova/web/ui/NUVWebContentScreens.hpp"
+#include "Zova/media/ui/NUVAVPlayerController.hpp"
 
 namespace zova {
 
@@ -16,29 +16,23 @@ void NUVVideoRequestHandler::handleVideoRequest(const platform::URLRequest& requ
                                                 const std::shared_ptr<NUVLearnAssetUserData>& learnAsset,
                                                 const std::shared_ptr<platform::WebView>&,
                                                 const std::shared_ptr<platform::ViewController>& containingViewController) {
-    NUVWebContentScreens::VideoPlayer player;
-    player.url = request.url;
-    if (communication) {
-        player.assetID = communication->assetID().value_or(0);
-        if (auto metaData = communication->metaData()) player.principalAssetID = metaData->principalAssetID().value_or(0);
-        player.communication = communication;
-    } else if (learnAsset) {
-        player.assetID = learnAsset->assetID().value_or(0);
-        if (auto metaData = learnAsset->metaData()) player.principalAssetID = metaData->principalAssetID().value_or(0);
-        player.learnAsset = learnAsset;
-    }
-    player.isCommunicationAsset = communication != nullptr;
-
-    auto made = NUVWebContentScreens::videoPlayerHook()(player);
-    if (!made || !*made) {
-        platform::Log::info("web", "no video player to play " + request.url.host().value_or("a video"));
-        return;
-    }
     if (!containingViewController) {
         platform::Log::info("web", "no screen to present the video player from");
         return;
     }
-    containingViewController->present(*made, true);
+    auto player = std::make_shared<NUVAVPlayerController>();
+    player->setURL(request.url);
+    if (communication) {
+        player->setAssetID(communication->assetID().value_or(0));
+        if (auto metaData = communication->metaData()) player->setPrincipalAssetID(metaData->principalAssetID().value_or(0));
+        player->setCommunicationAsset(communication);
+    } else if (learnAsset) {
+        player->setAssetID(learnAsset->assetID().value_or(0));
+        if (auto metaData = learnAsset->metaData()) player->setPrincipalAssetID(metaData->principalAssetID().value_or(0));
+        player->setLearnAsset(learnAsset);
+    }
+    player->setIsCommunciationAsset(communication != nullptr);
+    containingViewController->present(player, true);
 }
 
 }  // namespace zova

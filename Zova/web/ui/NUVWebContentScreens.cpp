@@ -7,11 +7,6 @@ platform::Hook<NUVWebContentScreens::MakeBrowser>& NUVWebContentScreens::browser
     return hook;
 }
 
-platform::Hook<NUVWebContentScreens::MakeVideoPlayer>& NUVWebContentScreens::videoPlayerHook() {
-    static platform::Hook<MakeVideoPlayer> hook;
-    return hook;
-}
-
 platform::Hook<NUVWebContentScreens::MakePDFScreen>& NUVWebContentScreens::pdfScreenHook() {
     static platform::Hook<MakePDFScreen> hook;
     return hook;
@@ -36,7 +31,6 @@ platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens
 
 void NUVWebContentScreens::resetForTesting() {
     browserHook().reset();
-    videoPlayerHook().reset();
     pdfScreenHook().reset();
     assetDetailPagerHook().reset();
     // feedback and open-in

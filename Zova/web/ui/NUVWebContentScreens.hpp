@@ -30,16 +30,6 @@ public:
     using LearnAsset = std::shared_ptr<NUVLearnAssetUserData>;
     using Communication = std::shared_ptr<NUVCommunicationAssetUserData>;
 
-    // What the shared video player is made with.
-    struct VideoPlayer {
-        platform::URL url;
-        std::int64_t assetID = 0;
-        std::int64_t principalAssetID = 0;
-        LearnAsset learnAsset;
-        Communication communication;
-        bool isCommunicationAsset = false;
-    };
-
     // What the asset detail pager is made with.
     struct AssetDetailPager {
         std::vector<std::string> assetIDs;
@@ -53,9 +43,6 @@ public:
                                                                           const LearnAsset& learnAsset,
                                                                           const Communication& communication);
     static platform::Hook<MakeBrowser>& browserHook();
-
-    using MakeVideoPlayer = std::shared_ptr<platform::ViewController>(const VideoPlayer& player);
-    static platform::Hook<MakeVideoPlayer>& videoPlayerHook();
 
     // The PDF screen: a navigation controller whose top screen, the PDF player, already holds the
     // file address and the communication (when given) or else the learn asset.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/media/engine/MediaEngine.hpp"
+#include "Platform/media/scripted/ScriptedEngine.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
@@ -19,6 +21,7 @@
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/media/ui/NUVAVPlayerController.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/web/browser/InAppBrowserController.hpp"
@@ -196,14 +199,13 @@ TEST_F(HostHandlersTest, BrowserOpensOutsideOrInTheAppWithTheTint) {
     platform::Application::externalOpenerHook().reset();
 }
 
-// The video player gets the communication's IDs when one is given, else the learn asset's, else
+// The shared player gets the communication's IDs when one is given, else the learn asset's, else
 // 0s, and is presented over the host in every case.
 TEST_F(HostHandlersTest, VideoPlayerTakesTheCommunicationThenTheLearnAsset) {
-    std::vector<NUVWebContentScreens::VideoPlayer> made;
-    NUVWebContentScreens::videoPlayerHook().install([&](const NUVWebContentScreens::VideoPlayer& player) {
-        made.push_back(player);
-        return std::make_shared<HostHandlersScreen>();
-    });
+    auto engine = platform::ScriptedEngine::make();
+    platform::MediaEngine::setDefault(engine);
+    const char* clip = "https://cdn.example/media/clip.MP4?x=1";
+    engine->script(clip, platform::ScriptedEngine::Asset{});
     auto learn = learnAsset(2001, 2100);
     auto message = communication(3001, 3100);
     struct Case {
@@ -220,22 +222,21 @@ TEST_F(HostHandlersTest, VideoPlayerTakesTheCommunicationThenTheLearnAsset) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        made.clear();
-        const auto request = platform::URLRequest(url("https://cdn.example/media/clip.MP4?x=1"));
+        const auto request = platform::URLRequest(url(clip));
         ASSERT_TRUE(NUVContentRequestHandler::isVideoRequest(request));
         zova::NUVVideoRequestHandler::handleVideoRequest(request, c.communication, c.learnAsset, web, host);
         settle();
-        ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(made[0].url, request.url);
-        EXPECT_EQ(made[0].assetID, c.assetID);
-        EXPECT_EQ(made[0].principalAssetID, c.principalAssetID);
-        EXPECT_EQ(made[0].isCommunicationAsset, c.isCommunication);
-        EXPECT_EQ(made[0].communication, c.communication);
-        EXPECT_EQ(made[0].learnAsset, c.communication ? nullptr : c.learnAsset);
-        ASSERT_TRUE(presented());
-        EXPECT_EQ(presented()->className(), "HostHandlersScreen");
+        auto player = std::dynamic_pointer_cast<zova::NUVAVPlayerController>(presented());
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->url(), request.url);
+        EXPECT_EQ(player->assetID(), c.assetID);
+        EXPECT_EQ(player->principalAssetID(), c.principalAssetID);
+        EXPECT_EQ(player->isCommunciationAsset(), c.isCommunication);
+        EXPECT_EQ(player->communicationAsset(), c.communication);
+        EXPECT_EQ(player->learnAsset(), c.communication ? nullptr : c.learnAsset);
         dismissPresented();
     }
+    platform::MediaEngine::setDefault(nullptr);
 }
 
 // The PDF screen gets a file address and the communication, or else the learn asset.
@@ -308,12 +309,13 @@ TEST_F(HostHandlersTest, InAppLinksReachTheDeepLinkRouter) {
     }
 }
 
-// With no factory installed, each opening logs one line under "web" and shows nothing.
+// With no factory installed, each opening logs one line under "web" and shows nothing; so does a
+// video without a screen to present it from.
 TEST_F(HostHandlersTest, WithoutAScreenNothingShowsAndOneLineIsLogged) {
     platform::LogCapture log;
     auto learn = learnAsset(2003, 2003);
     zova::NUVVideoRequestHandler::handleVideoRequest(platform::URLRequest(url("https://cdn.example/a.mp4")), nullptr,
-                                                     learn, web, host);
+                                                     learn, web, nullptr);
     zova::NUVPDFRequestHandler::handlePDFRequest(platform::URLRequest(url("file:///pkg/a.pdf")), nullptr, learn, host);
     zova::NUVNavigationRequestHandler::handleNavigationRequest(platform::URLRequest(url("zova://program/7")), web,
                                                                navigation);
