@@ -62,6 +62,8 @@ void holdHostedGalleryPlayer(const std::shared_ptr<NUVBrightCovePlayer>& player)
         [&] { return player->player() && player->player()->currentItem() && player->player()->status() == platform::Player::Status::ReadyToPlay; },
         5);
     if (!player->player()) return;
+    // The controller's "ready" seeks to the start position first.
+    (void)platform::RunLoop::main().runUntil([] { return false; }, 0.2);
     player->player()->pause();
     player->player()->seek(platform::MediaTime::fromSeconds(hostedGalleryAt, 1000));
     player->setControlsVisible(true);
