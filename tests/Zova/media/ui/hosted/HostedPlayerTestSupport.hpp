@@ -83,6 +83,9 @@ protected:
         manager().setMetricsEventObjectContext(events_);
         learntest::NUVLearnPersistentService::useStore(store_.get());
 
+        // The process's authority setting, given back at the end for suites that set it once.
+        if (const char* before = std::getenv(platform::URLSessionConfiguration::CertificateAuthoritySetting))
+            authorityBefore_ = before;
         ::setenv(platform::URLSessionConfiguration::CertificateAuthoritySetting, media.certificateAuthorityPath().c_str(), 1);
         // Installing the routes again replaces what an earlier test put in their place.
         api.clearRequests();
@@ -137,7 +140,10 @@ protected:
         manager().setMetricsEventObjectContext(nullptr);
         events_.reset();
         zova::NUVLocalization::sharedLocalizer().clear();
-        ::unsetenv(platform::URLSessionConfiguration::CertificateAuthoritySetting);
+        if (authorityBefore_)
+            ::setenv(platform::URLSessionConfiguration::CertificateAuthoritySetting, authorityBefore_->c_str(), 1);
+        else
+            ::unsetenv(platform::URLSessionConfiguration::CertificateAuthoritySetting);
         LearnStoreTest::TearDown();
         std::error_code ignored;
         if (!bundleFolder_.empty()) std::filesystem::remove_all(bundleFolder_, ignored);
@@ -281,6 +287,7 @@ protected:
 private:
     std::shared_ptr<platform::ManagedObjectContext> events_;
     std::string bundleFolder_;
+    std::optional<std::string> authorityBefore_;
 };
 
 }  // namespace hostedplayertest
