@@ -4,14 +4,15 @@
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
 // device-registration prompt when it comes, visits For You and Search, opens "zova://for-you" and
 // "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet:
-// the package download, that package's interactivity played directly and closed, the
-// communications fetch), logs out through the root controller and waits for the sign-in screen
+// the package download, that package's interactivity played directly and closed, the welcome
+// video played in the hosted player and closed, the communications fetch), logs out through the root controller and waits for the sign-in screen
 // and for the back end to have dropped the token. Each step has a time limit; the run stops at
 // the first step that fails (an alert the app shows on the way fails the step with its texts)
 // and prints it. The screens it passes go to the screen recorder when that is on. Main thread
 // only, after the application launched.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -49,6 +50,8 @@ public:
     static constexpr const char* LogoutMethod = "DELETE";
     static constexpr const char* LogoutPathSuffix = "/authentication/authtoken";
     static constexpr const char* ConfigurationPathSuffix = "/NUVService/configuration";
+    // The welcome video the demo plays in the hosted player.
+    static constexpr std::int64_t HostedVideoAssetID = 2001;
 
     // With the store every feature's services use.
     DemoDriver(std::ostream& out, std::shared_ptr<platform::Application> application, NUVPersistentStore& store,
@@ -73,6 +76,9 @@ private:
     // The downloaded package in the interactivity player, launched directly over the screen on
     // show, then closed (DemoDriverInteractivity.cpp).
     bool playInteractivity();
+    // The welcome video in the hosted player over the screen on show, until it played its first
+    // second, then closed (DemoDriverHostedVideo.cpp).
+    bool playHostedVideo();
     bool logOut();
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).

@@ -16,7 +16,7 @@
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/media/data/NUVBCOVVideo.hpp"
-#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+#include "Zova/media/data/NUVHostedVideoLookups.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/tasks/NUVCommonAlerts.hpp"
@@ -206,8 +206,8 @@ void NUVLearnNetworkContentFetcher::initiateLearnAssetDownload(const std::option
         }
         auto folder = NUVPersistentService::learnAssetPackageFolderPath(asset->assetID);
         download->packageFolder = folder.value_or("");
-        NUVBrightCovePlayer::findVideo(std::to_string(*asset->videoID),
-                                       [this, download](const NUVBrightCovePlayer::Video& video,
+        NUVHostedVideoLookups::findVideo(std::to_string(*asset->videoID),
+                                       [this, download](const NUVHostedVideoLookups::Video& video,
                                                         const std::optional<platform::Dictionary>&,
                                                         const std::optional<platform::Error>& error) {
                                            onMain([this, download, video, error] { lookupAnswered(download, video, error); });
@@ -419,8 +419,8 @@ void NUVLearnNetworkContentFetcher::lookupAnswered(const DownloadPointer& downlo
 void NUVLearnNetworkContentFetcher::downloadBrightCoveVideo(const DownloadPointer& download,
                                                             const std::shared_ptr<const platform::HostedVideo>& video) {
     if (video->sources.empty()) return;
-    auto rendition = NUVBrightCovePlayer::findOfflineVideo(*video);
-    auto subtitles = NUVBrightCovePlayer::findSubtitlesForDisplay(*video);
+    auto rendition = NUVHostedVideoLookups::findOfflineVideo(*video);
+    auto subtitles = NUVHostedVideoLookups::findSubtitlesForDisplay(*video);
     if (!subtitles || download->packageFolder.empty()) return startRendition(download, rendition);
     tasks::removeItemIfPresent(download->packageFolder);
     auto left = std::make_shared<std::atomic<std::size_t>>(subtitles->size());

@@ -18,6 +18,7 @@
 #include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/media/ui/MediaScreensGallery.hpp"
+#include "Zova/media/ui/NUVBrightCovePlayerGallery.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
 #include "Zova/profile/ui/ProfileGallery.hpp"
 #include "Zova/shell/AlertBannerGallery.hpp"
@@ -60,6 +61,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerModeSwitchGallery(catalogue);
     registerRootBannersGallery(catalogue);
     registerMediaScreensGallery(catalogue);
+    registerHostedPlayerGallery(catalogue);
 }
 
 }  // namespace zova

@@ -67,6 +67,7 @@
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/shell/AppWiring.hpp"
 #include "Zova/shell/NUVAppDelegate.hpp"
+#include "Zova/media/data/NUVPseudonymousID.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
 #include "Zova/shell/NUVWindow.hpp"
 #include "Zova/shell/TaskServiceSlotsWiring.hpp"
@@ -153,10 +154,20 @@ Stretch foregroundConcurrent(bool textsDue) {
     if (textsDue) stretch.requests.push_back("GET /NUVService/localizations/en_US,de_DE");
     return stretch;
 }
-// After the main screen, to the logout: the demo's own two steps, then, side by side, the server
-// logout and the sign-in screen's maintenance check, which its update check follows.
-const std::vector<std::string> LaterRoad = {"GET /NUVService/assets/download/2007", "GET /public/shared.zip",
-                                            "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
+// After the main screen, to the logout: the demo's own steps (the download, the welcome video's
+// position and catalogue document, the communications), then, side by side, the server logout and
+// the sign-in screen's maintenance check, which its update check follows.
+std::vector<std::string> laterRoad() {
+    const std::string viewer = zova::NUVPseudonymousID::forLearner(1001).value_or("?");
+    // The catalogue account is the one the sign-in answered for the learner.
+    auto bytes = platform::readFile(DemoTenant::defaultDataDirectory() + "/tenant.json");
+    auto tenant = bytes ? platform::JSON::parse(std::string(bytes->begin(), bytes->end())) : std::nullopt;
+    const std::string account =
+        std::to_string(tenant.value_or(platform::Value())["authentication"]["accountID"].integerValue().value_or(0));
+    return {"GET /NUVService/assets/download/2007", "GET /public/shared.zip",
+            "GET /NUVService/assets/playback/2001/" + viewer + "/57001", "GET /catalog/" + account + "/videos/57001",
+            "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
+}
 const Stretch LogoutStretch = {
     false, {"GET /maintenance", "DELETE /NUVService/authentication/authtoken", "GET /NUVService/configuration"}};
 // The road to the end of the sign-in.
@@ -171,7 +182,8 @@ Road foregroundRoad(Road road, bool textsDue = true) {
     return road;
 }
 Road withLater(Road road, std::size_t laterSteps) {
-    road.push_back({true, std::vector<std::string>(LaterRoad.begin(), LaterRoad.begin() + static_cast<long>(laterSteps))});
+    const auto later = laterRoad();
+    road.push_back({true, std::vector<std::string>(later.begin(), later.begin() + static_cast<long>(laterSteps))});
     return road;
 }
 
@@ -339,16 +351,18 @@ protected:
         delegate_.reset();
     }
     std::string output() const { return output_.str(); }
-    // "METHOD path" of every request but the metrics uploads, the telemetry reporter's, and the
-    // badge list and alert state the achievements engine refreshes and sends after their awards
-    // (all beside the road's steps), in arrival order.
+    // "METHOD path" of every request but the metrics uploads, the telemetry reporter's, the
+    // badge list and alert state the achievements engine refreshes and sends after their awards,
+    // and the welcome video's stream, subtitles and engagement reports (as many as the engine
+    // loads and plays; all beside the road's steps), in arrival order.
     std::vector<std::string> received() {
         std::vector<std::string> lines;
         for (const auto& request : backend().requests())
             if (request.path != MetricsEndpoint::Path && !request.path.starts_with(DemoTenant::TarvishBasePath) &&
                 request.path != "/NUVService/achievements/badges" &&
                 request.path != "/NUVService/achievements/learnerachievements" &&
-                request.path != "/NUVService/assets/state/alerts/adhoc")
+                request.path != "/NUVService/assets/state/alerts/adhoc" && !request.path.starts_with("/media/") &&
+                request.path != "/v2/tracker")
                 lines.push_back(request.method + " " + request.path);
         return lines;
     }
@@ -426,7 +440,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 
     // A fresh container has no maintenance address yet, so the check asks nothing.
     Road road = foregroundRoad(signedInRoad());
-    road.insert(road.end(), {{true, LaterRoad}, LogoutStretch});
+    road.insert(road.end(), {{true, laterRoad()}, LogoutStretch});
     EXPECT_TRUE(follows(received(), road));
     for (const char* line : {"Update check: the back end answered /NUVService/configuration with HTTP status 200; no update, "
                              "so the sign-in screen follows\nSign-in screen: shown\n",
@@ -483,7 +497,10 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "/Media/en_US/LearnAssets/2007/Package (8 entries)\n",
                              "Interactivity: asset 2007 played directly in 3 chapters "
                              "(chapter1.html,chapter2.html,chapter3.html), page 1 shown\n",
-                             "Interactivity: closed with its close button\n", "Communications: 3 stored, unread 2\n",
+                             "Interactivity: closed with its close button\n",
+                             "Hosted video: asset 2001 (video 57001) resumed at 1 s and played its first second "
+                             "through the hosted playback controller\nHosted video: closed\n",
+                             "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
@@ -548,7 +565,8 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"009-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"010-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"010-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"011-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
@@ -631,16 +649,18 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // The login handler's event of each sign-in, stored until the main screen starts the uploads.
     // The first road downloads its asset; the second finds it held.
     // Each road also goes to the background and back, and plays the package's interactivity
-    // directly: content viewed once (closed within a second, it records no time spent).
+    // directly: content viewed once (closed within a second, it records no time spent); and the
+    // welcome video in the hosted player: viewed, and its time spent recorded on close.
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
                                                   "AppEnteredForegroundEvent", "AppEnteredForegroundEvent",
                                                   "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
-                                                  "ContentViewedEvent", "ContentViewedEvent",
+                                                  "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
+                                                  "ContentViewedEvent", "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
                                                   "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 14u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 14u);
+    EXPECT_EQ(accepted.size(), 18u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 18u);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
@@ -698,7 +718,8 @@ TEST_F(DemoDriverTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
             // The first run fetched the texts of the launch group: not due again.
             Road signedIn = foregroundRoad(signedInRoad(), false);
             road.insert(road.end(), signedIn.begin() + 1, signedIn.end());
-            road.push_back({true, std::vector<std::string>(LaterRoad.begin() + 2, LaterRoad.end())});
+            const auto later = laterRoad();
+            road.push_back({true, std::vector<std::string>(later.begin() + 2, later.end())});
             road.push_back(LogoutStretch);
         }
         EXPECT_TRUE(follows(received(), road));
@@ -799,7 +820,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         BackendReply::json(R"({"communications":{"assetID":1}})"));
                     },
                     {"Communications failed: Invalid response object"},
-                    withLater(foregroundRoad(signedInRoad()), 3), true}),
+                    withLater(foregroundRoad(signedInRoad()), 5), true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // As in the app, the required group's errors do not stop the sign-in: what the failed fetch

@@ -14,7 +14,7 @@
 #include "Platform/net/URLSessionTask.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Zova/media/data/NUVBCOVVideo.hpp"
-#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+#include "Zova/media/data/NUVHostedVideoLookups.hpp"
 #include "tools/backend/DemoTenant.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
@@ -22,7 +22,7 @@ namespace demovideocataloguetest {
 namespace {
 
 using platform::HostedVideo;
-using zova::NUVBrightCovePlayer;
+using zova::NUVHostedVideoLookups;
 using zova::backend::LocalBackend;
 
 struct Fetched {
@@ -117,9 +117,9 @@ TEST_P(NUVDemoVideoCatalogueTest, DemoVideosHaveDocumentsWhoseMP4IsDownloadableO
     // Another video keeps the set's plain languages.
     EXPECT_NE(fetch(backend.baseURL() + "/media/stream/57002.m3u8").body.find("LANGUAGE=\"de\""), std::string::npos);
 
-    auto mp4 = NUVBrightCovePlayer::findOfflineVideoURL(*video);
+    auto mp4 = NUVHostedVideoLookups::findOfflineVideoURL(*video);
     ASSERT_TRUE(mp4);
-    auto offline = NUVBrightCovePlayer::findOfflineVideo(*video);
+    auto offline = NUVHostedVideoLookups::findOfflineVideo(*video);
     ASSERT_EQ(offline.has_value(), secure);
     auto whole = fetch(*mp4);
     ASSERT_EQ(whole.status, 200);

@@ -10,7 +10,7 @@
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/media/data/NUVBCOVVideo.hpp"
-#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+#include "Zova/media/data/NUVHostedVideoLookups.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 
@@ -21,7 +21,7 @@ using platform::Array;
 using platform::Dictionary;
 using platform::HostedVideo;
 using zova::NUVBCOVVideo;
-using zova::NUVBrightCovePlayer;
+using zova::NUVHostedVideoLookups;
 
 HostedVideo video(Dictionary document) {
     auto made = HostedVideo::fromDocument(document);
@@ -89,19 +89,19 @@ TEST_F(NUVHostedVideoTest, TheDownloadableCopyIsTheBestHTTPSMP4) {
                        {"sources", Array{source("https://m/none.mp4", "mp4", std::nullopt), source("https://m/low.mp4", "mp4", 500),
                                          source("http://m/best.mp4", "mp4", 9000), source("https://m/tie-a.mp4", "mp4", 3000),
                                          source("https://m/stream.m3u8", "hls", 20000), source("https://m/tie-b.mp4", "mp4", 3000)}}});
-    EXPECT_EQ(urls(NUVBrightCovePlayer::mp4Sources(made)),
+    EXPECT_EQ(urls(NUVHostedVideoLookups::mp4Sources(made)),
               (std::vector<std::string>{"http://m/best.mp4", "https://m/tie-a.mp4", "https://m/tie-b.mp4", "https://m/low.mp4",
                                         "https://m/none.mp4"}));
-    EXPECT_EQ(NUVBrightCovePlayer::findOfflineVideoURL(made), "http://m/best.mp4");
-    auto offline = NUVBrightCovePlayer::findOfflineVideo(made);
+    EXPECT_EQ(NUVHostedVideoLookups::findOfflineVideoURL(made), "http://m/best.mp4");
+    auto offline = NUVHostedVideoLookups::findOfflineVideo(made);
     ASSERT_TRUE(offline);
     EXPECT_EQ((*offline)[NUVBCOVVideo::kBrightCoveVideoURL()], platform::Value("https://m/tie-a.mp4"));
     EXPECT_EQ((*offline)[NUVBCOVVideo::kBrightCoveVideoSize()], platform::Value(0));
 
     auto sized = video({{"id", "2"}, {"sources", Array{source("https://m/a.mp4", "mp4", 1, 4096)}}});
-    EXPECT_EQ((*NUVBrightCovePlayer::findOfflineVideo(sized))[NUVBCOVVideo::kBrightCoveVideoSize()], platform::Value(4096));
-    EXPECT_FALSE(NUVBrightCovePlayer::findOfflineVideo(video({{"id", "3"}, {"sources", Array{source("http://m/a.mp4", "mp4", 1)}}})));
-    EXPECT_FALSE(NUVBrightCovePlayer::findOfflineVideoURL(video({{"id", "4"}, {"sources", Array{}}})));
+    EXPECT_EQ((*NUVHostedVideoLookups::findOfflineVideo(sized))[NUVBCOVVideo::kBrightCoveVideoSize()], platform::Value(4096));
+    EXPECT_FALSE(NUVHostedVideoLookups::findOfflineVideo(video({{"id", "3"}, {"sources", Array{source("http://m/a.mp4", "mp4", 1)}}})));
+    EXPECT_FALSE(NUVHostedVideoLookups::findOfflineVideoURL(video({{"id", "4"}, {"sources", Array{}}})));
 }
 
 // One track per app locale in the locales' order (lower-cased, "_" made "-"), the published
@@ -115,17 +115,17 @@ TEST_F(NUVHostedVideoTest, SubtitlesAreTheTracksInTheAppsLocales) {
     Dictionary french{{"src", "f.vtt"}, {"srclang", "fr"}}, english{{"src", "e.vtt"}, {"srclang", "en-US"}},
         secondEnglish{{"src", "e2.vtt"}, {"srclang", "en-us"}}, spanish{{"src", "s.vtt"}, {"srclang", "es"}},
         german{{"src", "g.vtt"}, {"srclang", "DE-de"}};
-    EXPECT_EQ(NUVBrightCovePlayer::textTracksForAppLocales(Array{spanish, german, french, english, secondEnglish}),
+    EXPECT_EQ(NUVHostedVideoLookups::textTracksForAppLocales(Array{spanish, german, french, english, secondEnglish}),
               (Array{english, french, german}));
-    EXPECT_TRUE(NUVBrightCovePlayer::textTracksForAppLocales(Array{}).empty());
+    EXPECT_TRUE(NUVHostedVideoLookups::textTracksForAppLocales(Array{}).empty());
 
     auto withTracks = [](Array tracks) {
         return video({{"id", "9"}, {"sources", Array{}}, {HostedVideo::TextTracksKey, std::move(tracks)}});
     };
-    EXPECT_EQ(NUVBrightCovePlayer::findSubtitlesForDisplay(withTracks({spanish, english})), (Array{english}));
-    EXPECT_FALSE(NUVBrightCovePlayer::findSubtitlesForDisplay(withTracks({spanish})));
-    EXPECT_FALSE(NUVBrightCovePlayer::findSubtitlesForDisplay(withTracks({english, platform::Value("not a track")})));
-    EXPECT_FALSE(NUVBrightCovePlayer::findSubtitlesForDisplay(video({{"id", "10"}, {"sources", Array{}}})));
+    EXPECT_EQ(NUVHostedVideoLookups::findSubtitlesForDisplay(withTracks({spanish, english})), (Array{english}));
+    EXPECT_FALSE(NUVHostedVideoLookups::findSubtitlesForDisplay(withTracks({spanish})));
+    EXPECT_FALSE(NUVHostedVideoLookups::findSubtitlesForDisplay(withTracks({english, platform::Value("not a track")})));
+    EXPECT_FALSE(NUVHostedVideoLookups::findSubtitlesForDisplay(video({{"id", "10"}, {"sources", Array{}}})));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/media/data/NUVBCOVVideo.hpp"
-#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+#include "Zova/media/data/NUVHostedVideoLookups.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "tests/Platform/media/ScriptedMediaTest.hpp"
@@ -26,7 +26,7 @@ namespace {
 using platform::Array;
 using platform::Dictionary;
 using platform::HostedVideo;
-using zova::NUVBrightCovePlayer;
+using zova::NUVHostedVideoLookups;
 using zova::SubtitlePreference;
 
 Dictionary lookupSource(const char* url, const char* delivery) { return Dictionary{{"src", url}, {"delivery", delivery}}; }
@@ -92,7 +92,7 @@ TEST_F(SubtitleLookupTest, TheFilteredStreamIsTheFirstSecureHLSSource) {
     };
     platform::SystemLogCapture log;
     for (const auto& c : cases) {
-        NUVBrightCovePlayer::Video video;
+        NUVHostedVideoLookups::Video video;
         if (c.sources) {
             auto made = HostedVideo::fromDocument(Dictionary{
                 {"id", "57001"},
@@ -101,7 +101,7 @@ TEST_F(SubtitleLookupTest, TheFilteredStreamIsTheFirstSecureHLSSource) {
             ASSERT_TRUE(made) << c.name;
             video = std::make_shared<const HostedVideo>(*made);
         }
-        auto url = NUVBrightCovePlayer::captionFilteredSourceURL(video);
+        auto url = NUVHostedVideoLookups::captionFilteredSourceURL(video);
         EXPECT_EQ(url ? std::optional<std::string>(url->absoluteString()) : std::nullopt, c.expected) << c.name;
     }
     EXPECT_TRUE(log.entries().empty());
@@ -131,7 +131,7 @@ TEST_F(SubtitleLookupTest, TheStoredChoiceAgainstTheAppsLocales) {
             ASSERT_TRUE(defaults.set(key, *c.stored));
         else
             (void)defaults.remove(key);
-        SubtitlePreference preference = NUVBrightCovePlayer::preferredSubtitleLocale();
+        SubtitlePreference preference = NUVHostedVideoLookups::preferredSubtitleLocale();
         EXPECT_EQ(preference.storedLocaleIsCandidate, c.isCandidate) << name;
         EXPECT_EQ(preference.subtitlesOn, c.on) << name;
         EXPECT_EQ(preference.storedLocale, c.stored) << name;
@@ -140,7 +140,7 @@ TEST_F(SubtitleLookupTest, TheStoredChoiceAgainstTheAppsLocales) {
     // Another learner's choice is not this learner's.
     ASSERT_TRUE(defaults.set("kkBrightCoveLocaleSelection-6", "fr"));
     (void)defaults.remove(key);
-    EXPECT_FALSE(NUVBrightCovePlayer::preferredSubtitleLocale().storedLocale);
+    EXPECT_FALSE(NUVHostedVideoLookups::preferredSubtitleLocale().storedLocale);
     (void)defaults.remove("kkBrightCoveLocaleSelection-6");
 }
 
@@ -152,7 +152,7 @@ TEST_F(SubtitleLookupTest, WithoutLocalesNoStoredChoiceIsACandidate) {
     details->learnerID = 5;
     zova::NUVAppSession::sharedSession().setLearnerDetails(details);
     ASSERT_TRUE(platform::UserDefaults::standard().set("kkBrightCoveLocaleSelection-5", "en"));
-    auto preference = NUVBrightCovePlayer::preferredSubtitleLocale();
+    auto preference = NUVHostedVideoLookups::preferredSubtitleLocale();
     EXPECT_EQ(preference, (SubtitlePreference{false, true, std::string("en"), {}}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(SubtitleLookupTest, SelectingASubtitleTakesTheFirstMatchingOption) {
         {"DE-de", true, german}, {"fr", false, german}, {"", false, german}, {"EN", true, english}, {"de", false, english},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NUVBrightCovePlayer::selectSubtitle(c.locale, group, *item), c.found) << c.locale;
+        EXPECT_EQ(NUVHostedVideoLookups::selectSubtitle(c.locale, group, *item), c.found) << c.locale;
         EXPECT_EQ(item->currentMediaSelection().selectedMediaOption(group), c.selectedAfter) << c.locale;
     }
 }

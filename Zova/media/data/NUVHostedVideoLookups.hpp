@@ -1,7 +1,8 @@
 #pragma once
 // The hosted-video lookups that need no player screen: finding a video in the catalogue (a failed
 // lookup records "ContentUnavailableEventType"), its downloadable copy and its subtitle tracks in
-// the app's locales. The player screen builds on these.
+// the app's locales. The hosted-video screen NUVBrightCovePlayer inherits these publicly, so its
+// callers write NUVBrightCovePlayer::fetchVideo; the task layer, below the screens, calls them here.
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ class PlayerItem;
 
 namespace zova {
 
-struct NUVBrightCovePlayer {
+struct NUVHostedVideoLookups {
     using Video = std::shared_ptr<const platform::HostedVideo>;
     // The video or none, the catalogue's JSON reply or none, the error or none; on the catalogue's
     // queue.

@@ -1,4 +1,4 @@
-#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+#include "Zova/media/data/NUVHostedVideoLookups.hpp"
 
 #include <cctype>
 #include <utility>
@@ -26,11 +26,11 @@ bool isHTTPS(const std::optional<std::string>& url) {
 
 }  // namespace
 
-void NUVBrightCovePlayer::findVideo(const std::string& videoID, LookupCompletion completion) {
+void NUVHostedVideoLookups::findVideo(const std::string& videoID, LookupCompletion completion) {
     fetchVideo(videoID, std::move(completion));
 }
 
-void NUVBrightCovePlayer::fetchVideo(const std::string& videoID, LookupCompletion completion) {
+void NUVHostedVideoLookups::fetchVideo(const std::string& videoID, LookupCompletion completion) {
     auto reported = reportVideoLookup(videoID, std::move(completion));
     auto host = NUVBCOVVideo::catalogHost();
     auto account = NUVBCOVVideo::accountId();
@@ -47,7 +47,7 @@ void NUVBrightCovePlayer::fetchVideo(const std::string& videoID, LookupCompletio
     });
 }
 
-NUVBrightCovePlayer::LookupCompletion NUVBrightCovePlayer::reportVideoLookup(const std::string& videoID,
+NUVHostedVideoLookups::LookupCompletion NUVHostedVideoLookups::reportVideoLookup(const std::string& videoID,
                                                                             LookupCompletion completion) {
     return [videoID, completion = std::move(completion)](const Video& video, const std::optional<platform::Dictionary>& reply,
                                                          const std::optional<platform::Error>& error) {
@@ -60,17 +60,17 @@ NUVBrightCovePlayer::LookupCompletion NUVBrightCovePlayer::reportVideoLookup(con
     };
 }
 
-std::vector<platform::HostedVideo::Source> NUVBrightCovePlayer::mp4Sources(const platform::HostedVideo& video) {
+std::vector<platform::HostedVideo::Source> NUVHostedVideoLookups::mp4Sources(const platform::HostedVideo& video) {
     return video.mp4Sources();
 }
 
-std::optional<std::string> NUVBrightCovePlayer::findOfflineVideoURL(const platform::HostedVideo& video) {
+std::optional<std::string> NUVHostedVideoLookups::findOfflineVideoURL(const platform::HostedVideo& video) {
     auto sources = mp4Sources(video);
     if (sources.empty()) return std::nullopt;
     return sources.front().url;
 }
 
-std::optional<platform::Dictionary> NUVBrightCovePlayer::findOfflineVideo(const platform::HostedVideo& video) {
+std::optional<platform::Dictionary> NUVHostedVideoLookups::findOfflineVideo(const platform::HostedVideo& video) {
     for (const auto& source : mp4Sources(video)) {
         if (!isHTTPS(source.url)) continue;
         const platform::Value* size = source.properties.find("size");
@@ -80,7 +80,7 @@ std::optional<platform::Dictionary> NUVBrightCovePlayer::findOfflineVideo(const 
     return std::nullopt;
 }
 
-platform::Array NUVBrightCovePlayer::textTracksForAppLocales(const platform::Array& tracks) {
+platform::Array NUVHostedVideoLookups::textTracksForAppLocales(const platform::Array& tracks) {
     platform::Array kept;
     if (tracks.empty()) return kept;
     for (const auto& locale : NUVBCOVVideo::availableLocales()) {
@@ -95,7 +95,7 @@ platform::Array NUVBrightCovePlayer::textTracksForAppLocales(const platform::Arr
     return kept;
 }
 
-std::optional<platform::Array> NUVBrightCovePlayer::findSubtitlesForDisplay(const platform::HostedVideo& video) {
+std::optional<platform::Array> NUVHostedVideoLookups::findSubtitlesForDisplay(const platform::HostedVideo& video) {
     const platform::Array* tracks = video.properties[platform::HostedVideo::TextTracksKey].array();
     if (!tracks) return std::nullopt;
     for (const auto& track : *tracks)

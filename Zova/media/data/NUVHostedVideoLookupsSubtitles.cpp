@@ -9,7 +9,7 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/media/data/HLSClosedCaptionFilterer.hpp"
 #include "Zova/media/data/NUVBCOVVideo.hpp"
-#include "Zova/media/data/NUVBrightCovePlayer.hpp"
+#include "Zova/media/data/NUVHostedVideoLookups.hpp"
 
 namespace zova {
 namespace {
@@ -21,7 +21,7 @@ std::string subtitlesLowerCased(std::string text) {
 
 }  // namespace
 
-std::optional<platform::URL> NUVBrightCovePlayer::captionFilteredSourceURL(const Video& video) {
+std::optional<platform::URL> NUVHostedVideoLookups::captionFilteredSourceURL(const Video& video) {
     if (!video || video->sources.empty() || !video->sources.front().url) return std::nullopt;
     auto fallback = platform::URL::parse(*video->sources.front().url);
     if (!fallback) return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<platform::URL> NUVBrightCovePlayer::captionFilteredSourceURL(const
     return fallback;
 }
 
-SubtitlePreference NUVBrightCovePlayer::preferredSubtitleLocale() {
+SubtitlePreference NUVHostedVideoLookups::preferredSubtitleLocale() {
     SubtitlePreference preference;
     if (auto selected = NUVLocalization::sharedLocalizer().selectedLocaleCode()) {
         std::string code = *selected;
@@ -63,7 +63,7 @@ SubtitlePreference NUVBrightCovePlayer::preferredSubtitleLocale() {
     return preference;
 }
 
-bool NUVBrightCovePlayer::selectSubtitle(const std::string& locale, const platform::MediaSelectionGroup& group,
+bool NUVHostedVideoLookups::selectSubtitle(const std::string& locale, const platform::MediaSelectionGroup& group,
                                          platform::PlayerItem& item) {
     const std::string wanted = subtitlesLowerCased(locale);
     for (const auto& option : group.options()) {
