@@ -17,207 +17,29 @@
 #include <string>
 #include <vector>
 
-#include "Platform/foundation/JSON.hpp"
-#include "Platform/gtk/Gtk.hpp"
-#include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
-#include "Platform/runtime/RunLoop.hpp"
-#include "Platform/storage/Bundle.hpp"
-#include "Platform/store/ManagedObjectContext.hpp"
-#include "Platform/store/PersistentContainer.hpp"
-#include "Platform/ui/controllers/NavigationController.hpp"
-#include "Platform/ui/core/Application.hpp"
-#include "Platform/ui/core/Window.hpp"
-#include "Platform/web/NavigationDelegate.hpp"
-#include "Platform/web/webkitgtk/WebKitEngine.hpp"
-#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
-#include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
-#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
-#include "Zova/learn/data/NUVLearnEntities.hpp"
-#include "Zova/learn/data/NUVLearnNetworkService.hpp"
-#include "Zova/learn/data/NUVLearnPersistentService.hpp"
-#include "Zova/store/NUVPersistentService.hpp"
-#include "Zova/store/NUVPersistentStore.hpp"
-#include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
-#include "Zova/telemetry/data/NUVEventUserData.hpp"
-#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
-#include "Zova/web/ui/NUVAdditions.hpp"
-#include "Zova/web/ui/NUVBridgeTrust.hpp"
-#include "Zova/web/ui/NUVBridgedWebView.hpp"
-#include "Zova/web/ui/NUVContentRequestHandler.hpp"
-#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
-#include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
-#include "tests/support/backend/LearnRoutes.hpp"
-#include "tools/backend/DemoTenant.hpp"
+#include "tests/Zova/web/ui/RealEngineTestSupport.hpp"
 
 extern char** environ;
 
 namespace {
 
-constexpr std::int64_t BridgeEndToEndAsset = 2007;
-constexpr std::int64_t BridgeEndToEndLearner = 1001;
+constexpr std::int64_t BridgeEndToEndAsset = realenginetest::TourAsset;
 
-// The host's navigation policy: outside calls are refused, trusted bridge calls go to the
-// learn-asset entry of the dispatcher and are allowed, everything else is allowed.
-class BridgeEndToEndPolicy : public platform::NavigationDelegate {
-public:
-    std::shared_ptr<zova::NUVLearnAssetUserData> learnAsset;
-    std::weak_ptr<platform::ViewController> host;
-    std::weak_ptr<platform::WebView> web;
-    std::vector<std::string> refused;
-    int dispatched = 0;
-
-    void decidePolicyForNavigationAction(platform::WebView& webView, const platform::NavigationAction& action,
-                                         const std::function<void(platform::NavigationPolicy)>& handler) override {
-        if (!zova::NUVContentRequestHandler::isJavaScriptEngineRequest(action.request)) {
-            handler(platform::NavigationPolicy::Allow);
-            return;
-        }
-        if (!zova::NUVBridgeTrust::isTrustedCall(webView, action)) {
-            refused.push_back(action.request.url.absoluteString());
-            handler(platform::NavigationPolicy::Cancel);
-            return;
-        }
-        ++dispatched;
-        zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(action.request, learnAsset, std::nullopt,
-                                                                               web.lock(), host.lock());
-        handler(platform::NavigationPolicy::Allow);
-    }
-};
-
-class BridgeEndToEndTest : public apitest::ApiTest {
+class BridgeEndToEndTest : public realenginetest::RealEngineTest {
 protected:
-    void SetUp() override {
-        platform::Error error;
-        ASSERT_TRUE(platform::Gtk::start(&error)) << error.localizedDescription();
-        ASSERT_TRUE(platform::WebKitEngine::install(&error)) << error.localizedDescription();
-        ApiTest::SetUp();
-        // The test bundle with the app's engine script beside its settings.
-        const std::string bundle = apitest::world().container.path() + "/BridgeBundle";
-        std::filesystem::copy(zovatest::sourcePath("tests/Zova/api/data/bundle"), bundle,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(zovatest::sourcePath("resources/ZovaJavaScriptEngine.js"),
-                                   bundle + "/ZovaJavaScriptEngine.js",
-                                   std::filesystem::copy_options::overwrite_existing);
-        platform::Bundle::setMainPath(bundle);
-        tenant.install(backend());
-        auto details = apitest::learner(BridgeEndToEndLearner, tenant.authToken());
-        details->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
-        platform::NetworkReachabilityManager::sharedManager().setStatusForTesting(
-            platform::NetworkReachabilityManager::Status::ReachableViaWiFi);
-
-        auto builder = zova::NUVPersistentStore::newModelBuilder();
-        ASSERT_TRUE(zova::registerStoreEntities(builder));
-        ASSERT_TRUE(zova::registerLearnEntities(builder));
-        ASSERT_TRUE(zova::registerCommunicationsEntities(builder));
-        ASSERT_TRUE(zova::registerEventEntities(builder));
-        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
-        store = std::make_unique<zova::NUVPersistentStore>(builder);
-        events = store->persistentContainer()->newBackgroundContext();
-        metrics().stopMonitoringEventCreation();  // the events stay in the store for the test to read
-        metrics().setMetricsEventObjectContext(events);
-        zova::NUVLearnPersistentService::useStore(store.get());
-        zova::NUVCommunicationPersistentService::setStore(store.get());
-        zova::installLearnStoreHooks();
-
-        app = std::make_shared<platform::Application>();
-        platform::Application::setShared(app);
-        app->applyProfile(platform::DeviceProfile::phone());
-        window = std::make_shared<platform::Window>();
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        navigation.reset();
-        web.reset();
-        window.reset();
-        platform::Application::setShared(nullptr);
-        app.reset();
-        for (int i = 0; i < 5; ++i) platform::RunLoop::main().drainOnce();
-        if (events) events->performAndWait([] {});
-        metrics().setMetricsEventObjectContext(nullptr);
-        events.reset();
-        zova::NUVCommunicationPersistentService::setStore(nullptr);
-        zova::NUVLearnPersistentService::useStore(nullptr);
-        store.reset();
-        ApiTest::TearDown();
-    }
-
-    static zova::NUVMetricsEventManager& metrics() { return zova::NUVMetricsEventManager::sharedInstance(); }
-    static bool waitFor(const std::function<bool()>& condition, double seconds = 20) {
-        return platform::RunLoop::main().runUntil(condition, seconds);
-    }
-
-    // The demo tenant's assets, stored for the learner as the assets fetch stores them.
-    void storeDemoAssets() {
-        auto reply = platform::JSON::parse(zovatest::LearnRoutes::demoAssetsReply());
-        ASSERT_TRUE(reply && (*reply)["assets"].array());
-        bool saved = false;
-        zova::NUVLearnPersistentService::saveAssetData(
-            zova::NUVLearnNetworkService::categoryDictionaryFromArray((*reply)["categories"]), *(*reply)["assets"].array(),
-            std::nullopt, std::nullopt, [&](const std::vector<platform::Error>& errors) {
-                EXPECT_TRUE(errors.empty());
-                saved = true;
-            });
-        ASSERT_TRUE(waitFor([&] { return saved; }));
-    }
-
-    std::shared_ptr<zova::NUVLearnAssetUserData> learnerRecord() {
-        auto& main = store->mainObjectContext();
-        std::shared_ptr<zova::NUVLearnAssetUserData> found;
-        main->performAndWait([&] {
-            found = main->first(zova::NUVLearnAssetUserData::assetIDKey == BridgeEndToEndAsset &&
-                                zova::NUVLearnAssetUserData::learnerIDKey == BridgeEndToEndLearner)
-                        .value_or(nullptr);
-        });
-        return found;
-    }
-    bool completedInTheStore() {
-        auto& main = store->mainObjectContext();
-        bool completed = false;
-        main->performAndWait([&] {
-            main->refreshAllObjects(true);
-            auto record = main->first(zova::NUVLearnAssetUserData::assetIDKey == BridgeEndToEndAsset &&
-                                      zova::NUVLearnAssetUserData::learnerIDKey == BridgeEndToEndLearner)
-                              .value_or(nullptr);
-            completed = record && record->isCompleted().value_or(false);
-        });
-        return completed;
-    }
-
-    // The package through the app's own downloader, unpacked in its folder; its index page.
+    // The package's index page, once the package is complete.
     std::string downloadTour() {
-        std::string package = zova::NUVPersistentService::learnAssetPackageFolderPath(BridgeEndToEndAsset).value_or("");
-        EXPECT_TRUE(zova::NUVLearnNetworkContentFetcher::sharedInstance().silentDownload(BridgeEndToEndAsset));
-        // A silent download tells nothing; its package is complete once the download is recorded.
-        EXPECT_TRUE(waitFor([&] {
-            auto record = learnerRecord();
-            return record && record->isDownloaded().value_or(false) &&
-                   std::filesystem::exists(package + "/js/course.js");
-        })) << "the package did not arrive";
+        downloadPackage("js/course.js");
         return package + "/index.html";
     }
-
-    // The host: a controller in a navigation controller, its bridged web view set up as content
-    // screens set theirs up.
     void showHost(const std::string& index) {
-        auto host = std::make_shared<platform::ViewController>();
-        navigation = platform::NavigationController::withRoot(host);
-        window->setRootViewController(navigation);
-        web = zova::NUVBridgedWebView::initWithFrame({{0, 0}, {375, 600}}, zova::NUVAdditions::defaultZOVAConfiguration());
-        zova::NUVAdditions::injectZOVAJavaScripts(*web);
-        zova::NUVAdditions::addZOVAScriptMessageHandlers(*web);
-        policy->learnAsset = learnerRecord();
-        ASSERT_TRUE(policy->learnAsset);
-        policy->host = host;
-        policy->web = web;
-        web->setNavigationDelegate(policy);
-        host->view()->addSubview(web);
         pageURL = platform::URL::fileURL(index);
+        loadInHost(pageURL);
+        if (HasFatalFailure()) return;
         bool finished = false;
-        web->loadFile(pageURL, pageURL.deletingLastPathComponent());
         ASSERT_TRUE(waitFor([&] {
             auto ready = evaluate("document.body && document.body.dataset.ready === '1'");
             finished = ready && *ready == platform::Value(true);
@@ -225,16 +47,7 @@ protected:
         })) << "the tour did not load";
     }
 
-    std::optional<platform::Value> evaluate(const std::string& script) {
-        // Shared: an answer may come after a wait that gave up.
-        auto answer = std::make_shared<std::pair<bool, std::optional<platform::Value>>>();
-        web->evaluate(script, [answer](auto result, auto) {
-            answer->second = std::move(result);
-            answer->first = true;
-        });
-        if (!waitFor([&] { return answer->first; }, 10)) return std::nullopt;
-        return answer->second;
-    }
+    // The page's value as it is (not made a string first).
     std::string text(const std::string& script) {
         auto value = evaluate(script);
         return value ? value->textValue().value_or("") : "";
@@ -243,14 +56,6 @@ protected:
         return waitFor([&] { return text(script) == expected; });
     }
 
-    zova::backend::DemoTenant tenant;
-    std::unique_ptr<zova::NUVPersistentStore> store;
-    std::shared_ptr<platform::ManagedObjectContext> events;
-    std::shared_ptr<platform::Application> app;
-    std::shared_ptr<platform::Window> window;
-    std::shared_ptr<platform::NavigationController> navigation;
-    std::shared_ptr<zova::NUVBridgedWebView> web;
-    std::shared_ptr<BridgeEndToEndPolicy> policy = std::make_shared<BridgeEndToEndPolicy>();
     platform::URL pageURL;
 };
 

@@ -19,120 +19,41 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/foundation/JSON.hpp"
-#include "Platform/gtk/Gtk.hpp"
-#include "Platform/net/NetworkReachabilityManager.hpp"
-#include "Platform/runtime/RunLoop.hpp"
-#include "Platform/storage/Bundle.hpp"
-#include "Platform/store/ManagedObjectContext.hpp"
-#include "Platform/store/PersistentContainer.hpp"
 #include "Platform/ui/animation/Animation.hpp"
-#include "Platform/ui/controllers/NavigationController.hpp"
-#include "Platform/ui/core/Application.hpp"
-#include "Platform/ui/core/Window.hpp"
-#include "Platform/web/NavigationDelegate.hpp"
-#include "Platform/web/webkitgtk/WebKitEngine.hpp"
-#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
-#include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardNetworkService.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPeer.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboardPersistentService.hpp"
 #include "Zova/learn/data/NUVAssetScore.hpp"
 #include "Zova/learn/data/NUVAssetScorePersistentService.hpp"
-#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
-#include "Zova/learn/data/NUVLearnEntities.hpp"
-#include "Zova/learn/data/NUVLearnNetworkService.hpp"
-#include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
-#include "Zova/store/NUVPersistentService.hpp"
-#include "Zova/store/NUVPersistentStore.hpp"
-#include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
-#include "Zova/telemetry/data/NUVEventUserData.hpp"
-#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
-#include "Zova/web/ui/NUVAdditions.hpp"
-#include "Zova/web/ui/NUVBridgeTrust.hpp"
-#include "Zova/web/ui/NUVBridgedWebView.hpp"
-#include "Zova/web/ui/NUVContentRequestHandler.hpp"
-#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "Zova/web/ui/NUVLeaderboardRequestHandler.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
-#include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
+#include "tests/Zova/web/ui/RealEngineTestSupport.hpp"
 #include "tests/support/backend/GameScoreRoutes.hpp"
-#include "tests/support/backend/LearnRoutes.hpp"
-#include "tools/backend/DemoTenant.hpp"
 
 extern char** environ;
 
 namespace {
 
-constexpr std::int64_t ContentToolsAsset = 2007;
-constexpr std::int64_t ContentToolsLearner = 1001;
+constexpr std::int64_t ContentToolsAsset = realenginetest::TourAsset;
+constexpr std::int64_t ContentToolsLearner = realenginetest::TourLearner;
 
-// The host's navigation policy as content screens have it: outside calls refused, trusted bridge
-// calls to the learn-asset entry and allowed, everything else allowed.
-class ContentToolsPolicy : public platform::NavigationDelegate {
-public:
-    std::shared_ptr<zova::NUVLearnAssetUserData> learnAsset;
-    std::weak_ptr<platform::ViewController> host;
-    std::weak_ptr<platform::WebView> web;
-    std::vector<std::string> refused;
-
-    void decidePolicyForNavigationAction(platform::WebView& webView, const platform::NavigationAction& action,
-                                         const std::function<void(platform::NavigationPolicy)>& handler) override {
-        if (!zova::NUVContentRequestHandler::isJavaScriptEngineRequest(action.request)) {
-            handler(platform::NavigationPolicy::Allow);
-            return;
-        }
-        if (!zova::NUVBridgeTrust::isTrustedCall(webView, action)) {
-            refused.push_back(action.request.url.absoluteString());
-            handler(platform::NavigationPolicy::Cancel);
-            return;
-        }
-        zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(action.request, learnAsset, std::nullopt,
-                                                                               web.lock(), host.lock());
-        handler(platform::NavigationPolicy::Allow);
-    }
-};
-
-class ContentToolsEndToEndTest : public apitest::ApiTest {
+class ContentToolsEndToEndTest : public realenginetest::RealEngineTest {
 protected:
-    void SetUp() override {
-        platform::Error error;
-        ASSERT_TRUE(platform::Gtk::start(&error)) << error.localizedDescription();
-        ASSERT_TRUE(platform::WebKitEngine::install(&error)) << error.localizedDescription();
-        ApiTest::SetUp();
-        // The test bundle with the app's engine script beside its settings.
-        const std::string bundle = apitest::world().container.path() + "/ContentToolsBundle";
-        std::filesystem::copy(zovatest::sourcePath("tests/Zova/api/data/bundle"), bundle,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(zovatest::sourcePath("resources/ZovaJavaScriptEngine.js"),
-                                   bundle + "/ZovaJavaScriptEngine.js", std::filesystem::copy_options::overwrite_existing);
-        platform::Bundle::setMainPath(bundle);
-        tenant.install(backend());
-        auto details = apitest::learner(ContentToolsLearner, tenant.authToken());
-        details->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
-        platform::NetworkReachabilityManager::sharedManager().setStatusForTesting(
-            platform::NetworkReachabilityManager::Status::ReachableViaWiFi);
-
-        auto builder = zova::NUVPersistentStore::newModelBuilder();
-        ASSERT_TRUE(zova::registerStoreEntities(builder));
-        ASSERT_TRUE(zova::registerLearnEntities(builder));
-        ASSERT_TRUE(zova::registerCommunicationsEntities(builder));
-        ASSERT_TRUE(zova::registerEventEntities(builder));
-        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
-        ASSERT_TRUE(zova::registerLeaderboardEntities(builder));
-        store = std::make_unique<zova::NUVPersistentStore>(builder);
-        events = store->persistentContainer()->newBackgroundContext();
-        metrics().stopMonitoringEventCreation();  // the events stay in the store for the test to read
-        metrics().setMetricsEventObjectContext(events);
-        zova::NUVLearnPersistentService::useStore(store.get());
-        zova::NUVCommunicationPersistentService::setStore(store.get());
-        zova::NUVLeaderboardPersistentService::setStore(store.get());
-        zova::installLearnStoreHooks();
-
+    void TearDown() override {
+        platform::Animation::setEndsImmediately(false);
+        zova::NUVWebContentScreens::leaderboardDetailHook().reset();
+        zova::NUVWebContentScreens::pageLeaderboardDetailHook().reset();
+        zova::NUVAppSession::sharedSession().setTrainingMode(false);
+        RealEngineTest::TearDown();
+    }
+    bool registerMoreEntities(platform::ManagedObjectModelBuilder& builder) override {
+        return zova::registerLeaderboardEntities(builder);
+    }
+    void shareStore(zova::NUVPersistentStore* shared) override { zova::NUVLeaderboardPersistentService::setStore(shared); }
+    void prepareScreens() override {
         // The shell's detail screen of a stored leaderboard: here a plain screen titled by it.
         zova::NUVWebContentScreens::leaderboardDetailHook().install(
             [this](const std::shared_ptr<zova::NUVLeaderboard>& leaderboard) {
@@ -144,51 +65,12 @@ protected:
 
         // Nobody watches the screens move: each animation ends at once, as in the demo.
         platform::Animation::setEndsImmediately(true);
-        app = std::make_shared<platform::Application>();
-        platform::Application::setShared(app);
-        app->applyProfile(platform::DeviceProfile::phone());
-        window = std::make_shared<platform::Window>();
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        platform::Animation::setEndsImmediately(false);
-        zova::NUVWebContentScreens::leaderboardDetailHook().reset();
-        zova::NUVWebContentScreens::pageLeaderboardDetailHook().reset();
-        zova::NUVAppSession::sharedSession().setTrainingMode(false);
-        navigation.reset();
-        host.reset();
-        web.reset();
-        window.reset();
-        platform::Application::setShared(nullptr);
-        app.reset();
-        for (int i = 0; i < 5; ++i) platform::RunLoop::main().drainOnce();
-        if (events) events->performAndWait([] {});
-        metrics().setMetricsEventObjectContext(nullptr);
-        events.reset();
-        zova::NUVLeaderboardPersistentService::setStore(nullptr);
-        zova::NUVCommunicationPersistentService::setStore(nullptr);
-        zova::NUVLearnPersistentService::useStore(nullptr);
-        store.reset();
-        ApiTest::TearDown();
-    }
-
-    static zova::NUVMetricsEventManager& metrics() { return zova::NUVMetricsEventManager::sharedInstance(); }
-    static bool waitFor(const std::function<bool()>& condition, double seconds = 20) {
-        return platform::RunLoop::main().runUntil(condition, seconds);
     }
 
     // The demo tenant's assets and leaderboards, stored for the learner as their fetches store them.
     void storeDemoData() {
-        auto reply = platform::JSON::parse(zovatest::LearnRoutes::demoAssetsReply());
-        ASSERT_TRUE(reply && (*reply)["assets"].array());
-        bool saved = false;
-        zova::NUVLearnPersistentService::saveAssetData(
-            zova::NUVLearnNetworkService::categoryDictionaryFromArray((*reply)["categories"]), *(*reply)["assets"].array(),
-            std::nullopt, std::nullopt, [&](const std::vector<platform::Error>& errors) {
-                EXPECT_TRUE(errors.empty());
-                saved = true;
-            });
-        ASSERT_TRUE(waitFor([&] { return saved; }));
+        storeDemoAssets();
+        if (HasFatalFailure()) return;
         bool fetched = false;
         zova::NUVLeaderboardNetworkService::fetchLeaderboards([&](const std::optional<std::vector<platform::Error>>& errors) {
             EXPECT_TRUE(!errors || errors->empty());
@@ -197,67 +79,15 @@ protected:
         ASSERT_TRUE(waitFor([&] { return fetched; }));
         ASSERT_GE(zova::NUVLeaderboardPersistentService::getLeaderBoardCount(), 1);
     }
-    std::shared_ptr<zova::NUVLearnAssetUserData> learnerRecord() {
-        auto& main = store->mainObjectContext();
-        std::shared_ptr<zova::NUVLearnAssetUserData> found;
-        main->performAndWait([&] {
-            found = main->first(zova::NUVLearnAssetUserData::assetIDKey == ContentToolsAsset &&
-                                zova::NUVLearnAssetUserData::learnerIDKey == ContentToolsLearner)
-                        .value_or(nullptr);
-        });
-        return found;
-    }
 
-    // The package through the app's own downloader, unpacked in its folder.
-    void downloadTour() {
-        package = zova::NUVPersistentService::learnAssetPackageFolderPath(ContentToolsAsset).value_or("");
-        EXPECT_TRUE(zova::NUVLearnNetworkContentFetcher::sharedInstance().silentDownload(ContentToolsAsset));
-        EXPECT_TRUE(waitFor([&] {
-            auto record = learnerRecord();
-            return record && record->isDownloaded().value_or(false) && std::filesystem::exists(package + "/js/tools.js");
-        })) << "the package did not arrive";
-    }
-
-    // The host: a controller in a navigation controller, its bridged web view set up as content
-    // screens set theirs up, showing the tour's index page.
+    void downloadTour() { downloadPackage("js/tools.js"); }
+    // The host showing the tour's index page, as the asset's own.
     void showHost() {
-        host = std::make_shared<platform::ViewController>();
-        navigation = platform::NavigationController::withRoot(host);
-        window->setRootViewController(navigation);
-        web = zova::NUVBridgedWebView::initWithFrame({{0, 0}, {375, 600}}, zova::NUVAdditions::defaultZOVAConfiguration());
-        web->setAssetID(ContentToolsAsset);
-        zova::NUVAdditions::injectZOVAJavaScripts(*web);
-        zova::NUVAdditions::addZOVAScriptMessageHandlers(*web);
-        policy->learnAsset = learnerRecord();
-        ASSERT_TRUE(policy->learnAsset);
-        policy->host = host;
-        policy->web = web;
-        web->setNavigationDelegate(policy);
-        host->view()->addSubview(web);
-        const platform::URL page = platform::URL::fileURL(package + "/index.html");
-        web->loadFile(page, page.deletingLastPathComponent());
+        loadInHost(platform::URL::fileURL(package + "/index.html"), ContentToolsAsset);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(waitFor([&] { return text("document.body && document.body.dataset.toolsReady") == "1"; }))
             << "the tour did not load";
     }
-
-    std::optional<platform::Value> evaluate(const std::string& script) {
-        // Shared: an answer may come after a wait that gave up.
-        auto answer = std::make_shared<std::pair<bool, std::optional<platform::Value>>>();
-        web->evaluate(script, [answer](auto result, auto) {
-            answer->second = std::move(result);
-            answer->first = true;
-        });
-        if (!waitFor([&] { return answer->first; }, 10)) return std::nullopt;
-        return answer->second;
-    }
-    std::string text(const std::string& script) {
-        auto value = evaluate("String(" + script + ")");
-        return value ? value->textValue().value_or("") : "";
-    }
-    bool shows(const std::string& script, const std::string& expected) {
-        return waitFor([&] { return text(script) == expected; });
-    }
-    std::string log() { return text("document.getElementById('zova-log').textContent"); }
 
     // The learner's kept game results, read on the store's main context.
     zova::NUVAssetScore::Records keptResults() {
@@ -277,17 +107,7 @@ protected:
         return bodies;
     }
 
-    zova::backend::DemoTenant tenant;
-    std::unique_ptr<zova::NUVPersistentStore> store;
-    std::shared_ptr<platform::ManagedObjectContext> events;
-    std::shared_ptr<platform::Application> app;
-    std::shared_ptr<platform::Window> window;
-    std::shared_ptr<platform::ViewController> host;
-    std::shared_ptr<platform::NavigationController> navigation;
-    std::shared_ptr<zova::NUVBridgedWebView> web;
     std::weak_ptr<platform::ViewController> detailScreen;
-    std::shared_ptr<ContentToolsPolicy> policy = std::make_shared<ContentToolsPolicy>();
-    std::string package;
 };
 
 TEST_F(ContentToolsEndToEndTest, DISABLED_TheToursContentToolsGoThroughTheBridge) {

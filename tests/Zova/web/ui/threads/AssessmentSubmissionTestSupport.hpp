@@ -47,6 +47,7 @@
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
 #include "tests/support/backend/AssessmentRoutes.hpp"
+#include "tests/Zova/web/ui/threads/BridgeWorldTestSupport.hpp"
 
 namespace assessmentroutetest {
 
@@ -78,22 +79,12 @@ protected:
         online(true);
         zova::NUVAppSession::sharedSession().setLearnerDetails(apitest::learner(Learner, "assessment-token"));
 
-        auto builder = zova::NUVPersistentStore::newModelBuilder();
-        ASSERT_TRUE(zova::registerStoreEntities(builder));
-        ASSERT_TRUE(zova::registerLearnEntities(builder));
-        ASSERT_TRUE(zova::registerCommunicationsEntities(builder));
-        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
-        ASSERT_TRUE(zova::registerAchievementEntities(builder));
-        store = std::make_unique<zova::NUVPersistentStore>(builder);
-        events_ = store->persistentContainer()->newBackgroundContext();
-        metrics().stopMonitoringEventCreation();  // the events stay in the store for the test to read
-        metrics().setMetricsEventObjectContext(events_);
-        zova::NUVLearnPersistentService::useStore(store.get());
-        zova::NUVCommunicationPersistentService::setStore(store.get());
-        zova::NUVAchievementPersistentService::setStore(store.get());
-        storedObservation_ = platform::NotificationCenter::defaultCenter().observe(
-            zova::NUVMetricsEventManager::NewMetricsEventsCreatedNotification, nullptr, nullptr,
-            [this](const platform::Notification&) { ++storedCount_; });
+        ASSERT_TRUE(world_.open({zova::registerLearnEntities, zova::registerCommunicationsEntities,
+                                 zova::registerTelemetryEntities, zova::registerAchievementEntities}));
+        store = world_.get();
+        zova::NUVLearnPersistentService::useStore(store);
+        zova::NUVCommunicationPersistentService::setStore(store);
+        zova::NUVAchievementPersistentService::setStore(store);
         web = platform::WebView::make({{0, 0}, {375, 600}});
     }
     void TearDown() override {
@@ -102,14 +93,12 @@ protected:
         awardsProcessed();
         zova::NUVAchievementController::sharedController().stopMetrcisResponseProcessing();
         drain();
-        storedObservation_.reset();
-        if (events_) events_->performAndWait([] {});
-        metrics().setMetricsEventObjectContext(nullptr);
-        events_.reset();
+        world_.closeEvents();
         zova::NUVAchievementPersistentService::setStore(nullptr);
         zova::NUVCommunicationPersistentService::setStore(nullptr);
         zova::NUVLearnPersistentService::useStore(nullptr);
-        store.reset();
+        store = nullptr;
+        world_.close();
         platform::NetworkReachabilityManager::sharedManager().setStatusForTesting(std::nullopt);
         platform::Clock::shared().useSystemTime();
         ApiTest::TearDown();
@@ -128,10 +117,7 @@ protected:
 
     // A call as the page's quiz library makes it: the JSON encoded once after the prefix.
     static platform::URLRequest request(const std::string& prefix, const std::string& json) {
-        auto url = platform::URL::parse("https://content.example" + prefix +
-                                        platform::percentEncode(json, platform::URLCharacterSet::PathSegment));
-        EXPECT_TRUE(url) << json;
-        return platform::URLRequest(url.value_or(platform::URL()));
+        return platform::URLRequest(bridgeworldtest::encodedOnce(prefix, json));
     }
     // Through the dispatcher, as the host of the content hands the call over.
     void call(const std::string& prefix, const std::string& json, const Content& content) {
@@ -151,18 +137,8 @@ protected:
     }
 
     // The scripts the page was given since the last read.
-    std::vector<std::string> takeScripts() {
-        std::vector<std::string> scripts;
-        const auto* page = engine->page(*web);
-        if (!page) return scripts;
-        for (std::size_t i = scriptsRead_; i < page->evaluations.size(); ++i) scripts.push_back(page->evaluations[i].script);
-        scriptsRead_ = page->evaluations.size();
-        return scripts;
-    }
-    std::size_t unreadScripts() {
-        const auto* page = engine->page(*web);
-        return page ? page->evaluations.size() - scriptsRead_ : 0;
-    }
+    std::vector<std::string> takeScripts() { return scripts_.take(); }
+    std::size_t unreadScripts() { return scripts_.unread(); }
     // Runs the main loop until the page has this many new scripts, then reads them.
     std::vector<std::string> awaitScripts(std::size_t count) {
         EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return unreadScripts() >= count; }, 10))
@@ -244,16 +220,16 @@ protected:
 
     // Waits until count events in all were announced as stored, then reads them.
     std::vector<storedeventstest::StoredEvent> storedEvents(int count) {
-        EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return storedCount_ >= count; }, 10))
-            << "events stored: " << storedCount_;
+        EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return storedCount() >= count; }, 10))
+            << "events stored: " << storedCount();
         drain();
-        return storedeventstest::storedEventsIn(events_);
+        return storedeventstest::storedEventsIn(world_.events());
     }
-    int storedCount() const { return storedCount_; }
+    int storedCount() const { return world_.storedCount(); }
 
     platform::ScriptedWebEngine::Installation engine;
     std::shared_ptr<platform::WebView> web;
-    std::unique_ptr<zova::NUVPersistentStore> store;
+    zova::NUVPersistentStore* store = nullptr;
     // Each test sets the answers it needs: the back end lives for the whole process.
     zovatest::AssessmentRoutes routes{backend()};
 
@@ -271,10 +247,8 @@ private:
         return done;
     }
 
-    std::shared_ptr<platform::ManagedObjectContext> events_;
-    platform::NotificationCenter::Observation storedObservation_;
-    std::atomic<int> storedCount_{0};
-    std::size_t scriptsRead_ = 0;
+    bridgeworldtest::EventStore world_;
+    bridgeworldtest::PageScripts scripts_{engine, web};
 };
 
 // The notifications of one name, as their observer saw them (on any thread).

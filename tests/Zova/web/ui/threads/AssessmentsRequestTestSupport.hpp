@@ -20,6 +20,7 @@
 #include "Zova/web/ui/NUVAssessmentsRequestHandler.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/AssessmentRoutes.hpp"
+#include "tests/Zova/web/ui/threads/BridgeWorldTestSupport.hpp"
 
 namespace assessmentsrequesttest {
 
@@ -60,32 +61,17 @@ protected:
     // The text as it stands between single quotes in a reply.
     static std::string quoted(const std::string& text) { return platform::JavaScriptText::quoted(text); }
 
-    static platform::URL url(const std::string& text) {
-        auto parsed = platform::URL::parse(text);
-        EXPECT_TRUE(parsed) << text;
-        return parsed.value_or(platform::URL());
-    }
     // The common road (init, has-assessments): the payload encoded twice.
     static platform::URL bridgeURL(const std::string& prefix, const std::string& json) {
-        using platform::percentEncode;
-        using platform::URLCharacterSet;
-        return url("https://content.example" + prefix +
-                   percentEncode(percentEncode(json, URLCharacterSet::PathSegment), URLCharacterSet::PathSegment));
+        return bridgeworldtest::encodedTwice(prefix, json);
     }
     // The assessment road: the whole address is decoded once, so the payload is encoded once.
     static platform::URL assessmentURL(const std::string& prefix, const std::string& json) {
-        return url("https://content.example" + prefix + platform::percentEncode(json, platform::URLCharacterSet::PathSegment));
+        return bridgeworldtest::encodedOnce(prefix, json);
     }
 
     // The scripts the page was given since the last read.
-    std::vector<std::string> takeScripts() {
-        std::vector<std::string> scripts;
-        const auto* page = engine->page(*web);
-        if (!page) return scripts;
-        for (std::size_t i = scriptsRead_; i < page->evaluations.size(); ++i) scripts.push_back(page->evaluations[i].script);
-        scriptsRead_ = page->evaluations.size();
-        return scripts;
-    }
+    std::vector<std::string> takeScripts() { return scripts_.take(); }
     // Runs the main loop until the page has been given a script; that script.
     std::string nextScript(double seconds = 10) {
         std::vector<std::string> found;
@@ -111,7 +97,7 @@ protected:
     zovatest::AssessmentRoutes routes{backend()};
 
 private:
-    std::size_t scriptsRead_ = 0;
+    bridgeworldtest::PageScripts scripts_{engine, web};
 };
 
 }  // namespace assessmentsrequesttest

@@ -46,6 +46,7 @@
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/UploadRoutes.hpp"
+#include "tests/Zova/web/ui/threads/BridgeWorldTestSupport.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
 namespace mediauploadroutestest {
@@ -213,29 +214,11 @@ protected:
         (void)platform::RunLoop::main().runUntil([] { return false; }, seconds);
         if (driver) driver->settle();
     }
-    std::vector<std::string> takeScripts() {
-        std::vector<std::string> scripts;
-        const auto* page = engine->page(*web);
-        if (!page) return scripts;
-        for (std::size_t i = scriptsRead_; i < page->evaluations.size(); ++i) scripts.push_back(page->evaluations[i].script);
-        scriptsRead_ = page->evaluations.size();
-        return scripts;
-    }
+    std::vector<std::string> takeScripts() { return scripts_.take(); }
     // Runs the main loop until the page got count scripts; for none, a short while to show that
     // none come.
     std::vector<std::string> awaitScripts(std::size_t count = 1) {
-        std::vector<std::string> scripts;
-        if (count == 0) settle(0.3);
-        if (count > 0)
-            (void)platform::RunLoop::main().runUntil(
-                [&] {
-                    for (auto& script : takeScripts()) scripts.push_back(std::move(script));
-                    return scripts.size() >= count;
-                },
-                10);
-        settle();
-        for (auto& script : takeScripts()) scripts.push_back(std::move(script));
-        return scripts;
+        return scripts_.await(count, [this] { settle(0.3); }, [this] { settle(); });
     }
     // A reply "name(<json list inside>);" as its JSON argument list.
     static std::optional<Value> arguments(const std::string& script, const std::string& name) {
@@ -245,10 +228,7 @@ protected:
     }
     // The address the app's script makes for these routes: the JSON encoded once.
     static platform::URL routeURL(std::string_view prefix, const std::string& json) {
-        auto url = platform::URL::parse("https://content.example" + std::string(prefix) +
-                                        platform::percentEncode(json, platform::URLCharacterSet::PathSegment));
-        EXPECT_TRUE(url) << json;
-        return url.value_or(platform::URL());
+        return bridgeworldtest::encodedOnce(prefix, json);
     }
     std::size_t detailRequests() { return requestsTo("/NUVService/media/upload-link/details").size(); }
     void serveDetails(const std::string& json) { routes_.details(BackendReply::json(json)); }
@@ -287,7 +267,7 @@ protected:
     std::vector<std::shared_ptr<UploadTestScreen>> made;
 
 private:
-    std::size_t scriptsRead_ = 0;
+    bridgeworldtest::PageScripts scripts_{engine, web};
 };
 
 // The categories come in the learner's order, whatever the order of the IDs.

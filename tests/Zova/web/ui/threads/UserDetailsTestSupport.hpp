@@ -33,6 +33,7 @@
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
+#include "tests/Zova/web/ui/threads/BridgeWorldTestSupport.hpp"
 
 namespace platform {
 // Values print as their JSON in failure messages.
@@ -58,42 +59,28 @@ protected:
         auto details = apitest::learner(Learner, "auth-501");
         details->preferredLocaleCode = "en_US";
         zova::NUVAppSession::sharedSession().setLearnerDetails(details);
-        auto builder = zova::NUVPersistentStore::newModelBuilder();
-        EXPECT_TRUE(zova::registerStoreEntities(builder));
-        EXPECT_TRUE(zova::registerLearnEntities(builder));
-        EXPECT_TRUE(zova::registerCommunicationsEntities(builder));
-        EXPECT_TRUE(zova::registerAchievementEntities(builder));
-        EXPECT_TRUE(zova::registerTelemetryEntities(builder));
-        store_ = std::make_unique<zova::NUVPersistentStore>(builder);
-        events_ = store_->persistentContainer()->newBackgroundContext();
-        manager().stopMonitoringEventCreation();  // no uploads taking stored events away
-        manager().setMetricsEventObjectContext(events_);
+        EXPECT_TRUE(store_.open({zova::registerLearnEntities, zova::registerCommunicationsEntities,
+                                 zova::registerAchievementEntities, zova::registerTelemetryEntities}));
         zova::NUVLearnPersistentService::useStore(store_.get());
         zova::NUVCommunicationPersistentService::setStore(store_.get());
         zova::NUVAchievementPersistentService::setStore(store_.get());
-        stored_ = platform::NotificationCenter::defaultCenter().observe(
-            zova::NUVMetricsEventManager::NewMetricsEventsCreatedNotification, nullptr, nullptr,
-            [this](const platform::Notification&) { ++storedCount_; });
         web = platform::WebView::make({{0, 0}, {375, 600}});
     }
     void TearDown() override {
         web.reset();
         settle();
-        stored_.reset();
-        events_->performAndWait([] {});
-        manager().setMetricsEventObjectContext(nullptr);
-        events_.reset();
+        store_.closeEvents();
         zova::NUVAchievementPersistentService::setStore(nullptr);
         zova::NUVCommunicationPersistentService::setStore(nullptr);
         zova::NUVLearnPersistentService::useStore(nullptr);
         settle();
-        store_.reset();
+        store_.close();
         ApiTest::TearDown();
     }
 
     static zova::NUVMetricsEventManager& manager() { return zova::NUVMetricsEventManager::sharedInstance(); }
     static void settle(double seconds = 0.05) { (void)platform::RunLoop::main().runUntil([] { return false; }, seconds); }
-    const zova::NUVPersistentStore::Context& main() const { return store_->mainObjectContext(); }
+    const zova::NUVPersistentStore::Context& main() const { return store_.get()->mainObjectContext(); }
 
     static void setStaging(std::optional<std::string> localeCode, std::vector<std::shared_ptr<const zova::NUVAudience>> selected,
                            std::optional<std::vector<std::shared_ptr<const zova::NUVAudience>>> all) {
@@ -106,90 +93,28 @@ protected:
     }
 
     // The scripts the page was given, in order; each read once.
-    std::vector<std::string> takeScripts() {
-        std::vector<std::string> scripts;
-        const auto* page = engine->page(*web);
-        if (!page) return scripts;
-        for (std::size_t i = scriptsRead_; i < page->evaluations.size(); ++i) scripts.push_back(page->evaluations[i].script);
-        scriptsRead_ = page->evaluations.size();
-        return scripts;
-    }
+    std::vector<std::string> takeScripts() { return scripts_.take(); }
     // Runs the main loop until the page was given count more scripts (or the wait ends); for
     // none, a short while to show that none come.
     std::vector<std::string> awaitScripts(std::size_t count = 1) {
-        std::vector<std::string> scripts;
-        if (count == 0) settle(0.2);
-        if (count > 0)
-            (void)platform::RunLoop::main().runUntil(
-            [&] {
-                for (auto& script : takeScripts()) scripts.push_back(std::move(script));
-                return scripts.size() >= count;
-            },
-            10);
-        settle();
-        for (auto& script : takeScripts()) scripts.push_back(std::move(script));
-        return scripts;
+        return scripts_.await(count, [] { settle(0.2); }, [] { settle(); });
     }
 
     // A payload as the engine script sends it on the common road: JSON encoded twice.
     static platform::URL bridgeURL(const std::string& prefix, const std::string& json) {
-        using platform::percentEncode;
-        using platform::URLCharacterSet;
-        auto url = platform::URL::parse("https://content.example" + prefix +
-                                        percentEncode(percentEncode(json, URLCharacterSet::PathSegment),
-                                                      URLCharacterSet::PathSegment));
-        EXPECT_TRUE(url) << json;
-        return url.value_or(platform::URL());
+        return bridgeworldtest::encodedTwice(prefix, json);
     }
 
     // Waits until count events in all were announced as stored, then reads them.
     std::vector<StoredEvent> storedEvents(int count) {
-        EXPECT_TRUE(apitest::waitFor([&] { return storedCount_ >= count; })) << "events stored: " << storedCount_;
+        EXPECT_TRUE(apitest::waitFor([&] { return storedCount() >= count; })) << "events stored: " << storedCount();
         settle();
-        return storedeventstest::storedEventsIn(events_);
+        return storedeventstest::storedEventsIn(store_.events());
     }
-    int storedCount() const { return storedCount_; }
+    int storedCount() const { return store_.storedCount(); }
 
-    // The arguments of a reply "name(a, b, ...);" read as one JSON list (texts in single quotes
-    // read as texts, (null) as null), so tests compare values and not spacing.
     static std::optional<Value> replyArguments(const std::string& script, const std::string& name) {
-        if (script.rfind(name + "(", 0) != 0 || script.size() < name.size() + 3 || script.substr(script.size() - 2) != ");")
-            return std::nullopt;
-        std::string inner = script.substr(name.size() + 1, script.size() - name.size() - 3);
-        std::string json = "[";
-        for (std::size_t i = 0; i < inner.size(); ++i) {
-            char c = inner[i];
-            if (c == '\'') {
-                json += '"';
-                for (++i; i < inner.size() && inner[i] != '\''; ++i) {
-                    if (inner[i] == '\\' && i + 1 < inner.size()) {
-                        char next = inner[++i];
-                        if (next == '\'') json += '\'';
-                        else json += std::string("\\") + next;
-                    } else if (inner[i] == '"') {
-                        json += "\\\"";
-                    } else {
-                        json += inner[i];
-                    }
-                }
-                json += '"';
-            } else if (c == '"') {
-                // A JSON text as the writer made it: copied through to its closing quote.
-                json += c;
-                for (++i; i < inner.size() && inner[i] != '"'; ++i) {
-                    json += inner[i];
-                    if (inner[i] == '\\' && i + 1 < inner.size()) json += inner[++i];
-                }
-                json += '"';
-            } else if (inner.compare(i, 6, "(null)") == 0) {
-                json += "null";
-                i += 5;
-            } else {
-                json += c;
-            }
-        }
-        json += "]";
-        return platform::JSON::parse(json);
+        return bridgeworldtest::replyArguments(script, name);
     }
 
     // One argument of a reply read by replyArguments; null past the end.
@@ -202,11 +127,8 @@ protected:
     std::shared_ptr<platform::WebView> web;
 
 private:
-    std::unique_ptr<zova::NUVPersistentStore> store_;
-    std::shared_ptr<platform::ManagedObjectContext> events_;
-    platform::NotificationCenter::Observation stored_;
-    std::atomic<int> storedCount_{0};
-    std::size_t scriptsRead_ = 0;
+    bridgeworldtest::EventStore store_;
+    bridgeworldtest::PageScripts scripts_{engine, web};
 };
 
 }  // namespace userdetailstest
