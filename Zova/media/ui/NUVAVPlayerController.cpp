@@ -204,6 +204,9 @@ void NUVAVPlayerController::addPlayerTimeObservers() {
                                                                playerFormatted("%.0f", self->currentPosition()));
             });
     }
+    // A player installed after the observers were added (the hosted player's own) has its item
+    // observed from here on.
+    if (areObserversAdded_) addCurrentItemObserver();
 }
 
 void NUVAVPlayerController::addEndObserverIfKnown() {

@@ -74,6 +74,7 @@ protected:
     void TearDown() override {
         NUVWebContentScreens::resetForTesting();
         zova::DeepLinkRouting::routeLinkHook().reset();
+        platform::MediaEngine::setDefault(nullptr);
         navigation.reset();
         host.reset();
         store.reset();
@@ -236,7 +237,6 @@ TEST_F(HostHandlersTest, VideoPlayerTakesTheCommunicationThenTheLearnAsset) {
         EXPECT_EQ(player->learnAsset(), c.communication ? nullptr : c.learnAsset);
         dismissPresented();
     }
-    platform::MediaEngine::setDefault(nullptr);
 }
 
 // The PDF screen gets a file address and the communication, or else the learn asset.

@@ -111,6 +111,21 @@ TEST_F(AVPlayerLifecycleTest, TheEndRewindsAndPausesInsteadOfLeaving) {
     EXPECT_EQ(navigation->presentedViewController(), player);
 }
 
+// A player installed after the screen appeared (as the hosted player installs its own) gets the
+// time observers and has its item observed once addPlayerTimeObservers runs again.
+TEST_F(AVPlayerLifecycleTest, APlayerInstalledLaterGetsTheObservers) {
+    present(makeScreen(Video, learnAsset(1111)));
+    auto later = platform::Player::make(platform::URL::parse(Odd).value());
+    player->setPlayer(later);
+    player->addPlayerTimeObservers();
+    EXPECT_EQ(player->registeredItem(), later->currentItem());
+    later->play();
+    advance(11);
+    EXPECT_EQ(later->rate(), 0);
+    EXPECT_EQ(player->currentPosition(), 0);
+    EXPECT_NE(player->endObserver(), 0u);
+}
+
 // When playing starts and every 5 s of playing, the hosted player hears the duration ("%.1f") and the position ("%.0f");
 // the shared player has no such observer.
 TEST_F(AVPlayerLifecycleTest, OnlyTheHostedPlayerGetsTheTrackerObserver) {
@@ -272,6 +287,26 @@ TEST_F(AVPlayerLifecycleTest, NowPlayingTitleAndTheThumbnail) {
     EXPECT_EQ(platform::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo(), platform::Dictionary{});
     EXPECT_TRUE(player->isAudioOnly());
     EXPECT_EQ(player->assetIDForKey(), 1109);
+}
+
+// Termination adds the seconds so far to the per-asset total without closing the session; the
+// time already spent on the asset reads back from the content-usage total in seconds.
+TEST_F(AVPlayerLifecycleTest, TerminationSavesTheTotalAndThePreviousTimeReadsInSeconds) {
+    auto asset = learnAsset(1110);
+    present(makeScreen(Video, asset));
+    advance(2);
+    player->player()->pause();
+    driver->runUntilIdle();
+    player->player()->play();
+    driver->runUntilIdle();
+    advance(5);
+    post(platform::Application::WillTerminateNotification);
+    EXPECT_EQ(player->cumlativeTimeSpentOnPlayback(), 2);
+    EXPECT_TRUE(player->isSessionTimerRunning());
+    EXPECT_EQ(player->keyForCumaltiveViewingTimeStorage(), "NUVMediaPlayerViewControllerCumulativeViewingTime-1110");
+
+    zova::NUVCommonContentUsage::saveTotalTimeOnAssetID(1110, 7500);
+    EXPECT_EQ(player->previousAssetTime(), 7.5);
 }
 
 }  // namespace
