@@ -168,8 +168,6 @@ void NUVBrightCovePlayer::usePlayer(std::shared_ptr<platform::Player> next) {
     // The view load's player must not go on playing behind the one that replaces it.
     if (previous) previous->pause();
     setPlayer(std::move(next));
-    // The new item's loaded ranges drive the waits and failures, as the first item's did.
-    if (areObserversAdded()) addCurrentItemObserver();
 }
 
 void NUVBrightCovePlayer::handOverToController(const platform::HostedVideo& video) {
