@@ -4,7 +4,7 @@
 
 namespace zova {
 
-enum class RowKind {
+enum class RowKind : int {
     parentCollection = 0,
     copy = 1,
     share = 2,

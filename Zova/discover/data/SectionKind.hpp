@@ -5,6 +5,6 @@
 
 namespace zova {
 
-enum class SectionKind { viewParent = 0, copyShare = 1, save = 2, reportIssue = 3 };
+enum class SectionKind : int { viewParent = 0, copyShare = 1, save = 2, reportIssue = 3 };
 
 }  // namespace zova
