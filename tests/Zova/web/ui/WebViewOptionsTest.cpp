@@ -203,7 +203,8 @@ TEST_F(WebViewOptionsTest, WithoutASheetNothingIsPresented) {
         bool installed;
         std::size_t asked;
     };
-    const Case cases[] = {{"no factory installed", false, 0}, {"the factory makes none", true, 1}};
+    // The factory's case first: the other uninstalls it.
+    const Case cases[] = {{"the factory makes none", true, 1}, {"no factory installed", false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         requests.clear();
