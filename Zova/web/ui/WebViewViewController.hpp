@@ -289,6 +289,9 @@ public:
     // The navigation policy's ".usdz"/".reality" hand-off: sets previewFileURL, downloads the
     // file behind the progress card and previews it.
     void previewARFileWithUrl(const platform::URL& url);
+    // The configured request time-out of downloads, in seconds: DefaultDownloadTimeoutSeconds
+    // when the value is absent or no positive number.
+    static double downloadTimeoutInterval();
     // The card while a download runs (none before and after).
     const std::shared_ptr<ModalProgressViewController>& progressCard() const { return progressCard_; }
 

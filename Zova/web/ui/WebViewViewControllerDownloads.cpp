@@ -42,14 +42,6 @@ namespace {
 
 constexpr const char* downloadsLogCategory = "web";
 
-// A value that is no positive number of seconds would fail every download at once.
-double downloadsTimeoutSeconds() {
-    auto value = NUVConfiguration::sharedConfiguration().valueForKey(WebViewViewController::DownloadTimeoutKey);
-    std::optional<double> seconds = value ? value->numberValue() : std::nullopt;
-    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0) return WebViewViewController::DefaultDownloadTimeoutSeconds;
-    return *seconds;
-}
-
 std::string downloadsText(const std::string& key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
 // The reply of a server that refused the file: the download task itself reports no error for it.
@@ -59,6 +51,14 @@ platform::Error downloadsServerError(const platform::HTTPURLResponse& response) 
 }
 
 }  // namespace
+
+// A value that is no positive number of seconds would fail every download at once.
+double WebViewViewController::downloadTimeoutInterval() {
+    auto value = NUVConfiguration::sharedConfiguration().valueForKey(DownloadTimeoutKey);
+    std::optional<double> seconds = value ? value->numberValue() : std::nullopt;
+    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0) return DefaultDownloadTimeoutSeconds;
+    return *seconds;
+}
 
 void WebViewViewController::downloadFileLinkWithUrl(const platform::URL& url) {
     downloadFile(url, [](WebViewViewController& viewer, const platform::URL& file) { viewer.presentOpenInMenu(file); });
@@ -80,7 +80,7 @@ void WebViewViewController::downloadFile(const platform::URL& url, DownloadCompl
     card->setTransitioningDelegate(std::static_pointer_cast<platform::TransitioningDelegate>(self));
 
     auto configuration = platform::URLSessionConfiguration::defaultSessionConfiguration();
-    configuration.timeoutIntervalForRequest = downloadsTimeoutSeconds();
+    configuration.timeoutIntervalForRequest = downloadTimeoutInterval();
     auto session = platform::URLSession::sessionWithConfiguration(std::move(configuration));
     // The task's identity, known only once it exists: a completion of an older download must not
     // show its file over a newer one.

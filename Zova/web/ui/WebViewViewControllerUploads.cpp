@@ -1,10 +1,12 @@
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/foundation/TextTemplate.hpp"
-#include "Platform/foundation/Value.hpp"
 #include "Platform/web/JavaScriptText.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -20,8 +22,14 @@ namespace {
 // The page's percentage: the number itself, except that a finished upload gives the page null.
 std::string uploadsPercentageText(double progress) {
     const double percentage = progress * 100;
-    if (percentage == 100) return "null";
-    return platform::JavaScriptText::json(platform::Value(percentage)).value_or("null");
+    if (percentage == 100 || !std::isfinite(percentage)) return "null";
+    // Whole percentages as the page reads them ("50", not "50.0").
+    char text[64];
+    auto [end, failure] = std::abs(percentage) < 1e15 && percentage == std::trunc(percentage)
+                              ? std::to_chars(text, text + sizeof text, static_cast<long long>(percentage))
+                              : std::to_chars(text, text + sizeof text, percentage);
+    if (failure != std::errc()) return "null";
+    return std::string(text, end);
 }
 
 }  // namespace
