@@ -59,8 +59,8 @@ class NUVLearnAssetUserData;
 class NUVProgram;
 struct Asset;
 // The options sheet's lists, defined beside Asset.
-enum class SectionKind : int;
-enum class RowKind : int;
+enum class SectionKind;
+enum class RowKind;
 
 class WebViewViewController : public platform::ViewController,
                               public platform::NavigationDelegate,
