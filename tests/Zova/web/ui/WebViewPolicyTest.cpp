@@ -37,6 +37,7 @@ TEST_F(WebViewPolicyTest, EachRequestGetsOneAnswerAndGoesWhereItBelongs) {
         std::vector<std::string> browsed = {}, routed = {}, opened = {};
         bool timeRecorded = false;
         std::optional<std::string> preview = std::nullopt;
+        std::vector<std::string> paged = {};
     } cases[] = {
         {"its own page", pageURL(own), NavigationType::Other, NavigationTarget::MainFrame, NavigationPolicy::Allow},
         {"a reload", pageURL(own), NavigationType::Reload, NavigationTarget::MainFrame, NavigationPolicy::Allow},
@@ -63,6 +64,8 @@ TEST_F(WebViewPolicyTest, EachRequestGetsOneAnswerAndGoesWhereItBelongs) {
          NavigationPolicy::Allow, {}, {"zova://resource/12,34"}},
         {"linked assets naming none", "zova://content-assets/%5B%5D", NavigationType::Link, NavigationTarget::MainFrame,
          NavigationPolicy::Allow},
+        {"an asset by part number", "zova://asset/part/INV-1", NavigationType::Link, NavigationTarget::MainFrame,
+         NavigationPolicy::Allow, {}, {}, {}, false, std::nullopt, {"2008"}},
         {"an in-app link", "zova://resources/77", NavigationType::Link, NavigationTarget::MainFrame,
          NavigationPolicy::Allow, {}, {"zova://resources/77"}},
         {"a mail address", "mailto:team@example.com", NavigationType::Link, NavigationTarget::MainFrame,
@@ -71,9 +74,17 @@ TEST_F(WebViewPolicyTest, EachRequestGetsOneAnswerAndGoesWhereItBelongs) {
          NavigationPolicy::Allow},
         {"no address at all", "", NavigationType::Other, NavigationTarget::MainFrame, NavigationPolicy::Allow},
     };
+    std::vector<std::string> paged;
+    zova::NUVWebContentScreens::assetDetailPagerHook().install(
+        [&](const zova::NUVWebContentScreens::AssetDetailPager& pager) -> std::shared_ptr<platform::ViewController> {
+            paged = pager.assetIDs;
+            return nullptr;
+        });
     showAsset();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        paged.clear();
+        platform::MarketingAnalytics::clearCalls();
         browsed.clear();
         routed.clear();
         opened.clear();
@@ -89,6 +100,13 @@ TEST_F(WebViewPolicyTest, EachRequestGetsOneAnswerAndGoesWhereItBelongs) {
         EXPECT_EQ(browsed, c.browsed);
         EXPECT_EQ(routed, c.routed);
         EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(paged, c.paged);
+        // What the system opens is also reported as the learner's click.
+        std::vector<std::string> clicked;
+        for (const auto& call : platform::MarketingAnalytics::calls())
+            if (call.kind == Kind::Action && call.name == "Link Clicked" && call.contextData)
+                if (auto link = call.contextData->find("clicked_link"); link && link->text()) clicked.push_back(*link->text());
+        EXPECT_EQ(clicked, c.opened);
         if (c.timeRecorded) {
             ASSERT_EQ(timeEvents.size(), 1u);
             EXPECT_EQ(timeEvents[0].timeSpent, 10'000);
