@@ -12,6 +12,7 @@
 // time on content, chrome and options, downloads, upload progress. Main thread only; network
 // replies hold the viewer weakly and hop to the main queue.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -320,6 +321,19 @@ protected:
     bool progressCardDismissing_ = false;
     std::vector<std::function<void()>> afterProgressCard_;
     bool downloadCancelled_ = false;
+    // The last upload-link look-up of the relay, kept until any store save (set stale from the
+    // saving thread) or until another asset, learner or store is asked for.
+    struct UploadLinkLookup {
+        const void* asset = nullptr;
+        std::optional<std::int64_t> learnerID;
+        const void* store = nullptr;
+        std::optional<std::int64_t> linkID;
+        std::optional<std::string> partNumber;
+    };
+    std::optional<UploadLinkLookup> uploadLinkLookup_;
+    std::shared_ptr<std::atomic<bool>> uploadLinkLookupStale_;
+    platform::NotificationCenter::Observation uploadLinkSaveObservation_;
+    const UploadLinkLookup& uploadLinkLookup();
 };
 
 }  // namespace zova

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Platform/foundation/TextTemplate.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/web/JavaScriptText.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/session/NUVAppSession.hpp"
 #include "Zova/upload/data/MediaUploadPersistentService.hpp"
 #include "Zova/upload/data/NUVUploadLink.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
@@ -42,19 +44,42 @@ void WebViewViewController::handleUploadFailedNotificationWithNotification(const
     relayUploadProgress(notification, true);
 }
 
+// The uploader reports many times a second: the asset's link and the stored link are read
+// again only after a save in the store, or for another asset, learner or store.
+const WebViewViewController::UploadLinkLookup& WebViewViewController::uploadLinkLookup() {
+    const auto learnerID = NUVAppSession::sharedSession().learnerID();
+    const void* store = &MediaUploadPersistentService::store();
+    if (!uploadLinkLookupStale_) {
+        uploadLinkLookupStale_ = std::make_shared<std::atomic<bool>>(true);
+        uploadLinkSaveObservation_ = platform::NotificationCenter::defaultCenter().observe(
+            platform::ManagedObjectContext::DidSaveNotification, nullptr, nullptr,
+            [stale = uploadLinkLookupStale_](const platform::Notification&) { *stale = true; });
+    }
+    const bool stale = uploadLinkLookupStale_->exchange(false);
+    if (stale || !uploadLinkLookup_ || uploadLinkLookup_->asset != asset_.get() ||
+        uploadLinkLookup_->learnerID != learnerID || uploadLinkLookup_->store != store) {
+        UploadLinkLookup lookup{asset_.get(), learnerID, store, std::nullopt, std::nullopt};
+        if (auto metaData = asset_ ? asset_->metaData() : nullptr) lookup.linkID = metaData->uploadLinkID();
+        if (lookup.linkID && learnerID)
+            if (auto link = MediaUploadPersistentService::fetchUploadLink(*lookup.linkID))
+                if (auto part = link->partNumber()) lookup.partNumber = std::string(*part);
+        uploadLinkLookup_ = std::move(lookup);
+    }
+    return *uploadLinkLookup_;
+}
+
 void WebViewViewController::relayUploadProgress(const platform::Notification& notification, bool failure) {
-    if (!asset_ || !asset_->metaData()) return;
-    const std::optional<std::int64_t> linkID = asset_->metaData()->uploadLinkID();
-    if (!linkID || !notification.userInfo.isDictionary()) return;
+    if (!asset_) return;
+    const auto lookup = uploadLinkLookup();
+    if (!lookup.linkID || !notification.userInfo.isDictionary()) return;
     const auto& info = notification.userInfo;
     const auto progress = info["progress"].numberValue();
     if (!progress) return;
     const auto uploadID = info["uploadID"].wholeNumberValue();
     if (!uploadID) return;
-    auto link = MediaUploadPersistentService::fetchUploadLink(*linkID);
-    if (!link) return;
-    const auto partNumber = link->partNumber();
+    const auto& partNumber = lookup.partNumber;
     if (!partNumber) return;
+    const auto& linkID = lookup.linkID;
     std::optional<std::int64_t> attachments;
     if (failure) {
         attachments = info["attachmentCount"].wholeNumberValue();

@@ -218,3 +218,38 @@ TEST_F(WebViewUploadProgressTest, APostFromTheUploadersQueueIsRelayedOnTheMainQu
 }
 
 }  // namespace
+
+namespace {
+
+// The relay keeps its last look-up of the link between notifications: a save in the store (of
+// the link arriving, or of a new part number) must reach the next event.
+TEST_F(WebViewUploadProgressTest, ALinkSavedAfterAnEarlierNotificationIsReadAgain) {
+    makeViewer(true, uploadProgressLink);
+    newEvents();
+    auto post = [] {
+        platform::NotificationCenter::defaultCenter().post(UploadManager::OverallProgressNotification, nullptr,
+                                                           Dictionary{{"uploadID", uploadProgressLink}, {"progress", 0.5}});
+        settle();
+    };
+    post();
+    EXPECT_TRUE(newEvents().empty()) << "no link stored yet";
+
+    storeLink(uploadProgressLearner, "MU-7001");
+    post();
+    EXPECT_EQ(newEvents(), (std::vector<std::string>{progressEvent("MU-7001", "50")}));
+
+    const auto& main = store->mainObjectContext();
+    auto link = main->first(zova::NUVUploadLink::uploadLinkIDKey == uploadProgressLink);
+    ASSERT_TRUE(link && *link);
+    (*link)->setPartNumber(std::string("MU-7002"));
+    ASSERT_TRUE(main->save());
+    post();
+    EXPECT_EQ(newEvents(), (std::vector<std::string>{progressEvent("MU-7002", "50")}));
+
+    // Another learner signs in: the first learner's link is not theirs.
+    zova::NUVAppSession::sharedSession().setLearnerDetails(apitest::learner(uploadProgressLearner + 1, "auth-502"));
+    post();
+    EXPECT_TRUE(newEvents().empty());
+}
+
+}  // namespace
