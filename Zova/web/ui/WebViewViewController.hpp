@@ -330,7 +330,8 @@ protected:
         std::optional<std::int64_t> learnerID;
         const void* store = nullptr;
         std::optional<std::int64_t> linkID;
-        std::optional<std::string> partNumber;
+        // The stored link's part number, escaped for the event's quoted slot.
+        std::optional<std::string> quotedPartNumber;
     };
     std::optional<UploadLinkLookup> uploadLinkLookup_;
     std::shared_ptr<std::atomic<bool>> uploadLinkLookupStale_;
