@@ -16,12 +16,15 @@
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/layout/ScrollView.hpp"
+#include "Platform/net/URLRequest.hpp"
 #include "Platform/web/UserContentController.hpp"
+#include "Platform/web/WebView.hpp"
 #include "Platform/web/UserScript.hpp"
 #include "Zova/programs/data/NUVProgramsNetworkService.hpp"
 #include "Zova/upload/data/UploadManager.hpp"
 #include "Zova/web/ui/NUVContentAPIScriptMessageHandler.hpp"
 #include "Zova/web/ui/NUVContentUIScriptMessageHandler.hpp"
+#include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "tests/Zova/web/ui/WebViewSetUpTestSupport.hpp"
 
 namespace webviewsetuptest {
@@ -178,6 +181,28 @@ TEST_F(WebViewSetUpTest, NoLargeTitleAndAMinimalBackButtonNamedAfterTheAsset) {
         EXPECT_DOUBLE_EQ(frame.origin.y + frame.size.height, bounds.size.height);
         EXPECT_DOUBLE_EQ(frame.size.width, bounds.size.width);
         EXPECT_TRUE(viewer->webViewTopConstraint());
+    }
+}
+
+// The bridge's close route reaches the viewer through its role: one that launched no
+// interactivity leaves at once, one that did asks first.
+TEST_F(WebViewSetUpTest, TheCloseRouteTreatsTheViewerAsTheContentViewer) {
+    for (bool launched : {false, true}) {
+        SCOPED_TRACE(launched ? "interactivity launched" : "no interactivity");
+        auto viewer = WebViewViewController::initWithUrl(*platform::URL::parse("https://content.example/pkg/index.html"));
+        navigation = platform::NavigationController::withRoot(std::make_shared<platform::ViewController>());
+        window->setRootViewController(navigation);
+        driver->settle();
+        navigation->pushViewController(viewer, false);
+        driver->settle();
+        viewer->setIsInteractivityLaunched(launched);
+        auto page = platform::WebView::make({{0, 0}, {375, 600}});
+        zova::NUVJavaScriptEngineRequestHandler::handleJavaScriptEngineRequest(
+            platform::URLRequest(*platform::URL::parse("https://content.example/zova/closeAsset/%257B%257D")),
+            std::shared_ptr<zova::NUVLearnAssetUserData>(), std::nullopt, page, viewer);
+        advance(1);
+        EXPECT_EQ(driver->alert().dialog != nullptr, launched);
+        EXPECT_EQ(navigation->topViewController() == viewer, launched);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -24,6 +25,7 @@
 #include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/tasks/NUVCommonAlerts.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
@@ -101,7 +103,7 @@ protected:
     // Whether the content-unavailable alert is up.
     bool unavailableAlertShown() {
         auto alert = driver->alert();
-        return alert.dialog && alert.title == text("VST.CONTENT.UNAVAILABLE.ALERT.TITLE");
+        return alert.dialog && alert.title == zova::NUVCommonAlerts::contentUnavailableAlert(false)->alertTitle();
     }
 
     platform::TemporaryContainer container;
