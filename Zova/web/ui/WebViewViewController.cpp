@@ -1,38 +1,63 @@
 #include "Zova/web/ui/WebViewViewController.hpp"
 
-#include "Platform/net/URLRequest.hpp"
-#include "Platform/ui/core/SystemColor.hpp"
-#include "Platform/ui/core/View.hpp"
-#include "Platform/ui/layout/LayoutGuide.hpp"
-#include "Zova/web/ui/NUVAdditions.hpp"
+#include "Platform/storage/UserDefaults.hpp"
+#include "Platform/ui/core/InterfaceOrientation.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
+#include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/foundation/NUVDeviceAdditions.hpp"
+#include "Zova/kit/AppViewControllerHelpers.hpp"
+#include "Zova/kit/NUVNewsNavigation.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
+#include "Zova/web/ui/NUVContentAPIScriptMessageHandler.hpp"
+#include "Zova/web/ui/NUVContentLogScriptMessageHandler.hpp"
+#include "Zova/web/ui/NUVContentUIScriptMessageHandler.hpp"
 
 namespace zova {
 
+WebViewViewController::WebViewViewController()
+    : kPauseBeforeLoad_(platform::UserDefaults::standard().boolean(PauseBeforeLoadKey)),
+      scriptHandlerSupportedInterfaceOrientations_(NUVDeviceAdditions::isPalmet()
+                                                       ? platform::InterfaceOrientationMask::All &
+                                                             ~platform::InterfaceOrientationMask::PortraitUpsideDown
+                                                       : platform::InterfaceOrientationMask::All) {}
+
+WebViewViewController::~WebViewViewController() = default;
+
+std::shared_ptr<WebViewViewController> WebViewViewController::init() {
+    return std::make_shared<WebViewViewController>();
+}
+
 std::shared_ptr<WebViewViewController> WebViewViewController::initWithUrl(platform::URL url) {
-    auto viewer = std::make_shared<WebViewViewController>();
+    auto viewer = init();
+    viewer->setHidesBottomBarWhenPushed(true);
     viewer->setUrl(std::move(url));
     return viewer;
 }
 
-void WebViewViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
-    auto root = view();
-    root->setBackgroundColor(platform::SystemColor::systemBackground());
-    webView_ = NUVBridgedWebView::initWithFrame(root->bounds(), NUVAdditions::defaultZOVAConfiguration());
-    NUVBridgedWebView::registerWebView(webView_);
-    NUVAdditions::layoutInView(*webView_, *root, root->safeAreaLayoutGuide()->topAnchor());
+std::shared_ptr<WebViewViewController> WebViewViewController::makeForAsset(std::shared_ptr<NUVLearnAssetUserData> asset) {
+    auto viewer = init();
+    viewer->setHidesBottomBarWhenPushed(true);
+    viewer->setAsset(std::move(asset));
+    return viewer;
 }
 
 void WebViewViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (!webView_ || !url_ || url_ == loadedURL_) return;
-    loadedURL_ = url_;
-    if (url_->isFileURL())
-        // A package page reads what lies in its own folder.
-        webView_->loadFile(*url_, url_->deletingLastPathComponent());
+    if (!AppViewControllerHelpers::isPresentedModally(*this))
+        configureSplitViewControllerDisplayModeButtonItem(*this);
+    // The page loads once per viewer; a return from a screen above only starts a new interval.
+    if (!viewHasAppeared_)
+        loadContent();
     else
-        webView_->load(platform::URLRequest{*url_});
+        startTime_ = NUVDateAdditions::currentGMTInMilliseconds();
+    viewHasAppeared_ = true;
+}
+
+void WebViewViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    if (webView_) webView_->setOverrideUserInterfaceStyle(view()->traitCollection().userInterfaceStyle);
 }
 
 }  // namespace zova
