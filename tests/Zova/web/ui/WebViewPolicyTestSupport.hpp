@@ -64,6 +64,7 @@ protected:
     void SetUp() override {
         zovatest::WebTest::SetUp();
         signIn(true);
+        zova::NUVAppSession::sharedSession().setEnteredBackgroundViewingContent(false);  // whatever ran before
         auto builder = zova::NUVPersistentStore::newModelBuilder();
         ASSERT_TRUE(zova::registerStoreEntities(builder));
         ASSERT_TRUE(zova::registerLearnEntities(builder));
