@@ -233,6 +233,8 @@ protected:
     void registerChannels();
     void registerObservers();
     void requestStreamURL();
+    // Runs `present` on the next main-queue turn while the viewer lives.
+    void presentWhenShown(std::function<void(const std::shared_ptr<WebViewViewController>&)> present);
 
     // The bar buttons, reachable by subclasses that add their own beside them.
     std::shared_ptr<platform::BarButtonItem> optionsBarButtonItem_;
@@ -328,7 +330,8 @@ protected:
         std::optional<std::int64_t> learnerID;
         const void* store = nullptr;
         std::optional<std::int64_t> linkID;
-        std::optional<std::string> partNumber;
+        // The stored link's part number, escaped for the event's quoted slot.
+        std::optional<std::string> quotedPartNumber;
     };
     std::optional<UploadLinkLookup> uploadLinkLookup_;
     std::shared_ptr<std::atomic<bool>> uploadLinkLookupStale_;

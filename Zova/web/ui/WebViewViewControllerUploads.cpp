@@ -4,9 +4,9 @@
 #include <system_error>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/web/JavaScriptText.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -32,6 +32,30 @@ std::string uploadsPercentageText(double progress) {
                               : std::to_chars(text, text + sizeof text, percentage);
     if (failure != std::errc()) return "null";
     return std::string(text, end);
+}
+
+// The event formats are fixed: split once at their "%@" slots rather than parsed per event.
+std::vector<std::string> uploadsFormatPieces(std::string_view format) {
+    std::vector<std::string> pieces;
+    for (auto slot = format.find("%@"); slot != std::string_view::npos; slot = format.find("%@")) {
+        pieces.emplace_back(format.substr(0, slot));
+        format.remove_prefix(slot + 2);
+    }
+    pieces.emplace_back(format);
+    return pieces;
+}
+
+std::string uploadsFilled(const std::vector<std::string>& pieces, const std::vector<std::string>& slots) {
+    std::size_t size = 0;
+    for (const auto& piece : pieces) size += piece.size();
+    for (const auto& slot : slots) size += slot.size();
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        text += pieces[i];
+        if (i < slots.size() && i + 1 < pieces.size()) text += slots[i];
+    }
+    return text;
 }
 
 }  // namespace
@@ -62,7 +86,7 @@ const WebViewViewController::UploadLinkLookup& WebViewViewController::uploadLink
         if (auto metaData = asset_ ? asset_->metaData() : nullptr) lookup.linkID = metaData->uploadLinkID();
         if (lookup.linkID && learnerID)
             if (auto link = MediaUploadPersistentService::fetchUploadLink(*lookup.linkID))
-                if (auto part = link->partNumber()) lookup.partNumber = std::string(*part);
+                if (auto part = link->partNumber()) lookup.quotedPartNumber = platform::JavaScriptText::escaped(*part);
         uploadLinkLookup_ = std::move(lookup);
     }
     return *uploadLinkLookup_;
@@ -70,14 +94,14 @@ const WebViewViewController::UploadLinkLookup& WebViewViewController::uploadLink
 
 void WebViewViewController::relayUploadProgress(const platform::Notification& notification, bool failure) {
     if (!asset_) return;
-    const auto lookup = uploadLinkLookup();
+    const auto& lookup = uploadLinkLookup();
     if (!lookup.linkID || !notification.userInfo.isDictionary()) return;
     const auto& info = notification.userInfo;
     const auto progress = info["progress"].numberValue();
     if (!progress) return;
     const auto uploadID = info["uploadID"].wholeNumberValue();
     if (!uploadID) return;
-    const auto& partNumber = lookup.partNumber;
+    const auto& partNumber = lookup.quotedPartNumber;
     if (!partNumber) return;
     const auto& linkID = lookup.linkID;
     std::optional<std::int64_t> attachments;
@@ -86,11 +110,11 @@ void WebViewViewController::relayUploadProgress(const platform::Notification& no
         if (!attachments) return;
     }
     if (*uploadID != *linkID || !webView_) return;
-    // The part number is the server's text inside a quoted slot.
-    std::vector<std::string> slots = {platform::JavaScriptText::escaped(*partNumber), uploadsPercentageText(*progress)};
+    std::vector<std::string> slots = {*partNumber, uploadsPercentageText(*progress)};
     if (failure) slots.push_back(std::to_string(*attachments));
-    webView_->evaluate(platform::TextTemplate::fill(
-        failure ? UPLOAD_PROGRESS_ATTACHMENTCOUNT_NOTIFICATION_JAVASCRIPT : UPLOAD_PROGRESS_NOTIFICATION_JAVASCRIPT, slots));
+    static const auto progressPieces = uploadsFormatPieces(UPLOAD_PROGRESS_NOTIFICATION_JAVASCRIPT);
+    static const auto failurePieces = uploadsFormatPieces(UPLOAD_PROGRESS_ATTACHMENTCOUNT_NOTIFICATION_JAVASCRIPT);
+    webView_->evaluate(uploadsFilled(failure ? failurePieces : progressPieces, slots));
 }
 
 }  // namespace zova

@@ -3,11 +3,14 @@
 // parent; and what disappearing puts back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/foundation/Value.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/storage/Device.hpp"
@@ -121,8 +124,7 @@ TEST_F(WebViewChromeTest, DoneRunsTheDismissBlockAndTheOptOutBlockOnlyAfterTheOp
         viewer->setOptOutContentDismissBlock([&calls] { calls.push_back("optOut"); });
         auto stack = presentModally(viewer);
         if (c.optedOut) {
-            viewer->handleUserOptedOutNotification(
-                chromeNotification(zova::NUVProgramsNetworkService::UserOptedOutOfProgramNotification));
+            platform::NotificationCenter::defaultCenter().post(zova::NUVProgramsNetworkService::UserOptedOutOfProgramNotification);
             EXPECT_FALSE(viewer->hasUserOptedOutOfProgram()) << "the flag changes on the main queue's next turn";
             driver->runUntilIdle();
             EXPECT_TRUE(viewer->hasUserOptedOutOfProgram());
@@ -177,6 +179,36 @@ TEST_F(WebViewChromeTest, HidingTheBarPutsThePageUnderTheStatusBarInTheLightAppe
     EXPECT_GT(web->frame().origin.y, 0);
     EXPECT_EQ(viewer->view()->overrideUserInterfaceStyle(), std::nullopt) << "the system's appearance again";
     EXPECT_EQ(web->overrideUserInterfaceStyle(), std::optional(UserInterfaceStyle::Dark));
+}
+
+TEST_F(WebViewChromeTest, ThePagesUICommandsReachTheViewerThroughItsChannel) {
+    // A package page inside the app's container: the channel answers only trusted pages.
+    const std::string file = container.path() + "/pkg/index.html";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const std::string html = "<p>page</p>";
+    ASSERT_TRUE(platform::writeFileAtomically(file, platform::Data(html.begin(), html.end())));
+    auto viewer = WebViewViewController::init();
+    viewer->setUrl(platform::URL::fileURL(file));
+    auto stack = push(viewer);
+    auto& web = *viewer->webView();
+    engine().commit(web);
+    engine().finish(web);
+    driver->runUntilIdle();
+    auto post = [&](const char* command, const char* value) {
+        engine().postMessage(web, "ui", platform::Value(platform::Dictionary{{"command", command}, {"value", value}}),
+                             engine().mainFrame(web));
+        driver->settle();
+    };
+    post("isNavigationBarHidden", "true");
+    EXPECT_TRUE(stack->isNavigationBarHidden());
+    post("prefersStatusBarHidden", "true");
+    EXPECT_TRUE(window->isStatusBarHidden());
+    post("preferredStatusBarStyle", "1");
+    EXPECT_EQ(window->statusBarStyle(), StatusBarStyle::LightContent);
+    post("shouldAutorotate", "true");
+    EXPECT_TRUE(viewer->shouldAutorotate());
+    post("isNavigationBarHidden", "false");
+    EXPECT_FALSE(stack->isNavigationBarHidden());
 }
 
 TEST_F(WebViewChromeTest, StatusBarStyleFromThePageByAppearance) {
