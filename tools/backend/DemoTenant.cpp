@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -99,7 +100,8 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       streaks_(dataDirectory),
       discover_(dataDirectory),
       selfService_(dataDirectory),
-      assessments_(dataDirectory) {
+      assessments_(dataDirectory),
+      viewer_(dataDirectory, assets_["viewerPages"].dictionary() ? *assets_["viewerPages"].dictionary() : platform::Dictionary{}) {
     sharedContent_ = readText(dataDirectory + "/packages/shared-content.zip");
     communications_ = readObject(dataDirectory + "/communications.json");
     // Learning assets and communications download their packages by ID on the same route.
@@ -239,6 +241,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     media_.install(backend);
     playback_.install(backend);
     assessments_.install(backend, auth);
+    viewer_.install(backend, auth);
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);
@@ -271,14 +274,28 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
                                return BackendReply::json(json(platform::Dictionary{{"errorCode", "NOT_FOUND"}}), 404);
                            return BackendReply::text(*package->text(), "application/zip");
                        });
+    // An asset's address by its content: the page of an HTML asset that has one, the stream of a
+    // video or audio asset (both with the stream cookie); nothing for the others.
+    auto streamKinds = std::make_shared<std::map<std::string, std::string>>();
+    if (const platform::Array* list = reply["assets"].array())
+        for (const platform::Value& asset : *list) {
+            auto ID = asset["assetID"].integerValue();
+            if (!ID) continue;
+            const std::string key = std::to_string(*ID);
+            const std::string extension = asset["assetContentExt"].textValue().value_or("");
+            if (auto page = viewer_.pagePath(key); page && asset["resourceAssetType"].textValue() == "RESOURCE")
+                (*streamKinds)[key] = *page;
+            else if (extension == "mp4" || extension == "mov" || extension == "m4v" || extension == "mp3" || extension == "m4a")
+                (*streamKinds)[key] = "/media/stream/" + key + ".m3u8";
+        }
     backend.setHandler("GET", route("/assets/asset/url/*"),
-                       [signedIn, isKnown, lastComponent, base = backend.baseURL()](const RecordedRequest& request) {
+                       [signedIn, streamKinds, lastComponent, base = backend.baseURL()](const RecordedRequest& request) {
                            if (!signedIn(request)) return unauthorized("Sign in first.");
                            std::string ID = lastComponent(request);
-                           if (!isKnown(ID))
+                           auto address = streamKinds->find(ID);
+                           if (address == streamKinds->end())
                                return BackendReply::json(json(platform::Dictionary{{"errorCode", "NOT_FOUND"}}), 404);
-                           auto answer = BackendReply::json(
-                               json(platform::Dictionary{{"assetURL", base + "/media/stream/" + ID + ".m3u8"}}));
+                           auto answer = BackendReply::json(json(platform::Dictionary{{"assetURL", base + address->second}}));
                            answer.headers.emplace_back("Set-Cookie", "ZovaStream=" + ID + "-demo; Path=/; HttpOnly");
                            return answer;
                        });

@@ -40,6 +40,7 @@
 #include "tools/backend/RecommendationEndpoints.hpp"
 #include "tools/backend/SelfServiceEndpoints.hpp"
 #include "tools/backend/StreakEndpoints.hpp"
+#include "tools/backend/ViewerEndpoints.hpp"
 
 namespace zova::backend {
 
@@ -124,6 +125,9 @@ private:
     // media.json: the videos with subtitle languages of their own, and the stored video positions.
     PlaybackEndpoints playback_;
     AssessmentEndpoints assessments_;
+    // assets.json's "viewerPages": the HTML pages the content viewer shows unpacked, the files
+    // they link to, and the content log.
+    ViewerEndpoints viewer_;
 };
 
 }  // namespace zova::backend

@@ -8,6 +8,7 @@
 #include "Zova/web/ui/AboutViewController.hpp"
 #include "Zova/web/ui/InteractivityGallery.hpp"
 #include "Zova/web/ui/WebViewerDownloadGallery.hpp"
+#include "Zova/web/ui/WebViewerGallery.hpp"
 
 namespace zova {
 
@@ -16,6 +17,7 @@ void registerWebScreensGallery(platform::ScreenCatalogue& catalogue) {
         window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<AboutViewController>()));
     });
     registerInteractivityGallery(catalogue);
+    registerWebViewerGallery(catalogue);
     registerWebViewerDownloadGallery(catalogue);
 }
 

@@ -233,6 +233,8 @@ protected:
     void registerChannels();
     void registerObservers();
     void requestStreamURL();
+    // Runs `present` on the next main-queue turn while the viewer lives.
+    void presentWhenShown(std::function<void(const std::shared_ptr<WebViewViewController>&)> present);
 
     // The bar buttons, reachable by subclasses that add their own beside them.
     std::shared_ptr<platform::BarButtonItem> optionsBarButtonItem_;

@@ -467,8 +467,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Learner record: stored, reads back learner 1001",
                              "  INACTIVE_USER_DATA_CLEANUP_DURATION_IN_DAYS: 30\n",
                              "Display texts: 2 locales stored; NUV.HOME.TITLE in en_US: \"Learn\"\n",
-                             "Assets: 38 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 3, "
-                             "PDF 6, RECOMMENDATION 3, TRAININGSHELL 3, VIDEO 12), ",
+                             "Assets: 38 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 4, "
+                             "PDF 6, RECOMMENDATION 3, TRAININGSHELL 2, VIDEO 12), ",
                              " sections, 38 learner records\n",
                              "Collections: 3 stored (1 learning path), 15 sections, 3 visible\n",
                              "  learning path: New Hire Path, true position 1\n",

@@ -1,12 +1,16 @@
 #pragma once
 // The learning-content routes of the in-process back end, answered from fixtures a test chooses:
-// the asset list, an asset's package (one real ZIP of HTML content, or the bridge tour's pages), its stream URL with a
-// cookie, the recommendation list, ratings (accepted or refused) and favourites. Every route is
-// under "/NUVService"; each setter replaces that route's earlier answer.
+// the asset list, an asset's package (one real ZIP of HTML content, or the bridge tour's pages),
+// its stream URL with a cookie (and the bad forms of that reply), the content viewer's page served
+// unpacked, the recommendation list, ratings (accepted or refused) and favourites. The API routes
+// are under "/NUVService"; each setter replaces that route's earlier answer.
 
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
@@ -23,6 +27,8 @@ public:
     static constexpr const char* FixtureFolder = "tests/support/backend/data";
     // The bridge tour (asset 2007 of the demo tenant): its page sources, served as a ZIP.
     static constexpr const char* TourFolder = "tools/backend/data/packages/bridge-tour";
+    // The content viewer's page (asset 2008 of the demo tenant): index.html, js/ and css/.
+    static constexpr const char* ViewerPageFolder = "tools/backend/data/packages/viewer-page";
 
     explicit LearnRoutes(zova::backend::LocalBackend& backend) : backend_(backend) {}
 
@@ -63,6 +69,46 @@ public:
     }
     void streamURL(std::int64_t assetID, zova::backend::BackendReply reply) {
         backend_.setReply("GET", "/NUVService/assets/asset/url/" + std::to_string(assetID), std::move(reply));
+    }
+
+    // The viewer's page served unpacked under "/content/<ID>/", and the stream-URL route naming
+    // its index.html with the cookie given; the page's address.
+    std::string viewerPage(std::int64_t assetID, const std::string& setCookie) {
+        const std::string folder = sourcePath(ViewerPageFolder);
+        const std::string prefix = "/content/" + std::to_string(assetID) + "/";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string relative = std::filesystem::relative(entry.path(), folder).generic_string();
+            const std::string extension = entry.path().extension().string();
+            const char* type = extension == ".html" ? "text/html; charset=utf-8"
+                               : extension == ".js" ? "application/javascript"
+                               : extension == ".css" ? "text/css"
+                                                     : "application/octet-stream";
+            auto bytes = platform::readFile(entry.path().string());
+            if (!bytes) throw std::runtime_error("no viewer page file " + entry.path().string());
+            backend_.setReply("GET", prefix + relative,
+                              zova::backend::BackendReply::text(std::string(bytes->begin(), bytes->end()), type));
+        }
+        const std::string page = backend_.baseURL() + prefix + "index.html";
+        streamURL(assetID, page, setCookie);
+        return page;
+    }
+
+    // The stream-URL replies the viewer must survive, by name: not found, a server error, an HTML
+    // page, a connection dropped before any answer, and a JSON reply without "assetURL" (or with
+    // one that is no text).
+    static std::vector<std::pair<std::string, zova::backend::BackendReply>> badStreamURLReplies() {
+        using zova::backend::BackendReply;
+        BackendReply dropped;
+        dropped.ending = BackendReply::Ending::Drop;
+        return {
+            {"404", BackendReply::json("{\"errorCode\":\"NOT_FOUND\"}", 404)},
+            {"500", BackendReply::json("{\"errorCode\":\"FAILED\"}", 500)},
+            {"HTML", BackendReply::text("<html><body>Service unavailable</body></html>", "text/html")},
+            {"dropped", dropped},
+            {"no assetURL", BackendReply::json("{\"url\":\"http://127.0.0.1/x.html\"}")},
+            {"assetURL not text", BackendReply::json("{\"assetURL\":7}")},
+        };
     }
 
     void recommendations(zova::backend::BackendReply reply) {
