@@ -109,9 +109,11 @@ protected:
         packageFolder = platform::AppContainer::root() + "/Library/Packages/2008";
     }
     void TearDown() override {
+        // Past any presentation's animation, so the dismissal is not refused mid-transition.
+        advance(1);
         if (navigation && navigation->presentedViewController()) {
             navigation->presentedViewController()->dismiss(false);
-            driver->runUntilIdle();
+            advance(1);
         }
         window->setRootViewController(nullptr);
         viewer.reset();
