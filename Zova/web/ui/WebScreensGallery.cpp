@@ -7,6 +7,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/web/ui/AboutViewController.hpp"
 #include "Zova/web/ui/InteractivityGallery.hpp"
+#include "Zova/web/ui/WebViewerDownloadGallery.hpp"
 #include "Zova/web/ui/WebViewerGallery.hpp"
 
 namespace zova {
@@ -17,6 +18,7 @@ void registerWebScreensGallery(platform::ScreenCatalogue& catalogue) {
     });
     registerInteractivityGallery(catalogue);
     registerWebViewerGallery(catalogue);
+    registerWebViewerDownloadGallery(catalogue);
 }
 
 }  // namespace zova

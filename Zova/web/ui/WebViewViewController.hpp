@@ -302,6 +302,9 @@ protected:
     // On the main queue, with the viewer alive, the download still the current one and not cancelled.
     using DownloadCompletion = std::function<void(WebViewViewController& viewer, const platform::URL& file)>;
     void downloadFile(const platform::URL& url, DownloadCompletion completion);
+    // The card from the "Discover" scene with the viewer as its cancel and transitioning
+    // delegate; none when the scene does not make one.
+    std::shared_ptr<ModalProgressViewController> makeProgressCard();
     void startDownload();
     void updateDownloadProgress(std::int64_t completed, std::int64_t expected);
     // On the session's queue: the file copied into the temporary folder, or nothing (an error

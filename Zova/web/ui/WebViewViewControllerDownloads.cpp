@@ -69,15 +69,22 @@ void WebViewViewController::previewARFileWithUrl(const platform::URL& url) {
     downloadFile(url, [](WebViewViewController& viewer, const platform::URL& file) { viewer.showPreview(file); });
 }
 
-void WebViewViewController::downloadFile(const platform::URL& url, DownloadCompletion completion) {
+std::shared_ptr<ModalProgressViewController> WebViewViewController::makeProgressCard() {
     auto card = std::dynamic_pointer_cast<ModalProgressViewController>(
         NUVStoryboardAdditions::discoverStoryboard()->instantiateViewController(
             ModalProgressViewController::StoryboardIdentifier));
-    if (!card) return;
+    if (!card) return nullptr;
     auto self = sharedViewer();
     card->setCancelDelegate(std::static_pointer_cast<ModalProgressViewControllerDelegate>(self));
     card->setModalPresentationStyle(ModalPresentationStyle::Custom);
     card->setTransitioningDelegate(std::static_pointer_cast<platform::TransitioningDelegate>(self));
+    return card;
+}
+
+void WebViewViewController::downloadFile(const platform::URL& url, DownloadCompletion completion) {
+    auto card = makeProgressCard();
+    if (!card) return;
+    auto self = sharedViewer();
 
     auto configuration = platform::URLSessionConfiguration::defaultSessionConfiguration();
     configuration.timeoutIntervalForRequest = downloadTimeoutInterval();

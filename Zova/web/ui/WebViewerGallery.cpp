@@ -1,5 +1,7 @@
 #include "Zova/web/ui/WebViewerGallery.hpp"
 
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +43,7 @@ using platform::ViewController;
 constexpr const char* webViewerGalleryTitle = "Inventory Counts Simulation";
 
 // The catalogue's records live in files of their own in the app's temporary folder, made afresh
-// once per process: the learner's store is never touched.
+// by each process: the learner's store is never touched.
 const std::shared_ptr<platform::ManagedObjectContext>& webViewerGalleryContext() {
     static std::shared_ptr<platform::PersistentContainer> container = [] {
         auto builder = NUVPersistentStore::newModelBuilder();
@@ -51,7 +53,9 @@ const std::shared_ptr<platform::ManagedObjectContext>& webViewerGalleryContext()
         auto model = builder.build(&error);
         if (!model) platform::Log::error("web", "viewer gallery: " + error.localizedDescription());
         auto made = std::make_shared<platform::PersistentContainer>("WebViewerGallery", model);
-        const std::string folder = platform::AppContainer::temporaryPath() + "/web-viewer-gallery/store";
+        // One folder per process, so snapshots drawn side by side keep their own records.
+        const std::string folder =
+            platform::AppContainer::temporaryPath() + "/web-viewer-gallery/store-" + std::to_string(::getpid());
         const auto& files = platform::FileManager::defaultManager();
         (void)files.removeItem(folder);
         (void)files.createDirectory(folder, true);

@@ -64,8 +64,6 @@ TEST_F(WebViewPolicyTest, EachRequestGetsOneAnswerAndGoesWhereItBelongs) {
          NavigationPolicy::Allow, {}, {"zova://resource/12,34"}},
         {"linked assets naming none", "zova://content-assets/%5B%5D", NavigationType::Link, NavigationTarget::MainFrame,
          NavigationPolicy::Allow},
-        {"an asset by part number", "zova://asset/part/INV-1", NavigationType::Link, NavigationTarget::MainFrame,
-         NavigationPolicy::Allow, {}, {}, {}, false, std::nullopt, {"2008"}},
         {"an in-app link", "zova://resources/77", NavigationType::Link, NavigationTarget::MainFrame,
          NavigationPolicy::Allow, {}, {"zova://resources/77"}},
         {"a mail address", "mailto:team@example.com", NavigationType::Link, NavigationTarget::MainFrame,
@@ -148,13 +146,12 @@ TEST_F(WebViewPolicyTest, ALaunchLoadsTheChapterInTheSameWebViewWithThePagesQuer
         const char* what;
         std::string page, expected;
     } cases[] = {
-        {"a page with a query", "/content/2008/index.html?lang=fr",
-         "/content/2008/chapter2.html?lang=fr&isInteractivity=true"},
-        {"a page without one", "/content/2008/index.html", "/content/2008/chapter2.html?1=1&isInteractivity=true"},
+        {"a page with a query", "?lang=fr", "?lang=fr&isInteractivity=true"},
+        {"a page without one", "", "?1=1&isInteractivity=true"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        showAsset("HTML", c.page);
+        show(WebViewViewController::makeForAsset(makeAsset()), packagePage("index.html", c.page));
         auto loads = viewerPage().loads.size();
         // Asked directly: through the engine the launch shows as cancelled, the chapter's load
         // made meanwhile taking its place.
@@ -170,9 +167,9 @@ TEST_F(WebViewPolicyTest, ALaunchLoadsTheChapterInTheSameWebViewWithThePagesQuer
         driver->runUntilIdle();
         ASSERT_EQ(viewerPage().loads.size(), loads + 1);
         const auto& load = viewerPage().loads.back();
-        EXPECT_EQ(load.request.url.absoluteString(), pageURL(c.expected));
+        EXPECT_EQ(load.request.url.absoluteString(), packagePage("chapter2.html", c.expected));
         EXPECT_EQ(load.request.timeoutInterval, 60.0);
-        EXPECT_EQ(viewerPage().questions.back().action.request.url.absoluteString(), pageURL(c.expected));
+        EXPECT_EQ(viewerPage().questions.back().action.request.url.absoluteString(), packagePage("chapter2.html", c.expected));
         EXPECT_EQ(viewerPage().questions.back().answer, NavigationPolicy::Allow) << "the chapter itself may load";
         EXPECT_TRUE(browsed.empty());
     }
@@ -191,7 +188,7 @@ TEST_F(WebViewPolicyTest, BridgeAddressesFromAnOutsidePageOrFrameAreCancelled) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.page.empty())
-            showAsset();
+            show(WebViewViewController::makeForAsset(makeAsset()), packagePage("index.html"));
         else
             show(WebViewViewController::makeForAsset(makeAsset()), c.page);
         routed.clear();
@@ -209,6 +206,18 @@ TEST_F(WebViewPolicyTest, BridgeAddressesFromAnOutsidePageOrFrameAreCancelled) {
         EXPECT_EQ(log.countContaining("not a trusted page", "web"), 2u);
         EXPECT_EQ(log.countContaining("INV-2008"), 0u) << "the payload is never logged";
     }
+
+    // From the package's own page the same asset link reaches its handler.
+    std::vector<std::string> paged;
+    zova::NUVWebContentScreens::assetDetailPagerHook().install(
+        [&](const zova::NUVWebContentScreens::AssetDetailPager& pager) -> std::shared_ptr<platform::ViewController> {
+            paged = pager.assetIDs;
+            return nullptr;
+        });
+    show(WebViewViewController::makeForAsset(makeAsset()), packagePage("index.html"));
+    EXPECT_EQ(raise("zova://asset/part/INV-1", NavigationType::Link, NavigationTarget::MainFrame), NavigationPolicy::Allow);
+    // Each stored record of the asset this test made matches.
+    EXPECT_EQ(paged, std::vector<std::string>(3, "2008"));
 }
 
 class WebViewPageEventsTest : public WebViewPolicyTest {

@@ -24,7 +24,7 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/web/browser/InAppBrowserController.hpp"
-#include "Zova/api/NUVNetworkService.hpp"
+#include "Platform/storage/AppContainer.hpp"
 #include "Zova/foundation/NUVCommonContentUsage.hpp"
 #include "Zova/kit/DeepLinkRouting.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -64,6 +64,7 @@ protected:
     void SetUp() override {
         zovatest::WebTest::SetUp();
         signIn(true);
+        zova::NUVAppSession::sharedSession().setEnteredBackgroundViewingContent(false);  // whatever ran before
         auto builder = zova::NUVPersistentStore::newModelBuilder();
         ASSERT_TRUE(zova::registerStoreEntities(builder));
         ASSERT_TRUE(zova::registerLearnEntities(builder));
@@ -102,15 +103,17 @@ protected:
             return true;
         });
 
-        auto content = platform::URL::parse(zova::NUVNetworkService::contentBaseURL());
-        ASSERT_TRUE(content && content->host()) << "the local environment names a content host";
-        contentOrigin = content->scheme().value_or("https") + "://" + *content->host() +
-                        (content->port() ? ":" + std::to_string(*content->port()) : std::string());
+        // Pages on a web host of their own; the bridge's trusted pages are package files in the
+        // container (the environment's content host is read once per process).
+        contentOrigin = "https://content.zova.test";
+        packageFolder = platform::AppContainer::root() + "/Library/Packages/2008";
     }
     void TearDown() override {
+        // Past any presentation's animation, so the dismissal is not refused mid-transition.
+        advance(1);
         if (navigation && navigation->presentedViewController()) {
             navigation->presentedViewController()->dismiss(false);
-            driver->runUntilIdle();
+            advance(1);
         }
         window->setRootViewController(nullptr);
         viewer.reset();
@@ -164,6 +167,10 @@ protected:
     }
 
     std::string pageURL(const std::string& pathAndQuery) const { return contentOrigin + pathAndQuery; }
+    // A page of the asset's package, with a query when given.
+    std::string packagePage(const std::string& name, const std::string& query = "") const {
+        return platform::URL::fileURL(packageFolder + "/" + name).absoluteString() + query;
+    }
 
     // The viewer shown as the root of a navigation controller, its first page committed and
     // finished (the policy question of that load answered on the way).
@@ -222,7 +229,7 @@ protected:
     std::unique_ptr<zova::NUVPersistentStore> store;
     std::shared_ptr<WebViewViewController> viewer;
     std::shared_ptr<platform::NavigationController> navigation;
-    std::string contentOrigin;
+    std::string contentOrigin, packageFolder;
     std::vector<std::string> browsed, routed, opened;
     std::vector<TimeEvent> timeEvents;
 

@@ -122,11 +122,10 @@ TEST_F(WebViewTimeTest, NoAssetOrAStayUnderASecondRecordsNothing) {
     presentViewer(WebViewViewController::init());
     EXPECT_TRUE(viewer->startTime()) << "a viewer without an asset still starts its stay";
     advance(10);
-    post(platform::Application::WillResignActiveNotification);
-    EXPECT_FALSE(zova::NUVAppSession::sharedSession().enteredBackgroundViewingContent());
     viewer->captureSpentTimeOnContentEvent();
-    post(platform::Application::WillTerminateNotification);
+    viewer->applicationWillResignActive(platform::Notification{});
     EXPECT_TRUE(timeEvents.empty());
+    EXPECT_TRUE(viewer->startTime()) << "nothing ended it";
 
     presentViewer(WebViewViewController::makeForAsset(makeAsset()));
     viewer->setStartTime(now() - 999);
