@@ -95,6 +95,7 @@ bool DemoDriver::walk() {
                if (DemoStepError download = DemoSteps::downloadAsset(out_, timeout_, DemoSteps::DownloadedAssetID))
                    return failed("Download", *download);
                if (!playInteractivity()) return false;
+               if (!openViewer()) return false;
                if (DemoStepError communications = DemoSteps::fetchCommunications(out_, timeout_))
                    return failed("Communications", *communications);
                return true;

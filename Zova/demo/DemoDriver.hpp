@@ -12,6 +12,7 @@
 // only, after the application launched.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -73,6 +74,10 @@ private:
     // The downloaded package in the interactivity player, launched directly over the screen on
     // show, then closed (DemoDriverInteractivity.cpp).
     bool playInteractivity();
+    // The asset with a page of its own in the content viewer, until the page's load ended, then
+    // closed (DemoDriverViewer.cpp).
+    static constexpr std::int64_t ViewerAssetID = 2008;
+    bool openViewer();
     bool logOut();
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).

@@ -156,7 +156,7 @@ Stretch foregroundConcurrent(bool textsDue) {
 // After the main screen, to the logout: the demo's own two steps, then, side by side, the server
 // logout and the sign-in screen's maintenance check, which its update check follows.
 const std::vector<std::string> LaterRoad = {"GET /NUVService/assets/download/2007", "GET /public/shared.zip",
-                                            "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
+                                            "GET /NUVService/assets/asset/url/2008", "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
 const Stretch LogoutStretch = {
     false, {"GET /maintenance", "DELETE /NUVService/authentication/authtoken", "GET /NUVService/configuration"}};
 // The road to the end of the sign-in.
@@ -483,7 +483,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "/Media/en_US/LearnAssets/2007/Package (8 entries)\n",
                              "Interactivity: asset 2007 played directly in 3 chapters "
                              "(chapter1.html,chapter2.html,chapter3.html), page 1 shown\n",
-                             "Interactivity: closed with its close button\n", "Communications: 3 stored, unread 2\n",
+                             "Interactivity: closed with its close button\n",
+                             "Viewer: asset 2008 (Inventory Counts Simulation) at /content/2008/index.html, ",
+                             "Viewer: closed\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
@@ -548,7 +550,8 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"009-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"010-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"010-WebViewViewController", {"WebViewViewController"}, {}},
+        {"011-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
