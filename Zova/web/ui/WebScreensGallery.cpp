@@ -7,6 +7,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/web/ui/AboutViewController.hpp"
 #include "Zova/web/ui/InteractivityGallery.hpp"
+#include "Zova/web/ui/WebViewerGallery.hpp"
 
 namespace zova {
 
@@ -15,6 +16,7 @@ void registerWebScreensGallery(platform::ScreenCatalogue& catalogue) {
         window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<AboutViewController>()));
     });
     registerInteractivityGallery(catalogue);
+    registerWebViewerGallery(catalogue);
 }
 
 }  // namespace zova

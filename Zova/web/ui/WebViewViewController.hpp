@@ -12,6 +12,7 @@
 // time on content, chrome and options, downloads, upload progress. Main thread only; network
 // replies hold the viewer weakly and hop to the main queue.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ class BarButtonItem;
 class DocumentInteractionController;
 class LayoutConstraint;
 class URLSessionDownloadTask;
+struct Error;
+struct HTTPURLResponse;
 class WebView;
 struct URLRequest;
 }  // namespace platform
@@ -230,6 +233,8 @@ protected:
     void registerChannels();
     void registerObservers();
     void requestStreamURL();
+    // Runs `present` on the next main-queue turn while the viewer lives.
+    void presentWhenShown(std::function<void(const std::shared_ptr<WebViewViewController>&)> present);
 
     // The bar buttons, reachable by subclasses that add their own beside them.
     std::shared_ptr<platform::BarButtonItem> optionsBarButtonItem_;
@@ -274,6 +279,64 @@ protected:
     platform::NotificationCenter::Observation optedOutObservation_;
     platform::NotificationCenter::Observation uploadProgressObservation_;
     platform::NotificationCenter::Observation uploadFailedObservation_;
+
+    // downloads and upload progress
+public:
+    static constexpr const char* DownloadTimeoutKey = "WEBVIEW_DOWNLOAD_TIMEOUT_IN_SECONDS";
+    static constexpr double DefaultDownloadTimeoutSeconds = 60;
+    static constexpr const char* DownloadProgressKey = "VST.DOWNLOADING.PROGRESS";
+    static constexpr const char* DownloadErrorKey = "VST.DOWNLOADING.ERROR";
+    static constexpr const char* DownloadAlertOKKey = "VST.ALERT.OK.TITLE";
+    // The name of a download whose server suggests none.
+    static constexpr const char* DownloadFallbackName = "download";
+    // The navigation policy's ".usdz"/".reality" hand-off: sets previewFileURL, downloads the
+    // file behind the progress card and previews it.
+    void previewARFileWithUrl(const platform::URL& url);
+    // The configured request time-out of downloads, in seconds: DefaultDownloadTimeoutSeconds
+    // when the value is absent or no positive number.
+    static double downloadTimeoutInterval();
+    // The card while a download runs (none before and after).
+    const std::shared_ptr<ModalProgressViewController>& progressCard() const { return progressCard_; }
+
+protected:
+    // On the main queue, with the viewer alive, the download still the current one and not cancelled.
+    using DownloadCompletion = std::function<void(WebViewViewController& viewer, const platform::URL& file)>;
+    void downloadFile(const platform::URL& url, DownloadCompletion completion);
+    void startDownload();
+    void updateDownloadProgress(std::int64_t completed, std::int64_t expected);
+    // On the session's queue: the file copied into the temporary folder, or nothing (an error
+    // alert asked for where there was a failure).
+    static std::optional<platform::URL> finishDownload(const std::weak_ptr<WebViewViewController>& viewer,
+                                                       const std::optional<std::string>& location,
+                                                       const std::shared_ptr<const platform::HTTPURLResponse>& response,
+                                                       const std::optional<platform::Error>& error);
+    // Any thread; a cancelled download's error shows nothing.
+    static void showDownloadError(const std::weak_ptr<WebViewViewController>& viewer, const platform::Error& error);
+    // Dismisses the card when it is up and runs `next` once its dismissal completed (at once
+    // without a card), so nothing is presented while the card still leaves.
+    void dismissProgressCardThen(std::function<void()> next);
+    void presentOpenInMenu(const platform::URL& file);
+    void showPreview(const platform::URL& file);
+    void relayUploadProgress(const platform::Notification& notification, bool failure);
+
+    std::shared_ptr<ModalProgressViewController> progressCard_;
+    bool progressCardDismissing_ = false;
+    std::vector<std::function<void()>> afterProgressCard_;
+    bool downloadCancelled_ = false;
+    // The last upload-link look-up of the relay, kept until any store save (set stale from the
+    // saving thread) or until another asset, learner or store is asked for.
+    struct UploadLinkLookup {
+        const void* asset = nullptr;
+        std::optional<std::int64_t> learnerID;
+        const void* store = nullptr;
+        std::optional<std::int64_t> linkID;
+        // The stored link's part number, escaped for the event's quoted slot.
+        std::optional<std::string> quotedPartNumber;
+    };
+    std::optional<UploadLinkLookup> uploadLinkLookup_;
+    std::shared_ptr<std::atomic<bool>> uploadLinkLookupStale_;
+    platform::NotificationCenter::Observation uploadLinkSaveObservation_;
+    const UploadLinkLookup& uploadLinkLookup();
 };
 
 }  // namespace zova

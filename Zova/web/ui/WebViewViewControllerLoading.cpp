@@ -123,7 +123,7 @@ void WebViewViewController::loadRequest(const platform::URLRequest& request) {
             else
                 viewer->webView_->load(request);
         }));
-    present(alert, true);
+    presentWhenShown([alert](const std::shared_ptr<WebViewViewController>& viewer) { viewer->present(alert, true); });
 }
 
 void WebViewViewController::playVideo() {
@@ -140,7 +140,18 @@ void WebViewViewController::removeActivityIndicator() {
 
 void WebViewViewController::showContentUnavailable() {
     removeActivityIndicator();
-    NUVCommonAlerts::showContentUnavailableAlert(sharedViewer());
+    presentWhenShown([](const std::shared_ptr<WebViewViewController>& viewer) {
+        NUVCommonAlerts::showContentUnavailableAlert(viewer);
+    });
+}
+
+void WebViewViewController::presentWhenShown(std::function<void(const std::shared_ptr<WebViewViewController>&)> present) {
+    // Loading starts while the view is about to appear, before it is in a window, where the
+    // toolkit refuses a presentation: the alert comes on the next turn.
+    std::weak_ptr<WebViewViewController> weak = weakViewer();
+    platform::DispatchQueue::main()->async([weak, present = std::move(present)] {
+        if (auto viewer = weak.lock()) present(viewer);
+    });
 }
 
 }  // namespace zova

@@ -17,6 +17,7 @@
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramsNetworkService.hpp"
+#include "Zova/store/NUVManagedObjectAdditions.hpp"
 #include "Zova/upload/data/UploadManager.hpp"
 #include "Zova/web/ui/NUVAdditions.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
@@ -72,11 +73,11 @@ void WebViewViewController::addContextScripts(platform::WebViewConfiguration& co
             std::string levelTitle;
             if (auto level = program_->currentLevel())
                 if (auto text = level->title()) levelTitle = std::string(*text);
-            // Titles come from the back end: quoted, so an apostrophe cannot end the string.
+            // Titles come from the back end: escaped, so an apostrophe cannot end the string.
             controller.addUserScript(webViewSetUpDocumentEndScript(NUVAdditions::formatted(
                 WebViewSetUpProgramScript, {std::to_string(*programID), std::to_string(*storeID),
-                                            platform::JavaScriptText::quoted(*title),
-                                            platform::JavaScriptText::quoted(levelTitle)})));
+                                            platform::JavaScriptText::escaped(*title),
+                                            platform::JavaScriptText::escaped(levelTitle)})));
         }
     }
     if (asset_) {
@@ -115,6 +116,11 @@ void WebViewViewController::registerChannels() {
     uiHandler_ = NUVAdditions::addContentUIScriptMessageHandler(*webView_);
     uiHandler_->setDelegate(sharedViewer());
     apiHandler_ = NUVAdditions::addContentAPIScriptMessageHandler(*webView_);
+    apiHandler_->setContainingViewController(sharedViewer());
+    if (asset_) {
+        apiHandler_->setLearnAsset(asset_);
+        apiHandler_->setAssetData(NUVManagedObjectAdditions::dictionaryRepresentationWithRelationships(*asset_));
+    }
 }
 
 void WebViewViewController::registerObservers() {

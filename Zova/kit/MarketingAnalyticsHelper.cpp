@@ -1,4 +1,4 @@
-#include "Zova/achievements/ui/MarketingAnalyticsHelper.hpp"
+#include "Zova/kit/MarketingAnalyticsHelper.hpp"
 
 #include "Platform/services/MarketingAnalytics.hpp"
 #include "Zova/foundation/NUVCommon.hpp"
@@ -9,7 +9,7 @@ namespace zova {
 
 namespace {
 
-bool analyticsAllowed() {
+bool marketingAnalyticsHelperAllowed() {
     auto details = NUVAppSession::sharedSession().learnerDetails();
     return details && details->productAnalyticsEnabled;
 }
@@ -17,11 +17,11 @@ bool analyticsAllowed() {
 }  // namespace
 
 void MarketingAnalyticsHelper::trackState(const std::string& name, std::optional<platform::Dictionary> contextData) {
-    if (analyticsAllowed()) platform::MarketingAnalytics::trackState(name, std::move(contextData));
+    if (marketingAnalyticsHelperAllowed()) platform::MarketingAnalytics::trackState(name, std::move(contextData));
 }
 
 void MarketingAnalyticsHelper::trackAction(const std::string& name, std::optional<platform::Dictionary> contextData) {
-    if (analyticsAllowed()) platform::MarketingAnalytics::trackAction(name, std::move(contextData));
+    if (marketingAnalyticsHelperAllowed()) platform::MarketingAnalytics::trackAction(name, std::move(contextData));
 }
 
 std::optional<platform::Dictionary> MarketingAnalyticsHelper::baseContextData() {

@@ -1,8 +1,9 @@
 #pragma once
-// The declarative screens' one gate to the marketing-analytics SDK: a screen state or a user
-// action with its context data reaches the SDK only while the signed-in learner allows product
-// analytics; otherwise nothing is sent or kept. The context data starts from baseContextData (the
-// device and learner facts of NUVCommon::analyiticsMetaData), read afresh on each call.
+// The screens' one gate to the marketing-analytics SDK (the kit's, so every feature's screens
+// reach it): a screen state or a user action with its context data reaches the SDK only while the
+// signed-in learner allows product analytics; otherwise nothing is sent or kept.
+// The context data starts from baseContextData (the device and learner facts of
+// NUVCommon::analyiticsMetaData), read afresh on each call.
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "Platform/services/MarketingAnalytics.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
-#include "Zova/achievements/ui/MarketingAnalyticsHelper.hpp"
+#include "Zova/kit/MarketingAnalyticsHelper.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 
