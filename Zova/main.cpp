@@ -3,7 +3,8 @@
 // With --demo it runs the same launch with the demo's driver playing the learner through the
 // screens (Zova/demo): it prints which back end this build talks to and what it knows of the
 // device, signs in, visits the tabs, logs out, and fails when a step fails.
-// With --window (and the window options of WindowHost) it runs the app in a desktop window.
+// With --window (and the window options of WindowHost) it runs the app in a desktop window;
+// --open-asset ID there opens that asset in the content viewer once the learner is signed in.
 
 #include <iostream>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "Platform/window/WindowHost.hpp"
 #include "Zova/demo/DemoDriver.hpp"
+#include "Zova/demo/DemoOpenAsset.hpp"
 #include "Zova/shell/AppWiring.hpp"
 #include "Zova/shell/NUVAppDelegate.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
@@ -26,19 +28,22 @@ namespace {
 // The desktop window: the app itself (the same launch) with the window options.
 int runWindow(std::vector<std::string> args) {
     std::string error;
-    auto options = platform::WindowHost::takeOptions(args, &error);
+    // Demo tooling: an asset opened in the content viewer once signed in.
+    auto openAsset = zova::DemoOpenAsset::takeOption(args, &error);
+    auto options = error.empty() ? platform::WindowHost::takeOptions(args, &error) : std::nullopt;
     if (options && args.size() == 1 && args[0].starts_with("zova://")) {
         options->launchURL = args[0];
         args.clear();
     }
     if (!options || !args.empty()) {
         std::cerr << "Zova: " << (error.empty() ? "unknown argument " + args.front() : error) << "\n"
-                  << "usage: Zova --window [--profile phone|tablet|tablet-12.9] [--landscape] [--zoom FACTOR] [--free-size] [--dark] [zova://...]\n";
+                  << "usage: Zova --window [--profile phone|tablet|tablet-12.9] [--landscape] [--zoom FACTOR] [--free-size] [--dark] [--open-asset ID] [zova://...]\n";
         return 2;
     }
     zova::AppWiring::install();
     // ZOVA_SCREENS_OUT=folder: the picture and the text of each screen the learner passes.
     platform::ScreenRecorder::shared().startFromEnvironment();
+    if (openAsset) platform::DispatchQueue::main()->async([ID = *openAsset] { zova::DemoOpenAsset::openAfterSignIn(ID); });
     return platform::WindowHost::runApplication([] { return std::make_shared<zova::NUVAppDelegate>(); }, *options);
 }
 

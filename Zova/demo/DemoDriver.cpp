@@ -96,6 +96,7 @@ bool DemoDriver::walk() {
                    return failed("Download", *download);
                if (!playInteractivity()) return false;
                if (!playHostedVideo()) return false;
+               if (!openViewer()) return false;
                if (DemoStepError communications = DemoSteps::fetchCommunications(out_, timeout_))
                    return failed("Communications", *communications);
                return true;

@@ -79,6 +79,10 @@ private:
     // The welcome video in the hosted player over the screen on show, until it played its first
     // second, then closed (DemoDriverHostedVideo.cpp).
     bool playHostedVideo();
+    // The asset with a page of its own in the content viewer, until the page's load ended, then
+    // closed (DemoDriverViewer.cpp).
+    static constexpr std::int64_t ViewerAssetID = 2008;
+    bool openViewer();
     bool logOut();
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).

@@ -155,7 +155,7 @@ Stretch foregroundConcurrent(bool textsDue) {
     return stretch;
 }
 // After the main screen, to the logout: the demo's own steps (the download, the welcome video's
-// position and catalogue document, the communications), then, side by side, the server logout and
+// position and catalogue document, the viewer's page address, the communications), then, side by side, the server logout and
 // the sign-in screen's maintenance check, which its update check follows.
 std::vector<std::string> laterRoad() {
     const std::string viewer = zova::NUVPseudonymousID::forLearner(1001).value_or("?");
@@ -166,7 +166,7 @@ std::vector<std::string> laterRoad() {
         std::to_string(tenant.value_or(platform::Value())["authentication"]["accountID"].integerValue().value_or(0));
     return {"GET /NUVService/assets/download/2007", "GET /public/shared.zip",
             "GET /NUVService/assets/playback/2001/" + viewer + "/57001", "GET /catalog/" + account + "/videos/57001",
-            "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
+            "GET /NUVService/assets/asset/url/2008", "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
 }
 const Stretch LogoutStretch = {
     false, {"GET /maintenance", "DELETE /NUVService/authentication/authtoken", "GET /NUVService/configuration"}};
@@ -500,7 +500,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Interactivity: closed with its close button\n",
                              "Hosted video: asset 2001 (video 57001) resumed at 1 s and played its first second "
                              "through the hosted playback controller\nHosted video: closed\n",
-                             "Communications: 3 stored, unread 2\n",
+                             "Viewer: asset 2008 (Inventory Counts Simulation) at /content/2008/index.html, ",
+                             "Viewer: closed\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
@@ -566,7 +567,8 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
         {"010-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"011-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"011-WebViewViewController", {"WebViewViewController"}, {}},
+        {"012-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);

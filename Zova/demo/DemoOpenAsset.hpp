@@ -1,0 +1,25 @@
+#pragma once
+// Demo tooling for the windowed app: `Zova --window --open-asset 2008` opens that asset in the
+// content viewer over the main screen once the learner is signed in and the asset is stored, so
+// its links can be followed by hand. Main thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zova {
+
+class DemoOpenAsset {
+public:
+    DemoOpenAsset() = delete;
+
+    // Takes "--open-asset <ID>" out of the arguments: the ID, none without the option; an ID that
+    // is not a positive number is an error.
+    static std::optional<std::int64_t> takeOption(std::vector<std::string>& args, std::string* error);
+    // Looks every second until the main screen shows and the learner's record of the asset is
+    // stored, then presents the viewer over it (once).
+    static void openAfterSignIn(std::int64_t assetID);
+};
+
+}  // namespace zova
