@@ -822,7 +822,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         BackendReply::json(R"({"communications":{"assetID":1}})"));
                     },
                     {"Communications failed: Invalid response object"},
-                    withLater(foregroundRoad(signedInRoad()), 5), true}),
+                    withLater(foregroundRoad(signedInRoad()), 6), true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // As in the app, the required group's errors do not stop the sign-in: what the failed fetch

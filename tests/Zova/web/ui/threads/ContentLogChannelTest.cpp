@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,16 +112,27 @@ TEST_F(ContentLogChannelTest, EachCountedLineIsSentAsItIsAndConfirmedEscaped) {
 TEST_F(ContentLogChannelTest, AFailedUploadIsReportedWithTheErrorsDescription) {
     routes.contentLog(500);
     // The description the service gives this failure.
+    // Answered on the HTTP completion queue, read here on main.
+    std::mutex answerMutex;
     std::optional<platform::Error> failure;
     bool answered = false;
     zova::NUVContentLogNetworkService::sendContentLogMessageWithMessage(
         "probe", [&](const std::optional<platform::Error>& error) {
+            std::lock_guard lock(answerMutex);
             failure = error;
             answered = true;
         });
-    ASSERT_TRUE(apitest::waitFor([&] { return answered; }));
-    ASSERT_TRUE(failure);
-    const std::string description = platform::JavaScriptText::escaped(failure->localizedDescription());
+    ASSERT_TRUE(apitest::waitFor([&] {
+        std::lock_guard lock(answerMutex);
+        return answered;
+    }));
+    std::optional<platform::Error> heard;
+    {
+        std::lock_guard lock(answerMutex);
+        heard = failure;
+    }
+    ASSERT_TRUE(heard);
+    const std::string description = platform::JavaScriptText::escaped(heard->localizedDescription());
     ASSERT_FALSE(description.empty());
 
     backend().clearRequests();
