@@ -9,6 +9,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/Log.hpp"
+#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -192,7 +193,13 @@ void registerWebViewerGallery(platform::ScreenCatalogue& catalogue) {
     });
     catalogue.registerScreen("web.viewer.unavailable", [](platform::Window& window) {
         // Pushed: the alert needs the stack on screen when loading ends at the first appearance.
-        webViewerGalleryPush(window, webViewerGalleryViewer(false));
+        // It comes one main-queue turn after that, so the picture waits for it.
+        webViewerGalleryAtOnce([&] {
+            webViewerGalleryPush(window, webViewerGalleryViewer(false));
+            auto stack = window.rootViewController();
+            (void)platform::RunLoop::main().runUntil([&] { return stack && stack->presentedViewController(); }, 2);
+        });
+        window.layoutIfNeeded();
     });
     catalogue.registerScreen("web.viewer.barHidden", [](platform::Window& window) {
         auto viewer = webViewerGalleryViewer(true);
