@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/foundation/TimeZone.hpp"
+#include "Platform/foundation/URL.hpp"
 #include "Platform/net/HTTPCookie.hpp"
 #include "Platform/net/HTTPCookieStorage.hpp"
 #include "Platform/net/URLError.hpp"
@@ -213,6 +214,17 @@ std::string NUVNetworkService::contentBaseURL() {
 std::string NUVNetworkService::contentSecureBaseURL() {
     static const std::string content = environmentText("contentHostSecure");
     return content;
+}
+
+std::string NUVNetworkService::listPathSegment(std::string_view text) {
+    std::string segment;
+    for (char c : platform::percentEncode(text, platform::URLCharacterSet::PathSegment)) {
+        if (c == ',')
+            segment += "%2C";
+        else
+            segment += c;
+    }
+    return segment;
 }
 
 std::string NUVNetworkService::appendBaseName(std::string_view path) {

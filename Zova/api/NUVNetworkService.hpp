@@ -65,6 +65,9 @@ public:
     static std::string contentBaseURL();
     static std::string contentSecureBaseURL();
     static std::string appendBaseName(std::string_view path);
+    // A caller's text as one path segment of a list route: "/", "?", "#" and "," (the list's
+    // separator) cannot change the request.
+    static std::string listPathSegment(std::string_view text);
 
     // The verbs, the task methods and requestWithMethod are the session manager's: every task any
     // of them makes passes through taskWillStart and taskDidFinish below, also when the service is

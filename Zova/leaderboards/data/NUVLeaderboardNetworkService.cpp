@@ -24,16 +24,6 @@ std::string boardPath(const char* route, std::int64_t leaderBoardID, std::int64_
     return std::string(route) + std::to_string(leaderBoardID) + "/" + std::to_string(audienceID);
 }
 
-// A text of the caller's as one path segment: "/", "?", "#" and "," (the separator of several)
-// cannot change the request.
-std::string pathSegment(const std::string& text) {
-    std::string segment;
-    for (char c : platform::percentEncode(text, platform::URLCharacterSet::PathSegment)) {
-        if (c == ',') segment += "%2C";
-        else segment += c;
-    }
-    return segment;
-}
 
 std::string peersPath(std::int64_t leaderBoardID, std::int64_t audienceID, const std::optional<std::string>& seasonKey) {
     std::string path = boardPath("/leaderboard/peers/", leaderBoardID, audienceID);
@@ -149,7 +139,7 @@ void NUVLeaderboardNetworkService::fetchUnreadLeaderboardCount(ErrorsCompletion 
 void NUVLeaderboardNetworkService::fetchGameScoreLeaderboardDetailsForPartNumber(const std::string& partNumber,
                                                                                  ReplyCompletion completion) {
     if (partNumber.empty()) return refuseEmptyPartNumber(completion);
-    passThrough(appendBaseName("/leaderboard/partNumber/" + pathSegment(partNumber)), std::move(completion));
+    passThrough(appendBaseName("/leaderboard/partNumber/" + NUVNetworkService::listPathSegment(partNumber)), std::move(completion));
 }
 
 void NUVLeaderboardNetworkService::fetchLeaderboardDetailsForPartNumbers(const std::vector<std::string>& partNumbers,
@@ -158,7 +148,7 @@ void NUVLeaderboardNetworkService::fetchLeaderboardDetailsForPartNumbers(const s
     for (const std::string& partNumber : partNumbers) {
         if (partNumber.empty()) return refuseEmptyPartNumber(completion);
         if (!joined.empty()) joined += ",";
-        joined += pathSegment(partNumber);
+        joined += NUVNetworkService::listPathSegment(partNumber);
     }
     if (joined.empty()) return refuseEmptyPartNumber(completion);
     passThrough(appendBaseName("/leaderboard/details/" + joined), std::move(completion));

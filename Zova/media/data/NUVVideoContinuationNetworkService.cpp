@@ -2,35 +2,19 @@
 
 #include <algorithm>
 
-#include "Platform/foundation/URL.hpp"
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/media/data/NUVPseudonymousID.hpp"
 
 namespace zova {
-
-namespace {
-
-// Ids of web content stay one segment each: "/", "?", "#" and "," (the list's separator) cannot
-// change the request; the ids the app and content use (digits, hex) pass unchanged.
-std::string NUVVideoContinuationSegment(const std::string& text) {
-    std::string segment;
-    for (char c : platform::percentEncode(text, platform::URLCharacterSet::PathSegment)) {
-        if (c == ',') segment += "%2C";
-        else segment += c;
-    }
-    return segment;
-}
-
-}  // namespace
 
 std::string NUVVideoContinuationNetworkService::playbackPath(const std::string& viewerID, std::int64_t assetId,
                                                              const std::vector<std::string>& videoIds) {
     std::string joined;
     for (std::size_t i = 0; i < videoIds.size(); ++i) {
         if (i) joined += ",";
-        joined += NUVVideoContinuationSegment(videoIds[i]);
+        joined += listPathSegment(videoIds[i]);
     }
-    return "assets/playback/" + std::to_string(assetId) + "/" + NUVVideoContinuationSegment(viewerID) + "/" + joined;
+    return "assets/playback/" + std::to_string(assetId) + "/" + listPathSegment(viewerID) + "/" + joined;
 }
 
 void NUVVideoContinuationNetworkService::fetchVideoContinuationProgressWithLearnerId(
