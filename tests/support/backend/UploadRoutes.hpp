@@ -189,6 +189,8 @@ private:
             behaviour = found != behaviours_.end() ? found->second : default_;
         }
         if (behaviour.kind == Behaviour::Kind::AnswerAtOnce) {
+            // Recorded before the answer: a client that has its answer may look at once.
+            record(got);
             answer(fd, behaviour.status);
             // The rest is read and dropped, so that closing does not reset the connection
             // before the client has the answer.
@@ -198,7 +200,6 @@ private:
                 if (n <= 0) break;
                 left -= n;
             }
-            record(got);
             return finish(fd);
         }
         EVP_MD_CTX* digest = EVP_MD_CTX_new();
@@ -230,8 +231,8 @@ private:
         EVP_MD_CTX_free(digest);
         got.sha256 = hex(hash, hashLength);
         got.complete = got.size == length;
-        if (got.complete && behaviour.kind != Behaviour::Kind::DropAfter) answer(fd, behaviour.status);
         record(got);
+        if (got.complete && behaviour.kind != Behaviour::Kind::DropAfter) answer(fd, behaviour.status);
         finish(fd);
     }
     void record(const Received& got) {
