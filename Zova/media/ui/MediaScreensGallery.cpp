@@ -12,6 +12,7 @@
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/media/ui/NUVAVPlayerController.hpp"
+#include "Zova/media/ui/PlayerTransitionGallery.hpp"
 
 namespace zova {
 
@@ -74,6 +75,7 @@ void registerMediaScreensGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("media.player.audio", [](platform::Window& window) {
         presentMediaGalleryPlayer(window, mediaGalleryAudio, 75);
     });
+    registerPlayerTransitionGallery(catalogue);
 }
 
 }  // namespace zova

@@ -6,9 +6,12 @@
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/web/ui/AboutViewController.hpp"
+#include "Zova/web/ui/ContentPlayersGallery.hpp"
 #include "Zova/web/ui/InteractivityGallery.hpp"
+#include "Zova/web/ui/ProgramRewardGallery.hpp"
 #include "Zova/web/ui/WebViewerDownloadGallery.hpp"
 #include "Zova/web/ui/WebViewerGallery.hpp"
+#include "Zova/web/ui/WebViewerVideoGallery.hpp"
 
 namespace zova {
 
@@ -19,6 +22,11 @@ void registerWebScreensGallery(platform::ScreenCatalogue& catalogue) {
     registerInteractivityGallery(catalogue);
     registerWebViewerGallery(catalogue);
     registerWebViewerDownloadGallery(catalogue);
+    registerWebViewerVideoGallery(catalogue);
+
+    registerProgramRewardGallery(catalogue);
+
+    registerContentPlayersGallery(catalogue);
 }
 
 }  // namespace zova

@@ -1,0 +1,1 @@
+// Joining and leaving the demo program, reward codes.
