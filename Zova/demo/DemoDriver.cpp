@@ -321,8 +321,12 @@ bool DemoDriver::waitFor(const char* step, const std::function<bool()>& reached,
     };
     if (!platform::RunLoop::main().runUntil(done, timeout_)) {
         auto top = ViewControllerHelpers::topViewController();
+        std::string shown = top ? std::string(top->className()) : std::string("no screen");
+        // A stack says little by its own name: its top screen says what came over the step.
+        if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(top))
+            shown += " of " + (stack->topViewController() ? std::string(stack->topViewController()->className()) : std::string("no screen"));
         return failed(step, "not reached within " + std::to_string(static_cast<int>(timeout_)) + " seconds (the app shows " +
-                                (top ? std::string(top->className()) : std::string("no screen")) + ")");
+                                shown + ")");
     }
     if (alerted) return failed(step, *alerted);
     return true;
