@@ -31,7 +31,8 @@
     // Every other "/zova/" route decodes it a second time.
     var decodedOnce = ['zova://', '/zova/submit/tracklineevent/', '/zova/initMediaUpload/', '/zova/mediaUpload/',
         '/zova/submit/assessment/', '/zova/assessment/display/question', '/zova/save/assessment/state',
-        '/zova/fetch/assessment/state', '/zova/start/assessment/'];
+        '/zova/fetch/assessment/state', '/zova/start/assessment/', '/zova/joinProgram/', '/zova/leaveProgram/',
+        '/zova/getRewardCode/', '/zova/checkIsRewardCodeGenerated/', '/zova/getEventMetadata/', '/zova/fetchVideoOffset/'];
 
     function encodedPayload(route, payload) {
         var json = typeof payload === 'string' ? payload : JSON.stringify(payload);
