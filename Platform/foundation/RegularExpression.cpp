@@ -12,7 +12,7 @@ namespace {
 
 // Units of ICU's match engine (steps, roughly milliseconds of work each) and bytes of its
 // backtrack stack: generous for subtitle files and pages, finite for hostile ones.
-constexpr int32_t RegularExpressionTimeLimit = 5000;
+constexpr int32_t RegularExpressionTimeLimit = 1000;
 constexpr int32_t RegularExpressionStackLimit = 8 * 1024 * 1024;
 
 }  // namespace
@@ -93,10 +93,12 @@ std::optional<RegularExpression> RegularExpression::make(std::string_view patter
     // ICU may keep reading the pattern text it was given: give it the copy the expression owns.
     auto compiled = std::make_shared<Compiled>();
     compiled->pattern = std::string(pattern);
-    static const char nothing = 0;
+    // ICU refuses an empty pattern; an empty group means the same (it matches everywhere).
+    static const char emptyPattern[] = "(?:)";
+    const std::string& source = compiled->pattern;
     UText text = UTEXT_INITIALIZER;
-    utext_openUTF8(&text, compiled->pattern.empty() ? &nothing : compiled->pattern.data(),
-                   static_cast<int64_t>(compiled->pattern.size()), &status);
+    utext_openUTF8(&text, source.empty() ? emptyPattern : source.data(),
+                   source.empty() ? 4 : static_cast<int64_t>(source.size()), &status);
     RegularExpressionHandle expression(U_SUCCESS(status) ? uregex_openUText(&text, flags, &where, &status) : nullptr);
     utext_close(&text);
     if (U_FAILURE(status) || !expression) {
