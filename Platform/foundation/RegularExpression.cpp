@@ -47,20 +47,17 @@ struct RegularExpression::Matcher::State {
     Match current() {
         UErrorCode status = U_ZERO_ERROR;
         Match match;
+        match.text = source;
         match.ranges.reserve(groups + 1);
-        match.groups.reserve(groups + 1);
         for (std::size_t n = 0; n <= groups; ++n) {
             auto start = uregex_start64(expression.get(), static_cast<int32_t>(n), &status);
             auto end = uregex_end64(expression.get(), static_cast<int32_t>(n), &status);
             if (U_FAILURE(status) || start < 0 || end < start || static_cast<std::size_t>(end) > source.size()) {
                 status = U_ZERO_ERROR;
                 match.ranges.emplace_back();
-                match.groups.emplace_back();
                 continue;
             }
-            Range r{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
-            match.ranges.emplace_back(r);
-            match.groups.emplace_back(std::string(source.substr(r.location, r.length)));
+            match.ranges.emplace_back(Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
         }
         return match;
     }
@@ -75,8 +72,9 @@ struct RegularExpression::Matcher::State {
     }
 };
 
-std::string RegularExpression::Match::group(std::size_t n) const {
-    return n < groups.size() && groups[n] ? *groups[n] : std::string();
+std::string_view RegularExpression::Match::view(std::size_t n) const {
+    if (!hasGroup(n)) return {};
+    return text.substr(ranges[n]->location, ranges[n]->length);
 }
 
 RegularExpression::RegularExpression(std::shared_ptr<const Compiled> compiled) : compiled_(std::move(compiled)) {}

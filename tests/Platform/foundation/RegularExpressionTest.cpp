@@ -39,7 +39,7 @@ TEST(RegularExpressionTest, FirstMatchGivesEveryGroupWithByteRanges) {
         auto match = pattern.firstMatch(c.text);
         ASSERT_EQ(match.has_value(), c.found) << c.pattern;
         if (!match) continue;
-        ASSERT_EQ(match->groups.size(), c.groups.size()) << c.pattern;
+        ASSERT_EQ(match->groupCount() + 1, c.groups.size()) << c.pattern;
         EXPECT_EQ(pattern.groupCount() + 1, c.groups.size()) << c.pattern;
         std::string text = c.text;
         for (std::size_t n = 0; n < c.groups.size(); ++n) {
