@@ -16,6 +16,7 @@
 #include "Zova/web/ui/NUVCompletionRequestHandler.hpp"
 #include "Zova/web/ui/NUVCustomAchievementAndBadgeRequestHandler.hpp"
 #include "Zova/web/ui/NUVEnvironmentRequestHandler.hpp"
+#include "Zova/web/ui/NUVEventMetaDataHandler.hpp"
 #include "Zova/web/ui/NUVFetchAssetRequestHandler.hpp"
 #include "Zova/web/ui/NUVFileLinkRequestHandler.hpp"
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"
@@ -29,6 +30,7 @@
 #include "Zova/web/ui/NUVTapRequestHandler.hpp"
 #include "Zova/web/ui/NUVTrainingModeRequestHandler.hpp"
 #include "Zova/web/ui/NUVUserDetailsRequestHandler.hpp"
+#include "Zova/web/ui/NUVVideoContinuationHandler.hpp"
 #include "Zova/web/ui/NUVViewAsModeRequestHandler.hpp"
 #include "Zova/web/ui/TrackLineEventsHandler.hpp"
 
@@ -200,9 +202,9 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 49: NUVRewardCodeHandler.handleIsRewardCodeGeneratedWithUrl
     {"/zova/checkIsRewardCodeGenerated/", NUVJavaScriptEngineRoutesPlaceholder<49>},
     // 50: NUVEventMetaDataHandler.handleEventMetaDataWithUrl
-    {"/zova/getEventMetadata/", NUVJavaScriptEngineRoutesPlaceholder<50>},
+    {"/zova/getEventMetadata/", [](const NUVBridgeCall& c) { NUVEventMetaDataHandler::handleEventMetaDataWithUrl(c.url(), c.webView, c.sessionName, c.eventTitle, c.assessmentType); }},
     // 51: NUVVideoContinuationHandler.handleVideoOffsetWithUrl
-    {"/zova/fetchVideoOffset/", NUVJavaScriptEngineRoutesPlaceholder<51>},
+    {"/zova/fetchVideoOffset/", [](const NUVBridgeCall& c) { NUVVideoContinuationHandler::handleVideoOffsetWithUrl(c.url(), c.webView, c.assetID ? std::optional<std::int64_t>(c.assetIDInteger()) : std::nullopt); }},
 }};
 
 }  // namespace

@@ -49,6 +49,13 @@ public:
     void positionsReply(zova::backend::BackendReply reply) {
         backend_.setReply("GET", std::string(PlaybackPath) + "*", std::move(reply));
     }
+    // The position route's bad replies: the server failing, and an object where the list belongs.
+    static zova::backend::BackendReply positionsServerError() {
+        return zova::backend::BackendReply::json(R"({"errorCode":"INTERNAL_SERVER_ERROR"})", 500);
+    }
+    static zova::backend::BackendReply positionsObject() {
+        return zova::backend::BackendReply::json(R"({"video_id":"a","playhead_seconds":3})");
+    }
     // The stored positions, each request held until the test releases it.
     void holdPositions(const HoldGate& gate, platform::Dictionary playback = {}) {
         backend_.setHandler("GET", std::string(PlaybackPath) + "*",

@@ -227,12 +227,10 @@ TEST_F(JavaScriptEngineDispatchTest, UnknownRoutesDoNothingAtAll) {
     Dispatcher::handleJavaScriptEngineRequest(dispatchRequest("file:///zova/noSuchRoute/%257B%257D"), learn, std::nullopt, web,
                                               host);
     EXPECT_TRUE(log.entries().empty());
-    // A row still waiting for its handler does the same, with one debug line naming its prefix.
+    // A filled row whose payload does not read (encoded twice where the row decodes once) is as quiet.
     Dispatcher::handleJavaScriptEngineRequest(dispatchRequest("file:///zova/fetchVideoOffset/%257B%257D"), learn,
                                               std::nullopt, web, host);
-    ASSERT_EQ(log.entries().size(), 1u);
-    EXPECT_EQ(log.entries()[0].level, platform::Log::Level::Debug);
-    EXPECT_NE(log.entries()[0].text.find("/zova/fetchVideoOffset/"), std::string::npos);
+    EXPECT_TRUE(log.entries().empty());
     driver->runUntilIdle();
     EXPECT_TRUE(page().evaluations.empty());
 }
