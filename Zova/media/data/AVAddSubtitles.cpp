@@ -66,13 +66,11 @@ struct AddSubtitlesCopy {
     std::vector<std::shared_ptr<AddSubtitlesPump>> pumps;
     std::atomic<int> running{0};
     std::atomic<std::uint64_t> appended{0};
-    std::atomic<bool> givenUp{false};
 
     void leave(AddSubtitlesPump& pump) {
         if (!pump.left.exchange(true)) group->leave();
     }
     void giveUp() {
-        givenUp = true;
         for (const auto& pump : pumps) leave(*pump);
     }
 };
@@ -87,7 +85,7 @@ bool addSubtitlesWait(const std::shared_ptr<platform::DispatchGroup>& group, con
     auto since = Clock::now();
     for (;;) {
         bool over = platform::isMainThread() ? platform::RunLoop::main().runUntil(finished, 0.1)
-                                             : (group->wait(0.1) || finished());
+                                             : (group->wait(0.1) || (done && done()));
         if (over) return true;
         auto now = progress ? progress() : 0;
         if (now != lastProgress) {
