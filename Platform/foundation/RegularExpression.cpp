@@ -12,7 +12,7 @@ namespace {
 
 // Units of ICU's match engine (steps, roughly milliseconds of work each) and bytes of its
 // backtrack stack: generous for subtitle files and pages, finite for hostile ones.
-constexpr int32_t RegularExpressionTimeLimit = 5000;
+constexpr int32_t RegularExpressionTimeLimit = 1000;
 constexpr int32_t RegularExpressionStackLimit = 8 * 1024 * 1024;
 
 }  // namespace
@@ -47,20 +47,17 @@ struct RegularExpression::Matcher::State {
     Match current() {
         UErrorCode status = U_ZERO_ERROR;
         Match match;
+        match.text = source;
         match.ranges.reserve(groups + 1);
-        match.groups.reserve(groups + 1);
         for (std::size_t n = 0; n <= groups; ++n) {
             auto start = uregex_start64(expression.get(), static_cast<int32_t>(n), &status);
             auto end = uregex_end64(expression.get(), static_cast<int32_t>(n), &status);
             if (U_FAILURE(status) || start < 0 || end < start || static_cast<std::size_t>(end) > source.size()) {
                 status = U_ZERO_ERROR;
                 match.ranges.emplace_back();
-                match.groups.emplace_back();
                 continue;
             }
-            Range r{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
-            match.ranges.emplace_back(r);
-            match.groups.emplace_back(std::string(source.substr(r.location, r.length)));
+            match.ranges.emplace_back(Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
         }
         return match;
     }
@@ -75,8 +72,9 @@ struct RegularExpression::Matcher::State {
     }
 };
 
-std::string RegularExpression::Match::group(std::size_t n) const {
-    return n < groups.size() && groups[n] ? *groups[n] : std::string();
+std::string_view RegularExpression::Match::view(std::size_t n) const {
+    if (!hasGroup(n)) return {};
+    return text.substr(ranges[n]->location, ranges[n]->length);
 }
 
 RegularExpression::RegularExpression(std::shared_ptr<const Compiled> compiled) : compiled_(std::move(compiled)) {}
@@ -93,10 +91,12 @@ std::optional<RegularExpression> RegularExpression::make(std::string_view patter
     // ICU may keep reading the pattern text it was given: give it the copy the expression owns.
     auto compiled = std::make_shared<Compiled>();
     compiled->pattern = std::string(pattern);
-    static const char nothing = 0;
+    // ICU refuses an empty pattern; an empty group means the same (it matches everywhere).
+    static const char emptyPattern[] = "(?:)";
+    const std::string& source = compiled->pattern;
     UText text = UTEXT_INITIALIZER;
-    utext_openUTF8(&text, compiled->pattern.empty() ? &nothing : compiled->pattern.data(),
-                   static_cast<int64_t>(compiled->pattern.size()), &status);
+    utext_openUTF8(&text, source.empty() ? emptyPattern : source.data(),
+                   source.empty() ? 4 : static_cast<int64_t>(source.size()), &status);
     RegularExpressionHandle expression(U_SUCCESS(status) ? uregex_openUText(&text, flags, &where, &status) : nullptr);
     utext_close(&text);
     if (U_FAILURE(status) || !expression) {

@@ -26,16 +26,19 @@ public:
         std::size_t location = 0, length = 0;
         bool operator==(const Range&) const = default;
     };
-    // One match: the whole match is group 0, then the pattern's groups in order.
+    // One match: the whole match is group 0, then the pattern's groups in order. Its views look
+    // into the searched text, which must outlive them.
     struct Match {
+        std::string_view text;
         std::vector<std::optional<Range>> ranges;
-        std::vector<std::optional<std::string>> groups;
 
         Range range() const { return ranges.empty() || !ranges[0] ? Range{} : *ranges[0]; }
-        // The text of group n; empty when the group took no part or does not exist.
-        std::string group(std::size_t n) const;
+        // Group n; empty when the group took no part or does not exist.
+        std::string_view view(std::size_t n) const;
+        std::string group(std::size_t n) const { return std::string(view(n)); }
         // Whether group n took part in the match (an empty group can).
-        bool hasGroup(std::size_t n) const { return n < groups.size() && groups[n].has_value(); }
+        bool hasGroup(std::size_t n) const { return n < ranges.size() && ranges[n].has_value(); }
+        std::size_t groupCount() const { return ranges.empty() ? 0 : ranges.size() - 1; }
     };
 
     // Nothing, and ICU's message with the offset, when the pattern does not compile.

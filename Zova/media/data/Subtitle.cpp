@@ -14,25 +14,36 @@ namespace {
 double subtitleLeadingNumber(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    std::string digits;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) digits += text[at++];
-    bool point = false;
-    // Past 40 digits the value no longer changes what a subtitle time can be.
-    while (at < text.size() && digits.size() < 40) {
-        char c = text[at];
-        if (c >= '0' && c <= '9') {
-            digits += c;
-        } else if (c == '.' && !point) {
-            point = true;
-            digits += c;
-        } else {
-            break;
-        }
-        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    std::size_t begin = at;
+    std::uint64_t whole = 0, fraction = 0, scale = 1;
+    std::size_t digits = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        whole = whole * 10 + static_cast<std::uint64_t>(text[at++] - '0');
+        ++digits;
     }
-    if (digits.empty()) return 0;
-    double value = std::strtod(digits.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            if (scale < 1'000'000'000'000'000ULL) {
+                fraction = fraction * 10 + static_cast<std::uint64_t>(text[at] - '0');
+                scale *= 10;
+            }
+            ++at;
+        }
+    }
+    if (at == begin) return 0;
+    double value;
+    if (digits > 18) {
+        // Too long to add up exactly: let the library read it (it never changes a subtitle time).
+        std::string copy(text.substr(begin, at - begin));
+        value = std::strtod(copy.c_str(), nullptr);
+        if (!std::isfinite(value)) return 0;
+    } else {
+        value = static_cast<double>(whole) + static_cast<double>(fraction) / static_cast<double>(scale);
+    }
+    return negative ? -value : value;
 }
 
 // Far beyond any movie, near enough to zero that sums of two times never overflow.

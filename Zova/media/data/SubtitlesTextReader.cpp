@@ -46,15 +46,17 @@ std::vector<RegularExpression::Match> readerCueMatches(std::string_view text) {
     const auto& pattern = readerCuePattern();
     std::vector<RegularExpression::Match> found;
     auto matcher = pattern.matcher(text);
-    if (!platform::Text::isValidUTF8(text)) {
-        // Characters of broken sequences do not count back byte by byte: search everything.
-        while (auto match = matcher.next()) found.push_back(std::move(*match));
-        return found;
-    }
     std::size_t searchedTo = 0;  // matches never overlap: the next begins after the last
     for (std::size_t arrow = text.find(ReaderArrow); arrow != std::string_view::npos; arrow = text.find(ReaderArrow, arrow + 1)) {
         auto start = readerCueStart(text, arrow);
         if (!start || *start < searchedTo) continue;
+        if (!platform::Text::isValidUTF8(text.substr(*start, arrow - *start))) {
+            // Broken sequences count as characters differently: search the whole text instead.
+            found.clear();
+            auto everything = pattern.matcher(text);
+            while (auto match = everything.next()) found.push_back(std::move(*match));
+            return found;
+        }
         if (auto match = matcher.matchAt(*start)) {
             auto range = match->range();
             searchedTo = range.location + range.length;
@@ -65,8 +67,8 @@ std::vector<RegularExpression::Match> readerCueMatches(std::string_view text) {
 }
 
 double readerSeconds(const RegularExpression::Match& m, std::size_t first) {
-    return Subtitle::decimalValue(m.group(first)) * 3600 + Subtitle::decimalValue(m.group(first + 1)) * 60 +
-           Subtitle::decimalValue(m.group(first + 2)) + Subtitle::decimalValue(m.group(first + 3)) / 1000;
+    return Subtitle::decimalValue(m.view(first)) * 3600 + Subtitle::decimalValue(m.view(first + 1)) * 60 +
+           Subtitle::decimalValue(m.view(first + 2)) + Subtitle::decimalValue(m.view(first + 3)) / 1000;
 }
 
 platform::TimeRange readerRange(double start, double end) {
@@ -133,9 +135,9 @@ void SubtitlesTextReader::readTextForm(std::string_view text) {
     std::vector<Subtitle> cues;
     std::size_t forcedCount = 0;
     for (const auto& m : readerCueMatches(text)) {
-        bool forced = m.group(9) == " !!!";
+        bool forced = m.view(9) == " !!!";
         if (forced) ++forcedCount;
-        cues.push_back(Subtitle::subtitleWithText(m.group(10), readerRange(readerSeconds(m, 1), readerSeconds(m, 5)), forced));
+        cues.push_back(Subtitle::subtitleWithText(std::string(m.view(10)), readerRange(readerSeconds(m, 1), readerSeconds(m, 5)), forced));
     }
     std::uint32_t flags = 0;
     if (forcedCount == cues.size())
