@@ -331,6 +331,10 @@ TEST_F(AVAddSubtitlesTest, AFailureAnswersFalseAndLeavesNothingAtTheOutput) {
          [] { return Readers{german()}; }, "error creating asset writer. exiting: ", {0}},
         {"no folder for the output", nullptr, "", "none/subtitled.mp4", [] { return Readers{german()}; },
          "error creating asset writer. exiting: ", {0}},
+        // The source's last samples are missing: a copy without them is no copy.
+        {"a source cut short in its media data",
+         [](const std::string& in) { ASSERT_TRUE(zovatest::media::writeCutShortClip(in + "/cut.mp4")); }, "cut.mp4",
+         "subtitled.mp4", [] { return Readers{german()}; }, "the reader failed: ", EveryStep},
         // The writer fails on the second cue, after the copy began: every pump still leaves.
         {"cues that go back in time", nullptr, "", "subtitled.mp4",
          [] { return Readers{portuguese(), webVTT("WEBVTT\n\n00:02.000 --> 00:03.000\nlater\n\n00:00.500 --> 00:01.000\nearlier\n", "fr")}; },
