@@ -130,6 +130,8 @@ TEST(SubtitlesTextReaderTest, TextFormFindsExactlyWhatThePatternFinds) {
         "00:00:01,000 -->  00:00:02,000\nG\n",
         // Not UTF-8: searched character by character.
         std::string("\xff\xfe") + "00:00:01,000 --> 00:00:02,000\nH\n",
+        std::string("0\xff:00:01,000 --> 00:00:02,000\nI\n"),
+        std::string("x0\x80:00:01,000 --> 00:00:02,000\nJ\n00:00:03,000 --> 00:00:04,000\nK\n"),
     };
     auto pattern = platform::RegularExpression::make("(..):(..):(..),(...) --> (..):(..):(..),(...)( !!!)?\n(.*)");
     ASSERT_TRUE(pattern);
@@ -148,6 +150,7 @@ TEST(SubtitlesTextReaderTest, TextFormFindsExactlyWhatThePatternFinds) {
     ASSERT_EQ(SubtitlesTextReader::initWithText(texts[6])->subtitles().size(), 1u);
     EXPECT_EQ(SubtitlesTextReader::initWithText(texts[6])->subtitles()[0].text, "00:00:03,000 --> 00:00:04,000");
     EXPECT_EQ(SubtitlesTextReader::initWithText(texts[8])->subtitles().size(), 1u);
+    EXPECT_EQ(SubtitlesTextReader::initWithText(texts[10])->subtitles().size(), 2u);
 }
 
 TEST(SubtitlesTextReaderTest, WebVTTCuesFromTimingLinesAndTheirText) {
