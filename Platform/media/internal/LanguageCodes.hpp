@@ -9,5 +9,7 @@ namespace platform::media_detail {
 std::string localeForLanguageCode(const std::string& code);
 // "English", "German" ...; the code itself when unknown.
 std::string languageDisplayName(const std::string& code);
+// What a media header holds: "de" and "ger" -> "deu"; a code not in the table as written.
+std::string terminologyCodeForLanguage(const std::string& code);
 
 }  // namespace platform::media_detail

@@ -32,6 +32,11 @@ const LanguageRow* rowOf(const std::string& code) {
 
 }  // namespace
 
+std::string terminologyCodeForLanguage(const std::string& code) {
+    const auto* row = rowOf(code);
+    return row ? std::string(row->terminology) : code;
+}
+
 std::string localeForLanguageCode(const std::string& code) {
     const auto* row = rowOf(code);
     return row ? std::string(row->locale) : code;

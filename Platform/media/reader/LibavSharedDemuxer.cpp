@@ -52,7 +52,9 @@ LibavSharedDemuxer::Read LibavSharedDemuxer::next(int trackID, AVPacket* packet,
             ended_ = true;
             return Read::End;
         }
-        if (read < 0) {
+        // A sample the file holds only part of (it was cut short) is damage, not a sample.
+        if (read < 0 || (packet_->flags & AV_PKT_FLAG_CORRUPT)) {
+            av_packet_unref(packet_);
             failed_ = true;
             return Read::Failed;
         }

@@ -106,7 +106,13 @@ std::optional<SampleBuffer> MediaReaderTrackOutput::copyNextSampleBuffer() {
             int read = av_read_frame(demuxer_->input, packet);
             if (read == AVERROR_EOF) return ended();
             if (read < 0) return failed();
-            if (packet->stream_index == demuxer_->streamIndex) break;
+            if (packet->stream_index == demuxer_->streamIndex) {
+                if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+                    av_packet_unref(packet);
+                    return failed();
+                }
+                break;
+            }
             av_packet_unref(packet);
         }
     }

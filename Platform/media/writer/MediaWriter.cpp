@@ -16,6 +16,7 @@ extern "C" {
 #include <limits>
 
 #include "Platform/media/engine/MediaError.hpp"
+#include "Platform/media/internal/LanguageCodes.hpp"
 #include "Platform/media/internal/LibavStreamParameters.hpp"
 #include "Platform/media/internal/LibavTime.hpp"
 #include "Platform/media/iso/IsoFile.hpp"
@@ -176,7 +177,9 @@ bool MediaWriter::startWriting() {
             stream->codecpar->extradata_size = static_cast<int>(entry.size());
             stream->time_base = AVRational{1, 1000};
         }
-        if (input->languageCode_) av_dict_set(&stream->metadata, "language", input->languageCode_->c_str(), 0);
+        // The muxer packs three letters and writes anything else as undetermined.
+        if (input->languageCode_)
+            av_dict_set(&stream->metadata, "language", media_detail::terminologyCodeForLanguage(*input->languageCode_).c_str(), 0);
     }
     if (int e = avio_open(&muxer_->output->pb, partialPath_.c_str(), AVIO_FLAG_WRITE); e < 0)
         return refuse(posixError(EIO, "Cannot open " + partialPath_));

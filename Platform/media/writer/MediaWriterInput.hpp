@@ -35,7 +35,8 @@ public:
     const std::string& mediaType() const { return mediaType_; }
     const std::shared_ptr<const FormatDescription>& sourceFormatHint() const { return formatHint_; }
 
-    // ISO 639-2/T ("deu", "por"), written in the media header.
+    // ISO 639-2/T ("deu", "por"), written in the media header; a two-letter code ("de") or a
+    // bibliographic one ("ger") of a known language is written as its 639-2/T code.
     const std::optional<std::string>& languageCode() const { return languageCode_; }
     void setLanguageCode(std::optional<std::string> code) { languageCode_ = std::move(code); }
     // BCP 47 ("pt-BR"), written as 'elng'.

@@ -4,6 +4,7 @@
 // build of the threads set may not), and timed-text samples.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,8 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Platform/media/iso/IsoFile.hpp"
 #include "Platform/media/samples/SampleBuffer.hpp"
 #include "tools/mediafixtures/MediaFixtures.hpp"
 #include "tools/mediafixtures/SubtitleRewrite.hpp"
@@ -37,6 +40,30 @@ inline std::string fixtureClip() {
 inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The fixture clip with its movie box first and the last `missing` bytes of its media data gone,
+// the media data box's size mended to match: the file opens, its last samples are not all there.
+inline bool writeCutShortClip(const std::string& path, std::size_t missing = 8000) {
+    auto movie = platform::IsoFile::readMovie(fixtureClip());
+    int source = ::open(fixtureClip().c_str(), O_RDONLY);
+    int destination = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    bool ok = movie && source >= 0 && destination >= 0 && platform::IsoFile::rewrite(source, destination, *movie, true);
+    if (source >= 0) ::close(source);
+    if (destination >= 0) ::close(destination);
+    if (!ok) return false;
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - missing);
+    auto bytes = fileBytes(path);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto type = text.find("mdat");
+    if (type == std::string_view::npos || type < 4) return false;
+    auto size = static_cast<std::uint32_t>(bytes.size() - (type - 4));
+    const char header[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                            static_cast<char>(size)};
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(type - 4));
+    file.write(header, 4);
+    return static_cast<bool>(file);
 }
 
 inline std::vector<std::uint8_t> textSample(const std::string& text, bool forced = false) {

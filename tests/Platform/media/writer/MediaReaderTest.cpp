@@ -129,4 +129,38 @@ TEST_F(MediaReaderTest, OutputsReadOneAfterAnotherGiveTheSameSamples) {
     for (const auto& c : cases) EXPECT_EQ(readAll(c.limit, c.turns), reference) << c.name;
 }
 
+// A sample the file holds only part of fails the reader where the cut is, whichever demuxer the
+// output reads from; the samples before it are handed out.
+TEST_F(MediaReaderTest, MediaDataCutShortFailsTheReaderAtTheCut) {
+    ASSERT_TRUE(zovatest::media::writeCutShortClip(pathIn("cut.mp4")));
+    struct Case {
+        const char* name;
+        std::size_t limit;
+    } cases[] = {
+        {"the shared demuxer", 0},
+        {"each output on its own", 1},
+    };
+    for (const auto& c : cases) {
+        auto reader = MediaReader::make(pathIn("cut.mp4"));
+        ASSERT_TRUE(reader) << c.name;
+        std::vector<std::shared_ptr<MediaReaderTrackOutput>> outputs;
+        for (const auto& track : reader->tracks()) {
+            outputs.push_back(MediaReaderTrackOutput::make(track));
+            reader->addOutput(outputs.back());
+        }
+        if (c.limit) reader->setMaximumBufferedBytes(c.limit);
+        ASSERT_TRUE(reader->startReading()) << c.name;
+        int frames = 0;
+        while (outputs[0]->copyNextSampleBuffer()) ++frames;
+        for (std::size_t i = 1; i < outputs.size(); ++i)
+            while (outputs[i]->copyNextSampleBuffer()) {
+            }
+        EXPECT_GT(frames, 0) << c.name;
+        EXPECT_LT(frames, 90) << c.name;
+        EXPECT_EQ(reader->status(), MediaReader::Status::Failed) << c.name;
+        ASSERT_TRUE(reader->error()) << c.name;
+        EXPECT_EQ(reader->error()->code, MediaError::Decode) << c.name;
+    }
+}
+
 }  // namespace

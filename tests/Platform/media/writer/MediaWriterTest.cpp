@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Platform/media/reader/MediaReader.hpp"
 #include "Platform/media/reader/MediaReaderTrackOutput.hpp"
@@ -306,6 +309,30 @@ TEST_F(MediaWriterTest, WithoutNetworkOptimisationTheMovieBoxFollowsTheMedia) {
     EXPECT_EQ(samples[0].second, zovatest::media::textSample(""));
     EXPECT_DOUBLE_EQ(samples[1].first, 0.5);
     EXPECT_EQ(samples[1].second, zovatest::media::textSample("late start"));
+}
+
+TEST_F(MediaWriterTest, LanguageCodesAreWrittenAsTheirThreeLetterForm) {
+    // Readers of subtitle text name languages in two letters; the media header holds three.
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"deu", "deu"}, {"de", "deu"}, {"pt", "por"}, {"ger", "deu"}, {"fre", "fra"}, {"tlh", "tlh"}, {"und", std::nullopt},
+    };
+    auto writer = writerAt("movie.mp4");
+    std::vector<std::shared_ptr<MediaWriterInput>> inputs;
+    for (const auto& c : cases) {
+        inputs.push_back(MediaWriterInput::make("sbtl"));
+        inputs.back()->setLanguageCode(c.first);
+        writer->addInput(inputs.back());
+    }
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSession(platform::MediaTime::zero());
+    for (const auto& input : inputs) ASSERT_TRUE(input->append(zovatest::media::textSampleBuffer(0, 1, "cue")));
+    finish(writer);
+    ASSERT_EQ(writer->status(), MediaWriter::Status::Completed);
+    auto reader = MediaReader::make(pathIn("movie.mp4"));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->tracks().size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(reader->tracks()[i].languageCode, cases[i].second) << cases[i].first;
 }
 
 }  // namespace
