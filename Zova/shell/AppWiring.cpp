@@ -1,3 +1,4 @@
+#include "Zova/learn/ui/LearnScreensRegistration.hpp"
 #include "Zova/shell/AppWiring.hpp"
 #include "Zova/shell/ExternalURLHooks.hpp"
 #include "Zova/shell/TaskServiceSlotsWiring.hpp"
@@ -105,6 +106,7 @@ void install() {
         registerKitSceneScreens();
         registerShellScreens();
         registerWebScreens();
+        registerLearnLayouts();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();
         NUVNotificationBanner::registerLayout();

@@ -17,6 +17,7 @@
 #include "Zova/discover/ui/DiscoverGallery.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/learn/ui/LearnScreensRegistration.hpp"
 #include "Zova/media/ui/MediaScreensGallery.hpp"
 #include "Zova/media/ui/NUVBrightCovePlayerGallery.hpp"
 #include "Zova/signin/ui/gallery/SignInGallery.hpp"
@@ -62,6 +63,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerRootBannersGallery(catalogue);
     registerMediaScreensGallery(catalogue);
     registerHostedPlayerGallery(catalogue);
+    registerLearnScreens(catalogue);
 }
 
 }  // namespace zova
