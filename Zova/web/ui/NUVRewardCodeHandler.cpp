@@ -94,8 +94,10 @@ void NUVRewardCodeHandler::handleRewardCodeWithUrl(const platform::URL& url, con
     std::optional<RewardRequest> request = rewardRequest(url, RewardCodePrefix, webView);
     if (!request || !assetId) return;
     std::weak_ptr<platform::ViewController> presenter = containingViewController;
+    // Copied first: the completion takes the request.
+    const std::string group = request->campaignGroupUUID;
     NUVRewardCodeNetworkService::fetchTrelbyServicesCodeWithAssetId(
-        RewardReply::integerValue(*assetId).value_or(0), request->campaignGroupUUID,
+        RewardReply::integerValue(*assetId).value_or(0), group,
         [request = std::move(*request), presenter](const std::optional<platform::Dictionary>& reply,
                                                    const std::optional<platform::Error>& error) {
             if (reply && !error) {
@@ -134,8 +136,9 @@ void NUVRewardCodeHandler::handleIsRewardCodeGeneratedWithUrl(const platform::UR
                                                               const std::shared_ptr<platform::WebView>& webView) {
     std::optional<RewardRequest> request = rewardRequest(url, IsRewardCodeGeneratedPrefix, webView);
     if (!request) return;
+    const std::string group = request->campaignGroupUUID;
     NUVRewardCodeNetworkService::fetchTrelbyServicesCodeAllocationStatusWithCampaignGroupUUID(
-        request->campaignGroupUUID, [request = std::move(*request)](const std::optional<platform::Dictionary>& reply,
+        group, [request = std::move(*request)](const std::optional<platform::Dictionary>& reply,
                                                                    const std::optional<platform::Error>& error) {
             if (reply && !error) {
                 const platform::Value* allocated = reply->find("isCodeAllocated");
