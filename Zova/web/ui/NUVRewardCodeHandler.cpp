@@ -118,18 +118,20 @@ void NUVRewardCodeHandler::handleRewardCodeWithUrl(const platform::URL& url, con
             if (!request.failure) return;
             // The alert is queued first, so it is on screen before the page reacts.
             platform::DispatchQueue::main()->async([presenter] {
-                auto controller = presenter.lock();
-                if (!controller) return;
-                auto& localizer = NUVLocalization::sharedLocalizer();
-                auto alert = platform::AlertDialog::make(localizer.localizedValueForKey(ErrorTitleKey),
-                                                         localizer.localizedValueForKey(ErrorMessageKey),
-                                                         platform::AlertDialog::Style::Alert);
-                alert->addAction(platform::AlertDialogAction::make(localizer.localizedValueForKey(OKTitleKey),
-                                                                   platform::AlertDialogAction::Style::Cancel));
-                controller->present(alert, true);
+                if (auto controller = presenter.lock()) presentErrorAlert(*controller);
             });
             rewardEvaluate(request.webView, request.failureScript());
         });
+}
+
+std::shared_ptr<platform::AlertDialog> NUVRewardCodeHandler::presentErrorAlert(platform::ViewController& controller) {
+    auto& localizer = NUVLocalization::sharedLocalizer();
+    auto alert = platform::AlertDialog::make(localizer.localizedValueForKey(ErrorTitleKey),
+                                             localizer.localizedValueForKey(ErrorMessageKey), platform::AlertDialog::Style::Alert);
+    alert->addAction(
+        platform::AlertDialogAction::make(localizer.localizedValueForKey(OKTitleKey), platform::AlertDialogAction::Style::Cancel));
+    controller.present(alert, true);
+    return alert;
 }
 
 void NUVRewardCodeHandler::handleIsRewardCodeGeneratedWithUrl(const platform::URL& url,

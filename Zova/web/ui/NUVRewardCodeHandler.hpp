@@ -21,6 +21,7 @@
 #include "Platform/foundation/Value.hpp"
 
 namespace platform {
+class AlertDialog;
 class ViewController;
 class WebView;
 }  // namespace platform
@@ -43,6 +44,10 @@ public:
                                         const std::optional<platform::Value>& assetId,
                                         const std::shared_ptr<platform::ViewController>& containingViewController);
     static void handleIsRewardCodeGeneratedWithUrl(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView);
+
+    // The error alert of a failed code request (title, message, one cancel-style OK), presented
+    // animated over the controller; the alert it presented. Main thread.
+    static std::shared_ptr<platform::AlertDialog> presentErrorAlert(platform::ViewController& controller);
 };
 
 }  // namespace zova
