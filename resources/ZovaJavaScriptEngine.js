@@ -32,6 +32,7 @@
     var decodedOnce = ['zova://', '/zova/submit/tracklineevent/', '/zova/initMediaUpload/', '/zova/mediaUpload/',
         '/zova/submit/assessment/', '/zova/assessment/display/question', '/zova/save/assessment/state',
         '/zova/fetch/assessment/state', '/zova/start/assessment/'];
+    decodedOnce.push('/zova/joinProgram/', '/zova/leaveProgram/', '/zova/getRewardCode/', '/zova/checkIsRewardCodeGenerated/');
 
     function encodedPayload(route, payload) {
         var json = typeof payload === 'string' ? payload : JSON.stringify(payload);
