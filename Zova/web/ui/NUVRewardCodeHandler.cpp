@@ -31,8 +31,9 @@ struct RewardRequest {
     std::weak_ptr<platform::WebView> webView;
 
     std::string successScript(const std::string& value) const {
-        return RewardReply::reply(*success, std::nullopt, {RewardReply::ReplyValue::script(identifier),
-                                                           RewardReply::ReplyValue::script(value)});
+        return RewardReply::reply(
+            *success, std::nullopt,
+            {RewardReply::ReplyValue::script(identifier), RewardReply::ReplyValue::script(value)});
     }
     std::string failureScript() const {
         return RewardReply::reply(*failure, std::nullopt, {RewardReply::ReplyValue::script(identifier)});
@@ -54,7 +55,8 @@ std::optional<RewardRequest> rewardRequest(const platform::URL& url, std::string
     std::optional<std::string> path = platform::percentDecode(url.percentEncodedPath());
     if (!path) return std::nullopt;
     // The prefix's length is dropped without comparing: the route table matched it already.
-    std::string_view rest = path->size() > prefix.size() ? std::string_view(*path).substr(prefix.size()) : std::string_view();
+    std::string_view rest =
+        path->size() > prefix.size() ? std::string_view(*path).substr(prefix.size()) : std::string_view();
     std::optional<platform::Value> payload = platform::JSON::parse(rest, nullptr, true);
     if (!payload || !payload->dictionary()) return std::nullopt;
     auto group = RewardReply::text(*payload, "campaignGroupUUID");
@@ -88,9 +90,10 @@ std::optional<std::string> rewardRedemptionAddress(const platform::Dictionary& r
 
 }  // namespace
 
-void NUVRewardCodeHandler::handleRewardCodeWithUrl(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
-                                                   const std::optional<platform::Value>& assetId,
-                                                   const std::shared_ptr<platform::ViewController>& containingViewController) {
+void NUVRewardCodeHandler::handleRewardCodeWithUrl(
+    const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
+    const std::optional<platform::Value>& assetId,
+    const std::shared_ptr<platform::ViewController>& containingViewController) {
     std::optional<RewardRequest> request = rewardRequest(url, RewardCodePrefix, webView);
     if (!request || !assetId) return;
     std::weak_ptr<platform::ViewController> presenter = containingViewController;
@@ -127,9 +130,10 @@ void NUVRewardCodeHandler::handleRewardCodeWithUrl(const platform::URL& url, con
 std::shared_ptr<platform::AlertDialog> NUVRewardCodeHandler::presentErrorAlert(platform::ViewController& controller) {
     auto& localizer = NUVLocalization::sharedLocalizer();
     auto alert = platform::AlertDialog::make(localizer.localizedValueForKey(ErrorTitleKey),
-                                             localizer.localizedValueForKey(ErrorMessageKey), platform::AlertDialog::Style::Alert);
-    alert->addAction(
-        platform::AlertDialogAction::make(localizer.localizedValueForKey(OKTitleKey), platform::AlertDialogAction::Style::Cancel));
+                                             localizer.localizedValueForKey(ErrorMessageKey),
+                                             platform::AlertDialog::Style::Alert);
+    alert->addAction(platform::AlertDialogAction::make(localizer.localizedValueForKey(OKTitleKey),
+                                                       platform::AlertDialogAction::Style::Cancel));
     controller.present(alert, true);
     return alert;
 }
@@ -141,7 +145,7 @@ void NUVRewardCodeHandler::handleIsRewardCodeGeneratedWithUrl(const platform::UR
     const std::string group = request->campaignGroupUUID;
     NUVRewardCodeNetworkService::fetchTrelbyServicesCodeAllocationStatusWithCampaignGroupUUID(
         group, [request = std::move(*request)](const std::optional<platform::Dictionary>& reply,
-                                                                   const std::optional<platform::Error>& error) {
+                                               const std::optional<platform::Error>& error) {
             if (reply && !error) {
                 const platform::Value* allocated = reply->find("isCodeAllocated");
                 if (!request.success || !allocated || !allocated->isBool()) return;

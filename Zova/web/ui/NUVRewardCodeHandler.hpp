@@ -43,7 +43,8 @@ public:
     static void handleRewardCodeWithUrl(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
                                         const std::optional<platform::Value>& assetId,
                                         const std::shared_ptr<platform::ViewController>& containingViewController);
-    static void handleIsRewardCodeGeneratedWithUrl(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView);
+    static void handleIsRewardCodeGeneratedWithUrl(const platform::URL& url,
+                                                   const std::shared_ptr<platform::WebView>& webView);
 
     // The error alert of a failed code request (title, message, one cancel-style OK), presented
     // animated over the controller; the alert it presented. Main thread.

@@ -57,13 +57,14 @@ std::shared_ptr<WebViewViewController> programRewardGalleryViewer(platform::Wind
 
 // The page's own call, as its script sends it on the "api" channel.
 platform::URL programRewardGalleryCall(std::string_view prefix) {
-    const std::string payload = platform::JSON::write(platform::Dictionary{{"successCallback", "programs.joined"},
-                                                                           {"failureCallback", "programs.failed"},
-                                                                           {"identifier", 1},
-                                                                           {"programTitle", programRewardGalleryProgram},
-                                                                           {"ulmarProgramID", 30},
-                                                                           {"storeTrelbyID", 301}})
-                                    .value_or("{}");
+    const std::string payload =
+        platform::JSON::write(platform::Dictionary{{"successCallback", "programs.joined"},
+                                                   {"failureCallback", "programs.failed"},
+                                                   {"identifier", 1},
+                                                   {"programTitle", programRewardGalleryProgram},
+                                                   {"ulmarProgramID", 30},
+                                                   {"storeTrelbyID", 301}})
+            .value_or("{}");
     return platform::URL::parse("https://content.zova.invalid" + std::string(prefix) +
                                 platform::percentEncode(payload, platform::URLCharacterSet::PathSegment))
         .value_or(platform::URL());
@@ -81,7 +82,8 @@ void programRewardGalleryConfirmation(platform::Window& window, bool join) {
         ProgramSelfRegistrationHandler::handleProgramDeregistrationWithUrl(
             programRewardGalleryCall(ProgramSelfRegistrationHandler::LeavePrefix), viewer->webView(), viewer);
     (void)platform::RunLoop::main().runUntil(
-        [&] { return std::dynamic_pointer_cast<platform::AlertDialog>(viewer->presentedViewController()) != nullptr; }, 2);
+        [&] { return std::dynamic_pointer_cast<platform::AlertDialog>(viewer->presentedViewController()) != nullptr; },
+        2);
     platform::Animation::setEndsImmediately(before);
     window.layoutIfNeeded();
 }

@@ -61,7 +61,8 @@ const RegistrationKind& registrationLeave() {
     return kind;
 }
 
-std::optional<RegistrationReply::CallbackName> registrationCallback(const platform::Value& payload, std::string_view key) {
+std::optional<RegistrationReply::CallbackName> registrationCallback(const platform::Value& payload,
+                                                                    std::string_view key) {
     auto name = RegistrationReply::text(payload, key);
     if (!name) return std::nullopt;
     auto checked = RegistrationReply::CallbackName::checked(*name);
@@ -85,7 +86,8 @@ void registrationEvaluate(std::weak_ptr<platform::WebView> page, std::string scr
     });
 }
 
-void registrationSend(const RegistrationKind& kind, const RegistrationRequest& request, std::weak_ptr<platform::WebView> page) {
+void registrationSend(const RegistrationKind& kind, const RegistrationRequest& request,
+                      std::weak_ptr<platform::WebView> page) {
     NUVProgramsNetworkService::selfProgramRegistrationWithOptIn(
         kind.optIn, registrationInteger(request.programID), registrationInteger(request.storeID),
         [&kind, request, page = std::move(page)](const std::optional<platform::Dictionary>& reply,
@@ -98,10 +100,11 @@ void registrationSend(const RegistrationKind& kind, const RegistrationRequest& r
             if (!request.successCallback || !reply) return;
             auto json = NUVDictionaryAdditions::jsonString(kind.answer(*reply, request));
             if (!json) return platform::Log::info("web", "program registration: the reply cannot be written as JSON");
-            registrationEvaluate(page, RegistrationReply::reply(*request.successCallback, std::nullopt,
-                                                                {RegistrationReply::ReplyValue::script(request.identifier),
-                                                                 RegistrationReply::ReplyValue::script(
-                                                                     NUVStringAdditions::stringByReplacingBadUnicodeInJSON(*json))}));
+            registrationEvaluate(
+                page, RegistrationReply::reply(*request.successCallback, std::nullopt,
+                                               {RegistrationReply::ReplyValue::script(request.identifier),
+                                                RegistrationReply::ReplyValue::script(
+                                                    NUVStringAdditions::stringByReplacingBadUnicodeInJSON(*json))}));
         });
 }
 
@@ -120,13 +123,17 @@ void registrationConfirm(const RegistrationKind& kind, const platform::URL& url,
         if (!controller) return;
         auto& localizer = NUVLocalization::sharedLocalizer();
         const std::vector<std::string> title{request.programTitle};
-        auto alert = platform::AlertDialog::make(platform::TextTemplate::fill(localizer.localizedValueForKey(kind.titleKey), title),
-                                                 platform::TextTemplate::fill(localizer.localizedValueForKey(kind.messageKey), title),
-                                                 platform::AlertDialog::Style::Alert);
+        auto alert = platform::AlertDialog::make(
+            platform::TextTemplate::fill(localizer.localizedValueForKey(kind.titleKey), title),
+            platform::TextTemplate::fill(localizer.localizedValueForKey(kind.messageKey), title),
+            platform::AlertDialog::Style::Alert);
         auto cancel = platform::AlertDialogAction::make(
-            localizer.localizedValueForKey(ProgramSelfRegistrationHandler::CancelKey), platform::AlertDialogAction::Style::Cancel,
+            localizer.localizedValueForKey(ProgramSelfRegistrationHandler::CancelKey),
+            platform::AlertDialogAction::Style::Cancel,
             [&kind, programID = request.programID, focused](const platform::AlertDialogAction&) {
-                if (kind.optIn) platform::Accessibility::shared().post(platform::Accessibility::PostKind::LayoutChanged, focused.lock());
+                if (kind.optIn)
+                    platform::Accessibility::shared().post(platform::Accessibility::PostKind::LayoutChanged,
+                                                           focused.lock());
                 NUVMetricsEvent::captureEvent(kind.cancelEvent, platform::Dictionary{{"ulmarProgramID", programID}});
             });
         auto confirm = platform::AlertDialogAction::make(
@@ -141,11 +148,13 @@ void registrationConfirm(const RegistrationKind& kind, const platform::URL& url,
 
 }  // namespace
 
-std::optional<ProgramSelfRegistrationHandler::Request> ProgramSelfRegistrationHandler::Request::read(const platform::URL& url, std::string_view prefix) {
+std::optional<ProgramSelfRegistrationHandler::Request> ProgramSelfRegistrationHandler::Request::read(
+    const platform::URL& url, std::string_view prefix) {
     std::optional<std::string> path = platform::percentDecode(url.percentEncodedPath());
     if (!path) return std::nullopt;
     // The prefix's length is dropped without comparing: the route table matched it already.
-    std::string_view rest = path->size() > prefix.size() ? std::string_view(*path).substr(prefix.size()) : std::string_view();
+    std::string_view rest =
+        path->size() > prefix.size() ? std::string_view(*path).substr(prefix.size()) : std::string_view();
     std::optional<platform::Value> payload = platform::JSON::parse(rest, nullptr, true);
     if (!payload || !payload->dictionary()) return std::nullopt;
     RegistrationRequest request;
@@ -160,7 +169,8 @@ std::optional<ProgramSelfRegistrationHandler::Request> ProgramSelfRegistrationHa
     return request;
 }
 
-platform::Dictionary ProgramSelfRegistrationHandler::joinAnswer(platform::Dictionary reply, const RegistrationRequest& request) {
+platform::Dictionary ProgramSelfRegistrationHandler::joinAnswer(platform::Dictionary reply,
+                                                                const RegistrationRequest& request) {
     reply.set("ulmarProgramId", request.programID);
     reply.set("optInEnabled", true);
     reply.set("ulmarSubLevelID", 0);
@@ -174,7 +184,8 @@ platform::Dictionary ProgramSelfRegistrationHandler::joinAnswer(platform::Dictio
     return reply;
 }
 
-platform::Dictionary ProgramSelfRegistrationHandler::leaveAnswer(platform::Dictionary reply, const RegistrationRequest& request) {
+platform::Dictionary ProgramSelfRegistrationHandler::leaveAnswer(platform::Dictionary reply,
+                                                                 const RegistrationRequest& request) {
     reply.set("ulmarProgramId", request.programID);
     reply.set("optOutEnabled", true);
     reply.set("ulmarSubLevelID", 0);

@@ -43,10 +43,12 @@ public:
     static constexpr const char* LeaveActionKey = "VST.PROGRAM.OPT-OUT.ALERT.OPT-OUT";
     static constexpr const char* CancelKey = "VST.CANCEL.TITLE";
 
-    static void handleProgramRegistrationWithUrl(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
-                                                 const std::shared_ptr<platform::ViewController>& containingViewController);
-    static void handleProgramDeregistrationWithUrl(const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
-                                                   const std::shared_ptr<platform::ViewController>& containingViewController);
+    static void handleProgramRegistrationWithUrl(
+        const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
+        const std::shared_ptr<platform::ViewController>& containingViewController);
+    static void handleProgramDeregistrationWithUrl(
+        const platform::URL& url, const std::shared_ptr<platform::WebView>& webView,
+        const std::shared_ptr<platform::ViewController>& containingViewController);
 
     // What a request reads of its payload, with the defaults of missing keys.
     struct Request {

@@ -46,9 +46,12 @@ protected:
     }
     void ask(const Direction& direction, const std::string& payload) { ask(direction, payload, host); }
     static std::string fullPayload(const Value& identifier) {
-        Dictionary payload{{"successCallback", "page.joined"}, {"failureCallback", "page.failed"},
-                           {"programTitle", ProgramTitle},     {"ulmarProgramID", 30},
-                           {"storeTrelbyID", 301},             {"levelTitle", "Level <2>"}};
+        Dictionary payload{{"successCallback", "page.joined"},
+                           {"failureCallback", "page.failed"},
+                           {"programTitle", ProgramTitle},
+                           {"ulmarProgramID", 30},
+                           {"storeTrelbyID", 301},
+                           {"levelTitle", "Level <2>"}};
         if (!identifier.isNull()) payload.set("identifier", identifier);
         return json(payload);
     }
@@ -81,11 +84,18 @@ TEST_F(ProgramRegistrationRoutesTest, TheConfirmationNamesTheProgramInItsTextsAn
         std::vector<Style> styles;
         std::string preferred;
     } cases[] = {
-        {Join, "Join Store <b>Basics</b> 50% %@ off?",
-         "You join Store <b>Basics</b> 50% %@ off now; 100% of %s and %d stay as written.", {"Not now", "Join"},
-         {Style::Cancel, Style::Default}, "Join"},
-        {Leave, "Leave Store <b>Basics</b> 50% %@ off?", "Your progress in Store <b>Basics</b> 50% %@ off is kept %n.",
-         {"Not now", "Opt out"}, {Style::Cancel, Style::Destructive}, "Not now"},
+        {Join,
+         "Join Store <b>Basics</b> 50% %@ off?",
+         "You join Store <b>Basics</b> 50% %@ off now; 100% of %s and %d stay as written.",
+         {"Not now", "Join"},
+         {Style::Cancel, Style::Default},
+         "Join"},
+        {Leave,
+         "Leave Store <b>Basics</b> 50% %@ off?",
+         "Your progress in Store <b>Basics</b> 50% %@ off is kept %n.",
+         {"Not now", "Opt out"},
+         {Style::Cancel, Style::Destructive},
+         "Not now"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction.name);
@@ -143,7 +153,8 @@ TEST_F(ProgramRegistrationRoutesTest, CancelRecordsItsEventPutsTheReaderBackOnAJ
 
         std::vector<std::shared_ptr<platform::Object>> layoutPosts;
         for (const auto& post : reader.posts())
-            if (post.kind == platform::Accessibility::PostKind::LayoutChanged) layoutPosts.push_back(post.element.lock());
+            if (post.kind == platform::Accessibility::PostKind::LayoutChanged)
+                layoutPosts.push_back(post.element.lock());
         if (c.focusReturns) {
             ASSERT_EQ(layoutPosts.size(), 1u);
             EXPECT_EQ(layoutPosts[0], button);
@@ -167,16 +178,29 @@ TEST_F(ProgramRegistrationRoutesTest, ConfirmingRegistersAndAnswersWithTheDirect
         Dictionary expected;
     } cases[] = {
         {"a join with the server's time", Join, R"({"optInTimestamp":1784100000000,"status":"OK"})", 4, 4, "Opt_In",
-         Dictionary{{"optInTimestamp", 1784100000000}, {"optInTimeStamp", 1784100000000}, {"status", "OK"},
-                    {"ulmarProgramId", 30}, {"optInEnabled", true}, {"ulmarSubLevelID", 0},
-                    {"optInLevelTitle", "Level <2>"}, {"programTitle", ProgramTitle}}},
+         Dictionary{{"optInTimestamp", 1784100000000},
+                    {"optInTimeStamp", 1784100000000},
+                    {"status", "OK"},
+                    {"ulmarProgramId", 30},
+                    {"optInEnabled", true},
+                    {"ulmarSubLevelID", 0},
+                    {"optInLevelTitle", "Level <2>"},
+                    {"programTitle", ProgramTitle}}},
         // Only the server's own spelling counts: another one it sent is taken away.
-        {"a join without it", Join, R"({"optInTimeStamp":5,"ulmarProgramId":99,"optInEnabled":false})", "7", 0, "Opt_In",
-         Dictionary{{"ulmarProgramId", 30}, {"optInEnabled", true}, {"ulmarSubLevelID", 0},
-                    {"optInLevelTitle", "Level <2>"}, {"programTitle", ProgramTitle}}},
+        {"a join without it", Join, R"({"optInTimeStamp":5,"ulmarProgramId":99,"optInEnabled":false})", "7", 0,
+         "Opt_In",
+         Dictionary{{"ulmarProgramId", 30},
+                    {"optInEnabled", true},
+                    {"ulmarSubLevelID", 0},
+                    {"optInLevelTitle", "Level <2>"},
+                    {"programTitle", ProgramTitle}}},
         {"a leave", Leave, R"({"optOutTimestamp":1784120000000,"optInTimeStamp":5})", Value(), 0, "Opt_Out",
-         Dictionary{{"optOutTimestamp", 1784120000000}, {"optInTimeStamp", 5}, {"ulmarProgramId", 30},
-                    {"optOutEnabled", true}, {"ulmarSubLevelID", 0}, {"programTitle", ProgramTitle}}},
+         Dictionary{{"optOutTimestamp", 1784120000000},
+                    {"optInTimeStamp", 5},
+                    {"ulmarProgramId", 30},
+                    {"optOutEnabled", true},
+                    {"ulmarSubLevelID", 0},
+                    {"programTitle", ProgramTitle}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,15 +230,16 @@ TEST_F(ProgramRegistrationRoutesTest, AFailedRegistrationAnswersItsCodeAndDescri
     } cases[] = {
         // The server's own error number stays in its body: the page hears the HTTP layer's.
         {"a 500", zovatest::ProgramRoutes::registrationFailure(),
-         R"({"successCallback":"page.joined","failureCallback":"page.failed","identifier":3,"ulmarProgramID":30})", true, 3,
-         "-1011"},
+         R"({"successCallback":"page.joined","failureCallback":"page.failed","identifier":3,"ulmarProgramID":30})",
+         true, 3, "-1011"},
         {"the connection dropped", zovatest::PackageRoutes::dropped(),
          R"({"successCallback":"page.joined","failureCallback":"page.failed","ulmarProgramID":30})", true, 0, nullptr},
         {"a 500 and no failure callback", zovatest::ProgramRoutes::registrationFailure(),
          R"({"successCallback":"page.joined","ulmarProgramID":30})", false, Value(), nullptr},
         // The service completes with neither reply nor error.
         {"a list", zovatest::ProgramRoutes::registrationList(),
-         R"({"successCallback":"page.joined","failureCallback":"page.failed","ulmarProgramID":30})", false, Value(), nullptr},
+         R"({"successCallback":"page.joined","failureCallback":"page.failed","ulmarProgramID":30})", false, Value(),
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,7 +278,8 @@ TEST_F(ProgramRegistrationRoutesTest, TheFailureAnswerQuotesTheCodeAndTheServers
     for (const Case& c : cases) {
         auto name = zova::NUVContentRequestHandler::CallbackName::checked("page.failed");
         ASSERT_TRUE(name);
-        std::string script = Handler::failureScript(*name, c.identifier, zova::NUVErrorAdditions::errorWithCode(c.code, description));
+        std::string script =
+            Handler::failureScript(*name, c.identifier, zova::NUVErrorAdditions::errorWithCode(c.code, description));
         EXPECT_EQ(script.find('\n'), std::string::npos) << script;
         EXPECT_EQ(replyArguments(script, "page.failed"), c.expected) << script;
     }

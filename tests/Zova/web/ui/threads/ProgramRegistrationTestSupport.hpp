@@ -125,12 +125,16 @@ protected:
     std::vector<std::string> takeScripts() { return scripts_.take(); }
     // Runs the main loop until the page got count scripts; for none, a while to show that none come.
     std::vector<std::string> awaitScripts(std::size_t count = 1) {
-        return scripts_.await(count, [this] { settle(0.3); }, [this] { settle(); });
+        return scripts_.await(
+            count, [this] { settle(0.3); }, [this] { settle(); });
     }
     // The alert over the host once it is up (none when none comes).
     std::shared_ptr<platform::AlertDialog> awaitAlert() {
         (void)platform::RunLoop::main().runUntil(
-            [this] { return std::dynamic_pointer_cast<platform::AlertDialog>(navigation->presentedViewController()) != nullptr; },
+            [this] {
+                return std::dynamic_pointer_cast<platform::AlertDialog>(navigation->presentedViewController()) !=
+                       nullptr;
+            },
             2);
         settle();
         return std::dynamic_pointer_cast<platform::AlertDialog>(navigation->presentedViewController());
@@ -141,7 +145,8 @@ protected:
         return requestsTo(requestPath);
     }
     std::vector<storedeventstest::StoredEvent> storedEvents(int count) {
-        EXPECT_TRUE(apitest::waitFor([&] { return events_.storedCount() >= count; })) << "events stored: " << events_.storedCount();
+        EXPECT_TRUE(apitest::waitFor([&] { return events_.storedCount() >= count; }))
+            << "events stored: " << events_.storedCount();
         settle();
         return storedeventstest::storedEventsIn(events_.events());
     }

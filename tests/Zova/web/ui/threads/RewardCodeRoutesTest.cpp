@@ -40,10 +40,12 @@ protected:
             return true;
         });
         // Each present over the host, with how many scripts the page had been given by then.
-        platform::ViewController::presentCapture().observe("", [this](platform::Object&, platform::ViewController& presented, bool) {
-            const auto* page = engine->page(*web);
-            if (dynamic_cast<platform::AlertDialog*>(&presented)) alertsAt.push_back(page ? page->evaluations.size() : 0);
-        });
+        platform::ViewController::presentCapture().observe(
+            "", [this](platform::Object&, platform::ViewController& presented, bool) {
+                const auto* page = engine->page(*web);
+                if (dynamic_cast<platform::AlertDialog*>(&presented))
+                    alertsAt.push_back(page ? page->evaluations.size() : 0);
+            });
     }
     void TearDown() override {
         platform::ViewController::presentCapture().clear();
@@ -54,7 +56,8 @@ protected:
         RewardHandler::handleRewardCodeWithUrl(routeURL(RewardHandler::RewardCodePrefix, payload), web, assetID, host);
     }
     void askStatus(const std::string& payload) {
-        RewardHandler::handleIsRewardCodeGeneratedWithUrl(routeURL(RewardHandler::IsRewardCodeGeneratedPrefix, payload), web);
+        RewardHandler::handleIsRewardCodeGeneratedWithUrl(routeURL(RewardHandler::IsRewardCodeGeneratedPrefix, payload),
+                                                          web);
     }
     // The one answer's arguments once it came.
     Value answer(const std::string& function) {
@@ -173,7 +176,8 @@ TEST_F(RewardCodeRoutesTest, TheAllocationCheckAnswersOneOrZeroAndFailsWithoutAn
         SCOPED_TRACE(c.name);
         packages.redemptionStatus(c.reply);
         backend().clearRequests();
-        askStatus(R"({"successCallback":"page.status","failureCallback":"page.noStatus","identifier":9,"campaignGroupUUID":"spring-2026"})");
+        askStatus(
+            R"({"successCallback":"page.status","failureCallback":"page.noStatus","identifier":9,"campaignGroupUUID":"spring-2026"})");
         if (c.called) {
             EXPECT_EQ(answer(c.called), c.expected);
         } else {
