@@ -12,6 +12,7 @@
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "tools/backend/EndpointReplies.hpp"
+#include "tools/backend/RewardCodeEndpoints.hpp"
 #include "tools/backend/core/FolderArchive.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
@@ -225,6 +226,7 @@ void DemoTenant::install(LocalBackend& backend) const {
     installPublicPages(backend);
     achievements_.install(backend, auth);
     admin_.install(backend);
+    RewardCodeEndpoints::install(backend, auth);
     // The content host's shared web content, with the ETag of its version (HEAD answers the same
     // headers).
     backend.setHandler("GET", "/public/shared.zip", [archive = sharedContent_](const RecordedRequest&) {

@@ -25,6 +25,7 @@
 #include "Zova/web/ui/NUVLeaderboardRequestHandler.hpp"
 #include "Zova/web/ui/NUVLocalizationRequestHandler.hpp"
 #include "Zova/web/ui/NUVNetworkRequestHandler.hpp"
+#include "Zova/web/ui/NUVRewardCodeHandler.hpp"
 #include "Zova/web/ui/NUVSharedContentRequestHander.hpp"
 #include "Zova/web/ui/NUVStagingRequestHandler.hpp"
 #include "Zova/web/ui/NUVTapRequestHandler.hpp"
@@ -32,6 +33,7 @@
 #include "Zova/web/ui/NUVUserDetailsRequestHandler.hpp"
 #include "Zova/web/ui/NUVVideoContinuationHandler.hpp"
 #include "Zova/web/ui/NUVViewAsModeRequestHandler.hpp"
+#include "Zova/web/ui/ProgramSelfRegistrationHandler.hpp"
 #include "Zova/web/ui/TrackLineEventsHandler.hpp"
 
 namespace zova {
@@ -186,9 +188,9 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 41: TrackLineEventsHandler.handleTrackLineEventRequestWithUrl
     {"/zova/submit/tracklineevent/", [](const NUVBridgeCall& c) { TrackLineEventsHandler::handleTrackLineEventRequestWithUrl(c.url()); }},
     // 42: ProgramSelfRegistrationHandler.handleProgramRegistrationWithUrl
-    {"/zova/joinProgram/", NUVJavaScriptEngineRoutesPlaceholder<42>},
+    {"/zova/joinProgram/", [](const NUVBridgeCall& c) { ProgramSelfRegistrationHandler::handleProgramRegistrationWithUrl(c.url(), c.webView, c.controller); }},
     // 43: ProgramSelfRegistrationHandler.handleProgramDeregistrationWithUrl
-    {"/zova/leaveProgram/", NUVJavaScriptEngineRoutesPlaceholder<43>},
+    {"/zova/leaveProgram/", [](const NUVBridgeCall& c) { ProgramSelfRegistrationHandler::handleProgramDeregistrationWithUrl(c.url(), c.webView, c.controller); }},
     // 44: MediaUploadHandler.handleInitMediaUploadWithUrl
     {"/zova/initMediaUpload/", [](const NUVBridgeCall& c) { MediaUploadHandler::handleInitMediaUploadWithUrl(c.url(), c.webView, c.controller, c.learnAsset); }},
     // 45: MediaUploadHandler.handlePresentTandCWithUrl
@@ -198,9 +200,9 @@ constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScript
     // 47: MediaUploadHandler.handlePresentMediaUploadAttachmentsWithUrl
     {"/zova/mediaUpload/presentAttachments/", [](const NUVBridgeCall& c) { MediaUploadHandler::handlePresentMediaUploadAttachmentsWithUrl(c.url(), c.webView, c.controller); }},
     // 48: NUVRewardCodeHandler.handleRewardCodeWithUrl
-    {"/zova/getRewardCode/", NUVJavaScriptEngineRoutesPlaceholder<48>},
+    {"/zova/getRewardCode/", [](const NUVBridgeCall& c) { NUVRewardCodeHandler::handleRewardCodeWithUrl(c.url(), c.webView, c.assetID, c.controller); }},
     // 49: NUVRewardCodeHandler.handleIsRewardCodeGeneratedWithUrl
-    {"/zova/checkIsRewardCodeGenerated/", NUVJavaScriptEngineRoutesPlaceholder<49>},
+    {"/zova/checkIsRewardCodeGenerated/", [](const NUVBridgeCall& c) { NUVRewardCodeHandler::handleIsRewardCodeGeneratedWithUrl(c.url(), c.webView); }},
     // 50: NUVEventMetaDataHandler.handleEventMetaDataWithUrl
     {"/zova/getEventMetadata/", [](const NUVBridgeCall& c) { NUVEventMetaDataHandler::handleEventMetaDataWithUrl(c.url(), c.webView, c.sessionName, c.eventTitle, c.assessmentType); }},
     // 51: NUVVideoContinuationHandler.handleVideoOffsetWithUrl

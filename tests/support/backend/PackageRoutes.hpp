@@ -57,6 +57,13 @@ public:
     void redemptionStatus(BackendReply reply) {
         backend_.setReply("GET", "/NUVService/trelby-services/code/redemption-status", std::move(reply));
     }
+    // The reward codes' bad replies: a 500, a list, an empty object, and a status without
+    // "isCodeAllocated" (or with it as text).
+    static BackendReply rewardServerError() { return BackendReply::json(R"({"errorCode":"INTERNAL"})", 500); }
+    static BackendReply rewardList() { return BackendReply::json(R"([{"code":"ZV-1"}])"); }
+    static BackendReply rewardEmptyObject() { return BackendReply::json("{}"); }
+    static BackendReply statusWithoutAllocation() { return BackendReply::json(R"({"campaignGroupUUID":"spring-2026"})"); }
+    static BackendReply statusAllocatedAsText() { return BackendReply::json(R"({"isCodeAllocated":"true"})"); }
     void contentLog(int status = 200) { backend_.setReply("POST", "/NUVService/log/info", statusReply(status)); }
 
     // The bad replies every service meets: a body that is not JSON, one cut short, an HTML 500,

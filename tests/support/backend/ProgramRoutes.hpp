@@ -80,6 +80,13 @@ public:
         staging(BackendReply::json(fixture("staging-programs.json")));
     }
 
+    // The registration's bad replies: a 500 whose body names the server's error 9000 (the HTTP
+    // layer's error reaches the app), and a reply that is a list and no object.
+    static BackendReply registrationFailure() {
+        return BackendReply::json(R"({"errorCode":9000,"message":"The program is closed for registration"})", 500);
+    }
+    static BackendReply registrationList() { return BackendReply::json(R"([{"optInTimestamp":1784100000000}])"); }
+
     static std::string path(const std::string& route) { return "/NUVService" + route; }
 
 private:
