@@ -40,13 +40,6 @@ namespace zova {
 
 namespace {
 
-template <std::size_t Row>
-void NUVJavaScriptEngineRoutesPlaceholder(const NUVBridgeCall&) {
-    if (!platform::Log::isEnabled(platform::Log::Level::Debug)) return;
-    platform::Log::debug("web", "bridge route " + std::string(NUVJavaScriptEngineRequestHandler::routes()[Row - 1].prefix) +
-                                    " has no handler in this build");
-}
-
 constexpr std::array<NUVJavaScriptEngineRequestHandler::Route, 51> NUVJavaScriptEngineRoutesTable{{
     // 1: NUVAssessmentsRequestHandler.handleInitAssesssmentsRequest
     {"/zova/init/", [](const NUVBridgeCall& c) { NUVAssessmentsRequestHandler::handleInitAssesssmentsRequest(c.url(), c.assetIDInteger(), c.assessmentIDs, c.descriptor, c.webView, c.assetType); }},
