@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 
-#include "Platform/runtime/Log.hpp"
 #include "Zova/web/ui/MediaUploadHandler.hpp"
 #include "Zova/web/ui/NUVAccessibleAssetsRequestHandler.hpp"
 #include "Zova/web/ui/NUVAssessmentsRequestHandler.hpp"
