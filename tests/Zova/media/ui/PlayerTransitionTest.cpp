@@ -204,6 +204,22 @@ TEST_F(PlayerTransitionTest, DismissingShrinksAndFadesThePlayerIntoTheSourceCent
     }
 }
 
+// The presenting code may let its animator go once it answered it: the zoom runs on and completes.
+TEST_F(PlayerTransitionTest, AnAnimatorLetGoDuringTheZoomStillCompletesThePresentation) {
+    bool presented = false;
+    host->present(player, true, [&] { presented = true; });
+    std::weak_ptr<NUVVideoPlayerTransitionController> answered = delegate->animator;
+    auto snapshot = delegate->animator->snapShot;
+    delegate->animator = std::make_shared<NUVVideoPlayerTransitionController>();
+    EXPECT_TRUE(answered.expired());
+    ASSERT_TRUE(snapshot);
+    advance(0.5);
+    EXPECT_NEAR(snapshot->layer()->presentation()->transform().scale(), 2.8, 1e-5);
+    advance(0.5001);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(snapshot->superview(), player->view()->superview());
+}
+
 // Held by the hand, the dismissal waits however long it is held; cancelled, the player stays over
 // the snapshot; let go forwards, it completes over what is left.
 TEST_F(PlayerTransitionTest, AnInteractiveDismissalWaitsWhileHeldAndACancelledOneKeepsThePlayerAndItsSnapshot) {
