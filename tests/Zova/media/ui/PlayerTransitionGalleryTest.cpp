@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Platform/media/engine/MediaEngine.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/media/ui/PlayerTransitionGallery.hpp"
 
@@ -20,6 +21,8 @@ TEST(PlayerTransitionGalleryTest, ThePlayerGrowsAboveTheFrozenSourceScreen) {
     platform::Error error;
     auto text = catalogue.write("media.playerTransition", {}, (folder / "zoom.png").string(), &error);
     std::filesystem::remove_all(folder);
+    // The screen plays on a scripted engine of its own: later tests get the process's engine back.
+    platform::MediaEngine::setDefault(nullptr);
     ASSERT_TRUE(text) << error.localizedDescription();
     auto source = text->find("Label \"Opening the store\"");
     auto snapshot = text->find("SnapshotView");
