@@ -293,6 +293,15 @@ public:
     // Puts `to` in `from`'s place (same superview and position) and cross-dissolves between them.
     static void transition(const std::shared_ptr<View>& from, const std::shared_ptr<View>& to, double duration,
                            unsigned options, std::function<void(bool finished)> completion = {});
+    // Keyframes: in the block each addKeyframe's changes animate linearly over its slice of the duration (start
+    // and length as fractions of it; the old value shows before its start), other changes over the whole of it.
+    // The completion runs on the main queue once the whole duration is over and every change stopped, finished
+    // when none was replaced or removed first. Outside a keyframe block a keyframe's changes are plain ones (the
+    // enclosing animation takes them). One keyframe per property and block (a later one replaces it); a
+    // keyframe of no length changes at once.
+    static void animateKeyframes(double duration, double delay, unsigned options, const std::function<void()>& animations,
+                                 std::function<void(bool finished)> completion = {});
+    static void addKeyframe(double relativeStartTime, double relativeDuration, const std::function<void()>& animations);
 
 protected:
     // For a view class with a layer class of its own.
