@@ -5,8 +5,10 @@
 // one log line when no device answers). No GLib main loop: a bus sync handler hands each message
 // to the playback's serial queue; reports go from there (and from the sinks' pad probes, which
 // take the media time from buffer timestamps) to the listener, which posts them to main. Ready is
-// the end of preroll; buffering below 100 % while playing is a stall (the pipeline pauses until
-// it is full again). Errors get MediaError codes.
+// the end of preroll (a seek asked before it is where the time stands from the ready report on,
+// its landing reported after; a local file's pipeline that prerolled without one of its inputs is
+// built again, as no seek would land on it); buffering below 100 % while playing is a stall (the
+// pipeline pauses until it is full again). Errors get MediaError codes.
 //
 // HLS plays through our loopback bridge (GStreamer's HLS reader fetches only http(s)): URLs of a
 // scheme of the app's own go through the asset's resource loader, local .m3u8 files are served

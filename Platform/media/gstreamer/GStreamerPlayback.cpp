@@ -314,6 +314,7 @@ struct Core : std::enable_shared_from_this<Core> {
     void buildPipeline();
     void armPrerollWatchdog(bool grace);
     void checkPreroll(unsigned generation, bool grace);
+    void rebuildUnready(const char* why);
     void detachPipeline();
     void watchPlay();
     void scheduleCheckPlay(std::uint64_t serial);
@@ -331,6 +332,8 @@ struct Core : std::enable_shared_from_this<Core> {
     void chooseOwnCues();
     void loadRenditionCues(const std::string& key, const URL& playlist);
     void endCueLoad();
+    // Where a seek to `time` lands: within the media.
+    GstClockTime seekTarget(const MediaTime& time) const;
     void performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues = false);
     void rereadCaptions(bool keepCues);
     void whenBridgeIdle(std::function<void(Core&)> work);
@@ -552,12 +555,16 @@ void Core::checkPreroll(unsigned generation, bool grace) {
         armPrerollWatchdog(true);
         return;
     }
+    rebuildUnready("a local file's pipeline did not preroll: built again");
+}
+
+void Core::rebuildUnready(const char* why) {
     detachPipeline();
     if (++prerollRebuilds > PrerollRebuilds) {
         fail(MediaError::make(MediaError::Decode, "The file never became ready: " + setup.url.absoluteString()));
         return;
     }
-    Log::info("media", "a local file's pipeline did not preroll: built again");
+    Log::info("media", why);
     buildPipeline();
 }
 
@@ -620,7 +627,11 @@ void Core::handle(GstMessage* message, unsigned generation) {
             break;
         }
         case GST_MESSAGE_ASYNC_DONE:
-            if (!ready) {
+            if (!ready && watchesPlay() && lostParsedInput(pipeline)) {
+                // Prerolled without one of its inputs: no flush would preroll it again, so a
+                // seek from here would never land.
+                rebuildUnready("a local file's pipeline dropped an ended input while prerolling: built again");
+            } else if (!ready) {
                 becomeReady();
             } else if (resuming) {
                 // Built again after a stall: back to where it stood, and on as it was.
@@ -771,6 +782,14 @@ void Core::becomeReady() {
     // A text sink's sync is forced on while playsink builds its chain: set it back.
     if (!realTime) g_object_set(textSink, "sync", FALSE, nullptr);
     MediaTime duration = description.duration;
+    // A seek asked while loading lands as the item becomes ready: the time stands at it before
+    // ready is reported, as a periodic observer runs at ready and reads the time then.
+    if (pendingSeek) {
+        GstClockTime target = seekTarget(pendingSeek->second);
+        std::lock_guard lock(mutex);
+        lastPosition = target;
+        current = target;
+    }
     report([&](MediaPlaybackListener& l) {
         l.playbackDescribed(description);
         if (duration.isNumeric()) l.playbackLoadedRanges({TimeRange{MediaTime::zero(), duration}});
@@ -925,12 +944,17 @@ void Core::endCueLoad() {
     cueLoadFor.clear();
 }
 
+GstClockTime Core::seekTarget(const MediaTime& time) const {
+    GstClockTime target = toClockTime(time);
+    if (description.duration.isNumeric()) target = std::min(target, toClockTime(description.duration));
+    return target;
+}
+
 void Core::performSeek(std::uint64_t id, const MediaTime& time, bool accurate, bool keepCues) {
     atEnd = false;
     GstSeekFlags flags = static_cast<GstSeekFlags>(
         GST_SEEK_FLAG_FLUSH | (accurate ? GST_SEEK_FLAG_ACCURATE : (GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_NEAREST)));
-    GstClockTime target = toClockTime(time);
-    if (description.duration.isNumeric()) target = std::min(target, toClockTime(description.duration));
+    GstClockTime target = seekTarget(time);
     double playRate = rate > 0 ? rate : appliedRate;
     {
         std::lock_guard lock(mutex);

@@ -10,8 +10,8 @@
 // owners (a block captures its owner weakly):
 // - periodic: at every multiple of the interval (media time: at rate 2 twice as often per second
 //   of the clock) that playback reaches going forward, once after each seek lands and once when
-//   the rate leaves 0 with a ready item (or when the item becomes ready while the rate is not 0);
-//   never while paused;
+//   the rate leaves 0 with a ready item (or when the item becomes ready while the rate is not 0:
+//   the time then is already that of a seek asked while it loaded); never while paused;
 // - boundary: when playback crosses one of the times going forward (a seek over it does not); a
 //   boundary at the end runs before "played to end".
 // Removing a token twice, or one the player does not know, does nothing.

@@ -120,6 +120,28 @@ TEST_F(PlayerObserversTest, ABoundaryAtTheTruncatedDurationRunsBeforePlayedToEnd
     EXPECT_EQ(order, std::vector<std::string>{"played to end"});
 }
 
+// A resumed start: seek and play while the item loads. The first observation comes as the item
+// becomes ready and already reads the player's time at the seek's, then one as the seek lands;
+// the GStreamer engine is held to the same.
+TEST_F(PlayerObserversTest, AfterASeekAskedWhileLoadingTheFirstObservationReadsItsTime) {
+    ScriptedEngine::Asset asset;
+    asset.duration = 3;
+    asset.secondsToReady = 1;
+    engine->script(clipURL.absoluteString(), asset);
+    auto player = Player::make(clipURL);
+    std::vector<double> observed;
+    (void)player->addPeriodicTimeObserver(MediaTime::make(5, 1), nullptr,
+                                          [&](const MediaTime&) { observed.push_back(player->currentTime().seconds()); });
+    bool landed = false;
+    player->seek(MediaTime::make(1, 1), [&](bool finished) { landed = finished; });
+    player->play();
+    drain();
+    EXPECT_TRUE(observed.empty());
+    advance(1);
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(observed, (std::vector<double>{1.0, 1.0}));
+}
+
 // The block runs on the queue given, and the player keeps the block, never what it captures weakly.
 TEST_F(PlayerObserversTest, ObserversRunOnTheirQueueAndKeepNoOwnerAlive) {
     auto player = readyPlayer(20);

@@ -19,6 +19,7 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Zova/media/data/HLSClosedCaptionFilterer.hpp"
+#include "Zova/media/data/NUVHostedVideoTracking.hpp"
 #include "tests/Zova/media/ui/hosted/HostedPlayerTestSupport.hpp"
 
 namespace hostedplayergstreamertest {
@@ -103,15 +104,29 @@ TEST_F(HostedPlayerGStreamerTest, TheDemoVideoPlaysFilteredFromItsPositionToItsR
 }
 
 // Where playback starts: the first periodic observation (the tracker's) is at the stored second or
-// later. Not run yet: now and then the first observation comes at 0, before the resume seek has
-// landed on the filtered player; run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(HostedPlayerGStreamerTest, DISABLED_TheFirstObservationIsAtTheStoredSecond) {
+// later, and the back end receives it. The tracker's requests may reach the back end in another
+// order than they were sent (the rewind at the end sends one at 0 soon after, as the clip plays
+// as fast as it decodes): the first sent is the first line the tracker writes.
+TEST_F(HostedPlayerGStreamerTest, TheFirstObservationIsAtTheStoredSecond) {
+    testing::internal::CaptureStdout();
     present(demoScreen());
-    ASSERT_TRUE(runUntil([&] { return player->isPlaybackControllerGone(); }));
-    ASSERT_TRUE(runUntil([&] { return !mediaRoutes->trackerQueries().empty(); }));
-    const std::string first = mediaRoutes->trackerQueries().front();
-    const std::string range = first.substr(first.rfind("&range=") + 7);
+    bool handedOver = runUntil([&] { return player->isPlaybackControllerGone(); });
+    // The line is written before its request goes.
+    bool sent = handedOver && runUntil([&] { return !mediaRoutes->trackerQueries().empty(); });
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(handedOver);
+    ASSERT_TRUE(sent);
+    const std::string prefix = zova::NUVHostedVideoTracking::OutputPrefix;
+    const std::size_t at = output.find(prefix);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string first = output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size());
+    const std::string query = first.substr(first.find('?') + 1);
+    const std::string range = query.substr(query.rfind("&range=") + 7);
     EXPECT_GE(std::stoi(range.substr(0, range.find(".."))), 1) << first;
+    EXPECT_TRUE(runUntil([&] {
+        auto queries = mediaRoutes->trackerQueries();
+        return std::find(queries.begin(), queries.end(), query) != queries.end();
+    })) << first;
     close();
 }
 
