@@ -38,6 +38,7 @@
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
+#include "tests/Zova/web/ui/InAppBrowserTestRecorder.hpp"
 #include "tests/Platform/web/WebTestFixture.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
 
@@ -88,12 +89,7 @@ protected:
                 };
                 timeEvents.push_back({number("assetID"), number("principalAssetID"), number("timeSpent")});
             });
-        zova::NUVWebContentScreens::browserHook().install(
-            [this](const platform::URL& target, const zova::NUVWebContentScreens::LearnAsset&,
-                   const zova::NUVWebContentScreens::Communication&) {
-                browsed.push_back(target.absoluteString());
-                return platform::InAppBrowserController::make(target);
-            });
+        browserRecorder_ = std::make_unique<zovatest::InAppBrowserTestRecorder>(browsed);
         zova::DeepLinkRouting::routeLinkHook().install(
             [this](const std::string& link, const std::optional<platform::Dictionary>&, bool) { routed.push_back(link); });
         platform::Application::externalCanOpenHook().install(
@@ -237,6 +233,7 @@ private:
     std::shared_ptr<platform::ManagedObjectContext> events_;
     platform::NotificationCenter::Observation stored_;
     std::atomic<int> storedCount_{0};
+    std::unique_ptr<zovatest::InAppBrowserTestRecorder> browserRecorder_;
 };
 
 }  // namespace webviewpolicytest
