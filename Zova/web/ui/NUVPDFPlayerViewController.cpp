@@ -70,9 +70,6 @@ void NUVPDFPlayerViewController::viewDidLoad() {
     webView_->setNavigationDelegate(self);
     NUVAdditions::layoutInView(*webView_, *root, root->safeAreaLayoutGuide()->topAnchor());
 
-    if (learnAsset_)
-        if (auto metaData = learnAsset_->metaData())
-            if (auto title = metaData->title()) navigationItem()->setTitle(std::string(*title));
     std::weak_ptr<NUVPDFPlayerViewController> weak = self;
     auto done = std::make_shared<platform::BarButtonItem>(
         NUVLocalization::sharedLocalizer().localizedStringForKey(DoneTitleKey), platform::BarButtonItem::Style::Plain,
@@ -81,16 +78,22 @@ void NUVPDFPlayerViewController::viewDidLoad() {
         }));
     navigationItem()->setLeftBarButtonItem(done);
     observeApplication();
+    showDocument();
+}
 
+void NUVPDFPlayerViewController::showDocument() {
+    // The navigation controller it comes in may load its view before the document is given:
+    // then it is shown when the player is about to appear.
+    if (documentShown_ || !pdfURL_ || !webView_) return;
+    documentShown_ = true;
+    if (learnAsset_)
+        if (auto metaData = learnAsset_->metaData())
+            if (auto title = metaData->title()) navigationItem()->setTitle(std::string(*title));
     if (learnAsset_)
         assetData_ = NUVManagedObjectAdditions::dictionaryRepresentationWithRelationships(*learnAsset_);
     else if (communicationAsset_)
         assetData_ = NUVManagedObjectAdditions::dictionaryRepresentationWithRelationships(*communicationAsset_);
-
-    if (pdfURL_)
-        webView_->load(platform::URLRequest(*pdfURL_));
-    else
-        platform::Log::info("web", "the PDF player has no document to show");
+    webView_->load(platform::URLRequest(*pdfURL_));
 }
 
 void NUVPDFPlayerViewController::observeApplication() {
@@ -119,6 +122,8 @@ std::shared_ptr<platform::BarButtonItem> NUVPDFPlayerViewController::doneButton(
 
 void NUVPDFPlayerViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    showDocument();
+    if (!documentShown_) platform::Log::info("web", "the PDF player has no document to show");
     currentAssetViewStartTimestamp_ = pdfPlayerNow();
     if (learnAsset_) NUVCommonLearn::captureContentViewedEvent(learnAsset_);
 }

@@ -49,7 +49,7 @@ public:
     ~NUVPDFPlayerViewController() override;
     std::string_view className() const override { return "NUVPDFPlayerViewController"; }
 
-    // Set before the view loads.
+    // Set before the player first appears.
     const std::optional<platform::URL>& pdfURL() const { return pdfURL_; }
     void setPdfURL(std::optional<platform::URL> url) { pdfURL_ = std::move(url); }
     const std::shared_ptr<NUVLearnAssetUserData>& learnAsset() const { return learnAsset_; }
@@ -94,6 +94,7 @@ public:
 
 private:
     void observeApplication();
+    void showDocument();
     void captureSpentTimeOnContent();
     void recordCompletion();
 
@@ -104,6 +105,7 @@ private:
     std::int64_t currentAssetViewStartTimestamp_ = 0;
     platform::Dictionary assetData_;
     std::vector<platform::NotificationCenter::Observation> observations_;
+    bool documentShown_ = false;
 };
 
 }  // namespace zova

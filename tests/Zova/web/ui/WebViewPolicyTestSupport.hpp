@@ -25,6 +25,7 @@
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/web/browser/InAppBrowserController.hpp"
 #include "Platform/storage/AppContainer.hpp"
+#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/foundation/NUVCommonContentUsage.hpp"
 #include "Zova/kit/DeepLinkRouting.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -70,6 +71,7 @@ protected:
         ASSERT_TRUE(zova::registerStoreEntities(builder));
         ASSERT_TRUE(zova::registerLearnEntities(builder));
         ASSERT_TRUE(zova::registerTelemetryEntities(builder));
+        ASSERT_TRUE(zova::registerCommunicationsEntities(builder));  // the PDF player's communications
         store = std::make_unique<zova::NUVPersistentStore>(builder);
         zova::NUVLearnPersistentService::useStore(store.get());
         events_ = store->persistentContainer()->newBackgroundContext();
