@@ -72,7 +72,7 @@ void NUVPDFPlayerViewController::viewDidLoad() {
 
     std::weak_ptr<NUVPDFPlayerViewController> weak = self;
     auto done = std::make_shared<platform::BarButtonItem>(
-        NUVLocalization::sharedLocalizer().localizedStringForKey(DoneTitleKey), platform::BarButtonItem::Style::Plain,
+        NUVLocalization::sharedLocalizer().localizedValueForKey(DoneTitleKey), platform::BarButtonItem::Style::Plain,
         nullptr, platform::Action("doneButtonPressed", [weak](platform::Object*, const platform::Event*) {
             if (auto player = weak.lock()) player->doneButtonPressed();
         }));
@@ -93,7 +93,10 @@ void NUVPDFPlayerViewController::showDocument() {
         assetData_ = NUVManagedObjectAdditions::dictionaryRepresentationWithRelationships(*learnAsset_);
     else if (communicationAsset_)
         assetData_ = NUVManagedObjectAdditions::dictionaryRepresentationWithRelationships(*communicationAsset_);
-    webView_->load(platform::URLRequest(*pdfURL_));
+    if (pdfURL_->isFileURL())
+        webView_->loadFile(*pdfURL_, pdfURL_->deletingLastPathComponent());
+    else
+        webView_->load(platform::URLRequest(*pdfURL_));
 }
 
 void NUVPDFPlayerViewController::observeApplication() {

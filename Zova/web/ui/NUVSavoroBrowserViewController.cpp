@@ -35,6 +35,12 @@ std::string NUVSavoroBrowserViewController::assetPackagePath() const {
     return NUVPersistentService::learnAssetPackageFolderPath(currentAssetID()).value_or(std::string());
 }
 
+std::string NUVSavoroBrowserViewController::describeLine() const {
+    std::string line = InAppBrowserController::describeLine() + " asset=" + std::to_string(currentAssetID());
+    if (controlTint()) line += " tinted";
+    return line;
+}
+
 bool NUVSavoroBrowserViewController::shouldAutorotate() const { return !NUVDeviceAdditions::isPalmet(); }
 
 unsigned NUVSavoroBrowserViewController::supportedInterfaceOrientations() const {

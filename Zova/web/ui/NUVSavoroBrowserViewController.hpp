@@ -40,6 +40,8 @@ public:
     std::string assetPackagePath() const override;
 
     bool shouldAutorotate() const override;
+    // The asset it answers for, and "tinted" once it has a control tint.
+    std::string describeLine() const override;
     unsigned supportedInterfaceOrientations() const override;
 
 private:
