@@ -97,6 +97,7 @@ bool DemoDriver::walk() {
                if (!playInteractivity()) return false;
                if (!playHostedVideo()) return false;
                if (!openViewer()) return false;
+               if (!openPDFPlayer()) return false;
                if (DemoStepError communications = DemoSteps::fetchCommunications(out_, timeout_))
                    return failed("Communications", *communications);
                return true;

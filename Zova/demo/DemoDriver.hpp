@@ -5,7 +5,8 @@
 // device-registration prompt when it comes, visits For You and Search, opens "zova://for-you" and
 // "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet:
 // the package download, that package's interactivity played directly and closed, the welcome
-// video played in the hosted player and closed, the communications fetch), logs out through the root controller and waits for the sign-in screen
+// video played in the hosted player and closed, the viewer's page, the document asset in the
+// PDF player, the communications fetch), logs out through the root controller and waits for the sign-in screen
 // and for the back end to have dropped the token. Each step has a time limit; the run stops at
 // the first step that fails (an alert the app shows on the way fails the step with its texts)
 // and prints it. The screens it passes go to the screen recorder when that is on. Main thread
@@ -83,6 +84,10 @@ private:
     // closed (DemoDriverViewer.cpp).
     static constexpr std::int64_t ViewerAssetID = 2008;
     bool openViewer();
+    // The document asset downloaded and opened in the PDF player over the screen on show, until
+    // its load ended and it counted as completed, then closed with Done (DemoDriverPDF.cpp).
+    static constexpr std::int64_t PDFAssetID = 2006;
+    bool openPDFPlayer();
     bool logOut();
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).

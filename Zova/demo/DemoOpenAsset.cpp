@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "Platform/net/URLRequest.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Zova/demo/DemoSteps.hpp"
+#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/shell/NUVAppDelegate.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
+#include "Zova/store/NUVPersistentService.hpp"
+#include "Zova/web/ui/NUVPDFRequestHandler.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 
 namespace zova {
@@ -19,6 +27,24 @@ namespace zova {
 namespace {
 
 constexpr double DemoOpenAssetPollSeconds = 1;
+
+// A document asset in the PDF player, as the bridge hands documents over: downloaded first (once)
+// when its package folder holds no PDF yet.
+bool demoOpenAssetDocument(std::int64_t assetID, const std::shared_ptr<NUVLearnAssetUserData>& record,
+                           const std::shared_ptr<platform::ViewController>& host) {
+    static bool downloadStarted = false;
+    auto folder = NUVPersistentService::learnAssetPackageFolderPath(assetID);
+    auto entries = folder ? platform::FileManager::defaultManager().contentsOfDirectory(*folder) : std::nullopt;
+    if (entries)
+        for (const auto& name : *entries)
+            if (name.ends_with(".pdf")) {
+                NUVPDFRequestHandler::handlePDFRequest(platform::URLRequest(platform::URL::fileURL(*folder + "/" + name)),
+                                                       nullptr, record, host);
+                return true;
+            }
+    if (!downloadStarted) downloadStarted = DemoSteps::startAssetDownload(assetID);
+    return false;
+}
 
 // The viewer over the selected tab's top screen, once there is one and the record is stored.
 bool demoOpenAssetNow(std::int64_t assetID) {
@@ -31,6 +57,8 @@ bool demoOpenAssetNow(std::int64_t assetID) {
     const auto& context = NUVLearnPersistentService::store().mainObjectContext();
     auto record = context->first(NUVLearnAssetUserData::assetIDKey == assetID && NUVLearnAssetUserData::learnerIDKey == *learnerID);
     if (!record || !*record) return false;
+    if (auto metaData = (*record)->metaData(); metaData && metaData->assetContentType() == std::optional<std::string>("PDF"))
+        return demoOpenAssetDocument(assetID, *record, host);
     auto viewer = WebViewViewController::makeForAsset(*record);
     viewer->setDismissBlock([] {});
     host->present(platform::NavigationController::withRoot(viewer), true);

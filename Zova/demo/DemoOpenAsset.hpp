@@ -1,7 +1,8 @@
 #pragma once
 // Demo tooling for the windowed app: `Zova --window --open-asset 2008` opens that asset in the
 // content viewer over the main screen once the learner is signed in and the asset is stored, so
-// its links can be followed by hand. Main thread.
+// its links can be followed by hand; a PDF asset is downloaded and opens in the PDF player. Main
+// thread.
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,7 @@ public:
     // is not a positive number is an error.
     static std::optional<std::int64_t> takeOption(std::vector<std::string>& args, std::string* error);
     // Looks every second until the main screen shows and the learner's record of the asset is
-    // stored, then presents the viewer over it (once).
+    // stored, then presents the viewer (a PDF asset: the PDF player, once downloaded) over it (once).
     static void openAfterSignIn(std::int64_t assetID);
 };
 

@@ -77,6 +77,13 @@ bool engineIdle() {
 
 // The demo's own until the content screens download packages: a visible download, to its
 // completion or failure, then where its package landed.
+bool DemoSteps::startAssetDownload(std::int64_t assetID) {
+    auto asset = storedAsset(assetID);
+    if (!asset) return false;
+    NUVLearnNetworkContentFetcher::sharedInstance().initiateLearnAssetDownload(asset, false);
+    return true;
+}
+
 DemoStepError DemoSteps::downloadAsset(std::ostream& out, double timeout, std::int64_t assetID) {
     auto asset = storedAsset(assetID);
     if (!asset) return "asset " + std::to_string(assetID) + " is not stored";

@@ -23,6 +23,8 @@ public:
 
     // The stored asset's package downloaded and unpacked, and where it landed.
     static DemoStepError downloadAsset(std::ostream& out, double timeout, std::int64_t assetID);
+    // The same download started without waiting for it; false when the asset is not stored.
+    static bool startAssetDownload(std::int64_t assetID);
     // The newest batch of the learner's communications, stored, with the unread count the fetch wrote.
     static DemoStepError fetchCommunications(std::ostream& out, double timeout);
     // Until the achievements engine has taken the awards of the launch's upload (the learner's

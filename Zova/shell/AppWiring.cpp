@@ -10,7 +10,6 @@
 
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/images/Image.hpp"
-#include "Platform/web/browser/InAppBrowserController.hpp"
 
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
@@ -192,10 +191,6 @@ void install() {
                 }
                 return tasks;
             });
-        // Web content's in-app browser: the platform's until the app's own browser screen lands.
-        NUVWebContentScreens::browserHook().install(
-            [](const platform::URL& url, const NUVWebContentScreens::LearnAsset&,
-               const NUVWebContentScreens::Communication&) { return platform::InAppBrowserController::make(url); });
         // A page's "Report issue": the root's report form, which keeps its own signed-in and
         // already-shown checks.
         NUVWebContentScreens::feedbackHook().install([](std::shared_ptr<platform::Image> image,

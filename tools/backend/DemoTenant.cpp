@@ -274,6 +274,13 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
                            const platform::Value* package = packages.find(lastComponent(request));
                            if (!package || !package->text())
                                return BackendReply::json(json(platform::Dictionary{{"errorCode", "NOT_FOUND"}}), 404);
+                           // A document asset downloads as the document itself, under a name of its
+                           // own (the app renames a download to "<asset ID>.pdf").
+                           if (package->text()->starts_with("%PDF-")) {
+                               BackendReply reply = BackendReply::text(*package->text(), "application/pdf");
+                               reply.headers.emplace_back("Content-Disposition", "attachment; filename=\"document.pdf\"");
+                               return reply;
+                           }
                            return BackendReply::text(*package->text(), "application/zip");
                        });
     // An asset's address by its content: the page of an HTML asset that has one, the stream of a

@@ -7,9 +7,8 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Color.hpp"
-#include "Platform/web/browser/InAppBrowserController.hpp"
 #include "Zova/web/ui/NUVAdditions.hpp"
-#include "Zova/web/ui/NUVWebContentScreens.hpp"
+#include "Zova/web/ui/NUVSavoroBrowserViewController.hpp"
 
 namespace zova {
 
@@ -40,13 +39,13 @@ void NUVBrowserRequestHandler::handleBrowserRequest(const platform::URLRequest& 
         return;
     }
     auto target = NUVBrowserRequestHandlerTarget(request);
-    if (!target || !platform::InAppBrowserController::accepts(*target)) {
+    if (!target || !NUVSavoroBrowserViewController::accepts(*target)) {
         platform::Log::info("web", "the in-app browser shows web pages only; a link of " +
                                        request.url.scheme().value_or("no scheme") + " is not shown");
         return;
     }
-    auto made = NUVWebContentScreens::browserHook()(*target, learnAsset, communication);
-    if (!made || !*made) {
+    auto browser = NUVSavoroBrowserViewController::make(*target, learnAsset, communication);
+    if (!browser) {
         platform::Log::info("web", "no in-app browser to show " + target->host().value_or("a page"));
         return;
     }
@@ -55,8 +54,8 @@ void NUVBrowserRequestHandler::handleBrowserRequest(const platform::URLRequest& 
         platform::Log::info("web", "no navigation controller to present the in-app browser from");
         return;
     }
-    (*made)->setControlTint(platform::Color::named("GlobalTint"));
-    navigation->present(*made, true);
+    browser->setControlTint(platform::Color::named("GlobalTint"));
+    navigation->present(browser, true);
 }
 
 }  // namespace zova

@@ -2,16 +2,6 @@
 
 namespace zova {
 
-platform::Hook<NUVWebContentScreens::MakeBrowser>& NUVWebContentScreens::browserHook() {
-    static platform::Hook<MakeBrowser> hook;
-    return hook;
-}
-
-platform::Hook<NUVWebContentScreens::MakePDFScreen>& NUVWebContentScreens::pdfScreenHook() {
-    static platform::Hook<MakePDFScreen> hook;
-    return hook;
-}
-
 platform::Hook<NUVWebContentScreens::MakeAssetDetailPager>& NUVWebContentScreens::assetDetailPagerHook() {
     static platform::Hook<MakeAssetDetailPager> hook;
     return hook;
@@ -70,8 +60,6 @@ platform::Hook<NUVWebContentScreens::MakeUploadAttachments>& NUVWebContentScreen
 // end of upload
 
 void NUVWebContentScreens::resetForTesting() {
-    browserHook().reset();
-    pdfScreenHook().reset();
     assetDetailPagerHook().reset();
     // feedback and open-in
     feedbackHook().reset();

@@ -1,6 +1,7 @@
 #pragma once
 // The screens the bridge's handlers open belong to libraries above this one: each is reached
-// through a hook the shell installs (tests install factories of their own). A factory only makes
+// through a hook the shell installs (tests install factories of their own). The in-app browser
+// and the PDF player live beside the handlers, which make them directly. A factory only makes
 // the screen from what it is given; the handler tints, presents or pushes it. With no factory
 // installed, or when it makes nothing, the handler logs one line under "web" and shows nothing.
 // Deep links go through DeepLinkRouting::routeLinkHook (Zova/kit), which the shell installs.
@@ -19,7 +20,6 @@
 
 namespace platform {
 class Image;
-class InAppBrowserController;
 class ManagedObjectContext;
 class NavigationController;
 class ViewController;
@@ -45,19 +45,6 @@ public:
         bool communicationLinkedAsset = false;
         bool shouldAnimatePaginationHint = false;
     };
-
-    // The in-app browser on a web address (http or https), for the asset or communication shown.
-    using MakeBrowser = std::shared_ptr<platform::InAppBrowserController>(const platform::URL& url,
-                                                                          const LearnAsset& learnAsset,
-                                                                          const Communication& communication);
-    static platform::Hook<MakeBrowser>& browserHook();
-
-    // The PDF screen: a navigation controller whose top screen, the PDF player, already holds the
-    // file address and the communication (when given) or else the learn asset.
-    using MakePDFScreen = std::shared_ptr<platform::NavigationController>(const platform::URL& fileURL,
-                                                                          const LearnAsset& learnAsset,
-                                                                          const Communication& communication);
-    static platform::Hook<MakePDFScreen>& pdfScreenHook();
 
     using MakeAssetDetailPager = std::shared_ptr<platform::ViewController>(const AssetDetailPager& pager);
     static platform::Hook<MakeAssetDetailPager>& assetDetailPagerHook();

@@ -6,6 +6,7 @@
 #include "Zova/web/ui/NUVHTMLInteractivityChapterViewController.hpp"
 #include "Zova/web/ui/NUVHTMLInteractivityChapterWebView.hpp"
 #include "Zova/web/ui/NUVHTMLInteractivityViewController.hpp"
+#include "Zova/web/ui/NUVPDFPlayerViewController.hpp"
 
 namespace zova {
 
@@ -20,6 +21,7 @@ void registerWebScreens() {
                                           page->setWebView(NUVHTMLInteractivityChapterWebView::initWithFrame({}));
                                           return page;
                                       });
+    NUVPDFPlayerViewController::registerScreen();
 }
 
 }  // namespace zova

@@ -155,7 +155,7 @@ Stretch foregroundConcurrent(bool textsDue) {
     return stretch;
 }
 // After the main screen, to the logout: the demo's own steps (the download, the welcome video's
-// position and catalogue document, the viewer's page address, the communications), then, side by side, the server logout and
+// position and catalogue document, the viewer's page address, the document asset's download, the communications), then, side by side, the server logout and
 // the sign-in screen's maintenance check, which its update check follows.
 std::vector<std::string> laterRoad() {
     const std::string viewer = zova::NUVPseudonymousID::forLearner(1001).value_or("?");
@@ -166,7 +166,8 @@ std::vector<std::string> laterRoad() {
         std::to_string(tenant.value_or(platform::Value())["authentication"]["accountID"].integerValue().value_or(0));
     return {"GET /NUVService/assets/download/2007", "GET /public/shared.zip",
             "GET /NUVService/assets/playback/2001/" + viewer + "/57001", "GET /catalog/" + account + "/videos/57001",
-            "GET /NUVService/assets/asset/url/2008", "GET /NUVService/communication", "GET /NUVService/communication/unreadcount"};
+            "GET /NUVService/assets/asset/url/2008", "GET /NUVService/assets/download/2006", "HEAD /public/shared.zip", "GET /NUVService/communication",
+            "GET /NUVService/communication/unreadcount"};
 }
 const Stretch LogoutStretch = {
     false, {"GET /maintenance", "DELETE /NUVService/authentication/authtoken", "GET /NUVService/configuration"}};
@@ -501,7 +502,10 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Hosted video: asset 2001 (video 57001) resumed at 1 s and played its first second "
                              "through the hosted playback controller\nHosted video: closed\n",
                              "Viewer: asset 2008 (Inventory Counts Simulation) at /content/2008/index.html, ",
-                             "Viewer: closed\n", "Communications: 3 stored, unread 2\n",
+                             "Viewer: closed\n", "Download: asset 2006 (PDF) unpacked in ",
+                             "/Media/en_US/LearnAssets/2006/Package (1 entries)\n",
+                             "PDF player: asset 2006 (Coaching Your Team Guide) 2006.pdf shown, completed\n",
+                             "PDF player: closed with Done\n", "Communications: 3 stored, unread 2\n",
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
@@ -568,7 +572,10 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
          {}},
         {"010-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
         {"011-WebViewViewController", {"WebViewViewController"}, {}},
-        {"012-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"012-NUVPDFPlayerViewController",
+         {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
+         {}},
+        {"013-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
@@ -649,20 +656,24 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
         }
     }
     // The login handler's event of each sign-in, stored until the main screen starts the uploads.
-    // The first road downloads its asset; the second finds it held.
+    // The first road downloads its two assets; the second finds them held.
     // Each road also goes to the background and back, and plays the package's interactivity
-    // directly: content viewed once (closed within a second, it records no time spent); and the
-    // welcome video in the hosted player: viewed, and its time spent recorded on close.
+    // directly: content viewed once (closed within a second, it records no time spent); the
+    // welcome video in the hosted player: viewed, and its time spent recorded on close; and the
+    // document in the PDF player: viewed and completed (closed within a second: no time spent).
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
                                                   "AppEnteredForegroundEvent", "AppEnteredForegroundEvent",
                                                   "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
+                                                  "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
                                                   "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
-                                                  "ContentViewedEvent", "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
+                                                  "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
+                                                  "ContentCompletedEvent", "ContentCompletedEvent",
+                                                  "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
                                                   "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 18u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 18u);
+    EXPECT_EQ(accepted.size(), 24u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 24u);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
@@ -716,12 +727,15 @@ TEST_F(DemoDriverTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
             EXPECT_NE(output().find("Sign-in screen failed: the app shows its maintenance screen"), std::string::npos)
                 << output();
         } else {
-            // The asset the first road downloaded is held now: no transfer.
+            // The assets the first road downloaded are held now: no transfer.
             // The first run fetched the texts of the launch group: not due again.
             Road signedIn = foregroundRoad(signedInRoad(), false);
             road.insert(road.end(), signedIn.begin() + 1, signedIn.end());
-            const auto later = laterRoad();
-            road.push_back({true, std::vector<std::string>(later.begin() + 2, later.end())});
+            std::vector<std::string> later;
+            for (const auto& request : laterRoad())
+                if (request.find("/download/") == std::string::npos && request.find("shared.zip") == std::string::npos)
+                    later.push_back(request);
+            road.push_back({true, later});
             road.push_back(LogoutStretch);
         }
         EXPECT_TRUE(follows(received(), road));
@@ -822,7 +836,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         BackendReply::json(R"({"communications":{"assetID":1}})"));
                     },
                     {"Communications failed: Invalid response object"},
-                    withLater(foregroundRoad(signedInRoad()), 6), true}),
+                    withLater(foregroundRoad(signedInRoad()), 8), true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // As in the app, the required group's errors do not stop the sign-in: what the failed fetch

@@ -30,9 +30,13 @@
 #include "Zova/web/ui/NUVContentRequestHandler.hpp"
 #include "Zova/web/ui/NUVJavaScriptEngineRequestHandler.hpp"
 #include "Zova/web/ui/NUVNavigationRequestHandler.hpp"
+#include "Zova/kit/NUVStoryboardAdditions.hpp"
+#include "Zova/web/ui/NUVPDFPlayerViewController.hpp"
 #include "Zova/web/ui/NUVPDFRequestHandler.hpp"
+#include "Zova/web/ui/NUVSavoroBrowserViewController.hpp"
 #include "Zova/web/ui/NUVVideoRequestHandler.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
+#include "Zova/web/ui/WebScreensRegistration.hpp"
 #include "tests/Platform/web/WebTestFixture.hpp"
 
 namespace {
@@ -42,12 +46,6 @@ using zova::NUVCommunicationAssetUserData;
 using zova::NUVContentRequestHandler;
 using zova::NUVLearnAssetUserData;
 using zova::NUVWebContentScreens;
-
-// A screen made by a test factory.
-class HostHandlersScreen : public platform::ViewController {
-public:
-    std::string_view className() const override { return "HostHandlersScreen"; }
-};
 
 // The host's screen; it can adopt the chapter refresh.
 class HostHandlersHost : public platform::ViewController {
@@ -135,17 +133,6 @@ TEST_F(HostHandlersTest, BrowserOpensOutsideOrInTheAppWithTheTint) {
         openedOutside.push_back(address);
         return true;
     });
-    struct Made {
-        platform::URL url;
-        std::shared_ptr<NUVLearnAssetUserData> learnAsset;
-        std::shared_ptr<NUVCommunicationAssetUserData> communication;
-    };
-    std::vector<Made> made;
-    NUVWebContentScreens::browserHook().install([&](const platform::URL& target, const NUVWebContentScreens::LearnAsset& learn,
-                                                    const NUVWebContentScreens::Communication& message) {
-        made.push_back({target, learn, message});
-        return platform::InAppBrowserController::make(target);
-    });
     auto learn = learnAsset(2005, 2005);
     auto message = communication(3005, 3005);
     const std::string external = "https://content.example/zova/handleExternalLink/";
@@ -174,25 +161,22 @@ TEST_F(HostHandlersTest, BrowserOpensOutsideOrInTheAppWithTheTint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openedOutside.clear();
-        made.clear();
         platform::LogCapture log;
         zova::NUVBrowserRequestHandler::handleBrowserRequest(platform::URLRequest(url(c.request)), message, learn, web, host);
         settle();
         EXPECT_EQ(openedOutside, c.outside ? std::vector<std::string>{*c.outside} : std::vector<std::string>{});
         if (!c.shown) {
-            EXPECT_TRUE(made.empty());
             EXPECT_FALSE(presented());
             if (!c.outside) {
                 EXPECT_EQ(log.countContaining("", "web"), 1u);
             }
             continue;
         }
-        ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(made[0].url.absoluteString(), *c.shown);
-        EXPECT_EQ(made[0].learnAsset, learn);
-        EXPECT_EQ(made[0].communication, message);
-        auto browser = std::dynamic_pointer_cast<platform::InAppBrowserController>(presented());
+        auto browser = std::dynamic_pointer_cast<zova::NUVSavoroBrowserViewController>(presented());
         ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->initialURL().absoluteString(), *c.shown);
+        EXPECT_EQ(browser->learnAsset(), learn);
+        EXPECT_EQ(browser->communicationAsset(), message);
         EXPECT_EQ(browser->presentingViewController(), navigation);
         EXPECT_EQ(browser->controlTint(), platform::Color::named("GlobalTint"));
         dismissPresented();
@@ -241,37 +225,40 @@ TEST_F(HostHandlersTest, VideoPlayerTakesTheCommunicationThenTheLearnAsset) {
 
 // The PDF screen gets a file address and the communication, or else the learn asset.
 TEST_F(HostHandlersTest, PDFScreenIsPresentedOnAFileAddress) {
-    struct Made {
-        platform::URL fileURL;
-        std::shared_ptr<NUVLearnAssetUserData> learnAsset;
-        std::shared_ptr<NUVCommunicationAssetUserData> communication;
+    // The player comes from the "Learn" scene, inside its navigation controller.
+    zova::NUVStoryboardAdditions::resetForTesting();
+    zova::registerWebScreens();
+    auto presentedPlayer = [this]() -> std::shared_ptr<zova::NUVPDFPlayerViewController> {
+        auto stack = std::dynamic_pointer_cast<platform::NavigationController>(presented());
+        return stack ? std::dynamic_pointer_cast<zova::NUVPDFPlayerViewController>(stack->topViewController()) : nullptr;
     };
-    std::vector<Made> made;
-    NUVWebContentScreens::pdfScreenHook().install(
-        [&](const platform::URL& fileURL, const NUVWebContentScreens::LearnAsset& learn,
-            const NUVWebContentScreens::Communication& message) {
-            made.push_back({fileURL, learn, message});
-            return platform::NavigationController::withRoot(std::make_shared<HostHandlersScreen>());
-        });
     auto learn = learnAsset(2002, 2002);
     auto message = communication(3002, 3002);
 
     zova::NUVPDFRequestHandler::handlePDFRequest(platform::URLRequest(url("file:///pkg/docs/a.PDF")), message, learn, host);
     settle();
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].fileURL.absoluteString(), "file:///pkg/docs/a.PDF");
-    EXPECT_EQ(made[0].communication, message);
-    EXPECT_EQ(made[0].learnAsset, nullptr);
+    auto player = presentedPlayer();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->pdfURL());
+    EXPECT_EQ(player->pdfURL()->absoluteString(), "file:///pkg/docs/a.PDF");
+    EXPECT_EQ(player->communicationAsset(), message);
+    EXPECT_EQ(player->learnAsset(), nullptr);
+    player.reset();
     dismissPresented();
 
     // Any other address names a file path.
     zova::NUVPDFRequestHandler::handlePDFRequest(platform::URLRequest(url("/pkg/docs/b.pdf")), nullptr, learn, host);
     settle();
-    ASSERT_EQ(made.size(), 2u);
-    EXPECT_TRUE(made[1].fileURL.isFileURL());
-    EXPECT_EQ(made[1].fileURL.path(), "/pkg/docs/b.pdf");
-    EXPECT_EQ(made[1].learnAsset, learn);
-    EXPECT_TRUE(presented());
+    player = presentedPlayer();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->pdfURL());
+    EXPECT_TRUE(player->pdfURL()->isFileURL());
+    EXPECT_EQ(player->pdfURL()->path(), "/pkg/docs/b.pdf");
+    EXPECT_EQ(player->learnAsset(), learn);
+    EXPECT_EQ(player->communicationAsset(), nullptr);
+    player.reset();
+    dismissPresented();
+    zova::NUVStoryboardAdditions::resetForTesting();
 }
 
 // An in-app link reaches the deep-link router as a followed link: the annotation holds exactly

@@ -21,6 +21,7 @@
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
+#include "tests/Zova/web/ui/InAppBrowserTestRecorder.hpp"
 #include "tests/Zova/web/ui/InteractivityTestSupport.hpp"
 
 namespace interactivitytest {
@@ -115,12 +116,7 @@ TEST_F(InteractivityChapterTest, BridgeCallsReachTheirEntryAndLinksGoInsideOrOut
         return true;
     });
     std::vector<std::string> browsed;
-    zova::NUVWebContentScreens::browserHook().install(
-        [&](const platform::URL& target, const zova::NUVWebContentScreens::LearnAsset&,
-            const zova::NUVWebContentScreens::Communication&) {
-            browsed.push_back(target.absoluteString());
-            return platform::InAppBrowserController::make(target);
-        });
+    zovatest::InAppBrowserTestRecorder browserRecorder(browsed);
     const std::string chapter = platform::URL::fileURL(folder + "/chapter1.html").absoluteString();
     const std::string completedCall = "file:///zova/isAssetCompleted/" + twice(R"({"successCallback":"done"})");
     const std::string externalCall =

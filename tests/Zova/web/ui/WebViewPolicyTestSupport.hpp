@@ -25,6 +25,7 @@
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/web/browser/InAppBrowserController.hpp"
 #include "Platform/storage/AppContainer.hpp"
+#include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
 #include "Zova/foundation/NUVCommonContentUsage.hpp"
 #include "Zova/kit/DeepLinkRouting.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -38,6 +39,7 @@
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/NUVWebContentScreens.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
+#include "tests/Zova/web/ui/InAppBrowserTestRecorder.hpp"
 #include "tests/Platform/web/WebTestFixture.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
 
@@ -69,6 +71,7 @@ protected:
         ASSERT_TRUE(zova::registerStoreEntities(builder));
         ASSERT_TRUE(zova::registerLearnEntities(builder));
         ASSERT_TRUE(zova::registerTelemetryEntities(builder));
+        ASSERT_TRUE(zova::registerCommunicationsEntities(builder));  // the PDF player's communications
         store = std::make_unique<zova::NUVPersistentStore>(builder);
         zova::NUVLearnPersistentService::useStore(store.get());
         events_ = store->persistentContainer()->newBackgroundContext();
@@ -88,12 +91,7 @@ protected:
                 };
                 timeEvents.push_back({number("assetID"), number("principalAssetID"), number("timeSpent")});
             });
-        zova::NUVWebContentScreens::browserHook().install(
-            [this](const platform::URL& target, const zova::NUVWebContentScreens::LearnAsset&,
-                   const zova::NUVWebContentScreens::Communication&) {
-                browsed.push_back(target.absoluteString());
-                return platform::InAppBrowserController::make(target);
-            });
+        browserRecorder_ = std::make_unique<zovatest::InAppBrowserTestRecorder>(browsed);
         zova::DeepLinkRouting::routeLinkHook().install(
             [this](const std::string& link, const std::optional<platform::Dictionary>&, bool) { routed.push_back(link); });
         platform::Application::externalCanOpenHook().install(
@@ -237,6 +235,7 @@ private:
     std::shared_ptr<platform::ManagedObjectContext> events_;
     platform::NotificationCenter::Observation stored_;
     std::atomic<int> storedCount_{0};
+    std::unique_ptr<zovatest::InAppBrowserTestRecorder> browserRecorder_;
 };
 
 }  // namespace webviewpolicytest

@@ -55,15 +55,7 @@ protected:
 };
 
 TEST_F(WebViewTimeTest, ALinkToTheBrowserAndTheCloseEachRecordTheirOwnStay) {
-    // The browser over the whole screen, so the viewer disappears under it and appears again.
-    zova::NUVWebContentScreens::browserHook().install(
-        [this](const platform::URL& target, const zova::NUVWebContentScreens::LearnAsset&,
-               const zova::NUVWebContentScreens::Communication&) {
-            browsed.push_back(target.absoluteString());
-            auto browser = platform::InAppBrowserController::make(target);
-            browser->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-            return browser;
-        });
+    // The browser covers the whole screen, so the viewer disappears under it and appears again.
     presentViewer(WebViewViewController::makeForAsset(makeAsset()));
     ASSERT_TRUE(viewer->startTime()) << "the stay starts when the page loads";
     advance(10);

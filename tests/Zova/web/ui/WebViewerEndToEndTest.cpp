@@ -46,6 +46,7 @@
 #include "Zova/web/ui/WebScreensRegistration.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/Zova/web/ui/InAppBrowserTestRecorder.hpp"
 #include "tests/support/backend/LearnRoutes.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
@@ -87,11 +88,7 @@ protected:
         zova::NUVLearnPersistentService::useStore(store.get());
         zova::NUVCommunicationPersistentService::setStore(store.get());
         zova::registerWebScreens();
-        zova::NUVWebContentScreens::browserHook().install(
-            [this](const platform::URL& url, const auto&, const auto&) {
-                browsed.push_back(url.absoluteString());
-                return platform::InAppBrowserController::make(url);
-            });
+        browserRecorder = std::make_unique<zovatest::InAppBrowserTestRecorder>(browsed);
         platform::Animation::setEndsImmediately(true);
         app = std::make_shared<platform::Application>();
         platform::Application::setShared(app);
@@ -101,7 +98,7 @@ protected:
         driver = std::make_unique<platform::TestDriver>(app);
     }
     void TearDown() override {
-        zova::NUVWebContentScreens::browserHook().reset();
+        browserRecorder.reset();
         platform::Animation::setEndsImmediately(false);
         driver.reset();
         viewer.reset();
@@ -166,6 +163,7 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<zova::WebViewViewController> viewer;
     std::vector<std::string> browsed;
+    std::unique_ptr<zovatest::InAppBrowserTestRecorder> browserRecorder;
 };
 
 TEST_F(WebViewerEndToEndTest, DISABLED_TheViewerShowsAsset2008FromTheBackEnd) {
