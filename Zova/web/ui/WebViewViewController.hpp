@@ -350,8 +350,11 @@ public:
     static constexpr const char* StreamedErrorFormat = "Error marking the asset %@ as streamed %@";
     // Appended to the stream URL's text in staging mode (no "?" is added).
     static constexpr const char* StagingPreviewSuffix = "&disposition=preview";
-    // The hosted player over the viewer, kept in videoPlayer(); the URL only for a stream video
-    // (video id 0), with the staging suffix when staging is on. recordVideoStarted runs once the
+    // The hosted player for the asset, with the viewer as its presenter; the URL only for a stream
+    // video (video id 0), with the staging suffix when staging is on.
+    std::shared_ptr<NUVBrightCovePlayer> makeVideoPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset,
+                                                         const std::optional<platform::URL>& url);
+    // That player over the viewer, kept in videoPlayer(); recordVideoStarted runs once the
     // presentation completed. Main thread.
     void presentVideoPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset, const std::optional<platform::URL>& url);
     // The cover goes; the asset is stored as recently viewed and streamed; event 25.

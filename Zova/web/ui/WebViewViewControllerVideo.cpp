@@ -90,12 +90,11 @@ void WebViewViewController::playVideo() {
         });
 }
 
-void WebViewViewController::presentVideoPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset,
-                                               const std::optional<platform::URL>& url) {
-    if (!asset) return;
-    auto metaData = asset->metaData();
+std::shared_ptr<NUVBrightCovePlayer> WebViewViewController::makeVideoPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset,
+                                                                           const std::optional<platform::URL>& url) {
     auto player = std::make_shared<NUVBrightCovePlayer>();
-    videoPlayer_ = player;
+    if (!asset) return player;
+    auto metaData = asset->metaData();
     player->setAssetID(asset->assetID().value_or(0));
     player->setPrincipalAssetID(metaData ? metaData->principalAssetID().value_or(0) : 0);
     player->setLearnAsset(asset);
@@ -108,7 +107,14 @@ void WebViewViewController::presentVideoPlayer(const std::shared_ptr<NUVLearnAss
         else
             player->setURL(*url);
     }
+    return player;
+}
 
+void WebViewViewController::presentVideoPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset,
+                                               const std::optional<platform::URL>& url) {
+    if (!asset) return;
+    auto player = makeVideoPlayer(asset, url);
+    videoPlayer_ = player;
     std::weak_ptr<WebViewViewController> weak = weakViewer();
     std::weak_ptr<NUVLearnAssetUserData> weakAsset = asset;
     // Still being shown (a fast reply): the player comes once the viewer's own transition ended.
