@@ -369,6 +369,8 @@ protected:
     // Runs `step` now, or once the transition the viewer is in has ended.
     void afterCurrentTransition(std::function<void()> step);
     void closeBehindVideoPlayer();
+    // The web view's pins to the view, let go with it when a hosted video takes the screen.
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> webViewPins_;
 };
 
 }  // namespace zova

@@ -15,6 +15,7 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/TransitionCoordinator.hpp"
 #include "Platform/ui/core/View.hpp"
+#include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/kit/AppViewControllerHelpers.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -64,7 +65,10 @@ void WebViewViewController::playVideo() {
                     auto viewer = weak.lock();
                     if (!viewer) return;
                     if (!found) return viewer->reportVideoUnavailable(viewer->asset_);
-                    if (viewer->webView_) viewer->webView_->removeFromSuperview();
+                    if (viewer->webView_) {
+                        platform::LayoutConstraint::deactivate(viewer->webViewPins_);
+                        viewer->webView_->removeFromSuperview();
+                    }
                     viewer->presentVideoPlayer(viewer->asset_, std::nullopt);
                 });
             });

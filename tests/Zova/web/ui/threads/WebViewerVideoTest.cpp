@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/ActivityIndicatorView.hpp"
 #include "Platform/ui/core/View.hpp"
@@ -131,6 +132,7 @@ TEST_F(WebViewerVideoTest, AHostedVideoPlaysOverTheEmptyViewerAndIsNotedAsStream
     learnRoutes.streamURL(Asset, clipURL(), "");
     auto record = videoAsset(Asset, Video);
     const std::int64_t before = zova::NUVDateAdditions::currentTimeInMilliseconds();
+    platform::LogCapture log;
     openModally(record);
     EXPECT_TRUE(viewer->activityIndicatorView()) << "covered while the catalogue looks the video up";
     ASSERT_TRUE(until([&] { return playerUp(); }));
@@ -139,6 +141,8 @@ TEST_F(WebViewerVideoTest, AHostedVideoPlaysOverTheEmptyViewerAndIsNotedAsStream
     EXPECT_EQ(streamRequests(Asset), 0u) << "a hosted video needs no stream URL";
     ASSERT_TRUE(viewer->webView());
     EXPECT_FALSE(viewer->webView()->superview()) << "the web view is taken off the screen";
+    driver->settle();
+    EXPECT_EQ(log.countContaining("conflicts with its constraints", "ui"), 0u) << "its pins went with it";
     EXPECT_TRUE(page(*viewer).loads.empty());
     EXPECT_FALSE(shown->url()) << "the player plays the catalogue's video, not an address";
     EXPECT_EQ(shown->assetID(), Asset);
