@@ -49,9 +49,10 @@ std::string videoViewerAssetText(const std::optional<std::int64_t>& assetID) {
 void WebViewViewController::playVideo() {
     auto asset = asset_;
     auto metaData = asset ? asset->metaData() : nullptr;
-    // The player plays, records and reports by the asset id: an asset without one is not played.
-    if (!metaData || !asset->assetID()) return reportVideoUnavailable(asset);
-    const std::int64_t videoID = metaData->videoID().value_or(0);
+    // The player plays, records and reports by the asset and video ids (0 for a stream video): it
+    // shows nothing for an asset without them, so the learner hears it is unavailable instead.
+    if (!metaData || !asset->assetID() || !metaData->videoID()) return reportVideoUnavailable(asset);
+    const std::int64_t videoID = *metaData->videoID();
     std::weak_ptr<WebViewViewController> weak = weakViewer();
 
     if (videoID >= 1) {

@@ -165,7 +165,7 @@ TEST_F(WebViewerVideoTest, AHostedVideoPlaysOverTheEmptyViewerAndIsNotedAsStream
     EXPECT_FALSE(unavailableAlertShown());
 }
 
-// Video id 0 (or none): the stream URL of the asset, with the staging suffix appended to its text
+// Video id 0: the stream URL of the asset, with the staging suffix appended to its text
 // when staging is on (no "?" added, also without a query). Audio takes the same road.
 TEST_F(WebViewerVideoTest, AStreamVideoPlaysFromItsStreamURL) {
     struct Case {
@@ -179,7 +179,6 @@ TEST_F(WebViewerVideoTest, AStreamVideoPlaysFromItsStreamURL) {
     const std::string clip = clipURL();
     const std::vector<Case> cases = {
         {"video id 0", 0, "VIDEO", false, clip, clip},
-        {"no video id", std::nullopt, "VIDEO", false, clip, clip},
         {"audio", 0, "AUDIO", false, clip, clip},
         {"staging, a query", 0, "VIDEO", true, clip + "?token=abc", clip + "?token=abc&disposition=preview"},
         {"staging, no query", 0, "AUDIO", true, clip, clip + "&disposition=preview"},
@@ -220,6 +219,9 @@ TEST_F(WebViewerVideoTest, AMissReportsTheAssetUnavailable) {
         {"the catalogue has no such video", 99999, [](std::int64_t) {}},
         {"the stream URL fails",
          0, [&](std::int64_t assetID) { learnRoutes.streamURL(assetID, BackendReply::json(R"({"errorCode":"BOOM"})", 500)); }},
+        {"no video id: the player could not play it", std::nullopt, [&](std::int64_t assetID) {
+             learnRoutes.streamURL(assetID, clipURL(), "");
+         }},
         {"the stream URL names nothing playable",
          0, [&](std::int64_t assetID) { learnRoutes.streamURL(assetID, BackendReply::json(R"({"assetURL":"stream.m3u8"})")); }},
     };

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,10 +15,14 @@
 #include "Platform/media/playerui/testing/PlayerDriver.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/foundation/JSON.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/Zova/media/ui/hosted/HostedPlayerTestSupport.hpp"
+#include "tests/support/backend/LearnRoutes.hpp"
+#include "tools/backend/DemoTenant.hpp"
 
 namespace webviewervideogstreamertest {
 namespace {
@@ -61,6 +66,32 @@ protected:
     static bool runUntil(const std::function<bool()>& condition, double seconds = 20) {
         return platform::PlayerDriver::runUntil(condition, seconds);
     }
+    // The viewer in a stack of its own presented over the host, animated, as `--open-asset` opens it.
+    void open(const std::shared_ptr<learntest::NUVLearnAssetUserData>& asset) {
+        viewer = WebViewViewController::makeForAsset(asset);
+        stack = NavigationController::withRoot(viewer);
+        stack->setModalPresentationStyle(ViewController::ModalPresentationStyle::FullScreen);
+        host->present(stack, true);
+    }
+    bool playerUp() {
+        auto shown = viewer->videoPlayer();
+        return shown && shown->presentingViewController() && !shown->isBeingPresented() && !viewer->activityIndicatorView();
+    }
+    // Whether the item plays past `seconds` on its own clock.
+    static bool playsPast(const std::shared_ptr<platform::Player>& playing, double seconds, double& furthest) {
+        return runUntil([&] {
+            furthest = std::max(furthest, playing->currentTime().seconds());
+            return furthest > seconds;
+        });
+    }
+    // The learner closes the player: the viewer goes with it.
+    void closePlayerAndExpectTheViewerGone() {
+        auto shown = viewer->videoPlayer();
+        shown->dismiss(true);
+        ASSERT_TRUE(runUntil([&] { return !host->presentedViewController(); })) << "the viewer is still presented";
+        EXPECT_FALSE(shown->presentingViewController());
+        EXPECT_FALSE(stack->presentingViewController());
+    }
 
     platform::ScriptedWebEngine::Installation webEngine;
     std::shared_ptr<platform::GStreamerEngine> gstreamer;
@@ -69,15 +100,8 @@ protected:
 };
 
 TEST_F(WebViewerVideoGStreamerTest, TheViewerPresentsThePlayerWhichPlaysAndClosingItDismissesTheViewer) {
-    viewer = WebViewViewController::makeForAsset(learnAsset(Asset, Video));
-    stack = NavigationController::withRoot(viewer);
-    stack->setModalPresentationStyle(ViewController::ModalPresentationStyle::FullScreen);
-    host->present(stack, true);
-
-    ASSERT_TRUE(runUntil([&] {
-        auto shown = viewer->videoPlayer();
-        return shown && shown->presentingViewController() && !shown->isBeingPresented() && !viewer->activityIndicatorView();
-    })) << "the player over the viewer";
+    open(learnAsset(Asset, Video));
+    ASSERT_TRUE(runUntil([&] { return playerUp(); })) << "the player over the viewer";
     auto shown = viewer->videoPlayer();
     EXPECT_FALSE(viewer->webView()->superview()) << "the viewer behind it is empty";
 
@@ -93,17 +117,59 @@ TEST_F(WebViewerVideoGStreamerTest, TheViewerPresentsThePlayerWhichPlaysAndClosi
     ASSERT_EQ(item->status(), platform::PlayerItem::Status::ReadyToPlay)
         << (item->error() ? item->error()->localizedDescription() : "");
     double furthest = 0;
-    const bool played = runUntil([&] {
-        furthest = std::max(furthest, playing->currentTime().seconds());
-        return furthest > 1.5;
-    });
-    ASSERT_TRUE(played) << "playback got to " << furthest << " s";
+    ASSERT_TRUE(playsPast(playing, 1.5, furthest)) << "playback got to " << furthest << " s";
 
-    // The learner closes the player: the viewer goes with it.
-    shown->dismiss(true);
-    ASSERT_TRUE(runUntil([&] { return !host->presentedViewController(); })) << "the viewer is still presented";
-    EXPECT_FALSE(shown->presentingViewController());
-    EXPECT_FALSE(stack->presentingViewController());
+    closePlayerAndExpectTheViewerGone();
+}
+
+// The demo tenant's podcast 2004 as the app stores it from the tenant's asset list (a stream
+// video: video id 0): its stream URL names the tenant's HLS set, which the player plays.
+TEST_F(WebViewerVideoGStreamerTest, TheTenantsPodcastPlaysFromItsStreamURL) {
+    constexpr std::int64_t Podcast = 2004;
+    zova::backend::DemoTenant tenant;
+    tenant.install(api);
+    auto details = std::make_shared<zova::NUVLearnerDetails>();
+    details->learnerID = LearnerA;
+    details->authToken = tenant.authToken();
+    details->preferredLocaleCode = "en_US";
+    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    auto reply = platform::JSON::parse(zovatest::LearnRoutes::demoAssetsReply());
+    ASSERT_TRUE(reply);
+    platform::Array podcast;
+    for (const auto& asset : *(*reply)["assets"].array())
+        if (asset["assetID"].integerValue() == Podcast) podcast.push_back(asset);
+    ASSERT_EQ(podcast.size(), 1u);
+    std::atomic<bool> saved{false};
+    const auto categories = (*reply)["categories"].dictionary() ? *(*reply)["categories"].dictionary() : platform::Dictionary{};
+    zova::NUVLearnPersistentService::saveAssetData(categories, podcast, std::nullopt, std::nullopt,
+                                                   [&saved](const auto&) { saved = true; });
+    ASSERT_TRUE(runUntil([&] { return saved.load(); }));
+    std::shared_ptr<learntest::NUVLearnAssetUserData> record;
+    ASSERT_TRUE(runUntil([&] {
+        auto found = main()->first(learntest::NUVLearnAssetUserData::assetIDKey == Podcast &&
+                                   learntest::NUVLearnAssetUserData::learnerIDKey == LearnerA);
+        if (found && *found) record = *found;
+        return record && record->metaData();
+    })) << "the import stored no record of the podcast";
+
+    open(record);
+    ASSERT_TRUE(runUntil([&] { return playerUp(); })) << "the player over the viewer";
+    auto shown = viewer->videoPlayer();
+    ASSERT_TRUE(shown->url());
+    EXPECT_EQ(shown->url()->absoluteString(), api.baseURL() + "/media/stream/2004.m3u8");
+    ASSERT_TRUE(runUntil([&] {
+        auto current = shown->player();
+        auto item = current ? current->currentItem() : nullptr;
+        return item && item->status() != platform::PlayerItem::Status::Unknown;
+    }));
+    auto playing = shown->player();
+    auto item = playing->currentItem();
+    ASSERT_EQ(item->status(), platform::PlayerItem::Status::ReadyToPlay)
+        << (item->error() ? item->error()->localizedDescription() : "");
+    double furthest = 0;
+    ASSERT_TRUE(playsPast(playing, 0.5, furthest)) << "playback got to " << furthest << " s";
+
+    closePlayerAndExpectTheViewerGone();
 }
 
 }  // namespace
