@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/media/player/Player.hpp"
+#include "Platform/media/player/PlayerItem.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/ActivityIndicatorView.hpp"
@@ -26,6 +28,7 @@
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/Zova/media/ui/hosted/HostedPlayerTestSupport.hpp"
+#include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/LearnRoutes.hpp"
 
 namespace webviewervideotest {
@@ -163,6 +166,15 @@ TEST_F(WebViewerVideoTest, AHostedVideoPlaysOverTheEmptyViewerAndIsNotedAsStream
     EXPECT_EQ(started[0].attributes["assetID"].integerValue(), Asset);
     EXPECT_EQ(started[0].attributes["principalAssetID"].integerValue(), Asset + 9000);
     EXPECT_FALSE(unavailableAlertShown());
+
+    // The player plays the catalogue's video on a player of its own (the filtered master), so
+    // nothing is still fetched from the media host when the test ends.
+    ASSERT_TRUE(until([&] {
+        auto playing = shown->player();
+        auto item = playing ? playing->currentItem() : nullptr;
+        return shown->isPlaybackControllerGone() && item && item->status() != platform::PlayerItem::Status::Unknown;
+    }));
+    EXPECT_EQ(shown->player()->currentItem()->status(), platform::PlayerItem::Status::ReadyToPlay);
 }
 
 // Video id 0: the stream URL of the asset, with the staging suffix appended to its text
@@ -292,14 +304,18 @@ TEST_F(WebViewerVideoTest, ThePlayerGoingAwayClosesTheViewer) {
 
 // A viewer closed before its reply came is held by nothing: the reply presents nothing.
 TEST_F(WebViewerVideoTest, AReplyForAViewerThatIsGonePresentsNothing) {
-    learnRoutes.streamURL(StreamAsset, clipURL(), "");
+    zovatest::HoldGate gate;
+    const std::string reply = std::string(R"({"assetURL":")") + clipURL() + "\"}";
+    api.setHandler("GET", "/NUVService/assets/asset/url/" + std::to_string(StreamAsset),
+                   gate.holding([reply](const zova::backend::RecordedRequest&) { return BackendReply::json(reply); }));
     openModally(videoAsset(StreamAsset, 0));
+    ASSERT_TRUE(gate.waitForArrivals(1));
     std::weak_ptr<WebViewViewController> gone = viewer;
     host->dismiss(false);
     stack.reset();
     viewer.reset();
-    EXPECT_TRUE(gone.expired());
-    ASSERT_TRUE(api.waitForRequests(1));
+    EXPECT_TRUE(gone.expired()) << "the request holds the viewer";
+    gate.releaseAll();
     ASSERT_TRUE(waitFor([] { return zova::NUVNetworkService::runningServicesCount() == 0; }));
     driver->settle();
     EXPECT_FALSE(host->presentedViewController());
