@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/media/player/MediaAsset.hpp"
 #include "Platform/media/player/Player.hpp"
 #include "Platform/media/player/PlayerItem.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
@@ -23,6 +26,8 @@
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/tasks/NUVCommonAlerts.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
@@ -30,6 +35,7 @@
 #include "tests/Zova/media/ui/hosted/HostedPlayerTestSupport.hpp"
 #include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/LearnRoutes.hpp"
+#include "tools/backend/DemoTenant.hpp"
 
 namespace webviewervideotest {
 namespace {
@@ -44,7 +50,8 @@ using zova::backend::BackendReply;
 
 class WebViewerVideoTest : public HostedPlayerTest {
 protected:
-    static constexpr std::int64_t StreamAsset = 2004;
+    // Not an asset of the demo tenant, whose podcast case installs its routes on the same back end.
+    static constexpr std::int64_t StreamAsset = 4004;
 
     void TearDown() override {
         setStaging(false);
@@ -300,6 +307,57 @@ TEST_F(WebViewerVideoTest, ThePlayerGoingAwayClosesTheViewer) {
         stack.reset();
         viewer.reset();
     }
+}
+
+// The demo tenant's podcast 2004 as the app stores it from the tenant's asset list (a stream
+// video: video id 0): the player gets the tenant's stream and plays it.
+TEST_F(WebViewerVideoTest, TheTenantsPodcastPlaysFromTheTenantsStream) {
+    constexpr std::int64_t Podcast = 2004;
+    zova::backend::DemoTenant tenant;
+    tenant.install(api);
+    auto details = std::make_shared<zova::NUVLearnerDetails>();
+    details->learnerID = LearnerA;
+    details->authToken = tenant.authToken();
+    details->preferredLocaleCode = "en_US";
+    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+    const std::string stream = api.baseURL() + "/media/stream/2004.m3u8";
+    platform::ScriptedEngine::Asset audio;
+    audio.duration = 3;
+    audio.hasVideo = false;
+    engine->script(stream, audio);
+
+    auto reply = platform::JSON::parse(zovatest::LearnRoutes::demoAssetsReply());
+    ASSERT_TRUE(reply);
+    platform::Array podcast;
+    for (const auto& asset : *(*reply)["assets"].array())
+        if (asset["assetID"].integerValue() == Podcast) podcast.push_back(asset);
+    ASSERT_EQ(podcast.size(), 1u);
+    std::atomic<bool> saved{false};
+    const auto categories = (*reply)["categories"].dictionary() ? *(*reply)["categories"].dictionary() : platform::Dictionary{};
+    zova::NUVLearnPersistentService::saveAssetData(categories, podcast, std::nullopt, std::nullopt,
+                                                   [&saved](const auto&) { saved = true; });
+    ASSERT_TRUE(until([&] { return saved.load(); }));
+    std::shared_ptr<learntest::NUVLearnAssetUserData> record;
+    ASSERT_TRUE(until([&] {
+        auto found = main()->first(learntest::NUVLearnAssetUserData::assetIDKey == Podcast &&
+                                   learntest::NUVLearnAssetUserData::learnerIDKey == LearnerA);
+        if (found && *found) record = *found;
+        return record && record->metaData();
+    })) << "the import stored no record of the podcast";
+
+    openModally(record);
+    ASSERT_TRUE(until([&] { return playerUp(); })) << "the player over the viewer";
+    auto shown = viewer->videoPlayer();
+    ASSERT_TRUE(shown->url());
+    EXPECT_EQ(shown->url()->absoluteString(), stream);
+    ASSERT_TRUE(until([&] {
+        auto playing = shown->player();
+        auto item = playing ? playing->currentItem() : nullptr;
+        return item && item->status() != platform::PlayerItem::Status::Unknown;
+    }));
+    EXPECT_EQ(shown->player()->currentItem()->status(), platform::PlayerItem::Status::ReadyToPlay);
+    EXPECT_EQ(shown->player()->currentItem()->asset()->url().absoluteString(), stream);
+    EXPECT_FALSE(unavailableAlertShown());
 }
 
 // A viewer closed before its reply came is held by nothing: the reply presents nothing.

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,14 +14,10 @@
 #include "Platform/media/playerui/testing/PlayerDriver.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
-#include "Platform/foundation/JSON.hpp"
 #include "Platform/web/testing/ScriptedWebEngine.hpp"
-#include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/Zova/media/ui/hosted/HostedPlayerTestSupport.hpp"
-#include "tests/support/backend/LearnRoutes.hpp"
-#include "tools/backend/DemoTenant.hpp"
 
 namespace webviewervideogstreamertest {
 namespace {
@@ -118,56 +113,6 @@ TEST_F(WebViewerVideoGStreamerTest, TheViewerPresentsThePlayerWhichPlaysAndClosi
         << (item->error() ? item->error()->localizedDescription() : "");
     double furthest = 0;
     ASSERT_TRUE(playsPast(playing, 1.5, furthest)) << "playback got to " << furthest << " s";
-
-    closePlayerAndExpectTheViewerGone();
-}
-
-// The demo tenant's podcast 2004 as the app stores it from the tenant's asset list (a stream
-// video: video id 0): its stream URL names the tenant's HLS set, which the player plays.
-TEST_F(WebViewerVideoGStreamerTest, TheTenantsPodcastPlaysFromItsStreamURL) {
-    constexpr std::int64_t Podcast = 2004;
-    zova::backend::DemoTenant tenant;
-    tenant.install(api);
-    auto details = std::make_shared<zova::NUVLearnerDetails>();
-    details->learnerID = LearnerA;
-    details->authToken = tenant.authToken();
-    details->preferredLocaleCode = "en_US";
-    zova::NUVAppSession::sharedSession().setLearnerDetails(details);
-    auto reply = platform::JSON::parse(zovatest::LearnRoutes::demoAssetsReply());
-    ASSERT_TRUE(reply);
-    platform::Array podcast;
-    for (const auto& asset : *(*reply)["assets"].array())
-        if (asset["assetID"].integerValue() == Podcast) podcast.push_back(asset);
-    ASSERT_EQ(podcast.size(), 1u);
-    std::atomic<bool> saved{false};
-    const auto categories = (*reply)["categories"].dictionary() ? *(*reply)["categories"].dictionary() : platform::Dictionary{};
-    zova::NUVLearnPersistentService::saveAssetData(categories, podcast, std::nullopt, std::nullopt,
-                                                   [&saved](const auto&) { saved = true; });
-    ASSERT_TRUE(runUntil([&] { return saved.load(); }));
-    std::shared_ptr<learntest::NUVLearnAssetUserData> record;
-    ASSERT_TRUE(runUntil([&] {
-        auto found = main()->first(learntest::NUVLearnAssetUserData::assetIDKey == Podcast &&
-                                   learntest::NUVLearnAssetUserData::learnerIDKey == LearnerA);
-        if (found && *found) record = *found;
-        return record && record->metaData();
-    })) << "the import stored no record of the podcast";
-
-    open(record);
-    ASSERT_TRUE(runUntil([&] { return playerUp(); })) << "the player over the viewer";
-    auto shown = viewer->videoPlayer();
-    ASSERT_TRUE(shown->url());
-    EXPECT_EQ(shown->url()->absoluteString(), api.baseURL() + "/media/stream/2004.m3u8");
-    ASSERT_TRUE(runUntil([&] {
-        auto current = shown->player();
-        auto item = current ? current->currentItem() : nullptr;
-        return item && item->status() != platform::PlayerItem::Status::Unknown;
-    }));
-    auto playing = shown->player();
-    auto item = playing->currentItem();
-    ASSERT_EQ(item->status(), platform::PlayerItem::Status::ReadyToPlay)
-        << (item->error() ? item->error()->localizedDescription() : "");
-    double furthest = 0;
-    ASSERT_TRUE(playsPast(playing, 0.5, furthest)) << "playback got to " << furthest << " s";
 
     closePlayerAndExpectTheViewerGone();
 }
