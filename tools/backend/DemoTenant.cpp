@@ -120,12 +120,13 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
     }
     roles_ = readObject(dataDirectory + "/roles.json");
     uploadLinks_ = readObject(dataDirectory + "/uploads.json");
-    // The hosted-video catalogue has a document for each video asset.
+    // The hosted-video catalogue has a document for each hosted video asset (a video id of 1 or
+    // more; 0 names a stream video).
     const platform::Dictionary media = readObject(dataDirectory + "/media.json");
     playback_ = PlaybackEndpoints(media["playback"].dictionary() ? *media["playback"].dictionary() : platform::Dictionary{});
     if (const platform::Array* list = assets_["reply"]["assets"].array())
         for (const platform::Value& asset : *list)
-            if (auto videoID = asset["videoID"].integerValue()) {
+            if (auto videoID = asset["videoID"].integerValue(); videoID && *videoID >= 1) {
                 std::vector<std::string> languages;
                 if (const platform::Array* tags = media["subtitleLanguages"][std::to_string(*videoID)].array())
                     for (const platform::Value& tag : *tags)

@@ -33,6 +33,7 @@
 #include "Platform/web/NavigationDelegate.hpp"
 #include "Platform/web/UIDelegate.hpp"
 #include "Zova/kit/ModalProgressViewControllerDelegate.hpp"
+#include "Zova/media/ui/BrightCovePlayerPresenting.hpp"
 #include "Zova/web/ui/NUVContentUIScriptMessageHandlerDelegate.hpp"
 #include "Zova/web/ui/NUVContentViewerRole.hpp"
 
@@ -71,7 +72,8 @@ class WebViewViewController : public platform::ViewController,
                               public platform::DocumentPreviewDelegate,
                               public NUVContentUIScriptMessageHandlerDelegate,
                               public NUVContentViewerRole,
-                              public ModalProgressViewControllerDelegate {
+                              public ModalProgressViewControllerDelegate,
+                              public BrightCovePlayerPresenting {
 public:
     // The developer flag: every load first asks for confirmation.
     static constexpr const char* PauseBeforeLoadKey = "pauseBeforeLoadKey";
@@ -158,7 +160,7 @@ public:
     void loadContent();
     // Straight into the web view, or after the pause alert's OK.
     void loadRequest(const platform::URLRequest& request);
-    // Until the player of video and audio assets comes: reports the asset unavailable.
+    // Video and audio assets: the hosted-video player instead of a page (WebViewViewControllerVideo.cpp).
     void playVideo();
     // Stops and removes the loading cover; nothing without one.
     void removeActivityIndicator();
@@ -340,6 +342,35 @@ protected:
     std::shared_ptr<std::atomic<bool>> uploadLinkLookupStale_;
     platform::NotificationCenter::Observation uploadLinkSaveObservation_;
     const UploadLinkLookup& uploadLinkLookup();
+
+    // video and audio assets
+public:
+    // Written when the store could not note the played asset; the asset id (-1 without one), then the error.
+    static constexpr const char* RecentlyViewedErrorFormat = "Error marking the asset %@ as recently viewed error %@";
+    static constexpr const char* StreamedErrorFormat = "Error marking the asset %@ as streamed %@";
+    // Appended to the stream URL's text in staging mode (no "?" is added).
+    static constexpr const char* StagingPreviewSuffix = "&disposition=preview";
+    // The hosted player for the asset, with the viewer as its presenter; the URL only for a stream
+    // video (video id 0), with the staging suffix when staging is on.
+    std::shared_ptr<NUVBrightCovePlayer> makeVideoPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset,
+                                                         const std::optional<platform::URL>& url);
+    // That player over the viewer, kept in videoPlayer(); recordVideoStarted runs once the
+    // presentation completed. Main thread.
+    void presentVideoPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset, const std::optional<platform::URL>& url);
+    // The cover goes; the asset is stored as recently viewed and streamed; event 25.
+    void recordVideoStarted(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // The cover goes; event 24 with "AssetID" and "partNumber"; the content-unavailable alert.
+    void reportVideoUnavailable(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // The player is going away: once its transition ended, a modal viewer dismisses itself
+    // (animated), a pushed one is popped (not animated); no dismiss block runs.
+    void brightCovePlayerWillDisappear(NUVBrightCovePlayer& player, bool animated) override;
+
+protected:
+    // Runs `step` now, or once the transition the viewer is in has ended.
+    void afterCurrentTransition(std::function<void()> step);
+    void closeBehindVideoPlayer();
+    // The web view's pins to the view, let go with it when a hosted video takes the screen.
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> webViewPins_;
 };
 
 }  // namespace zova

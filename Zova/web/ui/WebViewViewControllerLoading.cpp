@@ -126,11 +126,6 @@ void WebViewViewController::loadRequest(const platform::URLRequest& request) {
     presentWhenShown([alert](const std::shared_ptr<WebViewViewController>& viewer) { viewer->present(alert, true); });
 }
 
-void WebViewViewController::playVideo() {
-    // The hosted-video player is not part of this viewer yet: the asset is reported unavailable.
-    showContentUnavailable();
-}
-
 void WebViewViewController::removeActivityIndicator() {
     if (!activityIndicatorView_) return;
     activityIndicatorView_->stopAnimating();

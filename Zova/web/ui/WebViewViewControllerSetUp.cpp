@@ -103,12 +103,13 @@ void WebViewViewController::installWebView(const platform::WebViewConfiguration&
     root->addSubview(webView_);
     // The "ui" channel moves the top between the safe area and the view's top.
     webViewTopConstraint_ = webView_->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide()->topAnchor());
-    platform::LayoutConstraint::activate({
+    webViewPins_ = {
         webView_->leftAnchor().constraintEqualTo(root->leftAnchor()),
         webView_->rightAnchor().constraintEqualTo(root->rightAnchor()),
         webView_->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
         webViewTopConstraint_,
-    });
+    };
+    platform::LayoutConstraint::activate(webViewPins_);
 }
 
 void WebViewViewController::registerChannels() {

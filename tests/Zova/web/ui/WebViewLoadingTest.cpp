@@ -1,5 +1,5 @@
 // What the viewer loads when it first appears, on the scripted engine: its URL (an asset's too),
-// nothing for video, audio, training-shell or undescribed assets or for a viewer with neither
+// never a page for video or audio, nothing for training-shell or undescribed assets or for a viewer with neither
 // (the content-unavailable alert over it instead), only after the developer's pause alert when
 // that flag was set at creation, and once per viewer.
 
@@ -30,6 +30,11 @@ const char* const PageAddress = "https://content.example/pkg/index.html";
 class WebViewLoadingTest : public WebViewerTest {
 protected:
     static URL pageURL() { return *URL::parse(PageAddress); }
+    std::shared_ptr<zova::NUVLearnAssetUserData> unidentified(std::shared_ptr<zova::NUVLearnAssetUserData> record) {
+        record->setAssetID(std::nullopt);
+        EXPECT_TRUE(context()->save());
+        return record;
+    }
     // The loading cover is up, on top of the view.
     static bool covered(const WebViewViewController& viewer) {
         auto cover = viewer.activityIndicatorView();
@@ -50,8 +55,9 @@ TEST_F(WebViewLoadingTest, WhatLoadsForEachKindOfViewer) {
         {"URL and an asset of no content type", true, [&] { return asset(2008, std::nullopt); }, true},
         {"neither", false, [] { return nullptr; }, false},
         {"training shell", true, [&] { return asset(2010, "TRAININGSHELL"); }, false},
-        {"video, even with a URL", true, [&] { return asset(2011, "VIDEO"); }, false},
-        {"audio", false, [&] { return asset(2012, "AUDIO"); }, false},
+        // Video and audio go to the player (its own tests); without an asset id it cannot play them.
+        {"video without an asset id, even with a URL", true, [&] { return unidentified(asset(2011, "VIDEO")); }, false},
+        {"audio without an asset id", false, [&] { return unidentified(asset(2012, "AUDIO")); }, false},
         {"an asset without a description", true, [&] { return asset(2013, "HTML", std::nullopt, false); }, false},
     };
     for (const Case& c : cases) {
