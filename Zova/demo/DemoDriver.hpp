@@ -2,8 +2,8 @@
 // The demo's learner, driving the launched app through its screens as a user would: it waits for
 // the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
-// device-registration prompt when the learner is due one (waiting for it), visits For You and Search, opens "zova://for-you" and
-// "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet:
+// device-registration prompt when the learner is due one (waiting for it), visits For You and
+// Search, opens "zova://for-you" and "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet:
 // the package download, that package's interactivity played directly and closed, the welcome
 // video played in the hosted player and closed, the communications fetch), logs out through the root controller and waits for the sign-in screen
 // and for the back end to have dropped the token. Each step has a time limit; the run stops at

@@ -315,7 +315,8 @@ protected:
         auto hold = launchHold_;
         int signInChecks = 0;
         for (const Stretch& stretch : signInRoad())
-            signInChecks += static_cast<int>(std::count(stretch.requests.begin(), stretch.requests.end(), "GET /NUVService/configuration"));
+            signInChecks += static_cast<int>(
+                std::count(stretch.requests.begin(), stretch.requests.end(), "GET /NUVService/configuration"));
         backend().setHandler("GET", "/NUVService/configuration",
                              [hold, reply = tenant().configurationFor(backend()), mainScreenCheck = signInChecks + 1,
                               mainScreenCheckDelay](const RecordedRequest&) {
@@ -903,7 +904,8 @@ TEST_P(DemoDriverDeviceRegistrationTest, TheRoadDeclinesThePromptWhenItIsDue) {
 INSTANTIATE_TEST_SUITE_P(
     Prompt, DemoDriverDeviceRegistrationTest,
     ::testing::Values(DeviceRegistrationCase{"AtOnce", 0, nullptr, true},
-                      DeviceRegistrationCase{"AfterTheDelayedWork", zova::DemoDriver::MainScreenDelayedWorkSeconds, nullptr, true},
+                      DeviceRegistrationCase{"AfterTheDelayedWork", zova::DemoDriver::MainScreenDelayedWorkSeconds, nullptr,
+                                             true},
                       DeviceRegistrationCase{"NotEligible", 0, R"({"eligibleForProgramDevice":false,"registeredDevices":[]})",
                                              false}),
     [](const ::testing::TestParamInfo<DeviceRegistrationCase>& info) { return std::string(info.param.name); });
