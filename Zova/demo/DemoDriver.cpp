@@ -233,21 +233,45 @@ bool DemoDriver::selectTab(const char* step, const std::shared_ptr<platform::Vie
     return true;
 }
 
+namespace {
+
+// As the root controller decides when it prompts: a learner of a program device, not viewing as
+// another, whose device in hand is not registered and who has not declined before.
+bool demoDeviceRegistrationDue() {
+    auto& session = NUVAppSession::sharedSession();
+    auto details = session.learnerDetails();
+    return details && details->eligibleForProgramDevice && session.didUserAllowDeviceRegistration() &&
+           !details->isCurrentDeviceRegistered && !session.isViewAsMode();
+}
+
+}  // namespace
+
 bool DemoDriver::answerDeviceRegistration() {
-    auto presented = root() ? root()->presentedViewController() : nullptr;
-    auto stack = std::dynamic_pointer_cast<platform::NavigationController>(presented);
-    auto shown = stack ? stack->topViewController() : presented;
-    if (!shown || shown->className() != DeviceRegistrationScreen) return true;
+    const char* step = "Device registration";
+    if (!demoDeviceRegistrationDue()) return true;
+    // The prompt follows the main screen's update check by a delay: a late answer to that check
+    // brings it after the road's wait for the delayed work, so the road waits for it here.
+    std::shared_ptr<platform::NavigationController> stack;
+    auto prompted = [this, &stack] {
+        auto tabs = root();
+        stack = std::dynamic_pointer_cast<platform::NavigationController>(tabs ? tabs->presentedViewController() : nullptr);
+        auto top = stack ? stack->topViewController() : nullptr;
+        auto view = stack ? stack->viewIfLoaded() : nullptr;
+        return top && top->className() == DeviceRegistrationScreen && !stack->isBeingPresented() && view && view->window();
+    };
+    if (!waitFor(step, prompted)) return false;
     // Its answers are items of the stack's bottom toolbar, which draws them itself.
     const std::string dontRegister = shownText(DontRegisterTitleKey);
     auto toolbar = stack->toolbar();
+    // Where the learner sees them: laid out before the slots are read.
+    if (auto window = toolbar->window()) window->layoutIfNeeded();
     std::optional<platform::Point> at;
     for (const auto& slot : toolbar->slots())
         if (slot.item && slot.item->title() == dontRegister) at = toolbar->convertPointToWindow(slot.frame.center());
-    if (!at) return failed("Device registration", "no \"" + dontRegister + "\" in its toolbar");
+    if (!at) return failed(step, "no \"" + dontRegister + "\" in its toolbar");
     driver_.tapAt(*at);
-    if (!waitFor("Device registration", [this] { return root() && !root()->presentedViewController(); })) return false;
-    out_ << "Device registration: \"" << dontRegister << "\" tapped\n";
+    if (!waitFor(step, [this] { return root() && !root()->presentedViewController(); })) return false;
+    out_ << step << ": \"" << dontRegister << "\" tapped\n";
     return true;
 }
 

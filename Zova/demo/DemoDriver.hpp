@@ -2,8 +2,8 @@
 // The demo's learner, driving the launched app through its screens as a user would: it waits for
 // the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
-// device-registration prompt when it comes, visits For You and Search, opens "zova://for-you" and
-// "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet:
+// device-registration prompt when the learner is due one (waiting for it), visits For You and
+// Search, opens "zova://for-you" and "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet:
 // the package download, that package's interactivity played directly and closed, the welcome
 // video played in the hosted player and closed, the viewer's page, the document asset in the
 // PDF player, the communications fetch), logs out through the root controller and waits for the sign-in screen
@@ -40,7 +40,8 @@ public:
     static constexpr const char* SignInButtonTitleKey = "NUV.SIGNIN.SIGNIN.BUTTON.TITLE";
     static constexpr const char* DownloadingTitleKey = "NUV.LEARNER.CONTENT.DOWNLOADING.MESSAGE.TITILE";
     // The root controller's house work (the idle learners' clean-up, the offline upload) and the
-    // device-registration prompt come this long after the main screen shows.
+    // device-registration prompt come this long after the main screen shows, when its update
+    // check is answered at once.
     static constexpr double MainScreenDelayedWorkSeconds = 2.5;
     // What the app shows while its server is in maintenance.
     static constexpr const char* MaintenanceScreen = "NUVMaintenanceViewController";

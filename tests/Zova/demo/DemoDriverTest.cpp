@@ -308,18 +308,28 @@ protected:
     // The tenant, its configuration held at launch: the app asks for it twice, side by side, on
     // becoming active and before the sign-in screen once the maintenance check is done. Whether
     // that check already finds the address the first answer stores is up to the network; holding
-    // the first answer until the second request came makes it "not yet" every time.
-    void installTenant() {
+    // the first answer until the second request came makes it "not yet" every time. The main
+    // screen's update check (the one after the sign-in's) may be answered that many real seconds
+    // late.
+    void installTenant(double mainScreenCheckDelay = 0) {
         world().tenant.install(backend());
         auto hold = launchHold_;
+        int signInChecks = 0;
+        for (const Stretch& stretch : signInRoad())
+            signInChecks += static_cast<int>(
+                std::count(stretch.requests.begin(), stretch.requests.end(), "GET /NUVService/configuration"));
         backend().setHandler("GET", "/NUVService/configuration",
-                             [hold, reply = tenant().configurationFor(backend())](const RecordedRequest&) {
+                             [hold, reply = tenant().configurationFor(backend()), mainScreenCheck = signInChecks + 1,
+                              mainScreenCheckDelay](const RecordedRequest&) {
                                  std::unique_lock lock(hold->mutex);
-                                 if (++hold->requests == 1)
+                                 const int request = ++hold->requests;
+                                 if (request == 1)
                                      hold->arrived.wait_for(lock, std::chrono::seconds(10), [&] { return hold->requests > 1; });
                                  else
                                      hold->arrived.notify_all();
-                                 return BackendReply::json(reply);
+                                 BackendReply answer = BackendReply::json(reply);
+                                 if (request == mainScreenCheck) answer.delaySeconds = mainScreenCheckDelay;
+                                 return answer;
                              });
     }
     // A road that ended before the sign-in screen's check (the maintenance screen) lets it go.
@@ -869,6 +879,50 @@ INSTANTIATE_TEST_SUITE_P(
                       RequiredErrorCase{"SpotlightsMissing", "/NUVService/spotlights", R"({"spotlights":{"spotlightId":7}})",
                                         "Discover: 0 spotlights", "Collections: 3 stored"}),
     [](const ::testing::TestParamInfo<RequiredErrorCase>& info) { return std::string(info.param.name); });
+
+// The app prompts the learner of a program device to register the one in hand a while after the
+// main screen's update check was answered. The road declines the prompt before it visits the
+// tabs, also when that answer comes after the road's wait for the main screen's delayed work;
+// without the prompt due it goes on at once. Declined, nothing is registered.
+struct DeviceRegistrationCase {
+    const char* name;
+    double mainScreenCheckDelay;
+    // The device list's reply; none: the tenant's, whose learner is eligible.
+    const char* devices;
+    bool prompted;
+};
+
+void PrintTo(const DeviceRegistrationCase& c, std::ostream* out) { *out << c.name; }
+
+class DemoDriverDeviceRegistrationTest : public DemoDriverTest,
+                                         public ::testing::WithParamInterface<DeviceRegistrationCase> {};
+
+TEST_P(DemoDriverDeviceRegistrationTest, TheRoadDeclinesThePromptWhenItIsDue) {
+    const DeviceRegistrationCase& c = GetParam();
+    installTenant(c.mainScreenCheckDelay);
+    if (c.devices) backend().setReply("GET", "/NUVService/device/list", BackendReply::json(c.devices));
+    backend().clearRequests();
+    ASSERT_TRUE(run()) << output();
+
+    const std::string declined = "\nDevice registration: \"Don't Register\" tapped\n";
+    const auto at = output().find(declined);
+    EXPECT_EQ(at != std::string::npos, c.prompted) << output();
+    if (c.prompted) {
+        EXPECT_LT(at, output().find("\nFor You: selected")) << output();
+    }
+    Road road = foregroundRoad(signedInRoad());
+    road.insert(road.end(), {{true, laterRoad()}, LogoutStretch});
+    EXPECT_TRUE(follows(received(), road));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompt, DemoDriverDeviceRegistrationTest,
+    ::testing::Values(DeviceRegistrationCase{"AtOnce", 0, nullptr, true},
+                      DeviceRegistrationCase{"AfterTheDelayedWork", zova::DemoDriver::MainScreenDelayedWorkSeconds, nullptr,
+                                             true},
+                      DeviceRegistrationCase{"NotEligible", 0, R"({"eligibleForProgramDevice":false,"registeredDevices":[]})",
+                                             false}),
+    [](const ::testing::TestParamInfo<DeviceRegistrationCase>& info) { return std::string(info.param.name); });
 
 // A sign-on that fails (the wrapper's error or the sign-on login's own) leaves the learner on the
 // sign-in screen with its button to tap again and no alert, as the app does with the network up:
