@@ -21,6 +21,8 @@ namespace platform {
 namespace {
 
 constexpr double edgeGap = 8;
+// Between the title and the items beside it.
+constexpr double TitleItemGap = 8;
 constexpr double chevronWidth = 20;
 constexpr double largeTitleInset = 16;
 
@@ -128,6 +130,26 @@ std::vector<NavigationBar::Slot> NavigationBar::slots() const {
     return slots;
 }
 
+std::optional<NavigationBar::TitlePlacement> NavigationBar::titlePlacement() const {
+    auto top = topItem();
+    if (!top || top->titleView() || showsLargeTitle()) return std::nullopt;
+    std::string title = top->title().value_or("");
+    if (title.empty()) return std::nullopt;
+    const double width = bounds().width();
+    double left = edgeGap, right = width - edgeGap;
+    for (const auto& slot : slots()) {
+        if (slot.frame.midX() < width / 2) left = std::max(left, slot.frame.maxX() + TitleItemGap);
+        else right = std::min(right, slot.frame.minX() - TitleItemGap);
+    }
+    const double room = std::max(0.0, right - left);
+    Size size = ui_detail::barTextLayout(title, titleFont(), std::nullopt).size();
+    if (size.width <= room) {
+        double x = std::clamp(width / 2 - size.width / 2, left, right - size.width);
+        return TitlePlacement{{x, (DefaultHeight - size.height) / 2, size.width, size.height}, false};
+    }
+    return TitlePlacement{{left, (DefaultHeight - size.height) / 2, room, size.height}, true};
+}
+
 Size NavigationBar::sizeThatFits(Size size) const {
     return {size.width > 0 ? size.width : bounds().width(), barHeight()};
 }
@@ -201,8 +223,15 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
     if (showsLargeTitle()) {
         auto layout = ui_detail::barTextLayout(title, largeTitleFont(), SystemColor::label());
         context.drawTextLayout(layout, {largeTitleInset, DefaultHeight + (LargeTitleHeight - DefaultHeight - layout.size().height) / 2});
-    } else if (!top->titleView() && !title.empty()) {
-        ui_detail::drawBarText(context, title, titleFont(), SystemColor::label(), {0, 0, b.width(), DefaultHeight});
+    } else if (auto placement = titlePlacement()) {
+        TextAttributes attributes;
+        attributes.font = titleFont();
+        attributes.foregroundColor = SystemColor::label();
+        TextLayoutOptions options;
+        options.maximumLines = 1;
+        options.width = placement->frame.width() + 0.5;
+        options.lineBreakMode = LineBreakMode::TruncateTail;
+        context.drawTextLayout(TextLayout(AttributedString(title, attributes), options), placement->frame.origin);
     }
 }
 

@@ -65,6 +65,13 @@ public:
         std::string title;
     };
     std::vector<Slot> slots() const;
+    // Where the plain title is drawn: centred on the bar while it fits between the items, else
+    // moved into the room they leave, else cut with "…" to that room. None without a title.
+    struct TitlePlacement {
+        Rect frame;
+        bool truncated = false;
+    };
+    std::optional<TitlePlacement> titlePlacement() const;
 
     void setBackHandler(std::function<void()> handler) { back_ = std::move(handler); }
 

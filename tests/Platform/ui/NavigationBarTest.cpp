@@ -388,4 +388,43 @@ TEST_F(NavigationBarTest, TheBackgroundReachesUnderTheStatusBar) {
         }
 }
 
+// The plain title never runs under the items beside it: centred while it fits, moved into the
+// room the items leave, cut with "…" when even that room is too small.
+TEST_F(NavigationBarTest, TheTitleKeepsClearOfItsItemsCentredMovedOrCut) {
+    struct Case {
+        const char* title;
+        const char* left;
+        const char* right;
+        bool centred;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"Guide", "Done", nullptr, true, false},
+        {"Coaching Your Team Guide", "Done", nullptr, false, false},
+        {"Coaching Your Team Guide for the Whole Store and Every Shift", "Done", nullptr, false, true},
+        {"Coaching Your Team Guide for the Whole Store", "Done", "Share", false, true},
+        {"Coaching Your Team Guide", nullptr, nullptr, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        a->setTitle(c.title);
+        a->navigationItem()->setLeftBarButtonItem(c.left ? counting(c.left) : nullptr);
+        a->navigationItem()->setRightBarButtonItem(c.right ? counting(c.right) : nullptr);
+        window->layoutIfNeeded();
+        auto placement = bar->titlePlacement();
+        ASSERT_TRUE(placement);
+        EXPECT_EQ(placement->truncated, c.truncated);
+        const Rect& title = placement->frame;
+        EXPECT_EQ(std::abs(title.midX() - bar->bounds().width() / 2) < 0.5, c.centred) << title.midX();
+        for (const auto& slot : bar->slots()) {
+            if (slot.frame.midX() < bar->bounds().width() / 2) EXPECT_LE(slot.frame.maxX(), title.minX());
+            else EXPECT_GE(slot.frame.minX(), title.maxX());
+        }
+        EXPECT_GE(title.minX(), 0);
+        EXPECT_LE(title.maxX(), bar->bounds().width());
+    }
+    a->setTitle("");
+    EXPECT_FALSE(bar->titlePlacement());
+}
+
 }  // namespace ui_navigationbartest
