@@ -293,6 +293,9 @@ bool NUVLearnPersistentService::moveFileAtPath(const std::string& path, const st
     auto dot = name.find_last_of('.');
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     std::string target = folder + assetID + "." + ext;
+    // A file the server already named after its asset is where it belongs: renaming it onto
+    // itself would fail the download.
+    if (target == path && platform::FileManager::defaultManager().fileExists(path)) return true;
     platform::Error moveError;
     if (platform::FileManager::defaultManager().moveItem(path, target, &moveError)) return true;
     if (error)

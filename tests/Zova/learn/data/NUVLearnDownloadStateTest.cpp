@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Platform/foundation/FileIO.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Zova/learn/data/NUVSpecialCategoryID.hpp"
 #include "tests/Zova/learn/data/LearnStoreTestSupport.hpp"
@@ -173,6 +174,13 @@ TEST_F(NUVLearnDownloadStateTest, PostDownloadTasksNameTheFileAndRecordItsType) 
         folder + "/movie.mp4", record, [&] { done = true; }, [&](const std::optional<platform::Error>&) { ADD_FAILURE(); });
     EXPECT_TRUE(done);
     EXPECT_TRUE(platform::FileManager::defaultManager().fileExists(folder + "/42.mp4"));
+
+    // A download already named after its asset stays as it is and its tasks still succeed.
+    bool again = false;
+    NUVLearnPersistentService::performPostLearnAssetDownloadSuccessTasks(
+        folder + "/42.mp4", record, [&] { again = true; }, [&](const std::optional<platform::Error>&) { ADD_FAILURE(); });
+    EXPECT_TRUE(again);
+    EXPECT_EQ(platform::readFile(folder + "/42.mp4").value_or(platform::Data{}), platform::Text::data("frames"));
 
     platform::Error error;
     EXPECT_FALSE(NUVLearnPersistentService::moveFileAtPath(folder + "/missing.mp4", "42", &error));
