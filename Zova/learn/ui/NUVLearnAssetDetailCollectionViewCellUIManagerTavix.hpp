@@ -94,7 +94,7 @@ private:
     std::shared_ptr<platform::LayoutConstraint> tableViewWidthConstraint_;
     std::shared_ptr<platform::LayoutConstraint> tableViewCenterConstraint_;
     bool hasScrolled_ = false;
-    double internalTextAlpha_ = 1.0;
+    double internalTextAlpha_ = 0;
 };
 
 }  // namespace zova
