@@ -127,6 +127,8 @@ public:
 
 private:
     void releaseManager();
+    // Into the content view, in front of the manager's views (back at the top when a manager took it out).
+    void attachTable(platform::ListView& table);
     void stopListeningToRatingView();
     void setTitleCellValues(class NUVLearnAssetDetailTitleTableViewCell& cell);
     void assetCompleted(const platform::Value& userInfo);
@@ -146,6 +148,7 @@ private:
     std::shared_ptr<NUVLearnAssetDetailCollectionViewCellUIManagerPalmet> uiManager_;
     std::weak_ptr<platform::ListView> tableView_;
     std::weak_ptr<platform::LayoutConstraint> tableViewHeightConstraint_;
+    std::weak_ptr<platform::LayoutConstraint> tableViewTopConstraint_;
     std::weak_ptr<NUVLearnAssetDetailDelegate> learnDelegate_;
     std::shared_ptr<NUVTrainingEvent> event_;
     std::shared_ptr<NUVTrainingCourse> course_;
