@@ -11,6 +11,8 @@
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/core/InterfaceOrientation.hpp"
 #include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/resources/Scene.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -186,7 +188,7 @@ void NUVLearnAssetDetailCollectionViewCell::awakeFromNib() {
 
 void NUVLearnAssetDetailCollectionViewCell::initWithAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset,
                                                           std::int64_t currentIndex,
-                                                          std::shared_ptr<const platform::Image> originalImage,
+                                                          std::shared_ptr<platform::Image> originalImage,
                                                           bool isPlaceHolderImage) {
     asset_ = asset;
     isOriginalImageAPlaceHolder_ = isPlaceHolderImage;
@@ -551,7 +553,7 @@ void NUVLearnAssetDetailCollectionViewCell::imagesFetched(const platform::Value&
     auto path = assetImagePath(asset_);
     if (!path) return;
     if (auto image = NUVImageAdditions::cachedImageOrContentsOfFile(*path, NUVImageAdditions::ContentImageCache))
-        uiManager_->setOriginalImage(image);
+        uiManager_->setOriginalImage(std::make_shared<platform::Image>(*image));
 }
 
 // Layout and reuse.

@@ -68,7 +68,7 @@ public:
     const std::optional<platform::Dictionary>& sublevelInfo() const { return sublevelInfo_; }
     // (Re)configures the page; may run many times, each run replaces the manager.
     void initWithAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset, std::int64_t currentIndex,
-                       std::shared_ptr<const platform::Image> originalImage, bool isPlaceHolderImage);
+                       std::shared_ptr<platform::Image> originalImage, bool isPlaceHolderImage);
     void setAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset) { asset_ = asset; }
     void setShownAsModalOnTavix(bool shown);
     bool isShownAsModalOnTavix() const { return shownAsModalOnTavix_; }
