@@ -55,15 +55,14 @@ constexpr const char* RatingChangedAction = "ratingsValueChanged:";
 
 bool isCourseLike(const std::shared_ptr<NUVLearnAssetUserData>& asset) {
     auto meta = asset ? asset->metaData() : nullptr;
-    auto type = meta ? meta->assetContentType() : std::nullopt;
-    return type && (*type == "COURSE" || *type == "TRAININGSHELL" || *type == "RECOMMENDATION");
+    const std::string type = meta ? meta->assetContentType().value_or("") : std::string{};
+    return type == "COURSE" || type == "TRAININGSHELL" || type == "RECOMMENDATION";
 }
 
 std::string metaText(const std::shared_ptr<NUVLearnAssetUserData>& asset, bool description) {
     auto meta = asset ? asset->metaData() : nullptr;
     if (!meta) return {};
-    auto text = description ? meta->desc() : meta->title();
-    return text ? std::string(*text) : std::string{};
+    return description ? meta->desc().value_or("") : meta->title().value_or("");
 }
 
 // A dictionary's text (numbers as their digits), empty when absent.
@@ -282,7 +281,7 @@ void NUVLearnAssetDetailCollectionViewCell::resizeForRotation(platform::Size /*s
     uiManager_->updateTableViewForOrientation(!platform::isPortrait(pagecell::sceneOrientation()));
     if (auto table = tableView()) {
         platform::View::performWithoutAnimation([&] {
-            (void)table->reloadRows({platform::IndexPath{0, 0}}, platform::RowAnimation::None);
+            (void)table->reloadRows({platform::IndexPath::forRow(0, 0)}, platform::RowAnimation::None);
         });
         table->reloadData();
     }
@@ -387,8 +386,8 @@ double NUVLearnAssetDetailCollectionViewCell::fillerRowHeight(platform::ListView
 
 std::optional<double> NUVLearnAssetDetailCollectionViewCell::heightForRow(platform::ListView& list,
                                                                            const platform::IndexPath& path) {
-    if (path.row() >= rowDataSource_.size()) return std::nullopt;
-    switch (rowDataSource_[path.row()]) {
+    if (path.row >= rowDataSource_.size()) return std::nullopt;
+    switch (rowDataSource_[path.row]) {
     case NUVLearnAssetDetailRowKind::Title:
         if (NUVDeviceAdditions::isTavix()) return uiManager_ ? uiManager_->verticalScreenSpacingTavix() : 0;
         return list.frame().height() - pagecell::windowBottomInset();
@@ -396,14 +395,17 @@ std::optional<double> NUVLearnAssetDetailCollectionViewCell::heightForRow(platfo
         return ratingRowHeight();
     case NUVLearnAssetDetailRowKind::Filler:
         return fillerRowHeight(list);
-    default:
-        return platform::ListView::AutomaticDimension;
+    case NUVLearnAssetDetailRowKind::Overview:
+    case NUVLearnAssetDetailRowKind::ActivityDescription:
+    case NUVLearnAssetDetailRowKind::ActivityAssetTitleAndDescription:
+        break;
     }
+    return platform::ListView::AutomaticDimension;
 }
 
 std::shared_ptr<platform::ListCell> NUVLearnAssetDetailCollectionViewCell::cellForRow(platform::ListView& list,
                                                                                       const platform::IndexPath& path) {
-    const auto kind = path.row() < rowDataSource_.size() ? rowDataSource_[path.row()] : NUVLearnAssetDetailRowKind::Filler;
+    const auto kind = path.row < rowDataSource_.size() ? rowDataSource_[path.row] : NUVLearnAssetDetailRowKind::Filler;
     auto cell = list.dequeueReusableCell(reuseIdentifierForRowKind(kind), path);
     const auto& context = pagecell::programContext(taskInfo_, sublevelInfo_);
     const bool phone = !NUVDeviceAdditions::isTavix();
@@ -481,7 +483,7 @@ void NUVLearnAssetDetailCollectionViewCell::setTitleCellValues(NUVLearnAssetDeta
     if (titleLabel) {
         uiManager_->setTitleFont(titleLabel->font());
         uiManager_->setTitleColor(titleLabel->textColor());
-        uiManager_->setTitleText(titleLabel->text());
+        uiManager_->setTitleText(titleLabel->text().value_or(""));
     }
     if (auto band = uiManager_->dueDateLabel(); band && dueLabel) {
         band->setText(dueLabel->text());
@@ -502,6 +504,11 @@ void NUVLearnAssetDetailCollectionViewCell::stopListeningToRatingView() {
 }
 
 void NUVLearnAssetDetailCollectionViewCell::ratingsValueChanged() { ratedContent(ratingsCell()); }
+
+void NUVLearnAssetDetailCollectionViewCell::ratedContent(const std::shared_ptr<NUVLearnAssetDetailRatingTableViewCell>& cell) {
+    if (!cell || !asset_) return;
+    NUVLearnAssetDetailRatingTableViewCell::rateContent(cell, asset_);
+}
 
 // Scrolling.
 

@@ -69,9 +69,10 @@ double NUVLearnAssetDetailTitleTableViewCell::heightForTitle(const std::string& 
 
 void NUVLearnAssetDetailTitleTableViewCell::initCell(const std::shared_ptr<NUVLearnAssetUserData>& asset) {
     auto meta = asset ? asset->metaData() : nullptr;
-    auto title = meta ? meta->title() : std::nullopt;
+    std::optional<std::string> title;
+    if (meta) title = meta->title();
     if (auto label = titleLabel()) {
-        label->setText(title ? std::optional<std::string>(std::string(*title)) : std::nullopt);
+        label->setText(title);
         label->sizeToFit();
     }
     setNeedsLayout();
