@@ -1,11 +1,13 @@
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/learn/ui/LearnPageGallery.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
 
 namespace zova {
 
-void registerLearnLayouts() {}
+void registerLearnLayouts() { NUVLearnAssetDetailCollectionViewCell::registerLayouts(); }
 
-void registerLearnScreens(platform::ScreenCatalogue& /*catalogue*/) {}
+void registerLearnScreens(platform::ScreenCatalogue& catalogue) { registerLearnPageGallery(catalogue); }
 
 }  // namespace zova
