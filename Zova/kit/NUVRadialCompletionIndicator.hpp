@@ -39,6 +39,8 @@ public:
     std::shared_ptr<platform::ShapeLayer> pieShape(platform::Rect rect, double progress) const;
     std::shared_ptr<platform::Layer> completionLayer(platform::Rect rect) const;
     std::shared_ptr<platform::Image> largeContentImage(double progress) const;
+    // The picture the large-content viewer shows now.
+    using View::largeContentImage;
 
     // The ring and pie while below 100 %, else none; the check mark from 100 % on.
     const std::shared_ptr<platform::ShapeLayer>& ringLayer() const { return ring_; }

@@ -61,6 +61,8 @@ public:
     const std::shared_ptr<platform::Layer>& square() const { return square_; }
 
     void tintColorDidChange() override;
+    // Leaving the window interrupts a running fill.
+    void didMoveToWindow() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     // "spinning" or "progress=0.40", and "stop" while the square shows.
     void describeInto(platform::DescribeNode& node) const override;
@@ -72,6 +74,8 @@ private:
     std::shared_ptr<platform::ShapeLayer> innerCircle_;
     std::shared_ptr<platform::Layer> square_;
     bool indeterminateAnimationRunning_ = false;
+    // The fill under ProgressAnimationKey has not stopped yet.
+    bool progressAnimating_ = false;
     std::function<void()> completionBlock_;
 };
 

@@ -8,6 +8,7 @@
 // the main queue with the handler held weakly, so a cell that has gone is not touched. The
 // handler lives as long as its cell; its registrations end with it. Main thread only otherwise.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 
 namespace platform {
 class Button;
+class Image;
 class LayoutConstraint;
 class TapGesture;
 class View;
@@ -40,6 +42,10 @@ public:
     // Where the indicator sits when the cell made room for the button.
     static constexpr double ConstrainedShiftX = 5;
     static constexpr double ConstrainedShiftY = -6;
+
+    // The cells' button picture: the bundle's "downloadButton", else our own arrow in a ring (a
+    // template, drawn in the button's tint).
+    static std::shared_ptr<platform::Image> downloadButtonImage();
 
     // Registers the broadcasts' observers.
     static std::shared_ptr<NUVLearnAssetCellDownloadHandler> make();
@@ -70,14 +76,14 @@ public:
     // The cell forwards its button's tap here.
     void downloadButtonClicked();
     void downloadCurrentAsset();
+    // The progress may come on any thread (it is shown on the main queue); the status on main.
+    void downloadDataReceived(const platform::Notification& notification);
+    void updateDownloadStatus(const platform::Notification& notification);
     // The network and the free space, each refusal with its alert.
     bool shouldProceedToDownload(const NUVLearnAssetUserData& asset);
     bool shouldProceedToDownload(const NUVLearnAssetUserData& asset, std::uint64_t availableKiB);
     // The tap on the indicator: asks the fetcher to cancel while the asset downloads.
     void cancelDownload();
-
-    void downloadDataReceived(const platform::Notification& notification);
-    void updateDownloadStatus(const platform::Notification& notification);
 
     // "hidden", "not downloaded", "downloading" or "downloaded".
     std::string stateText() const;
@@ -87,6 +93,9 @@ private:
     void addObservers();
     std::int64_t assetID() const;
     void setConstraintsInstalled(bool installed);
+    // Compares the ID where the broadcast was posted; the progress is shown on the main queue.
+    static void forwardProgress(const std::weak_ptr<NUVLearnAssetCellDownloadHandler>& weak,
+                                const std::atomic<std::int64_t>& shownAssetID, const platform::Notification& notification);
 
     std::shared_ptr<NUVLearnAssetUserData> asset_;
     std::weak_ptr<platform::View> contentView_;
@@ -96,6 +105,8 @@ private:
     std::vector<std::shared_ptr<platform::LayoutConstraint>> buttonConstraints_;
     std::optional<platform::Color> tintColor_;
     bool hidden_ = false;
+    // The shown asset's ID, read by the observers on any thread.
+    std::shared_ptr<std::atomic<std::int64_t>> idCell_ = std::make_shared<std::atomic<std::int64_t>>(0);
     std::vector<platform::NotificationCenter::Observation> observations_;
 };
 
