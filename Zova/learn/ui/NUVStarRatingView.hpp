@@ -39,7 +39,7 @@ public:
 
     const std::shared_ptr<platform::Image>& starImage() const { return starImage_; }
     std::shared_ptr<platform::ImageView> ratingStarInactive() const { return ratingStarInactive_; }
-    std::shared_ptr<platform::View> starMask() const { return mask_; }
+    std::shared_ptr<platform::ImageView> starMask() const { return mask_; }
     // Where the star strip sits in the control (centred, the picture's proportions).
     platform::Rect starStripRect() const { return strip_; }
 
