@@ -53,9 +53,13 @@ NUVRadialProgressIndicator::NUVRadialProgressIndicator(platform::Rect frame, std
 }
 
 void NUVRadialProgressIndicator::initializeRadialIndicator() {
+    // Layers taken out of the tree lose their animations; a fill cut short so takes the view out.
     for (const std::shared_ptr<platform::Layer>& old :
          {std::static_pointer_cast<platform::Layer>(circle_), std::static_pointer_cast<platform::Layer>(innerCircle_), square_})
-        if (old) old->removeFromSuperlayer();
+        if (old) {
+            old->animations().removeAll();
+            old->removeFromSuperlayer();
+        }
 
     auto geometry = progressIndicatorGeometry(traitCollection());
     const double lw = geometry.lineWidth;
@@ -96,6 +100,7 @@ void NUVRadialProgressIndicator::initializeRadialIndicator() {
     auto turn = platform::AffineTransform::makeRotation(-progressIndicatorPi / 2);
     setTransform(geometry.shifted ? turn.translatedBy(-4, -4) : turn);
     progressAnimating_ = false;
+    indeterminateAnimationRunning_ = false;
 }
 
 void NUVRadialProgressIndicator::beginIndeterminateAnimation() {
@@ -152,6 +157,9 @@ void NUVRadialProgressIndicator::setProgress(double progress, bool animated) {
 
 void NUVRadialProgressIndicator::progressAnimationStopped(bool finished) {
     progressAnimating_ = false;
+    // The toolkit tells only the view taken out of the tree that it left its window, not the views
+    // inside it: a fill that ends out of any window was cut short there.
+    if (finished && !window()) finished = false;
     if (finished) {
         if (completionBlock_) {
             // The block may release this indicator: keep it for the call.
@@ -194,6 +202,7 @@ void NUVRadialProgressIndicator::hide() {
 
 void NUVRadialProgressIndicator::tintColorDidChange() {
     View::tintColorDidChange();
+    if (!circle_) return;  // the tint given at construction comes before the layers
     auto tint = tintColor().resolved(traitCollection());
     innerCircle_->strokeColor = tint;
     innerCircle_->displayChanged();
@@ -207,7 +216,7 @@ void NUVRadialProgressIndicator::tintColorDidChange() {
 
 void NUVRadialProgressIndicator::traitCollectionDidChange(const platform::TraitCollection& previous) {
     View::traitCollectionDidChange(previous);
-    initializeRadialIndicator();
+    if (circle_) initializeRadialIndicator();
 }
 
 void NUVRadialProgressIndicator::describeInto(platform::DescribeNode& node) const {

@@ -15,6 +15,7 @@
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -55,7 +56,8 @@ public:
 
 private:
     platform::TraitCollection inheritedTraits() const override {
-        auto traits = View::inheritedTraits();
+        auto parent = superview();
+        platform::TraitCollection traits = parent ? parent->traitCollection() : platform::TraitCollection{};
         traits.preferredContentSizeCategory = category_;
         return traits;
     }

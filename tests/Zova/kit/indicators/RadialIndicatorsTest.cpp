@@ -133,6 +133,8 @@ TEST_F(RadialIndicatorsTest, AnAnimatedChangeTakesItsShareOfTheTimeAndCompletesO
     EXPECT_EQ(indicator->superview(), host);
 }
 
+// Out of the window the fill is cut short: when its cell leaves (and the traits with it), and
+// when the indicator itself is taken out.
 TEST_F(RadialIndicatorsTest, LeavingTheWindowMidFillTakesTheIndicatorOutOfItsParent) {
     auto indicator = progressIndicator();
     int completions = 0;
@@ -140,10 +142,21 @@ TEST_F(RadialIndicatorsTest, LeavingTheWindowMidFillTakesTheIndicatorOutOfItsPar
     indicator->setProgress(1, true);
     advance(0.5);
     host->removeFromSuperview();
-    driver->runUntilIdle();
-    EXPECT_FALSE(indicator->superview());
     advance(2);
+    EXPECT_FALSE(indicator->superview());
     EXPECT_EQ(completions, 0);
+
+    // Taken out of its parent itself: the fill stops and no completion runs.
+    auto direct = progressIndicator();
+    window->addSubview(host);
+    direct->setCompletionBlock([&] { ++completions; });
+    direct->setProgress(1, true);
+    advance(0.5);
+    direct->removeFromSuperview();
+    advance(2);
+    EXPECT_FALSE(direct->superview());
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(direct->innerCircle()->animations().animationForKey(NUVRadialProgressIndicator::ProgressAnimationKey));
 }
 
 TEST_F(RadialIndicatorsTest, SpinningLeavesATenthsGapAndStoppingRestoresTheRing) {
@@ -283,7 +296,8 @@ TEST_F(RadialIndicatorsTest, BoldTextThickensTheRingInTheViewOnly) {
 TEST_F(RadialIndicatorsTest, ANewSizeRedrawsTheLayers) {
     auto indicator = completionIndicator(0.5);
     auto oldRing = indicator->ringLayer();
-    indicator->setFrame({0, 0, 40, 40});
+    // Turned a quarter, the view takes a new size through its bounds.
+    indicator->setBounds({0, 0, 40, 40});
     window->layoutIfNeeded();
     ASSERT_TRUE(indicator->ringLayer());
     EXPECT_NE(indicator->ringLayer(), oldRing);
