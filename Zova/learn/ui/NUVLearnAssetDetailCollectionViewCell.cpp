@@ -254,8 +254,12 @@ void NUVLearnAssetDetailCollectionViewCell::attachTable(platform::ListView& tabl
 
 void NUVLearnAssetDetailCollectionViewCell::releaseManager() {
     if (!uiManager_) return;
+    // The outlet is weak and a tablet manager takes the table out of the page as it goes: hold it
+    // across the release and put it back, so the page never loses its table.
+    auto table = tableView();
     uiManager_->prepareForReuse();
     uiManager_.reset();
+    if (table && contentView()) attachTable(*table);
 }
 
 void NUVLearnAssetDetailCollectionViewCell::setShownAsModalOnTavix(bool shown) {

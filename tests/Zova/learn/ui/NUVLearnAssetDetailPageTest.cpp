@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -302,15 +303,24 @@ TEST_F(AssetPageBroadcastTest, AReleasedPageIgnoresABroadcastAlreadyOnItsWay) {
 TEST_F(AssetPageBroadcastTest, ConfiguringAgainReplacesTheManagerAndLeavesOneTable) {
     auto asset = storeAsset({.id = 7500});
     auto page = showPage(asset);
-    const auto first = page->uiManager();
+    std::weak_ptr<zova::NUVLearnAssetDetailCollectionViewCellUIManagerPalmet> first = page->uiManager();
     const auto subviews = page->contentView()->subviews().size();
     showPage(asset);
-    EXPECT_NE(page->uiManager(), first);
+    EXPECT_TRUE(first.expired());
     EXPECT_EQ(page->contentView()->subviews().size(), subviews);
-    // The table is in front of what the manager added.
-    EXPECT_EQ(page->contentView()->subviews().back(), page->tableView());
+    auto tables = [&] {
+        return std::count_if(page->contentView()->subviews().begin(), page->contentView()->subviews().end(),
+                             [](const auto& view) { return std::dynamic_pointer_cast<platform::ListView>(view) != nullptr; });
+    };
+    EXPECT_EQ(tables(), 1);
+    // Reuse lets the manager go and keeps the table in the page.
     page->prepareForReuse();
     EXPECT_FALSE(page->uiManager());
+    ASSERT_TRUE(page->tableView());
+    EXPECT_EQ(page->tableView()->superview(), page->contentView());
+    showPage(asset);
+    EXPECT_EQ(tables(), 1);
+    EXPECT_EQ(page->contentView()->subviews().size(), subviews);
 }
 
 }  // namespace
