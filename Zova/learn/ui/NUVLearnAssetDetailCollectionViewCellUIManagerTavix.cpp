@@ -60,7 +60,8 @@ NUVLearnAssetDetailCollectionViewCellUIManagerTavix::~NUVLearnAssetDetailCollect
 void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::addBlurSubview() {
     auto content = contentView();
     if (!content) return;
-    backgroundImageView_ = std::make_shared<platform::ImageView>(content->bounds());
+    backgroundImageView_ = std::make_shared<platform::ImageView>();
+    backgroundImageView_->setFrame(content->bounds());
     backgroundImageView_->setContentMode(platform::ContentMode::ScaleAspectFill);
     backgroundImageView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(backgroundImageView_);
