@@ -232,10 +232,13 @@ TEST_F(PageLayoutManagerTest, PhoneReconfiguringOrReusingLeavesNoViewAndNoObserv
     std::size_t before = content->subviews().size();
     auto first = makeManager<NUVLearnAssetDetailCollectionViewCellUIManagerPalmet>(OneLineTitle);
     first->setOriginalImage(kittest::solidImage(Color::blue()));
-    // The placeholder replaced by the real picture: still one mark and one gradient view.
+    // The page hides the mark of an asset not completed; the placeholder replaced by the real
+    // picture: still one mark, still hidden, and one gradient view.
+    first->completionImageView()->setHidden(true);
     first->setOriginalImage(kittest::solidImage(Color::red()));
     EXPECT_EQ(content->subviews().size(), before + 3);
     auto mark = first->completionImageView();
+    EXPECT_TRUE(mark->isHidden());
     auto blur = first->blurView();
 
     // The page's next configuration: the old manager goes, the new one adds its own.
