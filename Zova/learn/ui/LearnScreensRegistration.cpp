@@ -2,12 +2,19 @@
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/learn/ui/LearnPageGallery.hpp"
+#include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailRatingGallery.hpp"
 
 namespace zova {
 
 void registerLearnLayouts() { NUVLearnAssetDetailCollectionViewCell::registerLayouts(); }
 
-void registerLearnScreens(platform::ScreenCatalogue& catalogue) { registerLearnPageGallery(catalogue); }
+void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
+    registerLearnPageGallery(catalogue);
+    registerRatingGallery(catalogue);
+    registerIndicatorsGallery(catalogue);
+    registerDownloadControlGallery(catalogue);
+}
 
 }  // namespace zova

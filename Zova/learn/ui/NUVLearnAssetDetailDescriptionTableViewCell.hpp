@@ -44,8 +44,7 @@ public:
     std::shared_ptr<platform::View> separator() const { return separator_.lock(); }
     std::shared_ptr<platform::LayoutConstraint> separatorLayoutConstraintH() const { return separatorLayoutConstraintH_.lock(); }
 
-    Size systemLayoutSizeFitting(Size target, float horizontalPriority, float verticalPriority) override;
-    void describeInto(platform::DescribeNode& node) const override;
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
 
 private:
     std::weak_ptr<platform::Label> overviewLabel_;

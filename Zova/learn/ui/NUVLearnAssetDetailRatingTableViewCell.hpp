@@ -43,6 +43,14 @@ public:
     // unavailable message, the placement, who may rate, training and admin modes.
     void initCell(const std::shared_ptr<NUVLearnAssetUserData>& asset,
                   const std::shared_ptr<NUVLearnAssetDetailDelegate>& learnDelegate);
+    // The same with the session's modes given (the catalogue draws a training row without
+    // switching the app into training mode).
+    struct Modes {
+        bool training = false;
+        bool admin = false;
+    };
+    void initCell(const std::shared_ptr<NUVLearnAssetUserData>& asset,
+                  const std::shared_ptr<NUVLearnAssetDetailDelegate>& learnDelegate, Modes modes);
 
     // Shows the average and count with the row's stars counted for the learner; answers the
     // average and puts the count in *total (when given).

@@ -13,10 +13,10 @@ class Image;
 namespace zova {
 
 struct NUVStarRatingImages {
-    static std::shared_ptr<const platform::Image> ratingStarInactive();
-    static std::shared_ptr<const platform::Image> ratingStarMask();
-    static std::shared_ptr<const platform::Image> starAverage();
-    static std::shared_ptr<const platform::Image> starAverageMask();
+    static std::shared_ptr<platform::Image> ratingStarInactive();
+    static std::shared_ptr<platform::Image> ratingStarMask();
+    static std::shared_ptr<platform::Image> starAverage();
+    static std::shared_ptr<platform::Image> starAverageMask();
 };
 
 }  // namespace zova

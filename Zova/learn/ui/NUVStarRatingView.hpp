@@ -37,9 +37,9 @@ public:
     // Opacity 1 when enabled, 0.75 when not.
     void setEnabled(bool enabled) override;
 
-    const std::shared_ptr<const platform::Image>& starImage() const { return starImage_; }
+    const std::shared_ptr<platform::Image>& starImage() const { return starImage_; }
     std::shared_ptr<platform::ImageView> ratingStarInactive() const { return ratingStarInactive_; }
-    std::shared_ptr<platform::View> starMask() const { return mask_; }
+    std::shared_ptr<platform::ImageView> starMask() const { return mask_; }
     // Where the star strip sits in the control (centred, the picture's proportions).
     platform::Rect starStripRect() const { return strip_; }
 
@@ -58,18 +58,18 @@ public:
 
 protected:
     // The outline picture and the mask picture (the average view has its own).
-    NUVLearnAssetRatingView(platform::Rect frame, std::shared_ptr<const platform::Image> inactive,
-                            std::shared_ptr<const platform::Image> mask);
+    NUVLearnAssetRatingView(platform::Rect frame, std::shared_ptr<platform::Image> inactive,
+                            std::shared_ptr<platform::Image> mask);
     void resizeMask(platform::Rect frame);
 
 private:
-    void createView(std::shared_ptr<const platform::Image> inactive, std::shared_ptr<const platform::Image> mask);
+    void createView(std::shared_ptr<platform::Image> inactive, std::shared_ptr<platform::Image> mask);
     bool isRightToLeft() const;
     void trackTouch(const platform::Touch& touch);
 
     double rating_ = 0;
     bool editable_ = false;
-    std::shared_ptr<const platform::Image> starImage_;
+    std::shared_ptr<platform::Image> starImage_;
     std::shared_ptr<platform::ImageView> ratingStarInactive_;
     std::shared_ptr<platform::ImageView> mask_;
     platform::Rect strip_{};
