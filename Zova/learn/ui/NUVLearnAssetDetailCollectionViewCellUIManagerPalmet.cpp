@@ -50,7 +50,13 @@ NUVLearnAssetDetailCollectionViewCellUIManagerPalmet::~NUVLearnAssetDetailCollec
     releasePhoneViews();
 }
 
+void NUVLearnAssetDetailCollectionViewCellUIManagerPalmet::releaseFromPage() {
+    releasePhoneViews();
+}
+
 void NUVLearnAssetDetailCollectionViewCellUIManagerPalmet::releasePhoneViews() {
+    if (released_) return;
+    released_ = true;
     offsetToken_.reset();
     if (blurView_) {
         blurView_->removeFromSuperview();

@@ -383,18 +383,46 @@ TEST_F(TabletPageLayoutManagerTest, TheBandDrawsTheTitleOnceOverAClearBackground
     EXPECT_TRUE(manager->completionImageView()->isDescendantOf(*manager->backgroundImageView()));
 }
 
-TEST_F(TabletPageLayoutManagerTest, ReleasingTheManagerTakesItsViewsAndTheTableOut) {
+TEST_F(TabletPageLayoutManagerTest, ReleasingTheManagerTakesItsViewsOutAndLeavesTheTableToTheNext) {
     makePage({768, 1024});
     std::size_t before = content->subviews().size();
-    auto manager = configure(310, 768, 1024, 0, false);
-    std::vector<std::shared_ptr<View>> added{manager->backgroundImageView(), manager->tavixBlurView(),
-                                             manager->hairlineView()};
-    EXPECT_EQ(content->subviews().size(), before + 3);
+    std::weak_ptr<ListView> weakTable = table;
+    for (bool explicitly : {false, true}) {
+        SCOPED_TRACE(explicitly ? "released by the page" : "dropped by the page");
+        auto manager = configure(310, 768, 1024, 0, false);
+        std::vector<std::shared_ptr<View>> added{manager->backgroundImageView(), manager->tavixBlurView(),
+                                                 manager->hairlineView()};
+        EXPECT_EQ(content->subviews().size(), before + 3);
+        auto width = manager->tableViewWidthConstraint();
+        if (explicitly)
+            manager->releaseFromPage();
+        else
+            manager.reset();
+        for (auto& view : added) EXPECT_FALSE(view->superview());
+        EXPECT_FALSE(width->isActive());
+        EXPECT_EQ(content->subviews().size(), before);
+        // Held by its page only through the view tree, the table must stay in it.
+        table.reset();
+        ASSERT_TRUE(weakTable.lock());
+        table = weakTable.lock();
+        EXPECT_EQ(table->superview(), content);
+    }
+}
+
+TEST_F(PageLayoutManagerTest, APhoneManagerStillHeldElsewhereLeavesThePageWhenReleased) {
+    makePage({375, 667});
+    std::size_t before = content->subviews().size();
+    auto manager = makeManager<NUVLearnAssetDetailCollectionViewCellUIManagerPalmet>(OneLineTitle);
+    manager->setOriginalImage(kittest::solidImage(Color::blue()));
+    auto mark = manager->completionImageView();
+    manager->releaseFromPage();
+    EXPECT_EQ(content->subviews().size(), before);
+    table->setContentOffset({0, 250});
+    EXPECT_DOUBLE_EQ(mark->alpha(), 1);
+    // Twice (then the destructor) changes nothing.
+    manager->releaseFromPage();
     manager.reset();
-    for (auto& view : added) EXPECT_FALSE(view->superview());
-    // The page puts its table back at its next configuration.
-    EXPECT_FALSE(table->superview());
-    EXPECT_EQ(content->subviews().size(), before - 1);
+    EXPECT_EQ(content->subviews().size(), before);
 }
 
 }  // namespace pagelayoutmanagertest
