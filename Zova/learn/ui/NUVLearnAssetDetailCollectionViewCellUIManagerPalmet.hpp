@@ -110,6 +110,10 @@ public:
     virtual void scrollViewWillEndDragging(platform::ScrollView& scrollView, platform::Point velocity,
                                            platform::Point& targetContentOffset);
     virtual void prepareForReuse();
+    // The page lets the manager go (reused, configured again or destroyed): its views leave the
+    // page and its observations end. Runs once; the destructor runs it too, so a page that only
+    // drops the manager needs no call, one whose manager may still be held elsewhere calls it.
+    virtual void releaseFromPage();
 
     // The mark the page shows or hides; it carries our own check picture.
     const std::shared_ptr<platform::ImageView>& completionImageView() const { return completionImageView_; }
@@ -135,6 +139,7 @@ protected:
     double titleHeight() const;
     // The phone's release: observations end, the blur view and the gradient view leave the page.
     void releasePhoneViews();
+    bool released_ = false;
 
     std::shared_ptr<platform::ImageView> completionImageView_;
     std::shared_ptr<platform::GradientLayer> topGradient_;

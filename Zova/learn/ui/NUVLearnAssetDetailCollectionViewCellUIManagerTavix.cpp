@@ -48,19 +48,32 @@ bool tavixWindowIsLandscape() {
 NUVLearnAssetDetailCollectionViewCellUIManagerTavix::NUVLearnAssetDetailCollectionViewCellUIManagerTavix() = default;
 
 NUVLearnAssetDetailCollectionViewCellUIManagerTavix::~NUVLearnAssetDetailCollectionViewCellUIManagerTavix() {
-    // The page adds its table back at its next configuration.
+    releaseTabletViews();
+}
+
+void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::releaseFromPage() {
+    releaseTabletViews();
+    NUVLearnAssetDetailCollectionViewCellUIManagerPalmet::releaseFromPage();
+}
+
+void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::releaseTabletViews() {
+    if (tabletReleased_) return;
+    tabletReleased_ = true;
     if (backgroundImageView_) backgroundImageView_->removeFromSuperview();
-    if (auto table = tableView()) table->removeFromSuperview();
     if (hairlineView_) hairlineView_->removeFromSuperview();
     if (tavixBlurView_) tavixBlurView_->removeFromSuperview();
-    if (tableViewCenterConstraint_) tableViewCenterConstraint_->setActive(false);
-    if (tableViewWidthConstraint_) tableViewWidthConstraint_->setActive(false);
+    // The table stays in the page (its outlet is weak: out of the view tree it would be gone);
+    // only the column's constraints go, the next manager attaches it again.
+    for (auto* constraint : {&tableViewWidthConstraint_, &tableViewCenterConstraint_, &tableViewMiddleConstraint_,
+                             &tableViewTopConstraint_, &tableViewBottomConstraint_})
+        if (*constraint) (*constraint)->setActive(false);
 }
 
 void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::addBlurSubview() {
     auto content = contentView();
     if (!content) return;
-    backgroundImageView_ = std::make_shared<platform::ImageView>(content->bounds());
+    backgroundImageView_ = std::make_shared<platform::ImageView>();
+    backgroundImageView_->setFrame(content->bounds());
     backgroundImageView_->setContentMode(platform::ContentMode::ScaleAspectFill);
     backgroundImageView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(backgroundImageView_);
@@ -233,12 +246,13 @@ void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::updateTableViewForOrie
         bool upright = !app || platform::isPortrait(app->interfaceOrientation());
         tableViewWidthConstraint_ =
             tavixActive(table->widthAnchor().constraintEqualToConstant(upright ? widthForPortrait() : widthForLandscape()));
-        tavixActivate("V:|[tableView]|", {{"tableView", table}});
+        tableViewTopConstraint_ = tavixActive(table->topAnchor().constraintEqualTo(content->topAnchor()));
+        tableViewBottomConstraint_ = tavixActive(content->bottomAnchor().constraintEqualTo(table->bottomAnchor()));
         // Outside the modal the column sits in the middle of the page (the modal centres it on
         // the header, which wins).
-        auto middle = table->centerXAnchor().constraintEqualTo(content->centerXAnchor());
-        middle->setPriority(platform::LayoutPriority::DefaultLow);
-        middle->setActive(true);
+        tableViewMiddleConstraint_ = table->centerXAnchor().constraintEqualTo(content->centerXAnchor());
+        tableViewMiddleConstraint_->setPriority(platform::LayoutPriority::DefaultLow);
+        tableViewMiddleConstraint_->setActive(true);
         if (isShownAsModalOnTavix() && backgroundImageView_ && !tableViewCenterConstraint_)
             tableViewCenterConstraint_ = tavixActive(table->centerXAnchor().constraintEqualTo(backgroundImageView_->centerXAnchor()));
     }
@@ -253,7 +267,8 @@ void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::updateTableViewForOrie
 void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::setShownAsModalOnTavix(bool shown) {
     NUVLearnAssetDetailCollectionViewCellUIManagerPalmet::setShownAsModalOnTavix(shown);
     auto table = tableView();
-    if (shown && !tableViewCenterConstraint_ && backgroundImageView_ && table && table->superview()) {
+    // Before the column is attached its attach step centres it.
+    if (shown && !tableViewCenterConstraint_ && backgroundImageView_ && table && tableViewWidthConstraint_) {
         tableViewCenterConstraint_ = tavixActive(table->centerXAnchor().constraintEqualTo(backgroundImageView_->centerXAnchor()));
     } else if (!shown && tableViewCenterConstraint_) {
         tableViewCenterConstraint_->setActive(false);

@@ -39,6 +39,7 @@ public:
                                    platform::Point& targetContentOffset) override;
     void updateTableViewForOrientation(bool landscape) override;
     void prepareForReuse() override {}
+    void releaseFromPage() override;
 
     void setTitleText(std::string text) override;
     std::string titleText() const override;
@@ -93,7 +94,13 @@ private:
     std::shared_ptr<platform::LayoutConstraint> completionTrailingConstraint_;
     std::shared_ptr<platform::LayoutConstraint> tableViewWidthConstraint_;
     std::shared_ptr<platform::LayoutConstraint> tableViewCenterConstraint_;
+    void releaseTabletViews();
+
+    std::shared_ptr<platform::LayoutConstraint> tableViewMiddleConstraint_;
+    std::shared_ptr<platform::LayoutConstraint> tableViewTopConstraint_;
+    std::shared_ptr<platform::LayoutConstraint> tableViewBottomConstraint_;
     bool hasScrolled_ = false;
+    bool tabletReleased_ = false;
     double internalTextAlpha_ = 0;
 };
 
