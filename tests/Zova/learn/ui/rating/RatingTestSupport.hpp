@@ -29,6 +29,9 @@ struct AssetFacts {
     bool viewed = false;
 };
 
+// The principal asset the fixture gives an asset.
+inline std::int64_t principalOf(std::int64_t assetID) { return assetID + 100000; }
+
 class RatingStoreTest : public learntest::LearnStoreTest {
 protected:
     void SetUp() override {
@@ -47,6 +50,7 @@ protected:
         if (!record || !record->metaData()) return record;
         auto meta = record->metaData();
         meta->setAssetContentType(facts.contentType);
+        meta->setPrincipalAssetID(principalOf(id));
         meta->setAverageRating(facts.averageRating);
         meta->setTotalRating(facts.totalRating);
         meta->setIsCertificationContent(facts.certification);
