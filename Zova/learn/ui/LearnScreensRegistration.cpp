@@ -1,11 +1,20 @@
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/learn/ui/LearnPageGallery.hpp"
+#include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailRatingGallery.hpp"
 
 namespace zova {
 
-void registerLearnLayouts() {}
+void registerLearnLayouts() { NUVLearnAssetDetailCollectionViewCell::registerLayouts(); }
 
-void registerLearnScreens(platform::ScreenCatalogue& /*catalogue*/) {}
+void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
+    registerLearnPageGallery(catalogue);
+    registerRatingGallery(catalogue);
+    registerIndicatorsGallery(catalogue);
+    registerDownloadControlGallery(catalogue);
+}
 
 }  // namespace zova

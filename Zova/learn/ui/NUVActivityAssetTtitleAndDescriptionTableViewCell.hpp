@@ -24,7 +24,7 @@ public:
     std::shared_ptr<platform::Label> assetTitle() const { return assetTitle_.lock(); }
     std::shared_ptr<platform::Label> assetDescription() const { return assetDescription_.lock(); }
 
-    Size systemLayoutSizeFitting(Size target, float horizontalPriority, float verticalPriority) override;
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
 
 private:
     std::weak_ptr<platform::Label> assetTitle_;

@@ -68,7 +68,7 @@ public:
     const std::optional<platform::Dictionary>& sublevelInfo() const { return sublevelInfo_; }
     // (Re)configures the page; may run many times, each run replaces the manager.
     void initWithAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset, std::int64_t currentIndex,
-                       std::shared_ptr<const platform::Image> originalImage, bool isPlaceHolderImage);
+                       std::shared_ptr<platform::Image> originalImage, bool isPlaceHolderImage);
     void setAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset) { asset_ = asset; }
     void setShownAsModalOnTavix(bool shown);
     bool isShownAsModalOnTavix() const { return shownAsModalOnTavix_; }
@@ -127,6 +127,8 @@ public:
 
 private:
     void releaseManager();
+    // Into the content view, in front of the manager's views (back at the top when a manager took it out).
+    void attachTable(platform::ListView& table);
     void stopListeningToRatingView();
     void setTitleCellValues(class NUVLearnAssetDetailTitleTableViewCell& cell);
     void assetCompleted(const platform::Value& userInfo);
@@ -146,6 +148,7 @@ private:
     std::shared_ptr<NUVLearnAssetDetailCollectionViewCellUIManagerPalmet> uiManager_;
     std::weak_ptr<platform::ListView> tableView_;
     std::weak_ptr<platform::LayoutConstraint> tableViewHeightConstraint_;
+    std::weak_ptr<platform::LayoutConstraint> tableViewTopConstraint_;
     std::weak_ptr<NUVLearnAssetDetailDelegate> learnDelegate_;
     std::shared_ptr<NUVTrainingEvent> event_;
     std::shared_ptr<NUVTrainingCourse> course_;

@@ -36,7 +36,7 @@ public:
     // Shows the asset's title and lays the row out.
     void initCell(const std::shared_ptr<NUVLearnAssetUserData>& asset);
 
-    Size systemLayoutSizeFitting(Size target, float horizontalPriority, float verticalPriority) override;
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
 
 private:
     std::weak_ptr<platform::Label> titleLabel_;
