@@ -124,9 +124,18 @@ std::shared_ptr<platform::Image> NUVLearnAssetDetailCollectionViewCellUIManagerP
 void NUVLearnAssetDetailCollectionViewCellUIManagerPalmet::addCompletionFlag() {
     auto content = contentView();
     if (!content) return;
-    if (completionImageView_) completionImageView_->removeFromSuperview();
+    // A new picture (the real one after the placeholder) keeps the mark as the page set it.
+    bool hidden = false;
+    double alpha = 1;
+    if (completionImageView_) {
+        hidden = completionImageView_->isHidden();
+        alpha = completionImageView_->alpha();
+        completionImageView_->removeFromSuperview();
+    }
     completionImageView_ = std::make_shared<platform::ImageView>();
     completionImageView_->setImage(completionCheckImage());
+    completionImageView_->setHidden(hidden);
+    completionImageView_->setAlpha(alpha);
     completionImageView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(completionImageView_);
     std::map<std::string, std::shared_ptr<platform::View>> views{{"completionImageView", completionImageView_}};

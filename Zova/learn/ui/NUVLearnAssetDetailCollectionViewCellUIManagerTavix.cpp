@@ -60,7 +60,8 @@ NUVLearnAssetDetailCollectionViewCellUIManagerTavix::~NUVLearnAssetDetailCollect
 void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::addBlurSubview() {
     auto content = contentView();
     if (!content) return;
-    backgroundImageView_ = std::make_shared<platform::ImageView>(content->bounds());
+    backgroundImageView_ = std::make_shared<platform::ImageView>();
+    backgroundImageView_->setFrame(content->bounds());
     backgroundImageView_->setContentMode(platform::ContentMode::ScaleAspectFill);
     backgroundImageView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(backgroundImageView_);
@@ -253,7 +254,8 @@ void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::updateTableViewForOrie
 void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::setShownAsModalOnTavix(bool shown) {
     NUVLearnAssetDetailCollectionViewCellUIManagerPalmet::setShownAsModalOnTavix(shown);
     auto table = tableView();
-    if (shown && !tableViewCenterConstraint_ && backgroundImageView_ && table && table->superview()) {
+    // Before the column is attached its attach step centres it.
+    if (shown && !tableViewCenterConstraint_ && backgroundImageView_ && table && tableViewWidthConstraint_) {
         tableViewCenterConstraint_ = tavixActive(table->centerXAnchor().constraintEqualTo(backgroundImageView_->centerXAnchor()));
     } else if (!shown && tableViewCenterConstraint_) {
         tableViewCenterConstraint_->setActive(false);
