@@ -360,7 +360,7 @@ TEST_F(TableViewControllerTest, TheSearchTwinCopiesTheRequestAndAnswersOnlyWhile
     insert(6);
     save();
     EXPECT_EQ(results->listView()->numberOfRows(0), 6u);
-    EXPECT_EQ(screen->listView()->numberOfRows(0), 5u) << "the main list is not the twin's";
+    EXPECT_EQ(screen->listView()->numberOfRows(0), 6u) << "the main list keeps its delegate and follows too";
 
     // A new list builds a new twin; stopping acts on the current one.
     screen->stopFetching();
