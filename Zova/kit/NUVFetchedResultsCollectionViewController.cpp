@@ -22,7 +22,7 @@ void NUVFetchedResultsCollectionViewController::startFetching() {
     std::weak_ptr<platform::FetchedResultsControllerDelegate> self =
         std::static_pointer_cast<NUVFetchedResultsCollectionViewController>(shared_from_this());
     attachment_.attach(self);
-    gridView()->reloadData();
+    if (isViewLoaded()) gridView()->reloadData();
 }
 
 void NUVFetchedResultsCollectionViewController::stopFetching() { attachment_.detach(); }
@@ -35,7 +35,7 @@ bool NUVFetchedResultsCollectionViewController::endSuspensionOfUpdatesDueToConte
 }
 
 bool NUVFetchedResultsCollectionViewController::shouldReloadCollectionViewToPreventKnownIssue() {
-    return NUVFetchedResultsChanges::shouldReloadCollectionViewToPreventKnownIssue(objectChanges_, *gridView());
+    return isViewLoaded() && NUVFetchedResultsChanges::shouldReloadCollectionViewToPreventKnownIssue(objectChanges_, *gridView());
 }
 
 void NUVFetchedResultsCollectionViewController::viewDidLoad() {

@@ -22,7 +22,8 @@ std::weak_ptr<platform::FetchedResultsControllerDelegate> NUVFetchedResultsTable
 void NUVFetchedResultsTableViewController::setFetchedResultsController(
     std::shared_ptr<platform::FetchedResultsController> controller) {
     if (!attachment_.assign(std::move(controller), weakDelegate())) return;
-    listView()->reloadData();
+    // A table not made yet asks when it is.
+    if (isViewLoaded()) listView()->reloadData();
     if (fetchedResultsController()) {
         buildSearchTwin();
     } else if (search_) {
@@ -137,7 +138,7 @@ bool NUVFetchedResultsTableViewController::canEditRow(platform::ListView& tableV
 void NUVFetchedResultsTableViewController::controllerWillChangeContent(platform::FetchedResultsController& controller) {
     if (beganUpdates_) return;
     dataChanged_ = true;
-    if (suspended_) return;
+    if (suspended_ || !isViewLoaded()) return;
     auto table = currentTableView(controller);
     table->beginUpdates();
     batchTable_ = table;
@@ -148,7 +149,7 @@ void NUVFetchedResultsTableViewController::controllerDidChangeSection(platform::
                                                                       const platform::FetchedResultsSectionInfo&,
                                                                       std::size_t sectionIndex, ChangeType type) {
     dataChanged_ = true;
-    if (suspended_) return;
+    if (suspended_ || !beganUpdates_) return;
     auto table = currentTableView(controller);
     if (type == ChangeType::Insert) (void)table->insertSections({sectionIndex}, RowAnimation::Fade);
     if (type == ChangeType::Delete) (void)table->deleteSections({sectionIndex}, RowAnimation::Fade);
@@ -160,7 +161,7 @@ void NUVFetchedResultsTableViewController::controllerDidChangeObject(platform::F
                                                                      ChangeType type,
                                                                      std::optional<platform::IndexPath> newIndexPath) {
     dataChanged_ = true;
-    if (suspended_) return;
+    if (suspended_ || !beganUpdates_) return;
     auto table = currentTableView(controller);
     switch (type) {
         case ChangeType::Insert:
