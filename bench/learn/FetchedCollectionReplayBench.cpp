@@ -1,7 +1,8 @@
 // A collection of 2 000 stored assets bound to a fetched-results list with a screenful shown: an
 // import that changes 20, inserts 3 and deletes 2 (one save of the main context), replayed by the
 // kit's collection binder as one recorded batch, against the same import followed by a full reload
-// and re-layout of the same grid. Both sides include the save and the list's change tracking.
+// and re-layout of the same grid. Both sides include the save and the list's change tracking; the
+// list's own part (replay or reload, and the layout after it) is reported beside.
 
 #include <benchmark/benchmark.h>
 
@@ -52,9 +53,20 @@ void configureReplayBenchCell(platform::GridCell& cell, const std::shared_ptr<pl
                                                       (asset->isFavorite().value_or(false) ? " *" : ""));
 }
 
+double replayBenchSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The kit's binder: records the set and replays it as one batch.
 class ReplayingAssets : public zova::NUVFetchedResultsCollectionController {
 public:
+    double listMs = 0;  // the replay of the last set, the store's work left out
+    void controllerDidChangeContent(platform::FetchedResultsController& controller) override {
+        auto start = std::chrono::steady_clock::now();
+        NUVFetchedResultsCollectionController::controllerDidChangeContent(controller);
+        collectionView()->layoutIfNeeded();
+        listMs = replayBenchSince(start);
+    }
     std::shared_ptr<platform::GridCell> cellForItem(platform::GridView& grid, const platform::IndexPath& path) override {
         auto cell = grid.dequeueReusableCell("asset", path);
         configureReplayBenchCell(*cell, fetchedResultsController()->objectAtIndexPath(path));
@@ -72,9 +84,12 @@ public:
     }
     void controllerDidChangeObject(platform::FetchedResultsController&, const std::shared_ptr<platform::ManagedObject>&,
                                    std::optional<platform::IndexPath>, ChangeType, std::optional<platform::IndexPath>) override {}
+    double listMs = 0;
     void controllerDidChangeContent(platform::FetchedResultsController&) override {
+        auto start = std::chrono::steady_clock::now();
         collectionView()->reloadData();
         collectionView()->layoutIfNeeded();
+        listMs = replayBenchSince(start);
     }
 };
 
@@ -160,9 +175,9 @@ void BM_CollectionReplayAgainstFullReload(benchmark::State& state) {
     auto timedImport = [&](zova::NUVFetchedResultsCollectionController& binder) {
         auto start = std::chrono::steady_clock::now();
         bench.import(binder);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return replayBenchSince(start);
     };
-    std::vector<double> replayMs, reloadMs, ratios;
+    std::vector<double> replayMs, reloadMs, ratios, replayListMs, reloadListMs, listRatios;
     bool replayFirst = true;
     for (auto _ : state) {
         double replay = 0, reload = 0;
@@ -183,10 +198,17 @@ void BM_CollectionReplayAgainstFullReload(benchmark::State& state) {
         replayMs.push_back(replay);
         reloadMs.push_back(reload);
         ratios.push_back(replay / reload);
+        replayListMs.push_back(replaying->listMs);
+        reloadListMs.push_back(reloading->listMs);
+        listRatios.push_back(replaying->listMs / reloading->listMs);
     }
     state.counters["record_replay_ms"] = replayBenchMedian(replayMs);
     state.counters["full_reload_ms"] = replayBenchMedian(reloadMs);
     state.counters["ratio"] = replayBenchMedian(ratios);
+    // The list's own part of the same rounds: the replay or the reload and the layout after it.
+    state.counters["replay_list_ms"] = replayBenchMedian(replayListMs);
+    state.counters["reload_list_ms"] = replayBenchMedian(reloadListMs);
+    state.counters["list_ratio"] = replayBenchMedian(listRatios);
 }
 BENCHMARK(BM_CollectionReplayAgainstFullReload)->Unit(benchmark::kMillisecond)->Iterations(12);
 
