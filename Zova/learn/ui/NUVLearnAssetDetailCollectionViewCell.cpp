@@ -270,6 +270,8 @@ void NUVLearnAssetDetailCollectionViewCell::releaseManager() {
     // across the release and put it back, so the page never loses its table.
     auto table = tableView();
     uiManager_->prepareForReuse();
+    // Its views leave now, even while someone else still holds the manager.
+    uiManager_->releaseFromPage();
     uiManager_.reset();
     if (table && contentView()) attachTable(*table);
 }
