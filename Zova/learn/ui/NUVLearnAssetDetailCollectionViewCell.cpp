@@ -156,6 +156,8 @@ void NUVLearnAssetDetailCollectionViewCell::awakeFromNib() {
         table->setSeparatorStyle(platform::ListView::SeparatorStyle::None);
         table->setBackgroundColor(platform::Color::clear());
         table->setPagingEnabled(false);
+        // The rows' top is offset 0 (the title row covers the first screen): no safe-area inset.
+        table->setContentInsetAdjustmentBehavior(platform::ScrollView::ContentInsetAdjustment::Never);
         table->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
         table->setRowHeight(platform::ListView::AutomaticDimension);
         table->setEstimatedRowHeight(44);

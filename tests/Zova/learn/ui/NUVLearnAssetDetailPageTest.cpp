@@ -315,6 +315,12 @@ TEST_F(AssetPageBroadcastTest, ConfiguringAgainReplacesTheManagerAndLeavesOneTab
                              [](const auto& view) { return std::dynamic_pointer_cast<platform::ListView>(view) != nullptr; });
     };
     EXPECT_EQ(tables(), 1);
+    // Back to the first screen of rows: offset 0 is the top, the window's insets add nothing.
+    page->tableView()->setContentOffset({0, 300});
+    page->repositionTitle();
+    driver_->runUntilIdle();
+    EXPECT_EQ(page->tableView()->contentOffset().y, 0);
+    EXPECT_EQ(page->tableView()->adjustedContentInset().top, 0);
     // Reuse lets the manager go and keeps the table in the page.
     page->prepareForReuse();
     EXPECT_FALSE(page->uiManager());
