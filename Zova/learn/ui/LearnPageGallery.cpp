@@ -12,6 +12,7 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
@@ -112,6 +113,7 @@ struct PageSetup {
 // The page fills a plain screen, as the pager shows it.
 class LearnPageGalleryScreen : public platform::ViewController {
 public:
+    static constexpr double ModalSide = 600;
     explicit LearnPageGalleryScreen(PageSetup setup) : setup_(std::move(setup)) {}
     std::string_view className() const override { return "LearnPageGalleryScreen"; }
 
@@ -121,13 +123,24 @@ public:
         root->setBackgroundColor(platform::Color::black());
         page_ = NUVLearnAssetDetailCollectionViewCell::make();
         if (!page_) return;
-        page_->setFrame(root->bounds());
-        page_->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+        // The root view has no size yet: the page takes the window's (the modal a square of 600).
+        auto window = platform::Application::shared() ? platform::Application::shared()->keyWindow() : nullptr;
+        const auto screen = window ? window->bounds().size : platform::Size{375, 812};
+        const platform::Rect frame = setup_.modal ? platform::Rect{(screen.width - ModalSide) / 2, (screen.height - ModalSide) / 2,
+                                                                   ModalSide, ModalSide}
+                                                  : platform::Rect{0, 0, screen.width, screen.height};
+        page_->setFrame(frame);
+        if (!setup_.modal)
+            page_->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
         root->addSubview(page_);
         page_->setTaskInfo(setup_.taskInfo);
-        const auto size = root->bounds().size;
-        page_->initWithAsset(makeAsset(setup_.asset), 0, galleryPicture(size.width, size.height), false);
+        page_->initWithAsset(makeAsset(setup_.asset), 0, galleryPicture(frame.width(), frame.height()), false);
         page_->setShownAsModalOnTavix(setup_.modal);
+        if (setup_.modal) {
+            page_->setWidthForPortrait(ModalSide);
+            page_->setWidthForLandscape(ModalSide);
+            page_->resizeForRotation(frame.size);
+        }
     }
 
     void viewDidLayoutSubviews() override {

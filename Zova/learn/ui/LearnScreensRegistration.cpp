@@ -11,6 +11,8 @@ namespace zova {
 void registerLearnLayouts() { NUVLearnAssetDetailCollectionViewCell::registerLayouts(); }
 
 void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
+    // The tools register the catalogue without the app's wiring: the pages need their layouts.
+    registerLearnLayouts();
     registerLearnPageGallery(catalogue);
     registerRatingGallery(catalogue);
     registerIndicatorsGallery(catalogue);

@@ -100,6 +100,8 @@ NUVLearnAssetDetailCollectionViewCell::NUVLearnAssetDetailCollectionViewCell(pla
     declareOutlet("tableView", tableView_);
     declareOutlet("tableViewHeightConstraint", tableViewHeightConstraint_);
     declareOutlet("tableViewTopConstraint", tableViewTopConstraint_);
+    declareOutlet("tableViewLeadingConstraint", tableViewLeadingConstraint_);
+    declareOutlet("tableViewTrailingConstraint", tableViewTrailingConstraint_);
 }
 
 NUVLearnAssetDetailCollectionViewCell::~NUVLearnAssetDetailCollectionViewCell() {
@@ -128,10 +130,12 @@ void NUVLearnAssetDetailCollectionViewCell::registerLayouts() {
         // Below required: the tablet's column pins the table top and bottom instead.
         auto height = table->heightAnchor().constraintEqualToConstant(content->bounds().height());
         height->setPriority(999);
-        platform::LayoutConstraint::activate({top, height,
-                                              table->leadingAnchor().constraintEqualTo(content->leadingAnchor()),
-                                              table->trailingAnchor().constraintEqualTo(content->trailingAnchor())});
+        auto leading = table->leadingAnchor().constraintEqualTo(content->leadingAnchor());
+        auto trailing = table->trailingAnchor().constraintEqualTo(content->trailingAnchor());
+        platform::LayoutConstraint::activate({top, height, leading, trailing});
         build.outlet(page, "tableView", table);
+        build.outlet(page, "tableViewLeadingConstraint", leading);
+        build.outlet(page, "tableViewTrailingConstraint", trailing);
         build.outlet(page, "tableViewHeightConstraint", height);
         build.outlet(page, "tableViewTopConstraint", top);
     });
@@ -219,6 +223,11 @@ void NUVLearnAssetDetailCollectionViewCell::initWithAsset(const std::shared_ptr<
     } else {
         uiManager_ = std::make_shared<NUVLearnAssetDetailCollectionViewCellUIManagerPalmet>();
     }
+    if (NUVDeviceAdditions::isTavix()) {
+        // The tablet's column is placed by its manager: the page's full-width pins would fight it.
+        for (const auto& pin : {tableViewTopConstraint_, tableViewLeadingConstraint_, tableViewTrailingConstraint_})
+            if (auto constraint = pin.lock()) constraint->setActive(false);
+    }
     auto table = tableView();
     auto content = contentView();
     uiManager_->setContentView(content);
@@ -246,16 +255,23 @@ void NUVLearnAssetDetailCollectionViewCell::attachTable(platform::ListView& tabl
     if (wasInside) return;
     // Taken out by an earlier tablet manager: back at the page's top, full width.
     auto top = table.topAnchor().constraintEqualTo(content->topAnchor());
-    platform::LayoutConstraint::activate({top, table.leadingAnchor().constraintEqualTo(content->leadingAnchor()),
-                                          table.trailingAnchor().constraintEqualTo(content->trailingAnchor())});
+    auto leading = table.leadingAnchor().constraintEqualTo(content->leadingAnchor());
+    auto trailing = table.trailingAnchor().constraintEqualTo(content->trailingAnchor());
+    platform::LayoutConstraint::activate({top, leading, trailing});
     tableViewTopConstraint_ = top;
+    tableViewLeadingConstraint_ = leading;
+    tableViewTrailingConstraint_ = trailing;
     tableTopToBarConstraint_.reset();
 }
 
 void NUVLearnAssetDetailCollectionViewCell::releaseManager() {
     if (!uiManager_) return;
+    // The outlet is weak and a tablet manager takes the table out of the page as it goes: hold it
+    // across the release and put it back, so the page never loses its table.
+    auto table = tableView();
     uiManager_->prepareForReuse();
     uiManager_.reset();
+    if (table && contentView()) attachTable(*table);
 }
 
 void NUVLearnAssetDetailCollectionViewCell::setShownAsModalOnTavix(bool shown) {
@@ -472,7 +488,14 @@ std::shared_ptr<platform::ListCell> NUVLearnAssetDetailCollectionViewCell::cellF
     case NUVLearnAssetDetailRowKind::Filler:
         break;
     }
+    // Clear rows over the picture; a background view of our own keeps the list from painting the
+    // row's background by its style.
     cell->setBackgroundColor(platform::Color::clear());
+    if (auto background = cell->backgroundView(); !background || background->backgroundColor() != platform::Color::clear()) {
+        auto clear = std::make_shared<platform::View>();
+        clear->setBackgroundColor(platform::Color::clear());
+        cell->setBackgroundView(clear);
+    }
     return cell;
 }
 

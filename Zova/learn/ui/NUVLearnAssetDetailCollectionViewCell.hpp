@@ -149,6 +149,8 @@ private:
     std::weak_ptr<platform::ListView> tableView_;
     std::weak_ptr<platform::LayoutConstraint> tableViewHeightConstraint_;
     std::weak_ptr<platform::LayoutConstraint> tableViewTopConstraint_;
+    std::weak_ptr<platform::LayoutConstraint> tableViewLeadingConstraint_;
+    std::weak_ptr<platform::LayoutConstraint> tableViewTrailingConstraint_;
     std::weak_ptr<NUVLearnAssetDetailDelegate> learnDelegate_;
     std::shared_ptr<NUVTrainingEvent> event_;
     std::shared_ptr<NUVTrainingCourse> course_;

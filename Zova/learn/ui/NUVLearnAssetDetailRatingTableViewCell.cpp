@@ -270,7 +270,7 @@ void NUVLearnAssetDetailRatingTableViewCell::describeInto(platform::DescribeNode
     auto count = overallRatingCount();
     auto overall = overallRating();
     if (count && overall)
-        node.addWord(count->text().value_or("") + " average " + platform::DescribeNode::number(overall->currentRating() * 5));
+        node.addWord(count->text().value_or("") + " average " + platform::DescribeNode::number(overall->drawnFraction() * 5));
 }
 
 }  // namespace zova

@@ -116,7 +116,9 @@ bool NUVLearnAssetRatingView::continueTracking(const platform::Touch& touch, con
 
 void NUVLearnAssetRatingView::endTracking(const platform::Touch* touch, const platform::Event* event) {
     Control::endTracking(touch, event);
-    if (editable_) sendActions(platform::ControlEvent::ValueChanged, event);
+    if (!editable_) return;
+    if (touch) trackTouch(*touch);
+    sendActions(platform::ControlEvent::ValueChanged, event);
 }
 
 void NUVLearnAssetRatingView::describeInto(platform::DescribeNode& node) const {
@@ -131,7 +133,7 @@ NUVLearnAssetAverageRatingView::NUVLearnAssetAverageRatingView(platform::Rect fr
     : NUVLearnAssetRatingView(frame, NUVStarRatingImages::starAverage(), NUVStarRatingImages::starAverageMask()) {}
 
 void NUVLearnAssetAverageRatingView::describeInto(platform::DescribeNode& node) const {
-    node.addWord("average " + platform::DescribeNode::number(currentRating() * 5) + " of 5");
+    node.addWord("average " + platform::DescribeNode::number(drawnFraction() * 5) + " of 5");
     node.coversSubviews = true;
     node.valueInWords = true;
 }

@@ -34,6 +34,8 @@ public:
     double currentRating() const;
     // Clamped to 0...1, redrawn.
     void setCurrentRating(double rating);
+    // The fraction as drawn, not rounded (an average fills its stars exactly).
+    double drawnFraction() const { return rating_; }
     // Opacity 1 when enabled, 0.75 when not.
     void setEnabled(bool enabled) override;
 

@@ -125,6 +125,12 @@ protected:
         return page_;
     }
 
+    static std::shared_ptr<platform::View> add(const std::shared_ptr<platform::View>& parent, platform::Rect frame) {
+        auto view = std::make_shared<platform::View>(frame);
+        parent->addSubview(view);
+        return view;
+    }
+
     std::shared_ptr<platform::Application> app_;
     std::shared_ptr<platform::Window> window_;
     std::unique_ptr<platform::TestDriver> driver_;

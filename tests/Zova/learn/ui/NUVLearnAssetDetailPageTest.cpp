@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "AssetPageTestSupport.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
@@ -16,6 +18,7 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCellUIManagerPalmet.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailDelegate.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailDescriptionTableViewCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailTitleTableViewCell.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
@@ -302,15 +305,65 @@ TEST_F(AssetPageBroadcastTest, AReleasedPageIgnoresABroadcastAlreadyOnItsWay) {
 TEST_F(AssetPageBroadcastTest, ConfiguringAgainReplacesTheManagerAndLeavesOneTable) {
     auto asset = storeAsset({.id = 7500});
     auto page = showPage(asset);
-    const auto first = page->uiManager();
+    std::weak_ptr<zova::NUVLearnAssetDetailCollectionViewCellUIManagerPalmet> first = page->uiManager();
     const auto subviews = page->contentView()->subviews().size();
     showPage(asset);
-    EXPECT_NE(page->uiManager(), first);
+    EXPECT_TRUE(first.expired());
     EXPECT_EQ(page->contentView()->subviews().size(), subviews);
-    // The table is in front of what the manager added.
-    EXPECT_EQ(page->contentView()->subviews().back(), page->tableView());
+    auto tables = [&] {
+        return std::count_if(page->contentView()->subviews().begin(), page->contentView()->subviews().end(),
+                             [](const auto& view) { return std::dynamic_pointer_cast<platform::ListView>(view) != nullptr; });
+    };
+    EXPECT_EQ(tables(), 1);
+    // Reuse lets the manager go and keeps the table in the page.
     page->prepareForReuse();
     EXPECT_FALSE(page->uiManager());
+    ASSERT_TRUE(page->tableView());
+    EXPECT_EQ(page->tableView()->superview(), page->contentView());
+    showPage(asset);
+    EXPECT_EQ(tables(), 1);
+    EXPECT_EQ(page->contentView()->subviews().size(), subviews);
+}
+
+}  // namespace
+}  // namespace learnpagetest
+
+namespace learnpagetest {
+namespace {
+
+// A pager as the page finds it: the controller of the view around its collection view.
+class BarHoldingScreen : public platform::ViewController, public zova::NUVLearnAssetDetailCustomBarHolder {
+public:
+    std::string_view className() const override { return "BarHoldingScreen"; }
+    std::shared_ptr<platform::View> customNavigationBar() const override { return bar; }
+    std::shared_ptr<platform::View> bar;
+};
+
+using AssetPageLayoutTest = AssetPageTest;
+
+TEST_F(AssetPageLayoutTest, OnAPhoneTheTableStartsBelowThePagersBar) {
+    auto screen = std::make_shared<BarHoldingScreen>();
+    window_->setRootViewController(screen);
+    auto root = screen->view();
+    screen->bar = add(root, {0, 0, 375, 88});
+    auto collection = add(root, {0, 0, 375, 812});
+    page_ = NUVLearnAssetDetailCollectionViewCell::make();
+    ASSERT_TRUE(page_);
+    page_->setFrame({0, 0, 375, 812});
+    collection->addSubview(page_);
+    page_->initWithAsset(storeAsset({.id = 7990}), 0, nullptr, true);
+    driver_->runUntilIdle();
+    auto table = page_->tableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->convertRect(table->bounds(), nullptr).origin.y, 88);
+    // Without a pager around it the table keeps the page's top.
+    auto alone = NUVLearnAssetDetailCollectionViewCell::make();
+    ASSERT_TRUE(alone);
+    alone->setFrame({0, 0, 375, 812});
+    window_->addSubview(alone);
+    alone->initWithAsset(storeAsset({.id = 7991}), 0, nullptr, true);
+    driver_->runUntilIdle();
+    EXPECT_EQ(alone->tableView()->convertRect(alone->tableView()->bounds(), nullptr).origin.y, 0);
 }
 
 }  // namespace

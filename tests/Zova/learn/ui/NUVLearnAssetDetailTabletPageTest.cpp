@@ -92,6 +92,24 @@ TEST_F(TabletAssetPageTest, TheFillerIsFixedAndTheColumnWidthsComeFromTheProfile
     EXPECT_EQ(fresh->widthForLandscape(), 704);
 }
 
+TEST_F(TabletAssetPageTest, TheModalsColumnIsCentredUnderTheHeader) {
+    auto page = NUVLearnAssetDetailCollectionViewCell::make();
+    ASSERT_TRUE(page);
+    page->setFrame({84, 212, 600, 600});
+    window_->addSubview(page);
+    page->initWithAsset(storeAsset({.id = 7950}), 0, nullptr, true);
+    page->setShownAsModalOnTavix(true);
+    page->setWidthForPortrait(600);
+    page->setWidthForLandscape(600);
+    page->resizeForRotation({600, 600});
+    driver_->runUntilIdle();
+    auto table = page->tableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->frame().width(), 536);
+    // The page's own full-width pins give way to the manager's column.
+    EXPECT_EQ(table->frame().origin.x, 32);
+}
+
 TEST_F(TabletAssetPageTest, TheLargeTabletsColumnIsWider) {
     useTablet(platform::DeviceProfile::tablet12_9());
     auto fresh = NUVLearnAssetDetailCollectionViewCell::make();
