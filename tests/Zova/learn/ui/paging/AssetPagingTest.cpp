@@ -7,7 +7,10 @@
 #include "Platform/ui/lists/core/GridCell.hpp"
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionView.hpp"
+#include "Platform/ui/testing/Describe.hpp"
+#include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewFlowLayout.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewGallery.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewLayoutAttributes.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 
@@ -199,6 +202,17 @@ TEST(AssetPagingAttributes, CopiesCarryTheOffsetAndEqualityTakesItIn) {
     LayoutAttributes plain;
     plain.setFrame({0, 0, 375, 600});
     EXPECT_FALSE(a.isEqual(plain));
+}
+
+TEST_F(AssetPagingTest, TheCatalogueShowsTwoPagesHalfWayWithTheirPicturesOffset) {
+    zova::registerAssetPagingGallery(ScreenCatalogue::shared());
+    ASSERT_TRUE(ScreenCatalogue::shared().build("learn.pager", *window));
+    driver->runUntilIdle();
+    std::string text = describe(*window);
+    // 375 + 10 between pages, the visible centre half a pitch past the first page's.
+    EXPECT_NE(text.find("imageOffset=192.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("imageOffset=-192.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
 }
 
 }  // namespace assetpagingtest
