@@ -206,6 +206,33 @@ protected:
     zovatest::LearnRoutes routes{backend()};
 };
 
+// What the fetcher is handed: the record's ID and what its metadata knows; a record without
+// metadata gives its ID alone.
+TEST_F(CellDownloadHandlerTest, TheFetchersAssetComesFromTheRecordAndItsMetadata) {
+    auto withMeta = record({7501, 300, 44});
+    withMeta->metaData()->setReferenceCount(2);
+    auto converted = zova::learnAssetDownloadAsset(*withMeta);
+    EXPECT_EQ(converted.assetID, 7501);
+    EXPECT_EQ(converted.principalAssetID, 7501);
+    EXPECT_EQ(converted.videoID, 44);
+    EXPECT_EQ(converted.referenceCount, 2);
+    EXPECT_EQ(converted.partNumber, "P-7501");
+    EXPECT_EQ(converted.assetContentType, withMeta->metaData()->assetContentType());
+    EXPECT_TRUE(converted.assetContentType.has_value());
+
+    auto& main = store->mainObjectContext();
+    std::shared_ptr<zova::NUVLearnAssetUserData> bare;
+    main->performAndWait([&] {
+        bare = main->insert<zova::NUVLearnAssetUserData>();
+        bare->setAssetID(7502);
+        bare->setLearnerID(Learner);
+    });
+    auto alone = zova::learnAssetDownloadAsset(*bare);
+    EXPECT_EQ(alone.assetID, 7502);
+    EXPECT_FALSE(alone.principalAssetID || alone.videoID || alone.partNumber || alone.assetContentType);
+    EXPECT_EQ(alone.referenceCount, 0);
+}
+
 // Downloading comes from the fetcher's register, downloaded from the record; a training shell
 // hides the control whatever its state.
 TEST_F(CellDownloadHandlerTest, TheStateTableDrivesButtonFlagAndIndicator) {
