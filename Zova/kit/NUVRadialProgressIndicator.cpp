@@ -29,6 +29,14 @@ ProgressIndicatorGeometry progressIndicatorGeometry(const platform::TraitCollect
     return {26, 2, 8, true};
 }
 
+// A circle from 3 o'clock round clockwise, as the stroke ends count it; the quarter turn of the
+// view then puts the start at 12 o'clock.
+platform::Path progressIndicatorRing(const platform::Rect& square) {
+    platform::Path ring;
+    ring.addArc({square.midX(), square.midY()}, square.width() / 2, 0, 2 * progressIndicatorPi, true);
+    return ring;
+}
+
 void registerProgressIndicatorClass() {
     auto& registry = platform::ClassRegistry::shared();
     if (!registry.contains("NUVRadialProgressIndicator")) registry.registerClass("NUVRadialProgressIndicator", "View");
@@ -70,7 +78,7 @@ void NUVRadialProgressIndicator::initializeRadialIndicator() {
     circle_ = std::make_shared<platform::ShapeLayer>();
     circle_->setBounds({0, 0, layerFrame.width(), layerFrame.height()});
     circle_->setPosition({layerFrame.midX(), layerFrame.midY()});
-    circle_->path = platform::Path::oval(ringRect);
+    circle_->path = progressIndicatorRing(ringRect);
     circle_->strokeColor = platform::SystemColor::systemGray4().resolved(traitCollection());
     circle_->fillColor = std::nullopt;
     circle_->lineWidth = lw;
@@ -79,7 +87,7 @@ void NUVRadialProgressIndicator::initializeRadialIndicator() {
     innerCircle_ = std::make_shared<platform::ShapeLayer>();
     innerCircle_->setBounds({0, 0, layerFrame.width(), layerFrame.height()});
     innerCircle_->setPosition({layerFrame.midX(), layerFrame.midY()});
-    innerCircle_->path = platform::Path::oval(ringRect);
+    innerCircle_->path = progressIndicatorRing(ringRect);
     innerCircle_->fillColor = std::nullopt;
     innerCircle_->strokeColor = tint;
     innerCircle_->strokeStart = 0;

@@ -66,10 +66,12 @@ private:
 
 // One panel: the progress indicator spinning and at 0.4 with its stop square, then the completion
 // indicator at 0, 0.5 and 1, each over its caption.
-std::shared_ptr<View> indicatorsGalleryPanel(platform::ContentSizeCategory category, platform::UserInterfaceStyle style,
-                                             const std::string& caption, Rect frame) {
+// The panel goes on screen first: a trait change later would rebuild the indicators' layers.
+void indicatorsGalleryPanel(View& parent, platform::ContentSizeCategory category, platform::UserInterfaceStyle style,
+                            const std::string& caption, Rect frame) {
     auto panel = std::make_shared<IndicatorsGallerySizePanel>(category);
     panel->setFrame(frame);
+    parent.addSubview(panel);
     panel->setOverrideUserInterfaceStyle(style);
     panel->setBackgroundColor(platform::SystemColor::systemBackground().resolved(style));
     panel->setTintColor(Color::fromHex(0x1F6FD1));
@@ -107,7 +109,6 @@ std::shared_ptr<View> indicatorsGalleryPanel(platform::ContentSizeCategory categ
         label->setFrame({16 + pitch * i, top + (large ? 48 : 36), pitch, 18});
         panel->addSubview(label);
     }
-    return panel;
 }
 
 class IndicatorsGalleryScreen : public platform::ViewController {
@@ -132,7 +133,7 @@ public:
         double y = area.minY() + 12;
         for (const auto& row : rows) {
             double height = platform::isAccessibilityCategory(row.category) ? 130 : 110;
-            view()->addSubview(indicatorsGalleryPanel(row.category, row.style, row.caption, {area.minX() + 12, y, area.width() - 24, height}));
+            indicatorsGalleryPanel(*view(), row.category, row.style, row.caption, {area.minX() + 12, y, area.width() - 24, height});
             y += height + 12;
         }
     }

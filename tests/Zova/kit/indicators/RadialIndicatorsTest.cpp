@@ -82,8 +82,12 @@ TEST_F(RadialIndicatorsTest, TheProgressGeometryFollowsTheTextSize) {
         EXPECT_EQ(indicator->innerCircle()->frame(), (Rect{0, 0, c.side, c.side}));
         EXPECT_EQ(indicator->circle()->lineWidth, c.lineWidth);
         EXPECT_EQ(indicator->innerCircle()->lineWidth, c.lineWidth);
-        EXPECT_EQ(indicator->circle()->path, platform::Path::oval({c.lineWidth / 2, c.lineWidth / 2, c.side - c.lineWidth,
-                                                                   c.side - c.lineWidth}));
+        // The ring starts at 3 o'clock of the layer (12 o'clock once turned) and runs round clockwise.
+        ASSERT_TRUE(indicator->circle()->path && !indicator->circle()->path->isEmpty());
+        EXPECT_EQ(indicator->circle()->path->elements().front().points.front(), (platform::Point{c.side - c.lineWidth / 2, c.side / 2}));
+        EXPECT_EQ(indicator->circle()->path->bounds(),
+                  (Rect{c.lineWidth / 2, c.lineWidth / 2, c.side - c.lineWidth, c.side - c.lineWidth}));
+        EXPECT_EQ(indicator->innerCircle()->path, indicator->circle()->path);
         EXPECT_EQ(indicator->square()->frame(), (Rect{c.squareOrigin, c.squareOrigin, c.square, c.square}));
         EXPECT_EQ(indicator->innerCircle()->strokeEnd, 0);
         EXPECT_EQ(indicator->innerCircle()->lineCap, platform::ShapeLayer::LineCap::Round);

@@ -13,6 +13,7 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/store/PersistentContainer.hpp"
 #include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/animation/LayerAnimationSet.hpp"
 #include "Platform/ui/controls/Button.hpp"
@@ -36,6 +37,7 @@
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/ShownAlerts.hpp"
 #include "tests/support/backend/LearnRoutes.hpp"
@@ -78,14 +80,20 @@ class CellDownloadHandlerTest : public apitest::ApiTest {
 protected:
     void SetUp() override {
         ApiTest::SetUp();
-        zova::NUVAppSession::sharedSession().setLearnerDetails(apitest::learner(Learner, "auth-1001"));
+        auto details = apitest::learner(Learner, "auth-1001");
+        details->preferredLocaleCode = "en_US";  // the package folder is per locale
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
         Reachability::sharedManager().setStatusForTesting(Reachability::Status::ReachableViaWiFi);
         auto builder = zova::NUVPersistentStore::newModelBuilder();
         ASSERT_TRUE(zova::registerStoreEntities(builder));
         ASSERT_TRUE(zova::registerLearnEntities(builder));
         ASSERT_TRUE(zova::registerEventEntities(builder));
+        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
         store = std::make_unique<zova::NUVPersistentStore>(builder);
         zova::NUVLearnPersistentService::useStore(store.get());
+        // The downloads' events go to the test's one store too.
+        zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(
+            store->persistentContainer()->newBackgroundContext());
         zova::installLearnStoreHooks();
         alerts = std::make_unique<zovatest::ShownAlerts>();
         // The fill's timing matters here.
@@ -102,6 +110,7 @@ protected:
         Fetcher::recordDownloadHook().reset();
         Fetcher::packageHeldHook().reset();
         zova::NUVPersistentStore::learnAssetSweepHook().reset();
+        zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(nullptr);
         zova::NUVLearnPersistentService::useStore(nullptr);
         store.reset();
         Reachability::sharedManager().setStatusForTesting(std::nullopt);
@@ -128,7 +137,7 @@ protected:
         bool saved = false;
         zova::NUVLearnPersistentService::saveAssetData({}, {platform::Value(asset)}, std::nullopt, std::nullopt,
                                                        [&](const std::vector<platform::Error>& errors) {
-                                                           EXPECT_TRUE(errors.empty());
+                                                           for (const auto& error : errors) ADD_FAILURE() << error.localizedDescription();
                                                            saved = true;
                                                        });
         EXPECT_TRUE(waitMain([&] { return saved; }));
@@ -197,6 +206,33 @@ protected:
     zovatest::LearnRoutes routes{backend()};
 };
 
+// What the fetcher is handed: the record's ID and what its metadata knows; a record without
+// metadata gives its ID alone.
+TEST_F(CellDownloadHandlerTest, TheFetchersAssetComesFromTheRecordAndItsMetadata) {
+    auto withMeta = record({7501, 300, 44});
+    withMeta->metaData()->setReferenceCount(2);
+    auto converted = zova::learnAssetDownloadAsset(*withMeta);
+    EXPECT_EQ(converted.assetID, 7501);
+    EXPECT_EQ(converted.principalAssetID, 7501);
+    EXPECT_EQ(converted.videoID, 44);
+    EXPECT_EQ(converted.referenceCount, 2);
+    EXPECT_EQ(converted.partNumber, "P-7501");
+    EXPECT_EQ(converted.assetContentType, withMeta->metaData()->assetContentType());
+    EXPECT_TRUE(converted.assetContentType.has_value());
+
+    auto& main = store->mainObjectContext();
+    std::shared_ptr<zova::NUVLearnAssetUserData> bare;
+    main->performAndWait([&] {
+        bare = main->insert<zova::NUVLearnAssetUserData>();
+        bare->setAssetID(7502);
+        bare->setLearnerID(Learner);
+    });
+    auto alone = zova::learnAssetDownloadAsset(*bare);
+    EXPECT_EQ(alone.assetID, 7502);
+    EXPECT_FALSE(alone.principalAssetID || alone.videoID || alone.partNumber || alone.assetContentType);
+    EXPECT_EQ(alone.referenceCount, 0);
+}
+
 // Downloading comes from the fetcher's register, downloaded from the record; a training shell
 // hides the control whatever its state.
 TEST_F(CellDownloadHandlerTest, TheStateTableDrivesButtonFlagAndIndicator) {
@@ -232,7 +268,9 @@ TEST_F(CellDownloadHandlerTest, TheStateTableDrivesButtonFlagAndIndicator) {
         EXPECT_EQ(!made.flag->isHidden(), c.flag);
         auto indicator = made.handler->progressIndicator();
         EXPECT_EQ(indicator && shown(indicator), c.indicator);
-        if (c.indicator) EXPECT_TRUE(indicator->isIndeterminateAnimationRunning());
+        if (c.indicator) {
+            EXPECT_TRUE(indicator->isIndeterminateAnimationRunning());
+        }
         EXPECT_EQ(made.handler->stateText(), c.state);
         cancelDownload(id);
     }
@@ -252,7 +290,9 @@ TEST_F(CellDownloadHandlerTest, TheIndicatorSitsOnTheButtonOrShiftedWhenTheCellM
         auto size = indicator->bounds().size;
         Rect placed{centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height};
         EXPECT_EQ(placed, withConstraints ? (Rect{325, 9, 34, 34}) : (Rect{320, 15, 34, 34}));
-        if (withConstraints) EXPECT_TRUE(made.constraints.front()->isActive());
+        if (withConstraints) {
+            EXPECT_TRUE(made.constraints.front()->isActive());
+        }
     }
 }
 
@@ -280,13 +320,17 @@ TEST_F(CellDownloadHandlerTest, TheCellularWarningComesBeforeADownloadOnlyWhereI
         made.handler->setAsset(record(c.fixture));
         auto before = alerts->presented().size();
         made.handler->downloadButtonClicked();
-        settle();
         if (!c.asks) {
-            EXPECT_EQ(cellularWarnings(before), 0);
+            // At once (a video's look-up may fail soon after and bring the button back).
             EXPECT_TRUE(made.button->isHidden()) << "the download started";
             EXPECT_TRUE(made.handler->progressIndicator() && made.handler->progressIndicator()->superview());
-            if (!c.fixture.videoID) EXPECT_TRUE(Fetcher::sharedInstance().isLearnAssetDownloading(c.fixture.id));
+            if (!c.fixture.videoID) {
+                EXPECT_TRUE(Fetcher::sharedInstance().isLearnAssetDownloading(c.fixture.id));
+            }
+            settle();
+            EXPECT_EQ(cellularWarnings(before), 0);
         } else {
+            settle();
             ASSERT_EQ(cellularWarnings(before), 1);
             EXPECT_FALSE(Fetcher::sharedInstance().isLearnAssetDownloading(c.fixture.id));
             ASSERT_TRUE(alerts->tap(zova::NUVLocalization::sharedLocalizer().localizedStringForKey("NUV.ALERT.CANCEL.TITLE")))
@@ -419,7 +463,9 @@ TEST_F(CellDownloadHandlerTest, ATapOnTheIndicatorCancelsOnlyWhileDownloading) {
     auto indicator = made.handler->progressIndicator();
     ASSERT_TRUE(indicator && indicator != stale);
     ASSERT_TRUE(driver->tap(indicator)) << driver->lastFailure();
-    ASSERT_EQ(cancelled, (std::vector<std::int64_t>{Plain}));
+    // The fetcher says so again itself once the transfer has stopped.
+    ASSERT_FALSE(cancelled.empty());
+    for (auto id : cancelled) EXPECT_EQ(id, Plain);
     settle();
     ASSERT_TRUE(waitMain([&] { return !Fetcher::sharedInstance().isLearnAssetDownloading(Plain); }));
     settle();
@@ -456,6 +502,9 @@ TEST_F(CellDownloadHandlerTest, BroadcastsFromOtherThreadsNeverTouchAReleasedCel
 // and the package folder unpacked; a refused package brings the button back.
 TEST_F(CellDownloadHandlerTest, ARealDownloadRunsThroughEveryStateOfTheCell) {
     routes.package(Plain);
+    // The content host's shared content, fetched after every package.
+    backend().setReply("GET", "/public/shared.zip",
+                       zova::backend::BackendReply::text(zovatest::LearnRoutes::packageBytes(), "application/zip"));
     auto& made = cell(true);
     made.handler->setAsset(record({Plain}));
     std::vector<std::string> seen;
@@ -466,12 +515,21 @@ TEST_F(CellDownloadHandlerTest, ARealDownloadRunsThroughEveryStateOfTheCell) {
             if (indicator && !indicator->isStopButtonHidden() && !indicator->isIndeterminateAnimationRunning())
                 seen.push_back("filling");
         });
+    std::vector<std::string> names;
+    std::vector<platform::NotificationCenter::Observation> nameWatch;
+    for (const char* name : {Fetcher::BeginNotification, Fetcher::CompletedNotification, Fetcher::FailedNotification,
+                             Fetcher::CancelledNotification})
+        nameWatch.push_back(platform::NotificationCenter::defaultCenter().observe(
+            name, nullptr, nullptr, [&names](const platform::Notification& n) { names.push_back(n.name); }));
     made.handler->downloadButtonClicked();
     first = made.handler->progressIndicator();
     ASSERT_TRUE(first && first->isIndeterminateAnimationRunning());
     ASSERT_TRUE(waitMain([&] { return made.handler->progressIndicator() != first; }, 10)) << "begin brings a fresh indicator";
     EXPECT_FALSE(first->superview());
-    ASSERT_TRUE(waitMain([&] { return made.handler->stateText() == "downloaded"; }, 30));
+    ASSERT_TRUE(waitMain([&] { return made.handler->stateText() == "downloaded"; }, 30))
+        << made.handler->stateText() << " record " << learnerRecord(Plain)->isDownloaded().value_or(false) << " requests "
+        << requestsTo("/NUVService/assets/download/" + std::to_string(Plain)).size() << " " << testing::PrintToString(names)
+        << (alerts->last() ? alerts->last()->message().value_or("") : "");
     settle(0.3);
     EXPECT_FALSE(seen.empty());
     EXPECT_TRUE(made.button->isHidden());
