@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,23 +89,18 @@ std::shared_ptr<NUVLearnAssetUserData> ratingGalleryAsset(const RatingGalleryAss
 // A dark backdrop, as the page's picture is behind its rows.
 class RatingGalleryScreen : public platform::ViewController {
 public:
-    using Fill = std::function<void(platform::View& root)>;
-    explicit RatingGalleryScreen(Fill fill) : fill_(std::move(fill)) {}
     std::string_view className() const override { return "RatingGalleryScreen"; }
-
-    void viewDidLoad() override {
-        view()->setBackgroundColor(platform::Color::fromHex(0x23262b));
-        fill_(*view());
-    }
-
-private:
-    Fill fill_;
+    void viewDidLoad() override { view()->setBackgroundColor(platform::Color::fromHex(0x23262b)); }
 };
 
-void ratingGalleryShow(platform::Window& window, RatingGalleryScreen::Fill fill) {
+// The rows go in once the screen has the window's size.
+void ratingGalleryShow(platform::Window& window, const std::function<void(platform::View& root)>& fill) {
     NUVLearnAssetDetailRatingTableViewCell::registerLayout();
     NUVLearnAssetDetailDescriptionTableViewCell::registerLayout();
-    window.setRootViewController(std::make_shared<RatingGalleryScreen>(std::move(fill)));
+    auto screen = std::make_shared<RatingGalleryScreen>();
+    window.setRootViewController(screen);
+    window.layoutIfNeeded();
+    fill(*screen->view());
     window.layoutIfNeeded();
 }
 

@@ -99,6 +99,7 @@ void NUVLearnAssetDetailRatingTableViewCell::registerLayout() {
             heading->leadingAnchor().constraintEqualTo(content->leadingAnchor(), Side),
             heading->topAnchor().constraintEqualTo(content->topAnchor()),
             heading->heightAnchor().constraintEqualToConstant(ratingcell::HeadingHeight),
+            average->leadingAnchor().constraintGreaterThanOrEqualTo(heading->trailingAnchor(), 8),
             content->trailingAnchor().constraintEqualTo(count->trailingAnchor(), Side),
             count->centerYAnchor().constraintEqualTo(heading->centerYAnchor()),
             count->leadingAnchor().constraintEqualTo(average->trailingAnchor(), 6),

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "Platform/ui/testing/TestDriver.hpp"
 #include "Zova/kit/NUVDocumentInteractionController.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/shell/AppWiring.hpp"
+#include "Zova/web/ui/NUVWebContentScreens.hpp"
 
 namespace openintest {
 namespace {
@@ -138,6 +141,30 @@ TEST_F(OpenInTest, ASecondOfferReleasesTheFirstController) {
     EXPECT_EQ(shared().documentController()->url(), two);
     ASSERT_TRUE(driver->tapAlertAction(localized(NUVDocumentInteractionController::OKTitleKey)));
     driver->settle();
+}
+
+TEST_F(OpenInTest, WebContentsFileLinksReachThePresenterThroughTheShellsHook) {
+    zova::AppWiring::install();
+    auto& hook = zova::NUVWebContentScreens::openInMenuHook();
+    ASSERT_TRUE(hook.isInstalled());
+    installApplications({{"Viewer", "/usr/bin/true", "viewer.desktop"}});
+    struct Case {
+        std::optional<platform::Rect> anchor;
+        const char* name;
+    } cases[] = {{platform::Rect{187, 99, 187, 1}, "tablet.pdf"}, {std::nullopt, "phone.pdf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const URL linked = file(c.name);
+        hook(linked, c.anchor, page);
+        driver->settle();
+        auto controller = shared().documentController();
+        ASSERT_TRUE(controller);
+        EXPECT_EQ(controller->url(), linked);
+        EXPECT_TRUE(controller->isMenuVisible());
+        EXPECT_EQ(controller->anchorRect(), c.anchor.value_or(page->view()->frame()));
+        controller->dismissMenu(false);
+        driver->settle();
+    }
 }
 
 }  // namespace
