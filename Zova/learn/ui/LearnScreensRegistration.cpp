@@ -4,6 +4,7 @@
 #include "Zova/learn/ui/LearnPageGallery.hpp"
 #include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewGallery.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailRatingGallery.hpp"
 
 namespace zova {
@@ -14,6 +15,7 @@ void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
     // The tools register the catalogue without the app's wiring: the pages need their layouts.
     registerLearnLayouts();
     registerLearnPageGallery(catalogue);
+    registerAssetPagingGallery(catalogue);
     registerRatingGallery(catalogue);
     registerIndicatorsGallery(catalogue);
     registerDownloadControlGallery(catalogue);
