@@ -24,7 +24,9 @@
 #include "Zova/demo/DemoReport.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/learn/data/NUVLearnAssetDownloadAsset.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -38,20 +40,19 @@
 namespace zova {
 namespace {
 
-// The downloader's view of a stored asset, as a screen hands it over.
+// The downloader's view of a stored asset, as a screen hands it over: from the signed-in
+// learner's record of it (any learner's when that learner has none; the fetcher reads the shared
+// metadata only).
 std::optional<NUVLearnNetworkContentFetcher::Asset> storedAsset(std::int64_t assetID) {
     const auto& context = NUVLearnPersistentService::store().mainObjectContext();
     auto found = context->first(NUVLearnAssetMetaData::assetIDKey == assetID);
     if (!found || !*found) return std::nullopt;
-    const auto& meta = **found;
-    NUVLearnNetworkContentFetcher::Asset asset;
-    asset.assetID = assetID;
-    asset.principalAssetID = meta.principalAssetID();
-    asset.videoID = meta.videoID();
-    asset.referenceCount = meta.referenceCount().value_or(0);
-    asset.partNumber = meta.partNumber();
-    asset.assetContentType = meta.assetContentType();
-    return asset;
+    auto records = (*found)->userData().objects();
+    if (records.empty()) return std::nullopt;
+    auto learner = NUVAppSession::sharedSession().learnerID();
+    auto chosen = std::find_if(records.begin(), records.end(),
+                               [&](const auto& record) { return learner && record->learnerID() == learner; });
+    return learnAssetDownloadAsset(chosen != records.end() ? **chosen : *records.front());
 }
 
 // The feature contexts whose queues run the imports and saves that replies start.

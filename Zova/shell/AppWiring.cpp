@@ -39,6 +39,7 @@
 #include "Zova/kit/AppViewControllerHelpers.hpp"
 #include "Zova/events/ui/NUVCourseQSPAvailableView.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/NUVDocumentInteractionController.hpp"
 #include "Zova/kit/NUVProductAnalytics.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/leaderboards/data/NUVLeaderboard.hpp"
@@ -111,6 +112,7 @@ void install() {
         NUVNotificationBanner::registerLayout();
         // The root controller hosts the award banner once it exists.
         NUVAchievementBannerHost::hostHook().install([] { return std::dynamic_pointer_cast<NUVAchievementBannerHost>(AppRootActions::shared()); });
+        NUVWebContentScreens::openInMenuHook().install([](const platform::URL& url, const std::optional<platform::Rect>& anchor, const std::shared_ptr<platform::ViewController>& presenter) { auto& menu = NUVDocumentInteractionController::sharedDocumentInteractionController(); anchor ? menu.presentOpenInMenuWithURL(url, *anchor, presenter) : menu.presentOpenInMenuWithURL(url, presenter); });
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
         });

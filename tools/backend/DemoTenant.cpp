@@ -1,6 +1,7 @@
 #include "tools/backend/DemoTenant.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -323,7 +324,9 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
             return body && body->dictionary() ? BackendReply::json("{}")
                                                : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
         auto rating = body ? (*body)["userRating"].numberValue() : std::nullopt;
-        if (!isKnown(ID) || !rating || *rating < 1 || *rating > 5)
+        // 0 to 5 in half steps; 0 clears the learner's rating.
+        const double halves = rating ? *rating * 2 : -1;
+        if (!isKnown(ID) || !rating || !(halves >= 0 && halves <= 10) || std::floor(halves) != halves)
             return BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
         return BackendReply::json(json(platform::Dictionary{{"totalRating", 1}, {"newRating", *rating}}));
     });

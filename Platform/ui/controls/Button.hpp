@@ -75,11 +75,6 @@ public:
     bool showsMenuAsPrimaryAction() const { return showsMenu_; }
     void setShowsMenuAsPrimaryAction(bool shows) { showsMenu_ = shows; }
 
-    bool showsLargeContentViewer() const { return showsLargeContentViewer_; }
-    void setShowsLargeContentViewer(bool shows) { showsLargeContentViewer_ = shows; }
-    // The picture the large-content viewer enlarges (stored only).
-    std::shared_ptr<Image> largeContentImage() const { return largeContentImage_; }
-    void setLargeContentImage(std::shared_ptr<Image> image) { largeContentImage_ = std::move(image); }
     std::optional<std::string> largeContentTitle() const override;
 
     void setHighlighted(bool highlighted) override;
@@ -122,9 +117,7 @@ private:
     EdgeInsets contentInsets_;
     ImagePlacement placement_ = ImagePlacement::Leading;
     double imageTitleSpacing_ = ImageTitleSpacing;
-    bool showsLargeContentViewer_ = false;
     std::shared_ptr<Menu> menu_;
-    std::shared_ptr<Image> largeContentImage_;
     bool showsMenu_ = false;
     NotificationCenter::Observation buttonShapes_;
 };

@@ -27,6 +27,8 @@
 
 namespace platform {
 
+class Image;
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object(const Object&) = delete;
@@ -81,11 +83,13 @@ public:
     void setAccessibilityViewIsModal(bool modal);
     virtual bool shouldGroupAccessibilityChildren() const;
     void setShouldGroupAccessibilityChildren(bool group);
-    // The large-content viewer's title and image name.
+    // The large-content viewer's title and image: a rendered image when set, else the image name.
     virtual std::optional<std::string> largeContentTitle() const;
     void setLargeContentTitle(std::optional<std::string> title);
     virtual std::optional<std::string> largeContentImageName() const;
     void setLargeContentImageName(std::optional<std::string> name);
+    virtual std::shared_ptr<Image> largeContentImage() const;
+    void setLargeContentImage(std::shared_ptr<Image> image);
     // Adjustable elements; nothing by default.
     virtual void accessibilityIncrement() {}
     virtual void accessibilityDecrement() {}

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class Image;
+
 namespace {
 
 struct AccessibilityFacts {
@@ -13,6 +15,7 @@ struct AccessibilityFacts {
     std::uint64_t traits = 0;
     std::vector<std::string> inputLabels;
     std::vector<AccessibilityCustomAction> customActions;
+    std::shared_ptr<Image> largePicture;
     bool ignoresInvert = false, elementsHidden = false, group = false, modal = false;
 };
 
@@ -60,6 +63,8 @@ ZOVA_ACCESSIBILITY_FACT(bool, shouldGroupAccessibilityChildren, setShouldGroupAc
 ZOVA_ACCESSIBILITY_FACT(std::optional<std::string>, largeContentTitle, setLargeContentTitle, largeTitle, std::nullopt)
 ZOVA_ACCESSIBILITY_FACT(std::optional<std::string>, largeContentImageName, setLargeContentImageName, largeImage,
                         std::nullopt)
+
+ZOVA_ACCESSIBILITY_FACT(std::shared_ptr<Image>, largeContentImage, setLargeContentImage, largePicture, nullptr)
 
 #undef ZOVA_ACCESSIBILITY_FACT
 

@@ -89,6 +89,10 @@ public:
     void setClipsToBounds(bool clips);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    // Whether a press and hold at a large text size offers the large-content viewer (its title and
+    // image are the object's).
+    bool showsLargeContentViewer() const { return showsLargeContentViewer_; }
+    void setShowsLargeContentViewer(bool shows) { showsLargeContentViewer_ = shows; }
 
     // Keyboard focus (Window::moveFocus): no view takes it unless it says so. The app draws its own
     // highlight from the focus update, which reaches the previously and the newly focused views,
@@ -341,6 +345,7 @@ private:
     TraitCollection traits_;
     std::optional<UserInterfaceStyle> overrideStyle_;
     std::optional<Color> tintColor_;
+    bool showsLargeContentViewer_ = false;
     // As set (it may follow the appearance); the layer holds it resolved.
     std::optional<Color> backgroundColor_;
     TintAdjustmentMode tintMode_ = TintAdjustmentMode::Automatic;

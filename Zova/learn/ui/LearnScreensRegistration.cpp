@@ -1,11 +1,24 @@
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/learn/ui/LearnPageGallery.hpp"
+#include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewGallery.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailRatingGallery.hpp"
 
 namespace zova {
 
-void registerLearnLayouts() {}
+void registerLearnLayouts() { NUVLearnAssetDetailCollectionViewCell::registerLayouts(); }
 
-void registerLearnScreens(platform::ScreenCatalogue& /*catalogue*/) {}
+void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
+    // The tools register the catalogue without the app's wiring: the pages need their layouts.
+    registerLearnLayouts();
+    registerLearnPageGallery(catalogue);
+    registerAssetPagingGallery(catalogue);
+    registerRatingGallery(catalogue);
+    registerIndicatorsGallery(catalogue);
+    registerDownloadControlGallery(catalogue);
+}
 
 }  // namespace zova

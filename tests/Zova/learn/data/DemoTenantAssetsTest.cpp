@@ -153,7 +153,9 @@ TEST_F(DemoTenantAssetsTest, StreamRatingAndFavouritesAnswerTheSignedInLearner) 
         std::int64_t assetID;
         double rating;
         bool accepted;
-    } ratings[] = {{2002, 4, true}, {2002, 9, false}, {99999, 3, false}};
+    } ratings[] = {{2002, 4, true},      {2002, 9, false},    {99999, 3, false},  {2002, 0, true},
+                   {2002, 3.5, true},    {2002, 5, true},     {2002, 0.5, true},  {2002, 2.3, false},
+                   {2002, -0.5, false},  {2002, 5.5, false}};
     for (const Case& c : ratings) {
         std::atomic<int> successes{0}, failures{0};
         NUVLearnNetworkService::rateAsset(
