@@ -224,6 +224,8 @@ std::string NUVLearnAssetDetailCollectionViewCellUIManagerTavix::titleText() con
 
 void NUVLearnAssetDetailCollectionViewCellUIManagerTavix::updateTableViewSize() {
     updateTableViewForOrientation(tavixWindowIsLandscape());
+    // The band lines up with where the column is now, not where the last pass left it.
+    if (auto content = contentView()) content->layoutIfNeeded();
     updateLabelConstraints();
 }
 

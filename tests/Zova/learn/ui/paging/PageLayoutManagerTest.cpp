@@ -341,6 +341,25 @@ TEST_F(TabletPageLayoutManagerTest, TheFullScreenColumnTakesTheOrientationsWidth
     }
 }
 
+TEST_F(TabletPageLayoutManagerTest, TheTitleBandFollowsTheColumnInTheSamePass) {
+    makePage({768, 1024});
+    auto manager = configure(310, 768, 1024, 0, false);
+    EXPECT_DOUBLE_EQ(manager->titleViewLeadingConstraint()->constant(), 0);
+    struct Case {
+        double portrait;
+        double inset;
+    };
+    // A narrower column: the band's insets are where the column is after this pass, not the last.
+    for (Case c : std::vector<Case>{{448, 160}, {648, 60}, {768, 0}}) {
+        SCOPED_TRACE(c.portrait);
+        manager->setWidthForPortrait(c.portrait);
+        manager->layoutSubviews();
+        EXPECT_DOUBLE_EQ(table->frame().origin.x, c.inset);
+        EXPECT_DOUBLE_EQ(manager->titleViewLeadingConstraint()->constant(), c.inset);
+        EXPECT_DOUBLE_EQ(manager->titleViewTrailingConstraint()->constant(), c.inset);
+    }
+}
+
 TEST_F(TabletPageLayoutManagerTest, TheHeaderComesInFrontAtTheFirstScrollForGood) {
     makePage({768, 1024});
     auto manager = configure(310, 768, 1024, 0, false);
