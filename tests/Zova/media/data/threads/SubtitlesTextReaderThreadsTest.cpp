@@ -33,13 +33,14 @@ TEST(SubtitlesTextReaderThreadsTest, ReadersOnManyThreadsEachGetTheirOwnCues) {
     for (int t = 0; t < Threads; ++t) texts.push_back(threadsTextForm(t));
     std::vector<std::vector<std::string>> seen(Threads);
     std::vector<std::string> languages(Threads);
-    std::vector<bool> sdh(Threads);
+    // Not a vector of bool: its packed bits would be written by every thread at once.
+    std::vector<char> sdh(Threads, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
             auto reader = SubtitlesTextReader::initWithText(texts[t]);
             languages[t] = reader->languageCode().value_or("<none>");
-            sdh[t] = reader->wantsSDH();
+            sdh[t] = reader->wantsSDH() ? 1 : 0;
             while (auto sample = reader->copyNextSampleBuffer())
                 seen[t].emplace_back(sample->data.begin() + 2, sample->data.end());
         });
@@ -47,7 +48,7 @@ TEST(SubtitlesTextReaderThreadsTest, ReadersOnManyThreadsEachGetTheirOwnCues) {
     for (auto& thread : threads) thread.join();
     for (int t = 0; t < Threads; ++t) {
         EXPECT_EQ(languages[t], "l" + std::to_string(t));
-        EXPECT_TRUE(sdh[t]);
+        EXPECT_EQ(sdh[t], 1);
         ASSERT_EQ(seen[t].size(), 200u) << t;
         for (int i = 0; i < 200; ++i)
             EXPECT_EQ(seen[t][static_cast<std::size_t>(i)], "t" + std::to_string(t) + " c" + std::to_string(i));
