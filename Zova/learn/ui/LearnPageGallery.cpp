@@ -129,6 +129,9 @@ public:
         const platform::Rect frame = setup_.modal ? platform::Rect{(screen.width - ModalSide) / 2, (screen.height - ModalSide) / 2,
                                                                    ModalSide, ModalSide}
                                                   : platform::Rect{0, 0, screen.width, screen.height};
+        // The root takes that size first: a flexible page in a root of no size would grow by the
+        // whole screen once the window sizes the root.
+        root->setFrame({0, 0, screen.width, screen.height});
         page_->setFrame(frame);
         if (!setup_.modal)
             page_->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
