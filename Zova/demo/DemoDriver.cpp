@@ -24,9 +24,7 @@
 #include "Platform/ui/testing/ScreenRecorder.hpp"
 #include "Zova/demo/DemoReport.hpp"
 #include "Zova/demo/DemoSteps.hpp"
-#include "Zova/foundation/NUVCommonContentUsage.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
-#include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
 #include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -325,13 +323,6 @@ bool DemoDriver::logOut() {
         return failed("Server logout", "the back end answered the token's DELETE with HTTP status " + std::to_string(status));
     out_ << "Logged out: the sign-in screen is back and the back end dropped the token\n";
     return true;
-}
-
-void DemoDriver::holdForCountedTime(std::int64_t shownAt) {
-    // A little over the least, so that rounding at either end cannot leave it short.
-    const std::int64_t until = shownAt + NUVCommonContentUsage::MinimumTimeSpent + 50;
-    const std::int64_t now = NUVDateAdditions::currentTimeInMilliseconds();
-    if (now < until) driver_.advance(static_cast<double>(until - now) / 1000.0);
 }
 
 bool DemoDriver::waitFor(const char* step, const std::function<bool()>& reached, bool alertsAllowed) {

@@ -101,10 +101,6 @@ private:
     // termination ends the step.
     bool waitFor(const char* step, const std::function<bool()>& reached, bool alertsAllowed = false);
     bool failed(const char* step, const std::string& why);
-    // Lets the clock run until content shown since `shownAt` (milliseconds since 1970) has been
-    // on screen for the least time that counts as time spent, so that closing it always records it
-    // however long the machine took to show it.
-    void holdForCountedTime(std::int64_t shownAt);
     // The screen now in the key window, to the recorder.
     void record(const std::string& name);
     std::shared_ptr<NUVAppRootViewController> root() const;

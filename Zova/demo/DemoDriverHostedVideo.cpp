@@ -10,7 +10,6 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
-#include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -73,8 +72,6 @@ bool DemoDriver::playHostedVideo() {
          << " s and played its first second through "
          << (player->isPlaybackControllerGone() ? "the caption filter" : "the hosted playback controller") << "\n";
 
-    // Its time on content counts from its appearance, which came before now.
-    holdForCountedTime(NUVDateAdditions::currentTimeInMilliseconds());
     player->dismiss(true);
     driver_.advance(platform::ViewController::DismissDuration);
     std::weak_ptr<NUVBrightCovePlayer> playing = player;

@@ -13,7 +13,6 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Zova/demo/DemoSteps.hpp"
-#include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -75,12 +74,10 @@ bool DemoDriver::playInteractivity() {
     driver_.advance(NUVInteractivityRequestHandler::PresentationDelay);
     driver_.advance(platform::ViewController::PresentDuration);
     if (!waitFor(step, shown)) return false;
-    const std::int64_t shownAt = NUVDateAdditions::currentTimeInMilliseconds();
     record("InteractivityPlayedDirectly");
     out_ << step << ": asset " << assetID << " played directly in " << player->chapterPaths().size() << " chapters ("
          << *chapters << "), page " << player->currentPage() + 1 << " shown\n";
 
-    holdForCountedTime(shownAt);
     // The chapter is asked whether to confirm; a page that does not answer closes at once.
     if (!player->closeButton() || !driver_.tap(player->closeButton())) return failed(step, "its close button cannot be tapped");
     std::weak_ptr<NUVHTMLInteractivityViewController> playing = player;

@@ -13,7 +13,6 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/web/WebView.hpp"
 #include "Zova/demo/DemoSteps.hpp"
-#include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/foundation/ViewControllerHelpers.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -68,13 +67,11 @@ bool DemoDriver::openPDFPlayer() {
         return web && web->url() && !web->isLoading() && (*record)->isCompleted().value_or(false);
     };
     if (!waitFor(step, loaded)) return false;
-    const std::int64_t shownAt = NUVDateAdditions::currentTimeInMilliseconds();
     this->record("NUVPDFPlayerViewController");
     auto metaData = (*record)->metaData();
     out_ << step << ": asset " << assetID << " (" << (metaData ? metaData->title().value_or("") : std::string()) << ") "
          << platform::URL::fileURL(*document).lastPathComponent() << " shown, completed\n";
 
-    holdForCountedTime(shownAt);
     auto done = player->doneButton();
     if (!done || !driver_.tapBarItem(done->title())) return failed(step, "its Done cannot be tapped");
     std::weak_ptr<NUVPDFPlayerViewController> open = player;

@@ -1,3 +1,4 @@
+#include "Zova/learn/data/NUVLearnGalleryStore.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailRatingGallery.hpp"
 
 #include <unistd.h>
@@ -33,28 +34,7 @@ namespace {
 // The catalogue's records live in files of their own, made afresh by each process: the learner's
 // store is never touched.
 const std::shared_ptr<platform::ManagedObjectContext>& ratingGalleryContext() {
-    static std::shared_ptr<platform::PersistentContainer> container = [] {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerLearnEntities(builder);
-        platform::Error error;
-        auto model = builder.build(&error);
-        if (!model) platform::Log::error("learn", "rating gallery: " + error.localizedDescription());
-        auto made = std::make_shared<platform::PersistentContainer>("RatingGallery", model);
-        const std::string folder =
-            platform::AppContainer::temporaryPath() + "/rating-gallery/store-" + std::to_string(::getpid());
-        const auto& files = platform::FileManager::defaultManager();
-        (void)files.removeItem(folder);
-        (void)files.createDirectory(folder, true);
-        for (const char* configuration :
-             {NUVPersistentStore::CommonConfig, NUVPersistentStore::HistoryConfig, NUVPersistentStore::EventConfig})
-            made->persistentStoreDescriptions.push_back({configuration, folder + "/" + configuration + ".sqlite"});
-        made->loadPersistentStores([](const platform::PersistentStoreDescription& store, const std::optional<platform::Error>& failed) {
-            if (failed) platform::Log::error("learn", "rating gallery: " + store.path + ": " + failed->localizedDescription());
-        });
-        return made;
-    }();
-    return container->viewContext();
+    return learnGalleryContext("LearnRatingGallery");
 }
 
 struct RatingGalleryAsset {

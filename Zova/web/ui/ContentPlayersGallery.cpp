@@ -1,3 +1,4 @@
+#include "Zova/learn/data/NUVLearnGalleryStore.hpp"
 #include "Zova/web/ui/ContentPlayersGallery.hpp"
 
 #include <unistd.h>
@@ -89,28 +90,7 @@ platform::URL contentPlayersGalleryDocument() {
 // The catalogue's records live in files of their own in the app's temporary folder, made afresh
 // by each process: the learner's store is never touched.
 const std::shared_ptr<platform::ManagedObjectContext>& contentPlayersGalleryContext() {
-    static std::shared_ptr<platform::PersistentContainer> container = [] {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerLearnEntities(builder);
-        platform::Error error;
-        auto model = builder.build(&error);
-        if (!model) platform::Log::error("web", "content players gallery: " + error.localizedDescription());
-        auto made = std::make_shared<platform::PersistentContainer>("ContentPlayersGallery", model);
-        const std::string folder =
-            platform::AppContainer::temporaryPath() + "/content-players-gallery/store-" + std::to_string(::getpid());
-        const auto& files = platform::FileManager::defaultManager();
-        (void)files.removeItem(folder);
-        (void)files.createDirectory(folder, true);
-        for (const char* configuration :
-             {NUVPersistentStore::CommonConfig, NUVPersistentStore::HistoryConfig, NUVPersistentStore::EventConfig})
-            made->persistentStoreDescriptions.push_back({configuration, folder + "/" + configuration + ".sqlite"});
-        made->loadPersistentStores([](const platform::PersistentStoreDescription& store, const std::optional<platform::Error>& failed) {
-            if (failed) platform::Log::error("web", "content players gallery: " + store.path + ": " + failed->localizedDescription());
-        });
-        return made;
-    }();
-    return container->viewContext();
+    return learnGalleryContext("ContentPlayersGallery");
 }
 
 std::shared_ptr<NUVLearnAssetUserData> contentPlayersGalleryAsset() {

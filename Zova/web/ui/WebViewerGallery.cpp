@@ -1,3 +1,4 @@
+#include "Zova/learn/data/NUVLearnGalleryStore.hpp"
 #include "Zova/web/ui/WebViewerGallery.hpp"
 
 #include <unistd.h>
@@ -46,29 +47,7 @@ constexpr const char* webViewerGalleryTitle = "Inventory Counts Simulation";
 // The catalogue's records live in files of their own in the app's temporary folder, made afresh
 // by each process: the learner's store is never touched.
 const std::shared_ptr<platform::ManagedObjectContext>& webViewerGalleryContext() {
-    static std::shared_ptr<platform::PersistentContainer> container = [] {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerLearnEntities(builder);
-        platform::Error error;
-        auto model = builder.build(&error);
-        if (!model) platform::Log::error("web", "viewer gallery: " + error.localizedDescription());
-        auto made = std::make_shared<platform::PersistentContainer>("WebViewerGallery", model);
-        // One folder per process, so snapshots drawn side by side keep their own records.
-        const std::string folder =
-            platform::AppContainer::temporaryPath() + "/web-viewer-gallery/store-" + std::to_string(::getpid());
-        const auto& files = platform::FileManager::defaultManager();
-        (void)files.removeItem(folder);
-        (void)files.createDirectory(folder, true);
-        for (const char* configuration :
-             {NUVPersistentStore::CommonConfig, NUVPersistentStore::HistoryConfig, NUVPersistentStore::EventConfig})
-            made->persistentStoreDescriptions.push_back({configuration, folder + "/" + configuration + ".sqlite"});
-        made->loadPersistentStores([](const platform::PersistentStoreDescription& store, const std::optional<platform::Error>& failed) {
-            if (failed) platform::Log::error("web", "viewer gallery: " + store.path + ": " + failed->localizedDescription());
-        });
-        return made;
-    }();
-    return container->viewContext();
+    return learnGalleryContext("WebViewerGallery");
 }
 
 std::shared_ptr<NUVLearnAssetUserData> webViewerGalleryAsset() {

@@ -1,3 +1,4 @@
+#include "Zova/learn/data/NUVLearnGalleryStore.hpp"
 #include "Zova/web/ui/WebViewerVideoGallery.hpp"
 
 #include <unistd.h>
@@ -40,28 +41,7 @@ constexpr double videoGalleryAt = 95;
 
 // The records live in files of the app's temporary folder made afresh by each process.
 const std::shared_ptr<platform::ManagedObjectContext>& videoGalleryContext() {
-    static std::shared_ptr<platform::PersistentContainer> container = [] {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerLearnEntities(builder);
-        platform::Error error;
-        auto model = builder.build(&error);
-        if (!model) platform::Log::error("web", "viewer video gallery: " + error.localizedDescription());
-        auto made = std::make_shared<platform::PersistentContainer>("WebViewerVideoGallery", model);
-        const std::string folder =
-            platform::AppContainer::temporaryPath() + "/web-viewer-video-gallery/store-" + std::to_string(::getpid());
-        const auto& files = platform::FileManager::defaultManager();
-        (void)files.removeItem(folder);
-        (void)files.createDirectory(folder, true);
-        for (const char* configuration :
-             {NUVPersistentStore::CommonConfig, NUVPersistentStore::HistoryConfig, NUVPersistentStore::EventConfig})
-            made->persistentStoreDescriptions.push_back({configuration, folder + "/" + configuration + ".sqlite"});
-        made->loadPersistentStores([](const platform::PersistentStoreDescription& store, const std::optional<platform::Error>& failed) {
-            if (failed) platform::Log::error("web", "viewer video gallery: " + store.path + ": " + failed->localizedDescription());
-        });
-        return made;
-    }();
-    return container->viewContext();
+    return learnGalleryContext("WebViewerVideoGallery");
 }
 
 // A stream podcast: no hosted video id, so the player takes the stream URL.

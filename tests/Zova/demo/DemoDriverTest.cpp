@@ -668,10 +668,9 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // The login handler's event of each sign-in, stored until the main screen starts the uploads.
     // The first road downloads its two assets; the second finds them held.
     // Each road also goes to the background and back, and plays the package's interactivity
-    // directly: content viewed once and, kept open for the least counted time, its time spent
-    // recorded on close; the welcome video in the hosted player: viewed, and its time spent
-    // recorded on close; and the document in the PDF player: viewed, completed, kept open for
-    // the least counted time and its time spent recorded on close.
+    // directly: content viewed once (closed within a second, it records no time spent); the
+    // welcome video in the hosted player: viewed, and its time spent recorded on close; and the
+    // document in the PDF player: viewed and completed (closed within a second: no time spent).
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
                                                   "AppEnteredForegroundEvent", "AppEnteredForegroundEvent",
@@ -681,12 +680,10 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
                                                   "ContentCompletedEvent", "ContentCompletedEvent",
                                                   "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
-                                                  "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
-                                                  "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
                                                   "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 28u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 28u);
+    EXPECT_EQ(accepted.size(), 24u);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 24u);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
