@@ -1,6 +1,7 @@
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/learn/ui/LearnAssetDetailRegistration.hpp"
 #include "Zova/learn/ui/LearnPageGallery.hpp"
 #include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
@@ -9,7 +10,11 @@
 
 namespace zova {
 
-void registerLearnLayouts() { NUVLearnAssetDetailCollectionViewCell::registerLayouts(); }
+void registerLearnLayouts() {
+    NUVLearnAssetDetailCollectionViewCell::registerLayouts();
+    registerLearnAssetDetailScene();
+    registerLearnAssetDetailSearchScene();
+}
 
 void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
     // The tools register the catalogue without the app's wiring: the pages need their layouts.
@@ -19,6 +24,8 @@ void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
     registerRatingGallery(catalogue);
     registerIndicatorsGallery(catalogue);
     registerDownloadControlGallery(catalogue);
+    registerAssetDetailPagerGallery(catalogue);
+    registerAssetDetailSearchGallery(catalogue);
 }
 
 }  // namespace zova
