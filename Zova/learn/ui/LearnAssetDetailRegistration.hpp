@@ -14,5 +14,7 @@ void registerLearnAssetDetailSearchScene();
 
 void registerAssetDetailPagerGallery(platform::ScreenCatalogue& catalogue);
 void registerAssetDetailSearchGallery(platform::ScreenCatalogue& catalogue);
+// The pager while downloading and with its action sheet open.
+void registerAssetDetailActionsGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova

@@ -26,6 +26,7 @@ void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
     registerDownloadControlGallery(catalogue);
     registerAssetDetailPagerGallery(catalogue);
     registerAssetDetailSearchGallery(catalogue);
+    registerAssetDetailActionsGallery(catalogue);
 }
 
 }  // namespace zova
