@@ -1,15 +1,21 @@
 #pragma once
 // One section of a collection (or of a program task or sublevel): a titled group of entities with
 // the count of them that completes it. One record per section ID, shared by whatever names it;
-// the caller links it.
+// the caller links it. The display half reads sections into NUVGuidedLearningSectionInfo lists
+// holding only the entities the learner has, and answers the screens' questions about them.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/foundation/Value.hpp"
 #include "Platform/store/ManagedObject.hpp"
+#include "Zova/learn/data/NUVGuidedLearningSectionInfo.hpp"
 
 namespace platform {
 class ManagedObjectContext;
@@ -19,6 +25,8 @@ namespace zova {
 
 class GuidedLearningImportIndex;
 class NUVGuidedLearningMetaData;
+class NUVGuidedLearningUserData;
+class NUVLearnAssetUserData;
 
 class NUVGuidedLearningSection : public platform::ManagedObject {
     STORE_ENTITY(NUVGuidedLearningSection, platform::ManagedObject)
@@ -53,6 +61,79 @@ public:
     // The same, looking the section up in the collection import's index (and adding to it).
     static Section createOrUpdateSectionInPlace(const platform::Dictionary& section, const Context& context,
                                                 Errors& errors, GuidedLearningImportIndex* index);
+
+    // ---- Display -------------------------------------------------------------------------------
+    // A collection entity whose collection is already being read further up (one that holds
+    // itself, directly or through others) counts as empty, so each cycle is cut where it closes.
+    // A section linked to a collection reads with that collection already on the way.
+    using Sections = std::vector<Section>;
+    using Entity = NUVGuidedLearningSectionEntity;
+    using Entities = std::vector<Entity>;
+    using Info = NUVGuidedLearningSectionInfo;
+    using Infos = std::vector<Info>;
+    using AssetRecords = std::vector<std::shared_ptr<NUVLearnAssetUserData>>;
+    using CollectionRecords = std::vector<std::shared_ptr<NUVGuidedLearningUserData>>;
+    using InfosCompletion = std::function<void(const Infos& sections)>;
+    using CountCompletion = std::function<void(std::size_t count)>;
+
+    // The sections read on the store's main context, waiting for it from another thread; two or
+    // more come sorted by display position. The completion runs on the main context's queue
+    // before this returns; the same list is returned.
+    static Infos fetchSections(const Sections& sections, bool includeEmptySections,
+                               const InfosCompletion& completion = {});
+    // In the given order, on the context's queue: a section without entities the learner has is
+    // kept (with none) only when empty sections are wanted.
+    static Infos fetchValidSections(const Sections& sections, bool includeEmptySections, const Context& context);
+    // The section's entities the signed-in learner has, each with its record; in training mode
+    // only what is visible there.
+    static Entities filterOutMissingEntitiesFromSection(const Section& section, const Context& context);
+    // Each entity dictionary, in order, with the first record of its ID: assets and courses among
+    // the asset records, any other kind among the collection records (by collection or principal
+    // ID) unless that collection is empty. Entities without a record are dropped.
+    static Entities removeEntitiesNotInStore(const platform::Array& entities, const AssetRecords& assets,
+                                             const CollectionRecords& collections, const Context& context);
+    // The signed-in learner's records of those asset IDs, their assets loaded with them; none for
+    // no IDs, an empty list when the fetch fails.
+    static std::optional<AssetRecords> fetchAssets(const std::vector<std::int64_t>& assetIDs, const Context& context);
+    // The signed-in learner's records of the collections with those collection or principal IDs,
+    // their collections loaded with them; none for no IDs or a failed fetch.
+    static std::optional<CollectionRecords> fetchRecommendations(const std::vector<std::int64_t>& collectionIDs,
+                                                                 const Context& context);
+    // The "entityId" values of the entities of type "ASSET" or "COURSE", "RECOMMENDATION", "COURSE".
+    static std::vector<std::int64_t> getAssetsFromEntities(const platform::Array& entities);
+    static std::vector<std::int64_t> getRecommendationsFromEntities(const platform::Array& entities);
+    static std::vector<std::int64_t> getCourseIDsFromEntities(const platform::Array& entities);
+    static std::vector<std::int64_t> getAssetsFromEntities(const Entities& entities);
+    static std::vector<std::int64_t> getRecommendationsFromEntities(const Entities& entities);
+    static std::vector<std::int64_t> getCourseIDsFromEntities(const Entities& entities);
+    // Every attribute of the record under its name, JSON null where absent.
+    static platform::Dictionary getSectionDictionaryFromGuidedLearningSection(const NUVGuidedLearningSection& section);
+    // No linked section of the record's collection holds an entity the learner has.
+    static bool isGuidedLearningCollectionEmpty(const std::shared_ptr<NUVGuidedLearningUserData>& collection,
+                                                const Context& context);
+    // By display position ascending, absent first, equal ones in the order given.
+    static Infos sortSections(Infos sections);
+
+    // Readers of a list of sections: an index outside the list gives none (0, false).
+    static std::optional<std::string> titleForSection(const Infos& sections, std::ptrdiff_t index);
+    static const Info* infoForSection(std::ptrdiff_t index, const Infos& sections);
+    static std::optional<std::string> description(const Infos& sections, std::ptrdiff_t index);
+    static const Entities* entitiesForSection(const Infos& sections, std::ptrdiff_t index);
+    static std::size_t itemsForSection(const Infos& sections, std::ptrdiff_t index);
+    // Some section needs fewer of its entities than it lists.
+    static bool shouldDisplayInstructions(const Infos& sections);
+    // "Optional", "Complete all" or "Complete N", localized; none when no section needs fewer
+    // than it lists.
+    static std::optional<std::string> instructions(const Infos& sections, std::ptrdiff_t index);
+
+    // Sections marked completed; entities whose record is completed (asset or collection alike).
+    // The completion runs before these return.
+    static std::size_t completedSectionCount(const Infos& sections, const CountCompletion& completion = {});
+    static std::size_t completedEntityCountForSection(const Info& section, const CountCompletion& completion = {});
+
+    static constexpr const char* OptionalInstructionKey = "NUV.COLLECTIONS.OPTIONAL";
+    static constexpr const char* CompleteAllInstructionKey = "NUV.COLLECTIONS.COMPLETE.ALL.TITLE";
+    static constexpr const char* CompleteCriteriaInstructionKey = "NUV.COLLECTIONS.COMPLETE.CRITERIA.TITLE";
 };
 
 }  // namespace zova
