@@ -1,0 +1,150 @@
+// The demo tenant's first collection read for display after the app fetched the assets and the
+// collections from the local back end: sections on, progress shown, its colours, a section needing
+// two of three with a course, an optional one with nested collections (one of which leads back to
+// it). A list reply that is no list, or a server error, leaves what the screens read as it was.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "Platform/runtime/RunLoop.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Zova/foundation/NUVApplicationAdditions.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningSection.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
+#include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/learn/data/NUVLearnNetworkService.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/support/backend/LearnRoutes.hpp"
+#include "tools/backend/DemoTenant.hpp"
+
+namespace {
+
+using zova::NUVLearnNetworkService;
+using zova::NUVLearnPersistentService;
+using zova::NUVPersistentStore;
+using zova::backend::BackendReply;
+using Section = zova::NUVGuidedLearningSection;
+using CollectionUser = zova::NUVGuidedLearningUserData;
+
+class DemoCollectionSectionsTest : public apitest::ApiTest {
+protected:
+    void SetUp() override {
+        ApiTest::SetUp();
+        (void)platform::FileManager::defaultManager().removeItem(
+            zova::NUVApplicationAdditions::applicationDocumentsDirectoryPath() + "/Database");
+        auto builder = NUVPersistentStore::newModelBuilder();
+        EXPECT_TRUE(zova::registerStoreEntities(builder));
+        EXPECT_TRUE(zova::registerLearnEntities(builder));
+        store_ = std::make_unique<NUVPersistentStore>(builder);
+        tenant_.install(backend());
+        auto learner = apitest::learner(1001, tenant_.authToken());
+        learner->preferredLocaleCode = "en_US";
+        zova::NUVAppSession::sharedSession().setLearnerDetails(learner);
+        NUVLearnPersistentService::useStore(store_.get());
+        zova::installLearnStoreHooks();
+    }
+    void TearDown() override {
+        NUVLearnPersistentService::useStore(nullptr);
+        settle();
+        store_.reset();
+        ApiTest::TearDown();
+    }
+    static void settle() { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.2); }
+
+    // One fetch to its answer: whether it succeeded.
+    template <class Fetch>
+    bool fetched(Fetch fetch) {
+        std::atomic<int> successes{0}, failures{0};
+        fetch([&] { ++successes; }, [&](const platform::Error&) { ++failures; });
+        EXPECT_TRUE(apitest::waitFor([&] { return successes + failures > 0; }));
+        settle();
+        EXPECT_EQ(successes + failures, 1);
+        return successes == 1;
+    }
+    void fetchTenant() {
+        ASSERT_TRUE(fetched(NUVLearnNetworkService::fetchAssetsSuccess));
+        ASSERT_TRUE(fetched(NUVLearnNetworkService::fetchRecommendationsSuccess));
+    }
+
+    std::shared_ptr<CollectionUser> learnerRecord(std::int64_t collectionID) {
+        return NUVLearnPersistentService::fetchRecommendationForID(collectionID);
+    }
+    Section::Infos sectionsOf(std::int64_t collectionID) {
+        auto record = learnerRecord(collectionID);
+        EXPECT_TRUE(record && record->guidedLearningMetaData()) << collectionID;
+        if (!record || !record->guidedLearningMetaData()) return {};
+        return Section::fetchSections(record->guidedLearningMetaData()->guidedLearningSections().objects(), false);
+    }
+    // "title (required/items): entity ..." per section; an entity as its ID, "c" for a course,
+    // "R" before a collection; "?" where the record is not of the entity's kind.
+    static std::string described(const Section::Infos& sections) {
+        std::string text;
+        for (const auto& section : sections) {
+            text += section.title().value_or("-") + " (" + std::to_string(section.requiredForCompletion()) + "/" +
+                    std::to_string(section.entities.size()) + "):";
+            for (const auto& entity : section.entities) {
+                auto ID = std::to_string(entity.entityID().value_or(0));
+                if (auto asset = entity.assetUserData())
+                    text += " " + ID + (entity.isCourse() ? "c" : "") + (asset->assetID() == entity.entityID() ? "" : "?");
+                else if (auto collection = entity.collectionUserData())
+                    text += " R" + ID + (collection->guidedLearningID() == entity.entityID() ? "" : "?");
+                else
+                    text += " ?" + ID;
+            }
+            text += "\n";
+        }
+        return text;
+    }
+
+    std::unique_ptr<NUVPersistentStore> store_;
+    zova::backend::DemoTenant tenant_;
+};
+
+constexpr const char* FirstCollection =
+    "Before opening (2/3): 2001 2011 2015c\n"
+    "When things go wrong (0/2): R9102 R9103\n";
+
+TEST_F(DemoCollectionSectionsTest, TheFirstCollectionShowsItsSectionsProgressAndColours) {
+    fetchTenant();
+    auto record = learnerRecord(9101);
+    ASSERT_TRUE(record && record->guidedLearningMetaData());
+    auto collection = record->guidedLearningMetaData();
+    EXPECT_EQ(collection->sectionEnabled(), true);
+    EXPECT_EQ(collection->showProgress(), true);
+    EXPECT_EQ(collection->textColor(), std::string("#FFFFFF"));
+    EXPECT_EQ(collection->backgroundColor(), std::string("#2B4C7E"));
+
+    auto sections = sectionsOf(9101);
+    EXPECT_EQ(described(sections), FirstCollection);
+    EXPECT_TRUE(Section::shouldDisplayInstructions(sections));
+    // The learning path lists an asset and the first collection, whose own way back is cut.
+    EXPECT_EQ(described(sectionsOf(9103)), "Week one (2/2): 2007 R9101\n");
+}
+
+TEST_F(DemoCollectionSectionsTest, AListReplyThatIsNoListOrAServerErrorLeavesTheStoredCollections) {
+    fetchTenant();
+    ASSERT_EQ(described(sectionsOf(9101)), FirstCollection);
+    struct Case {
+        const char* name;
+        BackendReply reply;
+    };
+    const Case cases[] = {
+        {"no list", BackendReply::json(R"({"recommendations":{"recommendationID":9101,"sections":[]}})")},
+        {"500", BackendReply::json(R"({"errorCode":"FAILED"})", 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zovatest::LearnRoutes(backend()).recommendations(c.reply);
+        EXPECT_FALSE(fetched(NUVLearnNetworkService::fetchRecommendationsSuccess));
+        EXPECT_EQ(described(sectionsOf(9101)), FirstCollection);
+        for (std::int64_t ID : {9101, 9102, 9103}) EXPECT_TRUE(learnerRecord(ID)) << ID;
+    }
+}
+
+}  // namespace
