@@ -23,7 +23,7 @@
 #include "tests/support/backend/LearnRoutes.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
-namespace {
+namespace demosectionstest {
 
 using zova::NUVLearnNetworkService;
 using zova::NUVLearnPersistentService;
@@ -147,4 +147,4 @@ TEST_F(DemoCollectionSectionsTest, AListReplyThatIsNoListOrAServerErrorLeavesThe
     }
 }
 
-}  // namespace
+}  // namespace demosectionstest

@@ -12,7 +12,7 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "tests/Zova/learn/data/sections/SectionsTestSupport.hpp"
 
-namespace {
+namespace sectiondisplaytest {
 
 using namespace sectionstest;
 
@@ -214,4 +214,4 @@ TEST_F(SectionDisplayTest, ReadingFromAnotherThreadWaitsForTheMainContext) {
     EXPECT_EQ(order, (std::vector<std::int64_t>{12, 11}));
 }
 
-}  // namespace
+}  // namespace sectiondisplaytest

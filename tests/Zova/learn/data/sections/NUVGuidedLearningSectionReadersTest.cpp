@@ -7,7 +7,7 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "tests/Zova/learn/data/sections/SectionsTestSupport.hpp"
 
-namespace {
+namespace sectionreaderstest {
 
 using namespace sectionstest;
 
@@ -139,4 +139,4 @@ TEST_F(SectionReadersTest, SortingByDisplayPositionPutsAbsentFirstAndKeepsTiesIn
     EXPECT_EQ(titles, (std::vector<std::string>{"none", "a1", "a2", "b", "c"}));
 }
 
-}  // namespace
+}  // namespace sectionreaderstest
