@@ -1,0 +1,21 @@
+#pragma once
+// The learn rows' flow layout: a released drag comes to rest with an item at the row's leading
+// edge, never half-way through one. The item width is item 0's as the grid's delegate sizes it,
+// so every row on this layout has a delegate that answers sizeForItem. Keeps no state. Main
+// thread only.
+
+#include "Platform/ui/lists/layouts/FlowLayout.hpp"
+
+namespace zova {
+
+class NUVLearnAssetRowCollectionViewFlowLayout : public platform::FlowLayout {
+public:
+    NUVLearnAssetRowCollectionViewFlowLayout();
+    std::string_view className() const override { return "NUVLearnAssetRowCollectionViewFlowLayout"; }
+
+    // Velocity only decides the direction; at rest the nearer item wins (half an item or more:
+    // the next one). Never beyond the last offset the content allows.
+    platform::Point targetContentOffsetForProposedContentOffset(platform::Point proposed, platform::Point velocity) override;
+};
+
+}  // namespace zova
