@@ -15,6 +15,7 @@
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
+#include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -117,7 +118,11 @@ void NUVLearnAssetMultiRowCollectionViewCell::showBottomBorder(bool show) {
     if (!show) return;
     auto application = platform::Application::shared();
     const double pixel = 1.0 / (application && application->screenScale() > 0 ? application->screenScale() : 1);
-    const bool rightToLeft = effectiveLayoutDirection() == platform::TraitLayoutDirection::RightToLeft;
+    // The cell is filled before the grid adds it, when it has no traits yet: the app's direction
+    // unless the cell forces one.
+    bool rightToLeft = NUVApplicationAdditions::userInterfaceLayoutDirection() == platform::Device::LayoutDirection::RightToLeft;
+    if (semanticContentAttribute() == platform::SemanticContentAttribute::ForceRightToLeft) rightToLeft = true;
+    if (semanticContentAttribute() == platform::SemanticContentAttribute::ForceLeftToRight) rightToLeft = false;
     const double width = bounds().width() - BorderInset;
     bottomBorderLayer_ = std::make_shared<platform::Layer>();
     bottomBorderLayer_->setBackgroundColor(NUVColorAdditions::cellLineColor());

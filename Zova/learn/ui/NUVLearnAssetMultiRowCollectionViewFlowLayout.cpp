@@ -6,7 +6,7 @@ namespace zova {
 
 void NUVLearnAssetMultiRowCollectionViewFlowLayout::awakeFromNib() {
     // The spacing is the layout file's.
-    if (auto* grid = collectionView()) grid->setDecelerationRate(platform::ScrollView::DecelerationRateFast);
+    decelerateFast();
 }
 
 }  // namespace zova

@@ -11,6 +11,19 @@ NUVLearnAssetRowCollectionViewFlowLayout::NUVLearnAssetRowCollectionViewFlowLayo
     setScrollDirection(ScrollDirection::Horizontal);
 }
 
+void NUVLearnAssetRowCollectionViewFlowLayout::decelerateFast() {
+    fastDecelerationPending_ = true;
+    if (auto* grid = collectionView()) {
+        grid->setDecelerationRate(platform::ScrollView::DecelerationRateFast);
+        fastDecelerationPending_ = false;
+    }
+}
+
+void NUVLearnAssetRowCollectionViewFlowLayout::prepareLayout() {
+    FlowLayout::prepareLayout();
+    if (fastDecelerationPending_) decelerateFast();
+}
+
 platform::Point NUVLearnAssetRowCollectionViewFlowLayout::targetContentOffsetForProposedContentOffset(
     platform::Point proposed, platform::Point velocity) {
     auto* grid = collectionView();

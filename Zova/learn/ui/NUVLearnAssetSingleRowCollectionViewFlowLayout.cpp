@@ -8,7 +8,7 @@ void NUVLearnAssetSingleRowCollectionViewFlowLayout::awakeFromNib() {
     setSectionInset({0, 15, 0, 15});
     setMinimumLineSpacing(15);
     setMinimumInteritemSpacing(15);
-    if (auto* grid = collectionView()) grid->setDecelerationRate(platform::ScrollView::DecelerationRateFast);
+    decelerateFast();
 }
 
 }  // namespace zova

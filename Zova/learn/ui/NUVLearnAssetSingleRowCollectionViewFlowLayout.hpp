@@ -1,6 +1,6 @@
 #pragma once
 // The single-row rows' layout: the rows' snapping, and the fast deceleration set when the
-// layout wakes from its layout file (call awakeFromNib once installed when made in code).
+// layout wakes from its layout file (a layout made in code calls awakeFromNib itself).
 
 #include "Zova/learn/ui/NUVLearnAssetRowCollectionViewFlowLayout.hpp"
 
