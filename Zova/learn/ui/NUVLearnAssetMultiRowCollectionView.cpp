@@ -28,6 +28,8 @@ std::shared_ptr<NUVLearnAssetMultiRowCollectionView> NUVLearnAssetMultiRowCollec
 void NUVLearnAssetMultiRowCollectionView::awakeFromNib() {
     GridView::awakeFromNib();
     setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    // That background is light in either appearance: the cells' texts and lines resolve for it.
+    setOverrideUserInterfaceStyle(platform::UserInterfaceStyle::Light);
     setScrollsToTop(false);
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);

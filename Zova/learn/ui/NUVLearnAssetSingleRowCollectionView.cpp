@@ -23,6 +23,8 @@ std::shared_ptr<NUVLearnAssetSingleRowCollectionView> NUVLearnAssetSingleRowColl
 void NUVLearnAssetSingleRowCollectionView::awakeFromNib() {
     GridView::awakeFromNib();
     setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    // That background is light in either appearance: the cells' texts and lines resolve for it.
+    setOverrideUserInterfaceStyle(platform::UserInterfaceStyle::Light);
     setScrollsToTop(false);
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);

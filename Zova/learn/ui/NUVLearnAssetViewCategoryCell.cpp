@@ -25,6 +25,8 @@ NUVLearnAssetViewCategoryCell::NUVLearnAssetViewCategoryCell() : ListCell(Style:
     declareOutlet("categoryImage", categoryImage_);
     declareOutlet("categoryTitle", categoryTitle_);
     setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    // That background is light in either appearance: the title resolves for it.
+    setOverrideUserInterfaceStyle(platform::UserInterfaceStyle::Light);
     if (!NUVDeviceAdditions::isTavix()) setSelectionStyle(SelectionStyle::None);
 }
 
