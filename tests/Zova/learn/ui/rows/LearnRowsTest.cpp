@@ -217,22 +217,36 @@ TEST_F(LearnRowsTest, AWhatsNewPathTheListNoLongerHoldsGivesAnEmptyCellAndOneRel
     auto grid = zova::NUVLearnAssetMultiRowCollectionView::make();
     row->attachCollectionView(grid);
     show(grid);
-    ASSERT_EQ(row->queuedReloads(), 0);
+    ASSERT_EQ(grid->numberOfItems(0), 3u);
+    // The list loses its last asset without telling the grid, which still counts three.
+    row->stopFetching();
+    main_->deleteObject(main_->first(NUVLearnAssetUserData::assetIDKey == std::int64_t(1)).value_or(nullptr));
+    save();
+    row->performFetch(row->fetchedResultsController());
+    ASSERT_EQ(row->fetchedResultsController()->fetchedObjects().size(), 2u);
+    ASSERT_EQ(grid->numberOfItems(0), 3u);
 
-    auto cell = std::dynamic_pointer_cast<MultiCell>(row->cellForItem(*grid, {0, 7}));
+    auto cell = std::dynamic_pointer_cast<MultiCell>(row->cellForItem(*grid, {0, 2}));
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->titleLabel()->text().has_value());
     EXPECT_FALSE(cell->downloadHandler()->asset());
+    EXPECT_FALSE(cell->bottomBorderLayer());
     EXPECT_EQ(row->queuedReloads(), 1);
+    EXPECT_EQ(grid->numberOfItems(0), 3u) << "the reload waits for a later turn";
+    driver->runUntilIdle();
+    EXPECT_EQ(grid->numberOfItems(0), 2u);
+
+    // A tap on a path it does not hold reaches no host and reloads again.
     row->didSelectItem(*grid, {0, 7});
     EXPECT_EQ(row->queuedReloads(), 2);
     EXPECT_TRUE(host->details.empty());
-    // The queued reloads hold the row weakly: a row let go is not touched.
+    // The queued reload holds the row weakly: a row let go is not kept for it.
     std::weak_ptr<NewRow> weak = row;
     grid->setDataSource(nullptr);
+    grid->setDelegate(nullptr);
     row.reset();
-    driver->runUntilIdle();
     EXPECT_TRUE(weak.expired());
+    driver->runUntilIdle();
 }
 
 TEST_F(LearnRowsTest, TapsAndSeeAllHandTheHostTheListTheRowTheTitleAndTheAsset) {
