@@ -324,6 +324,11 @@ TEST_F(LearnRowsTest, ATappedCollectionCardHandsTheHostItsRecord) {
     // A row the list does not have leaves the cell as dequeued and the tap does nothing.
     row->didSelectItem(*grid, {0, 9});
     EXPECT_EQ(host->collections.size(), 1u);
+    auto beyond = std::dynamic_pointer_cast<CardCell>(row->cellForItem(*grid, {0, 9}));
+    ASSERT_TRUE(beyond);
+    EXPECT_FALSE(beyond->cellTitleLabel()->text().has_value());
+    row->seeAll();
+    EXPECT_EQ(host->all, (std::vector<RecordingHost::All>{{-6, ""}}));
 }
 
 TEST_F(LearnRowsTest, AfterLogoutARowNoLongerFollowsTheStore) {

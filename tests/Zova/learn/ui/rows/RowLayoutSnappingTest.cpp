@@ -107,6 +107,8 @@ TEST_F(RowLayoutSnappingTest, TheRowsFromTheirLayoutFilesDecelerateFastAndSpaceA
     auto single = zova::NUVLearnAssetSingleRowCollectionView::make();
     auto multi = zova::NUVLearnAssetMultiRowCollectionView::make();
     ASSERT_TRUE(single && multi);
+    // The rows' background is light in either appearance; what they hold resolves for it.
+    window->setOverrideUserInterfaceStyle(platform::UserInterfaceStyle::Dark);
     show(single);
     show(multi, {0, 300, 375, 180});
     for (platform::GridView* row : {static_cast<platform::GridView*>(single.get()), static_cast<platform::GridView*>(multi.get())}) {
@@ -115,6 +117,7 @@ TEST_F(RowLayoutSnappingTest, TheRowsFromTheirLayoutFilesDecelerateFastAndSpaceA
         EXPECT_FALSE(row->showsHorizontalScrollIndicator()) << row->className();
         EXPECT_FALSE(row->showsVerticalScrollIndicator()) << row->className();
         EXPECT_FALSE(row->isPagingEnabled()) << row->className();
+        EXPECT_EQ(row->traitCollection().userInterfaceStyle, platform::UserInterfaceStyle::Light) << row->className();
     }
     auto flow = std::dynamic_pointer_cast<platform::FlowLayout>(single->collectionViewLayout());
     ASSERT_TRUE(flow);
