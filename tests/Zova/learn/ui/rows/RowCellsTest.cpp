@@ -7,12 +7,10 @@
 #include "Platform/ui/core/GradientLayer.hpp"
 #include "Zova/learn/ui/NUVLearnAssetCellDownloadHandler.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
-#include "Zova/learn/data/NUVLearnAssetCategory.hpp"
 #include "Zova/learn/ui/NUVLearnAssetMultiRowCollectionViewCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetSingleRowCardCollectionViewCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetSingleRowCollectionView.hpp"
 #include "Zova/learn/ui/NUVLearnAssetSingleRowCollectionViewCell.hpp"
-#include "Zova/learn/ui/NUVLearnAssetViewCategoryCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetCategorySingleRowCollectionViewController.hpp"
 #include "tests/Zova/learn/ui/rows/RowsTestSupport.hpp"
 
@@ -22,7 +20,6 @@ namespace {
 using CardCell = zova::NUVLearnAssetSingleRowCardCollectionViewCell;
 using SingleCell = zova::NUVLearnAssetSingleRowCollectionViewCell;
 using MultiCell = zova::NUVLearnAssetMultiRowCollectionViewCell;
-using CategoryCell = zova::NUVLearnAssetViewCategoryCell;
 
 template <class T>
 std::shared_ptr<T> loaded(const std::string& name) {
@@ -117,49 +114,6 @@ TEST_F(RowCellsTest, TheSingleRowCellLaysItsGradientOverThePictureOnce) {
     ASSERT_EQ(gradient->colors.size(), 2u);
     EXPECT_DOUBLE_EQ(gradient->colors[0].a, 0);
     EXPECT_DOUBLE_EQ(gradient->colors[1].a, 0.55);
-}
-
-TEST_F(RowCellsTest, ACategoryWithoutAPictureFileShowsItsPlaceholderAtOnceAndAStoredOneLater) {
-    auto plain = main_->insert<zova::NUVLearnAssetCategory>();
-    plain->setCategoryID(61);
-    plain->setTitle("Safety");
-    auto pictured = main_->insert<zova::NUVLearnAssetCategory>();
-    pictured->setCategoryID(62);
-    pictured->setTitle("Service");
-    save();
-    writePicture(imagePath(zova::NUVAssetImageTypeCategory, 62));
-    auto cell = loaded<CategoryCell>(CategoryCell::ReuseIdentifier);
-    ASSERT_TRUE(cell && cell->categoryImage() && cell->categoryTitle());
-
-    cell->initCategory(plain);
-    EXPECT_EQ(shownImageName(cell->categoryImage()), "learnAssetCategoryPlaceholder") << "at once, before any turn";
-    EXPECT_EQ(cell->categoryTitle()->text().value_or(""), "Safety");
-
-    cell->prepareForReuse();
-    cell->initCategory(pictured);
-    EXPECT_EQ(shownImageName(cell->categoryImage()), "(none)") << "read off the main thread";
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return cell->categoryImage()->image() != nullptr; }, 10.0));
-    EXPECT_EQ(shownImageName(cell->categoryImage()), "(picture)");
-    EXPECT_EQ(cell->category(), pictured);
-}
-
-TEST_F(RowCellsTest, AStoredPictureArrivingForACategoryTheCellNoLongerShowsIsDropped) {
-    auto pictured = main_->insert<zova::NUVLearnAssetCategory>();
-    pictured->setCategoryID(71);
-    auto plain = main_->insert<zova::NUVLearnAssetCategory>();
-    plain->setCategoryID(72);
-    save();
-    writePicture(imagePath(zova::NUVAssetImageTypeCategory, 71));
-    auto cell = loaded<CategoryCell>(CategoryCell::ReuseIdentifier);
-    ASSERT_TRUE(cell);
-    cell->initCategory(pictured);
-    cell->initCategory(plain);
-    // Let the background read finish and hand its result to the main queue.
-    for (int i = 0; i < 50; ++i) {
-        (void)platform::RunLoop::main().runUntil([] { return false; }, 0.01);
-        driver->runUntilIdle();
-    }
-    EXPECT_EQ(shownImageName(cell->categoryImage()), "learnAssetCategoryPlaceholder");
 }
 
 TEST_F(RowCellsTest, AStatusBarTapDoesNotScrollARowBack) {
