@@ -29,7 +29,7 @@ NUVLearnAssetSingleRowCollectionViewCell::NUVLearnAssetSingleRowCollectionViewCe
 
 namespace {
 
-// The picture fills the cell; the title sits on its lower part, over the gradient.
+// The picture fills the cell; the title sits near its foot, over the gradient.
 template <class Cell>
 void singleRowCellLayout(platform::LayoutBuilder& build, platform::Rect frame, int titleLines) {
     auto cell = build.makeTopLevel<Cell>(frame);
