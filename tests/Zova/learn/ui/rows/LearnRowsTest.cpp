@@ -72,6 +72,31 @@ TEST_F(LearnRowsTest, FavouritesShowTheTwelveNewestMarkedAndCountUpToTwenty) {
     EXPECT_EQ(shown.front(), titleOf(30));
 }
 
+TEST_F(LearnRowsTest, AFavouritesRowReleasedMidItemComesToRestOnAnItemOfItsOwnSize) {
+    for (std::int64_t id = 1; id <= 12; ++id) asset({.id = id, .favorite = true, .favoriteMarked = id});
+    save();
+    auto row = Row::initWithCellType(Row::CellTypeFavorites);
+    auto grid = zova::NUVLearnAssetSingleRowCollectionView::make();
+    row->attachCollectionView(grid);
+    show(grid);
+    // 15 + 12 items of 120, 15 apart, + 15: the last offset is 1260; items every 135.
+    ASSERT_DOUBLE_EQ(grid->contentSize().width, 1635);
+    struct Case {
+        double dragTo, rest;
+    };
+    // The remainder is taken against the item width alone: 1250 is 50 into item 9 by that rule.
+    const Case cases[] = {{200, 270}, {150, 135}, {1250, 1215}, {1300, 1260}};
+    for (const auto& c : cases) {
+        grid->setContentOffset({0, 0});
+        driver->runUntilIdle();
+        grid->beginDragging();
+        grid->dragTo({c.dragTo, 0});
+        grid->endDragging({0, 0});
+        advance(3);
+        EXPECT_DOUBLE_EQ(grid->contentOffset().x, c.rest) << "dragged to " << c.dragTo;
+    }
+}
+
 TEST_F(LearnRowsTest, EachRowListsWhatItsKindAndTrainingModeAllow) {
     asset({.id = 1, .favorite = true, .favoriteMarked = 10, .visibleInTraining = false});
     asset({.id = 2, .favorite = true, .favoriteMarked = 20});
