@@ -3,7 +3,9 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/learn/ui/LearnAssetDetailRegistration.hpp"
 #include "Zova/learn/ui/LearnPageGallery.hpp"
+#include "Zova/learn/ui/LearnRowsGallery.hpp"
 #include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
+#include "Zova/learn/ui/NUVLearnAssetRowLayouts.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewGallery.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailRatingGallery.hpp"
@@ -14,6 +16,7 @@ void registerLearnLayouts() {
     NUVLearnAssetDetailCollectionViewCell::registerLayouts();
     registerLearnAssetDetailScene();
     registerLearnAssetDetailSearchScene();
+    registerLearnRowLayouts();
 }
 
 void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
@@ -27,6 +30,7 @@ void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
     registerAssetDetailPagerGallery(catalogue);
     registerAssetDetailSearchGallery(catalogue);
     registerAssetDetailActionsGallery(catalogue);
+    registerLearnRowsGallery(catalogue);
 }
 
 }  // namespace zova
