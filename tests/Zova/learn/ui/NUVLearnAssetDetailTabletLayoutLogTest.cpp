@@ -30,7 +30,7 @@ public:
     std::string_view className() const override { return "LayoutLogPagerScreen"; }
     void viewDidLoad() override {
         auto bounds = view()->bounds();
-        auto layout = std::make_shared<zova::NUVLearnAssetDetailCollectionViewFlowLayout>();
+        layout = std::make_shared<zova::NUVLearnAssetDetailCollectionViewFlowLayout>();
         layout->setScrollDirection(platform::FlowLayout::ScrollDirection::Horizontal);
         layout->setItemSize(bounds.size);
         pager = std::make_shared<zova::NUVLearnAssetDetailCollectionView>(bounds, layout);
@@ -38,6 +38,11 @@ public:
                                     NUVLearnAssetDetailCollectionViewCell::ReuseIdentifier);
         pager->setDataSource(std::static_pointer_cast<LayoutLogPagerScreen>(shared_from_this()));
         view()->addSubview(pager);
+    }
+    // The root view has its size only now: pages as big as the screen.
+    void viewDidLayoutSubviews() override {
+        pager->setFrame(view()->bounds());
+        if (layout->itemSize() != view()->bounds().size) layout->setItemSize(view()->bounds().size);
     }
     std::size_t numberOfItems(platform::GridView&, std::size_t) override { return assets.size(); }
     std::shared_ptr<platform::GridCell> cellForItem(platform::GridView& grid, const platform::IndexPath& path) override {
@@ -48,6 +53,7 @@ public:
     }
     std::vector<std::shared_ptr<zova::NUVLearnAssetUserData>> assets;
     std::shared_ptr<zova::NUVLearnAssetDetailCollectionView> pager;
+    std::shared_ptr<zova::NUVLearnAssetDetailCollectionViewFlowLayout> layout;
 };
 
 class TabletLayoutLogTest : public AssetPageTest {
