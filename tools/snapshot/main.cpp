@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "Platform/gtk/Gtk.hpp"
+#include "Platform/foundation/Error.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/web/webkitgtk/WebKitEngine.hpp"
 #include "tools/galleries/AllGalleries.hpp"
+#include "tools/galleries/CatalogueTexts.hpp"
 
 namespace {
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     using namespace platform;
     auto& catalogue = ScreenCatalogue::shared();
     zova::registerAllGalleries(catalogue);
+    // The screens' texts come from the demo tenant's tables, as a signed-in app's do.
+    zova::CatalogueTexts texts;
+    if (platform::Error failed; !texts.load(zova::CatalogueTexts::tenantDataDirectory(), &failed))
+        platform::Log::error("ui", "catalogue: screens show text keys: " + failed.localizedDescription());
     std::vector<std::string> args(argv + 1, argv + argc);
     bool realWeb = false, full = false;
     std::erase_if(args, [&](const std::string& arg) { return arg == "--real-web" && (realWeb = true); });

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Platform/foundation/Error.hpp"
+#include "Platform/runtime/Log.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Platform/window/WindowHost.hpp"
 #include "tools/galleries/AllGalleries.hpp"
+#include "tools/galleries/CatalogueTexts.hpp"
 
 // In a sanitizer build the leak check would fail every run on what GTK, fontconfig and the web
 // engine keep for the process (the tests' suppression file says the same).
@@ -24,6 +27,10 @@ int main(int argc, char** argv) {
     using namespace platform;
     auto& catalogue = ScreenCatalogue::shared();
     zova::registerAllGalleries(catalogue);
+    // The screens' texts come from the demo tenant's tables, as a signed-in app's do.
+    zova::CatalogueTexts texts;
+    if (platform::Error failed; !texts.load(zova::CatalogueTexts::tenantDataDirectory(), &failed))
+        platform::Log::error("ui", "catalogue: screens show text keys: " + failed.localizedDescription());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (auto& name : catalogue.names()) std::printf("%s\n", name.c_str());

@@ -12,6 +12,7 @@
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
+#include "Platform/ui/controllers/Toolbar.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Color.hpp"
@@ -24,7 +25,9 @@
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailDelegate.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
@@ -90,12 +93,15 @@ struct PageSetup {
     double raised = 0;
 };
 
-// The page fills a plain screen, as the pager shows it.
-class LearnPageGalleryScreen : public platform::ViewController {
+// The page fills the screen as the pager shows it. On phones the screen also holds what the
+// pager puts around its pages: the clear navigation bar the table's top is tied to and, on the
+// bottom safe-area edge, the toolbar (empty here) under which the title row ends.
+class LearnPageGalleryScreen : public platform::ViewController, public NUVLearnAssetDetailCustomBarHolder {
 public:
     static constexpr double ModalSide = 600;
     explicit LearnPageGalleryScreen(PageSetup setup) : setup_(std::move(setup)) {}
     std::string_view className() const override { return "LearnPageGalleryScreen"; }
+    std::shared_ptr<platform::View> customNavigationBar() const override { return customBar_; }
 
     void viewDidLoad() override {
         ViewController::viewDidLoad();
@@ -115,7 +121,12 @@ public:
         page_->setFrame(frame);
         if (!setup_.modal)
             page_->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
-        root->addSubview(page_);
+        // The page finds the pager's bar through the view that holds it, as in the collection view.
+        auto pages = std::make_shared<platform::View>(platform::Rect{0, 0, screen.width, screen.height});
+        pages->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+        root->addSubview(pages);
+        pages->addSubview(page_);
+        if (!NUVDeviceAdditions::isTavix()) addPhoneBars(*root, screen, window.get());
         page_->setTaskInfo(setup_.taskInfo);
         page_->initWithAsset(makeAsset(setup_.asset), 0, galleryPicture(frame.width(), frame.height()), false);
         page_->setShownAsModalOnTavix(setup_.modal);
@@ -136,8 +147,29 @@ public:
     }
 
 private:
+    void addPhoneBars(platform::View& root, platform::Size screen, platform::Window* window) {
+        auto app = platform::Application::shared();
+        const double top = (app && !app->isStatusBarHidden()) ? app->statusBarFrame().size.height : 0;
+        const double bottom = window ? window->safeAreaInsets().bottom : 0;
+        auto bar = std::make_shared<platform::Toolbar>();
+        bar->setFrame({0, 0, screen.width, top + platform::Toolbar::DefaultHeight});
+        bar->setBackgroundImage(std::make_shared<platform::Image>(0, 0, platform::Data{}));
+        bar->setShadowImage(std::make_shared<platform::Image>(0, 0, platform::Data{}));
+        bar->setBackgroundColor(platform::Color::clear());
+        root.addSubview(bar);
+        customBar_ = bar;
+        auto toolbar = std::make_shared<platform::Toolbar>();
+        // The phone's toolbar as the pager's manager styles it: black, opaque.
+        toolbar->setBarStyle(platform::Toolbar::BarStyle::Black);
+        toolbar->setTranslucent(false);
+        toolbar->setFrame({0, screen.height - bottom - platform::Toolbar::DefaultHeight, screen.width,
+                           platform::Toolbar::DefaultHeight + bottom});
+        root.addSubview(toolbar);
+    }
+
     PageSetup setup_;
     std::shared_ptr<NUVLearnAssetDetailCollectionViewCell> page_;
+    std::shared_ptr<platform::View> customBar_;
     bool raisedOnce_ = false;
 };
 

@@ -195,6 +195,17 @@ void NUVLearnAssetDetailCollectionViewCellUIManagerPalmet::layoutSubviews() {
         double top = (app && !app->isStatusBarHidden()) ? app->statusBarFrame().size.height + 44 : 44;
         height->setConstant(screenHeight - top - 44);
     }
+    // The table's foot lies under the pager's toolbar by the window's bottom inset (the title row
+    // ends at the toolbar's top): that much more scrolling brings the last row above it.
+    if (auto table = tableView()) {
+        double bottomInset = 0;
+        if (auto app = platform::Application::shared())
+            if (auto window = app->keyWindow()) bottomInset = window->safeAreaInsets().bottom;
+        if (auto inset = table->contentInset(); inset.bottom != bottomInset) {
+            inset.bottom = bottomInset;
+            table->setContentInset(inset);
+        }
+    }
     updateGradientPositions();
 }
 
