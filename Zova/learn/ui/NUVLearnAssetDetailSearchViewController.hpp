@@ -109,6 +109,9 @@ public:
 
 private:
     std::shared_ptr<platform::GradientLayer> makeMask(double height) const;
+    void buildBackdrop();
+    void showBlurredSnapshotBehindResults();
+    bool isResultsTable(const platform::ListView& list) const;
     std::shared_ptr<NUVLearnAssetDetailSearchViewController> self();
 
     std::string categoryTitle_;
