@@ -126,6 +126,32 @@ TEST_F(DisplayModalHelperTest, PresentsTheSquareFormSheetOnItsControllerElseTheV
     }
 }
 
+// The modal pages through the asset and the assets whose principal asset it is, and starts on the
+// asset itself whatever index the caller had.
+TEST_F(DisplayModalHelperTest, OpensOnTheGivenAssetWhateverIndexIsPassed) {
+    addAsset(asset(6201, 10));
+    addAsset(asset(6202, 30, 6201));
+    addAsset(asset(6203, 20, 6201));
+    addAsset(asset(6204, 40));
+    auto root = std::make_shared<ViewController>();
+    window_->setRootViewController(root);
+    driver_->runUntilIdle();
+    for (std::int64_t index : {0, 2, -1, 99}) {
+        SCOPED_TRACE(index);
+        NUVLearnAssetDetailDisplayModalHelper helper;
+        auto pager = helper.show("Featured", index, 77, 6201, root);
+        ASSERT_TRUE(pager);
+        driver_->settle();
+        auto pages = pageIDs(*pager);
+        EXPECT_EQ(pages.size(), 3u) << "the asset and its two dependants";
+        EXPECT_EQ(std::count(pages.begin(), pages.end(), 6204), 0);
+        ASSERT_TRUE(pager->currentAsset());
+        EXPECT_EQ(pager->currentAsset()->assetID().value_or(0), 6201);
+        pager->dismiss(false);
+        driver_->settle();
+    }
+}
+
 TEST_F(DisplayModalHelperTest, WithoutThePagersSceneNothingIsPostedOrPresented) {
     zova::NUVStoryboardAdditions::resetForTesting();
     auto root = std::make_shared<ViewController>();

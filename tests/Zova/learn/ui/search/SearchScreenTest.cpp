@@ -205,6 +205,8 @@ TEST_F(DetailSearchPresentationTest, TheSnapshotBackdropLiesBehindTheScreenAndIs
     auto holder = blurred->superview();
     ASSERT_TRUE(holder);
     EXPECT_EQ(container->subviews()[1], holder) << "the blurred picture's holder comes next";
+    EXPECT_EQ(holder->frame(), container->bounds()) << "the holder covers the screen";
+    EXPECT_GT(holder->frame().height(), 0);
 
     auto second = zova::NUVCommonScreens::createImageFromView(*pager->view());
     search->setParentViewImage(second);
