@@ -383,6 +383,8 @@ private:
     platform::Size palmetOriginalSize_{};
     platform::Size tavixViewTransitionSize_{};
     platform::Size lastLayoutSize_{};
+    // Inside viewDidLayoutSubviews: a layout asked for now waits for the next pass.
+    bool inLayoutPass_ = false;
     bool loading_ = false;
     std::shared_ptr<NUVLoadingOverlayView> loadingView_;
     std::shared_ptr<platform::OperationQueue> lazyQueue_;
