@@ -111,14 +111,20 @@ protected:
         store().saveContext(main());
         return user;
     }
+    // The same from an id and the fields the case changes.
+    std::shared_ptr<NUVLearnAssetUserData> addAsset(std::int64_t id, const std::function<void(PagerAsset&)>& edit = {}) {
+        PagerAsset fixture;
+        fixture.id = id;
+        if (edit) edit(fixture);
+        return addAsset(fixture);
+    }
     // Assets 1..count, published newest first by id, in one category.
     void addAssets(std::int64_t first, std::int64_t count, std::int64_t categoryID = 900) {
         for (std::int64_t id = first; id < first + count; ++id) {
-            PagerAsset asset;
-            asset.id = id;
-            asset.published = 1000 + id;
-            asset.categories = {categoryID};
-            addAsset(asset);
+            addAsset(id, [&](PagerAsset& asset) {
+                asset.published = 1000 + id;
+                asset.categories = {categoryID};
+            });
         }
     }
 
