@@ -132,6 +132,11 @@ void NUVLearnAssetDetailViewController::viewDidLayoutSubviews() {
     auto grid = collectionView();
     if (!grid) return;
     grid->setDelegate(std::dynamic_pointer_cast<NUVLearnAssetDetailViewController>(shared_from_this()));
+    // A view that had no size yet when it was about to appear gets its width on its first pass.
+    if (auto width = collectionViewWidthConstraint(); width && width->constant() <= 0 && view()->bounds().width() > 0) {
+        width->setConstant(palmetOriginalSize_.width > 0 ? palmetOriginalSize_.width : view()->bounds().width());
+        if (!layoutIsTablet()) updateCollectionViewWithSize(view()->bounds().size, false);
+    }
     collectionInitialYOffset_ = grid->contentOffset().y;
     if (needChange_) {
         needChange_ = false;
