@@ -1,9 +1,10 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/learn/ui/LearnAssetDetailRegistration.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
 
 namespace zova {
 
-void registerLearnAssetDetailScene() {}
+void registerLearnAssetDetailScene() { (void)NUVLearnAssetDetailViewController::registerScene(); }
 
 void registerAssetDetailPagerGallery(platform::ScreenCatalogue&) {}
 

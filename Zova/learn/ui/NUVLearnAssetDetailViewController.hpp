@@ -6,34 +6,310 @@
 // the download, view and delete actions (...Actions.cpp). Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "Platform/foundation/Value.hpp"
+#include "Platform/ui/geometry/Size.hpp"
+#include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
+#include "Platform/ui/lists/grid/GridViewDataSource.hpp"
+#include "Platform/ui/controllers/NavigationControllerDelegate.hpp"
+#include "Platform/ui/presentations/TransitioningDelegate.hpp"
 #include "Zova/kit/NUVFetchedResultsViewController.hpp"
+#include "Zova/kit/NUVNewsNavigation.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailDelegate.hpp"
+
+namespace platform {
+class AlertDialog;
+class BarButtonItem;
+class Button;
+class GestureRecognizer;
+class Label;
+class LayoutConstraint;
+class OperationQueue;
+class ScrollView;
+class TapGesture;
+class Timer;
+class Toolbar;
+class TransitionCoordinator;
+class URLSessionDownloadTask;
+}  // namespace platform
 
 namespace zova {
 
+class NUVLearnAssetDetailCollectionView;
+class NUVLearnAssetDetailCollectionViewCell;
+class NUVLearnAssetDetailToolbarManager;
+class NUVLoadingOverlayView;
+class NUVUpDownNavigationView;
+
 class NUVLearnAssetDetailViewController : public NUVFetchedResultsViewController,
-                                          public NUVLearnAssetDetailDelegate {
+                                          public NUVLearnAssetDetailDelegate,
+                                          public NUVLearnAssetDetailCustomBarHolder,
+                                          public NUVNewsNavigation,
+                                          public platform::GridViewDataSource,
+                                          public platform::GridViewDelegate,
+                                          public platform::NavigationControllerDelegate,
+                                          public platform::GestureRecognizerDelegate,
+                                          public platform::TransitioningDelegate {
 public:
     NUVLearnAssetDetailViewController();
     ~NUVLearnAssetDetailViewController() override;
     std::string_view className() const override { return "NUVLearnAssetDetailViewController"; }
 
     // --- core and paging ---
+    static constexpr const char* StoryboardIdentifier = "SBIDLearnAssetDetailCollectionVC";
+    static constexpr const char* ModalDismissNotification = "LearnAssetDetailModalDismissNotification";
+    static constexpr const char* CloseTitleKey = "NUV.CONTENTPLAYER.HTML.CLOSE.TITLE";
+    static constexpr const char* BackChevronImageName = "back_chevron";
+    static constexpr const char* ListIconImageName = "listIcon";
+    static constexpr double DefaultModalSquareSize = 630;
+    static constexpr double HintPadding = 20;
+    // The scroll unit of the current page: the view's width plus this, whatever the spacing.
+    static constexpr double ScrollUnitExtra = 10;
+    static constexpr double TopToolBarHiddenHeight = -44;
+    static constexpr double ClearInactiveNotificationDelay = 5.0;
+    static constexpr double TitleFontSize = 17;
+
+    // The scene's screen: registered in the "Learn" scene.
+    static bool registerScene();
+    // Made from the scene (none when it was not registered or gave another type).
+    static std::shared_ptr<NUVLearnAssetDetailViewController> instantiate();
+
+    // Configuration, set by the presenter before the view loads.
+    // Present (even empty) selects the asset-ID source.
+    const std::optional<std::vector<std::int64_t>>& assetIDs() const { return assetIDs_; }
+    void setAssetIDs(std::optional<std::vector<std::int64_t>> ids) { assetIDs_ = std::move(ids); }
+    std::uint64_t currentAssetID() const { return currentAssetID_; }
+    void setCurrentAssetID(std::uint64_t assetID) { currentAssetID_ = assetID; }
+    bool shouldUseDiplayOrder() const { return useDisplayOrder_; }
+    void setUseDisplayOrder(bool use) { useDisplayOrder_ = use; }
+    const std::optional<std::string>& resourceType() const { return resourceType_; }
+    void setResourceType(std::optional<std::string> type) { resourceType_ = std::move(type); }
+    const std::optional<std::int64_t>& principalCategoryID() const { return principalCategoryID_; }
+    void setPrincipalCategoryID(std::optional<std::int64_t> categoryID) { principalCategoryID_ = categoryID; }
+    bool isFavoriteCategory() const { return isFavoriteCategory_; }
+    void setIsFavoriteCategory(bool favorite) { isFavoriteCategory_ = favorite; }
+    const std::optional<std::string>& categoryTitle() const { return categoryTitle_; }
+    void setCategoryTitle(std::optional<std::string> title) { categoryTitle_ = std::move(title); }
+    const std::shared_ptr<platform::FetchedResultsController>& searchFetchedResultsController() const {
+        return searchFetchedResultsController_;
+    }
+    void setSearchFetchedResultsController(std::shared_ptr<platform::FetchedResultsController> controller) {
+        searchFetchedResultsController_ = std::move(controller);
+    }
+    const std::optional<platform::Dictionary>& taskInfo() const { return taskInfo_; }
+    void setTaskInfo(std::optional<platform::Dictionary> info) { taskInfo_ = std::move(info); }
+    const std::optional<platform::Dictionary>& sublevelInfo() const { return sublevelInfo_; }
+    void setSublevelInfo(std::optional<platform::Dictionary> info) { sublevelInfo_ = std::move(info); }
+    const std::optional<std::vector<std::string>>& linkedAssetTokens() const { return linkedAssetTokens_; }
+    void setLinkedAssetTokens(std::optional<std::vector<std::string>> tokens) { linkedAssetTokens_ = std::move(tokens); }
+    bool goToEventsOnCourseSelection() const { return goToEventsOnCourseSelection_; }
+    void setGoToEventsOnCourseSelection(bool go) { goToEventsOnCourseSelection_ = go; }
+    const std::optional<std::string>& assetContentType() const { return assetContentType_; }
+    void setAssetContentType(std::optional<std::string> type) { assetContentType_ = std::move(type); }
+    bool presentedAsModal() const { return presentedAsModal_; }
+    void setPresentedAsModal(bool modal) { presentedAsModal_ = modal; }
+    bool isShownAsModalOnTavix() const { return shownAsModalOnTavix_; }
+    void setShownAsModalOnTavix(bool shown) { shownAsModalOnTavix_ = shown; }
+    double tavixModalSquareSize() const { return tavixModalSquareSize_; }
+    void setTavixModalSquareSize(double side) { tavixModalSquareSize_ = side; }
+    bool shouldAnimatePaginationHint() const { return shouldAnimatePaginationHint_; }
+    void setShouldAnimatePaginationHint(bool animate) { shouldAnimatePaginationHint_ = animate; }
+    bool communicationLinkedAsset() const { return communicationLinkedAsset_; }
+    void setCommunicationLinkedAsset(bool linked) { communicationLinkedAsset_ = linked; }
+    std::int64_t communicationIndex() const { return communicationIndex_; }
+    void setCommunicationIndex(std::int64_t index) { communicationIndex_ = index; }
+    bool isExternalCustomNavigationInstalled() const { return externalCustomNavigationInstalled_; }
+    void setExternalCustomNavigationInstalled(bool installed) { externalCustomNavigationInstalled_ = installed; }
+    const std::shared_ptr<NUVUpDownNavigationView>& externalUpDownNavigationView() const { return externalUpDownNavigationView_; }
+    void setExternalUpDownNavigationView(std::shared_ptr<NUVUpDownNavigationView> view) {
+        externalUpDownNavigationView_ = std::move(view);
+    }
+    std::int64_t currentNewsItemIndex() const override { return currentNewsItemIndex_; }
+    void setCurrentNewsItemIndex(std::int64_t index) { currentNewsItemIndex_ = index; }
+    std::int64_t newsItemCount() const override { return newsItemCount_; }
+    void setNewsItemCount(std::int64_t count) { newsItemCount_ = count; }
+    bool shouldHideTheNavigationBar() const { return hideTheNavigationBar_; }
+    void setHideTheNavigationBar(bool hide) { hideTheNavigationBar_ = hide; }
+
+    // State.
+    std::uint64_t currentAssetIndex() const { return currentAssetIndex_; }
+    void setCurrentAssetIndex(std::uint64_t index) { currentAssetIndex_ = index; }
+    // The page under the centre's asset, else the one at the current index, else none.
+    std::shared_ptr<NUVLearnAssetUserData> currentAsset() const;
+    const std::optional<std::vector<std::shared_ptr<NUVLearnAssetUserData>>>& displayOrderArray() const {
+        return displayOrderArray_;
+    }
+    std::uint64_t loadedCellIndex() const { return loadedCellIndex_; }
+    const std::shared_ptr<NUVLearnAssetUserData>& downloadedAsset() const { return downloadedAsset_; }
+    void setDownloadedAsset(std::shared_ptr<NUVLearnAssetUserData> asset) { downloadedAsset_ = std::move(asset); }
+    std::int64_t downloadedAssetIndex() const { return downloadedAssetIndex_; }
+    void setDownloadedAssetIndex(std::int64_t index) { downloadedAssetIndex_ = index; }
+    bool openAfterDownload() const { return openAfterDownload_; }
+    void setOpenAfterDownload(bool open) { openAfterDownload_ = open; }
+    const std::shared_ptr<platform::URLSessionDownloadTask>& sharedContentTask() const { return sharedContentTask_; }
+    void setSharedContentTask(std::shared_ptr<platform::URLSessionDownloadTask> task) { sharedContentTask_ = std::move(task); }
+    const std::shared_ptr<platform::AlertDialog>& alertController() const { return alertController_; }
+    void setAlertController(std::shared_ptr<platform::AlertDialog> alert) { alertController_ = std::move(alert); }
+    bool needChange() const { return needChange_; }
+    // True moves the collection to the current page at once.
+    void setNeedChange(bool change);
+    bool didLayout() const { return didLayout_; }
+    std::int64_t cellStartIndex() const { return cellStartIndex_; }
+    double contentPaddingOffset() const { return contentPaddingOffset_; }
+    double collectionInitialTargetOffset() const { return collectionInitialTargetOffset_; }
+    double collectionInitialYOffset() const { return collectionInitialYOffset_; }
+    platform::Size palmetOriginalSize() const { return palmetOriginalSize_; }
+    platform::Size tavixViewTransitionSize() const { return tavixViewTransitionSize_; }
+    void setTavixViewTransitionSize(platform::Size size) { tavixViewTransitionSize_ = size; }
+    platform::Size lastLayoutSize() const { return lastLayoutSize_; }
+    bool isLoading() const { return loading_; }
+    void setLoading(bool loading) { loading_ = loading; }
+    const std::shared_ptr<NUVLoadingOverlayView>& loadingView() const { return loadingView_; }
+    void setLoadingView(std::shared_ptr<NUVLoadingOverlayView> view) { loadingView_ = std::move(view); }
+    const std::shared_ptr<platform::OperationQueue>& lazyQueue() const { return lazyQueue_; }
+    const std::shared_ptr<platform::Timer>& clearInactiveNotificationTimer() const { return clearInactiveNotificationTimer_; }
+    const std::shared_ptr<platform::TapGesture>& tapBehindGR() const { return tapBehindGR_; }
+    const std::shared_ptr<NUVLearnAssetDetailToolbarManager>& toolbarManager() const { return toolbarManager_; }
+    const std::shared_ptr<NUVUpDownNavigationView>& buttonContainer() const { return buttonContainer_; }
+
+    // The scene's views (weak) and bar items (strong).
+    std::shared_ptr<NUVLearnAssetDetailCollectionView> collectionView() const { return collectionView_.lock(); }
+    std::shared_ptr<platform::Toolbar> toolBar() const { return toolBar_.lock(); }
+    std::shared_ptr<platform::Toolbar> topToolBar() const { return topToolBar_.lock(); }
+    std::shared_ptr<platform::LayoutConstraint> topToolBarHeight() const { return topToolBarHeight_.lock(); }
+    std::shared_ptr<platform::View> customNavigationBar() const override;
+    std::shared_ptr<platform::Toolbar> customNavigationToolbar() const { return customNavigationBar_.lock(); }
+    std::shared_ptr<platform::LayoutConstraint> collectionViewWidthConstraint() const {
+        return collectionViewWidthConstraint_.lock();
+    }
+    std::shared_ptr<platform::LayoutConstraint> topToToolBarTopConstraint() const { return topToToolBarTopConstraint_.lock(); }
+    std::shared_ptr<platform::LayoutConstraint> layoutConstraintSeperatorTrailing() const {
+        return layoutConstraintSeperatorTrailing_.lock();
+    }
+    const std::shared_ptr<platform::BarButtonItem>& downloadButton() const { return downloadButton_; }
+    const std::shared_ptr<platform::BarButtonItem>& trashButton() const { return trashButton_; }
+    const std::shared_ptr<platform::BarButtonItem>& favoriteButton() const { return favoriteButton_; }
+    const std::shared_ptr<platform::BarButtonItem>& fixedSpacer() const { return fixedSpacer_; }
+    const std::shared_ptr<platform::BarButtonItem>& leftButtonItem() const { return leftButtonItem_; }
+    const std::shared_ptr<platform::BarButtonItem>& titleItem() const { return titleItem_; }
+    void setTitleItem(std::shared_ptr<platform::BarButtonItem> item) { titleItem_ = std::move(item); }
+    const std::shared_ptr<platform::BarButtonItem>& rightButtonItem() const { return rightButtonItem_; }
+
+    // Sources, order and current page.
+    void initFetchedResultsControllers() override;
+    // True when every id of assetIDs was found.
+    bool createDisplayOrder();
+    void createCurrentAssetIndex();
+    std::vector<std::shared_ptr<NUVLearnAssetUserData>> currentAssets() const;
+    std::shared_ptr<NUVLearnAssetUserData> assetForIndexPath(const platform::IndexPath& path) const;
+    std::optional<platform::IndexPath> currentIndexPath() const;
+    std::shared_ptr<NUVLearnAssetDetailCollectionViewCell> currentCell() const;
     void markCurrentAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset) override;
+
+    // Paging.
+    void previousButtonPressed();
+    void nextButtonPressed();
+    std::shared_ptr<platform::Button> previousButton() const;
+    std::shared_ptr<platform::Button> nextButton() const;
+    std::shared_ptr<platform::Button> nuvnewsnav_previousButton() const override { return previousButton(); }
+    std::shared_ptr<platform::Button> nuvnewsnav_nextButton() const override { return nextButton(); }
+    void configureNavigationBarForAssetNavigation();
+    void setCollectionViewContentOffset(double x, bool forced);
+    double interitemSpacing() const;
+    // Page pitch: the view's width plus the spacing.
+    double pagePitch() const;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+
+    // Pagination hint.
+    void layoutSubviewsForLeftToRightDirection();
+    void layoutSubviewsForRightToLeftDirection();
+    void animateCollection();
+    void animateCollectionLeftToRight();
+    void animateCollectionRightToLeft();
+    // Whether the hint may play at all (phone, two pages or more, not modal, no search source).
+    bool canAnimatePaginationHint() const;
+
+    // Sizes, rotation and layout.
+    void updateCollectionViewWithSize(platform::Size size, bool shownAsModal);
+    platform::Size rotationSize() const;
+    void updateForSize(platform::Size size, const std::shared_ptr<NUVLearnAssetDetailCollectionViewCell>& cell);
+    bool isCompactMode() const;
+    void topToolBarHidden(bool hidden);
+    void viewWillTransitionToSize(platform::Size size, const std::shared_ptr<platform::TransitionCoordinator>& coordinator) override;
+    void viewWillLayoutSubviews() override;
+    void viewDidLayoutSubviews() override;
+
+    // Pages.
+    std::size_t numberOfItems(platform::GridView& grid, std::size_t section) override;
+    std::shared_ptr<platform::GridCell> cellForItem(platform::GridView& grid, const platform::IndexPath& path) override;
+    void lazyLoadImagesForCell(const platform::IndexPath& path, const std::optional<std::string>& assetImagePath,
+                               const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    void loadImagesForCell(const platform::IndexPath& path, const std::optional<std::string>& assetImagePath,
+                           const std::shared_ptr<NUVLearnAssetUserData>& asset);
+
+    // Navigation items and closing.
+    void configureLearnAssetDetailView();
+    void addBackButton();
+    void addSearchButton();
+    void goBack();
+    void search();
+    platform::Color colorForNavigationItemTitle() const;
+    void setNavigationTitleLabel(const std::shared_ptr<platform::Label>& label);
+    void close();
+    void dismissModalViewControllerAnimatedCompletion(std::function<void()> completion);
+    bool closePopoverAlertView();
+    void installGestureRecognizer();
+    void handleTapBehind(platform::GestureRecognizer& recognizer);
+    bool gestureRecognizerShouldRecognizeSimultaneously(platform::GestureRecognizer&, platform::GestureRecognizer&) override {
+        return true;
+    }
+    void clearInactiveStateNotificationUserInfo();
+
+    // Lifecycle.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void didMoveToParent(platform::ViewController* parent) override;
+    bool shouldAutorotate() const override;
+    unsigned supportedInterfaceOrientations() const override;
+    void awakeFromNib() override;
+    std::string describeLine() const override;
     // --- end core and paging ---
 
     // --- toolbar state, favourite and title ---
+    // The title and the page counter of the bar.
+    void updateNavigationBarItems();
+    // The asset buttons' state for the current asset.
+    void updateToolBarItems();
+    void resetFavoriteButton();
+    void enableInteractivePopGestureRecognizer();
+    std::shared_ptr<platform::BarButtonItem> createTitleItem();
     // --- end toolbar state ---
 
     // --- lookup, loading and image paths ---
+    // The asset's page image, relative to the app's folder (none without one).
+    std::optional<std::string> assetImagePath(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // Loading overlay, server refresh and lookup again; both blocks run on the main queue.
+    void remoteAssetsByAssetIDs(const std::optional<std::vector<std::int64_t>>& assetIDs, std::function<void()> success,
+                                std::function<void()> failure);
+    void removeLoadingViewCompletion(std::function<void()> completion);
+    void hideLoadingView();
     // --- end lookup ---
 
     // --- opening content ---
     // --- end opening ---
 
     // --- download, view and delete ---
+    // The download and training-mode broadcasts, while the pager is on screen.
+    void addObservers();
+    void removeObservers();
     // --- end actions ---
 
     // --- transitions ---
@@ -41,6 +317,83 @@ public:
 
 private:
     // --- core state ---
+    void hintStartLayout();
+    void applyHintTranslation(double x);
+    void showNoPages();
+    void applyToolbarManager();
+    std::shared_ptr<NUVLearnAssetDetailCollectionViewCell> firstPage() const;
+    void setOutletsFromScene();
+
+    std::optional<std::vector<std::int64_t>> assetIDs_;
+    std::uint64_t currentAssetID_ = 0;
+    bool useDisplayOrder_ = false;
+    std::optional<std::string> resourceType_;
+    std::optional<std::int64_t> principalCategoryID_;
+    bool isFavoriteCategory_ = false;
+    std::optional<std::string> categoryTitle_;
+    std::shared_ptr<platform::FetchedResultsController> searchFetchedResultsController_;
+    std::optional<platform::Dictionary> taskInfo_;
+    std::optional<platform::Dictionary> sublevelInfo_;
+    std::optional<std::vector<std::string>> linkedAssetTokens_;
+    bool goToEventsOnCourseSelection_ = false;
+    std::optional<std::string> assetContentType_;
+    bool presentedAsModal_ = false;
+    bool shownAsModalOnTavix_ = false;
+    double tavixModalSquareSize_ = DefaultModalSquareSize;
+    bool shouldAnimatePaginationHint_ = true;
+    bool communicationLinkedAsset_ = false;
+    std::int64_t communicationIndex_ = 0;
+    bool externalCustomNavigationInstalled_ = false;
+    std::shared_ptr<NUVUpDownNavigationView> externalUpDownNavigationView_;
+    std::int64_t currentNewsItemIndex_ = 0;
+    std::int64_t newsItemCount_ = 0;
+    bool hideTheNavigationBar_ = false;
+
+    std::uint64_t currentAssetIndex_ = 0;
+    std::shared_ptr<NUVLearnAssetUserData> markedAsset_;
+    std::optional<std::vector<std::shared_ptr<NUVLearnAssetUserData>>> displayOrderArray_;
+    std::uint64_t loadedCellIndex_ = 0;
+    std::shared_ptr<NUVLearnAssetUserData> downloadedAsset_;
+    std::int64_t downloadedAssetIndex_ = -1;
+    bool openAfterDownload_ = false;
+    std::shared_ptr<platform::URLSessionDownloadTask> sharedContentTask_;
+    std::shared_ptr<platform::AlertDialog> alertController_;
+    bool needChange_ = false;
+    bool didLayout_ = false;
+    std::int64_t cellStartIndex_ = 0;
+    double contentPaddingOffset_ = HintPadding;
+    double collectionInitialTargetOffset_ = 0;
+    double collectionInitialYOffset_ = 0;
+    platform::Size palmetOriginalSize_{};
+    platform::Size tavixViewTransitionSize_{};
+    platform::Size lastLayoutSize_{};
+    bool loading_ = false;
+    std::shared_ptr<NUVLoadingOverlayView> loadingView_;
+    std::shared_ptr<platform::OperationQueue> lazyQueue_;
+    std::shared_ptr<platform::Timer> clearInactiveNotificationTimer_;
+    std::shared_ptr<platform::TapGesture> tapBehindGR_;
+    std::shared_ptr<NUVLearnAssetDetailToolbarManager> toolbarManager_;
+    std::shared_ptr<NUVUpDownNavigationView> buttonContainer_;
+
+    std::weak_ptr<NUVLearnAssetDetailCollectionView> collectionView_;
+    std::weak_ptr<platform::Toolbar> toolBar_;
+    std::weak_ptr<platform::Toolbar> topToolBar_;
+    std::weak_ptr<platform::LayoutConstraint> topToolBarHeight_;
+    std::weak_ptr<platform::Toolbar> customNavigationBar_;
+    std::weak_ptr<platform::LayoutConstraint> collectionViewWidthConstraint_;
+    std::weak_ptr<platform::LayoutConstraint> topToToolBarTopConstraint_;
+    std::weak_ptr<platform::LayoutConstraint> layoutConstraintSeperatorTrailing_;
+    std::weak_ptr<platform::BarButtonItem> downloadOutlet_;
+    std::weak_ptr<platform::BarButtonItem> trashOutlet_;
+    std::weak_ptr<platform::BarButtonItem> favoriteOutlet_;
+    std::weak_ptr<platform::BarButtonItem> fixedSpacerOutlet_;
+    std::shared_ptr<platform::BarButtonItem> downloadButton_;
+    std::shared_ptr<platform::BarButtonItem> trashButton_;
+    std::shared_ptr<platform::BarButtonItem> favoriteButton_;
+    std::shared_ptr<platform::BarButtonItem> fixedSpacer_;
+    std::shared_ptr<platform::BarButtonItem> leftButtonItem_;
+    std::shared_ptr<platform::BarButtonItem> titleItem_;
+    std::shared_ptr<platform::BarButtonItem> rightButtonItem_;
     // --- end core state ---
 
     // --- toolbar state members ---
