@@ -18,6 +18,7 @@
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
 #include "Platform/ui/controllers/NavigationControllerDelegate.hpp"
 #include "Platform/ui/presentations/TransitioningDelegate.hpp"
+#include "Zova/kit/NUVCollectionAnimating.hpp"
 #include "Zova/kit/NUVFetchedResultsViewController.hpp"
 #include "Zova/kit/NUVNewsNavigation.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailDelegate.hpp"
@@ -27,6 +28,7 @@ class AlertDialog;
 class BarButtonItem;
 class Button;
 class GestureRecognizer;
+class Image;
 class Label;
 class LayoutConstraint;
 class OperationQueue;
@@ -50,6 +52,7 @@ class NUVLearnAssetDetailViewController : public NUVFetchedResultsViewController
                                           public NUVLearnAssetDetailDelegate,
                                           public NUVLearnAssetDetailCustomBarHolder,
                                           public NUVNewsNavigation,
+                                          public NUVCollectionAnimating,
                                           public platform::GridViewDataSource,
                                           public platform::GridViewDelegate,
                                           public platform::NavigationControllerDelegate,
@@ -73,9 +76,21 @@ public:
     static constexpr double TopToolBarHiddenHeight = -44;
     static constexpr double ClearInactiveNotificationDelay = 5.0;
     static constexpr double TitleFontSize = 17;
+    // What the scene's three asset items send to the pager (named actions the owners declare).
+    static constexpr const char* DownloadActionName = "downloadOrViewClicked";
+    static constexpr const char* TrashActionName = "trashClicked";
+    static constexpr const char* FavoriteActionName = "favoriteClicked";
 
-    // The scene's screen: registered in the "Learn" scene.
+    // The scene's screen and its layout: registered in the "Learn" scene.
     static bool registerScene();
+    static void registerSceneLayout();
+    // The bar pictures: the bundled ones when the app has them, else drawn here.
+    static std::shared_ptr<platform::Image> backChevronImage();
+    static std::shared_ptr<platform::Image> listIconImage();
+    // The web content's fetch-asset request opens this pager (ids as text; a text that is no
+    // whole number is skipped).
+    static void installWebContentPagerHook();
+    static std::vector<std::int64_t> assetIDsFromTexts(const std::vector<std::string>& texts);
     // Made from the scene (none when it was not registered or gave another type).
     static std::shared_ptr<NUVLearnAssetDetailViewController> instantiate();
 
@@ -229,7 +244,7 @@ public:
     // Pagination hint.
     void layoutSubviewsForLeftToRightDirection();
     void layoutSubviewsForRightToLeftDirection();
-    void animateCollection();
+    void animateCollection() override;
     void animateCollectionLeftToRight();
     void animateCollectionRightToLeft();
     // Whether the hint may play at all (phone, two pages or more, not modal, no search source).
@@ -372,6 +387,7 @@ private:
     void hintStartLayout();
     void applyHintTranslation(double x);
     void showNoPages();
+    void leaveWithoutPages();
     void applyToolbarManager();
     std::shared_ptr<NUVLearnAssetDetailCollectionViewCell> firstPage() const;
     void setOutletsFromScene();
