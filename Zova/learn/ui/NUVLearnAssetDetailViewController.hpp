@@ -468,6 +468,9 @@ private:
     // --- end toolbar state members ---
 
     // --- lookup members ---
+    // Takes the overlay off the pager with the constraints that placed it there.
+    void removeLoadingViewFromPager();
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> loadingViewConstraints_;
     // --- end lookup members ---
 
     // --- opening members ---
