@@ -306,6 +306,16 @@ public:
     void resetFavoriteButton();
     void enableInteractivePopGestureRecognizer();
     std::shared_ptr<platform::BarButtonItem> createTitleItem();
+    static constexpr const char* FavoriteAlertShownKey = "hasShownFavoriteAssetAlert";
+    static constexpr const char* PositionOfTitleKey = "NUV.LEARN.ASSET.OF.TITLE";
+    static constexpr const char* TitleFontName = "HelveticaNeue-Medium";
+    static constexpr const char* FavoriteClickedAction = "favoriteClicked:";
+    // When the title item's view is a label: its text, the label sized to fit.
+    void setNavigationItemTitleViewText(const std::string& text);
+    // Marks or unmarks the current asset as a favourite, in the store, then on the server.
+    void favoriteClicked(const std::shared_ptr<platform::BarButtonItem>& sender);
+    // The first-favourite explanation, once per installation.
+    void showOneTimeFavoriteAlert();
     // --- end toolbar state ---
 
     // --- lookup, loading and image paths ---
