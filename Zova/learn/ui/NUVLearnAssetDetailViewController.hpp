@@ -326,9 +326,61 @@ public:
                                 std::function<void()> failure);
     void removeLoadingViewCompletion(std::function<void()> completion);
     void hideLoadingView();
+    static constexpr double LoadingViewRemovalDuration = 0.3;
+    // The learner's records of these ids and of the assets whose principal asset they are,
+    // newest publication first (then modification, then title), narrowed by the resource type:
+    // "COURSE" or "RECOMMENDATION" keeps only that type, anything else leaves both out. In
+    // training mode only what is visible there.
+    static platform::FetchRequest assetIDsFetchRequest(std::int64_t learnerID, const std::vector<std::int64_t>& assetIDs,
+                                                       const std::optional<std::string>& resourceType, bool trainingMode);
+    // No error when the store simply holds no match.
+    using LookupFailure = std::function<void(const std::optional<platform::Error>&)>;
+    // The lookup's list becomes the pager's fetched-results list.
+    void fetchLocalAssets(const std::optional<std::vector<std::int64_t>>& assetIDs, std::function<void()> success,
+                          LookupFailure failure);
+    // Without ids those of the link tokens; the request only when it finds a record.
+    void localAssetsByAssetIDs(const std::optional<std::vector<std::int64_t>>& assetIDs,
+                               std::function<void(const platform::FetchRequest&)> success, LookupFailure failure);
+    // Covers the pager while it looks the assets up; its buttons are disabled meanwhile.
+    void createLoadingView();
     // --- end lookup ---
 
     // --- opening content ---
+    static constexpr const char* EventsLink = "zova://event";
+    // Appended to a stream address in staging, whether or not it has a query.
+    static constexpr const char* StagingPreviewSuffix = "&disposition=preview";
+    static constexpr const char* IndexFileName = "index.html";
+    static constexpr const char* NetworkUnavailableTitleKey = "NUV.LEARN.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.TITLE";
+    static constexpr const char* NetworkUnavailableMessageKey = "NUV.LEARN.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.MESSAGE";
+    // The events screens' course detail (course, event, presenting screen); they stand above this
+    // library and install it. Without it a course page opens nothing and logs one line.
+    using ShowCourseDetails = void(const std::shared_ptr<class NUVTrainingCourse>& course,
+                                   const std::shared_ptr<class NUVTrainingEvent>& event,
+                                   const std::shared_ptr<platform::ViewController>& presenter);
+    static platform::Hook<ShowCourseDetails>& showCourseDetailsHook();
+
+    // Opens the current asset in what suits its content type; any other type opens nothing.
+    void openPlayer();
+    static bool isVideoOrAudio(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // The asset's own package path when the record has one, else its package folder.
+    static std::optional<std::string> packageFolderPath(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // The path of the package's main file: the first name, in name order and hidden entries left
+    // out, that begins with the asset's id in decimal; none for an empty or unreadable folder.
+    static std::optional<std::string> assetURLAtPath(const std::string& folder,
+                                                     const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // "index.html" in the package folder of the metadata's asset.
+    static std::optional<std::string> rootFilePath(const std::shared_ptr<class NUVLearnAssetMetaData>& metaData);
+    // The file the index page's interactivity marker names, if any.
+    static std::optional<std::string> interactivityFileName(const std::optional<std::string>& indexPath);
+    static std::optional<std::string> interactivityFilePath(const std::shared_ptr<class NUVLearnAssetMetaData>& metaData,
+                                                            const std::string& fileName);
+    // At once: whether the current HTML asset opens in the interactivity player, and its file.
+    void shouldOpenInteractivityPlayer(const std::function<void(bool open, const std::optional<std::string>& file)>& completion);
+    // A video not on the device: the hosted video, else the back end's stream.
+    void streamMediaForAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    void playVideoStream(const std::shared_ptr<NUVLearnAssetUserData>& asset, const std::optional<std::string>& streamURL);
+    void markAssetViewed(const std::shared_ptr<NUVLearnAssetUserData>& asset, std::function<void()> completion = {});
+    void markAssetStreamed(const std::shared_ptr<NUVLearnAssetUserData>& asset);
     // --- end opening ---
 
     // --- download, view and delete ---
@@ -429,6 +481,11 @@ private:
     // --- end lookup members ---
 
     // --- opening members ---
+    std::weak_ptr<NUVLearnAssetDetailViewController> weakPager();
+    void openHTML(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    void openCourse();
+    void openCollection(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    void presentPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset, const std::optional<std::string>& fileURL);
     // --- end opening members ---
 
     // --- actions members ---
