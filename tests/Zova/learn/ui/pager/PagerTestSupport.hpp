@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/OperationQueue.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
@@ -166,6 +167,16 @@ protected:
         }
         driver_->runUntilIdle();
         return pager_;
+    }
+
+    // Lets the phone's page pictures arrive: the queued reads run and their results reach the pages.
+    void settleImages(const NUVLearnAssetDetailViewController& pager) {
+        for (int round = 0; round < 5; ++round) {
+            driver_->advance(0.005);
+            eventtest::EventStoreTest::settle(0.02);
+            if (pager.lazyQueue()) pager.lazyQueue()->waitUntilAllOperationsAreFinished();
+            driver_->runUntilIdle();
+        }
     }
 
     // The ids of the pager's pages, in order.
