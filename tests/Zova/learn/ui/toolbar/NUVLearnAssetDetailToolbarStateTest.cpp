@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/storage/Device.hpp"
+#include "Platform/store/FetchedResultsController.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/ProgressView.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailToolbarManager.hpp"
@@ -198,11 +199,18 @@ TEST_F(ToolbarStateTest, OneAssetASearchOrACommunicationKeepsTheTitle) {
              p.setAssetIDs(std::vector<std::int64_t>{901, 902, 903});
              p.setCommunicationLinkedAsset(true);
          }},
+        {"search results",
+         [this](NUVLearnAssetDetailViewController& p) {
+             platform::FetchRequest request(zova::NUVLearnAssetUserData::entityName());
+             request.sortDescriptors = {{"assetID", true}};
+             p.setSearchFetchedResultsController(platform::FetchedResultsController::make(request, main()));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto pager = showPager(c.configure);
         ASSERT_TRUE(pager);
+        ASSERT_GE(pager->currentAssets().size(), 1u);
         const std::string before = titleText();
         pager->updateNavigationBarItems();
         EXPECT_EQ(titleText(), before);
