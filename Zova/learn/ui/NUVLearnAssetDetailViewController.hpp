@@ -326,15 +326,112 @@ public:
                                 std::function<void()> failure);
     void removeLoadingViewCompletion(std::function<void()> completion);
     void hideLoadingView();
+    static constexpr double LoadingViewRemovalDuration = 0.3;
+    // The learner's records of these ids and of the assets whose principal asset they are,
+    // newest publication first (then modification, then title), narrowed by the resource type:
+    // "COURSE" or "RECOMMENDATION" keeps only that type, anything else leaves both out. In
+    // training mode only what is visible there.
+    static platform::FetchRequest assetIDsFetchRequest(std::int64_t learnerID, const std::vector<std::int64_t>& assetIDs,
+                                                       const std::optional<std::string>& resourceType, bool trainingMode);
+    // No error when the store simply holds no match.
+    using LookupFailure = std::function<void(const std::optional<platform::Error>&)>;
+    // The lookup's list becomes the pager's fetched-results list.
+    void fetchLocalAssets(const std::optional<std::vector<std::int64_t>>& assetIDs, std::function<void()> success,
+                          LookupFailure failure);
+    // Without ids those of the link tokens; the request only when it finds a record.
+    void localAssetsByAssetIDs(const std::optional<std::vector<std::int64_t>>& assetIDs,
+                               std::function<void(const platform::FetchRequest&)> success, LookupFailure failure);
+    // Covers the pager while it looks the assets up; its buttons are disabled meanwhile.
+    void createLoadingView();
     // --- end lookup ---
 
     // --- opening content ---
+    static constexpr const char* EventsLink = "zova://event";
+    // Appended to a stream address in staging, whether or not it has a query.
+    static constexpr const char* StagingPreviewSuffix = "&disposition=preview";
+    static constexpr const char* IndexFileName = "index.html";
+    static constexpr const char* NetworkUnavailableTitleKey = "NUV.LEARN.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.TITLE";
+    static constexpr const char* NetworkUnavailableMessageKey = "NUV.LEARN.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.MESSAGE";
+    // The events screens' course detail (course, event, presenting screen); they stand above this
+    // library and install it. Without it a course page opens nothing and logs one line.
+    using ShowCourseDetails = void(const std::shared_ptr<class NUVTrainingCourse>& course,
+                                   const std::shared_ptr<class NUVTrainingEvent>& event,
+                                   const std::shared_ptr<platform::ViewController>& presenter);
+    static platform::Hook<ShowCourseDetails>& showCourseDetailsHook();
+
+    // Opens the current asset in what suits its content type; any other type opens nothing.
+    void openPlayer();
+    static bool isVideoOrAudio(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // The asset's own package path when the record has one, else its package folder.
+    static std::optional<std::string> packageFolderPath(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // The path of the package's main file: the first name, in name order and hidden entries left
+    // out, that begins with the asset's id in decimal; none for an empty or unreadable folder.
+    static std::optional<std::string> assetURLAtPath(const std::string& folder,
+                                                     const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // "index.html" in the package folder of the metadata's asset.
+    static std::optional<std::string> rootFilePath(const std::shared_ptr<class NUVLearnAssetMetaData>& metaData);
+    // The file the index page's interactivity marker names, if any.
+    static std::optional<std::string> interactivityFileName(const std::optional<std::string>& indexPath);
+    static std::optional<std::string> interactivityFilePath(const std::shared_ptr<class NUVLearnAssetMetaData>& metaData,
+                                                            const std::string& fileName);
+    // At once: whether the current HTML asset opens in the interactivity player, and its file.
+    void shouldOpenInteractivityPlayer(const std::function<void(bool open, const std::optional<std::string>& file)>& completion);
+    // A video not on the device: the hosted video, else the back end's stream.
+    void streamMediaForAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    void playVideoStream(const std::shared_ptr<NUVLearnAssetUserData>& asset, const std::optional<std::string>& streamURL);
+    void markAssetViewed(const std::shared_ptr<NUVLearnAssetUserData>& asset, std::function<void()> completion = {});
+    void markAssetStreamed(const std::shared_ptr<NUVLearnAssetUserData>& asset);
     // --- end opening ---
 
     // --- download, view and delete ---
     // The download and training-mode broadcasts, while the pager is on screen.
     void addObservers();
     void removeObservers();
+    // The texts and broadcasts of the download, view and delete actions.
+    struct ActionKeys {
+        static constexpr const char* DownloadRetryNotification = "LearnAssetDownloadRetryNotification";
+        static constexpr const char* DeletionCompletedNotification = "LearnAssetDeletionCompletedNotification";
+        static constexpr const char* CourseContentType = "COURSE";
+        static constexpr const char* RecommendationContentType = "RECOMMENDATION";
+        static constexpr const char* NetworkUnavailableTitleKey = "NUV.LEARN.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.TITLE";
+        static constexpr const char* NetworkUnavailableMessageKey = "NUV.LEARN.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.MESSAGE";
+        static constexpr const char* NoDiskspaceTitleKey = "NUV.LEARN.ASSET.NO.DISKSPACE.TITLE";
+        static constexpr const char* NoDiskspaceMessageKey = "NUV.LEARN.ASSET.NO.DISKSPACE.DESCRIPTION";
+        static constexpr const char* VideoViewConfirmationMessageKey = "NUV.LEARN.ASSET.VIDEO.VIEW.CONFIRMATION.MESSAGE";
+        static constexpr const char* CancelTitleKey = "NUV.LEARN.ASSET.CANCEL.TITLE";
+        static constexpr const char* StreamTitleKey = "NUV.LEARN.ASSET.STREAM.TITLE";
+        static constexpr const char* DownloadTitleKey = "NUV.LEARN.ASSET.DOWNLOAD.TITLE";
+        static constexpr const char* DownloadCompleteTitleKey = "NUV.LEARN.ASSET.DOWNLOAD.COMPLETE";
+        static constexpr const char* ViewDownloadedTitleKey = "NUV.LEARN.ASSET.VIEW.DOWNLOADED.TITLE";
+        static constexpr const char* ViewLaterTitleKey = "NUV.LEARN.ASSET.DOWNLOADED.VIEW.LATER.TITLE";
+        static constexpr const char* DeleteConfirmationMessageKey = "NUV.LEARN.ASSET.DELETE.CONFIRMATION.MESSAGE";
+        static constexpr const char* DeleteTitleKey = "NUV.LEARN.ASSET.DELETE.TITLE";
+    };
+    // The user-defaults key of the chapter count an asset's player keeps for the learner.
+    static std::string chapterCountKey(std::int64_t learnerID, std::int64_t assetID);
+
+    // The main button: cancel, open, or check and start a download (a video offers a choice).
+    void downloadOrViewClicked(const std::shared_ptr<platform::BarButtonItem>& sender);
+    // The Stream or Download sheet (a popover at the sender on a tablet).
+    void downloadVideoAsset(const std::shared_ptr<platform::BarButtonItem>& sender,
+                            const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // Refreshes the shared content, reported as the current asset's download broadcasts.
+    void downloadSharedContent();
+    // The network, then the free space in KiB (the second form takes it): each refusal shows its
+    // alert from the pager.
+    bool shouldProceedToDownload(const NUVLearnAssetUserData& asset);
+    bool shouldProceedToDownload(const NUVLearnAssetUserData& asset, std::uint64_t availableKiB);
+    void convertAlertToPopover(const std::shared_ptr<platform::AlertDialog>& alert,
+                               const std::shared_ptr<platform::BarButtonItem>& sender);
+    // The handlers of the download broadcasts, on the main queue.
+    void updateDownloadProgress(const platform::Notification& notification);
+    void updateDownloadComplete(const platform::Notification& notification);
+    void updateDownloadFailed(const platform::Notification& notification);
+    void updateDownloadCancelled(const platform::Notification& notification);
+    void downloadRetryStateUpdate(const platform::Notification& notification);
+    bool isObservingDownloads() const { return !actionObservations_.empty(); }
+    // The trash button: the confirmation sheet, then the deletion.
+    void trashClicked(const std::shared_ptr<platform::BarButtonItem>& sender);
     // --- end actions ---
 
     // --- transitions ---
@@ -393,6 +490,8 @@ private:
     platform::Size palmetOriginalSize_{};
     platform::Size tavixViewTransitionSize_{};
     platform::Size lastLayoutSize_{};
+    // Inside viewDidLayoutSubviews: a layout asked for now waits for the next pass.
+    bool inLayoutPass_ = false;
     bool loading_ = false;
     std::shared_ptr<NUVLoadingOverlayView> loadingView_;
     std::shared_ptr<platform::OperationQueue> lazyQueue_;
@@ -426,12 +525,34 @@ private:
     // --- end toolbar state members ---
 
     // --- lookup members ---
+    // Takes the overlay off the pager with the constraints that placed it there.
+    void removeLoadingViewFromPager();
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> loadingViewConstraints_;
     // --- end lookup members ---
 
     // --- opening members ---
+    std::weak_ptr<NUVLearnAssetDetailViewController> weakPager();
+    void openHTML(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    void openCourse();
+    void openCollection(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    void presentPlayer(const std::shared_ptr<NUVLearnAssetUserData>& asset, const std::optional<std::string>& fileURL);
     // --- end opening members ---
 
     // --- actions members ---
+    std::shared_ptr<NUVLearnAssetDetailViewController> actionsSelf();
+    void setActionButtonsEnabled(bool enabled);
+    void connectActionButtons();
+    // The download start: counted and started only when the checks pass.
+    void startAssetDownload(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    bool isCurrentAsset(const platform::Notification& notification) const;
+    void trainingModeChanged(const platform::Notification& notification);
+    void anotherAssetDownloaded(const platform::Notification& notification);
+    // The download-complete offer's OK.
+    void viewDownloadedAsset();
+    void deleteCurrentAsset();
+    void assetDeleted(const std::shared_ptr<NUVLearnAssetUserData>& asset, const std::optional<platform::Error>& error);
+
+    std::vector<platform::NotificationCenter::Observation> actionObservations_;
     // --- end actions members ---
 };
 

@@ -51,7 +51,8 @@ platform::Size NUVLearnAssetDetailViewController::rotationSize() const {
 void NUVLearnAssetDetailViewController::updateForSize(platform::Size size,
                                                       const std::shared_ptr<NUVLearnAssetDetailCollectionViewCell>& cell) {
     if (auto width = collectionViewWidthConstraint()) width->setConstant(size.width);
-    view()->layoutIfNeeded();
+    if (inLayoutPass_) view()->setNeedsLayout();
+    else view()->layoutIfNeeded();
     if (toolbarManager_) toolbarManager_->viewWillTransitionToSize(size);
     updateToolBarItems();
     updateCollectionViewWithSize(size, cell ? cell->isShownAsModalOnTavix() : shownAsModalOnTavix_);
@@ -148,7 +149,9 @@ void NUVLearnAssetDetailViewController::viewDidLayoutSubviews() {
         if (!(size == lastLayoutSize_)) {
             lastLayoutSize_ = size;
             topToolBarHidden(layoutIsSquare(size));
+            inLayoutPass_ = true;
             updateForSize(rotationSize(), firstPage());
+            inLayoutPass_ = false;
         }
     }
 }

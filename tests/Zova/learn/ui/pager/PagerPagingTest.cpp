@@ -130,16 +130,20 @@ TEST_F(PagerPagingTest, ThePhoneBarCarriesBackTitleAndTheRightControlForTheSourc
         {"otherwise the list button", 3, false, false, "list"},
         {"presented modally: the close item", 3, false, true, "list"},
     };
+    std::int64_t first = 100;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        addAssets(1, c.pages);
+        // Each case its own assets: the store outlives the cases.
+        first += 10;
+        addAssets(first, c.pages);
         std::vector<std::int64_t> ids;
-        for (std::int64_t id = 1; id <= c.pages; ++id) ids.push_back(id);
+        for (std::int64_t id = first; id < first + c.pages; ++id) ids.push_back(id);
         std::shared_ptr<platform::FetchedResultsController> list;
         if (c.search) {
-            platform::FetchRequest request(NUVLearnAssetUserData::entityName());
+            platform::FetchRequest request(NUVLearnAssetUserData::entityName(),
+                                           platform::Key("assetID") >= first && platform::Key("assetID") < first + c.pages);
             request.sortDescriptors = {{"assetID", true}};
             list = platform::FetchedResultsController::make(request, main());
         }
