@@ -98,11 +98,12 @@ std::shared_ptr<platform::View> NUVLearnAssetDetailViewController::customNavigat
 }
 
 void NUVLearnAssetDetailViewController::setOutletsFromScene() {
-    // The scene's items live in its bars only while shown there: the pager keeps them.
-    downloadButton_ = downloadOutlet_.lock();
-    trashButton_ = trashOutlet_.lock();
-    favoriteButton_ = favoriteOutlet_.lock();
-    fixedSpacer_ = fixedSpacerOutlet_.lock();
+    // The scene's items live in its bars only while shown there: the pager keeps them (the scene
+    // hands them over as it makes them; a scene of another making only fills the outlets).
+    if (!downloadButton_) downloadButton_ = downloadOutlet_.lock();
+    if (!trashButton_) trashButton_ = trashOutlet_.lock();
+    if (!favoriteButton_) favoriteButton_ = favoriteOutlet_.lock();
+    if (!fixedSpacer_) fixedSpacer_ = fixedSpacerOutlet_.lock();
 }
 
 // Sources, order and current page.

@@ -490,6 +490,8 @@ private:
     platform::Size palmetOriginalSize_{};
     platform::Size tavixViewTransitionSize_{};
     platform::Size lastLayoutSize_{};
+    // Inside viewDidLayoutSubviews: a layout asked for now waits for the next pass.
+    bool inLayoutPass_ = false;
     bool loading_ = false;
     std::shared_ptr<NUVLoadingOverlayView> loadingView_;
     std::shared_ptr<platform::OperationQueue> lazyQueue_;
@@ -523,6 +525,9 @@ private:
     // --- end toolbar state members ---
 
     // --- lookup members ---
+    // Takes the overlay off the pager with the constraints that placed it there.
+    void removeLoadingViewFromPager();
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> loadingViewConstraints_;
     // --- end lookup members ---
 
     // --- opening members ---

@@ -15,6 +15,7 @@
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/Toolbar.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -86,6 +87,7 @@ void NUVLearnAssetDetailViewController::remoteAssetsByAssetIDs(const std::option
         [weak, lookUp, failure](const platform::Error& error) {
             // Assets that arrived but partly failed to save are still looked up.
             const bool saved = error.domain == NUVLearnNetworkService::SaveErrorDomain;
+            platform::Log::info("learn", "the assets' refresh failed: " + error.localizedDescription());
             platform::DispatchQueue::main()->async([weak, lookUp, failure, saved] {
                 if (weak.expired()) return;
                 if (saved) return lookUp();
@@ -141,7 +143,14 @@ void NUVLearnAssetDetailViewController::createLoadingView() {
         if (button) button->setEnabled(false);
     navigationItem()->setRightBarButtonItem(nullptr);
 
-    loadingView_ = NUVLoadingOverlayView::initWithFrame(platform::Rect{});
+    // Never empty: an overlay taken away before a layout pass placed it would be a zero-size tree
+    // that its own margins cannot fit. Before the view has a size, the screen's.
+    platform::Rect frame = view()->bounds();
+    if (frame.size.width <= 0 || frame.size.height <= 0) {
+        auto application = platform::Application::shared();
+        if (application) frame.size = application->profile().screenSizeIn(application->interfaceOrientation());
+    }
+    loadingView_ = NUVLoadingOverlayView::initWithFrame(frame);
     loadingView_->setTitle(std::nullopt);
     loading_ = true;
     if (auto grid = collectionView()) grid->setHidden(true);
@@ -175,6 +184,14 @@ void NUVLearnAssetDetailViewController::createLoadingView() {
         constraints.insert(constraints.end(), vertical.begin(), vertical.end());
     }
     platform::LayoutConstraint::activate(constraints);
+    loadingViewConstraints_ = std::move(constraints);
+}
+
+void NUVLearnAssetDetailViewController::removeLoadingViewFromPager() {
+    platform::LayoutConstraint::deactivate(loadingViewConstraints_);
+    loadingViewConstraints_.clear();
+    if (loadingView_ && loadingView_->superview()) loadingView_->removeFromSuperview();
+    loading_ = false;
 }
 
 void NUVLearnAssetDetailViewController::removeLoadingViewCompletion(std::function<void()> completion) {
@@ -184,8 +201,7 @@ void NUVLearnAssetDetailViewController::removeLoadingViewCompletion(std::functio
         [weak, completion = std::move(completion)](bool) {
             auto pager = weak.lock();
             if (!pager) return;
-            if (pager->loadingView_ && pager->loadingView_->superview()) pager->loadingView_->removeFromSuperview();
-            pager->loading_ = false;
+            pager->removeLoadingViewFromPager();
             if (pager->downloadButton_) pager->downloadButton_->setEnabled(true);
             if (pager->trashButton_) pager->trashButton_->setEnabled(true);
             pager->resetFavoriteButton();
@@ -194,8 +210,7 @@ void NUVLearnAssetDetailViewController::removeLoadingViewCompletion(std::functio
 }
 
 void NUVLearnAssetDetailViewController::hideLoadingView() {
-    if (loadingView_ && loadingView_->superview()) loadingView_->removeFromSuperview();
-    loading_ = false;
+    removeLoadingViewFromPager();
     if (auto bar = toolBar()) bar->setHidden(true);
 }
 
