@@ -102,7 +102,7 @@ TEST_F(PhoneToolbarManagerTest, FavouriteLeavesTheToolbarWhereItDoesNotApplyAndI
         {"HTML", false, false, true, true},
         {"COURSE", false, false, false, true},
         {"RECOMMENDATION", false, false, false, true},
-        {"VIDEO", true, false, false, true},
+        {"VIDEO", true, false, false, false},
         {"VIDEO", false, true, true, false},
     };
     std::int64_t id = 8100;
