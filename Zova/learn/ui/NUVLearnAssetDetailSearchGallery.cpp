@@ -100,6 +100,7 @@ void presentSearchGallery(platform::Window& window, const std::string& searchTex
     search->setCurrentAssetIndex(2);
     auto navigation = std::make_shared<NUVNavigationController>();
     navigation->setViewControllers({search}, false);
+    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
     search->setParentViewImage(NUVCommonScreens::createImageFromView(*window.rootViewController()->view()));
     platform::View::performWithoutAnimation([&] { below->present(navigation, false); });
     window.layoutIfNeeded();

@@ -15,6 +15,7 @@
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/core/GradientLayer.hpp"
 #include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/images/Image.hpp"
@@ -154,8 +155,6 @@ void NUVLearnAssetDetailSearchViewController::viewDidLoad() {
     }
     if (auto cancel = bar->cancelButton()) cancel->setTitleColor(platform::Color::white());
 
-    // A snapshot handed over before the screen had its navigation controller.
-    if (parentViewImage_ && !screenshotView_) buildBackdrop();
     addNavigationBarMask();
 }
 
@@ -169,16 +168,24 @@ void NUVLearnAssetDetailSearchViewController::showBlurredSnapshotBehindResults()
 
 void NUVLearnAssetDetailSearchViewController::setParentViewImage(std::shared_ptr<platform::Image> image) {
     parentViewImage_ = std::move(image);
-    if (navigationController()) buildBackdrop();
+    // Built once the navigation controller's view is on screen, with its size; until then it waits
+    // for the screen to appear.
+    auto navigation = navigationController();
+    auto shown = navigation ? navigation->viewIfLoaded() : nullptr;
+    if (shown && shown->window()) buildBackdrop();
 }
 
 void NUVLearnAssetDetailSearchViewController::buildBackdrop() {
     auto navigation = navigationController();
     if (!navigation || !parentViewImage_) return;
-    auto holder = navigation->view();
+    // The navigation controller's view has no size yet while its presentation begins: then the
+    // window's, which it is about to cover.
+    platform::Rect frame = navigation->view()->bounds();
+    if (frame.width() <= 0 || frame.height() <= 0)
+        if (auto window = platform::Window::keyWindow()) frame = window->bounds();
     std::weak_ptr<NUVLearnAssetDetailSearchViewController> weak = self();
     NUVCommonScreens::createSnapshotImages(
-        parentViewImage_, holder->bounds(), platform::Color::withWhite(0.23, 0.5), BlurRadius,
+        parentViewImage_, frame, platform::Color::withWhite(0.23, 0.5), BlurRadius,
         [weak](const std::shared_ptr<platform::ImageView>& plain, const std::shared_ptr<platform::ImageView>& blurred,
                const std::shared_ptr<platform::View>& container) {
             auto screen = weak.lock();
@@ -191,6 +198,7 @@ void NUVLearnAssetDetailSearchViewController::buildBackdrop() {
             screen->screenshotView_ = plain;
             screen->blurredImageView_ = blurred;
             screen->blurHolder_ = container;
+            screen->backdropImage_ = plain->image();
             auto view = navigation->view();
             view->insertSubview(plain, 0);
             view->insertSubview(container, 1);
@@ -205,6 +213,9 @@ void NUVLearnAssetDetailSearchViewController::viewWillAppear(bool animated) {
     platform::NavigationBarAppearance clear;
     clear.configureWithTransparentBackground();
     navigation->navigationBar()->setStandardAppearance(clear);
+    // A snapshot handed over before the screen had its navigation controller: now its view has
+    // the size the backdrop takes.
+    if (parentViewImage_ && parentViewImage_ != backdropImage_) buildBackdrop();
     if (screenshotView_ && blurredImageView_)
         NUVCommonScreens::animateIncomingView(*navigation, *screenshotView_, *blurredImageView_, {});
 }

@@ -122,6 +122,8 @@ private:
     std::shared_ptr<platform::ImageView> screenshotView_;
     std::shared_ptr<platform::ImageView> blurredImageView_;
     std::shared_ptr<platform::View> blurHolder_;
+    // The snapshot the backdrop shows now.
+    std::shared_ptr<platform::Image> backdropImage_;
     std::shared_ptr<platform::SearchController> searchController_;
     std::shared_ptr<platform::ListViewController> resultsController_;
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> searchResults_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "Platform/storage/Device.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
@@ -144,23 +145,57 @@ void NUVLearnAssetDetailToolbarManager::setAllButtonsHidden(bool hidden) {
     if (toolbar && !barButtonItems_.empty()) toolbar->setItems(barButtonItems_, false);
 }
 
+bool NUVLearnAssetDetailToolbarManager::favoritesApply() const {
+    if (NUVAppSession::sharedSession().isTrainingMode()) return false;
+    auto current = asset();
+    auto meta = current ? current->metaData() : nullptr;
+    const std::string type = meta ? meta->assetContentType().value_or("") : "";
+    return type != "COURSE" && type != "RECOMMENDATION";
+}
+
 void NUVLearnAssetDetailToolbarManager::configureFavoriteButton() {
     auto favorite = favoriteButton();
-    bool applies = !NUVAppSession::sharedSession().isTrainingMode();
-    if (auto current = asset(); applies && current)
-        if (auto meta = current->metaData()) {
-            const std::string type = meta->assetContentType().value_or("");
-            applies = type != "COURSE" && type != "RECOMMENDATION";
-        }
-    if (!applies)
-        if (auto toolbar = toolBar()) {
-            Items items = toolbar->items();
-            auto spacer = fixedSpacer();
-            const auto before = items.size();
-            std::erase_if(items, [&](const auto& item) { return item && (item == favorite || item == spacer); });
-            if (items.size() != before) toolbar->setItems(std::move(items), false);
-        }
+    if (!favoritesApply()) removeFavoriteButton();
+    else if (favoriteRemoved_) restoreFavoriteButton();
     if (favorite) favorite->setEnabled(!NUVAppSession::sharedSession().isInAdminMode());
+}
+
+void NUVLearnAssetDetailToolbarManager::removeFavoriteButton() {
+    auto toolbar = toolBar();
+    if (!toolbar) return;
+    Items items = toolbar->items();
+    auto favorite = favoriteButton();
+    auto spacer = fixedSpacer();
+    const auto at = [&](const std::shared_ptr<platform::BarButtonItem>& item) -> std::optional<std::size_t> {
+        auto found = std::find(items.begin(), items.end(), item);
+        if (!item || found == items.end()) return std::nullopt;
+        return static_cast<std::size_t>(found - items.begin());
+    };
+    const auto favoriteAt = at(favorite), spacerAt = at(spacer);
+    if (!favoriteAt && !spacerAt) return;
+    favoriteRemoved_ = true;
+    removedFavoriteIndex_ = favoriteAt;
+    removedSpacerIndex_ = spacerAt;
+    std::erase_if(items, [&](const auto& item) { return item && (item == favorite || item == spacer); });
+    toolbar->setItems(std::move(items), false);
+}
+
+// Back where they stood before they were taken out, the lower position first.
+void NUVLearnAssetDetailToolbarManager::restoreFavoriteButton() {
+    favoriteRemoved_ = false;
+    auto toolbar = toolBar();
+    if (!toolbar) return;
+    Items items = toolbar->items();
+    std::vector<std::pair<std::size_t, std::shared_ptr<platform::BarButtonItem>>> back;
+    if (auto favorite = favoriteButton(); favorite && removedFavoriteIndex_ && !toolbarManagerHasItem(items, favorite))
+        back.emplace_back(*removedFavoriteIndex_, favorite);
+    if (auto spacer = fixedSpacer(); spacer && removedSpacerIndex_ && !toolbarManagerHasItem(items, spacer))
+        back.emplace_back(*removedSpacerIndex_, spacer);
+    if (back.empty()) return;
+    std::sort(back.begin(), back.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [index, item] : back)
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(index, items.size())), item);
+    toolbar->setItems(std::move(items), false);
 }
 
 void NUVLearnAssetDetailToolbarManager::setFavorite(bool favorite) {

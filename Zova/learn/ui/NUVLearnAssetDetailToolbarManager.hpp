@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,11 @@ public:
     // kept items come back (and stay kept); nothing kept, nothing changes.
     virtual void setAllButtonsHidden(bool hidden);
     // No favourite item (nor the fixed spacer beside it) in training mode or for courses and
-    // collections; the item is enabled outside the admin modes.
+    // collections; the item is enabled outside the admin modes. An asset it applies to again
+    // brings back what an earlier one took out.
     void configureFavoriteButton();
+    // Neither training mode nor a course or collection.
+    bool favoritesApply() const;
 
     bool isFavorite() const { return favorite_; }
     void setFavorite(bool favorite);
@@ -112,6 +116,10 @@ public:
     static std::shared_ptr<platform::Image> favoriteEmptyImage();
 
 protected:
+    // Take the favourite out of where the buttons sit, and put it back.
+    virtual void removeFavoriteButton();
+    virtual void restoreFavoriteButton();
+
     std::weak_ptr<platform::ViewController> viewController_;
     std::weak_ptr<platform::BarButtonItem> trashButton_, favoriteButton_, downloadButton_, fixedSpacer_;
     std::weak_ptr<platform::Toolbar> toolBar_;
@@ -120,8 +128,10 @@ protected:
     std::weak_ptr<NUVLearnAssetUserData> asset_;
     std::shared_ptr<platform::ProgressView> downloadProgressBar_;
     Items barButtonItems_;
+    bool favoriteRemoved_ = false;
 
 private:
+    std::optional<std::size_t> removedFavoriteIndex_, removedSpacerIndex_;
     bool favorite_ = false;
     NUVDownloadButtonTitleType titleType_ = NUVDownloadButtonTitleType::Download;
     std::shared_ptr<platform::View> loadingView_;

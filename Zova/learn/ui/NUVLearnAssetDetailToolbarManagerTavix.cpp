@@ -112,6 +112,31 @@ void NUVLearnAssetDetailToolbarManagerTavix::toggleTrashButton(bool show) {
     item->setRightBarButtonItems(std::move(items));
 }
 
+void NUVLearnAssetDetailToolbarManagerTavix::removeFavoriteButton() {
+    auto item = navigationItem();
+    auto favorite = favoriteButton();
+    if (!item || !favorite) return;
+    Items items = item->rightBarButtonItems();
+    if (std::find(items.begin(), items.end(), favorite) == items.end()) return;
+    favoriteRemoved_ = true;
+    std::erase(items, favorite);
+    item->setRightBarButtonItems(std::move(items));
+}
+
+// Where the width places it: first in regular width, before download in compact width.
+void NUVLearnAssetDetailToolbarManagerTavix::restoreFavoriteButton() {
+    favoriteRemoved_ = false;
+    auto item = navigationItem();
+    auto favorite = favoriteButton();
+    if (!item || !favorite) return;
+    Items items = item->rightBarButtonItems();
+    if (std::find(items.begin(), items.end(), favorite) != items.end()) return;
+    auto at = items.begin();
+    if (NUVCommonScreens::isHorizontalCompactMode()) at = std::find(items.begin(), items.end(), downloadButton());
+    items.insert(at, favorite);
+    item->setRightBarButtonItems(std::move(items));
+}
+
 void NUVLearnAssetDetailToolbarManagerTavix::removeAllButtons() {
     if (auto item = navigationItem()) {
         item->setRightBarButtonItems({});

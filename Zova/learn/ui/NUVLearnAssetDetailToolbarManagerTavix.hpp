@@ -38,6 +38,11 @@ public:
     // Whether the device is held in either landscape.
     static bool isDeviceLandscape();
 
+protected:
+    // In the navigation bar's right items.
+    void removeFavoriteButton() override;
+    void restoreFavoriteButton() override;
+
 private:
     // The buttons in the navigation item for the current width, the toolbar left alone.
     void placeNavigationItems();

@@ -306,6 +306,16 @@ public:
     void resetFavoriteButton();
     void enableInteractivePopGestureRecognizer();
     std::shared_ptr<platform::BarButtonItem> createTitleItem();
+    static constexpr const char* FavoriteAlertShownKey = "hasShownFavoriteAssetAlert";
+    static constexpr const char* PositionOfTitleKey = "NUV.LEARN.ASSET.OF.TITLE";
+    static constexpr const char* TitleFontName = "HelveticaNeue-Medium";
+    static constexpr const char* FavoriteClickedAction = "favoriteClicked:";
+    // When the title item's view is a label: its text, the label sized to fit.
+    void setNavigationItemTitleViewText(const std::string& text);
+    // Marks or unmarks the current asset as a favourite, in the store, then on the server.
+    void favoriteClicked(const std::shared_ptr<platform::BarButtonItem>& sender);
+    // The first-favourite explanation, once per installation.
+    void showOneTimeFavoriteAlert();
     // --- end toolbar state ---
 
     // --- lookup, loading and image paths ---
@@ -377,6 +387,51 @@ public:
     // The download and training-mode broadcasts, while the pager is on screen.
     void addObservers();
     void removeObservers();
+    // The texts and broadcasts of the download, view and delete actions.
+    struct ActionKeys {
+        static constexpr const char* DownloadRetryNotification = "LearnAssetDownloadRetryNotification";
+        static constexpr const char* DeletionCompletedNotification = "LearnAssetDeletionCompletedNotification";
+        static constexpr const char* CourseContentType = "COURSE";
+        static constexpr const char* RecommendationContentType = "RECOMMENDATION";
+        static constexpr const char* NetworkUnavailableTitleKey = "NUV.LEARN.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.TITLE";
+        static constexpr const char* NetworkUnavailableMessageKey = "NUV.LEARN.ASSET.DOWNLOAD.NETWORK.UNAVAILABLE.ALERT.MESSAGE";
+        static constexpr const char* NoDiskspaceTitleKey = "NUV.LEARN.ASSET.NO.DISKSPACE.TITLE";
+        static constexpr const char* NoDiskspaceMessageKey = "NUV.LEARN.ASSET.NO.DISKSPACE.DESCRIPTION";
+        static constexpr const char* VideoViewConfirmationMessageKey = "NUV.LEARN.ASSET.VIDEO.VIEW.CONFIRMATION.MESSAGE";
+        static constexpr const char* CancelTitleKey = "NUV.LEARN.ASSET.CANCEL.TITLE";
+        static constexpr const char* StreamTitleKey = "NUV.LEARN.ASSET.STREAM.TITLE";
+        static constexpr const char* DownloadTitleKey = "NUV.LEARN.ASSET.DOWNLOAD.TITLE";
+        static constexpr const char* DownloadCompleteTitleKey = "NUV.LEARN.ASSET.DOWNLOAD.COMPLETE";
+        static constexpr const char* ViewDownloadedTitleKey = "NUV.LEARN.ASSET.VIEW.DOWNLOADED.TITLE";
+        static constexpr const char* ViewLaterTitleKey = "NUV.LEARN.ASSET.DOWNLOADED.VIEW.LATER.TITLE";
+        static constexpr const char* DeleteConfirmationMessageKey = "NUV.LEARN.ASSET.DELETE.CONFIRMATION.MESSAGE";
+        static constexpr const char* DeleteTitleKey = "NUV.LEARN.ASSET.DELETE.TITLE";
+    };
+    // The user-defaults key of the chapter count an asset's player keeps for the learner.
+    static std::string chapterCountKey(std::int64_t learnerID, std::int64_t assetID);
+
+    // The main button: cancel, open, or check and start a download (a video offers a choice).
+    void downloadOrViewClicked(const std::shared_ptr<platform::BarButtonItem>& sender);
+    // The Stream or Download sheet (a popover at the sender on a tablet).
+    void downloadVideoAsset(const std::shared_ptr<platform::BarButtonItem>& sender,
+                            const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    // Refreshes the shared content, reported as the current asset's download broadcasts.
+    void downloadSharedContent();
+    // The network, then the free space in KiB (the second form takes it): each refusal shows its
+    // alert from the pager.
+    bool shouldProceedToDownload(const NUVLearnAssetUserData& asset);
+    bool shouldProceedToDownload(const NUVLearnAssetUserData& asset, std::uint64_t availableKiB);
+    void convertAlertToPopover(const std::shared_ptr<platform::AlertDialog>& alert,
+                               const std::shared_ptr<platform::BarButtonItem>& sender);
+    // The handlers of the download broadcasts, on the main queue.
+    void updateDownloadProgress(const platform::Notification& notification);
+    void updateDownloadComplete(const platform::Notification& notification);
+    void updateDownloadFailed(const platform::Notification& notification);
+    void updateDownloadCancelled(const platform::Notification& notification);
+    void downloadRetryStateUpdate(const platform::Notification& notification);
+    bool isObservingDownloads() const { return !actionObservations_.empty(); }
+    // The trash button: the confirmation sheet, then the deletion.
+    void trashClicked(const std::shared_ptr<platform::BarButtonItem>& sender);
     // --- end actions ---
 
     // --- transitions ---
@@ -435,6 +490,8 @@ private:
     platform::Size palmetOriginalSize_{};
     platform::Size tavixViewTransitionSize_{};
     platform::Size lastLayoutSize_{};
+    // Inside viewDidLayoutSubviews: a layout asked for now waits for the next pass.
+    bool inLayoutPass_ = false;
     bool loading_ = false;
     std::shared_ptr<NUVLoadingOverlayView> loadingView_;
     std::shared_ptr<platform::OperationQueue> lazyQueue_;
@@ -482,6 +539,20 @@ private:
     // --- end opening members ---
 
     // --- actions members ---
+    std::shared_ptr<NUVLearnAssetDetailViewController> actionsSelf();
+    void setActionButtonsEnabled(bool enabled);
+    void connectActionButtons();
+    // The download start: counted and started only when the checks pass.
+    void startAssetDownload(const std::shared_ptr<NUVLearnAssetUserData>& asset);
+    bool isCurrentAsset(const platform::Notification& notification) const;
+    void trainingModeChanged(const platform::Notification& notification);
+    void anotherAssetDownloaded(const platform::Notification& notification);
+    // The download-complete offer's OK.
+    void viewDownloadedAsset();
+    void deleteCurrentAsset();
+    void assetDeleted(const std::shared_ptr<NUVLearnAssetUserData>& asset, const std::optional<platform::Error>& error);
+
+    std::vector<platform::NotificationCenter::Observation> actionObservations_;
     // --- end actions members ---
 };
 

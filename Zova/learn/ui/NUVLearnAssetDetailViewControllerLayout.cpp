@@ -51,7 +51,8 @@ platform::Size NUVLearnAssetDetailViewController::rotationSize() const {
 void NUVLearnAssetDetailViewController::updateForSize(platform::Size size,
                                                       const std::shared_ptr<NUVLearnAssetDetailCollectionViewCell>& cell) {
     if (auto width = collectionViewWidthConstraint()) width->setConstant(size.width);
-    view()->layoutIfNeeded();
+    if (inLayoutPass_) view()->setNeedsLayout();
+    else view()->layoutIfNeeded();
     if (toolbarManager_) toolbarManager_->viewWillTransitionToSize(size);
     updateToolBarItems();
     updateCollectionViewWithSize(size, cell ? cell->isShownAsModalOnTavix() : shownAsModalOnTavix_);
@@ -132,6 +133,11 @@ void NUVLearnAssetDetailViewController::viewDidLayoutSubviews() {
     auto grid = collectionView();
     if (!grid) return;
     grid->setDelegate(std::dynamic_pointer_cast<NUVLearnAssetDetailViewController>(shared_from_this()));
+    // A view that had no size yet when it was about to appear gets its width on its first pass.
+    if (auto width = collectionViewWidthConstraint(); width && width->constant() <= 0 && view()->bounds().width() > 0) {
+        width->setConstant(palmetOriginalSize_.width > 0 ? palmetOriginalSize_.width : view()->bounds().width());
+        if (!layoutIsTablet()) updateCollectionViewWithSize(view()->bounds().size, false);
+    }
     collectionInitialYOffset_ = grid->contentOffset().y;
     if (needChange_) {
         needChange_ = false;
@@ -143,7 +149,9 @@ void NUVLearnAssetDetailViewController::viewDidLayoutSubviews() {
         if (!(size == lastLayoutSize_)) {
             lastLayoutSize_ = size;
             topToolBarHidden(layoutIsSquare(size));
+            inLayoutPass_ = true;
             updateForSize(rotationSize(), firstPage());
+            inLayoutPass_ = false;
         }
     }
 }

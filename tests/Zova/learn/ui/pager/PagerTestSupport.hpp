@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/OperationQueue.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
@@ -111,14 +112,20 @@ protected:
         store().saveContext(main());
         return user;
     }
+    // The same from an id and the fields the case changes.
+    std::shared_ptr<NUVLearnAssetUserData> addAsset(std::int64_t id, const std::function<void(PagerAsset&)>& edit = {}) {
+        PagerAsset fixture;
+        fixture.id = id;
+        if (edit) edit(fixture);
+        return addAsset(fixture);
+    }
     // Assets 1..count, published newest first by id, in one category.
     void addAssets(std::int64_t first, std::int64_t count, std::int64_t categoryID = 900) {
         for (std::int64_t id = first; id < first + count; ++id) {
-            PagerAsset asset;
-            asset.id = id;
-            asset.published = 1000 + id;
-            asset.categories = {categoryID};
-            addAsset(asset);
+            addAsset(id, [&](PagerAsset& asset) {
+                asset.published = 1000 + id;
+                asset.categories = {categoryID};
+            });
         }
     }
 
@@ -160,6 +167,16 @@ protected:
         }
         driver_->runUntilIdle();
         return pager_;
+    }
+
+    // Lets the phone's page pictures arrive: the queued reads run and their results reach the pages.
+    void settleImages(const NUVLearnAssetDetailViewController& pager) {
+        for (int round = 0; round < 5; ++round) {
+            driver_->advance(0.005);
+            eventtest::EventStoreTest::settle(0.02);
+            if (pager.lazyQueue()) pager.lazyQueue()->waitUntilAllOperationsAreFinished();
+            driver_->runUntilIdle();
+        }
     }
 
     // The ids of the pager's pages, in order.

@@ -130,6 +130,25 @@ TEST_F(PhoneToolbarManagerTest, FavouriteLeavesTheToolbarWhereItDoesNotApplyAndI
     }
 }
 
+TEST_F(PhoneToolbarManagerTest, AnAssetFavouritesApplyToAgainBringsTheItemBackWhereItStood) {
+    auto manager = makeManager();
+    manager->toggleTrashButton(true);
+    // The manager holds its asset weakly, as the pager's pages hold theirs.
+    auto course = storeAsset({.id = 8201, .type = "COURSE"});
+    manager->setAsset(course);
+    manager->configureFavoriteButton();
+    EXPECT_EQ(toolbarNames(), (std::vector<std::string>{"download", "flexible", "trash"}));
+    manager->configureFavoriteButton();
+    EXPECT_EQ(toolbarNames(), (std::vector<std::string>{"download", "flexible", "trash"}));
+
+    auto video = storeAsset({.id = 8202, .type = "VIDEO"});
+    manager->setAsset(video);
+    manager->configureFavoriteButton();
+    EXPECT_EQ(toolbarNames(), (std::vector<std::string>{"download", "flexible", "trash", "favorite", "fixed"}));
+    manager->configureFavoriteButton();
+    EXPECT_EQ(toolbarNames(), (std::vector<std::string>{"download", "flexible", "trash", "favorite", "fixed"}));
+}
+
 TEST_F(PhoneToolbarManagerTest, FavouriteImageFollowsTheState) {
     auto manager = makeManager();
     manager->setFavorite(true);
@@ -225,6 +244,31 @@ TEST_F(TabletToolbarManagerTest, ShowingTheButtonsAgainPutsTheNavigationItemsBac
     manager->toggleTrashButton(false);
     manager->setAllButtonsHidden(false);
     EXPECT_EQ(rightNames(), (std::vector<std::string>{"favorite"}));
+}
+
+TEST_F(TabletToolbarManagerTest, CoursesHaveNoFavouriteInTheNavigationBar) {
+    auto manager = makeTablet();
+    auto asset8301 = storeAsset({.id = 8301, .type = "COURSE"});
+    manager->setAsset(asset8301);
+    manager->configureFavoriteButton();
+    EXPECT_EQ(rightNames(), (std::vector<std::string>{"trash"}));
+    EXPECT_EQ(leftNames(), (std::vector<std::string>{"download"}));
+
+    auto asset8302 = storeAsset({.id = 8302, .type = "HTML"});
+    manager->setAsset(asset8302);
+    manager->configureFavoriteButton();
+    EXPECT_EQ(rightNames(), (std::vector<std::string>{"favorite", "trash"}));
+
+    useCompactWidth();
+    manager->initializeInterface();
+    auto asset8303 = storeAsset({.id = 8303, .type = "RECOMMENDATION"});
+    manager->setAsset(asset8303);
+    manager->configureFavoriteButton();
+    EXPECT_EQ(rightNames(), (std::vector<std::string>{"trash", "download"}));
+    auto asset8304 = storeAsset({.id = 8304, .type = "PDF"});
+    manager->setAsset(asset8304);
+    manager->configureFavoriteButton();
+    EXPECT_EQ(rightNames(), (std::vector<std::string>{"trash", "favorite", "download"}));
 }
 
 TEST_F(TabletToolbarManagerTest, FirstSizeOfEachOrientationIsKeptAndRestored) {
