@@ -189,7 +189,7 @@ TEST_F(PagerRemoteLookupTest, TheOverlayCoversThePagerWhileTheRefreshRunsThenThe
     ASSERT_TRUE(pager->favoriteButton());
     for (const auto& item : {pager->downloadButton(), pager->trashButton(), pager->favoriteButton()})
         if (item) {
-            EXPECT_FALSE(item->isEnabled());
+            EXPECT_FALSE(item->isEnabled()) << (item == pager->downloadButton() ? "download" : item == pager->favoriteButton() ? "favourite" : "trash");
         }
     EXPECT_TRUE(pager->collectionView()->isHidden());
     EXPECT_TRUE(pager->toolBar()->isHidden());

@@ -12,7 +12,11 @@
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/services/ExternalURLOpener.hpp"
 #include "Platform/storage/FileManager.hpp"
+#include "Zova/events/data/NUVTrainingCourse.hpp"
+#include "Zova/events/data/NUVTrainingEvent.hpp"
+#include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/kit/DeepLinkRouting.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/ui/NUVLearnAssetInteractivityMarker.hpp"
@@ -303,6 +307,70 @@ TEST_F(PagerOpeningTest, ACourseRoutesToTheEventsFromASublevelOrWhenAskedAndOthe
     pass(1);
     EXPECT_EQ(log.countContaining("no guided learning screen", "learn"), 1u);
     EXPECT_TRUE(shownPlayers().empty());
+}
+
+TEST_F(PagerOpeningTest, ACourseWithItsEventOpensTheCourseDetailThroughTheHook) {
+    // An upcoming event teaching course 150, the course page's asset.
+    auto event = main()->insert<zova::NUVTrainingEvent>();
+    event->setEventID(9150);
+    event->setLearnerID(eventtest::Learner);
+    event->setStatus(std::string("registered"));
+    event->setStartDate(eventtest::Now + eventtest::Day);
+    event->setEndDate(eventtest::Now + 2 * eventtest::Day);
+    auto session = main()->insert<zova::NUVTrainingSession>();
+    session->setSessionID(9151);
+    auto course = main()->insert<zova::NUVTrainingCourse>();
+    course->setCourseID(150);
+    session->setCourse(course);
+    event->sessions().add(session);
+    store().saveContext(main());
+
+    std::vector<std::string> routed;
+    zova::DeepLinkRouting::routeLinkHook().install(
+        [&](const std::string& link, const std::optional<platform::Dictionary>&, bool) { routed.push_back(link); });
+    auto pager = openOn(150, "COURSE", {}, [](NUVLearnAssetDetailViewController& made) { made.setResourceType("COURSE"); });
+    ASSERT_TRUE(pager);
+    // The phone's page learns its event once its picture is loaded, off the main thread.
+    ASSERT_TRUE(waitMain([&] {
+        auto page = pager->currentCell();
+        return page && page->event() && page->course();
+    }));
+
+    // Until the events screens install it, nothing opens and one line says so.
+    {
+        platform::LogCapture log;
+        pager->openPlayer();
+        EXPECT_EQ(log.countContaining("no course detail screen", "learn"), 1u);
+    }
+    std::vector<std::int64_t> shown;
+    std::shared_ptr<platform::ViewController> presenter;
+    NUVLearnAssetDetailViewController::showCourseDetailsHook().install(
+        [&](const std::shared_ptr<zova::NUVTrainingCourse>& detailCourse, const std::shared_ptr<zova::NUVTrainingEvent>& detailEvent,
+            const std::shared_ptr<platform::ViewController>& from) {
+            shown = {detailCourse ? detailCourse->courseID().value_or(0) : 0, detailEvent ? detailEvent->eventID().value_or(0) : 0};
+            presenter = from;
+        });
+    pager->openPlayer();
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{150, 9150}));
+    EXPECT_EQ(presenter, pager);
+    EXPECT_TRUE(routed.empty());
+
+    // From a program's sublevel the events screen is routed to, event and course or not.
+    window_->setRootViewController(nullptr);
+    shown.clear();
+    auto sublevel = showPager([](NUVLearnAssetDetailViewController& made) {
+        made.setAssetIDs(std::vector<std::int64_t>{150});
+        made.setResourceType("COURSE");
+        made.setSublevelInfo(platform::Dictionary{{"recommendationID", 3}});
+    });
+    ASSERT_TRUE(sublevel);
+    ASSERT_TRUE(waitMain([&] {
+        auto page = sublevel->currentCell();
+        return page && page->event() && page->course();
+    }));
+    sublevel->openPlayer();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(routed, (std::vector<std::string>{"zova://event"}));
 }
 
 struct StreamCase {
