@@ -185,12 +185,11 @@ TEST_F(PagerRemoteLookupTest, TheOverlayCoversThePagerWhileTheRefreshRunsThenThe
 
     ASSERT_TRUE(covers(*pager));
     EXPECT_TRUE(pager->isLoading());
-    ASSERT_TRUE(pager->downloadButton());
-    ASSERT_TRUE(pager->favoriteButton());
-    for (const auto& item : {pager->downloadButton(), pager->trashButton(), pager->favoriteButton()})
-        if (item) {
-            EXPECT_FALSE(item->isEnabled()) << (item == pager->downloadButton() ? "download" : item == pager->favoriteButton() ? "favourite" : "trash");
-        }
+    for (const auto& [name, item] : {std::pair{"download", pager->downloadButton()}, std::pair{"trash", pager->trashButton()},
+                                     std::pair{"favourite", pager->favoriteButton()}}) {
+        ASSERT_TRUE(item) << name;
+        EXPECT_FALSE(item->isEnabled()) << name;
+    }
     EXPECT_TRUE(pager->collectionView()->isHidden());
     EXPECT_TRUE(pager->toolBar()->isHidden());
     // The phone's bar holds only the way back meanwhile.
@@ -208,9 +207,7 @@ TEST_F(PagerRemoteLookupTest, TheOverlayCoversThePagerWhileTheRefreshRunsThenThe
     EXPECT_EQ(pageIDs(*pager), (std::vector<std::int64_t>{2002, 2001}));
     EXPECT_FALSE(pager->isLoading());
     EXPECT_TRUE(pager->downloadButton()->isEnabled());
-    if (pager->trashButton()) {
-        EXPECT_TRUE(pager->trashButton()->isEnabled());
-    }
+    EXPECT_TRUE(pager->trashButton()->isEnabled());
     EXPECT_FALSE(pager->toolBar()->isHidden());
     // The overlay is kept, off the screen.
     EXPECT_TRUE(pager->loadingView());

@@ -138,6 +138,7 @@ TEST_F(PagerOpeningTest, AnHTMLPackageWithItsMarkerOpensTheNamedFileInTheInterac
     EXPECT_EQ(player->chapterPaths(), (std::vector<std::string>{folder + "/play.html"}));
     ASSERT_TRUE(waitMain([&] { return viewed(61); }));
     // The package reaches the shared and dependency content through its links.
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/shared"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/zova-dependencies"));
 }
 
@@ -157,6 +158,7 @@ TEST_F(PagerOpeningTest, AnHTMLPackageWithoutIndexOrMarkerOpensNothingButStillGe
         pass(1);
         EXPECT_TRUE(presentedOf("NUVHTMLInteractivityViewController").empty()) << what;
         EXPECT_FALSE(viewed(id)) << what;
+        EXPECT_TRUE(std::filesystem::is_symlink(folder + "/shared")) << what;
         EXPECT_TRUE(std::filesystem::is_symlink(folder + "/zova-dependencies")) << what;
         window_->setRootViewController(nullptr);
         driver_->runUntilIdle();
