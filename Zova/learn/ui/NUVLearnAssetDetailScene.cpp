@@ -55,6 +55,28 @@ std::shared_ptr<platform::LayoutConstraint> sceneActive(std::shared_ptr<platform
     return constraint;
 }
 
+// The bundled trash picture, else a can drawn here.
+std::shared_ptr<platform::Image> sceneTrashImage() {
+    if (auto bundled = platform::Image::named("trash")) return bundled;
+    static const auto drawn = sceneStrokedImage({22, 24}, "trash", [](platform::Path& path) {
+        path.moveTo({2, 5});
+        path.lineTo({20, 5});
+        path.moveTo({8, 5});
+        path.lineTo({8, 2});
+        path.lineTo({14, 2});
+        path.lineTo({14, 5});
+        path.moveTo({4.5, 5});
+        path.lineTo({6, 22});
+        path.lineTo({16, 22});
+        path.lineTo({17.5, 5});
+        path.moveTo({9, 9});
+        path.lineTo({9, 18});
+        path.moveTo({13, 9});
+        path.lineTo({13, 18});
+    });
+    return drawn;
+}
+
 }  // namespace
 
 std::shared_ptr<platform::Image> NUVLearnAssetDetailViewController::backChevronImage() {
@@ -149,7 +171,7 @@ void NUVLearnAssetDetailViewController::registerSceneLayout() {
             localizer.localizedStringForKey(NUVLearnAssetDetailToolbarManager::titleKeyForDownloadButton(
                 NUVDownloadButtonTitleType::Download)),
             platform::BarButtonItem::Style::Plain, owner, platform::Action(DownloadActionName));
-        auto trash = platform::BarButtonItem::withImage(platform::Image::named("trash"),
+        auto trash = platform::BarButtonItem::withImage(sceneTrashImage(),
                                                         platform::BarButtonItem::Style::Plain, owner,
                                                         platform::Action(TrashActionName));
         build.adopt(trash);
@@ -168,6 +190,13 @@ void NUVLearnAssetDetailViewController::registerSceneLayout() {
         build.outlet("collectionViewWidthConstraint", width);
         build.outlet("topToToolBarTopConstraint", aboveToolbar);
         build.outlet("layoutConstraintSeperatorTrailing", separatorTrailing);
+        // The items outlive the load only if someone holds them: the trash item is in no bar yet.
+        if (auto pager = std::dynamic_pointer_cast<NUVLearnAssetDetailViewController>(owner)) {
+            pager->downloadButton_ = download;
+            pager->trashButton_ = trash;
+            pager->favoriteButton_ = favorite;
+            pager->fixedSpacer_ = spacer;
+        }
         build.outlet("downloadButton", download);
         build.outlet("trashButton", trash);
         build.outlet("favoriteButton", favorite);

@@ -24,6 +24,7 @@
 #include "Platform/ui/gestures/TapGesture.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/ui/testing/Describe.hpp"
@@ -98,11 +99,12 @@ std::shared_ptr<platform::View> NUVLearnAssetDetailViewController::customNavigat
 }
 
 void NUVLearnAssetDetailViewController::setOutletsFromScene() {
-    // The scene's items live in its bars only while shown there: the pager keeps them.
-    downloadButton_ = downloadOutlet_.lock();
-    trashButton_ = trashOutlet_.lock();
-    favoriteButton_ = favoriteOutlet_.lock();
-    fixedSpacer_ = fixedSpacerOutlet_.lock();
+    // The scene's items live in its bars only while shown there: the pager keeps them (the scene
+    // hands them over as it makes them; a scene of another making only fills the outlets).
+    if (!downloadButton_) downloadButton_ = downloadOutlet_.lock();
+    if (!trashButton_) trashButton_ = trashOutlet_.lock();
+    if (!favoriteButton_) favoriteButton_ = favoriteOutlet_.lock();
+    if (!fixedSpacer_) fixedSpacer_ = fixedSpacerOutlet_.lock();
 }
 
 // Sources, order and current page.
@@ -437,14 +439,14 @@ void NUVLearnAssetDetailViewController::viewWillAppear(bool animated) {
     const auto bounds = view()->bounds();
     if (!tablet) {
         // The bar itself is hidden, back button and all.
-        if (navigation) {
-            if (hideTheNavigationBar_) navigation->setNavigationBarHidden(true, false);
-            else navigation->navigationBar()->setHidden(true);
-        }
+        // The toolkit's stack shows its bar again on its own layout unless told through the
+        // controller: both ways end there.
+        if (navigation) navigation->setNavigationBarHidden(true, false);
         if (auto bar = customNavigationToolbar()) {
             bar->setBackgroundImage(std::make_shared<platform::Image>(0, 0, platform::Data{}));
             bar->setShadowImage(std::make_shared<platform::Image>(0, 0, platform::Data{}));
             bar->setBackgroundColor(platform::Color::clear());
+            bar->setTintColor(platform::Color::white());
         }
         if (width) width->setConstant(palmetOriginalSize_.width > 0 ? palmetOriginalSize_.width : bounds.width());
         updateCollectionViewWithSize(bounds.size, false);
@@ -568,6 +570,10 @@ std::string NUVLearnAssetDetailViewController::describeLine() const {
         if (auto bar = toolbarManager_->downloadProgressBar(); bar && !bar->isHidden())
             line += " progress=" + std::to_string(static_cast<int>(bar->progress() * 100 + 0.5)) + "%";
     if (loading_) line += " loading";
+    if (auto grid = collectionView())
+        if (auto flow = std::dynamic_pointer_cast<platform::FlowLayout>(grid->collectionViewLayout()))
+            line += " page=" + std::to_string(static_cast<int>(flow->itemSize().width)) + "x" +
+                    std::to_string(static_cast<int>(flow->itemSize().height));
     return line;
 }
 
