@@ -10,6 +10,7 @@
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/Toolbar.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/NUVLoadingOverlayView.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionView.hpp"
@@ -258,6 +259,31 @@ TEST_F(PagerRemoteLookupTest, HidingTheOverlayTakesItAndTheToolbarAwayAtOnce) {
     EXPECT_TRUE(pager->toolBar()->isHidden());
     // The buttons wait for the overlay's removal, not for hiding it.
     EXPECT_FALSE(pager->downloadButton()->isEnabled());
+}
+
+TEST_F(PagerRemoteLookupTest, TheOverlayIsTheUnavailableGreyOnThePhoneAndWhiteOnTheTablet) {
+    for (const bool tablet : {false, true}) {
+        if (tablet) useTablet();
+        // An asset the store does not hold yet (the phone's refresh stored the first).
+        const std::int64_t id = tablet ? 4002 : 4001;
+        auto reply = zova::backend::BackendReply::json(assetsReply({id}));
+        reply.delaySeconds = 0.5;
+        routes().assets(std::move(reply));
+        auto pager = open({id});
+        ASSERT_TRUE(pager);
+        ASSERT_TRUE(covers(*pager)) << tablet;
+        const platform::Color expected =
+            tablet ? platform::Color::white() : zova::NUVColorAdditions::contentUnavailableBackgroundColor();
+        EXPECT_EQ(pager->loadingView()->backgroundColor(), expected) << tablet;
+        EXPECT_EQ(pager->view()->backgroundColor(), expected) << tablet;
+        // Inside the pager's view, the standard spacing from its sides.
+        const auto frame = pager->loadingView()->frame();
+        EXPECT_EQ(frame.origin.x, 20) << tablet;
+        EXPECT_EQ(frame.origin.x + frame.size.width, pager->view()->bounds().size.width - 20) << tablet;
+        ASSERT_TRUE(waitMain([&] { return !covers(*pager); })) << tablet;
+        window_->setRootViewController(nullptr);
+        driver_->runUntilIdle();
+    }
 }
 
 struct ImageCase {
