@@ -505,7 +505,12 @@ void NUVLearnAssetDetailViewController::viewDidAppear(bool animated) {
     if (pagerIsTablet()) {
         if (shownAsModalOnTavix_) {
             installGestureRecognizer();
-        } else if (auto width = collectionViewWidthConstraint(); width && width->constant() != bounds.width()) {
+        } else if (auto width = collectionViewWidthConstraint(); width && width->constant() <= 0) {
+            // Never sized (the view had no size when about to appear): at once, nothing to animate from.
+            width->setConstant(bounds.width());
+            view()->layoutIfNeeded();
+            updateCollectionViewWithSize(bounds.size, false);
+        } else if (width && width->constant() != bounds.width()) {
             std::weak_ptr<NUVLearnAssetDetailViewController> weak =
                 std::dynamic_pointer_cast<NUVLearnAssetDetailViewController>(shared_from_this());
             platform::View::animate(
@@ -573,7 +578,9 @@ std::string NUVLearnAssetDetailViewController::describeLine() const {
     if (auto grid = collectionView())
         if (auto flow = std::dynamic_pointer_cast<platform::FlowLayout>(grid->collectionViewLayout()))
             line += " page=" + std::to_string(static_cast<int>(flow->itemSize().width)) + "x" +
-                    std::to_string(static_cast<int>(flow->itemSize().height));
+                    std::to_string(static_cast<int>(flow->itemSize().height)) + " grid=" +
+                    std::to_string(static_cast<int>(grid->frame().width())) + "x" +
+                    std::to_string(static_cast<int>(grid->frame().height()));
     return line;
 }
 
