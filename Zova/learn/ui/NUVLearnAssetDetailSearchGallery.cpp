@@ -9,6 +9,7 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/core/Color.hpp"

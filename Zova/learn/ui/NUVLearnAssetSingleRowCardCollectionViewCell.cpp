@@ -1,6 +1,7 @@
 #include "Zova/learn/ui/NUVLearnAssetSingleRowCardCollectionViewCell.hpp"
 
 #include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
