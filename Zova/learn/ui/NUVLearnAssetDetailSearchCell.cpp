@@ -63,6 +63,10 @@ void NUVLearnAssetDetailSearchCell::registerLayout() {
         using namespace searchcell;
         auto cell = build.makeTopLevel<NUVLearnAssetDetailSearchCell>();
         cell->setBackgroundColor(platform::Color::clear());
+        // The row shows the blurred backdrop through it, not the list's own row background.
+        auto background = std::make_shared<platform::View>();
+        background->setBackgroundColor(platform::Color::clear());
+        cell->setBackgroundView(background);
         auto content = cell->contentView();
         content->setBackgroundColor(platform::Color::clear());
 

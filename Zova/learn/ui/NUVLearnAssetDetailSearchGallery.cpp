@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
@@ -104,11 +106,17 @@ void presentSearchGallery(platform::Window& window, const std::string& searchTex
     search->setParentViewImage(NUVCommonScreens::createImageFromView(*window.rootViewController()->view()));
     platform::View::performWithoutAnimation([&] { below->present(navigation, false); });
     window.layoutIfNeeded();
+    // The picture shows the blurred backdrop, which is worked out off the main thread.
+    (void)platform::RunLoop::main().runUntil(
+        [&] { return search->blurredImageView() && search->blurredImageView()->image() != nullptr; }, 60);
     if (searchText.empty()) return;
     auto controller = search->searchController();
     controller->searchBar()->setText(searchText);
-    platform::View::performWithoutAnimation([&] { controller->setActive(true); });
+    // The bar slides away as the search starts: the picture shows where it ends.
+    platform::Animation::setEndsImmediately(true);
+    controller->setActive(true);
     window.layoutIfNeeded();
+    platform::Animation::setEndsImmediately(false);
 }
 
 }  // namespace

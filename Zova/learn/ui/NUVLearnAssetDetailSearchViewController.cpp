@@ -61,6 +61,11 @@ std::vector<std::string> searchWords(std::string_view searchText) {
     return words;
 }
 
+// A mask's place in the masked view: `top` points down from the view's visible top, to its foot.
+platform::Rect maskFrame(platform::Rect bounds, double top) {
+    return {bounds.minX(), bounds.minY() + top, bounds.width(), std::max(0.0, bounds.height() - top)};
+}
+
 void placeLayer(platform::Layer& layer, platform::Rect frame) {
     layer.setBounds({0, 0, frame.width(), frame.height()});
     layer.setPosition(frame.center());
@@ -137,6 +142,8 @@ void NUVLearnAssetDetailSearchViewController::viewDidLoad() {
     searchController_ = std::make_shared<platform::SearchController>(resultsController_);
     searchController_->setDelegate(me);
     searchController_->setSearchResultsUpdater(me);
+    // The results lie on the blurred snapshot, never on the search screen's own background.
+    searchController_->setObscuresBackgroundDuringPresentation(false);
     auto bar = searchController_->searchBar();
     bar->setFrame({0, 0, list->bounds().width(), SearchBarHeight});
     list->setTableHeaderView(bar);
@@ -152,6 +159,11 @@ void NUVLearnAssetDetailSearchViewController::viewDidLoad() {
     if (auto field = bar->searchTextField()) {
         field->setLeftImage(searchIconImage());
         field->setTextColor(platform::Color::white());
+        // White text needs a see-through field over the snapshot, not the standard white one.
+        field->setBorderStyle(platform::TextField::BorderStyle::None);
+        field->setBackgroundColor(platform::Color::withWhite(1, 0.18));
+        field->layer()->setCornerRadius(8);
+        field->setTintColor(platform::Color::white());
     }
     if (auto cancel = bar->cancelButton()) cancel->setTitleColor(platform::Color::white());
 
@@ -295,6 +307,9 @@ void NUVLearnAssetDetailSearchViewController::updateSearchResults(platform::Sear
 
 void NUVLearnAssetDetailSearchViewController::willPresentSearchController(platform::SearchController& controller) {
     setMaskLayerHeight(0);
+    showBlurredSnapshotBehindResults();
+    // The field goes up where the bar was, as a list's header field does.
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
     if (currentAssetIndex_ >= 0)
         listView()->deselectRow({0, static_cast<std::size_t>(currentAssetIndex_)}, true);
     auto bar = controller.searchBar();
@@ -306,6 +321,10 @@ void NUVLearnAssetDetailSearchViewController::didPresentSearchController(platfor
     addSearchControllerMask();
 }
 
+void NUVLearnAssetDetailSearchViewController::willDismissSearchController(platform::SearchController&) {
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+}
+
 void NUVLearnAssetDetailSearchViewController::didDismissSearchController(platform::SearchController&) {
     setMaskLayerHeight(MaskHeight);
     if (currentAssetIndex_ >= 0 && static_cast<std::size_t>(currentAssetIndex_) < assets_.size())
@@ -315,35 +334,70 @@ void NUVLearnAssetDetailSearchViewController::didDismissSearchController(platfor
 
 std::shared_ptr<platform::GradientLayer> NUVLearnAssetDetailSearchViewController::makeMask(double height) const {
     auto mask = std::make_shared<platform::GradientLayer>();
-    auto bounds = viewIfLoaded() ? viewIfLoaded()->bounds() : platform::Rect{};
-    platform::Rect frame{0, height, bounds.width(), std::max(0.0, bounds.height() - height)};
+    auto view = viewIfLoaded();
+    platform::Rect frame = searchscreen::maskFrame(view ? view->bounds() : platform::Rect{}, height);
     searchscreen::placeLayer(*mask, frame);
     mask->colors = {platform::Color::clear(), platform::Color::black()};
     mask->locations = {0, frame.height() > 0 ? MaskFadeHeight / frame.height() : 1};
     return mask;
 }
 
+void NUVLearnAssetDetailSearchViewController::viewDidLayoutSubviews() {
+    ListViewController::viewDidLayoutSubviews();
+    // The masks were made before the view had its size and its place; they follow both.
+    attachNavigationBarMask();
+    setMaskLayerHeight(maskTop_);
+    placeResultsMask();
+}
+
+void NUVLearnAssetDetailSearchViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
+    ListViewController::scrollViewDidScroll(scrollView);
+    // This screen's view is its list: the mask sits in the scrolled coordinates, so it moves along.
+    if (&scrollView == viewIfLoaded().get()) setMaskLayerHeight(maskTop_);
+    else if (&scrollView == searchResultsTableView().get()) placeResultsMask();
+}
+
 void NUVLearnAssetDetailSearchViewController::addNavigationBarMask() {
     maskLayer_ = makeMask(MaskHeight);
+    maskTop_ = MaskHeight;
+    attachNavigationBarMask();
+}
+
+void NUVLearnAssetDetailSearchViewController::attachNavigationBarMask() {
     auto navigation = navigationController();
-    if (!navigation) return;
-    // The toolkit's navigation controller holds its screens' views directly: those are masked.
+    if (!navigation || !maskLayer_) return;
+    // The toolkit's navigation controller holds its screens' views directly: those are masked,
+    // once they are in its view (after this screen loaded).
     const auto& screens = navigation->viewControllers();
     for (const auto& subview : navigation->view()->subviews())
         for (const auto& screen : screens)
-            if (screen->viewIfLoaded() == subview) subview->layer()->setMask(maskLayer_);
+            if (screen->viewIfLoaded() == subview && subview->layer()->mask() != maskLayer_)
+                subview->layer()->setMask(maskLayer_);
 }
 
 void NUVLearnAssetDetailSearchViewController::addSearchControllerMask() {
-    resultsMaskLayer_ = makeMask(MaskHeight);
     auto results = searchResultsTableView();
-    if (auto parent = results ? results->superview() : nullptr) parent->layer()->setMask(resultsMaskLayer_);
+    if (!results) return;
+    resultsMaskLayer_ = makeMask(MaskHeight);
+    placeResultsMask();
+    results->layer()->setMask(resultsMaskLayer_);
+}
+
+void NUVLearnAssetDetailSearchViewController::placeResultsMask() {
+    auto results = searchResultsTableView();
+    if (!resultsMaskLayer_ || !results) return;
+    // The toolkit's search screen holds its field above the results, in the same parent: the
+    // results themselves are masked, fading in under the field, which stays whole.
+    auto frame = searchscreen::maskFrame(results->bounds(), 0);
+    searchscreen::placeLayer(*resultsMaskLayer_, frame);
+    resultsMaskLayer_->locations = {0, frame.height() > 0 ? MaskFadeHeight / frame.height() : 1};
 }
 
 void NUVLearnAssetDetailSearchViewController::setMaskLayerHeight(double height) {
+    maskTop_ = height;
     if (!maskLayer_) return;
-    auto bounds = viewIfLoaded() ? viewIfLoaded()->bounds() : platform::Rect{};
-    searchscreen::placeLayer(*maskLayer_, {0, height, bounds.width(), std::max(0.0, bounds.height() - height)});
+    auto view = viewIfLoaded();
+    searchscreen::placeLayer(*maskLayer_, searchscreen::maskFrame(view ? view->bounds() : platform::Rect{}, height));
 }
 
 bool NUVLearnAssetDetailSearchViewController::shouldAutorotate() const { return !NUVDeviceAdditions::isPalmet(); }

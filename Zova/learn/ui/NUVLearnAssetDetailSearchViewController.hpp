@@ -92,6 +92,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     // Portrait only on a phone; every orientation on a tablet, where it also rotates.
     bool shouldAutorotate() const override;
     unsigned supportedInterfaceOrientations() const override;
@@ -105,11 +107,14 @@ public:
     void updateSearchResults(platform::SearchController& controller) override;
     void willPresentSearchController(platform::SearchController& controller) override;
     void didPresentSearchController(platform::SearchController& controller) override;
+    void willDismissSearchController(platform::SearchController& controller) override;
     void didDismissSearchController(platform::SearchController& controller) override;
 
 private:
     std::shared_ptr<platform::GradientLayer> makeMask(double height) const;
     void buildBackdrop();
+    void attachNavigationBarMask();
+    void placeResultsMask();
     void showBlurredSnapshotBehindResults();
     bool isResultsTable(const platform::ListView& list) const;
     std::shared_ptr<NUVLearnAssetDetailSearchViewController> self();
@@ -129,6 +134,7 @@ private:
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> searchResults_;
     std::shared_ptr<platform::GradientLayer> maskLayer_;
     std::shared_ptr<platform::GradientLayer> resultsMaskLayer_;
+    double maskTop_ = MaskHeight;
     std::shared_ptr<platform::BarButtonItem> doneItem_;
 };
 

@@ -157,7 +157,9 @@ void NUVLearnAssetDetailToolbarManager::configureFavoriteButton() {
     auto favorite = favoriteButton();
     if (!favoritesApply()) removeFavoriteButton();
     else if (favoriteRemoved_) restoreFavoriteButton();
-    if (favorite) favorite->setEnabled(!NUVAppSession::sharedSession().isInAdminMode());
+    // Training mode keeps it disabled too, as the pager's reset left it.
+    auto& session = NUVAppSession::sharedSession();
+    if (favorite) favorite->setEnabled(!session.isInAdminMode() && !session.isTrainingMode());
 }
 
 void NUVLearnAssetDetailToolbarManager::removeFavoriteButton() {

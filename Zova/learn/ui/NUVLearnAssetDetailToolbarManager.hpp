@@ -88,7 +88,7 @@ public:
     // kept items come back (and stay kept); nothing kept, nothing changes.
     virtual void setAllButtonsHidden(bool hidden);
     // No favourite item (nor the fixed spacer beside it) in training mode or for courses and
-    // collections; the item is enabled outside the admin modes. An asset it applies to again
+    // collections; the item is enabled outside the admin modes and training mode. An asset it applies to again
     // brings back what an earlier one took out.
     void configureFavoriteButton();
     // Neither training mode nor a course or collection.

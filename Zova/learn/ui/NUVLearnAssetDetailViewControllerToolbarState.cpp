@@ -9,6 +9,7 @@
 #include "Platform/ui/controls/ProgressView.hpp"
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/text/Font.hpp"
+#include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -27,6 +28,22 @@ namespace {
 bool toolbarStateIsDownloading(const std::shared_ptr<NUVLearnAssetUserData>& asset) {
     const std::int64_t id = asset ? asset->assetID().value_or(0) : 0;
     return NUVLearnNetworkContentFetcher::sharedInstance().isLearnAssetDownloading(id);
+}
+
+// The page's event. A phone page learns it with its picture, which comes later, and the first
+// pass runs before any page is laid out: the page looks it up at once, or the store answers.
+bool toolbarStateCourseHasEvent(const std::shared_ptr<NUVLearnAssetDetailCollectionViewCell>& cell,
+                                const std::shared_ptr<NUVLearnAssetUserData>& asset) {
+    if (!asset) return false;
+    const bool samePage = cell && cell->asset() == asset;
+    if (samePage && cell->event()) return true;
+    const std::int64_t courseID = asset->assetID().value_or(0);
+    if (samePage) {
+        cell->setApplicableEventForCouseID(courseID);
+        return cell->event() != nullptr;
+    }
+    auto events = NUVTrainingEventsPersistentService::getApplicableEventForCourseId(courseID);
+    return events && !events->empty();
 }
 
 }  // namespace
@@ -56,8 +73,7 @@ void NUVLearnAssetDetailViewController::updateToolBarItems() {
     } else if (type == "TRAININGSHELL") {
         manager->setAllButtonsHidden(true);
     } else if (type == "COURSE") {
-        auto cell = currentCell();
-        if (!cell || !cell->event())
+        if (!toolbarStateCourseHasEvent(currentCell(), asset))
             setTitle(NUVDownloadButtonTitleType::WaitingForInvitation, false, false);
         else if (sublevelInfo_ || goToEventsOnCourseSelection_)
             setTitle(NUVDownloadButtonTitleType::GoToEvents, false);

@@ -33,6 +33,7 @@
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
 #include "Zova/tasks/NUVSharedContentPersistentService.hpp"
+#include "Zova/web/ui/WebScreensRegistration.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/Zova/learn/ui/pager/PagerTestSupport.hpp"
 #include "tests/support/SourceTree.hpp"
@@ -60,6 +61,8 @@ protected:
     void SetUp() override {
         auto& world = apitest::world();
         PagerTest::SetUp();
+        // The players the pager opens.
+        zova::registerWebScreens();
         backend_ = &world.backend;
         backend_->clearRequests();
         // The API's and the content host's addresses on the local back end.
@@ -73,12 +76,7 @@ protected:
                      zovatest::ContentHostRoutes::zip({{"shared/app.css", "body { margin: 0 }"}}), SharedETag);
         zova::NUVSharedContentPersistentService::saveETag(std::string(SharedETag));
         zova::NUVAppSession::sharedSession().setCurrentDownloadCount(0);
-        // Cleared with the application's capture hooks at the end of the case.
-        platform::ViewController::presentCapture().observe(
-            "", [presented = presented_](platform::Object&, platform::ViewController& shown, bool) {
-                if (auto alert = std::dynamic_pointer_cast<platform::AlertDialog>(shown.shared_from_this()))
-                    presented->push_back(alert);
-            });
+        watchPresentations();
     }
     void TearDown() override {
         auto& fetcher = Fetcher::sharedInstance();
@@ -101,6 +99,20 @@ protected:
         PagerTest::TearDown();
     }
 
+    // The tablet, with the presentations still recorded.
+    void useTabletProfile() {
+        useTablet();
+        watchPresentations();
+    }
+    // Cleared with the application's capture hooks (at the end of the case, or with a new profile).
+    void watchPresentations() {
+        platform::ViewController::presentCapture().observe(
+            "", [presented = presented_](platform::Object&, platform::ViewController& shown, bool) {
+                if (auto alert = std::dynamic_pointer_cast<platform::AlertDialog>(shown.shared_from_this()))
+                    presented->push_back(alert);
+            });
+    }
+
     // Runs the main loop, moving the manual clock along, until the condition holds.
     bool runUntil(const std::function<bool()>& condition, double seconds = 20) {
         return platform::RunLoop::main().runUntil(
@@ -117,6 +129,21 @@ protected:
         driver_->runUntilIdle();
         driver_->advance(0.5);
         driver_->runUntilIdle();
+    }
+
+    static bool interactivityOnTop() {
+        auto top = zova::ViewControllerHelpers::topViewController();
+        return top && top->className() == "NUVHTMLInteractivityViewController";
+    }
+    // The player the pager opened, once it is up, closed again.
+    void closePlayer() {
+        ASSERT_TRUE(runUntil([] {
+            auto top = zova::ViewControllerHelpers::topViewController();
+            return top && interactivityOnTop() && !top->isBeingPresented();
+        }));
+        zova::ViewControllerHelpers::topViewController()->dismiss(false);
+        ASSERT_TRUE(runUntil([] { return !interactivityOnTop(); }));
+        settle();
     }
 
     // An asset's package where a download leaves it: an index page naming its interactivity and

@@ -95,7 +95,11 @@ TEST_F(DetailSearchFilterTest, EveryWordMustOccurIgnoringCaseAndAccentsInPageOrd
         << "the full list stays whole";
 }
 
-class DetailSearchSelectionTest : public SearchScreenTest {};
+class DetailSearchSelectionTest : public SearchScreenTest {
+protected:
+    // Where the screen's mask starts, from the top of what the screen shows (its list scrolls).
+    double maskTopOnScreen() const { return search->maskLayer()->frame().origin.y - search->view()->bounds().origin.y; }
+};
 
 // The pager's page is the selected row on opening; a search takes the mark away (the list under it
 // is not what the learner looks at) and cancelling puts it back, with the fade masks following.
@@ -104,19 +108,29 @@ TEST_F(DetailSearchSelectionTest, CurrentRowIsSelectedUntilASearchStartsAndAgain
     open(assets, 3);
     EXPECT_EQ(selectedRow(), 3u);
     ASSERT_TRUE(search->maskLayer());
-    EXPECT_DOUBLE_EQ(search->maskLayer()->frame().origin.y, NUVLearnAssetDetailSearchViewController::MaskHeight);
+    EXPECT_DOUBLE_EQ(maskTopOnScreen(), NUVLearnAssetDetailSearchViewController::MaskHeight);
+    EXPECT_EQ(search->view()->layer()->mask(), search->maskLayer()) << "the screen's content is masked";
+    const double height = search->view()->bounds().height();
+    ASSERT_GT(height, NUVLearnAssetDetailSearchViewController::MaskHeight);
+    EXPECT_DOUBLE_EQ(search->maskLayer()->frame().height(), height - NUVLearnAssetDetailSearchViewController::MaskHeight)
+        << "the mask covers the screen below the bar's band";
+    EXPECT_DOUBLE_EQ(search->maskLayer()->frame().width(), search->view()->bounds().width());
 
     ListDriver lists(*driver_);
     ASSERT_TRUE(lists.activateSearch(search->searchController())) << lists.lastFailure();
     driver_->settle();
     EXPECT_EQ(selectedRow(), std::nullopt) << "a search deselects the page's row";
-    EXPECT_DOUBLE_EQ(search->maskLayer()->frame().origin.y, 0) << "the mask drops while searching";
+    EXPECT_DOUBLE_EQ(maskTopOnScreen(), 0) << "the mask drops while searching";
+    EXPECT_TRUE(navigation->isNavigationBarHidden()) << "the field takes the bar's place";
     auto bar = search->searchController()->searchBar();
     EXPECT_TRUE(bar->showsCancelButton());
     EXPECT_EQ(bar->cancelButton()->currentTitle(), localized(NUVLearnAssetDetailSearchViewController::CancelTitleKey));
     auto results = search->searchResultsTableView();
-    ASSERT_TRUE(results->superview());
-    EXPECT_TRUE(results->superview()->layer()->mask()) << "the results fade in below the bar too";
+    ASSERT_TRUE(results && results->superview());
+    auto resultsMask = results->layer()->mask();
+    ASSERT_TRUE(resultsMask) << "the results fade in below the field too";
+    EXPECT_EQ(resultsMask->frame(), results->bounds()) << "all of the results, none of the field";
+    EXPECT_FALSE(results->superview()->layer()->mask()) << "the field above the results stays whole";
 
     ASSERT_TRUE(driver_->type("training"));
     driver_->runUntilIdle();
@@ -125,8 +139,9 @@ TEST_F(DetailSearchSelectionTest, CurrentRowIsSelectedUntilASearchStartsAndAgain
     ASSERT_TRUE(driver_->tapCancel());
     driver_->settle();
     EXPECT_FALSE(search->searchController()->isActive());
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_EQ(selectedRow(), 3u) << "cancelling selects the page's row again";
-    EXPECT_DOUBLE_EQ(search->maskLayer()->frame().origin.y, NUVLearnAssetDetailSearchViewController::MaskHeight);
+    EXPECT_DOUBLE_EQ(maskTopOnScreen(), NUVLearnAssetDetailSearchViewController::MaskHeight);
     EXPECT_TRUE(pager->marked.empty()) << "nothing was chosen";
 }
 

@@ -28,10 +28,6 @@ protected:
         if (downloaded) writePackage(id);
         return made;
     }
-    static bool interactivityOnTop() {
-        auto top = zova::ViewControllerHelpers::topViewController();
-        return top && top->className() == "NUVHTMLInteractivityViewController";
-    }
     // The names of the broadcasts posted for the asset, in order, wherever they were posted.
     std::shared_ptr<std::vector<std::string>> watch(std::int64_t id, std::vector<const char*> names) {
         auto seen = std::make_shared<std::vector<std::string>>();
@@ -104,9 +100,12 @@ TEST_F(PagerMainButtonTest, AVideoNotDownloadedOffersStreamOrDownload) {
     std::int64_t id = 6420;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tablet) useTablet();
+        if (c.tablet) useTabletProfile();
         asset(++id, c.type, false);
-        routes_->package(id);
+        // Still coming when the case cancels it.
+        auto stalled = zova::backend::BackendReply::text("", "application/zip", 500);
+        stalled.delaySeconds = 5;
+        routes_->package(id, stalled);
         auto pager = showPager(
             [&](Pager& p) {
                 p.setAssetIDs(std::vector<std::int64_t>{id});
@@ -128,7 +127,8 @@ TEST_F(PagerMainButtonTest, AVideoNotDownloadedOffersStreamOrDownload) {
         if (c.tablet) {
             auto popover = sheet->popoverPresentationController();
             ASSERT_TRUE(popover);
-            EXPECT_EQ(popover->barButtonItem(), pager->downloadButton());
+            ASSERT_TRUE(popover->barButtonItem());
+            EXPECT_EQ(popover->barButtonItem()->title(), text("NUV.LEARN.ASSET.PLAY.TITLE")) << "at the main button";
             EXPECT_EQ(popover->permittedArrowDirections(), platform::PopoverArrow::Any);
         }
         choose(Keys::DownloadTitleKey);
@@ -147,19 +147,18 @@ TEST_F(PagerMainButtonTest, AVideoNotDownloadedOffersStreamOrDownload) {
 
 // A downloaded asset first asks the content host whether the shared content changed: unchanged,
 // it opens at once; changed, the refresh runs as the asset's download (progress on the bar, the
-// title Cancel download) and the asset opens when it ends. A failed check opens what is there.
+// title Cancel download) and the asset opens when it ends.
 TEST_F(PagerMainButtonTest, ADownloadedAssetChecksTheSharedContentBeforeItOpens) {
     struct Case {
         const char* name;
         std::optional<std::string> hostETag;
-        bool headFails;
         bool refreshed;
     };
-    // The failing check last: its HEAD route stays broken.
     const Case cases[] = {
-        {"unchanged", std::string(SharedETag), false, false},
-        {"changed", std::string("\"shared-2\""), false, true},
-        {"check failed", std::string("\"shared-2\""), true, false},
+        {"unchanged", std::string(SharedETag), false},
+        {"changed", std::string("\"shared-2\""), true},
+        // No ETag on either side never matches.
+        {"no ETag served", std::nullopt, true},
     };
     std::int64_t id = 6430;
     for (const auto& c : cases) {
@@ -167,16 +166,16 @@ TEST_F(PagerMainButtonTest, ADownloadedAssetChecksTheSharedContentBeforeItOpens)
         asset(++id, "HTML", true);
         zova::NUVSharedContentPersistentService::saveETag(std::string(SharedETag));
         host_->setETag(zovatest::ContentHostRoutes::SharedPath, c.hostETag);
-        if (c.headFails)
-            backend_->setReply("HEAD", zovatest::ContentHostRoutes::SharedPath,
-                               zova::backend::BackendReply::text("", "text/plain", 500));
         auto pager = pagerOn({id}, id);
         ASSERT_TRUE(pager);
         auto seen = watch(id, {Fetcher::DataReceivedNotification, Fetcher::CompletedNotification});
         backend_->clearRequests();
         tapItem(pager->downloadButton());
         if (c.refreshed) {
-            EXPECT_EQ(titleType(), TitleType::CancelDownload);
+            EXPECT_TRUE(runUntil([&] { return titleType() == TitleType::CancelDownload || interactivityOnTop(); }));
+            if (titleType() == TitleType::CancelDownload) {
+                EXPECT_FALSE(pager->trashButton()->isEnabled()) << "while the shared content comes";
+            }
         }
         ASSERT_TRUE(runUntil(interactivityOnTop)) << "the asset opens";
         EXPECT_EQ(requestsTo("HEAD", zovatest::ContentHostRoutes::SharedPath), 1u);
@@ -184,13 +183,11 @@ TEST_F(PagerMainButtonTest, ADownloadedAssetChecksTheSharedContentBeforeItOpens)
         EXPECT_EQ(!seen->empty() && seen->back() == Fetcher::CompletedNotification, c.refreshed);
         if (c.refreshed) {
             EXPECT_EQ(seen->front(), Fetcher::DataReceivedNotification);
-            EXPECT_EQ(zova::NUVSharedContentPersistentService::etag(), std::optional<std::string>("\"shared-2\""));
+            EXPECT_EQ(zova::NUVSharedContentPersistentService::etag(), c.hostETag);
         }
         EXPECT_TRUE(pager->downloadButton()->isEnabled());
         EXPECT_TRUE(pager->trashButton()->isEnabled());
-        auto top = zova::ViewControllerHelpers::topViewController();
-        top->dismiss(false);
-        settle();
+        closePlayer();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/ui/controllers/Toolbar.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailCollectionView.hpp"
 #include "tests/Zova/learn/ui/actions/ActionsTestSupport.hpp"
 
 namespace pagermainroadtest {
@@ -31,9 +32,11 @@ protected:
         routes_->package(id);
         started(id);
     }
-    static bool interactivityOnTop() {
-        auto top = zova::ViewControllerHelpers::topViewController();
-        return top && top->className() == "NUVHTMLInteractivityViewController";
+    // The demo package, after a moment: time to look at the pager while it downloads.
+    static zova::backend::BackendReply slowPackage() {
+        auto slow = zova::backend::BackendReply::text(zovatest::LearnRoutes::packageBytes(), "application/zip");
+        slow.delaySeconds = 1;
+        return slow;
     }
     bool toolbarShows(const std::shared_ptr<platform::BarButtonItem>& item) {
         auto bar = pager_->toolBar();
@@ -50,6 +53,7 @@ protected:
 TEST_F(PagerMainRoadTest, DownloadFollowsTheProgressThenOpensTheAsset) {
     addHTML(First, "Opening the store");
     addHTML(Second, "Closing the store");
+    routes_->package(First, slowPackage());
     auto pager = pagerOn({First, Second}, First);
     ASSERT_TRUE(pager);
     ASSERT_EQ(titleType(), TitleType::Download);
@@ -75,13 +79,16 @@ TEST_F(PagerMainRoadTest, DownloadFollowsTheProgressThenOpensTheAsset) {
     ASSERT_FALSE(shownProgress->empty());
     for (const auto& [posted, shown] : *shownProgress) EXPECT_FLOAT_EQ(shown, posted);
     EXPECT_FLOAT_EQ(shownProgress->back().first, 1.0f);
+    auto record = pager->currentAssets()[0];
+    EXPECT_EQ(record->assetID(), First);
+    EXPECT_EQ(record->isDownloaded().value_or(false), true);
+    EXPECT_TRUE(runUntil([&] { return record->isRecentlyViewed().value_or(false); }, 5)) << "marked viewed";
+    // Back from the player (which turns the screen): View and trash for the downloaded asset.
+    closePlayer();
+    ASSERT_EQ(pager->currentAsset(), record);
     EXPECT_EQ(titleType(), TitleType::View);
     EXPECT_TRUE(toolbarShows(pager->trashButton()));
     EXPECT_TRUE(progressBar()->isHidden());
-    auto record = pager->currentAsset();
-    EXPECT_EQ(record->assetID(), First);
-    EXPECT_EQ(record->isDownloaded(), true);
-    EXPECT_TRUE(runUntil([&] { return record->isRecentlyViewed().value_or(false); }, 5)) << "marked viewed";
 }
 
 // A refused download is not counted: the next one is the one counted download, so its completion
@@ -89,10 +96,7 @@ TEST_F(PagerMainRoadTest, DownloadFollowsTheProgressThenOpensTheAsset) {
 TEST_F(PagerMainRoadTest, AfterARefusalTheNextDownloadIsStillOffered) {
     addHTML(First, "Opening the store");
     addHTML(Second, "Closing the store");
-    // The package comes after a moment: time to turn the page.
-    auto slow = zova::backend::BackendReply::text(zovatest::LearnRoutes::packageBytes(), "application/zip");
-    slow.delaySeconds = 1;
-    routes_->package(First, slow);
+    routes_->package(First, slowPackage());
     auto pager = pagerOn({First, Second}, First);
     ASSERT_TRUE(pager);
     Reachability::sharedManager().setStatusForTesting(Reachability::Status::NotReachable);
