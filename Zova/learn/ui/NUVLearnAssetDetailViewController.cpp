@@ -86,7 +86,10 @@ NUVLearnAssetDetailViewController::~NUVLearnAssetDetailViewController() {
     if (tapBehindGR_) {
         if (auto owner = tapBehindGR_->view()) owner->removeGestureRecognizer(tapBehindGR_);
     }
-    if (loadingView_) loadingView_->removeFromSuperview();
+    // An overlay on the pager's own view goes with it (and its window may be going too): only one
+    // placed elsewhere is taken off.
+    if (loadingView_)
+        if (auto parent = loadingView_->superview(); parent && parent != viewIfLoaded()) loadingView_->removeFromSuperview();
     if (clearInactiveNotificationTimer_) clearInactiveNotificationTimer_->invalidate();
 }
 
