@@ -86,7 +86,10 @@ NUVLearnAssetDetailViewController::~NUVLearnAssetDetailViewController() {
     if (tapBehindGR_) {
         if (auto owner = tapBehindGR_->view()) owner->removeGestureRecognizer(tapBehindGR_);
     }
-    if (loadingView_) loadingView_->removeFromSuperview();
+    // An overlay on the pager's own view goes with it (and its window may be going too): only one
+    // placed elsewhere is taken off.
+    if (loadingView_)
+        if (auto parent = loadingView_->superview(); parent && parent != viewIfLoaded()) loadingView_->removeFromSuperview();
     if (clearInactiveNotificationTimer_) clearInactiveNotificationTimer_->invalidate();
 }
 
@@ -190,6 +193,7 @@ void NUVLearnAssetDetailViewController::initFetchedResultsControllers() {
         }
         setFetchedResultsController(platform::FetchedResultsController::make(std::move(*request), context));
     }
+    assetsCacheValid_ = false;
     if (useDisplayOrder_) (void)createDisplayOrder();
     view()->setBackgroundColor(platform::Color::black());
     createCurrentAssetIndex();
@@ -221,7 +225,7 @@ bool NUVLearnAssetDetailViewController::createDisplayOrder() {
 }
 
 void NUVLearnAssetDetailViewController::createCurrentAssetIndex() {
-    const auto assets = currentAssets();
+    const auto& assets = currentAssets();
     const bool rightToLeft =
         NUVApplicationAdditions::userInterfaceLayoutDirection() == platform::Device::LayoutDirection::RightToLeft;
     const std::uint64_t count = assets.size();
@@ -236,18 +240,32 @@ void NUVLearnAssetDetailViewController::createCurrentAssetIndex() {
     }
 }
 
-std::vector<std::shared_ptr<NUVLearnAssetUserData>> NUVLearnAssetDetailViewController::currentAssets() const {
+const std::vector<std::shared_ptr<NUVLearnAssetUserData>>& NUVLearnAssetDetailViewController::currentAssets() const {
     if (displayOrderArray_) return *displayOrderArray_;
-    std::vector<std::shared_ptr<NUVLearnAssetUserData>> assets;
-    if (const auto& controller = fetchedResultsController()) {
-        for (const auto& object : controller->fetchedObjects())
-            assets.push_back(std::dynamic_pointer_cast<NUVLearnAssetUserData>(object));
+    const auto& controller = fetchedResultsController();
+    // The list is asked for on every scroll step and layout pass: read it once per change.
+    if (!assetsCacheValid_ || assetsCacheSource_.lock() != controller) {
+        assetsCache_.clear();
+        if (controller) {
+            for (const auto& object : controller->fetchedObjects())
+                assetsCache_.push_back(std::dynamic_pointer_cast<NUVLearnAssetUserData>(object));
+        }
+        assetsCacheSource_ = controller;
+        assetsCacheValid_ = true;
     }
-    return assets;
+    return assetsCache_;
+}
+
+void NUVLearnAssetDetailViewController::controllerWillChangeContent(platform::FetchedResultsController&) {
+    assetsCacheValid_ = false;
+}
+
+void NUVLearnAssetDetailViewController::controllerDidChangeContent(platform::FetchedResultsController&) {
+    assetsCacheValid_ = false;
 }
 
 std::shared_ptr<NUVLearnAssetUserData> NUVLearnAssetDetailViewController::assetForIndexPath(const platform::IndexPath& path) const {
-    const auto assets = currentAssets();
+    const auto& assets = currentAssets();
     return path.item() < assets.size() ? assets[path.item()] : nullptr;
 }
 
@@ -268,7 +286,7 @@ std::shared_ptr<NUVLearnAssetDetailCollectionViewCell> NUVLearnAssetDetailViewCo
 
 std::shared_ptr<NUVLearnAssetUserData> NUVLearnAssetDetailViewController::currentAsset() const {
     if (auto cell = currentCell(); cell && cell->asset()) return cell->asset();
-    const auto assets = currentAssets();
+    const auto& assets = currentAssets();
     if (currentAssetIndex_ < assets.size()) return assets[currentAssetIndex_];
     return nullptr;
 }
@@ -567,7 +585,7 @@ void NUVLearnAssetDetailViewController::awakeFromNib() {}
 
 std::string NUVLearnAssetDetailViewController::describeLine() const {
     std::string line = ViewController::describeLine();
-    const auto assets = currentAssets();
+    const auto& assets = currentAssets();
     line += " pages=" + std::to_string(assets.size());
     if (!assets.empty()) line += " current=" + std::to_string(currentAssetIndex_ + 1) + "/" + std::to_string(assets.size());
     if (auto asset = currentAsset(); asset && asset->assetID()) line += " asset=" + std::to_string(*asset->assetID());
