@@ -107,7 +107,7 @@ private:
 }  // namespace
 
 void registerAssetPagingGallery(platform::ScreenCatalogue& catalogue) {
-    catalogue.registerScreen("learn.pager", [](platform::Window& window) {
+    catalogue.registerScreen("learn.paging", [](platform::Window& window) {
         window.setRootViewController(std::make_shared<PagerGalleryScreen>());
         window.layoutIfNeeded();
     });

@@ -206,7 +206,7 @@ TEST(AssetPagingAttributes, CopiesCarryTheOffsetAndEqualityTakesItIn) {
 
 TEST_F(AssetPagingTest, TheCatalogueShowsTwoPagesHalfWayWithTheirPicturesOffset) {
     zova::registerAssetPagingGallery(ScreenCatalogue::shared());
-    ASSERT_TRUE(ScreenCatalogue::shared().build("learn.pager", *window));
+    ASSERT_TRUE(ScreenCatalogue::shared().build("learn.paging", *window));
     driver->runUntilIdle();
     std::string text = describe(*window);
     // 375 + 10 between pages, the visible centre half a pitch past the first page's.
