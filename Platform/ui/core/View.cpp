@@ -265,8 +265,9 @@ std::shared_ptr<View> View::superview() const {
 std::shared_ptr<Window> View::window() const {
     const View* v = this;
     while (v) {
+        // A window being destroyed has no owner left: what it takes along is in no window.
         if (auto* window = dynamic_cast<const Window*>(v))
-            return std::static_pointer_cast<Window>(const_cast<Window*>(window)->shared_from_this());
+            return std::static_pointer_cast<Window>(const_cast<Window*>(window)->weak_from_this().lock());
         v = v->superview_;
     }
     return nullptr;

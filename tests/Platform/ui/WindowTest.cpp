@@ -37,7 +37,33 @@ public:
     void layoutSubviews() override { ++layouts; }
 };
 
+// Takes its view out of the window when it goes, as screens with overlays do.
+class LeavingController : public ViewController {
+public:
+    explicit LeavingController(bool* sawWindow) : sawWindow_(sawWindow) {}
+    ~LeavingController() override {
+        if (!isViewLoaded()) return;
+        *sawWindow_ = view()->window() != nullptr;
+        view()->removeFromSuperview();
+    }
+
+private:
+    bool* sawWindow_;
+};
+
 using WindowTest = UITest;
+
+TEST_F(WindowTest, AScreenReleasedWithItsWindowFindsItselfInNoWindow) {
+    bool sawWindow = true;
+    {
+        auto window = std::make_shared<Window>();
+        window->setFrame(Rect{0, 0, 320, 480});
+        window->setRootViewController(std::make_shared<LeavingController>(&sawWindow));
+        window->layoutIfNeeded();
+        ASSERT_NE(window->rootViewController()->view()->window(), nullptr);
+    }
+    EXPECT_FALSE(sawWindow);
+}
 
 TEST_F(WindowTest, AShakeReachesTheWindowSubclassAfterTheBase) {
     auto shaking = std::make_shared<ShakeWindow>();
