@@ -9,6 +9,7 @@
 #include "Platform/ui/controllers/Toolbar.hpp"
 #include "Platform/ui/controls/ProgressView.hpp"
 #include "Platform/ui/core/View.hpp"
+#include "Platform/ui/core/Window.hpp"
 #include "Zova/kit/NUVCommonScreens.hpp"
 
 namespace zova {
@@ -29,8 +30,15 @@ bool tavixIsZero(platform::Size size) { return size.width == 0 && size.height ==
 
 NUVLearnAssetDetailToolbarManagerTavix::NUVLearnAssetDetailToolbarManagerTavix() = default;
 
+// Only from a bar still in a window: when the whole window is being torn down (the pager goes with
+// it), the progress bar goes with the navigation bar and nothing may be asked of the dying window.
 NUVLearnAssetDetailToolbarManagerTavix::~NUVLearnAssetDetailToolbarManagerTavix() {
-    if (downloadProgressBar_) downloadProgressBar_->removeFromSuperview();
+    auto navigation = navigationBar_.lock();
+    if (!downloadProgressBar_ || !navigation || downloadProgressBar_->superview() != navigation) return;
+    bool inLiveWindow = false;
+    for (auto at = std::static_pointer_cast<platform::View>(navigation); at && !inLiveWindow; at = at->superview())
+        inLiveWindow = dynamic_cast<platform::Window*>(at.get()) != nullptr;
+    if (inLiveWindow) downloadProgressBar_->removeFromSuperview();
 }
 
 bool NUVLearnAssetDetailToolbarManagerTavix::isDeviceLandscape() {

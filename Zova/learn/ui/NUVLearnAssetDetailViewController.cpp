@@ -24,6 +24,7 @@
 #include "Platform/ui/gestures/TapGesture.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "Platform/ui/testing/Describe.hpp"
@@ -85,7 +86,10 @@ NUVLearnAssetDetailViewController::~NUVLearnAssetDetailViewController() {
     if (tapBehindGR_) {
         if (auto owner = tapBehindGR_->view()) owner->removeGestureRecognizer(tapBehindGR_);
     }
-    if (loadingView_) loadingView_->removeFromSuperview();
+    // An overlay on the pager's own view goes with it (and its window may be going too): only one
+    // placed elsewhere is taken off.
+    if (loadingView_)
+        if (auto parent = loadingView_->superview(); parent && parent != viewIfLoaded()) loadingView_->removeFromSuperview();
     if (clearInactiveNotificationTimer_) clearInactiveNotificationTimer_->invalidate();
 }
 
@@ -189,6 +193,7 @@ void NUVLearnAssetDetailViewController::initFetchedResultsControllers() {
         }
         setFetchedResultsController(platform::FetchedResultsController::make(std::move(*request), context));
     }
+    assetsCacheValid_ = false;
     if (useDisplayOrder_) (void)createDisplayOrder();
     view()->setBackgroundColor(platform::Color::black());
     createCurrentAssetIndex();
@@ -220,7 +225,7 @@ bool NUVLearnAssetDetailViewController::createDisplayOrder() {
 }
 
 void NUVLearnAssetDetailViewController::createCurrentAssetIndex() {
-    const auto assets = currentAssets();
+    const auto& assets = currentAssets();
     const bool rightToLeft =
         NUVApplicationAdditions::userInterfaceLayoutDirection() == platform::Device::LayoutDirection::RightToLeft;
     const std::uint64_t count = assets.size();
@@ -235,18 +240,32 @@ void NUVLearnAssetDetailViewController::createCurrentAssetIndex() {
     }
 }
 
-std::vector<std::shared_ptr<NUVLearnAssetUserData>> NUVLearnAssetDetailViewController::currentAssets() const {
+const std::vector<std::shared_ptr<NUVLearnAssetUserData>>& NUVLearnAssetDetailViewController::currentAssets() const {
     if (displayOrderArray_) return *displayOrderArray_;
-    std::vector<std::shared_ptr<NUVLearnAssetUserData>> assets;
-    if (const auto& controller = fetchedResultsController()) {
-        for (const auto& object : controller->fetchedObjects())
-            assets.push_back(std::dynamic_pointer_cast<NUVLearnAssetUserData>(object));
+    const auto& controller = fetchedResultsController();
+    // The list is asked for on every scroll step and layout pass: read it once per change.
+    if (!assetsCacheValid_ || assetsCacheSource_.lock() != controller) {
+        assetsCache_.clear();
+        if (controller) {
+            for (const auto& object : controller->fetchedObjects())
+                assetsCache_.push_back(std::dynamic_pointer_cast<NUVLearnAssetUserData>(object));
+        }
+        assetsCacheSource_ = controller;
+        assetsCacheValid_ = true;
     }
-    return assets;
+    return assetsCache_;
+}
+
+void NUVLearnAssetDetailViewController::controllerWillChangeContent(platform::FetchedResultsController&) {
+    assetsCacheValid_ = false;
+}
+
+void NUVLearnAssetDetailViewController::controllerDidChangeContent(platform::FetchedResultsController&) {
+    assetsCacheValid_ = false;
 }
 
 std::shared_ptr<NUVLearnAssetUserData> NUVLearnAssetDetailViewController::assetForIndexPath(const platform::IndexPath& path) const {
-    const auto assets = currentAssets();
+    const auto& assets = currentAssets();
     return path.item() < assets.size() ? assets[path.item()] : nullptr;
 }
 
@@ -267,7 +286,7 @@ std::shared_ptr<NUVLearnAssetDetailCollectionViewCell> NUVLearnAssetDetailViewCo
 
 std::shared_ptr<NUVLearnAssetUserData> NUVLearnAssetDetailViewController::currentAsset() const {
     if (auto cell = currentCell(); cell && cell->asset()) return cell->asset();
-    const auto assets = currentAssets();
+    const auto& assets = currentAssets();
     if (currentAssetIndex_ < assets.size()) return assets[currentAssetIndex_];
     return nullptr;
 }
@@ -438,14 +457,14 @@ void NUVLearnAssetDetailViewController::viewWillAppear(bool animated) {
     const auto bounds = view()->bounds();
     if (!tablet) {
         // The bar itself is hidden, back button and all.
-        if (navigation) {
-            if (hideTheNavigationBar_) navigation->setNavigationBarHidden(true, false);
-            else navigation->navigationBar()->setHidden(true);
-        }
+        // The toolkit's stack shows its bar again on its own layout unless told through the
+        // controller: both ways end there.
+        if (navigation) navigation->setNavigationBarHidden(true, false);
         if (auto bar = customNavigationToolbar()) {
             bar->setBackgroundImage(std::make_shared<platform::Image>(0, 0, platform::Data{}));
             bar->setShadowImage(std::make_shared<platform::Image>(0, 0, platform::Data{}));
             bar->setBackgroundColor(platform::Color::clear());
+            bar->setTintColor(platform::Color::white());
         }
         if (width) width->setConstant(palmetOriginalSize_.width > 0 ? palmetOriginalSize_.width : bounds.width());
         updateCollectionViewWithSize(bounds.size, false);
@@ -504,7 +523,12 @@ void NUVLearnAssetDetailViewController::viewDidAppear(bool animated) {
     if (pagerIsTablet()) {
         if (shownAsModalOnTavix_) {
             installGestureRecognizer();
-        } else if (auto width = collectionViewWidthConstraint(); width && width->constant() != bounds.width()) {
+        } else if (auto width = collectionViewWidthConstraint(); width && width->constant() <= 0) {
+            // Never sized (the view had no size when about to appear): at once, nothing to animate from.
+            width->setConstant(bounds.width());
+            view()->layoutIfNeeded();
+            updateCollectionViewWithSize(bounds.size, false);
+        } else if (width && width->constant() != bounds.width()) {
             std::weak_ptr<NUVLearnAssetDetailViewController> weak =
                 std::dynamic_pointer_cast<NUVLearnAssetDetailViewController>(shared_from_this());
             platform::View::animate(
@@ -561,7 +585,7 @@ void NUVLearnAssetDetailViewController::awakeFromNib() {}
 
 std::string NUVLearnAssetDetailViewController::describeLine() const {
     std::string line = ViewController::describeLine();
-    const auto assets = currentAssets();
+    const auto& assets = currentAssets();
     line += " pages=" + std::to_string(assets.size());
     if (!assets.empty()) line += " current=" + std::to_string(currentAssetIndex_ + 1) + "/" + std::to_string(assets.size());
     if (auto asset = currentAsset(); asset && asset->assetID()) line += " asset=" + std::to_string(*asset->assetID());
@@ -569,6 +593,12 @@ std::string NUVLearnAssetDetailViewController::describeLine() const {
         if (auto bar = toolbarManager_->downloadProgressBar(); bar && !bar->isHidden())
             line += " progress=" + std::to_string(static_cast<int>(bar->progress() * 100 + 0.5)) + "%";
     if (loading_) line += " loading";
+    if (auto grid = collectionView())
+        if (auto flow = std::dynamic_pointer_cast<platform::FlowLayout>(grid->collectionViewLayout()))
+            line += " page=" + std::to_string(static_cast<int>(flow->itemSize().width)) + "x" +
+                    std::to_string(static_cast<int>(flow->itemSize().height)) + " grid=" +
+                    std::to_string(static_cast<int>(grid->frame().width())) + "x" +
+                    std::to_string(static_cast<int>(grid->frame().height()));
     return line;
 }
 

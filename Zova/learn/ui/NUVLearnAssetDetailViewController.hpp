@@ -220,7 +220,10 @@ public:
     // True when every id of assetIDs was found.
     bool createDisplayOrder();
     void createCurrentAssetIndex();
-    std::vector<std::shared_ptr<NUVLearnAssetUserData>> currentAssets() const;
+    // Kept until the list, its contents or the display order change.
+    const std::vector<std::shared_ptr<NUVLearnAssetUserData>>& currentAssets() const;
+    void controllerWillChangeContent(platform::FetchedResultsController& controller) override;
+    void controllerDidChangeContent(platform::FetchedResultsController& controller) override;
     std::shared_ptr<NUVLearnAssetUserData> assetForIndexPath(const platform::IndexPath& path) const;
     std::optional<platform::IndexPath> currentIndexPath() const;
     std::shared_ptr<NUVLearnAssetDetailCollectionViewCell> currentCell() const;
@@ -490,6 +493,9 @@ private:
     platform::Size palmetOriginalSize_{};
     platform::Size tavixViewTransitionSize_{};
     platform::Size lastLayoutSize_{};
+    mutable std::vector<std::shared_ptr<NUVLearnAssetUserData>> assetsCache_;
+    mutable std::weak_ptr<platform::FetchedResultsController> assetsCacheSource_;
+    mutable bool assetsCacheValid_ = false;
     // Inside viewDidLayoutSubviews: a layout asked for now waits for the next pass.
     bool inLayoutPass_ = false;
     bool loading_ = false;

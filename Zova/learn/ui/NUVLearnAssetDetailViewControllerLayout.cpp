@@ -138,6 +138,9 @@ void NUVLearnAssetDetailViewController::viewDidLayoutSubviews() {
         width->setConstant(palmetOriginalSize_.width > 0 ? palmetOriginalSize_.width : view()->bounds().width());
         if (!layoutIsTablet()) updateCollectionViewWithSize(view()->bounds().size, false);
     }
+    if (auto flow = std::dynamic_pointer_cast<platform::FlowLayout>(grid->collectionViewLayout());
+        flow && layoutIsTablet() && flow->itemSize().width <= 0 && view()->bounds().width() > 0)
+        updateCollectionViewWithSize(view()->bounds().size, shownAsModalOnTavix_ && !isCompactMode());
     collectionInitialYOffset_ = grid->contentOffset().y;
     if (needChange_) {
         needChange_ = false;

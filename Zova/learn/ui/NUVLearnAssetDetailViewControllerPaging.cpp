@@ -143,6 +143,8 @@ void NUVLearnAssetDetailViewController::scrollViewDidScroll(platform::ScrollView
     std::uint64_t index = static_cast<std::uint64_t>(whole);
     if (std::fmod(x, unit) > unit / 2) ++index;
     currentAssetIndex_ = index;
+    // While the loading overlay shows, the buttons stay as it left them.
+    if (loading_) return;
     enableInteractivePopGestureRecognizer();
     updateNavigationBarItems();
     updateToolBarItems();

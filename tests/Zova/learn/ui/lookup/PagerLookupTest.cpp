@@ -10,6 +10,7 @@
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/Toolbar.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/NUVLoadingOverlayView.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionView.hpp"
@@ -185,12 +186,11 @@ TEST_F(PagerRemoteLookupTest, TheOverlayCoversThePagerWhileTheRefreshRunsThenThe
 
     ASSERT_TRUE(covers(*pager));
     EXPECT_TRUE(pager->isLoading());
-    ASSERT_TRUE(pager->downloadButton());
-    ASSERT_TRUE(pager->favoriteButton());
-    for (const auto& item : {pager->downloadButton(), pager->trashButton(), pager->favoriteButton()})
-        if (item) {
-            EXPECT_FALSE(item->isEnabled());
-        }
+    for (const auto& [name, item] : {std::pair{"download", pager->downloadButton()}, std::pair{"trash", pager->trashButton()},
+                                     std::pair{"favourite", pager->favoriteButton()}}) {
+        ASSERT_TRUE(item) << name;
+        EXPECT_FALSE(item->isEnabled()) << name;
+    }
     EXPECT_TRUE(pager->collectionView()->isHidden());
     EXPECT_TRUE(pager->toolBar()->isHidden());
     // The phone's bar holds only the way back meanwhile.
@@ -208,9 +208,7 @@ TEST_F(PagerRemoteLookupTest, TheOverlayCoversThePagerWhileTheRefreshRunsThenThe
     EXPECT_EQ(pageIDs(*pager), (std::vector<std::int64_t>{2002, 2001}));
     EXPECT_FALSE(pager->isLoading());
     EXPECT_TRUE(pager->downloadButton()->isEnabled());
-    if (pager->trashButton()) {
-        EXPECT_TRUE(pager->trashButton()->isEnabled());
-    }
+    EXPECT_TRUE(pager->trashButton()->isEnabled());
     EXPECT_FALSE(pager->toolBar()->isHidden());
     // The overlay is kept, off the screen.
     EXPECT_TRUE(pager->loadingView());
@@ -261,6 +259,31 @@ TEST_F(PagerRemoteLookupTest, HidingTheOverlayTakesItAndTheToolbarAwayAtOnce) {
     EXPECT_TRUE(pager->toolBar()->isHidden());
     // The buttons wait for the overlay's removal, not for hiding it.
     EXPECT_FALSE(pager->downloadButton()->isEnabled());
+}
+
+TEST_F(PagerRemoteLookupTest, TheOverlayIsTheUnavailableGreyOnThePhoneAndWhiteOnTheTablet) {
+    for (const bool tablet : {false, true}) {
+        if (tablet) useTablet();
+        // An asset the store does not hold yet (the phone's refresh stored the first).
+        const std::int64_t id = tablet ? 4002 : 4001;
+        auto reply = zova::backend::BackendReply::json(assetsReply({id}));
+        reply.delaySeconds = 0.5;
+        routes().assets(std::move(reply));
+        auto pager = open({id});
+        ASSERT_TRUE(pager);
+        ASSERT_TRUE(covers(*pager)) << tablet;
+        const platform::Color expected =
+            tablet ? platform::Color::white() : zova::NUVColorAdditions::contentUnavailableBackgroundColor();
+        EXPECT_EQ(pager->loadingView()->backgroundColor(), expected) << tablet;
+        EXPECT_EQ(pager->view()->backgroundColor(), expected) << tablet;
+        // Inside the pager's view, the standard spacing from its sides.
+        const auto frame = pager->loadingView()->frame();
+        EXPECT_EQ(frame.origin.x, 20) << tablet;
+        EXPECT_EQ(frame.origin.x + frame.size.width, pager->view()->bounds().size.width - 20) << tablet;
+        ASSERT_TRUE(waitMain([&] { return !covers(*pager); })) << tablet;
+        window_->setRootViewController(nullptr);
+        driver_->runUntilIdle();
+    }
 }
 
 struct ImageCase {

@@ -15,7 +15,9 @@
 #include "Platform/net/NetworkReachabilityManager.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/Bundle.hpp"
+#include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "Platform/ui/core/CaptureHooks.hpp"
@@ -56,11 +58,16 @@ protected:
             platform::NetworkReachabilityManager::Status::ReachableViaWiFi);
         backend().clearRequests();
 
+        // The metrics events in a container of their own: two stores over the same files would
+        // lock each other out of their commits.
+        const std::string pagerRoot = platform::AppContainer::root();
+        eventsContainer_ = std::make_unique<platform::TemporaryContainer>();
         auto builder = zova::NUVPersistentStore::newModelBuilder();
         ASSERT_TRUE(zova::registerStoreEntities(builder));
         ASSERT_TRUE(zova::registerTelemetryEntities(builder));
         eventStore_ = std::make_unique<zova::NUVPersistentStore>(builder);
         events_ = eventStore_->persistentContainer()->newBackgroundContext();
+        platform::AppContainer::setRoot(pagerRoot);
         zova::NUVMetricsEventManager::sharedInstance().stopMonitoringEventCreation();
         zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(events_);
 
@@ -83,6 +90,7 @@ protected:
         PagerTest::TearDown();
         events_.reset();
         eventStore_.reset();
+        eventsContainer_.reset();
         platform::NetworkReachabilityManager::sharedManager().setStatusForTesting(std::nullopt);
         apitest::resetSession();
     }
@@ -106,10 +114,12 @@ protected:
         return count;
     }
 
-    // Runs the main loop (network answers, store callbacks) until done holds, in real time.
+    // Runs the main loop (network answers, store callbacks) until done holds, in real time; the
+    // manual clock moves on a little each round, so transitions and delays end meanwhile.
     bool waitMain(const std::function<bool()>& done, double seconds = 10) {
         return platform::RunLoop::main().runUntil(
             [&] {
+                platform::Clock::shared().advance(0.05);
                 driver_->runUntilIdle();
                 return done();
             },
@@ -153,6 +163,7 @@ private:
         return list;
     }
 
+    std::unique_ptr<platform::TemporaryContainer> eventsContainer_;
     std::unique_ptr<zova::NUVPersistentStore> eventStore_;
     std::shared_ptr<platform::ManagedObjectContext> events_;
     std::shared_ptr<std::vector<std::shared_ptr<platform::ViewController>>> presented_;

@@ -19,6 +19,7 @@
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategory.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
+#include "Zova/web/ui/WebScreensRegistration.hpp"
 #include "tests/Zova/learn/ui/AssetPageTestSupport.hpp"
 
 namespace pagertest {
@@ -58,6 +59,8 @@ protected:
     void SetUp() override {
         AssetPageTest::SetUp();
         zova::NUVStoryboardAdditions::resetForTesting();
+        // The players the pager opens content in, as the app's wiring contributes them.
+        zova::registerWebScreens();
         zova::registerLearnLayouts();
     }
     void TearDown() override {

@@ -2,6 +2,8 @@
 
 #include "Platform/storage/Device.hpp"
 #include "Platform/ui/controls/ProgressView.hpp"
+
+#include <any>
 #include "Zova/learn/ui/NUVDownloadButtonTitleType.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "tests/Zova/learn/ui/toolbar/ToolbarManagerTestSupport.hpp"
@@ -313,6 +315,22 @@ TEST_F(TabletToolbarManagerTest, ProgressBarRunsAlongTheNavigationBarAndLeavesWi
     manager.reset();
     manager_.reset();
     EXPECT_FALSE(bar->superview());
+}
+
+TEST_F(TabletToolbarManagerTest, AWindowTornDownWithThePagerInsideTakesTheBarAlong) {
+    auto manager = makeTablet();
+    manager->createProgressView();
+    std::weak_ptr<platform::ProgressView> bar = manager->downloadProgressBar();
+    // Only the screen holds the manager now, as the pager does.
+    pager_->setAttachedValue("toolbarManager", std::any(std::shared_ptr<NUVLearnAssetDetailToolbarManager>(manager)));
+    manager.reset();
+    manager_.reset();
+    stack_.reset();
+    pager_.reset();
+    toolbar_.reset();
+    // The window goes with everything in it; the manager's release must not ask the dying window.
+    useTablet();
+    EXPECT_TRUE(bar.expired());
 }
 
 TEST_F(TabletToolbarManagerTest, ToolbarIsTranslucentOnATablet) {

@@ -77,7 +77,7 @@ protected:
         return manager;
     }
 
-    // Each item by its part: the scene's items by name, spaces as "flexible" and "fixed".
+    // Each item by its role: the scene's items by name, spaces as "flexible" and "fixed".
     std::vector<std::string> names(const Items& items) const {
         std::vector<std::string> out;
         for (const auto& item : items) {
