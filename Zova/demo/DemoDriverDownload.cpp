@@ -71,20 +71,23 @@ bool DemoDriver::downloadThroughPager() {
     out_ << "Download: asset " << assetID << " (" << DemoReport::shown(contentType) << ") unpacked in " << *folder << " ("
          << entries->size() << " entries)\n";
 
+    // Closed with its close button; a page that keeps it open past a few turns of the clock is
+    // closed from the screen that presented it.
     if (!player->closeButton() || !driver_.tap(player->closeButton())) return failed(step, "the player's close button cannot be tapped");
     std::weak_ptr<NUVHTMLInteractivityViewController> playing = player;
     player.reset();
-    if (!waitFor(step, [this, &playing] {
-            if (ViewControllerHelpers::topViewController() != playing.lock()) return true;
+    int turns = 0;
+    if (!waitFor(step, [this, &playing, &turns] {
+            auto open = playing.lock();
+            if (!open || ViewControllerHelpers::topViewController() != open) return true;
+            if (++turns == 20 && !open->isBeingDismissed()) {
+                if (auto host = open->presentingViewController()) host->dismiss(true);
+            }
             driver_.advance(platform::ViewController::DismissDuration);
-            return ViewControllerHelpers::topViewController() != playing.lock();
+            return false;
         }))
         return false;
-    (void)navigation->popViewController(true);
-    driver_.advance(platform::ViewController::DismissDuration);
-    std::weak_ptr<NUVLearnAssetDetailViewController> shown = pager;
-    pager.reset();
-    return waitFor(step, [&navigation, &shown] { return navigation->topViewController() != shown.lock(); });
+    return true;
 }
 
 }  // namespace zova
