@@ -85,6 +85,8 @@ void NUVGuidedLearningTavixHeaderCell::registerLayout() {
              completion->trailingAnchor().constraintEqualTo(header->trailingAnchor()),
              completion->heightAnchor().constraintEqualToConstant(CompletionHeight),
              bar->centerYAnchor().constraintEqualTo(completion->centerYAnchor()),
+             bar->widthAnchor().constraintEqualTo(completion->widthAnchor(), 0.4, 0),
+             bar->heightAnchor().constraintEqualToConstant(4),
              level->leadingAnchor().constraintEqualTo(bar->trailingAnchor(), 12),
              level->centerYAnchor().constraintEqualTo(completion->centerYAnchor()),
              hairline->bottomAnchor().constraintEqualTo(completion->bottomAnchor()),

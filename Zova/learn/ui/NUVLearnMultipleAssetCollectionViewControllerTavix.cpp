@@ -24,9 +24,9 @@ namespace zova {
 
 namespace {
 
-// Our item sizes: a card on a tablet, a full-width row on a phone.
-constexpr platform::Size CollectionScreenCardSize{300, 270};
-constexpr double CollectionScreenRowHeight = 88;
+// The card and row layout files' sizes: a card on a tablet, a full-width row on a phone.
+constexpr platform::Size CollectionScreenCardSize{190, 345};
+constexpr double CollectionScreenRowHeight = 60;
 
 }  // namespace
 
