@@ -265,7 +265,8 @@ void NUVLearnMultipleAssetCollectionControllerTavix::collectionViewTavix(platfor
 }
 
 void NUVLearnMultipleAssetCollectionControllerTavix::collectionViewPalmet(platform::GridView&, const platform::IndexPath& path) {
-    auto asset = assetForIndexPath(path);
+    // The search row (or any section but the assets') opens nothing.
+    auto asset = path.section == sectionWithData() ? assetForIndexPath(path) : nullptr;
     auto navigation = parentNavigationController();
     if (!asset || !navigation) return;
     auto pager = NUVLearnAssetDetailViewController::instantiate();
