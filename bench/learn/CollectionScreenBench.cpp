@@ -2,12 +2,14 @@
 // fetched from the store and laid out with a screenful of its cells realised, on the phone list and
 // the tablet grid, against the same 2 000 rows read with plain SQLite, put in the same order and
 // laid out in a grid of plain labels in the same window. Both sides build their views afresh each
-// round; the ratio (screen / baseline) is the figure.
+// round from an empty window; the median ratio (screen / baseline) is the figure.
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -36,7 +38,6 @@
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "bench/support/BenchLearner.hpp"
 #include "bench/support/RawSQLite.hpp"
-#include "bench/support/SideBySide.hpp"
 
 namespace {
 
@@ -177,13 +178,39 @@ struct ScreenBench {
     }
 };
 
+double screenBenchMedian(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void runScreenBench(benchmark::State& state, const platform::DeviceProfile& profile) {
     ScreenBench bench(profile);
-    benchsupport::SideBySide rounds;
+    std::vector<double> screenMs, baselineMs, ratios;
     std::size_t screenCells = 0, baselineCells = 0;
-    for (auto _ : state)
-        rounds.round([&] { screenCells = bench.showScreen(); }, [&] { baselineCells = bench.showBaseline(); });
-    rounds.report(state, "screen", "sqlite_labels");
+    // Each side timed from an empty window (what the other side left is taken down untimed),
+    // the two taking turns going first.
+    auto timed = [&](auto&& show) {
+        bench.window->setRootViewController(nullptr);
+        screenBenchSettle();
+        auto start = std::chrono::steady_clock::now();
+        show();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool screenFirst = true;
+    for (auto _ : state) {
+        double screen = 0, baseline = 0;
+        auto runScreen = [&] { screen = timed([&] { screenCells = bench.showScreen(); }); };
+        auto runBaseline = [&] { baseline = timed([&] { baselineCells = bench.showBaseline(); }); };
+        if (screenFirst) runScreen(), runBaseline();
+        else runBaseline(), runScreen();
+        screenFirst = !screenFirst;
+        screenMs.push_back(screen);
+        baselineMs.push_back(baseline);
+        ratios.push_back(screen / baseline);
+    }
+    state.counters["screen_ms"] = screenBenchMedian(screenMs);
+    state.counters["sqlite_labels_ms"] = screenBenchMedian(baselineMs);
+    state.counters["ratio"] = screenBenchMedian(ratios);
     state.counters["screen_cells"] = static_cast<double>(screenCells);
     state.counters["baseline_cells"] = static_cast<double>(baselineCells);
 }
