@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -134,13 +135,15 @@ void registerLearnCollectionGallery(platform::ScreenCatalogue& catalogue) {
         screen->setAssetIDs(collectionGalleryIDs());
         screen->setUseDisplayOrder(true);
         screen->reloadData();
-        searchable->performSearch("sales");
+        // The picture shows the narrowed list at rest, not the data section's reload fading.
+        platform::View::performWithoutAnimation([&] { searchable->performSearch("sales"); });
         if (auto grid = screen->collectionView()) {
-            // The picture shows the narrowed list at rest, not the data section's reload fading.
             grid->reloadData();
             grid->layoutIfNeeded();
             // The search row in sight under the bar (the screen itself tucks it away).
-            grid->setContentOffset({0, -screen->view()->safeAreaInsets().top});
+            auto stack = screen->navigationController();
+            auto bar = stack ? stack->navigationBar() : nullptr;
+            grid->setContentOffset({0, bar ? -bar->convertRect(bar->bounds(), nullptr).maxY() : 0});
         }
         if (auto row = searchable->searchView())
             if (auto bar = row->searchBar()) bar->setText("sales");

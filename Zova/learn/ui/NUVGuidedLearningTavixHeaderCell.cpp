@@ -4,7 +4,6 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/controls/ProgressView.hpp"
 #include "Platform/ui/core/Application.hpp"
-#include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -123,8 +122,9 @@ void NUVGuidedLearningTavixHeaderCell::awakeFromNib() {
     descriptionLabelTopSpace_ = descriptionTopOutlet_.lock();
     descriptionLabelBottomSpace_ = descriptionBottomOutlet_.lock();
     setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
-    if (auto label = descriptionLabel()) label->setTextColor(platform::SystemColor::label());
-    if (auto level = completionLevelLabel()) level->setTextColor(platform::SystemColor::secondaryLabel());
+    // The app's background is white in either appearance, so the texts keep their dark colours.
+    if (auto label = descriptionLabel()) label->setTextColor(NUVColorAdditions::colorFromHex(0x333333));
+    if (auto level = completionLevelLabel()) level->setTextColor(NUVColorAdditions::colorFromHex(0x8E8E93));
     if (auto hairline = bottomHairlineView()) hairline->setBackgroundColor(NUVColorAdditions::cellLineColor());
     if (auto bar = completionProgressView()) bar->setProgressTintColor(NUVColorAdditions::globalTintColor());
     if (auto size = bottomHairlineSizeConstaint()) {
