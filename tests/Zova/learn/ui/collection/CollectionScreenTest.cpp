@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/controls/ProgressView.hpp"
 #include "Platform/ui/core/Application.hpp"
@@ -152,6 +155,43 @@ TEST_F(CollectionScreenTest, TheHeaderShowsCompletionUnlessSectionedWithOneSecti
             EXPECT_EQ(flow->headerReferenceSize().height, bare);
         }
         EXPECT_EQ(header->descriptionLabel()->text().value_or(""), "A week of store basics.");
+    }
+}
+
+TEST_F(CollectionScreenTest, TheHeaderPictureIsTheCollectionsFileElseThePlaceholder) {
+    const std::string picture = container_.path() + "/collection.png";
+    platform::Data pixels(8 * 8 * 4, 200);
+    auto image = platform::Image::withPixels(8, 8, pixels);
+    ASSERT_TRUE(image);
+    auto png = image->pngData();
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(platform::writeFileAtomically(picture, *png, 0600));
+    const std::string notPicture = container_.path() + "/broken.png";
+    ASSERT_TRUE(platform::writeFileAtomically(notPicture, platform::Data{'n', 'o'}, 0600));
+    struct Case {
+        const char* name;
+        std::string path;
+        bool placeholder;
+    };
+    const Case cases[] = {
+        {"a picture on disk", picture, false},
+        {"no path", "", true},
+        {"a missing file", container_.path() + "/gone.png", true},
+        {"a file that is no picture", notPicture, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Source::make();
+        auto grid = std::make_shared<platform::GridView>(platform::Rect{0, 0, 375, 800}, std::make_shared<platform::FlowLayout>());
+        grid->registerSupplementaryResource(platform::GridView::ElementKindSectionHeader, Source::CollectionHeaderIdentifier,
+                                            Source::CollectionHeaderIdentifier);
+        source->attachCollectionView(grid);
+        source->setImagePath(c.path);
+        auto header = std::dynamic_pointer_cast<zova::NUVGuidedLearningTavixHeaderCell>(source->guidedLearningHeaderView(*grid, {0, 0}));
+        ASSERT_TRUE(header && header->imageView() && header->imageView()->image());
+        const auto& name = header->imageView()->image()->name();
+        if (c.placeholder) EXPECT_FALSE(name.empty());
+        else EXPECT_EQ(header->imageView()->image()->size(), (platform::Size{8, 8}));
     }
 }
 
