@@ -2,6 +2,7 @@
 
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/learn/ui/LearnAssetDetailRegistration.hpp"
+#include "Zova/learn/ui/LearnCollectionGallery.hpp"
 #include "Zova/learn/ui/LearnPageGallery.hpp"
 #include "Zova/learn/ui/LearnRowsGallery.hpp"
 #include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
@@ -17,6 +18,7 @@ void registerLearnLayouts() {
     registerLearnAssetDetailScene();
     registerLearnAssetDetailSearchScene();
     registerLearnRowLayouts();
+    registerLearnCollectionLayouts();
 }
 
 void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
@@ -31,6 +33,7 @@ void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
     registerAssetDetailSearchGallery(catalogue);
     registerAssetDetailActionsGallery(catalogue);
     registerLearnRowsGallery(catalogue);
+    registerLearnCollectionGallery(catalogue);
 }
 
 }  // namespace zova
