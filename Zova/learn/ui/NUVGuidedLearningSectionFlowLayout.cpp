@@ -69,7 +69,7 @@ std::vector<std::shared_ptr<platform::LayoutAttributes>> NUVGuidedLearningSectio
             // last-row piece the bottom; otherwise a later piece's fill would hide the edge.
             panel->setDrawTop(path.row < across);
             panel->setDrawBottom(isInLastRow(path));
-            panel->setFrame({l - s, element->frame().minY() - s, width - 2 * (l - s), itemSize().height + 2 * s + 1});
+            panel->setFrame({l - s, element->frame().minY() - s, width - 2 * (l - s), element->frame().height() + 2 * s + 1});
             panel->setZIndex(element->zIndex() - 2);
             result.push_back(std::move(element));
             result.push_back(std::move(panel));
