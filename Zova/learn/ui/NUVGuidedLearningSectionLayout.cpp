@@ -86,8 +86,9 @@ void NUVGuidedLearningSectionLayout::configureFlowLayout(NUVGuidedLearningSectio
     const auto oldHeights = layout.sectionHeaderHeights();
     const auto oldLastRows = layout.lastRowOfSections();
     const bool oldBackground = layout.hasSectionBackground();
-    layout.setSectionInset(sectionInsets(idiom, bottomCellPading));
-    layout.setMinimumInteritemSpacing(minimumSpacing(idiom));
+    // The flow layout's setters invalidate: set only what differs.
+    if (const auto inset = sectionInsets(idiom, bottomCellPading); inset != oldInset) layout.setSectionInset(inset);
+    if (const double spacing = minimumSpacing(idiom); spacing != oldSpacing) layout.setMinimumInteritemSpacing(spacing);
     const auto across = numberOfItemsAcross(idiom, collectionWidth);
     layout.setNumberOfItemsAcross(across);
     layout.setSectionHeaderHeights({});

@@ -162,7 +162,10 @@ protected:
 TEST_F(GuidedLearningSectionLayoutTest, TabletPanelsFrameEachSectionAndCloseBelowItsLastRow) {
     // 1024 wide in landscape: 4 across. Five items make two rows, four make one, seven two.
     auto built = build(tabletLandscape, 1024, {5, 4, 7}, {90, 90, 90});
-    EXPECT_GT(built.source->configured, 0);
+    const int configured = built.source->configured;
+    EXPECT_GT(configured, 0);
+    driver->runUntilIdle();
+    EXPECT_EQ(built.source->configured, configured) << "a settled grid prepares no more";
     EXPECT_EQ(built.layout->numberOfItemsAcross(), 4);
     EXPECT_EQ(built.layout->lastRowOfSections(), (std::vector<std::int64_t>{4, 4, 4}));
     EXPECT_TRUE(built.layout->hasSectionBackground());
