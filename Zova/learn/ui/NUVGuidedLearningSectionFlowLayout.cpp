@@ -43,7 +43,9 @@ std::vector<std::shared_ptr<platform::LayoutAttributes>> NUVGuidedLearningSectio
     auto base = platform::FlowLayout::layoutAttributesForElementsInRect(rect);
     std::vector<std::shared_ptr<platform::LayoutAttributes>> result;
     result.reserve(base.size() * 2);
-    const double width = rect.width();
+    // The grid's own width: the rect the grid realises may reach past its sides.
+    auto* grid = collectionView();
+    const double width = grid && grid->bounds().width() > 0 ? grid->bounds().width() : rect.width();
     const double s = minimumInteritemSpacing(), l = sectionInset().left;
     const std::size_t across = numberOfItemsAcross_ > 0 ? static_cast<std::size_t>(numberOfItemsAcross_) : 1;
     for (auto& original : base) {

@@ -162,6 +162,8 @@ protected:
 TEST_F(GuidedLearningSectionLayoutTest, TabletPanelsFrameEachSectionAndCloseBelowItsLastRow) {
     // 1024 wide in landscape: 4 across. Five items make two rows, four make one, seven two.
     auto built = build(tabletLandscape, 1024, {5, 4, 7}, {90, 90, 90});
+    // The first pass changes the grid and asks for one more; after that nothing is asked.
+    driver->runUntilIdle();
     const int configured = built.source->configured;
     EXPECT_GT(configured, 0);
     driver->runUntilIdle();
