@@ -43,7 +43,9 @@ std::vector<std::shared_ptr<platform::LayoutAttributes>> NUVGuidedLearningSectio
     auto base = platform::FlowLayout::layoutAttributesForElementsInRect(rect);
     std::vector<std::shared_ptr<platform::LayoutAttributes>> result;
     result.reserve(base.size() * 2);
-    const double width = rect.width();
+    // The grid's own width: the rect the grid realises may reach past its sides.
+    auto* grid = collectionView();
+    const double width = grid && grid->bounds().width() > 0 ? grid->bounds().width() : rect.width();
     const double s = minimumInteritemSpacing(), l = sectionInset().left;
     const std::size_t across = numberOfItemsAcross_ > 0 ? static_cast<std::size_t>(numberOfItemsAcross_) : 1;
     for (auto& original : base) {
@@ -69,7 +71,7 @@ std::vector<std::shared_ptr<platform::LayoutAttributes>> NUVGuidedLearningSectio
             // last-row piece the bottom; otherwise a later piece's fill would hide the edge.
             panel->setDrawTop(path.row < across);
             panel->setDrawBottom(isInLastRow(path));
-            panel->setFrame({l - s, element->frame().minY() - s, width - 2 * (l - s), itemSize().height + 2 * s + 1});
+            panel->setFrame({l - s, element->frame().minY() - s, width - 2 * (l - s), element->frame().height() + 2 * s + 1});
             panel->setZIndex(element->zIndex() - 2);
             result.push_back(std::move(element));
             result.push_back(std::move(panel));

@@ -5,7 +5,6 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/ShapeLayer.hpp"
-#include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -82,13 +81,16 @@ void NUVGuidedLearningSectionHeaderView::registerLayout() {
             header->addSubview(made);
             return made;
         };
-        auto title = label(platform::Font::boldSystemFont(20), platform::SystemColor::label());
-        auto description = label(platform::Font::systemFont(15), platform::SystemColor::secondaryLabel());
-        auto instruction = label(platform::Font::italicSystemFont(14), platform::SystemColor::secondaryLabel());
-        auto completion = label(platform::Font::systemFont(13), platform::SystemColor::secondaryLabel());
+        // The screens keep the app's light background in either appearance: fixed dark texts.
+        auto title = label(platform::Font::boldSystemFont(20), platform::Color(0.11, 0.11, 0.12));
+        auto description = label(platform::Font::systemFont(15), platform::Color(0.43, 0.43, 0.45));
+        auto instruction = label(platform::Font::italicSystemFont(14), platform::Color(0.43, 0.43, 0.45));
+        auto completion = label(platform::Font::systemFont(13), platform::Color(0.43, 0.43, 0.45));
         completion->setNumberOfLines(1);
         completion->setTextAlignment(platform::TextAlignment::Center);
         auto indicator = build.make<NUVRadialCompletionIndicator>(platform::Rect{0, 0, IndicatorSide, IndicatorSide});
+        // Its check mark takes the label colour: dark on the light header in either appearance.
+        indicator->setOverrideUserInterfaceStyle(platform::UserInterfaceStyle::Light);
         indicator->setTranslatesAutoresizingMaskIntoConstraints(false);
         header->addSubview(indicator);
         auto hairline = [&] {

@@ -78,8 +78,17 @@ void NUVGuidedLearningSectionLayout::configureFlowLayout(NUVGuidedLearningSectio
                                                          double collectionWidth, double bottomCellPading,
                                                          const std::vector<std::int64_t>& itemsPerSection,
                                                          const std::function<double(std::size_t)>& measureHeaderHeight) {
-    layout.setSectionInset(sectionInsets(idiom, bottomCellPading));
-    layout.setMinimumInteritemSpacing(minimumSpacing(idiom));
+    // Runs while the layout prepares (it asks for the insets): a pass that changed nothing must
+    // not ask for another, or the grid would prepare again every turn.
+    const auto oldInset = layout.sectionInset();
+    const double oldSpacing = layout.minimumInteritemSpacing();
+    const auto oldAcross = layout.numberOfItemsAcross();
+    const auto oldHeights = layout.sectionHeaderHeights();
+    const auto oldLastRows = layout.lastRowOfSections();
+    const bool oldBackground = layout.hasSectionBackground();
+    // The flow layout's setters invalidate: set only what differs.
+    if (const auto inset = sectionInsets(idiom, bottomCellPading); inset != oldInset) layout.setSectionInset(inset);
+    if (const double spacing = minimumSpacing(idiom); spacing != oldSpacing) layout.setMinimumInteritemSpacing(spacing);
     const auto across = numberOfItemsAcross(idiom, collectionWidth);
     layout.setNumberOfItemsAcross(across);
     layout.setSectionHeaderHeights({});
@@ -94,7 +103,10 @@ void NUVGuidedLearningSectionLayout::configureFlowLayout(NUVGuidedLearningSectio
     layout.setLastRowOfSections(std::move(lastRows));
     layout.setSectionHeaderHeights(std::move(heights));
     layout.setHasSectionBackground(idiom.tablet && !itemsPerSection.empty());
-    layout.invalidateLayout();
+    const bool changed = oldInset != layout.sectionInset() || oldSpacing != layout.minimumInteritemSpacing() ||
+                         oldAcross != layout.numberOfItemsAcross() || oldHeights != layout.sectionHeaderHeights() ||
+                         oldLastRows != layout.lastRowOfSections() || oldBackground != layout.hasSectionBackground();
+    if (changed) layout.invalidateLayout();
 }
 
 }  // namespace zova

@@ -56,7 +56,7 @@ struct NUVGuidedLearningSectionLayout {
 
     // One pass of the flow layout's grid: insets, spacing, items across, and per list section the
     // last-row count and the header height (measured; the cache is cleared first). The panels
-    // show on a tablet with at least one section. Invalidates the layout.
+    // show on a tablet with at least one section. Invalidates the layout when anything changed.
     static void configureFlowLayout(NUVGuidedLearningSectionFlowLayout& layout, Idiom idiom, double collectionWidth,
                                     double bottomCellPading, const std::vector<std::int64_t>& itemsPerSection,
                                     const std::function<double(std::size_t listSection)>& measureHeaderHeight);

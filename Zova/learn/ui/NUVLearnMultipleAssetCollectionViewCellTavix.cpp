@@ -7,7 +7,6 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Layer.hpp"
-#include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
@@ -73,6 +72,8 @@ void cardCellSetPriority(const std::shared_ptr<platform::LayoutConstraint>& cons
     if (constraint && constraint->priority() != priority) constraint->setPriority(priority);
 }
 
+// The screens keep the app's light background in either appearance, so the texts are fixed
+// dark colours.
 // The card: picture above, title and the type line below, the flag with its button in the top
 // trailing corner.
 void cardCellTavixLayout(platform::LayoutBuilder& build) {
@@ -90,13 +91,13 @@ void cardCellTavixLayout(platform::LayoutBuilder& build) {
     container->addSubview(image);
     auto title = build.make<platform::Label>();
     title->setFont(platform::Font::boldSystemFont(16));
-    title->setTextColor(platform::SystemColor::label());
+    title->setTextColor(platform::Color(0.11, 0.11, 0.12));
     title->setNumberOfLines(0);
     title->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->addSubview(title);
     auto type = build.make<platform::Label>();
     type->setFont(platform::Font::systemFont(13));
-    type->setTextColor(platform::SystemColor::secondaryLabel());
+    type->setTextColor(platform::Color(0.43, 0.43, 0.45));
     type->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->addSubview(type);
     auto flag = build.make<platform::ImageView>(nullptr);
@@ -165,7 +166,7 @@ void cardCellPalmetLayout(platform::LayoutBuilder& build) {
     container->addSubview(image);
     auto title = build.make<platform::Label>();
     title->setFont(platform::Font::systemFont(15));
-    title->setTextColor(platform::SystemColor::label());
+    title->setTextColor(platform::Color(0.11, 0.11, 0.12));
     title->setNumberOfLines(2);
     title->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->addSubview(title);
@@ -177,7 +178,7 @@ void cardCellPalmetLayout(platform::LayoutBuilder& build) {
     download->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->addSubview(download);
     auto arrow = build.make<platform::ImageView>(platform::systemImageNamed("chevron.right", platform::SymbolConfiguration::withPointSize(13)));
-    arrow->setTintColor(platform::SystemColor::tertiaryLabel());
+    arrow->setTintColor(platform::Color(0.68, 0.68, 0.7));
     arrow->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->addSubview(arrow);
     auto mark = build.make<platform::ImageView>(nullptr);
@@ -282,9 +283,11 @@ void NUVLearnMultipleAssetCollectionViewCellTavix::awakeFromNib() {
         if (container) container->bringSubviewToFront(button);
         button->setImage(NUVLearnAssetCellDownloadHandler::downloadButtonImage()->withRenderingMode(
             platform::ImageRenderingMode::AlwaysTemplate));
-        button->setTintColor(platform::Color::white());
+        // White on the card's coloured flag; the row has no flag, so the app's tint there.
+        const auto tint = tablet ? platform::Color::white() : NUVColorAdditions::globalTintColor();
+        button->setTintColor(tint);
         downloadHandler_ = NUVLearnAssetCellDownloadHandler::make();
-        downloadHandler_->setTintColor(platform::Color::white());
+        downloadHandler_->setTintColor(tint);
         downloadHandler_->setContentView(container ? container : std::static_pointer_cast<platform::View>(shared_from_this()));
         downloadHandler_->setDownloadButton(button);
     }
@@ -392,8 +395,10 @@ void NUVLearnMultipleAssetCollectionViewCellTavix::loadTextForCell(const std::st
     if (label) label->setText(title);
     const bool tablet = NUVDeviceAdditions::isTavix();
     if (tablet && label) {
-        const double height =
-            NUVCommonScreens::sizeForText(title, label->font(), {label->bounds().width(), TitleMeasureHeight}).height;
+        // Before its first layout the label has no width yet: the card's less the title's insets.
+        double width = label->bounds().width();
+        if (width <= 0) width = bounds().width() - 24;
+        const double height = NUVCommonScreens::sizeForText(title, label->font(), {width, TitleMeasureHeight}).height;
         auto titleToBottom = assetTypeTitleToBottom();
         auto descriptionToBottom = assetTypeDescriptionToBottom();
         if (cellType == GuidedLearning || cellType == Course) {
