@@ -6,6 +6,7 @@
 #include "Zova/learn/ui/LearnPageGallery.hpp"
 #include "Zova/learn/ui/LearnRowsGallery.hpp"
 #include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
+#include "Zova/learn/ui/NUVLearnMultipleAssetCollectionViewCellLayouts.hpp"
 #include "Zova/learn/ui/NUVLearnAssetRowLayouts.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewGallery.hpp"
@@ -18,6 +19,7 @@ void registerLearnLayouts() {
     registerLearnAssetDetailScene();
     registerLearnAssetDetailSearchScene();
     registerLearnRowLayouts();
+    registerLearnCardLayouts();
     registerLearnCollectionLayouts();
 }
 
@@ -34,6 +36,7 @@ void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
     registerAssetDetailActionsGallery(catalogue);
     registerLearnRowsGallery(catalogue);
     registerLearnCollectionGallery(catalogue);
+    registerLearnCardsGallery(catalogue);
 }
 
 }  // namespace zova
