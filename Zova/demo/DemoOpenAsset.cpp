@@ -19,6 +19,7 @@
 #include "Zova/shell/NUVAppDelegate.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/web/ui/NUVPDFRequestHandler.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 

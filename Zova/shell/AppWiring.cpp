@@ -1,4 +1,5 @@
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
+#include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
 #include "Zova/shell/AppWiring.hpp"
 #include "Zova/shell/ExternalURLHooks.hpp"
 #include "Zova/shell/TaskServiceSlotsWiring.hpp"
@@ -107,6 +108,7 @@ void install() {
         registerShellScreens();
         registerWebScreens();
         registerLearnLayouts();
+        NUVLearnAssetDetailViewController::installWebContentPagerHook();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();
         NUVNotificationBanner::registerLayout();
