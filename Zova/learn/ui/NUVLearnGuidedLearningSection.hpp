@@ -22,6 +22,7 @@ class NavigationController;
 namespace zova {
 
 class NUVGuidedLearningSectionHeaderView;
+class NUVNavigationControllerDelegate;
 class NUVGuidedLearningUserData;
 class NUVLearnAssetUserData;
 
@@ -119,6 +120,8 @@ private:
     std::shared_ptr<NUVGuidedLearningUserData> guidedLearningUserData_;
     bool headersRegistered_ = false;
     std::shared_ptr<NUVGuidedLearningSectionHeaderView> sectionHeaderView_;
+    // The phone push's transition, made on the first tap (the base keeps its own for its taps).
+    std::shared_ptr<NUVNavigationControllerDelegate> pushDelegate_;
 };
 
 }  // namespace zova
