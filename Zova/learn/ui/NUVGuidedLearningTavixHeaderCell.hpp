@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Platform/ui/lists/core/ReusableView.hpp"
+#include "Platform/ui/text/Font.hpp"
 
 namespace platform {
 class ImageView;
@@ -25,6 +26,7 @@ public:
     NUVGuidedLearningTavixHeaderCell();
     std::string_view className() const override { return "NUVGuidedLearningTavixHeaderCell"; }
     static void registerLayout();
+    static platform::Font descriptionFont();
     void awakeFromNib() override;
 
     std::shared_ptr<platform::ImageView> imageView() const { return imageView_.lock(); }

@@ -146,6 +146,16 @@ public:
                                                                              const platform::IndexPath& path);
     // The header's height for its image height and description height (what the header answers).
     double collectionHeaderHeight(double imageHeight, double descriptionHeight) const;
+    // Where the collection header goes and how big it is, for the grid's width and the idiom.
+    struct HeaderGeometry {
+        platform::Size image;
+        double margin = 0, padding = 0, descriptionWidth = 0, descriptionHeight = 0;
+        platform::Size reference;
+    };
+    HeaderGeometry headerGeometry(const platform::GridView& grid) const;
+    // The plain screen shows the header above its grid when it has something to say (a
+    // description, a picture or progress); with search the search row leads instead.
+    virtual bool showsCollectionHeader() const;
     bool showProgressInHeader() const;
     virtual bool hasSections() const { return false; }
     // The fetch again and the data section reloaded alone (hides the base's: no full reload).
@@ -169,6 +179,8 @@ public:
                                                        std::size_t section) override;
     std::optional<double> minimumInteritemSpacingForSection(platform::GridView& grid, platform::FlowLayout& layout,
                                                             std::size_t section) override;
+    std::optional<platform::Size> referenceSizeForHeader(platform::GridView& grid, platform::FlowLayout& layout,
+                                                         std::size_t section) override;
 
 protected:
     NUVLearnMultipleAssetCollectionControllerTavix();
@@ -184,6 +196,9 @@ protected:
         filteredDisplayOrderArray_ = std::move(items);
     }
     std::size_t fetchedCount() const;
+    // The list's request with another predicate (a list is built again: its request is fixed);
+    // fetched, the grid left alone.
+    void replaceFetchPredicate(std::optional<platform::Predicate> predicate);
 
 private:
     std::optional<std::vector<std::int64_t>> assetIDs_;

@@ -123,6 +123,7 @@ private:
     std::shared_ptr<NUVLearnMultipleAssetCollectionControllerTavix> collectionDataController_;
     std::weak_ptr<platform::GridView> collectionView_;
     std::weak_ptr<platform::View> noResultsView_;
+    std::shared_ptr<platform::View> noResultsViewHeld_;
     std::weak_ptr<platform::Label> noResultsLabel_;
     std::weak_ptr<platform::LayoutConstraint> noResultsLabelVerticalConstraint_;
     std::optional<std::vector<std::int64_t>> assetIDs_;

@@ -66,8 +66,6 @@ protected:
 private:
     std::string currentSearchString_;
     std::shared_ptr<platform::TapGesture> singleTapGestureRecognizer_;
-    // The target of the recogniser's action (the toolkit's targets are objects).
-    std::shared_ptr<platform::Object> tapTarget_;
 };
 
 }  // namespace zova
