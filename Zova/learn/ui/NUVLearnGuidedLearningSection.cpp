@@ -325,6 +325,9 @@ void NUVLearnGuidedLearningSection::configureFlowLayout() {
     if (!grid) return;
     auto layout = std::dynamic_pointer_cast<NUVGuidedLearningSectionFlowLayout>(grid->collectionViewLayout());
     if (!layout) return;
+    const ConfiguredFor wanted{grid->bounds().size.width, bottomCellPading(), layout.get()};
+    if (configuredFor_ == wanted) return;
+    configuredFor_ = wanted;
     std::vector<std::int64_t> items;
     items.reserve(sections_.size());
     for (const auto& section : sections_) items.push_back(static_cast<std::int64_t>(section.entities.size()));

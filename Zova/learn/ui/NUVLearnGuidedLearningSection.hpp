@@ -42,7 +42,10 @@ public:
                                                                std::shared_ptr<NUVGuidedLearningUserData> collection);
 
     const Infos& sections() const { return sections_; }
-    void setSections(Infos sections) { sections_ = std::move(sections); }
+    void setSections(Infos sections) {
+        sections_ = std::move(sections);
+        configuredFor_.reset();
+    }
     // Where nested collections are pushed (held weakly).
     std::shared_ptr<platform::NavigationController> navigationController() const { return navigationController_.lock(); }
     void setNavigationController(const std::shared_ptr<platform::NavigationController>& navigation) {
@@ -51,6 +54,7 @@ public:
     const std::shared_ptr<NUVGuidedLearningUserData>& guidedLearningUserData() const { return guidedLearningUserData_; }
     void setGuidedLearningUserData(std::shared_ptr<NUVGuidedLearningUserData> collection) {
         guidedLearningUserData_ = std::move(collection);
+        configuredFor_.reset();
     }
     bool headersRegistered() const { return headersRegistered_; }
 
@@ -80,7 +84,8 @@ public:
     // The header height of grid section s: 0 for s < 1, the layout's cached height, else measured.
     double sectionHeaderHeight(std::size_t section);
     double sectionHeaderWidth() const;
-    // The grid values of this pass (insets, items across, last rows, header heights).
+    // The grid values (insets, items across, last rows, header heights) for the grid's width and
+    // the list; the layout is invalidated only when they were set for another width or list.
     void configureFlowLayout();
     // The measuring header, made once.
     const std::shared_ptr<NUVGuidedLearningSectionHeaderView>& sectionHeaderView() const { return sectionHeaderView_; }
@@ -122,6 +127,15 @@ private:
     std::shared_ptr<NUVGuidedLearningSectionHeaderView> sectionHeaderView_;
     // The phone push's transition, made on the first tap (the base keeps its own for its taps).
     std::shared_ptr<NUVNavigationControllerDelegate> pushDelegate_;
+    // What the flow layout was last configured for: each configuration invalidates it, and the
+    // layout asks for insets on every pass, so configuring again for the same grid never settles.
+    struct ConfiguredFor {
+        double width;
+        std::int64_t bottomCellPading;
+        const void* layout;
+        bool operator==(const ConfiguredFor&) const = default;
+    };
+    std::optional<ConfiguredFor> configuredFor_;
 };
 
 }  // namespace zova

@@ -54,7 +54,6 @@ bool NUVLearnGuidedLearningTavix::registerScene() {
 }
 
 std::shared_ptr<NUVLearnGuidedLearningTavix> NUVLearnGuidedLearningTavix::instantiate() {
-    registerScene();
     return std::dynamic_pointer_cast<NUVLearnGuidedLearningTavix>(NUVStoryboardAdditions::instantiateLearnGuidedLearning());
 }
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Platform/foundation/JSON.hpp"
+#include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Label.hpp"
-#include "Platform/ui/core/Device.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Zova/kit/NUVRadialCompletionIndicator.hpp"
 #include "Zova/learn/ui/NUVGuidedLearningSectionHeaderView.hpp"
@@ -142,11 +142,13 @@ TEST_F(GuidedScreenTest, SectionHeadersShowTheirRuleAndCompletion) {
             EXPECT_EQ(header->completionLabel()->text(), e.label) << c.name << " section " << s;
             EXPECT_EQ(!header->completionLabel()->isHidden(), e.labelShown) << c.name << " section " << s;
             EXPECT_EQ(!header->completionIndicator()->isHidden(), e.indicatorShown) << c.name << " section " << s;
-            if (e.indicatorShown)
+            if (e.indicatorShown) {
                 EXPECT_NEAR(header->completionIndicator()->progressValue(), e.progress, 1e-9) << c.name << " section " << s;
+            }
         }
         EXPECT_EQ(headerOf(*screen, 1)->instructions()->text(), localized(NUVGuidedLearningSection::OptionalInstructionKey));
-        EXPECT_NE(headerOf(*screen, 2)->instructions()->text().find('3'), std::string::npos);
+        EXPECT_EQ(headerOf(*screen, 2)->instructions()->text(),
+                  platform::TextTemplate::fill(localized(NUVGuidedLearningSection::CompleteCriteriaInstructionKey), {"3"}));
     }
 }
 
@@ -274,7 +276,7 @@ TEST_F(GuidedScreenTest, APhoneTapOpensThePagerOverTheSectionsAssets) {
         ASSERT_TRUE(screen);
         auto grid = screen->collectionView();
         source(*screen)->didSelectItem(*grid, {1, c.row});
-        advance(1);
+        // As pushed: the pager's own loading may take it off again without a back end.
         auto pager = std::dynamic_pointer_cast<Pager>(top());
         ASSERT_TRUE(pager) << c.name;
         EXPECT_EQ(pager->assetIDs(), c.ids) << c.name;
@@ -282,6 +284,7 @@ TEST_F(GuidedScreenTest, APhoneTapOpensThePagerOverTheSectionsAssets) {
         EXPECT_EQ(pager->resourceType(), c.resourceType) << c.name;
         EXPECT_TRUE(pager->shouldUseDiplayOrder()) << c.name;
         EXPECT_EQ(pager->categoryTitle(), "Asset " + std::to_string(c.current)) << c.name;
+        advance(1);
     }
 }
 

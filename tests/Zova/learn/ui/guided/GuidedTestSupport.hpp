@@ -12,6 +12,7 @@
 #include "Platform/foundation/Value.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
@@ -23,7 +24,7 @@
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
-#include "Zova/learn/ui/LearnAssetDetailRegistration.hpp"
+#include "Zova/learn/ui/LearnScreensRegistration.hpp"
 #include "Zova/learn/ui/LearnGuidedGallery.hpp"
 #include "Zova/learn/ui/NUVLearnGuidedLearningSection.hpp"
 #include "Zova/learn/ui/NUVLearnGuidedLearningTavix.hpp"
@@ -52,7 +53,7 @@ struct CollectionFacts {
     std::int64_t id;
     bool sectionEnabled = true;
     bool showProgress = true;
-    std::optional<std::int64_t> principalID;
+    std::optional<std::int64_t> principalID = std::nullopt;
 };
 
 class GuidedTest : public UITest {
@@ -76,7 +77,7 @@ protected:
         zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(main_);
         zova::NUVStoryboardAdditions::resetForTesting();
         zova::registerLearnGuidedLayouts();
-        zova::registerLearnAssetDetailScene();
+        zova::registerLearnLayouts();
     }
     void TearDown() override {
         if (window) window->setRootViewController(nullptr);
@@ -169,6 +170,8 @@ protected:
         return events;
     }
 
+    // Declared first: the store's files live in it, and go after it.
+    platform::TemporaryContainer container_;
     std::unique_ptr<zova::NUVPersistentStore> store_;
     std::shared_ptr<platform::ManagedObjectContext> main_;
     std::shared_ptr<platform::NavigationController> navigation_;
