@@ -150,8 +150,8 @@ void guidedGalleryUseStore() {
     NUVAppSession::sharedSession().setLearnerDetails(details);
 }
 
+// The scene comes with registerLearnGuidedLayouts, which the learn layouts' registration calls.
 void guidedGalleryShow(platform::Window& window, std::int64_t collectionID) {
-    registerLearnGuidedLayouts();
     guidedGalleryUseStore();
     auto collection = NUVLearnPersistentService::fetchRecommendationForID(collectionID);
     auto screen = NUVLearnGuidedLearningTavix::instantiateForCollection(collection);

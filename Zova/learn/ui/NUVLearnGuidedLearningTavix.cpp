@@ -175,7 +175,19 @@ void NUVLearnGuidedLearningTavix::initCollectionViewDelegate() {
 
 void NUVLearnGuidedLearningTavix::loadView() {
     NUVLearnMultipleAssetCollectionViewControllerTavix::loadView();
-    if (auto grid = collectionView()) grid->setCollectionViewLayout(std::make_shared<NUVGuidedLearningSectionFlowLayout>());
+    auto grid = collectionView();
+    if (!grid) return;
+    // The sections' layout in place of the scene's, keeping the scene's card size and spacings
+    // for a collection shown without sections.
+    auto sectioned = std::make_shared<NUVGuidedLearningSectionFlowLayout>();
+    if (auto scene = std::dynamic_pointer_cast<platform::FlowLayout>(grid->collectionViewLayout())) {
+        sectioned->setItemSize(scene->itemSize());
+        sectioned->setMinimumLineSpacing(scene->minimumLineSpacing());
+        sectioned->setMinimumInteritemSpacing(scene->minimumInteritemSpacing());
+        sectioned->setSectionInset(scene->sectionInset());
+        sectioned->setHeaderReferenceSize(scene->headerReferenceSize());
+    }
+    grid->setCollectionViewLayout(sectioned);
 }
 
 void NUVLearnGuidedLearningTavix::viewDidLoad() {
