@@ -288,6 +288,30 @@ TEST_F(GuidedScreenTest, APhoneTapOpensThePagerOverTheSectionsAssets) {
     }
 }
 
+// On a tablet a section's asset opens the square modal pager of that one asset.
+TEST_F(GuidedScreenTest, ATabletTapPresentsTheModalPagerOfTheTappedAsset) {
+    app->applyProfile(platform::DeviceProfile::tablet());
+    auto shown = collection({.id = 9101});
+    section(shown, 1, {item("ASSET", 1), item("ASSET", 3)});
+    asset(1);
+    asset(3);
+    save();
+    auto screen = show(shown);
+    ASSERT_TRUE(screen);
+    source(*screen)->didSelectItem(*screen->collectionView(), {1, 1});
+    advance(1);
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u) << "nothing pushed";
+    auto presented = navigation_->presentedViewController();
+    ASSERT_TRUE(presented);
+    std::shared_ptr<Pager> pager = std::dynamic_pointer_cast<Pager>(presented);
+    if (!pager) {
+        if (auto holder = std::dynamic_pointer_cast<platform::NavigationController>(presented))
+            pager = std::dynamic_pointer_cast<Pager>(holder->topViewController());
+    }
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->currentAssetID(), 3u);
+}
+
 TEST_F(GuidedScreenTest, ANestedCollectionOpensPushedAndTrainingModeReturnsToTheRoot) {
     auto shown = collection({.id = 9101});
     auto nested = collection({.id = 9103});
