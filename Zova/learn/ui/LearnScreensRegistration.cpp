@@ -3,6 +3,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/learn/ui/LearnAssetDetailRegistration.hpp"
 #include "Zova/learn/ui/LearnCollectionGallery.hpp"
+#include "Zova/learn/ui/LearnGuidedGallery.hpp"
 #include "Zova/learn/ui/LearnPageGallery.hpp"
 #include "Zova/learn/ui/LearnRowsGallery.hpp"
 #include "Zova/learn/ui/NUVCellDownloadGallery.hpp"
@@ -21,6 +22,7 @@ void registerLearnLayouts() {
     registerLearnRowLayouts();
     registerLearnCardLayouts();
     registerLearnCollectionLayouts();
+    registerLearnGuidedLayouts();
 }
 
 void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
@@ -37,6 +39,7 @@ void registerLearnScreens(platform::ScreenCatalogue& catalogue) {
     registerLearnRowsGallery(catalogue);
     registerLearnCollectionGallery(catalogue);
     registerLearnCardsGallery(catalogue);
+    registerLearnGuidedGallery(catalogue);
 }
 
 }  // namespace zova
