@@ -29,6 +29,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
+#include "Zova/learn/ui/NUVLearnGuidedLearningTavix.hpp"
 #include "Zova/learn/ui/NUVLearnAssetInteractivityMarker.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/media/ui/NUVBrightCovePlayer.hpp"
@@ -210,13 +211,14 @@ void NUVLearnAssetDetailViewController::openCourse() {
 
 void NUVLearnAssetDetailViewController::openCollection(const std::shared_ptr<NUVLearnAssetUserData>& asset) {
     auto collection = NUVLearnPersistentService::fetchRecommendationForID(openingAssetID(asset));
-    auto screen = NUVStoryboardAdditions::instantiateLearnGuidedLearning();
-    if (!screen) {
-        platform::Log::info("learn", "no guided learning screen to open collection " + std::to_string(openingAssetID(asset)));
-        return;
-    }
     if (!collection) {
         platform::Log::info("learn", "no stored collection " + std::to_string(openingAssetID(asset)));
+        return;
+    }
+    // The screen gets the collection, its linked assets and its sections without the empty ones.
+    auto screen = NUVLearnGuidedLearningTavix::instantiateForCollection(collection);
+    if (!screen) {
+        platform::Log::info("learn", "no guided learning screen to open collection " + std::to_string(openingAssetID(asset)));
         return;
     }
     auto stack = std::make_shared<NUVNavigationController>();

@@ -290,8 +290,8 @@ TEST_F(PagerOpeningTest, ACourseRoutesToTheEventsFromASublevelOrWhenAskedAndOthe
         driver_->runUntilIdle();
     }
 
-    // A content type in another case is not one the pager knows; a collection without its screen
-    // logs one line.
+    // A content type in another case is not one the pager knows; a collection the store does not
+    // hold logs one line and opens nothing.
     routed.clear();
     auto lower = openOn(110, "video");
     write(packageFolder(110) + "/110.mp4", "media");
@@ -307,8 +307,9 @@ TEST_F(PagerOpeningTest, ACourseRoutesToTheEventsFromASublevelOrWhenAskedAndOthe
     });
     collection->openPlayer();
     pass(1);
-    EXPECT_EQ(log.countContaining("no guided learning screen", "learn"), 1u);
+    EXPECT_EQ(log.countContaining("no stored collection 111", "learn"), 1u);
     EXPECT_TRUE(shownPlayers().empty());
+    EXPECT_EQ(collection->presentedViewController(), nullptr);
 }
 
 TEST_F(PagerOpeningTest, ACourseWithItsEventOpensTheCourseDetailThroughTheHook) {
