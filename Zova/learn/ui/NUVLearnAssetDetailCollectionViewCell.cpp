@@ -122,6 +122,9 @@ std::shared_ptr<NUVLearnAssetDetailCollectionViewCell> NUVLearnAssetDetailCollec
 void NUVLearnAssetDetailCollectionViewCell::registerLayouts() {
     platform::LayoutResource::registerLayout(pagecell::LayoutName, [](platform::LayoutBuilder& build) {
         auto page = build.makeTopLevel<NUVLearnAssetDetailCollectionViewCell>(platform::Rect{0, 0, 375, 812});
+        // The picture is filled to its aspect and wider than the page: unclipped, it would cover the
+        // page before it, which lies below in the grid.
+        page->setClipsToBounds(true);
         auto content = page->contentView();
         auto table = build.make<platform::ListView>(content->bounds(), platform::ListView::Style::Plain);
         table->setTranslatesAutoresizingMaskIntoConstraints(false);

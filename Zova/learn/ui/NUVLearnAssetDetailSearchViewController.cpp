@@ -348,6 +348,10 @@ void NUVLearnAssetDetailSearchViewController::viewDidLayoutSubviews() {
     attachNavigationBarMask();
     setMaskLayerHeight(maskTop_);
     placeResultsMask();
+    // The search's own screen places its field by this screen's insets, which change when the bar
+    // has gone: it lays out again, or the field stays under the status bar.
+    if (searchController_ && searchController_->isActive())
+        if (auto shown = searchController_->viewIfLoaded()) shown->setNeedsLayout();
 }
 
 void NUVLearnAssetDetailSearchViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {

@@ -51,6 +51,19 @@ TEST_F(CatalogueTextsTest, ScreensShowTheTenantsTextsInsteadOfTheirKeys) {
     EXPECT_NE(page.find("NUV.LEARN.ASSET.DETAIL.OVERVIEW.TITLE"), std::string::npos) << page;
 }
 
+// The learn pager and its search as the tenant's learner sees them: a key missing from the tables
+// shows as the key itself.
+TEST_F(CatalogueTextsTest, TheLearnPagerAndItsSearchShowNoKey) {
+    for (const char* screen : {"learn.pager", "learn.search", "learn.search.active"}) {
+        SCOPED_TRACE(screen);
+        CatalogueTexts texts;
+        platform::Error error;
+        ASSERT_TRUE(texts.load(CatalogueTexts::tenantDataDirectory(), &error)) << error.localizedDescription();
+        auto text = describeScreen(screen, scratch_.string());
+        EXPECT_EQ(text.find("NUV."), std::string::npos) << text;
+    }
+}
+
 TEST_F(CatalogueTextsTest, TheTablesLiveInAPrivateContainerThatGoesWithTheRun) {
     const std::string before = platform::AppContainer::root();
     std::string root;

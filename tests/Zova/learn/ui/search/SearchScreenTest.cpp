@@ -364,4 +364,20 @@ TEST_F(DetailSearchRowTest, TheDownloadButtonGoesToTheRowsDownloadControl) {
     EXPECT_TRUE(pager->marked.empty()) << "the button is not a row tap";
 }
 
+// Searching, the field takes the bar's place below the status bar, not under it.
+class DetailSearchFieldTest : public DetailSearchSelectionTest {};
+TEST_F(DetailSearchFieldTest, TheActiveFieldSitsBelowTheStatusBar) {
+    auto assets = storeAll(Catalogue);
+    open(assets, 3);
+    ListDriver lists(*driver_);
+    ASSERT_TRUE(lists.activateSearch(search->searchController())) << lists.lastFailure();
+    driver_->settle();
+    auto bar = search->searchController()->searchBar();
+    ASSERT_TRUE(bar->window());
+    const auto onScreen = bar->convertRect(bar->bounds(), nullptr);
+    const double statusBar = bar->window()->safeAreaInsets().top;
+    ASSERT_GT(statusBar, 0) << "the fixture's phone has a status bar";
+    EXPECT_GE(onScreen.minY(), statusBar) << "the field lies under the status bar";
+}
+
 }  // namespace searchscreentest
