@@ -485,6 +485,7 @@ void NUVLearnAssetDetailViewController::viewWillAppear(bool animated) {
                 if (width) width->setConstant(bounds.width());
                 if (auto bar = toolBar()) bar->setHidden(true);
             }
+            if (!shownAsModalOnTavix_ && navigation) darkenStackBar(*navigation->navigationBar());
             updateCollectionViewWithSize(bounds.size, modal);
         } else {
             if (width) width->setConstant(tavixViewTransitionSize_.width);
@@ -564,6 +565,21 @@ void NUVLearnAssetDetailViewController::viewWillDisappear(bool animated) {
     // The hint plays once.
     shouldAnimatePaginationHint_ = false;
     removeObservers();
+    if (auto navigation = navigationController(); navigation && stackBarLook_) {
+        navigation->navigationBar()->setStandardAppearance(stackBarLook_->standard);
+        navigation->navigationBar()->setScrollEdgeAppearance(stackBarLook_->scrollEdge);
+    }
+    stackBarLook_.reset();
+}
+
+void NUVLearnAssetDetailViewController::darkenStackBar(platform::NavigationBar& bar) {
+    // The full screen's items are tinted white: on the stack's light bar they would not show.
+    if (!stackBarLook_) stackBarLook_ = StackBarLook{bar.standardAppearance(), bar.scrollEdgeAppearance()};
+    platform::NavigationBarAppearance dark;
+    dark.configureWithOpaqueBackground();
+    dark.backgroundColor = platform::Color::black();
+    bar.setStandardAppearance(dark);
+    bar.setScrollEdgeAppearance(dark);
 }
 
 void NUVLearnAssetDetailViewController::didMoveToParent(platform::ViewController* parent) {

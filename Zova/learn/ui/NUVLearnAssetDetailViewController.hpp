@@ -16,6 +16,7 @@
 #include "Platform/ui/geometry/Size.hpp"
 #include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
+#include "Platform/ui/controllers/NavigationBarAppearance.hpp"
 #include "Platform/ui/controllers/NavigationControllerDelegate.hpp"
 #include "Platform/ui/presentations/TransitioningDelegate.hpp"
 #include "Zova/kit/NUVCollectionAnimating.hpp"
@@ -31,6 +32,7 @@ class GestureRecognizer;
 class Image;
 class Label;
 class LayoutConstraint;
+class NavigationBar;
 class OperationQueue;
 class ScrollView;
 class TapGesture;
@@ -294,6 +296,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The full-screen tablet keeps the stack's bar dark while it shows (its items are white).
+    void darkenStackBar(platform::NavigationBar& bar);
     void didMoveToParent(platform::ViewController* parent) override;
     bool shouldAutorotate() const override;
     unsigned supportedInterfaceOrientations() const override;
@@ -525,6 +529,12 @@ private:
     std::shared_ptr<platform::BarButtonItem> leftButtonItem_;
     std::shared_ptr<platform::BarButtonItem> titleItem_;
     std::shared_ptr<platform::BarButtonItem> rightButtonItem_;
+    // The full-screen tablet's stack bar as it was before the pager darkened it for its white items.
+    struct StackBarLook {
+        platform::NavigationBarAppearance standard;
+        std::optional<platform::NavigationBarAppearance> scrollEdge;
+    };
+    std::optional<StackBarLook> stackBarLook_;
     // --- end core state ---
 
     // --- toolbar state members ---
