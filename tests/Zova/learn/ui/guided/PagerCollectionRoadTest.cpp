@@ -97,14 +97,14 @@ TEST_F(PagerCollectionRoadTest, TheMainButtonPresentsTheCollectionWithItsSection
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.tablet) useTablet();
-        const std::int64_t Collection = c.collection;
-        const std::int64_t first = Collection * 10;
-        addAsset(Collection, [](pagertest::PagerAsset& a) {
+        const std::int64_t collectionID = c.collection;
+        const std::int64_t first = collectionID * 10;
+        addAsset(collectionID, [](pagertest::PagerAsset& a) {
             a.type = "RECOMMENDATION";
             a.resourceType = "RECOMMENDATION";
         });
         for (std::int64_t i = 1; i <= 3; ++i) addAsset(first + i);
-        auto shown = collection(Collection, {first + 1, first + 2, first + 3});
+        auto shown = collection(collectionID, {first + 1, first + 2, first + 3});
         section(shown, first + 1, {entity("ASSET", first + 1), entity("ASSET", first + 2)});
         section(shown, first + 2, {entity("ASSET", 77)});  // nothing stored: left out
         section(shown, first + 3, {entity("ASSET", first + 3)});
@@ -112,9 +112,9 @@ TEST_F(PagerCollectionRoadTest, TheMainButtonPresentsTheCollectionWithItsSection
 
         auto pager = showPager(
             [&](pagertest::NUVLearnAssetDetailViewController& made) {
-                made.setAssetIDs({Collection});
+                made.setAssetIDs(std::vector<std::int64_t>{collectionID});
                 made.setResourceType("RECOMMENDATION");
-                made.setCurrentAssetID(static_cast<std::uint64_t>(Collection));
+                made.setCurrentAssetID(static_cast<std::uint64_t>(collectionID));
             },
             c.shown);
         ASSERT_TRUE(pager);
@@ -129,7 +129,7 @@ TEST_F(PagerCollectionRoadTest, TheMainButtonPresentsTheCollectionWithItsSection
         auto screen = presentedScreen();
         ASSERT_TRUE(screen) << "no guided-learning screen presented";
         ASSERT_TRUE(screen->guidedLearningUserData());
-        EXPECT_EQ(screen->guidedLearningUserData()->guidedLearningID(), Collection);
+        EXPECT_EQ(screen->guidedLearningUserData()->guidedLearningID(), collectionID);
         EXPECT_EQ(screen->assetIDs(), (std::vector<std::int64_t>{first + 1, first + 2, first + 3}));
         ASSERT_EQ(screen->sections().size(), 2u);
         EXPECT_TRUE(screen->hasSections());

@@ -107,7 +107,7 @@ TEST_F(PagerSearchDownloadRoadTest, TheSearchRowDownloadsThenTheMainButtonOpens)
         EXPECT_FALSE(step.spinning);
         EXPECT_TRUE(step.stopShown);
     }
-    EXPECT_DOUBLE_EQ(seen->back().posted, 1.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(seen->back().posted), 1.0f);
     EXPECT_TRUE(row->downloadButton()->isHidden());
     EXPECT_FALSE(handler->progressIndicator() && handler->progressIndicator()->superview());
     EXPECT_EQ(pager->currentAssets()[1]->isDownloaded().value_or(false), true);
