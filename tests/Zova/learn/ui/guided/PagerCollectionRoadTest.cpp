@@ -36,11 +36,6 @@ platform::Value entity(const char* type, std::int64_t id) {
 
 class PagerCollectionRoadTest : public pagertest::PagerTest {
 protected:
-    void SetUp() override {
-        PagerTest::SetUp();
-        zova::registerLearnGuidedLayouts();
-    }
-
     // The collection's learner record, its metadata linking the given assets.
     std::shared_ptr<NUVGuidedLearningUserData> collection(std::int64_t id, const std::vector<std::int64_t>& linked) {
         auto meta = main()->insert<NUVGuidedLearningMetaData>();
@@ -74,40 +69,20 @@ protected:
         made->setMetaData(owner->guidedLearningMetaData());
     }
 
-    // The screen the pager presented, once its presentation has ended.
-    std::shared_ptr<NUVLearnGuidedLearningTavix> presentedScreen() {
-        auto stack = std::dynamic_pointer_cast<platform::NavigationController>(pager_->presentedViewController());
-        if (!stack || stack->isBeingPresented()) return nullptr;
-        return std::dynamic_pointer_cast<NUVLearnGuidedLearningTavix>(stack->topViewController());
-    }
-};
-
-// The collection's page reads View; its tap presents the guided-learning screen, in a navigation
-// controller, on that collection: its linked assets, and its sections without the empty one, each
-// in a grid section of its own below the header's.
-TEST_F(PagerCollectionRoadTest, TheMainButtonPresentsTheCollectionWithItsSections) {
-    struct Case {
-        const char* name;
-        Shown shown;
-        bool tablet;
-        std::int64_t collection;
-    };
-    const Case cases[] = {{"phone, pushed", Shown::Pushed, false, 9101},
-                         {"tablet, square sheet", Shown::TabletModal, true, 9102}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.tablet) useTablet();
-        const std::int64_t collectionID = c.collection;
+    // The collection's page reads View; its tap presents the guided-learning screen, in a
+    // navigation controller, on that collection: its linked assets, and its sections without the
+    // empty one, each in a grid section of its own below the header's.
+    void openTheCollectionFromItsPage(std::int64_t collectionID, Shown shown) {
         const std::int64_t first = collectionID * 10;
         addAsset(collectionID, [](pagertest::PagerAsset& a) {
             a.type = "RECOMMENDATION";
             a.resourceType = "RECOMMENDATION";
         });
         for (std::int64_t i = 1; i <= 3; ++i) addAsset(first + i);
-        auto shown = collection(collectionID, {first + 1, first + 2, first + 3});
-        section(shown, first + 1, {entity("ASSET", first + 1), entity("ASSET", first + 2)});
-        section(shown, first + 2, {entity("ASSET", 77)});  // nothing stored: left out
-        section(shown, first + 3, {entity("ASSET", first + 3)});
+        auto stored = collection(collectionID, {first + 1, first + 2, first + 3});
+        section(stored, first + 1, {entity("ASSET", first + 1), entity("ASSET", first + 2)});
+        section(stored, first + 2, {entity("ASSET", 77)});  // nothing stored: left out
+        section(stored, first + 3, {entity("ASSET", first + 3)});
         store().saveContext(main());
 
         auto pager = showPager(
@@ -116,7 +91,7 @@ TEST_F(PagerCollectionRoadTest, TheMainButtonPresentsTheCollectionWithItsSection
                 made.setResourceType("RECOMMENDATION");
                 made.setCurrentAssetID(static_cast<std::uint64_t>(collectionID));
             },
-            c.shown);
+            shown);
         ASSERT_TRUE(pager);
         ASSERT_TRUE(pager->downloadButton());
         const auto view = zova::NUVLocalization::sharedLocalizer().localizedStringForKey("NUV.LEARN.ASSET.VIEW.TITLE");
@@ -142,10 +117,24 @@ TEST_F(PagerCollectionRoadTest, TheMainButtonPresentsTheCollectionWithItsSection
         ASSERT_TRUE(data);
         EXPECT_EQ(data->assetForIndexPath({1, 1})->assetID(), first + 2);
         EXPECT_EQ(data->assetForIndexPath({2, 0})->assetID(), first + 3);
-
-        window_->setRootViewController(nullptr);
-        driver_->runUntilIdle();
     }
+
+    // The screen the pager presented, once its presentation has ended.
+    std::shared_ptr<NUVLearnGuidedLearningTavix> presentedScreen() {
+        auto stack = std::dynamic_pointer_cast<platform::NavigationController>(pager_->presentedViewController());
+        if (!stack || stack->isBeingPresented()) return nullptr;
+        return std::dynamic_pointer_cast<NUVLearnGuidedLearningTavix>(stack->topViewController());
+    }
+};
+
+TEST_F(PagerCollectionRoadTest, OnATabletTheSquareSheetsMainButtonPresentsTheCollectionWithItsSections) {
+    useTablet();
+    openTheCollectionFromItsPage(9102, Shown::TabletModal);
+}
+
+// The phone's screen reads the sections again as its grid is wired: still the same list.
+TEST_F(PagerCollectionRoadTest, OnAPhoneThePushedPagersMainButtonPresentsTheCollectionWithItsSections) {
+    openTheCollectionFromItsPage(9101, Shown::Pushed);
 }
 
 }  // namespace
