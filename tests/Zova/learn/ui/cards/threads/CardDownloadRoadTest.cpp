@@ -77,9 +77,11 @@ protected:
     }
     // The pager the screen presented, once its presentation has ended.
     std::shared_ptr<Pager> presentedPager() const {
-        auto stack = std::dynamic_pointer_cast<platform::NavigationController>(navigation_->presentedViewController());
-        if (!stack || stack->isBeingPresented()) return nullptr;
-        return std::dynamic_pointer_cast<Pager>(stack->topViewController());
+        auto shown = navigation_->presentedViewController();
+        if (!shown || shown->isBeingPresented()) return nullptr;
+        if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(shown))
+            return std::dynamic_pointer_cast<Pager>(stack->topViewController());
+        return std::dynamic_pointer_cast<Pager>(shown);
     }
 
     platform::NotificationCenter::Observation dismissals_;
@@ -144,7 +146,8 @@ TEST_F(CardDownloadRoadTest, TheFlagDownloadsThenTheCardsModalPagerOpensTheAsset
 
     // The card opens the square modal pager on its asset, reading View.
     ASSERT_TRUE(driver_->tap(card)) << driver_->lastFailure();
-    ASSERT_TRUE(runUntil([&] { return presentedPager() != nullptr; }, 5)) << "no modal pager";
+    ASSERT_TRUE(runUntil([&] { return presentedPager() != nullptr; }, 5))
+        << "no modal pager; on top: " << (zova::ViewControllerHelpers::topViewController() ? zova::ViewControllerHelpers::topViewController()->className() : "nothing");
     pager_ = presentedPager();
     auto sheet = navigation_->presentedViewController();
     EXPECT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FormSheet);
