@@ -122,6 +122,8 @@ void NUVLearnAssetDetailViewController::search() {
     auto navigation = std::make_shared<NUVNavigationController>();
     navigation->setNavigationBarTintColor(platform::Color::white());
     navigation->setViewControllers({screen}, false);
+    // Over the whole screen, on its blurred picture of the pager; the toolkit's default is a sheet.
+    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
     present(navigation, true);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -217,14 +218,17 @@ TEST_F(CollectionCardCellTest, ScrollingReadsThePictureLaterAndOnlyForTheItemSti
     writePicture(cardPicturePath(21));
     save();
     cell->updateWithAssetDetails(pictured, true, {0, 0});
-    driver->runUntilIdle();
-    EXPECT_EQ(shownImageName(cell->assetImageView()), "(picture)");
+    // The read runs on a global queue and hands the picture to the main queue.
+    EXPECT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return shownImageName(cell->assetImageView()) == "(picture)"; }, 10));
 
-    // Read for item 0, then the cell moved on to item 1 before the picture came.
+    // Read for item 0, then the cell moved on to item 1 before the picture came: the late picture
+    // never replaces item 1's placeholder (given the time the first read took, many times over).
     cell->prepareForReuse();
     cell->updateWithAssetDetails(pictured, true, {0, 0});
     cell->updateWithAssetDetails(plainAsset, false, {0, 1});
-    driver->runUntilIdle();
+    EXPECT_FALSE(platform::RunLoop::main().runUntil(
+        [&] { return shownImageName(cell->assetImageView()) != "learnAssetDetailMediumPlaceholder"; }, 1));
     EXPECT_EQ(shownImageName(cell->assetImageView()), "learnAssetDetailMediumPlaceholder");
 }
 
