@@ -2,8 +2,8 @@
 
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
-#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/learn/ui/NUVLearnAssetMultiRowCollectionViewFlowLayout.hpp"
+#include "Zova/learn/ui/NUVLearnAssetRowLayouts.hpp"
 
 namespace zova {
 
@@ -27,13 +27,7 @@ std::shared_ptr<NUVLearnAssetMultiRowCollectionView> NUVLearnAssetMultiRowCollec
 
 void NUVLearnAssetMultiRowCollectionView::awakeFromNib() {
     GridView::awakeFromNib();
-    setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
-    // That background is light in either appearance: the cells' texts and lines resolve for it.
-    setOverrideUserInterfaceStyle(platform::UserInterfaceStyle::Light);
-    setScrollsToTop(false);
-    setShowsHorizontalScrollIndicator(false);
-    setShowsVerticalScrollIndicator(false);
-    setPagingEnabled(false);
+    styleLearnRowGrid(*this);
 }
 
 }  // namespace zova

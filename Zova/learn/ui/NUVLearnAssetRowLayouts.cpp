@@ -1,5 +1,8 @@
 #include "Zova/learn/ui/NUVLearnAssetRowLayouts.hpp"
 
+#include "Platform/ui/lists/grid/GridView.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
+
 #include "Zova/learn/ui/NUVLearnAssetMultiRowCollectionView.hpp"
 #include "Zova/learn/ui/NUVLearnAssetMultiRowCollectionViewCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetSingleRowCardCollectionViewCell.hpp"
@@ -16,6 +19,16 @@ void registerLearnRowLayouts() {
     NUVLearnAssetViewCategoryCell::registerLayout();
     NUVLearnAssetSingleRowCollectionView::registerLayout();
     NUVLearnAssetMultiRowCollectionView::registerLayout();
+}
+
+void styleLearnRowGrid(platform::GridView& grid) {
+    grid.setBackgroundColor(NUVColorAdditions::viewBackgroundColor());
+    // That background is light in either appearance: the cells' texts and lines resolve for it.
+    grid.setOverrideUserInterfaceStyle(platform::UserInterfaceStyle::Light);
+    grid.setScrollsToTop(false);
+    grid.setShowsHorizontalScrollIndicator(false);
+    grid.setShowsVerticalScrollIndicator(false);
+    grid.setPagingEnabled(false);
 }
 
 }  // namespace zova
