@@ -34,6 +34,7 @@
 #include "Zova/archive/NUVProfileViewAsSelectionPeristentService.hpp"
 #include "Zova/discover/data/DiscoverStoreUpdateHooks.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
+#include "Zova/discover/tab/DiscoverTabRegistration.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
@@ -108,6 +109,7 @@ void install() {
         registerShellScreens();
         registerWebScreens();
         registerLearnLayouts();
+        registerDiscoverTabLayouts();
         NUVLearnAssetDetailViewController::installWebContentPagerHook();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();

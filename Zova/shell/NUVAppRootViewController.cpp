@@ -26,7 +26,7 @@
 #include "Zova/admin/data/NUVViewAsLearnerNetworkService.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/archive/NUVConfigPersistentService.hpp"
-#include "Zova/discover/ui/DiscoverViewController.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "Zova/events/data/NUVTrainingEventsNetworksService.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"

@@ -16,7 +16,7 @@
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Zova/achievements/ui/AchievementBadgesListVC.hpp"
 #include "Zova/collections/ui/SavedContentsViewController.hpp"
-#include "Zova/discover/ui/DiscoverViewController.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 #include "Zova/foundation/NUVConfiguration.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"

@@ -14,7 +14,7 @@
 #include "Zova/achievements/ui/AchievementBadgesListVC.hpp"
 #include "Zova/admin/ui/SupportViewController.hpp"
 #include "Zova/collections/ui/SavedContentsViewController.hpp"
-#include "Zova/discover/ui/DiscoverViewController.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/kit/DeepLinkRouting.hpp"

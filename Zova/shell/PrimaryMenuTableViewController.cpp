@@ -32,7 +32,7 @@
 #include "Zova/achievements/ui/AchievementBadgesListVC.hpp"
 #include "Zova/alerts/data/AlertsDataSource.hpp"
 #include "Zova/collections/ui/SavedContentsViewController.hpp"
-#include "Zova/discover/ui/DiscoverViewController.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/kit/ScrollViewHelpers.hpp"

@@ -14,7 +14,8 @@
 #include "Zova/achievements/ui/AchievementBannerViewsGallery.hpp"
 #include "Zova/achievements/ui/AchievementHistoryGallery.hpp"
 #include "Zova/admin/ui/AdminGallery.hpp"
-#include "Zova/discover/ui/DiscoverGallery.hpp"
+#include "Zova/discover/tab/DiscoverTabRegistration.hpp"
+#include "Zova/discover/ui/DiscoverUiRegistration.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
@@ -57,7 +58,8 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerAchievementHistoryGallery(catalogue);
     registerShellGallery(catalogue);
     registerAlertBannerGallery(catalogue);
-    registerDiscoverGallery(catalogue);
+    registerDiscoverUiScreens(catalogue);
+    registerDiscoverTabScreens(catalogue);
     registerSearchGallery(catalogue);
     registerModeSwitchGallery(catalogue);
     registerRootBannersGallery(catalogue);

@@ -11,7 +11,7 @@
 #include "Zova/achievements/ui/AchievementBadgesListVC.hpp"
 #include "Zova/admin/ui/SupportViewController.hpp"
 #include "Zova/collections/ui/SavedContentsViewController.hpp"
-#include "Zova/discover/ui/DiscoverViewController.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 #include "Zova/profile/ui/ProfileViewController.hpp"
 #include "Zova/shell/DeepLinkRoute.hpp"

@@ -1,4 +1,4 @@
-#include "Zova/discover/ui/DiscoverViewController.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
 
 namespace zova {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Platform/ui/lists/grid/GridView.hpp"
-#include "Zova/discover/ui/DiscoverViewController.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 #include "tests/support/BarControls.hpp"
 #include "tests/support/TabScreens.hpp"

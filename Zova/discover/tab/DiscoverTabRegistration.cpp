@@ -1,0 +1,21 @@
+#include "Zova/discover/tab/DiscoverTabRegistration.hpp"
+
+#include "Zova/discover/ui/DiscoverUiRegistration.hpp"
+#include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
+
+namespace zova {
+
+void registerDiscoverTabLayouts() {
+    registerDiscoverUiLayouts();
+    registerShortVideoUiLayouts();
+    registerSpotlightCellLayouts();
+}
+
+void registerDiscoverTabScreens(platform::ScreenCatalogue& catalogue) {
+    registerDiscoverTabLayouts();
+    registerSpotlightCellGallery(catalogue);
+    registerSpotlightListGallery(catalogue);
+    registerDiscoverScreenGallery(catalogue);
+}
+
+}  // namespace zova

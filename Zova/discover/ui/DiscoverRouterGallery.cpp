@@ -1,0 +1,7 @@
+#include "Zova/discover/ui/DiscoverUiRegistration.hpp"
+
+namespace zova {
+
+void registerDiscoverRouterGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova

@@ -1,0 +1,7 @@
+#include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
+
+namespace zova {
+
+void registerShortVideoUiLayouts() {}
+
+}  // namespace zova
