@@ -128,6 +128,24 @@ public:
 
     // Sections marked completed; entities whose record is completed (asset or collection alike).
     // The completion runs before these return.
+    // "completed" of the section at the index (false out of range or when absent).
+    static bool completed(const Infos& sections, std::ptrdiff_t index);
+
+    // ---- Lookups that nothing in the app asks for yet -------------------------------------------
+    using CollectionsCompletion = std::function<void(const CollectionRecords& collections)>;
+    using CollectionCompletion = std::function<void(const std::shared_ptr<NUVGuidedLearningUserData>& collection)>;
+    // Queued on the context (the main one when none): keeps the records whose collection has a
+    // linked section with an entity the learner has, in their order.
+    static void removeEmptyCollections(const CollectionRecords& collections, const Context& context,
+                                       CollectionsCompletion completion);
+    // The learner's first collection whose part number begins with the text (in training mode
+    // only one shown there), read later on the main context; none at once without a learner.
+    static void fetchGuidedLearningByPartNumber(const std::string& partNumber, CollectionCompletion completion);
+    // The stored training courses with those IDs (none for an empty list); read by entity name, as
+    // courses are the events library's records.
+    static std::optional<std::vector<std::shared_ptr<platform::ManagedObject>>> fetchCourses(
+        const std::vector<std::int64_t>& courseIDs, const Context& context);
+
     static std::size_t completedSectionCount(const Infos& sections, const CountCompletion& completion = {});
     static std::size_t completedEntityCountForSection(const Info& section, const CountCompletion& completion = {});
 
