@@ -90,10 +90,10 @@ bool DemoDriver::walk() {
            followLinks() &&
            showAchievementBanner() &&
            returnFromBackground() &&
-           // The demo's own until the content and communications screens run them.
+           // The download through the pager; then the demo's own until the content and
+           // communications screens run them.
            [this] {
-               if (DemoStepError download = DemoSteps::downloadAsset(out_, timeout_, DemoSteps::DownloadedAssetID))
-                   return failed("Download", *download);
+               if (!downloadThroughPager()) return false;
                if (!playInteractivity()) return false;
                if (!playHostedVideo()) return false;
                if (!openViewer()) return false;
