@@ -1,6 +1,10 @@
 #include "Platform/ui/drawing/SymbolImage.hpp"
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "Platform/foundation/Text.hpp"
@@ -74,21 +78,62 @@ double SymbolConfiguration::drawnSize() const {
 
 bool hasSystemImage(std::string_view name) { return pictogram(name).has_value(); }
 
+namespace {
+
+// Images are immutable, so one drawing serves every cell that shows the symbol at that size; the
+// names come from the table and the sizes from the screens, so the cache stays small, and it is
+// emptied should it ever grow past its bound.
+using SymbolKey = std::tuple<std::string, double, double>;
+constexpr std::size_t SymbolCacheBound = 512;
+
+std::mutex& symbolCacheLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<SymbolKey, std::shared_ptr<Image>>& symbolCache() {
+    static std::map<SymbolKey, std::shared_ptr<Image>> cache;
+    return cache;
+}
+
+std::shared_ptr<Image> drawSymbol(std::string_view name, char32_t c, double drawnSize, double screenScale);
+
+}  // namespace
+
 std::shared_ptr<Image> systemImageNamed(std::string_view name, const SymbolConfiguration& configuration, double screenScale) {
     auto c = pictogram(name);
     if (!c) return nullptr;
-    Font font = Font::symbolFont(configuration.drawnSize());
+    SymbolKey key{std::string(name), configuration.drawnSize(), screenScale};
+    {
+        std::lock_guard<std::mutex> hold(symbolCacheLock());
+        auto found = symbolCache().find(key);
+        if (found != symbolCache().end()) return found->second;
+    }
+    auto image = drawSymbol(name, *c, configuration.drawnSize(), screenScale);
+    if (!image) return nullptr;
+    std::lock_guard<std::mutex> hold(symbolCacheLock());
+    if (symbolCache().size() >= SymbolCacheBound) symbolCache().clear();
+    symbolCache().emplace(std::move(key), image);
+    return image;
+}
+
+namespace {
+
+std::shared_ptr<Image> drawSymbol(std::string_view name, char32_t c, double drawnSize, double screenScale) {
+    Font font = Font::symbolFont(drawnSize);
     TextAttributes attributes;
     attributes.font = font;
-    AttributedString text(Text::fromUTF16(std::u16string(1, char16_t(*c))), attributes);
+    AttributedString text(Text::fromUTF16(std::u16string(1, char16_t(c))), attributes);
     TextLayoutOptions options;
     options.singleLine = true;
     TextLayout layout(text, options);
-    Size size = ceilToPixels({font.advance(*c), font.ascender() - font.descender()}, screenScale);
+    Size size = ceilToPixels({font.advance(c), font.ascender() - font.descender()}, screenScale);
     ImageRenderer renderer(size, screenScale);
     auto image = renderer.image([&](GraphicsContext& g) { g.drawTextLayout(layout, {0, 0}); });
     if (!image) return nullptr;
     return image->withRenderingMode(ImageRenderingMode::AlwaysTemplate)->withName(std::string(name), true);
 }
+
+}  // namespace
 
 }  // namespace platform
