@@ -22,6 +22,9 @@ std::vector<std::string> split(const std::string& keyPath) {
 
 }  // namespace
 
+// Lists longer than this go to SQLite as one JSON array (whole numbers only).
+constexpr std::size_t LongInList = 32;
+
 bool operandSuits(const PropertyDescription& property, const Value& value) {
     if (property.isToOne()) return value.isInteger();
     switch (property.type) {
@@ -237,7 +240,18 @@ std::string SqlCompiler::predicate(Scope& scope, const Predicate& p) {
         std::string list;
         for (const Value& v : *values) {
             if (!operandSuits(*leaf, v)) return fail("a " + std::string(Value::typeName(v.type())) + " in IN on " + where), "0";
-            list += (list.empty() ? "" : ", ") + bind(v);
+        }
+        // A long list of whole numbers goes as one JSON array: SQLite parses thousands of
+        // parameters more slowly than it reads the rows they pick.
+        const bool wholeNumbers = values->size() > LongInList &&
+                                  std::all_of(values->begin(), values->end(), [](const Value& v) { return v.isInteger(); });
+        if (wholeNumbers) {
+            std::string json = "[";
+            for (const Value& v : *values) json += (json.size() > 1 ? "," : "") + std::to_string(*v.integerValue());
+            json += "]";
+            list = "SELECT value FROM json_each(" + bind(Value(std::move(json))) + ")";
+        } else {
+            for (const Value& v : *values) list += (list.empty() ? "" : ", ") + bind(v);
         }
         return node.op == Op::In ? col + " IN (" + list + ")" : "(" + col + " IS NULL OR " + col + " NOT IN (" + list + "))";
     }

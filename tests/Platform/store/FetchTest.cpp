@@ -75,6 +75,43 @@ protected:
 };
 
 
+// Long lists go to SQLite another way than short ones; what they pick must not change.
+TEST_F(PlatformStoreFetchTest, LongInListsPickWhatShortOnesDo) {
+    auto padded = [](std::vector<Value> wanted) {
+        Array list;
+        for (int n = 1000; n < 1060; ++n) list.emplace_back(n);  // none of them stored
+        for (auto& v : wanted) list.push_back(std::move(v));
+        return list;
+    };
+    Array texts;
+    for (int n = 0; n < 50; ++n) texts.emplace_back("title " + std::to_string(n));
+    texts.emplace_back("zebra");
+    texts.emplace_back("O'Brien; DROP TABLE Asset;--");
+    struct Case {
+        const char* what;
+        Predicate predicate;
+        std::vector<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"IN", Key("assetID").in(padded({Value(2), Value(4)})), {2, 4}},
+        {"NOT IN", Key("assetID").notIn(padded({Value(2), Value(4)})), {1, 3, 5, 6}},
+        {"NOT IN keeps nil", Key("rating").notIn(padded({Value(3), Value(5)})), {1, 3, 4, 5}},
+        {"whole numbers against reals", Key("rating").in(padded({Value(3), Value(5)})), {2, 6}},
+        {"a real among them", Key("rating").in(padded({Value(4.5), Value(2)})), {1, 5}},
+        {"texts", Key("title").in(texts), {4, 6}},
+        {"with another condition", Key("assetID").in(padded({Value(1), Value(2), Value(6)})) && Key("isFeatured") == true, {1, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto found = ids(c.predicate, {SortDescriptor("assetID", true)});
+        EXPECT_EQ(found, c.expected);
+    }
+    // An unsaved record in the list is found as well.
+    auto fresh = main->insert<Asset>();
+    fresh->setAssetID(1059);
+    EXPECT_EQ(ids(Key("assetID").in(padded({Value(2)})), {SortDescriptor("assetID", true)}), (std::vector<std::int64_t>{2, 1059}));
+}
+
 TEST_F(PlatformStoreFetchTest, PredicatesMatchAsDocumented) {
     struct Case {
         const char* what;
