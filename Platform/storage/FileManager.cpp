@@ -153,6 +153,8 @@ constexpr mode_t PrivateFolderMode = 0700;
 bool FileManager::createDirectory(const std::string& path, bool withIntermediateDirectories, Error* error) const {
     if (path.empty()) return fail(error, ENOENT, path);
     if (withIntermediateDirectories) {
+        // Most asks find the folder there already: one look instead of a mkdir per component.
+        if (isDirectory(path)) return true;
         for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
             std::string parent = path.substr(0, slash);
             if (::mkdir(parent.c_str(), PrivateFolderMode) != 0 && errno != EEXIST) return fail(error, errno, parent);
