@@ -254,13 +254,16 @@ void Button::layoutSubviews() {
         title.width = std::min(title.width, content.width());
         double y = content.minY() + (content.height() - image.height - gap - title.height) / 2;
         if (imageView_) imageView_->setFrame({content.midX() - image.width / 2, y, image.width, image.height});
-        if (titleLabel_) titleLabel_->setFrame({content.midX() - title.width / 2, y + image.height + gap, title.width, title.height});
+        if (titleLabel_ && titleLabel_->translatesAutoresizingMaskIntoConstraints())
+            titleLabel_->setFrame({content.midX() - title.width / 2, y + image.height + gap, title.width, title.height});
         return;
     }
     title.width = std::min(title.width, std::max(0.0, content.width() - image.width - gap));
     double x = content.minX() + (content.width() - image.width - gap - title.width) / 2;
     if (imageView_) imageView_->setFrame({x, content.minY() + (content.height() - image.height) / 2, image.width, image.height});
-    if (titleLabel_) titleLabel_->setFrame({x + image.width + gap, content.minY() + (content.height() - title.height) / 2, title.width, title.height});
+    // A title the app pinned with constraints (a wrapping one, say) keeps the place they give it.
+    if (titleLabel_ && titleLabel_->translatesAutoresizingMaskIntoConstraints())
+        titleLabel_->setFrame({x + image.width + gap, content.minY() + (content.height() - title.height) / 2, title.width, title.height});
 }
 
 std::optional<std::string> Button::largeContentTitle() const {

@@ -26,6 +26,7 @@ double VisualEffectView::blurRadius(BlurStyle style) { return style == BlurStyle
 
 Color VisualEffectView::tint(BlurStyle style) {
     switch (style) {
+        case BlurStyle::Light: return Color(1, 1, 1, 0.3);
         case BlurStyle::Regular: return Color::dynamic(Color(1, 1, 1, 0.6), Color(0.1, 0.1, 0.1, 0.6));
         case BlurStyle::Prominent: return Color::dynamic(Color(1, 1, 1, 0.8), Color(0.05, 0.05, 0.05, 0.8));
         case BlurStyle::SystemChromeMaterial: return Color::dynamic(Color(0.97, 0.97, 0.97, 0.75), Color(0.12, 0.12, 0.13, 0.75));

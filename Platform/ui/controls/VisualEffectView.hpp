@@ -10,7 +10,7 @@
 namespace platform {
 
 // The materials the app uses, with their style numbers.
-enum class BlurStyle { Regular = 4, Prominent = 5, SystemChromeMaterial = 10 };
+enum class BlurStyle { Light = 1, Regular = 4, Prominent = 5, SystemChromeMaterial = 10 };
 
 class VisualEffectView : public View {
 public:

@@ -1,16 +1,21 @@
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
 
 #include "Zova/discover/ui/DiscoverGallery.hpp"
+#include "Zova/discover/ui/RoundedSupplementaryFooterView.hpp"
 
 namespace zova {
 
-void registerDiscoverUiLayouts() { registerDiscoverHeaderLayouts(); }
+void registerDiscoverUiLayouts() {
+    registerDiscoverHeaderLayouts();
+    RoundedSupplementaryFooterView::registerLayout();
+}
 
 void registerDiscoverUiScreens(platform::ScreenCatalogue& catalogue) {
     registerDiscoverUiLayouts();
     registerDiscoverGallery(catalogue);
     registerDiscoverHeaderGallery(catalogue);
     registerDiscoverRouterGallery(catalogue);
+    registerDiscoverContentViewsGallery(catalogue);
 }
 
 }  // namespace zova

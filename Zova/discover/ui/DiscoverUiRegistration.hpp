@@ -16,5 +16,6 @@ void registerDiscoverUiScreens(platform::ScreenCatalogue& catalogue);
 void registerDiscoverHeaderLayouts();
 void registerDiscoverHeaderGallery(platform::ScreenCatalogue& catalogue);
 void registerDiscoverRouterGallery(platform::ScreenCatalogue& catalogue);
+void registerDiscoverContentViewsGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova
