@@ -8,6 +8,8 @@ namespace zova {
 void registerDiscoverUiLayouts() {
     registerDiscoverHeaderLayouts();
     RoundedSupplementaryFooterView::registerLayout();
+    registerDiscoverOptionsLayouts();
+    registerDiscoverRowsLayouts();
 }
 
 void registerDiscoverUiScreens(platform::ScreenCatalogue& catalogue) {
@@ -16,6 +18,8 @@ void registerDiscoverUiScreens(platform::ScreenCatalogue& catalogue) {
     registerDiscoverHeaderGallery(catalogue);
     registerDiscoverRouterGallery(catalogue);
     registerDiscoverContentViewsGallery(catalogue);
+    registerDiscoverOptionsGallery(catalogue);
+    registerDiscoverRowsGallery(catalogue);
 }
 
 }  // namespace zova

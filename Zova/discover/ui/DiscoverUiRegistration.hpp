@@ -17,5 +17,9 @@ void registerDiscoverHeaderLayouts();
 void registerDiscoverHeaderGallery(platform::ScreenCatalogue& catalogue);
 void registerDiscoverRouterGallery(platform::ScreenCatalogue& catalogue);
 void registerDiscoverContentViewsGallery(platform::ScreenCatalogue& catalogue);
+void registerDiscoverOptionsLayouts();
+void registerDiscoverOptionsGallery(platform::ScreenCatalogue& catalogue);
+void registerDiscoverRowsLayouts();
+void registerDiscoverRowsGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova

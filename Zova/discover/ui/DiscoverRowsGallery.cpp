@@ -1,0 +1,8 @@
+#include "Zova/discover/ui/DiscoverUiRegistration.hpp"
+
+namespace zova {
+
+void registerDiscoverRowsLayouts() {}
+void registerDiscoverRowsGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova
