@@ -135,8 +135,10 @@ TEST_F(SpotlightCellLayoutTest, CompactPictureAndStackFollowTextSizeAndWidth) {
         EXPECT_EQ(cell->imageTrailingBorderView()->isHidden(), c.framed);
         EXPECT_EQ(cell->titleLabel()->numberOfLines(), c.lines);
         EXPECT_EQ(cell->contentStackView()->axis(), c.stacked ? platform::LayoutAxis::Vertical : platform::LayoutAxis::Horizontal);
-        ASSERT_TRUE(cell->contentContainersEqualHeightsConstraint());
-        EXPECT_EQ(cell->contentContainersEqualHeightsConstraint()->isActive(), !c.stacked);
+        if (auto equal = cell->contentContainersEqualHeightsConstraint())
+            EXPECT_EQ(equal->isActive(), !c.stacked);
+        else
+            EXPECT_TRUE(c.stacked) << "made on first need, side by side";
 
         auto size = measure(cell);
         auto image = cell->imageView()->convertRect(cell->imageView()->bounds(), cell.get());

@@ -154,6 +154,10 @@ protected:
         driver->runUntilIdle();
         return cell;
     }
+    // Earlier cells leave the window (they would follow its trait changes).
+    void removeCells() {
+        for (const auto& cell : cells) cell->removeFromSuperview();
+    }
     // Lays the cell out at its width and the height it measures.
     template <class Cell>
     platform::Size measure(const std::shared_ptr<Cell>& cell) {

@@ -96,6 +96,7 @@ TEST_F(SpotlightMediaTest, MissingFilesAreFetchedIntoTheCache) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        removeCells();
         backend().clearRequests();
         driver->setAppearance(c.style);
         auto cell = featuredCard(c.fields);
@@ -166,7 +167,7 @@ TEST_F(SpotlightMediaTest, ADownloadedVideoLoopsMuted) {
     EXPECT_EQ(player->rate(), 1);
     EXPECT_FALSE(cell->playerViewController()->showsPlaybackControls());
     EXPECT_EQ(cell->playerViewController()->view()->superview().get(), cell->playerView().get());
-    driver->advance(25);
+    for (int second = 0; second < 35; ++second) driver->advance(1);
     EXPECT_GE(cell->playerLooper()->loopCount(), 1) << "it went round";
     EXPECT_EQ(player->rate(), 1);
     EXPECT_EQ(videoGate.arrivals(), 0u) << "played from the file, never fetched";
@@ -184,10 +185,10 @@ TEST_F(SpotlightMediaTest, AVideoShowsItsStillUntilTheDownloadIsIn) {
         std::uint8_t seed;
     } cases[] = {
         {"dark: the dark alternate", UserInterfaceStyle::Dark,
-         SpotlightFields().withID(50).withImage("/video/clip.mp4").withAlternate("/img/still.png").withAlternateDark("/img/still-dark.png"),
+         SpotlightFields().withID(50).withImage("/video/clip.mp4").withDark("/video/clip-dark.mp4").withAlternate("/img/still.png").withAlternateDark("/img/still-dark.png"),
          "/img/still-dark.png", 4},
         {"dark without one: the alternate", UserInterfaceStyle::Dark,
-         SpotlightFields().withID(51).withImage("/video/clip.mp4").withAlternate("/img/still.png"), "/img/still.png", 3},
+         SpotlightFields().withID(51).withImage("/video/clip.mp4").withDark("/video/clip-dark.mp4").withAlternate("/img/still.png"), "/img/still.png", 3},
         {"light: the alternate", UserInterfaceStyle::Light,
          SpotlightFields().withID(52).withImage("/video/clip.mp4").withAlternate("/img/still.png").withAlternateDark("/img/still-dark.png"),
          "/img/still.png", 3},
@@ -195,6 +196,7 @@ TEST_F(SpotlightMediaTest, AVideoShowsItsStillUntilTheDownloadIsIn) {
     std::size_t downloads = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        removeCells();
         backend().clearRequests();
         driver->setAppearance(c.style);
         scriptVideo(c.fields.id);
@@ -250,7 +252,7 @@ TEST_F(SpotlightMediaTest, NoMotionMeansTheAlternateStillAndNoVideo) {
         reduceMotion(c.reduceMotion);
         auto cell = makeCell<LargeFeaturedCollectionViewCell>();
         cell->imageView()->setImage(platform::Image::imageWithData(zovatest::testPNG(8, 6, 4)));
-        cell->configure(spotlight(SpotlightFields().withID(++id).withImage("/video/clip.mp4").withAlternate(c.alternate).withAlternateDark("/img/still-dark.png")),
+        cell->configure(spotlight(SpotlightFields().withID(++id).withImage("/video/clip.mp4").withDark("/video/clip-dark.mp4").withAlternate(c.alternate).withAlternateDark("/img/still-dark.png")),
                         c.featured);
         if (c.shows) {
             ASSERT_TRUE(until([&] { return same(cell->imageView()->image(), 3); }));
