@@ -79,6 +79,7 @@ void CompactFeaturedCollectionViewCell::registerLayout() {
         auto image = build.make<platform::ImageView>();
         image->setContentMode(platform::ContentMode::ScaleAspectFill);
         image->setBackgroundColor(platform::SystemColor::systemGray5());
+        image->setClipsToBounds(true);
         image->setTranslatesAutoresizingMaskIntoConstraints(false);
         auto border = build.make<platform::View>();
         border->setBackgroundColor(platform::SystemColor::separator());

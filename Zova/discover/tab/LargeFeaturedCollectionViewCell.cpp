@@ -154,7 +154,8 @@ void LargeFeaturedCollectionViewCell::registerLayout() {
             title->topAnchor().constraintEqualTo(eyebrow->bottomAnchor(), 2),
             title->leadingAnchor().constraintEqualTo(content->leadingAnchor(), LargeCellInset),
             content->trailingAnchor().constraintEqualTo(title->trailingAnchor(), LargeCellInset),
-            content->bottomAnchor().constraintEqualTo(title->bottomAnchor(), LargeCellInset),
+            // A card stretched to its taller neighbour keeps its texts at the top.
+            content->bottomAnchor().constraintGreaterThanOrEqualTo(title->bottomAnchor(), LargeCellInset),
         });
 
         build.outlet(cell, "eyebrowLabel", eyebrow);
