@@ -277,14 +277,30 @@ void LargeFeaturedCollectionViewCell::loadMedia() {
 }
 
 void LargeFeaturedCollectionViewCell::showFile(const std::string& path, bool animate) {
-    auto image = imageView();
-    if (!image) return;
-    auto bytes = platform::readFile(path, platform::Image::MaximumFileBytes);
-    if (!bytes) return;
-    // A GIF URL that the content host converted (outside staging) arrives as a still picture.
-    auto picture = animate ? ImageHelpers::animatedGIFData(*bytes) : nullptr;
-    if (!picture) picture = platform::Image::imageWithData(*bytes);
-    if (picture) image->setImage(picture);
+    if (!imageView()) return;
+    if (!animate) {
+        if (auto picture = platform::Image::imageWithContentsOfFile(path)) imageView()->setImage(picture);
+        return;
+    }
+    // A GIF's frames are decoded off the main thread (the sizing cells of every layout pass run
+    // this too); unreadable data leaves the view as it is.
+    std::weak_ptr<LargeFeaturedCollectionViewCell> weak =
+        std::static_pointer_cast<LargeFeaturedCollectionViewCell>(shared_from_this());
+    const std::uint64_t generation = generation_;
+    platform::DispatchQueue::global()->async([weak, generation, path] {
+        std::shared_ptr<platform::Image> picture;
+        if (auto bytes = platform::readFile(path, platform::Image::MaximumFileBytes)) {
+            picture = ImageHelpers::animatedGIFData(*bytes);
+            // A GIF URL that the content host converted (outside staging) arrives as a still picture.
+            if (!picture) picture = platform::Image::imageWithData(*bytes);
+        }
+        if (!picture) return;
+        platform::DispatchQueue::main()->async([weak, generation, picture] {
+            auto cell = weak.lock();
+            if (!cell || !cell->stillShows(generation)) return;
+            if (auto image = cell->imageView()) image->setImage(picture);
+        });
+    });
 }
 
 void LargeFeaturedCollectionViewCell::fetchStill(const std::optional<std::string>& text, bool emptyOnFailure) {

@@ -164,6 +164,16 @@ TEST_F(SpotlightMediaTest, OnlyAFeaturedCardAnimatesALowerCaseGIF) {
         EXPECT_EQ(view->image()->images().size(), c.animates ? 3u : 0u);
     }
     EXPECT_TRUE(requestsUnder("/img/").empty());
+
+    // A damaged stored GIF leaves the picture shown as it was.
+    reduceMotion(false);
+    store_(0, ++id, platform::Data{'G', 'I', 'F', '8', '9', 'a', 0, 1});
+    auto cell = makeCell<LargeFeaturedCollectionViewCell>();
+    auto before = platform::Image::imageWithData(zovatest::testPNG(8, 6, 4));
+    cell->imageView()->setImage(before);
+    cell->configure(spotlight(SpotlightFields().withID(id).withImage("/img/banner.gif")), true);
+    settle(0.2);
+    EXPECT_EQ(cell->imageView()->image(), before);
 }
 
 // A GIF the content host sends unconverted is kept by the fetcher and animates once in.
