@@ -81,6 +81,15 @@ double largeEyebrowHeight(ContentSizeCategory category) {
     }
 }
 
+// The cell kept alive by a completion that runs on another queue: whoever lets go last, the cell
+// itself is released on the main queue, where views live.
+std::shared_ptr<LargeFeaturedCollectionViewCell> largeHeldUntilMain(std::shared_ptr<LargeFeaturedCollectionViewCell> cell) {
+    auto* raw = cell.get();
+    return {raw, [hold = std::move(cell)](LargeFeaturedCollectionViewCell*) mutable {
+                platform::DispatchQueue::main()->async([last = std::move(hold)] {});
+            }};
+}
+
 int largeTitleLines(ContentSizeCategory category) {
     if (platform::isAccessibilityCategory(category)) return 5;
     if (category > ContentSizeCategory::Large) return 4;
@@ -243,13 +252,14 @@ void LargeFeaturedCollectionViewCell::loadMedia() {
         fetchStill(still, false);
         // The download holds the cell until it has reported; a reused cell shows another
         // spotlight by then and drops it.
-        auto self = std::static_pointer_cast<LargeFeaturedCollectionViewCell>(shared_from_this());
-        auto spotlight = spotlight_;
+        auto held = largeHeldUntilMain(std::static_pointer_cast<LargeFeaturedCollectionViewCell>(shared_from_this()));
+        const NUVSpotlight* shown = spotlight_.get();
         NUVDiscoverNetworkService::downloadVideos(
-            m, dark ? 1 : 0, id, [self, spotlight](const std::optional<std::string>& local, const std::optional<platform::Error>&) {
-                if (!local) return platform::DispatchQueue::main()->async([self] {});
-                platform::DispatchQueue::main()->async([self, spotlight, local = *local] {
-                    if (self->spotlight_ == spotlight) self->startLoopingVideo(local);
+            m, dark ? 1 : 0, id, [held, shown, id](const std::optional<std::string>& local, const std::optional<platform::Error>&) {
+                if (!local) return;
+                platform::DispatchQueue::main()->async([held, shown, id, local = *local] {
+                    if (held->spotlight_.get() == shown && held->spotlight_->spotlightID().value_or(0) == id)
+                        held->startLoopingVideo(local);
                 });
             });
         return;
