@@ -262,6 +262,27 @@ TEST_F(SpotlightMediaTest, AVideoWithoutStillShowsNothingUntilItPlays) {
     ASSERT_TRUE(until([&] { return playing(cell); }));
 }
 
+// The sizing cells of each layout pass and the shown card ask for the same file: one download,
+// and every card still showing that spotlight plays it.
+TEST_F(SpotlightMediaTest, CardsWaitingForOneVideoShareItsDownload) {
+    scriptVideo(57);
+    const auto fields = SpotlightFields().withID(57).withImage("/video/clip.mp4");
+    auto sizing = featuredCard(fields);
+    auto shown = featuredCard(fields);
+    auto reused = featuredCard(fields);
+    ASSERT_TRUE(videoGate.waitForArrivals(1));
+    store_(0, 58, zovatest::testPNG(1, 6, 4));
+    reused->prepareForReuse();
+    reused->configure(spotlight(SpotlightFields().withID(58).withImage("/img/light.png")), true);
+    settle(0.2);
+    EXPECT_EQ(videoGate.arrivals(), 1u);
+    videoGate.releaseAll();
+    ASSERT_TRUE(until([&] { return playing(sizing) && playing(shown); }));
+    driver->runUntilIdle();
+    EXPECT_FALSE(playing(reused)) << "it shows another spotlight now";
+    EXPECT_EQ(videoGate.arrivals(), 1u);
+}
+
 // Motion reduced or not featured: the alternate still alone, whatever the appearance, and no video.
 TEST_F(SpotlightMediaTest, NoMotionMeansTheAlternateStillAndNoVideo) {
     const std::string onDisk = *zova::NUVPersistentService::imagesRootPath() + "/on-disk.png";
