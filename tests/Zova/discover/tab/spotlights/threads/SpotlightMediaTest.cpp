@@ -132,6 +132,17 @@ TEST_F(SpotlightMediaTest, MissingFilesAreFetchedIntoTheCache) {
     }
 }
 
+// Without a signed-in learner there is no image cache: nothing is shown and nothing fetched.
+TEST_F(SpotlightMediaTest, NoCacheFolderMeansNothingShownOrFetched) {
+    auto row = spotlight(SpotlightFields().withID(35).withImage("/img/light.png"));
+    zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
+    auto cell = makeCell<LargeFeaturedCollectionViewCell>();
+    cell->configure(row, true);
+    settle(0.2);
+    EXPECT_FALSE(cell->imageView()->image());
+    EXPECT_TRUE(requestsUnder("/img/").empty());
+}
+
 // A ".gif" animates only in a featured card with motion allowed; ".GIF", a compact row, an
 // unfeatured card or reduced motion show its still.
 TEST_F(SpotlightMediaTest, OnlyAFeaturedCardAnimatesALowerCaseGIF) {
