@@ -18,6 +18,13 @@ FooterBackgroundSupplementaryView::FooterBackgroundSupplementaryView(platform::R
     separatorView_->setBackgroundColor(platform::SystemColor::separator());
     separatorView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(separatorView_);
+}
+
+void FooterBackgroundSupplementaryView::didMoveToSuperview() {
+    ReusableView::didMoveToSuperview();
+    // The footer's own anchors need it owned: activated once, when a list first takes it.
+    if (separatorPlaced_ || !superview()) return;
+    separatorPlaced_ = true;
     platform::LayoutConstraint::activate({separatorView_->heightAnchor().constraintEqualToConstant(0.5),
                                           bottomAnchor().constraintEqualTo(separatorView_->bottomAnchor(), 5),
                                           separatorView_->leadingAnchor().constraintEqualTo(leadingAnchor()),
