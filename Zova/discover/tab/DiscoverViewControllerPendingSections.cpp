@@ -30,6 +30,8 @@ std::shared_ptr<platform::ReusableView> DiscoverViewController::viewForSupplemen
 
 void DiscoverViewController::didSelectItem(platform::GridView&, const platform::IndexPath&) {}
 
+void DiscoverViewController::didPressSeeAll(TitleSupplementaryView&, platform::Object*) {}
+
 void DiscoverViewController::updateFocus(const platform::FocusUpdateContext&) {}
 
 }  // namespace zova
