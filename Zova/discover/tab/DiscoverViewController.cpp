@@ -1,6 +1,7 @@
 #include "Zova/discover/tab/DiscoverViewController.hpp"
 
 #include <string>
+#include <utility>
 
 #include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -270,16 +271,23 @@ void DiscoverViewController::autoRefresh() {
 
 void DiscoverViewController::backgroundNotice() {
     if (!collectionView_) return;
-    if (auto refresh = collectionView_->refreshControl()) refresh->endRefreshing();
+    auto refresh = collectionView_->refreshControl();
+    if (!refresh) return;
+    if (pullToRefreshInProgress_ && refresh->isRefreshing()) offsetBeforeBackground_ = collectionView_->contentOffset();
+    refresh->endRefreshing();
 }
 
 void DiscoverViewController::applicationWillEnterForeground() { repairRefreshControl(); }
 
 void DiscoverViewController::repairRefreshControl() {
+    auto remembered = std::exchange(offsetBeforeBackground_, std::nullopt);
     if (!collectionView_) return;
     auto refresh = collectionView_->refreshControl();
-    if (!refresh || !refresh->isRefreshing()) return;
-    auto offset = collectionView_->contentOffset();
+    if (!refresh) return;
+    // The background stopped the spinner of a pull whose run has not ended: it shows again.
+    bool pullStillRunning = pullToRefreshInProgress_ && remembered;
+    if (!refresh->isRefreshing() && !pullStillRunning) return;
+    auto offset = remembered.value_or(collectionView_->contentOffset());
     platform::View::performWithoutAnimation([&] { refresh->endRefreshing(); });
     refresh->beginRefreshing();
     collectionView_->setContentOffset(offset, false);

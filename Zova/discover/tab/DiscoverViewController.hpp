@@ -211,6 +211,9 @@ private:
     void disarmRefreshTimer();
     void setUpStagingBanner();
     static bool showsSpotlightsAsPrimary();
+    // Where the list stood when the app went to the background during a pull, to stand there
+    // again with the spinner when it comes back.
+    std::optional<platform::Point> offsetBeforeBackground_;
     // --- end core ---
 
     // --- layout (y68) ---

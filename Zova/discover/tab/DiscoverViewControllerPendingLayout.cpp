@@ -15,6 +15,7 @@ void DiscoverViewController::setupCollectionView() {
     auto grid = std::make_shared<platform::GridView>(root->bounds(), makeLayout());
     grid->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
     grid->setBackgroundColor(platform::Color::clear());
+    grid->setAlwaysBounceVertical(true);
     root->addSubview(grid);
     auto self = std::dynamic_pointer_cast<DiscoverViewController>(shared_from_this());
     grid->setDataSource(self);
