@@ -1,5 +1,6 @@
 #include "Zova/discover/tab/CompactFeaturedCollectionViewCell.hpp"
 
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/storage/Device.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
@@ -260,8 +261,20 @@ void CompactFeaturedCollectionViewCell::setHighlighted(bool highlighted) {
 
 void CompactFeaturedCollectionViewCell::traitCollectionDidChange(const platform::TraitCollection& previous) {
     GridCell::traitCollectionDidChange(previous);
+    const auto& now = traitCollection();
+    // Only what the layout and the picture depend on.
+    if (now.userInterfaceStyle == previous.userInterfaceStyle &&
+        now.preferredContentSizeCategory == previous.preferredContentSizeCategory &&
+        now.horizontalSizeClass == previous.horizontalSizeClass)
+        return;
     updateLayout();
-    if (spotlight_) loadImage();
+    if (!spotlight_) return;
+    // The picture's appearance is read from the image view, whose traits follow after this call.
+    std::weak_ptr<CompactFeaturedCollectionViewCell> weak =
+        std::static_pointer_cast<CompactFeaturedCollectionViewCell>(shared_from_this());
+    platform::DispatchQueue::main()->async([weak] {
+        if (auto cell = weak.lock()) cell->loadImage();
+    });
 }
 
 void CompactFeaturedCollectionViewCell::prepareForReuse() {
