@@ -2,9 +2,22 @@
 
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Zova/discover/ui/ActivityEntityInfoViewController.hpp"
+#include "Zova/discover/ui/ActivityDetailPresentationControllerDelegate.hpp"
 #include "Zova/kit/DismissingDoneItem.hpp"
 
 namespace zova {
+
+ActivityDetailPresentationController::ActivityDetailPresentationController() {
+    declareAction(CloseModalViewAction, [this](platform::Object* sender, const platform::Event*) { closeModalView(sender); });
+}
+
+ActivityDetailPresentationController::~ActivityDetailPresentationController() = default;
+
+void ActivityDetailPresentationController::closeModalView(platform::Object*) {}
+
+void ActivityDetailPresentationController::scrollPageDidDismiss() {
+    if (auto listener = delegate()) listener->didDismissZovaPlusItems();
+}
 
 void ActivityDetailPresentationController::presentEntityInfo(
     const ActivityEntityDescription& description, const std::shared_ptr<platform::NavigationController>& navigationController,
