@@ -7,8 +7,9 @@
 // navigation controller the lookups and metrics still happen and nothing shows.
 //
 // A platform object answering the named action "closeModalView" (the done and close buttons of
-// its modal screens target it). Each calling screen keeps its own router; it keeps no state
-// between calls but its delegate. Main thread only.
+// its modal screens target it). It lives in a std::shared_ptr: the buttons and the pagers it
+// makes hold it weakly, and a fetch it started keeps it until the fetch answers. Each calling
+// screen keeps its own router; it keeps no state between calls but its delegate. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,8 @@
 #include <vector>
 
 #include "Platform/ui/core/Object.hpp"
-#include "Zova/discover/ui/ActivityEntityDescription.hpp"
 #include "Zova/discover/ui/ActivityEntityInfo.hpp"
+#include "Zova/discover/ui/Modal.hpp"
 #include "Zova/discover/ui/ZOVAPlusScrollPageViewControllerDelegate.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 
@@ -85,23 +86,32 @@ public:
     // A pager it opened is closing: passed on to the delegate, if any.
     void scrollPageDidDismiss() override;
 
-    // The earlier least form's entry and what it kept; going once the deep links' tests read what opened.
-    void presentEntityInfo(const ActivityEntityDescription& description, const Navigation& navigationController, bool modal,
-                           const std::string& eventFrom = "", std::int64_t eventFromID = 0);
-    const std::optional<ActivityEntityDescription>& lastDescription() const { return lastDescription_; }
-    bool lastModal() const { return lastModal_; }
-    const std::string& lastEventFrom() const { return lastEventFrom_; }
-    std::int64_t lastEventFromID() const { return lastEventFromID_; }
-    std::shared_ptr<platform::ViewController> lastDetailViewController() const { return lastDetail_.lock(); }
-    void forgetLastDescription();
-
 private:
+    // Each route, once the info's type chose it.
+    void routeRecommendation(const ActivityEntityInfo& info, std::int64_t entityID, const Navigation& navigation, bool modal,
+                             const std::string& eventFrom, std::int64_t eventFromID);
+    void routeCourse(std::int64_t entityID, const Navigation& navigation, bool modal);
+    void routeProgram(const ActivityEntityInfo& info, const Navigation& navigation, bool modal);
+    void routeEvent(const ActivityEntityInfo& info, const Navigation& navigation, bool modal);
+    void routeEventSession(const ActivityEntityInfo& info, const Navigation& navigation);
+    void routeLeaderboard(const ActivityEntityInfo& info, const Navigation& navigation, bool modal, bool improveMyRank);
+    void routeWrapper(const ActivityEntityInfo& info, const Navigation& navigation, bool modal);
+    void routeAsset(const ActivityEntityInfo& info, std::int64_t entityID, const Navigation& navigation, bool modal,
+                    const std::string& eventFrom, std::int64_t eventFromID);
+    void routeZovaPlus(const ActivityEntityInfo& info, std::int64_t entityID, const Navigation& navigation,
+                       const std::string& eventFrom);
+
+    // The steps the routes share. Push or wrap: pushed, or the root of a new navigation
+    // controller presented (full screen when asked); nothing without a navigation controller.
+    void pushOrWrap(const std::shared_ptr<platform::ViewController>& screen, const Navigation& navigation, bool modal,
+                    bool fullScreen);
+    // The done button leads, the close button trails; both send closeModalView to the router.
+    void addDoneButton(platform::ViewController& screen);
+    void addCloseButton(platform::ViewController& screen);
+    // Presented as a form sheet at the kind's scaled size.
+    static void presentFormSheet(const Navigation& sheet, Modal kind, const Navigation& navigation);
+
     std::weak_ptr<ActivityDetailPresentationControllerDelegate> delegate_;
-    std::optional<ActivityEntityDescription> lastDescription_;
-    bool lastModal_ = false;
-    std::string lastEventFrom_;
-    std::int64_t lastEventFromID_ = 0;
-    std::weak_ptr<platform::ViewController> lastDetail_;
 };
 
 }  // namespace zova

@@ -31,7 +31,7 @@ public:
 
     static void registerLayout();
     // A fresh cell from the layout file; none when it is not registered.
-    static std::shared_ptr<CollectionWrapperCell> loadFromLayout(platform::Object* owner = nullptr);
+    static std::shared_ptr<CollectionWrapperCell> loadFromLayout(const std::shared_ptr<platform::Object>& owner = nullptr);
 
     std::shared_ptr<platform::ImageView> wrapperImageView() const { return wrapperImageView_.lock(); }
     std::shared_ptr<platform::Label> titleLabel() const { return titleLabel_.lock(); }

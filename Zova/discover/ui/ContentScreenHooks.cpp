@@ -206,24 +206,4 @@ ContentScreenHooks::Screen ContentScreenHooks::makeZovaPlusGrid(const Entries& e
     return contentScreenMake(zovaPlusGridHook(), ZovaPlusGridClass, {{"entries", contentScreenEntries(entries)}}, entries);
 }
 
-void ContentScreenHooks::resetAll() {
-    collectionDetailHook().reset();
-    taskDetailHook().reset();
-    sublevelDetailHook().reset();
-    wrapperDetailHook().reset();
-    wrapperListHook().reset();
-    sessionDetailHook().reset();
-    eventScheduleHook().reset();
-    trainingShellHook().reset();
-    eventDetailHook().reset();
-    courseWorkHook().reset();
-    quizHook().reset();
-    sheetNavigationHook().reset();
-    programDashboardHook().reset();
-    leaderboardDetailHook().reset();
-    zovaPlusPagerHook().reset();
-    zovaPlusNavigationHook().reset();
-    zovaPlusGridHook().reset();
-}
-
 }  // namespace zova

@@ -109,9 +109,6 @@ public:
     static std::shared_ptr<platform::NavigationController> makeZovaPlusNavigation(const Screen& pager);
     static Screen makeZovaPlusGrid(const Entries& entries);
 
-    // Uninstalls every hook (tests).
-    static void resetAll();
-
     static constexpr const char* CollectionDetailClass = "CollectionDetailViewController";
     static constexpr const char* WrapperDetailClass = "WrapperCollectionDetailViewController";
     static constexpr const char* WrapperListClass = "CollectionWrapperListViewController";

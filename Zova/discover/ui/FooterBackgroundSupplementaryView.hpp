@@ -24,8 +24,11 @@ public:
 
     const std::shared_ptr<platform::View>& separatorView() const { return separatorView_; }
 
+    void didMoveToSuperview() override;
+
 private:
     std::shared_ptr<platform::View> separatorView_;
+    bool separatorPlaced_ = false;
 };
 
 }  // namespace zova

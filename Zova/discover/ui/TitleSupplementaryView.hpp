@@ -43,7 +43,7 @@ public:
 
     static void registerLayout();
     // A fresh header from the layout file (awake, outlets connected); none when it is not registered.
-    static std::shared_ptr<TitleSupplementaryView> loadFromLayout(platform::Object* owner = nullptr);
+    static std::shared_ptr<TitleSupplementaryView> loadFromLayout(const std::shared_ptr<platform::Object>& owner = nullptr);
 
     std::shared_ptr<platform::StackView> titleStackView() const { return titleStackView_.lock(); }
     std::shared_ptr<platform::LayoutConstraint> stackViewTrailingContraint() const { return stackViewTrailingContraint_.lock(); }
@@ -64,8 +64,6 @@ public:
     void awakeFromNib() override;
     void prepareForReuse() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
-    // Measured by the layout file's constraints.
-    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:

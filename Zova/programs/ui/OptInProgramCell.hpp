@@ -32,7 +32,7 @@ public:
     std::string_view className() const override { return "OptInProgramCell"; }
 
     static void registerLayout();
-    static std::shared_ptr<OptInProgramCell> loadFromLayout(platform::Object* owner = nullptr);
+    static std::shared_ptr<OptInProgramCell> loadFromLayout(const std::shared_ptr<platform::Object>& owner = nullptr);
 
     std::shared_ptr<platform::ImageView> programImageView() const { return programImageView_.lock(); }
     std::shared_ptr<platform::Label> programTitleLabel() const { return programTitleLabel_.lock(); }

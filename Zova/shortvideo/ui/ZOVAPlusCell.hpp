@@ -35,7 +35,7 @@ public:
     std::string_view className() const override { return "ZOVAPlusCell"; }
 
     static void registerLayout();
-    static std::shared_ptr<ZOVAPlusCell> loadFromLayout(platform::Object* owner = nullptr);
+    static std::shared_ptr<ZOVAPlusCell> loadFromLayout(const std::shared_ptr<platform::Object>& owner = nullptr);
 
     std::shared_ptr<platform::ImageView> staticImageView() const { return staticImageView_.lock(); }
     std::shared_ptr<platform::Label> titleLabel() const { return titleLabel_.lock(); }
