@@ -89,6 +89,8 @@ private:
     std::weak_ptr<platform::LayoutConstraint> contentContainersEqualHeightsConstraint_;
     // The equal-heights constraint itself: the weak reference above would lose it while inactive.
     std::shared_ptr<platform::LayoutConstraint> equalHeights_;
+    // Stacked at accessibility sizes, the texts take the row's width.
+    std::shared_ptr<platform::LayoutConstraint> labelsFullWidth_;
     std::shared_ptr<NUVSpotlight> spotlight_;
 };
 

@@ -26,6 +26,7 @@
 #include "Platform/ui/lists/layouts/LayoutSection.hpp"
 #include "Platform/ui/presentations/TransitioningDelegate.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
+#include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 
 namespace platform {
@@ -161,12 +162,57 @@ public:
     // --- end core ---
 
     // --- layout (y68) ---
+    // The shelves' header reuse identifiers (all three from the layout file "TitleSupplementaryView").
+    static constexpr const char* ZovaPlusHeaderReuseIdentifier = "title-supplementary-reuse-identifier-zovaPlus";
+    static constexpr const char* CollectionsHeaderReuseIdentifier = "title-supplementary-reuse-identifier-collections";
+    static constexpr const char* ProgramsHeaderReuseIdentifier = "title-supplementary-reuse-identifier-programs";
+    static constexpr const char* NoContentTitleKey = "VST.DISCOVER.NOCONTENT.TITLE";
+    static constexpr const char* NoContentSubtitleKey = "VST.DISCOVER.NOCONTENT.SUBTITLE";
+    static constexpr const char* ZovaPlusTitleKey = "VST.ZOVAPLUS.TITLE";
+    static constexpr const char* CollectionsTitleKey = "VST.COLLECTIONS.TITLE";
+    static constexpr const char* ProgramsTitleKey = "VST.PROGRAMS.TITLE";
+    static constexpr const char* RefreshTintColorName = "BlueGrey";
+    // Every section's leading and trailing inset; the bar's large title starts there too.
+    static constexpr double RegularSideInset = 40;
+    static constexpr double CompactSideInset = 20;
+    static constexpr double ZovaPlusItemSpacing = 10;
+    static constexpr double RegularProgramItemWidth = 385;
+    static constexpr double CompactProgramItemWidth = 322;
+    // The spotlight footer shows from this many stored spotlights (one more than the tab shows).
+    static constexpr std::size_t RegularSpotlightFooterThreshold = 5;
+    static constexpr std::size_t CompactSpotlightFooterThreshold = 4;
+    // The height of the one item a section without items holds.
+    static constexpr double EmptySectionPlaceholderHeight = 1;
+
     // Makes and installs the collection view with its layout, registrations, refresh control and
-    // empty-state background; once, from viewDidLoad.
+    // empty-state background; once, from viewDidLoad (again: a new collection view and layout).
     void setupCollectionView();
+    // A new layout: the spacing of the current width class, the section provider (holding the
+    // screen weakly) and the section background decoration.
     std::shared_ptr<platform::CompositionalLayout> makeLayout();
+    // The provider's answer: the section of the kind shown at that index (none past the end).
+    std::optional<platform::LayoutSection> makeSection(std::size_t section);
+    // Each from fresh sizing cells measured at the width the layout gives them.
+    platform::LayoutSection makeSpotlightSection();
+    platform::LayoutSection makeZovaPlusSection();
+    platform::LayoutSection makeCollectionsSection();
+    platform::LayoutSection makeProgramsSection();
+    // The collection view's width less both side insets (0 without one).
+    double availableWidth() const;
+    // One of `columns` columns of the available width with `spacing` between them.
+    double itemWidth(std::size_t columns, double spacing) const;
+    // By text size (wrappers also by width class).
+    double zovaPlusItemWidth() const;
+    double wrapperItemWidth() const;
     // Whether the spotlight at the path shows the large cell (also the spotlight layout's rule).
     bool usesLargeCell(const platform::IndexPath& path) const;
+    // The shelf headers' configurations: title, See All, the compact width's 20-point leading inset.
+    TitleSupplementaryView::Configuration zovaPlusHeaderConfiguration() const;
+    TitleSupplementaryView::Configuration collectionsHeaderConfiguration() const;
+    TitleSupplementaryView::Configuration programsHeaderConfiguration() const;
+    // The capitalized title of the key, with the See All flag.
+    TitleSupplementaryView::Configuration titleHeaderConfiguration(const std::string& key, bool isSeeAllHidden) const;
+    static bool isRegularWidth(const platform::TraitCollection& traits);
     // --- end layout ---
 
     // --- sections (d68) ---
@@ -233,6 +279,14 @@ private:
     // --- end core ---
 
     // --- layout (y68) ---
+    // What tells the three shelves apart (count, width, spacing, sizing cell and its filling).
+    struct ShelfMetrics;
+    platform::LayoutSection makeShelfSection(const ShelfMetrics& metrics);
+    // The screen's traits (its view's; the key window's before it loads).
+    platform::TraitCollection layoutTraits() const;
+    double sideInset() const;
+    // Between sections, spotlight rows and columns, wrapper and program items.
+    double layoutSpacing() const;
     // --- end layout ---
 
     // --- sections (d68) ---

@@ -44,8 +44,8 @@ public:
     void updateLayout(const std::optional<platform::TraitCollection>& traits = std::nullopt) override;
     // Still, GIF or video for the spotlight, the appearance and the reduce-motion setting.
     void loadMedia();
-    // Plays the local file muted, looping, in the player view.
-    void startLoopingVideo(const std::string& fileURL);
+    // Plays the local file muted and looping in the player view, in place of any earlier video.
+    void startLoopingVideo(const std::string& path);
 
     const std::shared_ptr<NUVSpotlight>& spotlight() const { return spotlight_; }
     bool isFeatured() const { return isFeatured_; }
@@ -72,7 +72,13 @@ public:
     std::vector<std::string> accessibilityUserInputLabels() const override;
 
 private:
+    void setTexts();
+    // The earlier video stopped, its view removed, the player view hidden.
     void stopPlayer();
+    // The picture's bytes straight from its http or https URL, shown while this media choice
+    // stands; a failure empties the view when asked to, else keeps what it shows.
+    void fetchStill(const std::optional<std::string>& url, bool emptyOnFailure);
+    void showFile(const std::string& path, bool animate);
     bool stillShows(std::uint64_t generation) const { return generation == generation_; }
 
     std::weak_ptr<platform::Label> eyebrowLabel_;

@@ -10,7 +10,8 @@
 
 namespace platform {
 class Image;
-}
+class Label;
+}  // namespace platform
 
 namespace zova {
 
@@ -32,12 +33,19 @@ public:
     static std::shared_ptr<platform::Image> arrowImage();
     // How often the title was built (each text-size change rebuilds it once).
     int titleBuildCount() const { return titleBuilds_; }
+    // The title label's text keeps to the trailing edge of the layout direction.
+    void setContentAlignedTrailing(bool trailing);
 
     platform::Size intrinsicContentSize() const override;
     void layoutSubviews() override;
 
 private:
+    std::shared_ptr<platform::Label> madeTitleLabel();
+
     int titleBuilds_ = 0;
+    bool alignsTrailing_ = false;
+    // The title label once made (the button makes it on first use).
+    std::weak_ptr<platform::Label> titleLabelMade_;
 };
 
 }  // namespace zova

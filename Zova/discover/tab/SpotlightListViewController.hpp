@@ -80,6 +80,10 @@ public:
     void didSelectItem(platform::GridView&, const platform::IndexPath& path) override;
 
 private:
+    // The traits the list lays out for: the collection view's once it exists, else the view's.
+    platform::TraitCollection layoutTraits() const;
+    void remeasure();
+
     std::shared_ptr<platform::GridView> collectionView_;
     std::optional<Spotlights> spotlights_;
     std::shared_ptr<ActivityDetailPresentationController> activityPresentationController_;

@@ -4,6 +4,7 @@
 
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
+#include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -59,8 +60,9 @@ void ActivityDetailPresentationController::routeProgram(const ActivityEntityInfo
     if (!program) return collectionsShowUnavailable(navigation);
     auto programID = program->programID();
     auto storeID = program->storeTrelbyId();
-    auto programNumber = programID ? programID->wholeNumberValue() : std::nullopt;
-    auto storeNumber = storeID ? storeID->wholeNumberValue() : std::nullopt;
+    // Read as integers: the program list may carry either as a decimal text.
+    auto programNumber = programID ? NUVJSONFields::integerOrDecimalTextOf(*programID) : std::nullopt;
+    auto storeNumber = storeID ? NUVJSONFields::integerOrDecimalTextOf(*storeID) : std::nullopt;
     if (!programNumber || !storeNumber) return;
     // The router waits for the fetch, as the screen that asked keeps it anyway.
     auto self = std::static_pointer_cast<ActivityDetailPresentationController>(shared_from_this());
