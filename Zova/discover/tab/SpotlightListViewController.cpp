@@ -78,6 +78,11 @@ void SpotlightListViewController::setupCollectionView() {
 void SpotlightListViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
     platform::ViewController::traitCollectionDidChange(previous);
     if (auto gradient = std::dynamic_pointer_cast<GradientView>(view())) gradient->updateGradient();
+    // A view taken out of the window while a pushed screen shows loses its traits and gets them
+    // back on return: the same traits measure the same rows, and a reload would drop the
+    // selection the list keeps.
+    auto root = viewIfLoaded();
+    if (!root || !root->window() || measuredTraits_ == root->traitCollection()) return;
     remeasure();
 }
 
@@ -136,9 +141,8 @@ void SpotlightListViewController::didSelectSpotlight(const platform::IndexPath& 
     NUVMetricsEvent::captureEvent(NUVMetricsEvent::SpotlightViewedEvent,
                                   platform::Dictionary{{"assetID", *spotlightID}, {"principalAssetID", *principalID}, {"sourceType", SourceType}});
     // The item stays selected: the list marks what was opened last.
-    ActivityEntityDescription info;
-    info.entityType = platform::Text::lowercased(*entityType);
-    info.entityId = *entityID;
+    const ActivityEntityInfo info(platform::Dictionary{{ActivityEntityInfo::EntityTypeKey, platform::Text::lowercased(*entityType)},
+                                                       {ActivityEntityInfo::EntityIdKey, *entityID}});
     activityPresentationController()->presentEntityInfo(info, navigationController(), false, EventFrom, *spotlightID);
 }
 

@@ -87,6 +87,8 @@ private:
     std::shared_ptr<platform::GridView> collectionView_;
     std::optional<Spotlights> spotlights_;
     std::shared_ptr<ActivityDetailPresentationController> activityPresentationController_;
+    // The traits the rows were last measured for.
+    std::optional<platform::TraitCollection> measuredTraits_;
     platform::NotificationCenter::Observation contentSizeObservation_;
     platform::NotificationCenter::Observation reduceMotionObservation_;
 };

@@ -80,12 +80,14 @@ bool SpotlightListViewController::usesLargeCell(const platform::IndexPath& path)
 std::optional<platform::LayoutSection> SpotlightListViewController::makeSection(const platform::LayoutEnvironment& environment) {
     if (!spotlights_) return std::nullopt;
     const auto& traits = environment.traits;
+    measuredTraits_ = traits;
     const bool regular = isRegular(traits);
     const double s = spacing(traits);
     const double inset = sideInset(traits);
     const std::size_t columns = regular && !platform::isAccessibilityCategory(traits.preferredContentSizeCategory) ? 2 : 1;
     const double width = itemWidth(columns, s);
 
+    const auto host = viewIfLoaded();
     std::vector<std::vector<double>> rows;
     std::vector<double> row;
     for (std::size_t i = 0; i < spotlights_->size(); ++i) {
@@ -95,10 +97,17 @@ std::optional<platform::LayoutSection> SpotlightListViewController::makeSection(
         auto cell = objects.empty() ? nullptr : std::dynamic_pointer_cast<platform::GridCell>(objects.back());
         auto configurable = std::dynamic_pointer_cast<SpotlightConfigurable>(cell);
         if (!configurable) platform::detail::fatal(SizingCellFailure);
+        // Measured inside the screen's view, hidden: a cell in no window has no traits, and its
+        // fonts and eyebrow follow its own text size, so a detached one would measure another size.
+        if (host) {
+            cell->setHidden(true);
+            host->addSubview(cell);
+        }
         cell->setFrame({0, 0, width, 0});
         configurable->configure(spotlights_->at(i), large);
         configurable->updateLayout(traits);
         const double height = cell->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
+        if (host) cell->removeFromSuperview();
         if (i % columns == 0 && !row.empty()) {
             rows.push_back(std::move(row));
             row.clear();
