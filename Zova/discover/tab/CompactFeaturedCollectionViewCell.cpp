@@ -8,6 +8,7 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
+#include "Platform/ui/geometry/AffineTransform.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -79,6 +80,7 @@ void CompactFeaturedCollectionViewCell::registerLayout() {
         auto image = build.make<platform::ImageView>();
         image->setContentMode(platform::ContentMode::ScaleAspectFill);
         image->setBackgroundColor(platform::SystemColor::systemGray5());
+        image->setClipsToBounds(true);
         image->setTranslatesAutoresizingMaskIntoConstraints(false);
         auto border = build.make<platform::View>();
         border->setBackgroundColor(platform::SystemColor::separator());
@@ -251,6 +253,10 @@ void CompactFeaturedCollectionViewCell::updateLayout(const std::optional<platfor
         chevron->setImage(platform::systemImageNamed(
             "chevron.forward", platform::SymbolConfiguration::withPointSize(points, platform::FontWeight::Semibold),
             platform::Device::current().mainScreenScale()));
+        // Forward points the way the text reads.
+        chevron->setTransform(t.layoutDirection == platform::TraitLayoutDirection::RightToLeft
+                                  ? platform::AffineTransform::makeScale(-1, 1)
+                                  : platform::AffineTransform::identity());
     }
 }
 

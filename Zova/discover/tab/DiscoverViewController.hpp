@@ -225,6 +225,20 @@ public:
     void refreshSpotlightsForCollectionCompletionStatus(const platform::Notification& notification);
     std::size_t numberOfSections(platform::GridView& gridView) override;
     std::size_t numberOfItems(platform::GridView& gridView, std::size_t section) override;
+    // Items each section shows at most on Discover; the rest through the footer or See All.
+    static constexpr std::size_t MaxVisibleSpotlightsCompact = 3;
+    static constexpr std::size_t MaxVisibleSpotlightsRegular = 4;
+    static constexpr std::size_t MaxVisibleWrappers = 10;
+    // Wrappers whose category the learner does not have: groups of their own, after the others.
+    static constexpr std::int64_t MiscellaneousSortOrder = 1000;
+    static constexpr const char* MiscellaneousTitle = "Miscellaneous";
+    static constexpr const char* WrapperCategoryType = "WrapperCategory";
+    // The completion notifications' key and the entity types they complete.
+    static constexpr const char* CompletionPrincipalAssetIDKey = "principalAssetID";
+    static constexpr const char* CompletedAssetEntityType = "asset";
+    static constexpr const char* CompletedCollectionEntityType = "recommendation";
+    // The short-video store read's answer: non-empty entries replace the shelf's (main queue).
+    void didFetchZovaPlusItems(const ZovaPlusEntries& entries);
     // --- end sections ---
 
     // --- items (d68) ---
@@ -234,6 +248,16 @@ public:
     void didSelectItem(platform::GridView& gridView, const platform::IndexPath& path) override;
     // Program cards' focus highlight follows keyboard and pointer focus.
     void updateFocus(const platform::FocusUpdateContext& context);
+    // Where Discover's taps say they came from.
+    static constexpr const char* TapOrigin = "Discover";
+    // The key of a program sublevel's entity that a program tap opens.
+    static constexpr const char* ProgramEntityIdKey = "entityId";
+    // The footer's list holds at most this many spotlights, outside staging.
+    static constexpr std::size_t MaxMoreSpotlights = 10;
+    // See All of the short-video and collections headers, told apart by reuse identifier.
+    void didPressSeeAll(class TitleSupplementaryView& header, platform::Object* sender);
+    // The spotlights after those shown, in the spotlight list.
+    void openMoreSpotlights();
     // --- end items ---
 
 private:
@@ -266,9 +290,33 @@ private:
     // --- end layout ---
 
     // --- sections (d68) ---
+    // The count of each section follows its list, never beyond it.
+    void updateSpotlightSection();
+    void updateCollectionsSection();
+    void updateZovaPlusSection();
+    void updateProgramsSection();
+    void addSection(SectionKind kind);
+    void sortSections();
+    // Through datasourceUpdateQueue, then applyDatasourceChanges on the main queue.
+    void scheduleDatasourceApply();
+    void applyDatasourceChanges();
+    // After the server's answer (failed: fall back to the store's entries).
+    void zovaPlusAssetsFetched(bool failed);
+    void setZovaPlusAssetsAndRatings(ZovaPlusEntries entries);
+    void populateCollections();
+    void makeCollectionCategorySections(const std::optional<Wrappers>& wrappers);
+    void populateOptInPrograms(const std::optional<Programs>& programs);
+    void refreshSpotlightsForCompletion(const platform::Value& userInfo, const std::string& entityType);
     // --- end sections ---
 
     // --- items (d68) ---
+    void openSpotlight(const std::shared_ptr<NUVSpotlight>& spotlight);
+    void openZovaPlusPager(std::size_t row);
+    void openWrapper(const std::shared_ptr<NUVGuidedLearningUserData>& wrapper);
+    void openProgram(const std::shared_ptr<NUVProgram>& program);
+    // The headers' delegate (they hold it weakly): passes See All on to the screen.
+    class SeeAllRelay;
+    std::shared_ptr<SeeAllRelay> seeAllRelay_;
     // --- end items ---
 
     // The screen's state, in the order it is made.

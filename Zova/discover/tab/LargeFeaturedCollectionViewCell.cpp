@@ -81,6 +81,15 @@ double largeEyebrowHeight(ContentSizeCategory category) {
     }
 }
 
+// The cell kept alive by a completion that runs on another queue: whoever lets go last, the cell
+// itself is released on the main queue, where views live.
+std::shared_ptr<LargeFeaturedCollectionViewCell> largeHeldUntilMain(std::shared_ptr<LargeFeaturedCollectionViewCell> cell) {
+    auto* raw = cell.get();
+    return {raw, [hold = std::move(cell)](LargeFeaturedCollectionViewCell*) mutable {
+                platform::DispatchQueue::main()->async([last = std::move(hold)] {});
+            }};
+}
+
 int largeTitleLines(ContentSizeCategory category) {
     if (platform::isAccessibilityCategory(category)) return 5;
     if (category > ContentSizeCategory::Large) return 4;
@@ -154,7 +163,8 @@ void LargeFeaturedCollectionViewCell::registerLayout() {
             title->topAnchor().constraintEqualTo(eyebrow->bottomAnchor(), 2),
             title->leadingAnchor().constraintEqualTo(content->leadingAnchor(), LargeCellInset),
             content->trailingAnchor().constraintEqualTo(title->trailingAnchor(), LargeCellInset),
-            content->bottomAnchor().constraintEqualTo(title->bottomAnchor(), LargeCellInset),
+            // A card stretched to its taller neighbour keeps its texts at the top.
+            content->bottomAnchor().constraintGreaterThanOrEqualTo(title->bottomAnchor(), LargeCellInset),
         });
 
         build.outlet(cell, "eyebrowLabel", eyebrow);
@@ -242,13 +252,14 @@ void LargeFeaturedCollectionViewCell::loadMedia() {
         fetchStill(still, false);
         // The download holds the cell until it has reported; a reused cell shows another
         // spotlight by then and drops it.
-        auto self = std::static_pointer_cast<LargeFeaturedCollectionViewCell>(shared_from_this());
-        auto spotlight = spotlight_;
+        auto held = largeHeldUntilMain(std::static_pointer_cast<LargeFeaturedCollectionViewCell>(shared_from_this()));
+        const NUVSpotlight* shown = spotlight_.get();
         NUVDiscoverNetworkService::downloadVideos(
-            m, dark ? 1 : 0, id, [self, spotlight](const std::optional<std::string>& local, const std::optional<platform::Error>&) {
-                if (!local) return platform::DispatchQueue::main()->async([self] {});
-                platform::DispatchQueue::main()->async([self, spotlight, local = *local] {
-                    if (self->spotlight_ == spotlight) self->startLoopingVideo(local);
+            m, dark ? 1 : 0, id, [held, shown, id](const std::optional<std::string>& local, const std::optional<platform::Error>&) {
+                if (!local) return;
+                platform::DispatchQueue::main()->async([held, shown, id, local = *local] {
+                    if (held->spotlight_.get() == shown && held->spotlight_->spotlightID().value_or(0) == id)
+                        held->startLoopingVideo(local);
                 });
             });
         return;
@@ -276,14 +287,30 @@ void LargeFeaturedCollectionViewCell::loadMedia() {
 }
 
 void LargeFeaturedCollectionViewCell::showFile(const std::string& path, bool animate) {
-    auto image = imageView();
-    if (!image) return;
-    auto bytes = platform::readFile(path, platform::Image::MaximumFileBytes);
-    if (!bytes) return;
-    // A GIF URL that the content host converted (outside staging) arrives as a still picture.
-    auto picture = animate ? ImageHelpers::animatedGIFData(*bytes) : nullptr;
-    if (!picture) picture = platform::Image::imageWithData(*bytes);
-    if (picture) image->setImage(picture);
+    if (!imageView()) return;
+    if (!animate) {
+        if (auto picture = platform::Image::imageWithContentsOfFile(path)) imageView()->setImage(picture);
+        return;
+    }
+    // A GIF's frames are decoded off the main thread (the sizing cells of every layout pass run
+    // this too); unreadable data leaves the view as it is.
+    std::weak_ptr<LargeFeaturedCollectionViewCell> weak =
+        std::static_pointer_cast<LargeFeaturedCollectionViewCell>(shared_from_this());
+    const std::uint64_t generation = generation_;
+    platform::DispatchQueue::global()->async([weak, generation, path] {
+        std::shared_ptr<platform::Image> picture;
+        if (auto bytes = platform::readFile(path, platform::Image::MaximumFileBytes)) {
+            picture = ImageHelpers::animatedGIFData(*bytes);
+            // A GIF URL that the content host converted (outside staging) arrives as a still picture.
+            if (!picture) picture = platform::Image::imageWithData(*bytes);
+        }
+        if (!picture) return;
+        platform::DispatchQueue::main()->async([weak, generation, picture] {
+            auto cell = weak.lock();
+            if (!cell || !cell->stillShows(generation)) return;
+            if (auto image = cell->imageView()) image->setImage(picture);
+        });
+    });
 }
 
 void LargeFeaturedCollectionViewCell::fetchStill(const std::optional<std::string>& text, bool emptyOnFailure) {

@@ -187,6 +187,12 @@ TEST_F(SpotlightCellLayoutTest, ChevronGrowsWithTheText) {
     auto atLargest = cell->disclosureIndicatorView()->image();
     ASSERT_TRUE(atLargest);
     EXPECT_GT(atLargest->size().height, atLarge->size().height * 1.5);
+    EXPECT_TRUE(cell->disclosureIndicatorView()->transform().isIdentity());
+
+    auto rightToLeft = traits(ContentSizeCategory::Large, SizeClass::Compact);
+    rightToLeft.layoutDirection = platform::TraitLayoutDirection::RightToLeft;
+    cell->updateLayout(rightToLeft);
+    EXPECT_EQ(cell->disclosureIndicatorView()->transform().a, -1) << "mirrored to point the way the text reads";
 }
 
 // The large card's eyebrow follows the cell's own text size, its title lines the given traits.

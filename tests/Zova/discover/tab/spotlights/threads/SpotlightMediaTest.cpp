@@ -75,6 +75,30 @@ TEST_F(SpotlightMediaTest, CachedStillOfTheAppearanceInBothCells) {
     EXPECT_TRUE(requestsUnder("/img/").empty());
 }
 
+// Turning dark with only the light file stored: both cells fetch the dark picture into its file.
+TEST_F(SpotlightMediaTest, TurningDarkFetchesTheMissingDarkFile) {
+    store_(0, 6, zovatest::testPNG(1, 6, 4));
+    const SpotlightFields fields = SpotlightFields().withID(6).withImage("/img/light.png").withDark("/img/dark.png");
+    auto large = featuredCard(fields);
+    auto compact = makeCell<CompactFeaturedCollectionViewCell>();
+    compact->configure(spotlight(fields), false);
+    driver->runUntilIdle();
+    ASSERT_TRUE(same(large->imageView()->image(), 1));
+    ASSERT_TRUE(same(compact->imageView()->image(), 1));
+    EXPECT_TRUE(requestsUnder("/img/").empty());
+
+    driver->setAppearance(UserInterfaceStyle::Dark);
+    ASSERT_TRUE(until([&] { return same(large->imageView()->image(), 2) && same(compact->imageView()->image(), 2); }));
+    EXPECT_TRUE(platform::FileManager::defaultManager().fileExists(*cached(1, 6)));
+    for (const auto& path : requestsUnder("/img/")) EXPECT_EQ(path, "/img/dark.png");
+
+    // And back: the light file again, nothing fetched.
+    backend().clearRequests();
+    driver->setAppearance(UserInterfaceStyle::Light);
+    ASSERT_TRUE(until([&] { return same(large->imageView()->image(), 1) && same(compact->imageView()->image(), 1); }));
+    EXPECT_TRUE(requestsUnder("/img/").empty());
+}
+
 // Missing files are fetched into the cache: the appearance's URL, under its kind's file.
 TEST_F(SpotlightMediaTest, MissingFilesAreFetchedIntoTheCache) {
     struct Case {
@@ -140,6 +164,16 @@ TEST_F(SpotlightMediaTest, OnlyAFeaturedCardAnimatesALowerCaseGIF) {
         EXPECT_EQ(view->image()->images().size(), c.animates ? 3u : 0u);
     }
     EXPECT_TRUE(requestsUnder("/img/").empty());
+
+    // A damaged stored GIF leaves the picture shown as it was.
+    reduceMotion(false);
+    store_(0, ++id, platform::Data{'G', 'I', 'F', '8', '9', 'a', 0, 1});
+    auto cell = makeCell<LargeFeaturedCollectionViewCell>();
+    auto before = platform::Image::imageWithData(zovatest::testPNG(8, 6, 4));
+    cell->imageView()->setImage(before);
+    cell->configure(spotlight(SpotlightFields().withID(id).withImage("/img/banner.gif")), true);
+    settle(0.2);
+    EXPECT_EQ(cell->imageView()->image(), before);
 }
 
 // A GIF the content host sends unconverted is kept by the fetcher and animates once in.
