@@ -26,6 +26,7 @@
 #include "Platform/ui/lists/layouts/LayoutSection.hpp"
 #include "Platform/ui/presentations/TransitioningDelegate.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
+#include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/discover/ui/TitleSupplementaryViewDelegate.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 
@@ -164,12 +165,57 @@ public:
     // --- end core ---
 
     // --- layout (y68) ---
+    // The shelves' header reuse identifiers (all three from the layout file "TitleSupplementaryView").
+    static constexpr const char* ZovaPlusHeaderReuseIdentifier = "title-supplementary-reuse-identifier-zovaPlus";
+    static constexpr const char* CollectionsHeaderReuseIdentifier = "title-supplementary-reuse-identifier-collections";
+    static constexpr const char* ProgramsHeaderReuseIdentifier = "title-supplementary-reuse-identifier-programs";
+    static constexpr const char* NoContentTitleKey = "VST.DISCOVER.NOCONTENT.TITLE";
+    static constexpr const char* NoContentSubtitleKey = "VST.DISCOVER.NOCONTENT.SUBTITLE";
+    static constexpr const char* ZovaPlusTitleKey = "VST.ZOVAPLUS.TITLE";
+    static constexpr const char* CollectionsTitleKey = "VST.COLLECTIONS.TITLE";
+    static constexpr const char* ProgramsTitleKey = "VST.PROGRAMS.TITLE";
+    static constexpr const char* RefreshTintColorName = "BlueGrey";
+    // Every section's leading and trailing inset; the bar's large title starts there too.
+    static constexpr double RegularSideInset = 40;
+    static constexpr double CompactSideInset = 20;
+    static constexpr double ZovaPlusItemSpacing = 10;
+    static constexpr double RegularProgramItemWidth = 385;
+    static constexpr double CompactProgramItemWidth = 322;
+    // The spotlight footer shows from this many stored spotlights (one more than the tab shows).
+    static constexpr std::size_t RegularSpotlightFooterThreshold = 5;
+    static constexpr std::size_t CompactSpotlightFooterThreshold = 4;
+    // The height of the one item a section without items holds.
+    static constexpr double EmptySectionPlaceholderHeight = 1;
+
     // Makes and installs the collection view with its layout, registrations, refresh control and
-    // empty-state background; once, from viewDidLoad.
+    // empty-state background; once, from viewDidLoad (again: a new collection view and layout).
     void setupCollectionView();
+    // A new layout: the spacing of the current width class, the section provider (holding the
+    // screen weakly) and the section background decoration.
     std::shared_ptr<platform::CompositionalLayout> makeLayout();
+    // The provider's answer: the section of the kind shown at that index (none past the end).
+    std::optional<platform::LayoutSection> makeSection(std::size_t section);
+    // Each from fresh sizing cells measured at the width the layout gives them.
+    platform::LayoutSection makeSpotlightSection();
+    platform::LayoutSection makeZovaPlusSection();
+    platform::LayoutSection makeCollectionsSection();
+    platform::LayoutSection makeProgramsSection();
+    // The collection view's width less both side insets (0 without one).
+    double availableWidth() const;
+    // One of `columns` columns of the available width with `spacing` between them.
+    double itemWidth(std::size_t columns, double spacing) const;
+    // By text size (wrappers also by width class).
+    double zovaPlusItemWidth() const;
+    double wrapperItemWidth() const;
     // Whether the spotlight at the path shows the large cell (also the spotlight layout's rule).
     bool usesLargeCell(const platform::IndexPath& path) const;
+    // The shelf headers' configurations: title, See All, the compact width's 20-point leading inset.
+    TitleSupplementaryView::Configuration zovaPlusHeaderConfiguration() const;
+    TitleSupplementaryView::Configuration collectionsHeaderConfiguration() const;
+    TitleSupplementaryView::Configuration programsHeaderConfiguration() const;
+    // The capitalized title of the key, with the See All flag.
+    TitleSupplementaryView::Configuration titleHeaderConfiguration(const std::string& key, bool isSeeAllHidden) const;
+    static bool isRegularWidth(const platform::TraitCollection& traits);
     // --- end layout ---
 
     // --- sections (d68) ---
@@ -182,6 +228,20 @@ public:
     void refreshSpotlightsForCollectionCompletionStatus(const platform::Notification& notification);
     std::size_t numberOfSections(platform::GridView& gridView) override;
     std::size_t numberOfItems(platform::GridView& gridView, std::size_t section) override;
+    // Items each section shows at most on Discover; the rest through the footer or See All.
+    static constexpr std::size_t MaxVisibleSpotlightsCompact = 3;
+    static constexpr std::size_t MaxVisibleSpotlightsRegular = 4;
+    static constexpr std::size_t MaxVisibleWrappers = 10;
+    // Wrappers whose category the learner does not have: groups of their own, after the others.
+    static constexpr std::int64_t MiscellaneousSortOrder = 1000;
+    static constexpr const char* MiscellaneousTitle = "Miscellaneous";
+    static constexpr const char* WrapperCategoryType = "WrapperCategory";
+    // The completion notifications' key and the entity types they complete.
+    static constexpr const char* CompletionPrincipalAssetIDKey = "principalAssetID";
+    static constexpr const char* CompletedAssetEntityType = "asset";
+    static constexpr const char* CompletedCollectionEntityType = "recommendation";
+    // The short-video store read's answer: non-empty entries replace the shelf's (main queue).
+    void didFetchZovaPlusItems(const ZovaPlusEntries& entries);
     // --- end sections ---
 
     // --- items (d68) ---
@@ -193,6 +253,16 @@ public:
     void didPressSeeAll(TitleSupplementaryView& header, platform::Object* sender) override;
     // Program cards' focus highlight follows keyboard and pointer focus.
     void updateFocus(const platform::FocusUpdateContext& context);
+    // Where Discover's taps say they came from.
+    static constexpr const char* TapOrigin = "Discover";
+    // The key of a program sublevel's entity that a program tap opens.
+    static constexpr const char* ProgramEntityIdKey = "entityId";
+    // The footer's list holds at most this many spotlights, outside staging.
+    static constexpr std::size_t MaxMoreSpotlights = 10;
+    // See All of the short-video and collections headers, told apart by reuse identifier.
+    void didPressSeeAll(class TitleSupplementaryView& header, platform::Object* sender);
+    // The spotlights after those shown, in the spotlight list.
+    void openMoreSpotlights();
     // --- end items ---
 
 private:
@@ -217,12 +287,44 @@ private:
     // --- end core ---
 
     // --- layout (y68) ---
+    // What tells the three shelves apart (count, width, spacing, sizing cell and its filling).
+    struct ShelfMetrics;
+    platform::LayoutSection makeShelfSection(const ShelfMetrics& metrics);
+    // The screen's traits (its view's; the key window's before it loads).
+    platform::TraitCollection layoutTraits() const;
+    double sideInset() const;
+    // Between sections, spotlight rows and columns, wrapper and program items.
+    double layoutSpacing() const;
     // --- end layout ---
 
     // --- sections (d68) ---
+    // The count of each section follows its list, never beyond it.
+    void updateSpotlightSection();
+    void updateCollectionsSection();
+    void updateZovaPlusSection();
+    void updateProgramsSection();
+    void addSection(SectionKind kind);
+    void sortSections();
+    // Through datasourceUpdateQueue, then applyDatasourceChanges on the main queue.
+    void scheduleDatasourceApply();
+    void applyDatasourceChanges();
+    // After the server's answer (failed: fall back to the store's entries).
+    void zovaPlusAssetsFetched(bool failed);
+    void setZovaPlusAssetsAndRatings(ZovaPlusEntries entries);
+    void populateCollections();
+    void makeCollectionCategorySections(const std::optional<Wrappers>& wrappers);
+    void populateOptInPrograms(const std::optional<Programs>& programs);
+    void refreshSpotlightsForCompletion(const platform::Value& userInfo, const std::string& entityType);
     // --- end sections ---
 
     // --- items (d68) ---
+    void openSpotlight(const std::shared_ptr<NUVSpotlight>& spotlight);
+    void openZovaPlusPager(std::size_t row);
+    void openWrapper(const std::shared_ptr<NUVGuidedLearningUserData>& wrapper);
+    void openProgram(const std::shared_ptr<NUVProgram>& program);
+    // The headers' delegate (they hold it weakly): passes See All on to the screen.
+    class SeeAllRelay;
+    std::shared_ptr<SeeAllRelay> seeAllRelay_;
     // --- end items ---
 
     // The screen's state, in the order it is made.

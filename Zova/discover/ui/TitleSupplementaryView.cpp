@@ -70,6 +70,9 @@ void TitleSupplementaryView::registerLayout() {
         auto placeholder = build.make<platform::View>(platform::Rect{});
         placeholder->setContentHuggingPriority(1, platform::LayoutAxis::Horizontal);
         placeholder->setHidden(true);
+        // Alone in its row (a screen hid See All itself) it keeps a row of a button's height.
+        auto placeholderHeight = placeholder->heightAnchor().constraintEqualToConstant(22);
+        placeholderHeight->setPriority(250);
         auto seeAllPart = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{button, placeholder});
         seeAllPart->setAlignment(platform::StackView::Alignment::Fill);
 
@@ -83,7 +86,7 @@ void TitleSupplementaryView::registerLayout() {
 
         auto leading = stack->leadingAnchor().constraintEqualTo(header->leadingAnchor(), 0);
         auto trailing = header->trailingAnchor().constraintEqualTo(stack->trailingAnchor(), 20);
-        platform::LayoutConstraint::activate({leading, trailing, stack->topAnchor().constraintEqualTo(header->topAnchor()),
+        platform::LayoutConstraint::activate({placeholderHeight, leading, trailing, stack->topAnchor().constraintEqualTo(header->topAnchor()),
                                               header->bottomAnchor().constraintEqualTo(stack->bottomAnchor())});
 
         build.outlet(header, "titleStackView", stack);
@@ -142,6 +145,10 @@ void TitleSupplementaryView::updateLayoutForTraits() {
     stack->setAxis(stacked ? platform::LayoutAxis::Vertical : platform::LayoutAxis::Horizontal);
     titleLabel()->setNumberOfLines(stacked ? 2 : 1);
     seeAllPlaceholderView()->setHidden(stacked ? isSeeAllHidden_ : true);
+    // The See All part goes with both of its views: an empty part would leave a stacked header
+    // without a height to measure.
+    if (auto part = seeAllButton()->superview(); part && part != stack)
+        part->setHidden(seeAllButton()->isHidden() && seeAllPlaceholderView()->isHidden());
 }
 
 void TitleSupplementaryView::seeAllButtonPressed(platform::Object* sender) {

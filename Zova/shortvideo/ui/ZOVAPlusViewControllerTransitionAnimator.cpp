@@ -2,6 +2,7 @@
 
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/TransitionContext.hpp"
+#include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 
@@ -9,7 +10,11 @@ namespace zova {
 
 void ZOVAPlusViewControllerTransitionAnimator::animateTransition(const std::shared_ptr<platform::TransitionContext>& context) {
     if (!context) return;
-    const bool presenting = std::dynamic_pointer_cast<platform::NavigationController>(context->toViewController()) != nullptr;
+    // A dismissal back to a navigation stack also goes to a navigation controller: the one being
+    // dismissed tells it apart.
+    auto from = context->fromViewController();
+    const bool presenting = std::dynamic_pointer_cast<platform::NavigationController>(context->toViewController()) != nullptr &&
+                            !(from && from->isBeingDismissed());
     auto container = context->containerView();
     if (presenting) {
         auto to = context->toViewController();

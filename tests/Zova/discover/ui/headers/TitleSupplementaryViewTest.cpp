@@ -188,26 +188,40 @@ TEST_F(TitleSupplementaryViewTest, ReuseHidesSeeAllWhileThePlaceholderFollowsThe
     EXPECT_TRUE(header->seeAllPlaceholderView()->isHidden());
 }
 
-// The fitting pass the shelves measure with: the stacked header is taller by the See All row, and
-// the margins frame the title.
+// The fitting pass the shelves measure with: stacked, the header is taller by the See All row, and
+// without See All (nothing under the title) it is as tall as its title and margins.
 TEST_F(TitleSupplementaryViewTest, MeasuresTallerStackedThanSideBySide) {
-    auto measure = [&](ContentSizeCategory category) {
+    auto measure = [&](ContentSizeCategory category, bool seeAllHidden) {
         driver->applyProfile(phone(375, category));
         auto header = TitleSupplementaryView::loadFromLayout();
         header->setFrame({0, 0, 375, 0});
-        header->configure(offered(false));
+        header->configure(offered(seeAllHidden));
         auto size = header->systemLayoutSizeFitting({375, 0}, 1000, 50);
-        return std::pair{size.height, header->titleStackView()->axis()};
+        EXPECT_EQ(header->titleStackView()->axis(),
+                  category == ContentSizeCategory::Large ? LayoutAxis::Horizontal : LayoutAxis::Vertical);
+        return size.height;
     };
-    auto [sideBySide, axis] = measure(ContentSizeCategory::Large);
-    EXPECT_EQ(axis, LayoutAxis::Horizontal);
+    const double sideBySide = measure(ContentSizeCategory::Large, false);
     // 24 above, 8 below the one-line title.
     const double titleLine = platform::textSize(platform::TextStyle::Title1, ContentSizeCategory::Large);
     EXPECT_GT(sideBySide, 24 + 8 + titleLine);
     EXPECT_LT(sideBySide, 24 + 8 + 2 * titleLine);
-    auto [stacked, stackedAxis] = measure(ContentSizeCategory::ExtraExtraLarge);
-    EXPECT_EQ(stackedAxis, LayoutAxis::Vertical);
-    EXPECT_GT(stacked, sideBySide + 17);
+    EXPECT_DOUBLE_EQ(measure(ContentSizeCategory::Large, true), sideBySide) << "the title sets the row's height";
+
+    const double stacked = measure(ContentSizeCategory::ExtraExtraLarge, false);
+    const double stackedAlone = measure(ContentSizeCategory::ExtraExtraLarge, true);
+    EXPECT_GT(stackedAlone, 24 + 8);
+    EXPECT_GT(stacked, stackedAlone + 17) << "See All's row under the title";
+
+    // A screen that hides See All itself after configuring: stacked, the placeholder keeps the row.
+    driver->applyProfile(phone(375, ContentSizeCategory::ExtraExtraLarge));
+    auto header = TitleSupplementaryView::loadFromLayout();
+    header->setFrame({0, 0, 375, 0});
+    header->configure(offered(false));
+    header->seeAllButton()->setHidden(true);
+    const double hiddenByScreen = header->systemLayoutSizeFitting({375, 0}, 1000, 50).height;
+    EXPECT_GE(hiddenByScreen, stackedAlone);
+    EXPECT_LE(hiddenByScreen, stacked);
 }
 
 // --- See All and the delegate ------------------------------------------------------------------
