@@ -255,8 +255,6 @@ public:
     static constexpr const char* ProgramEntityIdKey = "entityId";
     // The footer's list holds at most this many spotlights, outside staging.
     static constexpr std::size_t MaxMoreSpotlights = 10;
-    // See All of the short-video and collections headers, told apart by reuse identifier.
-    void didPressSeeAll(class TitleSupplementaryView& header, platform::Object* sender);
     // The spotlights after those shown, in the spotlight list.
     void openMoreSpotlights();
     // --- end items ---
@@ -306,7 +304,8 @@ private:
     void applyDatasourceChanges();
     // After the server's answer (failed: fall back to the store's entries).
     void zovaPlusAssetsFetched(bool failed);
-    void setZovaPlusAssetsAndRatings(ZovaPlusEntries entries);
+    // The entries, the count and, for a new shelf, an apply.
+    void takeZovaPlusEntries(ZovaPlusEntries entries);
     void populateCollections();
     void makeCollectionCategorySections(const std::optional<Wrappers>& wrappers);
     void populateOptInPrograms(const std::optional<Programs>& programs);
@@ -318,9 +317,6 @@ private:
     void openZovaPlusPager(std::size_t row);
     void openWrapper(const std::shared_ptr<NUVGuidedLearningUserData>& wrapper);
     void openProgram(const std::shared_ptr<NUVProgram>& program);
-    // The headers' delegate (they hold it weakly): passes See All on to the screen.
-    class SeeAllRelay;
-    std::shared_ptr<SeeAllRelay> seeAllRelay_;
     // --- end items ---
 
     // The screen's state, in the order it is made.
