@@ -308,7 +308,8 @@ private:
     void applyDatasourceChanges();
     // After the server's answer (failed: fall back to the store's entries).
     void zovaPlusAssetsFetched(bool failed);
-    void setZovaPlusAssetsAndRatings(ZovaPlusEntries entries);
+    // The entries, the count and, for a new shelf, an apply.
+    void takeZovaPlusEntries(ZovaPlusEntries entries);
     void populateCollections();
     void makeCollectionCategorySections(const std::optional<Wrappers>& wrappers);
     void populateOptInPrograms(const std::optional<Programs>& programs);
@@ -320,9 +321,6 @@ private:
     void openZovaPlusPager(std::size_t row);
     void openWrapper(const std::shared_ptr<NUVGuidedLearningUserData>& wrapper);
     void openProgram(const std::shared_ptr<NUVProgram>& program);
-    // The headers' delegate (they hold it weakly): passes See All on to the screen.
-    class SeeAllRelay;
-    std::shared_ptr<SeeAllRelay> seeAllRelay_;
     // --- end items ---
 
     // The screen's state, in the order it is made.

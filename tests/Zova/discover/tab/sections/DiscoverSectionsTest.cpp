@@ -14,6 +14,7 @@
 #include "Zova/kit/NoResultsView.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "tests/Zova/discover/tab/sections/DiscoverDataTestSupport.hpp"
 
@@ -47,7 +48,7 @@ protected:
     }
     // The short-video pager's goodbye: Discover asks the server again.
     void postShortVideosFetched() {
-        platform::NotificationCenter::defaultCenter().post(DiscoverViewController::ZovaPlusFetchedNotification);
+        platform::NotificationCenter::defaultCenter().post(zova::NUVZovaPlusNetworkService::ZovaPlusFetchedNotification);
         settle();
     }
     bool emptyStateShows(const DiscoverViewController& screen) {
@@ -95,7 +96,7 @@ TEST_F(DiscoverSectionsTest, WrappersGroupByTheLearnersCategoriesWithUnknownOnes
     ASSERT_TRUE(screen->collectionCategorySections());
     std::vector<std::string> titles;
     for (const auto& group : *screen->collectionCategorySections()) titles.push_back(group ? group->title : "(none)");
-    EXPECT_EQ(titles, (std::vector<std::string>{"Store Basics", "Leadership", "Miscellaneous", "Miscellaneous"}));
+    ASSERT_EQ(titles, (std::vector<std::string>{"Store Basics", "Leadership", "Miscellaneous", "Miscellaneous"}));
     const auto& groups = *screen->collectionCategorySections();
     EXPECT_EQ(groups[0]->sortOrder, 1);
     EXPECT_EQ(groups[1]->sortOrder, 2);
@@ -236,7 +237,7 @@ TEST_F(DiscoverSectionsTest, AShelfWhoseListEmptiesShowsNoItemsButKeepsItsPlace)
 TEST_F(DiscoverSectionsTest, ACompletedAssetMovesItsFirstSpotlightBehindTheOthers) {
     discover.get(zovatest::DiscoverRoutes::Spotlights,
                  spotlightsReply({{.id = 101, .position = 1, .entityId = 2001},
-                                  {.id = 102, .position = 2, .entityId = 2002},
+                                  {.id = 102, .position = 2, .entityId = 2003},
                                   {.id = 103, .position = 3, .entityId = 2001}}));
     refreshStore();
     auto screen = show();
