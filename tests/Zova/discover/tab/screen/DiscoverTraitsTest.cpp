@@ -105,13 +105,20 @@ TEST_F(DiscoverTraitsTest, RotatingDuringAPullStopsTheSpinnerButNotTheRun) {
 // transitioning delegate and animator, 0.25 seconds, the fade of the short-video animator, which
 // works on the screen's grid and entries.
 TEST_F(DiscoverTraitsTest, ThePagerOpensAndClosesWithTheScreensZoom) {
+    shortVideos.feed(zovatest::ShortVideoRoutes::feedOf(
+        {zovatest::ShortVideoRoutes::asset(31, 31, 1), zovatest::ShortVideoRoutes::asset(32, 32, 2)}));
+    refreshStore();
     auto screen = show();
+    ASSERT_TRUE(waitFor([&] {
+        driver->runUntilIdle();
+        return screen->visibleZovaPlusCount() == 2;
+    }));
     auto animator = screen->zovaPlusViewControllerTransitionAnimator();
     ASSERT_TRUE(animator);
     EXPECT_EQ(animator->collectionView, screen->collectionView());
-    screen->setZovaPlusAssetsAndRatings(DiscoverViewController::ZovaPlusEntries(2));
     ASSERT_TRUE(animator->zovaPlusAssetsAndRatings);
-    EXPECT_EQ(animator->zovaPlusAssetsAndRatings->size(), 2u);
+    ASSERT_EQ(animator->zovaPlusAssetsAndRatings->size(), 2u) << "the animator's entries are the screen's";
+    EXPECT_EQ(animator->zovaPlusAssetsAndRatings->front().zovaPlusAsset, screen->zovaPlusAssetsAndRatings()->front().zovaPlusAsset);
 
     auto pager = platform::NavigationController::withRoot(std::make_shared<platform::ViewController>());
     pager->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Custom);
