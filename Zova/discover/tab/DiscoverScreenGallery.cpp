@@ -1,6 +1,6 @@
 // The Discover screen in the catalogue: "discover.main" from a throwaway store filled by the
-// services' own save steps from fixture replies (five spotlights, seven short videos, wrappers in
-// two categories and one without), every picture drawn here and cached for both appearances;
+// services' own save steps from fixture replies (five spotlights, seven short videos) and wrapper
+// records in two categories and one without, every picture drawn here and cached for both appearances;
 // "discover.main.empty" with nothing stored (the no-content panel); "discover.main.staging" in
 // staging with spotlights as the primary content, scrolled so that the banner shows. The profile,
 // orientation, appearance and text size come from the snapshot's options.
@@ -30,6 +30,8 @@
 #include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
@@ -129,7 +131,7 @@ platform::Array discoverGallerySpotlightsJSON() {
             {"partNumber", "SPT-" + id},
             {"title", std::string(fixture.title)},
             {"status", "PUBLISHED"},
-            {"entityType", "ASSET"},
+            {"entityType", "EVENT"},
             {"entityId", fixture.id + 1000},
             {"useContentTitle", false},
             {"eyebrow", fixture.eyebrow},
@@ -160,33 +162,35 @@ platform::Dictionary discoverGalleryVideosJSON() {
     return platform::Dictionary{{"assets", platform::Value(std::move(assets))}};
 }
 
-platform::Array discoverGalleryWrappersJSON() {
-    platform::Array recommendations;
+// Wrappers as the recommendations save leaves them once their contents are stored: visible.
+void discoverGalleryInsertWrappers(NUVPersistentStore& store) {
+    auto context = store.mainObjectContext();
     for (const auto& fixture : discoverGalleryWrappers) {
-        const std::string id = std::to_string(fixture.id);
-        platform::Dictionary wrapper{
-            {"recommendationID", fixture.id},
-            {"principalID", fixture.id},
-            {"title", std::string(fixture.title)},
-            {"partNumber", "WRP-" + id},
-            {"recommendationType", "WRAPPER"},
-            {"wrapperOrder", fixture.order},
-            {"modifiedDate", std::int64_t{1767600000000}},
-            {"featuredInBanner", false},
-            {"portraitImageURL", discoverGalleryImage("wrapper-" + id)},
-            {"sections", platform::Value(platform::Array{})},
-        };
-        if (fixture.category) wrapper.set("wrapperCategoryId", *fixture.category);
-        recommendations.push_back(platform::Value(std::move(wrapper)));
+        auto meta = context->insert<NUVGuidedLearningMetaData>();
+        meta->setGuidedLearningID(fixture.id);
+        meta->setPrincipalID(fixture.id);
+        meta->setTitle(std::string(fixture.title));
+        meta->setRecommendationType(std::string("WRAPPER"));
+        meta->setWrapperOrder(fixture.order);
+        meta->setWrapperCategoryID(fixture.category);
+        meta->setPortraitImageURL(discoverGalleryImage("wrapper-" + std::to_string(fixture.id)));
+        auto user = context->insert<NUVGuidedLearningUserData>();
+        user->setLearnerID(DiscoverGalleryLearner);
+        user->setGuidedLearningID(fixture.id);
+        user->setIsCompleted(false);
+        user->setIsVisible(true);
+        user->setVisibleInTrainingMode(true);
+        user->setGuidedLearningMetaData(meta);
     }
-    return recommendations;
+    store.saveContext(context);
 }
 
-std::shared_ptr<const NUVCategory> discoverGalleryCategory(std::int64_t code, const char* title, std::int64_t order) {
+std::shared_ptr<const NUVCategory> discoverGalleryCategory(std::int64_t code, const char* title, std::int64_t order,
+                                                           const char* type = "WrapperCategory") {
     auto category = std::make_shared<NUVCategory>();
     category->categoryCode = code;
     category->categoryTitle = std::string(title);
-    category->categoryType = std::string("WrapperCategory");
+    category->categoryType = std::string(type);
     category->categoryOrder = order;
     return category;
 }
@@ -195,7 +199,10 @@ void discoverGalleryUseLearner() {
     auto details = std::make_shared<NUVLearnerDetails>();
     details->learnerID = DiscoverGalleryLearner;
     details->preferredLocaleCode = "en_US";
-    details->categories = {discoverGalleryCategory(71, "Getting started", 1), discoverGalleryCategory(72, "Leadership", 2)};
+    details->categories = {discoverGalleryCategory(71, "Getting started", 1), discoverGalleryCategory(72, "Leadership", 2),
+                           discoverGalleryCategory(31, "Featured", 1, "SpotlightEyebrow"),
+                           discoverGalleryCategory(32, "Live event", 2, "SpotlightEyebrow"),
+                           discoverGalleryCategory(33, "Safety", 3, "SpotlightEyebrow")};
     NUVAppSession::sharedSession().setLearnerDetails(details);
 }
 
@@ -238,9 +245,7 @@ void discoverGalleryUseStore(bool filled) {
     discoverGalleryAwait([](auto done) {
         DiscoverPersistentService::importSpotlights(discoverGallerySpotlightsJSON(), [done](const auto&...) { done(); });
     });
-    discoverGalleryAwait([](auto done) {
-        NUVLearnPersistentService::saveRecommendationsData(discoverGalleryWrappersJSON(), [done](const auto&...) { done(); });
-    });
+    discoverGalleryInsertWrappers(store);
     discoverGalleryAwait([&store](auto done) {
         auto context = NUVZovaPlusPersistentService::backgroundContext();
         // The save runs in its context; the wait ends on the main queue.
@@ -250,6 +255,8 @@ void discoverGalleryUseStore(bool filled) {
             });
         });
     });
+    // The saves reach the main context through the main queue.
+    (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);
 }
 
 void discoverGalleryCachePictures() {
@@ -290,6 +297,7 @@ void registerDiscoverScreenGallery(platform::ScreenCatalogue& catalogue) {
         // A little way down the page, as a learner scrolling sees the banner.
         if (auto grid = screen->collectionView())
             grid->setContentOffset({0, 160 - screen->view()->safeAreaInsets().top}, false);
+        window.layoutIfNeeded();
     });
 }
 

@@ -172,6 +172,7 @@ TEST_F(DiscoverItemsTest, ASpotlightTapRecordsItsViewAndOpensTheLowerCasedTypeFr
     refreshStore();
     auto screen = show();
     settle();
+    ASSERT_FALSE(spotlightIDs(*screen).empty());
     ASSERT_EQ(spotlightIDs(*screen).front(), 101);
 
     ASSERT_TRUE(tapItem(*screen, SectionKind::spotlight, 0));

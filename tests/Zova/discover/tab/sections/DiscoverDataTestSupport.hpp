@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -94,6 +95,8 @@ struct ProgramFacts {
 class DiscoverDataTest : public discoverscreentest::DiscoverScreenTest {
 protected:
     void SetUp() override {
+        // Other suites of the program may have pointed the app at a back end of their own.
+        ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(discoverscreentest::world().backend.port()).c_str(), 1);
         DiscoverScreenTest::SetUp();
         trackline::Console::setSink([this](std::string_view line) { tracklineLines_.emplace_back(line); });
         trackline::Trackline::setShowOutput(true);
