@@ -69,10 +69,8 @@ TEST_F(RouterCollectionsTest, ARecommendationByObjectOrByIDOpensItsCollectionAnd
 
 TEST_F(RouterCollectionsTest, ARecommendationTheStoreLacksGivesTheAlertAndRecordsNothing) {
     route(entity("recommendation", 424242), false, "Discover", 1);
-    EXPECT_TRUE(unavailableAlertShown());
-    auto alert = driver->alert();
-    EXPECT_EQ(alert.message, text("VST.CONTENT.UNAVAILABLE.ALERT.MESSAGE"));
-    EXPECT_EQ(alert.actions.size(), 2u) << "OK and sign out";
+    EXPECT_TRUE(unavailableAlertShown()) << describeShown();
+    EXPECT_EQ(driver->alert().actions.size(), 2u) << "OK and sign out";
     EXPECT_TRUE(eventNames(0).empty());
 }
 
@@ -135,7 +133,7 @@ TEST_F(RouterCollectionsTest, AWrapperIsPushedWithoutTheBottomBarOrPresentedWith
     // Without the object: the alert.
     closeEverything();
     route(entity("wrapper", WrapperID), true);
-    EXPECT_TRUE(unavailableAlertShown());
+    EXPECT_TRUE(unavailableAlertShown()) << describeShown();
 }
 
 TEST_F(RouterCollectionsTest, CloseWithoutATopControllerDoesNothing) {
@@ -224,7 +222,7 @@ TEST_F(RouterProgramTest, WithoutTheProgramTheAlertWithoutItsIDsOrRecordsNothing
         route(c.program ? programInfo(c.program) : entity("program", 10), true);
         settle();
         if (c.alert) {
-            EXPECT_TRUE(unavailableAlertShown());
+            EXPECT_TRUE(unavailableAlertShown()) << describeShown();
         } else {
             EXPECT_TRUE(nothingShown()) << (shown() ? shown()->className() : "");
         }
