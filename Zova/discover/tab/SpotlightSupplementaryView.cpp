@@ -80,6 +80,7 @@ void SpotlightSupplementaryView::configure(const std::optional<platform::TraitCo
     platform::LayoutConstraint::activate({
         label->leadingAnchor().constraintEqualTo(button_->leadingAnchor()),
         label->trailingAnchor().constraintEqualTo(button_->trailingAnchor()),
+        label->topAnchor().constraintEqualTo(button_->topAnchor()),
         button_->heightAnchor().constraintEqualTo(label->heightAnchor()),
     });
     activateButtonConstraints(s);
