@@ -67,11 +67,6 @@ void DiscoverViewController::setCollectionView(std::shared_ptr<platform::GridVie
     zovaPlusViewControllerTransitionAnimator_->collectionView = collectionView_;
 }
 
-void DiscoverViewController::setZovaPlusAssetsAndRatings(std::optional<ZovaPlusEntries> entries) {
-    zovaPlusAssetsAndRatings_ = std::move(entries);
-    zovaPlusViewControllerTransitionAnimator_->zovaPlusAssetsAndRatings = zovaPlusAssetsAndRatings_;
-}
-
 std::shared_ptr<ActivityDetailPresentationController> DiscoverViewController::activityPresentationController() {
     if (!activityPresentationController_) activityPresentationController_ = std::make_shared<ActivityDetailPresentationController>();
     return activityPresentationController_;
@@ -85,6 +80,8 @@ void DiscoverViewController::viewDidLoad() {
     navigationItem()->setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
     navigationItem()->setBackButtonDisplayMode(platform::NavigationItem::BackButtonDisplayMode::Minimal);
     setupCollectionView();
+    // A page that fits, or shows the empty state, is still pulled to refresh.
+    if (collectionView_) collectionView_->setAlwaysBounceVertical(true);
     configureProfileInitialsBarButtonItemWithSelector(*this, ShowProfileAction);
     observeNotifications();
     populateDatasource();
