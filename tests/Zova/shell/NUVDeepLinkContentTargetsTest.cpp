@@ -101,6 +101,12 @@ protected:
     // The screen the router opened that shows now: the top of the presented stacks, else of the tab.
     static std::shared_ptr<platform::ViewController> shownScreen() {
         auto top = NUVDeepLinkRouter::currentTopViewController();
+        // The web viewer's own alert (its page is not served here) stands over what opened.
+        while (auto alert = std::dynamic_pointer_cast<platform::AlertDialog>(top)) {
+            top = alert->presentingViewController();
+            if (auto stack = std::dynamic_pointer_cast<NavigationController>(top)) top = stack->topViewController();
+            if (!std::dynamic_pointer_cast<zova::WebViewViewController>(top)) return nullptr;
+        }
         return top && top->isViewLoaded() && top->view()->window() ? top : nullptr;
     }
     // The ID a stand-in's fact names ("Store Basics (ID 8201)").
@@ -194,6 +200,7 @@ TEST_F(ContentTargetsTest, PartNumberListsOpenTheListTheDetailOrTheAlertWithoutA
         } else if (!c.detail.empty()) {
             EXPECT_EQ(shownDetail(), c.detail);
             // Handed over modally: a stack of its own over the tab.
+            ASSERT_TRUE(shownScreen());
             auto stack = std::dynamic_pointer_cast<NavigationController>(shownScreen()->navigationController());
             ASSERT_TRUE(stack);
             EXPECT_TRUE(stack->presentingViewController());

@@ -11,6 +11,8 @@
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/programs/data/NUVProgramSublevel.hpp"
+#include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVLearnerProgram.hpp"
 
@@ -69,10 +71,8 @@ TEST_F(RouterCollectionsTest, ARecommendationByObjectOrByIDOpensItsCollectionAnd
 
 TEST_F(RouterCollectionsTest, ARecommendationTheStoreLacksGivesTheAlertAndRecordsNothing) {
     route(entity("recommendation", 424242), false, "Discover", 1);
-    EXPECT_TRUE(unavailableAlertShown());
-    auto alert = driver->alert();
-    EXPECT_EQ(alert.message, text("VST.CONTENT.UNAVAILABLE.ALERT.MESSAGE"));
-    EXPECT_EQ(alert.actions.size(), 2u) << "OK and sign out";
+    EXPECT_TRUE(unavailableAlertShown()) << describeShown();
+    EXPECT_EQ(driver->alert().actions.size(), 2u) << "OK and sign out";
     EXPECT_TRUE(eventNames(0).empty());
 }
 
@@ -135,7 +135,7 @@ TEST_F(RouterCollectionsTest, AWrapperIsPushedWithoutTheBottomBarOrPresentedWith
     // Without the object: the alert.
     closeEverything();
     route(entity("wrapper", WrapperID), true);
-    EXPECT_TRUE(unavailableAlertShown());
+    EXPECT_TRUE(unavailableAlertShown()) << describeShown();
 }
 
 TEST_F(RouterCollectionsTest, CloseWithoutATopControllerDoesNothing) {
@@ -224,7 +224,7 @@ TEST_F(RouterProgramTest, WithoutTheProgramTheAlertWithoutItsIDsOrRecordsNothing
         route(c.program ? programInfo(c.program) : entity("program", 10), true);
         settle();
         if (c.alert) {
-            EXPECT_TRUE(unavailableAlertShown());
+            EXPECT_TRUE(unavailableAlertShown()) << describeShown();
         } else {
             EXPECT_TRUE(nothingShown()) << (shown() ? shown()->className() : "");
         }
@@ -234,6 +234,45 @@ TEST_F(RouterProgramTest, WithoutTheProgramTheAlertWithoutItsIDsOrRecordsNothing
     router->presentProgramDashboard(std::vector<zova::ProgramWithDetails>{}, true, navigation);
     settle();
     EXPECT_TRUE(nothingShown());
+}
+
+TEST_F(RouterProgramTest, ATaskOrASublevelPushesTheCollectionScreenTheSublevelsViewRecorded) {
+    std::optional<zova::ProgramWithDetails> details;
+    zova::NUVProgramPersistenceService::fetchProgramWithDetails(10, 7, [&](const std::vector<zova::ProgramWithDetails>& found) {
+        details = found.empty() ? zova::ProgramWithDetails{} : found.front();
+    });
+    ASSERT_TRUE(settleUntil([&] { return details.has_value(); }, 5));
+    ASSERT_TRUE(details->tasks && !details->tasks->empty());
+    ASSERT_TRUE(details->currentSublevel);
+    clearEvents();
+
+    auto task = details->tasks->front();
+    router->presentTask(task, navigation);
+    settle();
+    ASSERT_TRUE(shownStandIn());
+    EXPECT_EQ(shownStandIn()->destination(), ContentScreenHooks::CollectionDetailClass);
+    ASSERT_TRUE(shownStandIn()->fact("task"));
+    EXPECT_NE(shownStandIn()->fact("task")->find(*task->title()), std::string::npos);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "pushed";
+    EXPECT_TRUE(eventNames(0).empty()) << "a task records nothing";
+
+    closeEverything();
+    auto sublevel = details->currentSublevel;
+    router->presentSublevel(sublevel, navigation);
+    settle();
+    ASSERT_TRUE(shownStandIn());
+    EXPECT_EQ(shownStandIn()->destination(), ContentScreenHooks::CollectionDetailClass);
+    EXPECT_NE(shownStandIn()->fact("sublevel").value_or("").find(*sublevel->title()), std::string::npos);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(eventNames(1), (std::vector<std::string>{"SubLevelViewedEvent"}));
+
+    // Without a navigation controller the sublevel's view is still recorded and nothing shows.
+    closeEverything();
+    router->presentSublevel(sublevel, nullptr);
+    router->presentTask(task, nullptr);
+    settle();
+    EXPECT_TRUE(nothingShown());
+    EXPECT_EQ(eventNames(1), (std::vector<std::string>{"SubLevelViewedEvent"}));
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ constexpr std::int64_t AudienceID = 500;
 platform::Dictionary board(std::int64_t id, bool active, bool viewed) {
     return platform::Dictionary{{"leaderboardID", id}, {"audienceID", AudienceID}, {"displayTitle", "Board " + std::to_string(id)},
                                 {"isActive", active},  {"isViewed", viewed},      {"partNumber", "LB-" + std::to_string(id)},
-                                {"rank", 1},           {"rankSize", 3},           {"audienceSize", 3}};
+                                {"rank", 1},           {"rankSize", 3},           {"audienceSize", 3},
+                                {"showInAssetsOnly", false}};
 }
 
 class RouterLeaderboardTest : public RouterTest {
@@ -56,13 +57,13 @@ protected:
 };
 
 TEST_F(RouterLeaderboardTest, AnActiveUnreadBoardRecordsReadThenViewedAndIsMarkedRead) {
-    ASSERT_EQ(unread(), 1);
+    ASSERT_EQ(unread(), 2) << "boards 1 and 3";
     route(boardInfo("leaderboard", 1), false, "Discover", 3);
     EXPECT_EQ(eventNames(2), (std::vector<std::string>{"LeaderboardReadEvent", "LeaderboardViewedEvent"}));
     const platform::Dictionary attributes{{"leaderboardID", 1}, {"audienceID", AudienceID}};
     EXPECT_EQ(attributesOf("LeaderboardReadEvent"), attributes);
     EXPECT_EQ(attributesOf("LeaderboardViewedEvent"), attributes);
-    EXPECT_TRUE(settleUntil([] { return unread() == 0; }, 5)) << "marked read in the store";
+    EXPECT_TRUE(settleUntil([] { return unread() == 1; }, 5)) << "marked read in the store";
     auto detail = shownStandIn();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->destination(), ContentScreenHooks::LeaderboardDetailClass);
@@ -82,7 +83,7 @@ TEST_F(RouterLeaderboardTest, AViewedOrInactiveBoardRecordsOnlyViewed) {
         closeEverything();
         route(boardInfo("leaderboard", id));
         EXPECT_EQ(eventNames(1), (std::vector<std::string>{"LeaderboardViewedEvent"}));
-        EXPECT_EQ(unread(), 1) << "the unread board stays unread";
+        EXPECT_EQ(unread(), 2) << "nothing marked read";
     }
 }
 
@@ -93,7 +94,7 @@ TEST_F(RouterLeaderboardTest, InAdminModeTheBoardStaysUnread) {
     ASSERT_TRUE(zova::NUVAppSession::sharedSession().isInAdminMode());
     route(boardInfo("leaderboard", 1));
     settle();
-    EXPECT_EQ(unread(), 1) << "not marked read";
+    EXPECT_EQ(unread(), 2) << "not marked read";
     // The metrics rules keep every tap of an administrator out of the store.
     EXPECT_TRUE(eventNames(0).empty());
     EXPECT_TRUE(shownStandIn());
@@ -120,7 +121,7 @@ TEST_F(RouterLeaderboardTest, ImproveMyRankShowsItAndBothPresentOrPush) {
     }
     closeEverything();
     route(entity("leaderboard", 1));
-    EXPECT_TRUE(unavailableAlertShown());
+    EXPECT_TRUE(unavailableAlertShown()) << describeShown();
     EXPECT_TRUE(eventNames(0).empty());
 }
 
@@ -201,7 +202,7 @@ TEST_F(RouterAssetTest, ACertificationRecordsBothEventsAndOpensOnlyALinkThePlatf
         SCOPED_TRACE(c.assetID);
         closeEverything();
         route(entity("asset", c.assetID), true, "Discover", 5);
-        EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentViewedEvent", "ContentTappedEvent"}));
+        EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentTappedEvent", "ContentViewedEvent"}));
         EXPECT_EQ(attributesOf("ContentTappedEvent"),
                   (platform::Dictionary{{"eventFromID", 5}, {"eventFrom", "Discover"}, {"assetID", c.assetID},
                                         {"principalAssetID", c.assetID + 50000}}));
@@ -227,7 +228,7 @@ TEST_F(RouterAssetTest, ATrainingShellResourceIsAResourceSheetWithTheCloseButton
         ASSERT_TRUE(close);
         EXPECT_EQ(close->title(), text("VST.CLOSE.TITLE"));
         EXPECT_TRUE(shell->navigationItem()->leftBarButtonItems().empty());
-        EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentViewedEvent", "ContentTappedEvent"}));
+        EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentTappedEvent", "ContentViewedEvent"}));
         ASSERT_TRUE(driver->tapBarItem(text("VST.CLOSE.TITLE"))) << driver->lastFailure();
         settle();
         EXPECT_FALSE(navigation->presentedViewController());
@@ -236,8 +237,9 @@ TEST_F(RouterAssetTest, ATrainingShellResourceIsAResourceSheetWithTheCloseButton
 
 TEST_F(RouterAssetTest, AnyOtherAssetOpensTheWebViewerPushedOrFullScreenWithTheDoneButton) {
     route(entity("asset", PlainAsset), false);
-    auto viewer = std::dynamic_pointer_cast<zova::WebViewViewController>(shown());
-    ASSERT_TRUE(viewer);
+    auto viewer = openedViewer();
+    ASSERT_TRUE(viewer) << describeShown();
+    EXPECT_EQ(viewer->asset()->assetID(), PlainAsset);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_TRUE(viewer->navigationItem()->leftBarButtonItems().empty());
 
@@ -246,11 +248,16 @@ TEST_F(RouterAssetTest, AnyOtherAssetOpensTheWebViewerPushedOrFullScreenWithTheD
     auto stack = presentedStack();
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->modalPresentationStyle(), Style::FullScreen);
-    viewer = std::dynamic_pointer_cast<zova::WebViewViewController>(stack->topViewController());
+    viewer = std::dynamic_pointer_cast<zova::WebViewViewController>(stack->viewControllers().front());
     ASSERT_TRUE(viewer);
     auto done = onlyItem(viewer->navigationItem()->leftBarButtonItems());
     ASSERT_TRUE(done);
     EXPECT_EQ(done->title(), text("VST.DONE.TITLE"));
+    // The page is not served here: the viewer says so first.
+    if (auto alert = driver->alert(); alert.dialog && !alert.actions.empty()) {
+        ASSERT_TRUE(driver->tapAlertAction(alert.actions.back()));
+        settle();
+    }
     ASSERT_TRUE(driver->tapBarItem(text("VST.DONE.TITLE"))) << driver->lastFailure();
     settle();
     EXPECT_FALSE(navigation->presentedViewController());
@@ -262,22 +269,23 @@ TEST_F(RouterAssetTest, TheGivenAssetIsUsedOrTheStoresAndAMissingOneGivesTheAler
     auto info = entity("asset", 1);
     info.setObject(ActivityEntityInfo::EntityKey, given);
     route(info);
-    EXPECT_EQ(std::dynamic_pointer_cast<zova::WebViewViewController>(shown()) != nullptr, true);
-    EXPECT_EQ(eventNames(2).size(), 2u);
+    ASSERT_TRUE(openedViewer()) << describeShown();
+    EXPECT_EQ(openedViewer()->asset(), given);
+    EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentTappedEvent", "ContentViewedEvent"}));
     EXPECT_EQ((*attributesOf("ContentTappedEvent"))["assetID"], platform::Value(PlainAsset)) << "the object's, not the ID's";
 
     closeEverything();
     route(entity("asset", 424242));
-    EXPECT_TRUE(unavailableAlertShown());
+    EXPECT_TRUE(unavailableAlertShown()) << describeShown();
     EXPECT_TRUE(eventNames(0).empty());
 }
 
 TEST_F(RouterAssetTest, AFieldTheAssetLacksStaysOutOfTheTapEvent) {
     route(entity("asset", UnprincipledAsset), false, "Search", 2);
-    EXPECT_EQ(eventNames(2).size(), 2u);
+    EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentTappedEvent", "ContentViewedEvent"}));
     EXPECT_EQ(attributesOf("ContentTappedEvent"),
               (platform::Dictionary{{"eventFromID", 2}, {"eventFrom", "Search"}, {"assetID", UnprincipledAsset}}));
-    EXPECT_TRUE(std::dynamic_pointer_cast<zova::WebViewViewController>(shown()));
+    EXPECT_TRUE(openedViewer());
 }
 
 }  // namespace

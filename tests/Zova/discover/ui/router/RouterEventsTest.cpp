@@ -202,7 +202,7 @@ TEST_F(RouterEventsTest, AnEventOpensItsDetailOrTheAlertWithoutIt) {
     auto wrong = entity("event", EventID);
     wrong.setObject(ActivityEntityInfo::EntityKey, session);
     route(wrong);
-    EXPECT_TRUE(unavailableAlertShown());
+    EXPECT_TRUE(unavailableAlertShown()) << describeShown();
     // A hook that makes no screen: nothing at all.
     closeEverything();
     install(ContentScreenHooks::eventDetailHook(), [](const std::shared_ptr<NUVTrainingEvent>&) { return ContentScreenHooks::Screen(); });
@@ -316,7 +316,7 @@ TEST_F(RouterEventsTest, ASessionWithoutItsEventOrItselfGivesTheAlert) {
     for (const auto& info : {noEvent, noSession}) {
         closeEverything();
         route(info, true);
-        EXPECT_TRUE(unavailableAlertShown());
+        EXPECT_TRUE(unavailableAlertShown()) << describeShown();
     }
 }
 

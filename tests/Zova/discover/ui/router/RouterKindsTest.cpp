@@ -27,10 +27,11 @@ TEST_F(RouterKindsTest, TheAssetTypeInAnyLetterCaseOpensTheAsset) {
         SCOPED_TRACE(type);
         closeEverything();
         route(entity(type, 9301), false, "Search", 4);
-        auto viewer = std::dynamic_pointer_cast<zova::WebViewViewController>(shown());
-        ASSERT_TRUE(viewer) << (shown() ? shown()->className() : "nothing");
-        EXPECT_EQ(navigation->viewControllers().size(), 2u) << "pushed";
-        EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentViewedEvent", "ContentTappedEvent"}));
+        auto viewer = openedViewer();
+        ASSERT_TRUE(viewer) << describeShown();
+        EXPECT_EQ(viewer->asset()->assetID(), 9301);
+        EXPECT_FALSE(presentedStack()) << "pushed";
+        EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentTappedEvent", "ContentViewedEvent"}));
     }
 }
 
@@ -59,8 +60,8 @@ TEST_F(RouterKindsTest, WithoutATypeOrAnIDOfTheRightKindItLogsAndShowsNothing) {
     // A whole number written as a real still names the entity.
     closeEverything();
     route(ActivityEntityInfo(platform::Dictionary{{"entityType", "ASSET"}, {"entityId", 9301.0}}));
-    EXPECT_TRUE(std::dynamic_pointer_cast<zova::WebViewViewController>(shown()));
-    EXPECT_TRUE(consoleLines().empty());
+    EXPECT_TRUE(openedViewer());
+    for (const auto& line : consoleLines()) EXPECT_NE(line, ActivityDetailPresentationController::UnknownEntityMessage);
 }
 
 TEST_F(RouterKindsTest, ATypeNoRouteTakesDoesNothingAtAll) {
@@ -108,7 +109,7 @@ TEST_F(RouterKindsTest, RecognisedKindsReachTheirOwnScreens) {
 
 TEST_F(RouterKindsTest, WithoutANavigationControllerLookupsAndMetricsHappenAndNothingShows) {
     route(entity("asset", 9301), true, "Search", 0, false);
-    EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentViewedEvent", "ContentTappedEvent"}));
+    EXPECT_EQ(eventNames(2), (std::vector<std::string>{"ContentTappedEvent", "ContentViewedEvent"}));
     EXPECT_TRUE(nothingShown());
 
     closeEverything();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@
 #include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
 #include "Zova/tasks/NUVCommonAlerts.hpp"
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
+#include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/Zova/tasks/groups/TaskGroupsTestSupport.hpp"
 #include "tests/support/backend/EventRoutes.hpp"
 #include "tests/support/backend/LeaderboardRoutes.hpp"
@@ -177,6 +179,14 @@ protected:
     std::shared_ptr<ContentStandInViewController> shownStandIn() const {
         return std::dynamic_pointer_cast<ContentStandInViewController>(shown());
     }
+    // The web viewer the router opened: pushed onto the stack, or the root of the stack it
+    // presented (whatever the viewer itself then shows over it, its page being no concern here).
+    std::shared_ptr<zova::WebViewViewController> openedViewer() const {
+        if (auto stack = presentedStack(); stack && !stack->viewControllers().empty())
+            return std::dynamic_pointer_cast<zova::WebViewViewController>(stack->viewControllers().front());
+        const auto& stack = navigation->viewControllers();
+        return stack.size() == 2 ? std::dynamic_pointer_cast<zova::WebViewViewController>(stack[1]) : nullptr;
+    }
     // The one item of a bar side, or none when it holds none or more.
     static std::shared_ptr<platform::BarButtonItem> onlyItem(const std::vector<std::shared_ptr<platform::BarButtonItem>>& items) {
         return items.size() == 1 ? items.front() : nullptr;
@@ -193,7 +203,17 @@ protected:
         if (!alert) return std::nullopt;
         return alert->alertTitle().value_or("");
     }
-    bool unavailableAlertShown() const { return alertTitle() == text("VST.CONTENT.UNAVAILABLE.ALERT.TITLE"); }
+    // The shared content-unavailable alert, with its texts as that alert reads them.
+    bool unavailableAlertShown() const {
+        return alertTitle().has_value() && alertTitle() == zova::NUVCommonAlerts::contentUnavailableAlert(true)->alertTitle();
+    }
+    // For failure messages: what is presented and on top.
+    std::string describeShown() const {
+        auto presented = navigation->presentedViewController();
+        auto top = shown();
+        return std::string("presented ") + (presented ? std::string(presented->className()) : "nothing") + ", on top " +
+               (top ? std::string(top->className()) : "nothing") + ", alert " + alertTitle().value_or("none");
+    }
     // Back to the window's stack alone; what was recorded is forgotten.
     void closeEverything() {
         settle();
@@ -232,8 +252,10 @@ protected:
         ASSERT_TRUE(settleUntil([&] { return done.load(); }));
     }
     static platform::Dictionary asset(std::int64_t assetID, const char* title) {
+        // A page, not a video: the viewer shows it itself rather than a player over it.
         return platform::Dictionary{{"assetID", assetID}, {"principalAssetID", assetID + 50000},
-                                    {"partNumber", "RT-" + std::to_string(assetID)}, {"title", title}};
+                                    {"partNumber", "RT-" + std::to_string(assetID)}, {"title", title},
+                                    {"assetContentExt", "html"}, {"videoID", platform::Value()}};
     }
     // The recommendation fixture: collections 8201 and 8202, the wrapper 8203 and more.
     void storeCollections() {
@@ -307,13 +329,14 @@ protected:
         });
         return found;
     }
-    // The names stored once at least `count` events are (the capture is asynchronous), after a
-    // further moment in which no other may arrive.
+    // The names stored, in name order, once at least `count` events are (the capture is
+    // asynchronous and on a concurrent queue), after a further moment in which no other may arrive.
     std::vector<std::string> eventNames(std::size_t count) {
         (void)settleUntil([&] { return storedEvents().size() >= count; }, 5);
         (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);
         std::vector<std::string> names;
         for (const auto& event : storedEvents()) names.push_back(event.name);
+        std::sort(names.begin(), names.end());
         return names;
     }
     std::optional<platform::Dictionary> attributesOf(const std::string& name) {

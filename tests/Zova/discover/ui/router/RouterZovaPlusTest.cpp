@@ -43,9 +43,10 @@ protected:
         if (order) info.set(ActivityEntityInfo::OrderKey, *order);
         return info;
     }
-    // A video that is not in the store: Discover's list is shown as it is.
-    static ZovaPlusEntry unstored(std::int64_t id) {
-        auto asset = std::make_shared<zova::NUVZovaPlusAsset>();
+    // A video the store does not hold (made in the main context, never saved): Discover's list
+    // is shown as it is.
+    ZovaPlusEntry unstored(std::int64_t id) {
+        auto asset = store_->mainObjectContext()->insert<zova::NUVZovaPlusAsset>();
         asset->setAssetID(id);
         return ZovaPlusEntry{asset, nullptr, nullptr};
     }
@@ -58,7 +59,7 @@ TEST_F(RouterZovaPlusTest, FromDiscoverThePagerOpensOverTheGivenListAtTheTappedV
     info.setObject(ActivityEntityInfo::EntityKey, list);
     route(info, false, "Discover", 0);
     ASSERT_EQ(pagers.size(), 1u);
-    EXPECT_EQ(ids(pagers[0].entries), (std::vector<std::int64_t>{41, 42, 43}));
+    ASSERT_EQ(ids(pagers[0].entries), (std::vector<std::int64_t>{41, 42, 43}));
     EXPECT_EQ(pagers[0].entries[1].zovaPlusAsset, list[1].zovaPlusAsset) << "the very list, no store read";
     EXPECT_EQ(pagers[0].selectedIndex, 1u);
     EXPECT_FALSE(pagers[0].delegate.lock()) << "Discover's pager has no delegate";
@@ -99,7 +100,7 @@ TEST_F(RouterZovaPlusTest, NotFromDiscoverOrNotInTheListTheStoredVideosAreFetche
             continue;
         }
         ASSERT_EQ(pagers.size(), 1u);
-        EXPECT_EQ(ids(pagers[0].entries), c.shown);
+        ASSERT_EQ(ids(pagers[0].entries), c.shown);
         EXPECT_EQ(pagers[0].selectedIndex, c.selected);
         EXPECT_EQ(pagers[0].selectedContent.has_value(), c.selected.has_value());
         if (c.selected) {
@@ -153,7 +154,7 @@ TEST_F(RouterZovaPlusTest, ThePresentStepsOrderAndSelectWithoutAStore) {
     EXPECT_TRUE(pagers.empty()) << "shown on a later turn of the main queue";
     settle();
     ASSERT_EQ(pagers.size(), 1u);
-    EXPECT_EQ(ids(pagers[0].entries), (std::vector<std::int64_t>{5, 0, 3}));
+    ASSERT_EQ(ids(pagers[0].entries), (std::vector<std::int64_t>{5, 0, 3}));
     EXPECT_EQ(pagers[0].entries[2].zovaPlusAsset, entries[0].zovaPlusAsset) << "the first entry of the ID";
     EXPECT_EQ(pagers[0].selectedIndex, 1u) << "ID 0 selects the entry without an asset";
 
