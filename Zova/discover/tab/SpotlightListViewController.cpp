@@ -82,7 +82,11 @@ void SpotlightListViewController::traitCollectionDidChange(const platform::Trait
     // back on return: the same traits measure the same rows, and a reload would drop the
     // selection the list keeps.
     auto root = viewIfLoaded();
-    if (!root || !root->window() || measuredTraits_ == root->traitCollection()) return;
+    if (!root || !root->window()) return;
+    // A pushed view reaches the window after it was told it would appear: the sidebar toggle
+    // follows the width it gets there.
+    if (previous.horizontalSizeClass != root->traitCollection().horizontalSizeClass) configureSplitViewControllerDisplayModeButtonItem(*this);
+    if (measuredTraits_ == root->traitCollection()) return;
     remeasure();
 }
 

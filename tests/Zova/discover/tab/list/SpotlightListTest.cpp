@@ -16,6 +16,7 @@
 #include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/kit/GradientView.hpp"
 #include "tests/Platform/ui/GifTestData.hpp"
+#include "tests/support/BarControls.hpp"
 #include "tests/Zova/discover/tab/list/SpotlightListTestSupport.hpp"
 
 namespace spotlightlisttest {
@@ -258,6 +259,24 @@ TEST_F(SpotlightListScreenTest, ReduceMotionStopsTheLargeCardsAnimationAtTheNext
     platform::Accessibility::shared().setSettings(settings);
     settle();
     EXPECT_EQ(shownFrames(), 0u) << "a still picture once reduce motion is on";
+}
+
+TEST_F(SpotlightListScreenTest, InTheTabletsSplitViewItGetsTheSidebarToggleOnceItShows) {
+    auto spotlights = storeSpotlights(numbered(2));
+    driver->applyProfile(platform::DeviceProfile::tablet());
+    driver->resizeWindow({1024, 768});
+    auto split = std::make_shared<platform::SplitViewController>();
+    auto detail = platform::NavigationController::withRoot(std::make_shared<platform::ViewController>());
+    split->setViewControllers({platform::NavigationController::withRoot(std::make_shared<platform::ViewController>()), detail});
+    window->setRootViewController(split);
+    settle();
+    list = std::make_shared<SpotlightListViewController>();
+    list->setSpotlights(spotlights);
+    detail->pushViewController(list, false);
+    settle();
+    auto toggle = barcontrols::sidebarToggle(*list);
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->target(), split);
 }
 
 using SpotlightListDeathTest = SpotlightListTest;
