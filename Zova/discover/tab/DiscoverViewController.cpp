@@ -67,6 +67,11 @@ void DiscoverViewController::setCollectionView(std::shared_ptr<platform::GridVie
     zovaPlusViewControllerTransitionAnimator_->collectionView = collectionView_;
 }
 
+void DiscoverViewController::setZovaPlusAssetsAndRatings(std::optional<ZovaPlusEntries> entries) {
+    zovaPlusAssetsAndRatings_ = std::move(entries);
+    zovaPlusViewControllerTransitionAnimator_->zovaPlusAssetsAndRatings = zovaPlusAssetsAndRatings_;
+}
+
 std::shared_ptr<ActivityDetailPresentationController> DiscoverViewController::activityPresentationController() {
     if (!activityPresentationController_) activityPresentationController_ = std::make_shared<ActivityDetailPresentationController>();
     return activityPresentationController_;
