@@ -267,13 +267,14 @@ TEST_F(DiscoverSectionsTest, ACompletedCollectionMovesItsSpotlightAndAnEmptyProg
                                   {.id = 102, .position = 2, .entityId = 2003}}));
     refreshStore();
     auto screen = show();
-    settle();
+    // The group's imports merged into the main context first, so none lands over the change below.
+    settle(1);
     ASSERT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{101, 102}));
 
     // The collection's completion as the learn store announces it.
     platform::NotificationCenter::defaultCenter().post(zova::NUVLearnPersistentService::RecommedationCompletedNotification,
                                                        nullptr, platform::Value(platform::Dictionary{{"principalAssetID", std::int64_t{8201}}}));
-    settle();
+    EXPECT_TRUE(waitFor([&] { return spotlightIDs(*screen) == std::vector<std::int64_t>{102, 101}; }, 5));
     EXPECT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{102, 101}));
 
     enrolInAProgram();
