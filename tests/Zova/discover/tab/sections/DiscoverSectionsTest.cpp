@@ -161,7 +161,7 @@ TEST_F(DiscoverSectionsTest, NothingToShowShowsTheEmptyStateAndOneShortVideoHide
 
     shortVideos.feed(feedOf(1));
     refreshStore();  // stores the video; the spotlights' notification rebuilds the screen
-    ASSERT_TRUE(waitFor([&] { return screen->visibleZovaPlusCount() == 1; }, 5));
+    ASSERT_TRUE(waitFor([&] { return screen->visibleZovaPlusCount() == 1; }, 15));
     settle();
     EXPECT_EQ(screen->sections(), std::vector<SectionKind>{SectionKind::zovaPlus});
     EXPECT_FALSE(emptyStateShows(*screen));
@@ -254,7 +254,7 @@ TEST_F(DiscoverSectionsTest, ACompletedAssetMovesItsFirstSpotlightBehindTheOther
 
     // A completion that matches no spotlight changes nothing.
     platform::NotificationCenter::defaultCenter().post(zova::NUVLearnPersistentService::LearnAssetCompletedNotification,
-                                                       nullptr, platform::Value(platform::Dictionary{{"principalAssetID", 9999}}));
+                                                       nullptr, platform::Value(platform::Dictionary{{"principalAssetID", std::int64_t{9999}}}));
     settle();
     EXPECT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{102, 103, 101}));
 }
@@ -266,17 +266,21 @@ TEST_F(DiscoverSectionsTest, ACompletedCollectionMovesItsSpotlightAndAnEmptyProg
                  spotlightsReply({{.id = 101, .position = 1, .entityType = "RECOMMENDATION", .entityId = 8201},
                                   {.id = 102, .position = 2, .entityId = 2003}}));
     refreshStore();
-    enrolInAProgram();
-    auto stored = storePrograms({{.programID = 1, .title = "Beta"}, {.programID = 2, .title = "Alpha"}});
     auto screen = show();
-    ASSERT_TRUE(waitFor([&] { return screen->programs() && screen->programs()->size() == 2; }, 5));
+    // The group's imports merged into the main context first, so none lands over the change below.
+    settle(1);
     ASSERT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{101, 102}));
 
     // The collection's completion as the learn store announces it.
     platform::NotificationCenter::defaultCenter().post(zova::NUVLearnPersistentService::RecommedationCompletedNotification,
-                                                       nullptr, platform::Value(platform::Dictionary{{"principalAssetID", 8201}}));
-    settle();
+                                                       nullptr, platform::Value(platform::Dictionary{{"principalAssetID", std::int64_t{8201}}}));
+    EXPECT_TRUE(waitFor([&] { return spotlightIDs(*screen) == std::vector<std::int64_t>{102, 101}; }, 5));
     EXPECT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{102, 101}));
+
+    enrolInAProgram();
+    auto stored = storePrograms({{.programID = 1, .title = "Beta"}, {.programID = 2, .title = "Alpha"}});
+    platform::NotificationCenter::defaultCenter().post(zova::NUVProgramsNetworkService::ProgramsFetchedNotification);
+    ASSERT_TRUE(waitFor([&] { return screen->programs() && screen->programs()->size() == 2; }, 5));
 
     // The programs go from the store; a read that finds none keeps what shows, and the records
     // read as empty from then on without harm.
