@@ -203,8 +203,9 @@ TEST_F(DeepLinkTargetsTest, AProgramOpensModallyOnAPhoneAndIsFetchedOnceWhenTheL
 TEST_F(DeepLinkTargetsTest, AProgramIsPushedOnARegularTablet) {
     showMainScreen(platform::DeviceProfile::tablet());
     storeProgramList();
+    // The stored list's notification may have the split view rebuild its screens first.
+    ASSERT_TRUE(settle([&] { return topNavigation() != nullptr; }, 5));
     auto navigation = topNavigation();
-    ASSERT_TRUE(navigation);
     setLearnerPrograms(std::vector{learnerProgram(10, 7)});
     NUVDeepLinkRouter::openProgram(10, 7);
     // Pushed onto the split view's screen.
