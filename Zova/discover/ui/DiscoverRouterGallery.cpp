@@ -4,12 +4,16 @@
 
 #include <memory>
 
+#include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/Log.hpp"
+#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
@@ -62,10 +66,20 @@ std::shared_ptr<platform::NavigationController> routerGalleryHome(platform::Wind
                                                                   const std::shared_ptr<ActivityDetailPresentationController>& router) {
     auto home = std::make_shared<platform::ViewController>();
     home->setTitle("Discover");
+    home->view()->setBackgroundColor(platform::SystemColor::systemBackground());
     home->setAttachedValue("router", router);
     auto navigation = platform::NavigationController::withRoot(home);
     window.setRootViewController(navigation);
     return navigation;
+}
+
+// The router presents and pushes animated: the picture is taken once the transition ended.
+void routerGallerySettle() {
+    for (int turn = 0; turn < 3; ++turn) {
+        for (int i = 0; i < 1000 && platform::RunLoop::main().drainOnce() > 0; ++i) {
+        }
+        if (platform::Clock::shared().isManual()) platform::Clock::shared().advance(0.5);
+    }
 }
 
 }  // namespace
@@ -85,6 +99,7 @@ void registerDiscoverRouterGallery(platform::ScreenCatalogue& catalogue) {
         info.setObject(ActivityEntityInfo::EntityKey, session);
         info.setObject(ActivityEntityInfo::EventKey, event);
         router->presentEntityInfo(info, navigation, false, "", 0);
+        routerGallerySettle();
     });
     // An event pushed: the stand-in of the event detail, titled by the screen it stands in for.
     catalogue.registerScreen("discover.router.standin", [](platform::Window& window) {
@@ -94,6 +109,7 @@ void registerDiscoverRouterGallery(platform::ScreenCatalogue& catalogue) {
         auto eventInfo = ActivityEntityInfo::forEntity("event", 5102);
         eventInfo.setObject(ActivityEntityInfo::EntityKey, event);
         router->presentEntityInfo(eventInfo, navigation, false, "", 0);
+        routerGallerySettle();
     });
 }
 

@@ -99,8 +99,16 @@ protected:
         return std::dynamic_pointer_cast<NavigationController>(root()->discoverNavigationController());
     }
     // The screen the router opened that shows now: the top of the presented stacks, else of the tab.
-    static std::shared_ptr<platform::ViewController> shownScreen() {
-        auto top = NUVDeepLinkRouter::currentTopViewController();
+    std::shared_ptr<platform::ViewController> shownScreen() {
+        // The web viewer the router presented heads its own stack, whatever it shows over itself
+        // (a player for a video, covering it whole, or its alert for a page not served here).
+        for (auto presented = root()->presentedViewController(); presented; presented = presented->presentedViewController()) {
+            auto stack = std::dynamic_pointer_cast<NavigationController>(presented);
+            if (!stack || stack->viewControllers().empty()) continue;
+            if (auto viewer = std::dynamic_pointer_cast<zova::WebViewViewController>(stack->viewControllers().front()))
+                return viewer;
+        }
+        auto top = zova::NUVAppDelegate::topViewController(root());
         // The web viewer's own alert (its page is not served here) stands over what opened.
         while (auto alert = std::dynamic_pointer_cast<platform::AlertDialog>(top)) {
             top = alert->presentingViewController();
@@ -108,6 +116,17 @@ protected:
             if (!std::dynamic_pointer_cast<zova::WebViewViewController>(top)) return nullptr;
         }
         return top && top->isViewLoaded() && top->view()->window() ? top : nullptr;
+    }
+    // For failure messages: the presentations over the root, each with its stack.
+    std::string chain() {
+        std::string text;
+        for (auto presented = root()->presentedViewController(); presented; presented = presented->presentedViewController()) {
+            text += std::string(presented->className());
+            if (auto stack = std::dynamic_pointer_cast<NavigationController>(presented))
+                for (const auto& screen : stack->viewControllers()) text += " " + std::string(screen->className());
+            text += " / ";
+        }
+        return text;
     }
     // The ID a stand-in's fact names ("Store Basics (ID 8201)").
     static std::string factID(const ContentStandInViewController& screen, const char* fact) {
@@ -117,7 +136,7 @@ protected:
     }
     // "<kind> <ID>" of what opened: "ASSET" for the web viewer of an asset, "RECOMMENDATION" for a
     // collection's screen, "wrapper" for a wrapper's; "" without one.
-    static std::string shownDetail() {
+    std::string shownDetail() {
         auto screen = shownScreen();
         if (auto viewer = std::dynamic_pointer_cast<zova::WebViewViewController>(screen)) {
             auto asset = viewer->asset();
@@ -198,7 +217,7 @@ TEST_F(ContentTargetsTest, PartNumberListsOpenTheListTheDetailOrTheAlertWithoutA
         if (!c.listTitles.empty()) {
             EXPECT_EQ(presentedAssetTitles(), std::optional<std::vector<std::string>>(c.listTitles));
         } else if (!c.detail.empty()) {
-            EXPECT_EQ(shownDetail(), c.detail);
+            EXPECT_EQ(shownDetail(), c.detail) << chain();
             // Handed over modally: a stack of its own over the tab.
             ASSERT_TRUE(shownScreen());
             auto stack = std::dynamic_pointer_cast<NavigationController>(shownScreen()->navigationController());
@@ -477,11 +496,14 @@ TEST_F(ContentTargetsTest, AnEntityOpensFromTheVisibleScreensNavigationControlle
     auto discover = discoverNavigation();
     ASSERT_TRUE(discover);
 
+    // The stored events stay to be read, not uploaded.
+    metrics().stopMonitoringEventCreation();
+
     // From the tab: modal presents over the tab's stack, the object handed over being the one shown.
-    auto asset = zova::NUVLearnPersistentService::fetchAssetForAssetID(9102);
-    ASSERT_TRUE(asset);
-    NUVDeepLinkRouter::presentEntity("ASSET", 31, asset, true);
-    ASSERT_TRUE(settle([&] { return shownDetail() == "ASSET 9102"; }));
+    auto collection = zova::NUVLearnPersistentService::fetchRecommendationForID(8202);
+    ASSERT_TRUE(collection);
+    NUVDeepLinkRouter::presentEntity("RECOMMENDATION", 31, collection, true);
+    ASSERT_TRUE(settle([&] { return shownDetail() == "RECOMMENDATION 8202"; }));
     auto presented = std::dynamic_pointer_cast<NavigationController>(discover->presentedViewController());
     ASSERT_TRUE(presented);
     EXPECT_EQ(presented->topViewController(), shownScreen());
@@ -492,8 +514,10 @@ TEST_F(ContentTargetsTest, AnEntityOpensFromTheVisibleScreensNavigationControlle
     ASSERT_TRUE(settle([&] { return presented->viewControllers().size() == 2; }));
     EXPECT_EQ(shownDetail(), "RECOMMENDATION 8201");
     EXPECT_EQ(presented->topViewController(), shownScreen());
-    ASSERT_TRUE(settle([&] { return !storedEvents("CollectionTappedEvent").empty(); }, 10));
+    ASSERT_TRUE(settle([&] { return storedEvents("CollectionTappedEvent").size() == 2; }, 10));
     auto tapped = storedEvents("CollectionTappedEvent");
+    if (tapped[0]["recommendationID"] != platform::Value(8201)) std::swap(tapped[0], tapped[1]);
+    EXPECT_EQ(tapped[0]["recommendationID"], platform::Value(8201));
     EXPECT_EQ(tapped[0]["eventFrom"], platform::Value("Discover"));
     EXPECT_EQ(tapped[0]["eventFromID"], platform::Value(4));
     EXPECT_EQ(discover->viewControllers().size(), 1u) << "the tab's own stack is left alone";
@@ -501,10 +525,12 @@ TEST_F(ContentTargetsTest, AnEntityOpensFromTheVisibleScreensNavigationControlle
 
 TEST_F(ContentTargetsTest, ASessionsInfoCarriesTheEventAndTheWorkWord) {
     showMainScreen();
-    auto event = std::make_shared<zova::NUVTrainingEvent>();
+    // Made in the main context (never saved): the sheet's screens read them there.
+    const auto& main = store_->mainObjectContext();
+    auto event = main->insert<zova::NUVTrainingEvent>();
     event->setEventID(12);
     event->setTitle(std::string("Linked Day"));
-    auto session = std::make_shared<zova::NUVTrainingSession>();
+    auto session = main->insert<zova::NUVTrainingSession>();
     session->setSessionID(34);
     session->setTitle(std::string("Linked Session"));
     struct Case {
@@ -533,14 +559,14 @@ TEST_F(ContentTargetsTest, ASessionsInfoCarriesTheEventAndTheWorkWord) {
             continue;
         }
         auto top = shownScreen();
-        ASSERT_TRUE(top);
+        ASSERT_TRUE(top) << presentedClass();
         auto sheet = std::dynamic_pointer_cast<NavigationController>(top->navigationController());
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FormSheet);
         std::vector<std::string> screens;
         for (const auto& screen : sheet->viewControllers())
             if (auto standIn = std::dynamic_pointer_cast<ContentStandInViewController>(screen)) screens.push_back(standIn->destination());
-        EXPECT_EQ(screens, c.sheet);
+        ASSERT_EQ(screens, c.sheet);
         auto sessionScreen = std::dynamic_pointer_cast<ContentStandInViewController>(sheet->viewControllers()[2]);
         ASSERT_TRUE(sessionScreen);
         EXPECT_EQ(sessionScreen->fact("session"), "Linked Session (ID 34)");

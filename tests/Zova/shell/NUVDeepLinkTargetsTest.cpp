@@ -81,12 +81,12 @@ protected:
 
     // What the entity detail router opened and shows now (each a stand-in until its feature
     // installs its screen), or none.
-    static std::shared_ptr<ContentStandInViewController> shownDetail() {
-        auto detail = std::dynamic_pointer_cast<ContentStandInViewController>(NUVDeepLinkRouter::currentTopViewController());
+    std::shared_ptr<ContentStandInViewController> shownDetail() {
+        auto detail = std::dynamic_pointer_cast<ContentStandInViewController>(zova::NUVAppDelegate::topViewController(root()));
         return detail && detail->isViewLoaded() && detail->view()->window() ? detail : nullptr;
     }
     // Whether the detail shows in a stack presented for it.
-    static bool shownModally() {
+    bool shownModally() {
         auto detail = shownDetail();
         auto stack = detail ? detail->navigationController() : nullptr;
         return stack && stack->presentingViewController();
@@ -203,13 +203,17 @@ TEST_F(DeepLinkTargetsTest, AProgramOpensModallyOnAPhoneAndIsFetchedOnceWhenTheL
 TEST_F(DeepLinkTargetsTest, AProgramIsPushedOnARegularTablet) {
     showMainScreen(platform::DeviceProfile::tablet());
     storeProgramList();
+    // The stored list's notification may have the split view rebuild its screens first.
+    ASSERT_TRUE(settle([&] { return topNavigation() != nullptr; }, 5));
     auto navigation = topNavigation();
-    ASSERT_TRUE(navigation);
     setLearnerPrograms(std::vector{learnerProgram(10, 7)});
     NUVDeepLinkRouter::openProgram(10, 7);
-    ASSERT_EQ(outcome(), Outcome::Opened);
-    EXPECT_FALSE(shownModally());
-    EXPECT_EQ(navigation->topViewController(), shownDetail()) << "pushed onto the split view's screen";
+    // Pushed onto the split view's screen.
+    ASSERT_TRUE(settle([&] { return navigation->viewControllers().size() == 2; }, 10));
+    auto dashboard = std::dynamic_pointer_cast<ContentStandInViewController>(navigation->topViewController());
+    ASSERT_TRUE(dashboard);
+    EXPECT_EQ(dashboard->destination(), ContentScreenHooks::ProgramDashboardClass);
+    EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_EQ(asked("GET /program/list"), 0);
 }
 
