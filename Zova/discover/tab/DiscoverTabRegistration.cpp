@@ -1,6 +1,7 @@
 #include "Zova/discover/tab/DiscoverTabRegistration.hpp"
 
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
+#include "Zova/programs/ui/OptInProgramCell.hpp"
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 
 namespace zova {
@@ -9,10 +10,12 @@ void registerDiscoverTabLayouts() {
     registerDiscoverUiLayouts();
     registerShortVideoUiLayouts();
     registerSpotlightCellLayouts();
+    OptInProgramCell::registerLayout();
 }
 
 void registerDiscoverTabScreens(platform::ScreenCatalogue& catalogue) {
     registerDiscoverTabLayouts();
+    registerShortVideoUiScreens(catalogue);
     registerSpotlightCellGallery(catalogue);
     registerSpotlightListGallery(catalogue);
     registerDiscoverScreenGallery(catalogue);
