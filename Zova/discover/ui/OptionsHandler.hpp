@@ -7,15 +7,13 @@
 // sheet keeps it while it is up). The presenting screen and the selection delegate usually own
 // the handler, so both are held weakly: a freed one counts as absent. Main thread only.
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "Platform/foundation/Value.hpp"
 #include "Platform/ui/core/Object.hpp"
 #include "Platform/ui/presentations/ShareSheet.hpp"
 #include "Zova/discover/data/Asset.hpp"
@@ -37,9 +35,6 @@ public:
     static constexpr double SharePopoverWidth = 375;
     static constexpr double SharePopoverHeight = 350;
     static constexpr const char* ReportIssueLabel = "Report an Issue";
-
-    using MetricsValue = std::variant<std::int64_t, std::string>;
-    using MetricsAttributes = std::map<std::string, MetricsValue>;
 
     explicit OptionsHandler(const std::shared_ptr<platform::ViewController>& controller);
     static std::shared_ptr<OptionsHandler> make(const std::shared_ptr<platform::ViewController>& controller);
@@ -72,7 +67,7 @@ public:
     std::optional<std::string> subjectForActivityType(platform::ShareSheet& sheet, std::string_view activityType) override;
 
     // What the like and dislike events carry, by the stored entity of the asset.
-    static MetricsAttributes metricsAttributes(const Asset& asset);
+    static platform::Dictionary metricsAttributes(const Asset& asset);
     // The record a save or unsave describes the asset with (a new identifier each time).
     static SavedAsset savedRecord(const Asset& asset);
     // The activity kinds the share sheet leaves out.
