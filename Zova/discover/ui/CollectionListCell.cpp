@@ -81,8 +81,8 @@ void CollectionListCell::setupView() {
 void CollectionListCell::configure(const std::shared_ptr<NUVGuidedLearningUserData>& collection) {
     collection_ = collection;
     auto meta = collection ? collection->guidedLearningMetaData() : nullptr;
-    if (auto type = typeLabel()) type->setText(platform::uppercased(rows::localized(rows::CollectionKey)));
-    if (auto title = collectionTitle()) title->setText(meta ? meta->title() : std::nullopt);
+    if (auto type = typeLabel()) type->setText(platform::Text::uppercased(rows::localized(rows::CollectionKey)));
+    if (auto title = collectionTitle()) title->setText(meta ? std::optional<std::string>(meta->title()) : std::nullopt);
     updateMarkerLine();
     guidedLearningID_ = collection ? collection->guidedLearningID().value_or(0) : 0;
     loadImageAndState();
@@ -103,13 +103,13 @@ void CollectionListCell::loadImageAndState() {
     auto meta = collection_->guidedLearningMetaData();
     const std::int64_t id = guidedLearningID_;
     const std::int64_t principalID = meta ? meta->principalID().value_or(0) : 0;
-    const bool wrapper = meta && meta->recommendationType() && platform::lowercased(*meta->recommendationType()) == "wrapper";
+    const bool wrapper = meta && meta->recommendationType() && platform::Text::lowercased(*meta->recommendationType()) == "wrapper";
     const bool dark = rows::isDark(traitCollection());
-    const auto darkURL = meta ? meta->darkImageURL() : std::nullopt;
+    const auto darkURL = meta ? std::optional<std::string>(meta->darkImageURL()) : std::nullopt;
     const bool useDark = dark && darkURL.has_value();
     const std::int64_t kind = useDark ? (wrapper ? 6 : 4) : (wrapper ? 5 : 3);
     std::optional<std::string> url;
-    if (meta) url = useDark ? darkURL : meta->portraitImageURL();
+    if (meta) url = useDark ? darkURL : std::optional<std::string>(meta->portraitImageURL());
 
     auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
     const std::string path = fetcher.imagePathForType(kind, id).value_or("");

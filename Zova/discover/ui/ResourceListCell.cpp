@@ -83,7 +83,7 @@ void ResourceListCell::setupView() {
 void ResourceListCell::configure(const std::shared_ptr<NUVLearnAssetUserData>& resource) {
     resource_ = resource;
     auto meta = resource ? resource->metaData() : nullptr;
-    if (auto title = resourceTitle()) title->setText(meta ? meta->title() : std::nullopt);
+    if (auto title = resourceTitle()) title->setText(meta ? std::optional<std::string>(meta->title()) : std::nullopt);
     assetID_ = resource ? resource->assetID().value_or(0) : 0;
     updateMarkerLine();
     loadImageAndState();
@@ -119,10 +119,10 @@ void ResourceListCell::loadImageAndState() {
     auto asset = Asset::keyForm(AssetType::Resource, assetID_, meta ? meta->principalAssetID().value_or(0) : 0,
                                 meta ? meta->partNumber().value_or("") : std::string());
     isSaved_ = DiscoverPersistentService::assetWithUserState(asset);
-    const auto darkURL = meta ? meta->darkImageURL() : std::nullopt;
+    const auto darkURL = meta ? std::optional<std::string>(meta->darkImageURL()) : std::nullopt;
     const bool useDark = rows::isDark(traitCollection()) && darkURL.has_value();
     std::optional<std::string> url;
-    if (meta) url = useDark ? darkURL : meta->assetImageURL();
+    if (meta) url = useDark ? darkURL : std::optional<std::string>(meta->assetImageURL());
     loadThumbnail(useDark ? 8 : 7, url, resource_->isCompleted().value_or(false), resource_, false);
 }
 
