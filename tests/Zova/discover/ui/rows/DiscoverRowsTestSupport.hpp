@@ -40,11 +40,11 @@
 #include "tests/support/backend/DiscoverRoutes.hpp"
 #include "tests/support/backend/TestImages.hpp"
 
-namespace rowstest {
+namespace discoverrowstest {
 
 using Discover = zova::DiscoverPersistentService;
 
-class RowsTest : public UITest {
+class DiscoverRowsTest : public UITest {
 protected:
     static constexpr std::int64_t Learner = 6901;
 
@@ -116,14 +116,14 @@ protected:
 
     struct CollectionFixture {
         std::int64_t id = 0;
-        std::optional<std::string> title;
+        std::optional<std::string> title{};
         bool completed = false;
-        std::optional<double> progress;
-        std::optional<std::string> type;
-        std::optional<std::string> portrait;
-        std::optional<std::string> dark;
+        std::optional<double> progress{};
+        std::optional<std::string> type{};
+        std::optional<std::string> portrait{};
+        std::optional<std::string> dark{};
         std::int64_t principal = 0;
-        std::string partNumber;
+        std::string partNumber{};
     };
     std::shared_ptr<zova::NUVGuidedLearningUserData> collection(const CollectionFixture& made) {
         auto user = context()->insert<zova::NUVGuidedLearningUserData>();
@@ -143,13 +143,13 @@ protected:
     }
     struct ResourceFixture {
         std::int64_t id = 0;
-        std::optional<std::string> title;
+        std::optional<std::string> title{};
         bool completed = false;
         std::int64_t minutes = 0;
-        std::optional<std::string> image;
-        std::optional<std::string> dark;
+        std::optional<std::string> image{};
+        std::optional<std::string> dark{};
         std::int64_t principal = 0;
-        std::string partNumber;
+        std::string partNumber{};
     };
     std::shared_ptr<zova::NUVLearnAssetUserData> resource(const ResourceFixture& made) {
         auto user = context()->insert<zova::NUVLearnAssetUserData>();
@@ -197,4 +197,4 @@ private:
     std::string savedBundle_;
 };
 
-}  // namespace rowstest
+}  // namespace discoverrowstest
