@@ -18,11 +18,13 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
+#include "Zova/admin/ui/AdminScreensRegistration.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -70,6 +72,8 @@ protected:
         Discover::useStore(store_.get());
         zova::NUVZovaPlusPersistentService::useStore(store_.get());
         zova::registerKitLayouts();
+        zova::NUVStoryboardAdditions::resetForTesting();
+        zova::registerAdminScreens();
         zova::registerDiscoverUiLayouts();
         backend().clearRequests();
         backend().setReply("PUT", zovatest::DiscoverRoutes::path(zovatest::DiscoverRoutes::Favorite), zova::backend::BackendReply::json("{}"));
