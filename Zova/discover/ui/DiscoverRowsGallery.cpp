@@ -54,7 +54,6 @@ struct RowsGalleryEntry {
     double progress = 0;
     std::int64_t minutes = 0;
     std::int64_t points = 0;
-    bool saved = false;
 };
 
 class RowsGalleryScreen : public platform::ViewController, public platform::ListViewDataSource, public platform::ListViewDelegate {
@@ -67,10 +66,10 @@ public:
         auto context = learnGalleryContext("DiscoverRowsGallery");
         auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
         const RowsGalleryEntry entries[] = {
-            {RowsGalleryEntry::Kind::Collection, 9101, "Opening the store: the morning checklist", false, false, 0.4, 0, 0, true},
+            {RowsGalleryEntry::Kind::Collection, 9101, "Opening the store: the morning checklist", false, false, 0.4},
             {RowsGalleryEntry::Kind::Collection, 9102, "Product knowledge essentials", true, true},
             {RowsGalleryEntry::Kind::Resource, 9201, "Greeting guests at the door", false, true, 0, 12},
-            {RowsGalleryEntry::Kind::Resource, 9202, "Handling a return without a receipt", true, false, 0, 4, 0, true},
+            {RowsGalleryEntry::Kind::Resource, 9202, "Handling a return without a receipt", true, false, 0, 4},
             {RowsGalleryEntry::Kind::Rank, 9301, "Upselling accessories", false, false, 0, 5, 250},
             {RowsGalleryEntry::Kind::Rank, 9302, "Store safety quiz", false, false, 0, 0, 120},
         };
@@ -136,8 +135,6 @@ public:
             auto cell = std::dynamic_pointer_cast<CollectionListCell>(list.dequeueReusableCell(CollectionListCell::ReuseIdentifier, path));
             cell->isRequired = entry.required;
             cell->configure(collections_[collection]);
-            // The fixture store keeps no saved rows: the marker as a saved item shows it.
-            if (entry.saved) cell->collectionImageView()->setSaved(true);
             return cell;
         }
         auto cell = std::dynamic_pointer_cast<ResourceListCell>(list.dequeueReusableCell(ResourceListCell::ReuseIdentifier, path));
@@ -146,7 +143,6 @@ public:
             cell->configure(resources_[resource]);
         else
             cell->configureForLeaderboard(ranks_[rank]);
-        if (entry.saved) cell->resourceImageView()->setIsSaved(true);
         return cell;
     }
 
