@@ -18,6 +18,9 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
+#include "Platform/ui/lists/core/SwipeAction.hpp"
+#include "Zova/discover/data/Asset.hpp"
+#include "Zova/discover/ui/AssetActionsController.hpp"
 #include "Zova/discover/ui/CollectionImageView.hpp"
 #include "Zova/discover/ui/CollectionListCell.hpp"
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
@@ -28,6 +31,7 @@
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnGalleryStore.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
+#include "Zova/kit/SwipeAction.hpp"
 
 namespace zova {
 
@@ -58,6 +62,8 @@ struct RowsGalleryEntry {
 
 class RowsGalleryScreen : public platform::ViewController, public platform::ListViewDataSource, public platform::ListViewDelegate {
 public:
+    // With `swiped`, the third row's trailing actions stand open.
+    explicit RowsGalleryScreen(bool swiped = false) : swiped_(swiped) {}
     std::string_view className() const override { return "RowsGalleryScreen"; }
 
     void viewDidLoad() override {
@@ -146,7 +152,27 @@ public:
         return cell;
     }
 
+    std::shared_ptr<platform::SwipeActionsConfiguration> trailingSwipeActions(platform::ListView& list,
+                                                                            const platform::IndexPath& path) override {
+        const auto& entry = entries_[path.row];
+        Asset asset = Asset::keyForm(entry.kind == RowsGalleryEntry::Kind::Collection ? AssetType::Collection : AssetType::Resource, entry.id,
+                                     entry.id, "");
+        auto controller = std::make_shared<AssetActionsController>(asset, path, std::static_pointer_cast<platform::ViewController>(shared_from_this()));
+        controller->setTableView(std::static_pointer_cast<platform::ListView>(list.shared_from_this()));
+        controller->trailingActions = {SwipeAction::Save, SwipeAction::Share, SwipeAction::Like};
+        return platform::SwipeActionsConfiguration::with(controller->swipeActions(true, asset));
+    }
+
+    void viewDidLayoutSubviews() override {
+        ViewController::viewDidLayoutSubviews();
+        if (!swiped_ || revealed_ || !list_ || list_->numberOfRows(0) < 3) return;
+        revealed_ = true;
+        list_->revealSwipeActions({0, 2}, platform::SwipeEdge::Trailing, false);
+    }
+
 private:
+    bool swiped_ = false;
+    bool revealed_ = false;
     std::vector<RowsGalleryEntry> entries_;
     std::vector<std::shared_ptr<NUVGuidedLearningUserData>> collections_;
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> resources_;
@@ -164,6 +190,9 @@ void registerDiscoverRowsLayouts() {
 void registerDiscoverRowsGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("discover.rows", [](platform::Window& window) {
         window.setRootViewController(std::make_shared<RowsGalleryScreen>());
+    });
+    catalogue.registerScreen("discover.swipe-actions", [](platform::Window& window) {
+        window.setRootViewController(std::make_shared<RowsGalleryScreen>(true));
     });
 }
 
