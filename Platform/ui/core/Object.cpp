@@ -58,4 +58,17 @@ bool Object::performAction(std::string_view name, Object* sender, const Event* e
     return true;
 }
 
+namespace {
+constexpr const char* objectAttributedLabelKey = "platform.accessibilityAttributedLabel";
+}  // namespace
+
+std::shared_ptr<const AttributedString> Object::accessibilityAttributedLabel() const {
+    return attached<std::shared_ptr<const AttributedString>>(objectAttributedLabelKey).value_or(nullptr);
+}
+
+void Object::setAccessibilityAttributedLabel(std::shared_ptr<const AttributedString> label) {
+    if (!label) return setAttachedValue(objectAttributedLabelKey, std::any());
+    setAttachedValue(objectAttributedLabelKey, std::move(label));
+}
+
 }  // namespace platform

@@ -27,7 +27,11 @@
 
 namespace platform {
 
+class AttributedString;
 class Image;
+
+// The stored text attribute that has the screen reader spell its range out letter by letter.
+inline constexpr const char* AccessibilitySpeechSpellOutAttribute = "accessibilitySpeechSpellOut";
 
 class Object : public std::enable_shared_from_this<Object> {
 public:
@@ -62,6 +66,10 @@ public:
     void setIsAccessibilityElement(bool is);
     virtual std::optional<std::string> accessibilityLabel() const;
     void setAccessibilityLabel(std::optional<std::string> label);
+    // The label with speech attributes over ranges of it (a spelled-out part, say); the plain
+    // label stays what accessibilityLabel answers. None unless set.
+    std::shared_ptr<const AttributedString> accessibilityAttributedLabel() const;
+    void setAccessibilityAttributedLabel(std::shared_ptr<const AttributedString> label);
     virtual std::optional<std::string> accessibilityValue() const;
     void setAccessibilityValue(std::optional<std::string> value);
     virtual std::optional<std::string> accessibilityHint() const;

@@ -6,6 +6,7 @@
 
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
+#include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -46,6 +47,15 @@ NodeText nodeText(const View& view) {
         if (!traits.empty()) line += " [" + traits + "]", says = true;
         auto label = view.accessibilityLabel();
         if (label && label != node.text) line += " label=" + DescribeNode::quoted(*label), says = true;
+        if (auto attributed = view.accessibilityAttributedLabel()) {
+            // The spelled-out ranges, in UTF-16 units as the attributes keep them.
+            std::size_t at = 0;
+            for (const auto& run : attributed->runs()) {
+                if (run.attributes.stored.count(AccessibilitySpeechSpellOutAttribute))
+                    line += " spellOut=" + std::to_string(at) + "+" + std::to_string(run.length), says = true;
+                at += run.length;
+            }
+        }
         if (auto value = view.accessibilityValue(); value && !node.valueInWords) line += " value=" + DescribeNode::quoted(*value), says = true;
     }
     if (auto id = view.accessibilityIdentifier()) line += " id=" + *id, says = true;

@@ -1,13 +1,15 @@
 #pragma once
 // The report-an-issue form, the first screen of the navigation stack that
 // NUVStoryboardAdditions::instantiateProfileFeedbackVC makes. This is its least form: titled, it
-// keeps the screenshot it was given and the asset and principal asset IDs of the content the
-// report is about, and shows them (the picture and a line of the two IDs); the fields and the
+// keeps the screenshot it was given and the asset and principal asset IDs and part number of the
+// content the report is about, and shows them (the picture and a line of the two IDs); the fields and the
 // sending come later in this class. Main thread only.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "Platform/ui/controllers/ViewController.hpp"
 
@@ -40,6 +42,9 @@ public:
     void setAssetID(std::optional<std::int64_t> assetID);
     const std::optional<std::int64_t>& principalAssetID() const { return principalAssetID_; }
     void setPrincipalAssetID(std::optional<std::int64_t> principalAssetID);
+    // The part number of the content the report is about; empty when none.
+    const std::string& partNumber() const { return partNumber_; }
+    void setPartNumber(std::string partNumber) { partNumber_ = std::move(partNumber); }
 
     void viewDidLoad() override;
 
@@ -49,6 +54,7 @@ private:
     std::shared_ptr<platform::Image> appScreenShot_;
     std::optional<std::int64_t> assetID_;
     std::optional<std::int64_t> principalAssetID_;
+    std::string partNumber_;
     std::shared_ptr<platform::ImageView> screenshotView_;
     std::shared_ptr<platform::Label> assetIDsLabel_;
 };

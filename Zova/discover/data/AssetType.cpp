@@ -1,6 +1,7 @@
 #include "Zova/discover/data/AssetType.hpp"
 
 #include <array>
+#include <functional>
 
 namespace zova {
 
@@ -16,6 +17,11 @@ std::optional<AssetType> assetTypeFromText(std::string_view text) {
     for (std::size_t i = 0; i < assetTypeTexts.size(); ++i)
         if (text == assetTypeTexts[i]) return static_cast<AssetType>(i);
     return std::nullopt;
+}
+
+std::size_t SavedAssetHash::operator()(const SavedAsset& item) const {
+    const auto& bytes = item.identifier.bytes();
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace zova

@@ -2,10 +2,18 @@
 // The kinds of content a learner saves, likes and opens, with the texts the saved and liked rows
 // and the back end carry, and one saved entry as the save action hands it over.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "Platform/foundation/UUID.hpp"
+
+namespace platform {
+class ManagedObject;
+}
 
 namespace zova {
 
@@ -21,6 +29,18 @@ struct SavedAsset {
     std::int64_t assetID = 0;
     std::int64_t principalAssetID = 0;
     std::int64_t savedTimestamp = 0;  // ms since 1970
+    std::string partNumber{};
+    // The stored record of the content (learn asset, collection or short video), when known.
+    std::shared_ptr<platform::ManagedObject> asset{};
+    std::optional<std::string> title{};
+    // A new one for each value: two values are the same row exactly when these are equal.
+    platform::UUID identifier{};
+
+    friend bool operator==(const SavedAsset& a, const SavedAsset& b) { return a.identifier == b.identifier; }
+};
+
+struct SavedAssetHash {
+    std::size_t operator()(const SavedAsset& item) const;
 };
 
 }  // namespace zova

@@ -284,4 +284,33 @@ std::vector<std::shared_ptr<NUVGuidedLearningUserData>> NUVGuidedLearningMetaDat
     return parents;
 }
 
+std::vector<std::shared_ptr<NUVGuidedLearningUserData>> NUVGuidedLearningMetaData::learnerCollectionsListing(
+    const std::shared_ptr<platform::ManagedObjectContext>& context, bool asResource, std::int64_t entityID,
+    std::optional<std::int64_t> principalID) {
+    using Parent = NUVGuidedLearningUserData;
+    std::vector<std::shared_ptr<Parent>> parents;
+    auto learnerID = NUVAppSession::sharedSession().learnerID();
+    if (!context || !learnerID) return parents;
+    context->performAndWait([&] {
+        auto records = context->fetch<Parent>(platform::Fetch<Parent>(Parent::learnerIDKey == *learnerID));
+        if (!records) return;
+        for (const auto& record : *records) {
+            auto collection = record->guidedLearningMetaData();
+            if (!collection || collection->recommendationType() == "LEARNING") continue;
+            if (principalID && collection->principalID() != principalID) continue;
+            auto listed = asResource ? collection->resourceEntityIDs() : collection->collectionEntityIDs();
+            if (std::find(listed.begin(), listed.end(), platform::Value(entityID)) == listed.end()) continue;
+            parents.push_back(record);
+        }
+        std::stable_sort(parents.begin(), parents.end(), [](const auto& a, const auto& b) {
+            auto left = a->guidedLearningMetaData();
+            auto right = b->guidedLearningMetaData();
+            auto leftTime = left->modifiedTimestamp().value_or(0), rightTime = right->modifiedTimestamp().value_or(0);
+            if (leftTime != rightTime) return leftTime > rightTime;
+            return left->title().value_or("") < right->title().value_or("");
+        });
+    });
+    return parents;
+}
+
 }  // namespace zova

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,13 @@ public:
     // The signed-in learner's records of the other collections (learning paths aside) that list
     // this one, newest change first, then by title; in the record's own context.
     std::vector<std::shared_ptr<NUVGuidedLearningUserData>> parentCollections() const;
+
+    // The signed-in learner's collection records (learning paths aside) in the context that list
+    // the ID among their resources (or their collections), newest change first, then by title;
+    // only the one of a principal ID when given. Empty without a learner or when the fetch fails.
+    static std::vector<std::shared_ptr<NUVGuidedLearningUserData>> learnerCollectionsListing(
+        const std::shared_ptr<platform::ManagedObjectContext>& context, bool asResource, std::int64_t entityID,
+        std::optional<std::int64_t> principalID = std::nullopt);
 };
 
 }  // namespace zova

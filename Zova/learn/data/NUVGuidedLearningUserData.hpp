@@ -56,6 +56,10 @@ public:
     // The same, looking the record up in the collection import's index (and adding to it).
     static Record updateUserDataInPlace(const platform::Dictionary& item, const Context& context, bool* created,
                                         platform::Error* error, GuidedLearningImportIndex* index);
+
+    // The learner's record of the metadata's primary collection, when that collection lists this
+    // record; none otherwise.
+    std::shared_ptr<NUVGuidedLearningUserData> primaryCollection() const;
 };
 
 }  // namespace zova

@@ -15,6 +15,7 @@
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/foundation/NUVStringAdditions.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategory.hpp"
 #include "Zova/learn/data/NUVLearnAssetCategorySection.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -629,6 +630,12 @@ std::shared_ptr<platform::UserActivity> NUVLearnAssetMetaData::updateUserActivit
 
 std::string NUVLearnAssetMetaData::deepLinkURL() const {
     return NUVNetworkService::baseDeepLinkURL() + "/home/resource/" + partNumber().value_or("");
+}
+
+std::vector<std::shared_ptr<NUVGuidedLearningUserData>> NUVLearnAssetMetaData::parentCollections() const {
+    auto id = assetID();
+    if (!id) return {};
+    return NUVGuidedLearningMetaData::learnerCollectionsListing(managedObjectContext(), true, *id);
 }
 
 }  // namespace zova

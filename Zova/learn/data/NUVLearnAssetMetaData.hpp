@@ -30,6 +30,7 @@ class UserActivity;
 namespace zova {
 
 class NUVGuidedLearningMetaData;
+class NUVGuidedLearningUserData;
 class NUVLearnAssetCategory;
 class NUVLearnAssetUserData;
 
@@ -143,6 +144,10 @@ public:
 
     // The asset's web link.
     std::string deepLinkURL() const;
+
+    // The signed-in learner's collections (learning paths aside) that list this asset among their
+    // resources, newest change first, then by title; empty when they cannot be read.
+    std::vector<std::shared_ptr<NUVGuidedLearningUserData>> parentCollections() const;
 };
 
 }  // namespace zova

@@ -8,6 +8,9 @@
 #include "Zova/foundation/NUVErrorAdditions.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/foundation/NUVCommonContent.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
+#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
@@ -195,6 +198,15 @@ void NUVLearnAssetUserData::removeFromRecents(std::int64_t assetID, const Contex
             record->setRecentlyViewedTimestamp(std::nullopt);
         },
         std::move(success), std::move(failure));
+}
+
+std::shared_ptr<NUVGuidedLearningUserData> NUVLearnAssetUserData::primaryCollection() const {
+    auto meta = metaData();
+    auto principal = meta ? meta->primaryCollectionPrincipalId() : std::nullopt;
+    auto id = assetID();
+    if (!principal || !id) return nullptr;
+    auto found = NUVGuidedLearningMetaData::learnerCollectionsListing(managedObjectContext(), true, *id, *principal);
+    return found.empty() ? nullptr : found.front();
 }
 
 }  // namespace zova

@@ -22,6 +22,7 @@ class ManagedObjectContext;
 
 namespace zova {
 
+class NUVGuidedLearningUserData;
 class NUVLearnAssetMetaData;
 
 class NUVLearnAssetUserData : public platform::ManagedObject {
@@ -78,6 +79,10 @@ public:
                                      SuccessBlock success, FailureBlock failure);
     static void removeFromRecents(std::int64_t assetID, const Context& context, SuccessBlock success,
                                   FailureBlock failure);
+
+    // The learner's record of the metadata's primary collection, when that collection lists this
+    // record; none otherwise.
+    std::shared_ptr<NUVGuidedLearningUserData> primaryCollection() const;
 };
 
 }  // namespace zova
