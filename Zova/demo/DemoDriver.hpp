@@ -90,6 +90,12 @@ private:
     static constexpr std::int64_t PDFAssetID = 2006;
     bool openPDFPlayer();
     bool logOut();
+    // Discover with the tenant's spotlights and their pictures, its short videos and wrappers;
+    // the first spotlight tapped, what it opened, then back on Discover (DemoDriverDiscover.cpp).
+    static constexpr const char* FirstSpotlightCell = "LargeFeaturedCollectionViewCell";
+    static constexpr const char* ShortVideoCell = "ZOVAPlusCell";
+    static constexpr const char* WrapperCell = "CollectionWrapperCell";
+    bool openFirstSpotlight();
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).
     bool showAchievementBanner();

@@ -495,12 +495,12 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Assets: 38 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 4, "
                              "PDF 6, RECOMMENDATION 3, TRAININGSHELL 2, VIDEO 12), ",
                              " sections, 38 learner records\n",
-                             "Collections: 3 stored (1 learning path), 15 sections, 3 visible\n",
+                             "Collections: 7 stored (1 learning path), 19 sections, 7 visible\n",
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
-                             "Discover: 3 spotlights, 3 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
-                             "Categories: 5 in the learner's details; badges: 2 defined; training events: 5 stored\n",
+                             "Discover: 6 spotlights, 3 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
+                             "Categories: 9 in the learner's details; badges: 2 defined; training events: 5 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
                              "Support categories: 2 stored for en_US; crash report: none pending\n",
@@ -875,9 +875,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fetches, DemoDriverRequiredErrorTest,
     ::testing::Values(RequiredErrorCase{"RecommendationsNotAList", "/NUVService/recommendation/list",
                                         R"({"recommendations":{"recommendationID":1}})", "Collections: 0 stored",
-                                        "Discover: 3 spotlights"},
+                                        "Discover: 6 spotlights"},
                       RequiredErrorCase{"SpotlightsMissing", "/NUVService/spotlights", R"({"spotlights":{"spotlightId":7}})",
-                                        "Discover: 0 spotlights", "Collections: 3 stored"}),
+                                        "Discover: 0 spotlights", "Collections: 7 stored"}),
     [](const ::testing::TestParamInfo<RequiredErrorCase>& info) { return std::string(info.param.name); });
 
 // The app prompts the learner of a program device to register the one in hand a while after the

@@ -1,0 +1,74 @@
+#include "Zova/demo/DemoDriver.hpp"
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/core/View.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Zova/shell/NUVAppRootViewController.hpp"
+
+namespace zova {
+namespace {
+
+// Whether a picture shows somewhere in the view: an image view holding an image wider than the
+// generated stand-ins of pictures not yet loaded.
+bool demoShowsPicture(const platform::View& view) {
+    if (const auto* image = dynamic_cast<const platform::ImageView*>(&view))
+        if (!image->isHidden() && image->image() && image->image()->size().width > 16) return true;
+    for (const auto& child : view.subviews())
+        if (child && demoShowsPicture(*child)) return true;
+    return false;
+}
+
+std::string demoScreenName(const std::shared_ptr<platform::ViewController>& screen) {
+    if (!screen) return "nothing";
+    if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+        return std::string(stack->className()) + " of " + demoScreenName(stack->topViewController());
+    return std::string(screen->className());
+}
+
+}  // namespace
+
+bool DemoDriver::openFirstSpotlight() {
+    const char* step = "First spotlight";
+    auto tabs = root();
+    auto stack = tabs ? tabs->discoverNavigationController() : nullptr;
+    if (!stack || tabs->selectedViewController() != stack) return failed(step, "Discover is not selected");
+    auto discover = stack->topViewController();
+    // The tenant's spotlights with their pictures, its short videos and its wrappers.
+    std::shared_ptr<platform::View> first;
+    auto shown = [this, &first] {
+        first = driver_.findByClass(FirstSpotlightCell);
+        return first && demoShowsPicture(*first) && driver_.findByClass(ShortVideoCell) && driver_.findByClass(WrapperCell);
+    };
+    if (!waitFor(step, shown)) return false;
+    record("DiscoverWithTheTenantsSpotlights");
+
+    if (!driver_.tap(first)) return failed(step, driver_.lastFailure());
+    std::shared_ptr<platform::ViewController> opened;
+    auto openedSomething = [&] {
+        if (auto presented = tabs->presentedViewController(); presented && !presented->isBeingPresented()) opened = presented;
+        else if (stack->topViewController() != discover && !stack->transitionCoordinator()) opened = stack->topViewController();
+        return opened != nullptr;
+    };
+    if (!waitFor(step, openedSomething)) return false;
+    record("FirstSpotlightOpened");
+    out_ << step << ": tapped, " << demoScreenName(opened) << " opened\n";
+
+    // Back: a pushed screen by the bar's back button, a presented one by its own close.
+    if (opened == stack->topViewController()) {
+        if (!driver_.tapBack()) return failed(step, driver_.lastFailure());
+    } else {
+        tabs->dismiss(false);
+    }
+    auto back = [&] { return !tabs->presentedViewController() && stack->topViewController() == discover && !stack->transitionCoordinator(); };
+    if (!waitFor(step, back)) return false;
+    record("DiscoverAfterTheSpotlight");
+    out_ << step << ": back on Discover\n";
+    return true;
+}
+
+}  // namespace zova
