@@ -269,7 +269,10 @@ struct DiscoverBench {
             auto level = main->insert<zova::NUVProgramLevel>();
             level->setLearnerID(ScreenLearner);
             level->setIsCurrent(true);
+            level->setLevelID(700 + n);
+            level->setImageURL("https://img.example/levels/" + std::to_string(n) + ".png");
             level->setProgram(program);
+            program->setCurrentLevel(level);
             auto sublevel = main->insert<zova::NUVProgramSublevel>();
             sublevel->setLearnerID(ScreenLearner);
             sublevel->setUlmarProgramID(500 + n);
@@ -340,7 +343,8 @@ struct DiscoverBench {
         benchsqlite::exec(raw, "COMMIT");
     }
 
-    // Every picture the screen may show, on disk where the image fetcher keeps it.
+    // Every picture the screen may show (spotlights light and dark, short-video thumbnails, wrapper
+    // portraits, program level pictures), on disk where the image fetcher keeps it.
     void cachePictures() {
         const platform::Data spotlight = discoverBenchPicture(1100, 620);
         const platform::Data thumbnail = discoverBenchPicture(270, 480);
@@ -350,9 +354,10 @@ struct DiscoverBench {
             discoverBenchCache(zova::NUVImageTypeSpotlightDark, n + 1, spotlight);
         }
         for (int n = 0; n < ScreenShortVideos; ++n) discoverBenchCache(zova::NUVImageTypeZovaPlus, ScreenShortVideoBase + n, thumbnail);
-        for (int n = 0; n < ScreenWrappers; ++n) {
-            discoverBenchCache(zova::NUVImageTypeCollection, ScreenWrapperBase + n, portrait);
-            discoverBenchCache(zova::NUVImageTypeCollectionDark, ScreenWrapperBase + n, portrait);
+        for (int n = 0; n < ScreenWrappers; ++n) discoverBenchCache(zova::NUVImageTypeCollectionCategory, ScreenWrapperBase + n, portrait);
+        for (int n = 0; n < ScreenPrograms; ++n) {
+            discoverBenchCache(zova::NUVImageTypeProgramLevel, 700 + n, spotlight);
+            discoverBenchCache(zova::NUVImageTypeProgramLevelDark, 700 + n, spotlight);
         }
     }
 
