@@ -90,8 +90,9 @@ private:
     static constexpr std::int64_t PDFAssetID = 2006;
     bool openPDFPlayer();
     bool logOut();
-    // Discover with the tenant's spotlights and their pictures, its short videos and wrappers;
-    // the first spotlight tapped, what it opened, then back on Discover (DemoDriverDiscover.cpp).
+    // Discover with the tenant's spotlights and short videos showing their pictures, scrolled to
+    // its wrappers showing theirs and back; the first spotlight tapped, what it opened, then back
+    // on Discover (DemoDriverDiscover.cpp).
     static constexpr const char* FirstSpotlightCell = "LargeFeaturedCollectionViewCell";
     static constexpr const char* ShortVideoCell = "ZOVAPlusCell";
     static constexpr const char* WrapperCell = "CollectionWrapperCell";

@@ -1,5 +1,6 @@
 #include "Zova/demo/DemoDriver.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -8,6 +9,8 @@
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/lists/grid/GridView.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
 
 namespace zova {
@@ -38,14 +41,26 @@ bool DemoDriver::openFirstSpotlight() {
     auto stack = tabs ? tabs->discoverNavigationController() : nullptr;
     if (!stack || tabs->selectedViewController() != stack) return failed(step, "Discover is not selected");
     auto discover = stack->topViewController();
-    // The tenant's spotlights with their pictures, its short videos and its wrappers.
-    std::shared_ptr<platform::View> first;
-    auto shown = [this, &first] {
-        first = driver_.findByClass(FirstSpotlightCell);
-        return first && demoShowsPicture(*first) && driver_.findByClass(ShortVideoCell) && driver_.findByClass(WrapperCell);
+    auto screen = std::dynamic_pointer_cast<DiscoverViewController>(discover);
+    auto grid = screen ? screen->collectionView() : nullptr;
+    if (!grid) return failed(step, "Discover shows no content list");
+    // The tenant's spotlights and short videos with their pictures at the top, its wrappers with
+    // theirs further down.
+    auto showingPicture = [this](const char* cellClass) {
+        auto cell = driver_.findByClass(cellClass);
+        return cell && demoShowsPicture(*cell);
     };
-    if (!waitFor(step, shown)) return false;
+    if (!waitFor(step, [&] { return showingPicture(FirstSpotlightCell) && showingPicture(ShortVideoCell); })) return false;
     record("DiscoverWithTheTenantsSpotlights");
+    const platform::Point top = grid->contentOffset();
+    const double bottom = grid->contentSize().height + grid->adjustedContentInset().bottom - grid->bounds().height();
+    driver_.scroll(grid, {top.x, std::max(top.y, bottom)});
+    if (!waitFor(step, [&] { return showingPicture(WrapperCell); })) return false;
+    record("DiscoverWithTheTenantsWrappers");
+    driver_.scroll(grid, top);
+    std::shared_ptr<platform::View> first;
+    if (!waitFor(step, [&] { return (first = driver_.findByClass(FirstSpotlightCell)) != nullptr; })) return false;
+    out_ << "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n";
 
     if (!driver_.tap(first)) return failed(step, driver_.lastFailure());
     std::shared_ptr<platform::ViewController> opened;
