@@ -30,6 +30,9 @@ public:
     std::int64_t assetID = 0;
     // JPEG as well as PNG is taken for kinds the content host is not asked to convert.
     bool acceptsJPEG = false;
+    // A spotlight's picture may be an animated GIF (staging asks for no conversion); its body is
+    // kept as it came, under the kind's ".png" name.
+    bool acceptsGIF = false;
 
     // The queue tells requests apart by identity.
     bool operator==(const NUVNetworkFetchRequest& other) const { return this == &other; }

@@ -32,6 +32,13 @@ bool isPNG(const platform::Data& data) {
     return data.size() >= sizeof signature && std::memcmp(data.data(), signature, sizeof signature) == 0;
 }
 
+bool isGIF(const platform::Data& data) {
+    return data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
+}
+
+// The kinds of a spotlight's picture, light and dark.
+bool keepsGIF(std::int64_t type) { return type == 0 || type == 1; }
+
 bool signedIn() { return NUVAppSession::sharedSession().learnerID().has_value(); }
 
 void imageLog(const std::string& text) { NUVConsole::write(NUVConsole::Level::Debug, text); }
@@ -93,7 +100,7 @@ void NUVNetworkImageFetcher::fetchImageURL(const std::optional<std::string>& url
             if (!NUVAppSession::sharedSession().isStagingOn()) requested += *parameter;
             imageLog(RequestAddedMessage + requested);
             requestQueue_->addRequestToQueue(requested, ID, *path, session_, RequestPriority, *identifier,
-                                             std::move(completion), parameter->empty());
+                                             std::move(completion), parameter->empty(), keepsGIF(type));
             running = runningTaskCount();
             completion = nullptr;
         }
@@ -168,7 +175,7 @@ void NUVNetworkImageFetcher::downloadFinished(const Request& request,
     if (failed || status != 200 || data.empty()) return;
     // Callers test the file before they fetch: a body that is no image must not become one.
     auto image = platform::Image::imageWithData(data);
-    if (!image || (!request->acceptsJPEG && !isPNG(data))) {
+    if (!image || (!isPNG(data) && !request->acceptsJPEG && !(request->acceptsGIF && isGIF(data)))) {
         imageLog("The reply for " + request->identifier + " is no image it can keep");
         return callIfGiven(request->completion, request->assetID, nullptr);
     }

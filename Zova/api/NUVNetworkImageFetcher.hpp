@@ -54,8 +54,8 @@ public:
     // cache folder (no signed-in locale): the completion at once with the ID and no image, nothing
     // queued. During a cancellation: dropped without a call. A failed download (transport error,
     // status other than 200, empty body) writes nothing and calls nothing; a 200 whose body is no
-    // image (PNG; JPEG too for kinds without a server parameter) writes nothing and gives the ID
-    // and no image.
+    // image (PNG; JPEG too for kinds without a server parameter; GIF too for a spotlight's two
+    // kinds, 0 and 1, kept under their ".png" name) writes nothing and gives the ID and no image.
     void fetchImageURL(const std::optional<std::string>& url, std::int64_t type, std::int64_t ID,
                        NUVImageFetchCompletion completion);
 

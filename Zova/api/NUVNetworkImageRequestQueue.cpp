@@ -15,7 +15,8 @@ void NUVNetworkImageRequestQueue::addRequestToQueue(const std::string& url, std:
                                                     const std::string& path,
                                                     const std::shared_ptr<platform::URLSession>& session,
                                                     float priority, const std::string& identifier,
-                                                    NUVImageFetchCompletion completion, bool acceptsJPEG) {
+                                                    NUVImageFetchCompletion completion, bool acceptsJPEG,
+                                                    bool acceptsGIF) {
     Request request;
     if (auto found = networkFetchRequestDictionary_.find(identifier); found != networkFetchRequestDictionary_.end()) {
         request = found->second;
@@ -31,6 +32,7 @@ void NUVNetworkImageRequestQueue::addRequestToQueue(const std::string& url, std:
     request->path = path;
     request->assetID = assetID;
     request->acceptsJPEG = acceptsJPEG;
+    request->acceptsGIF = acceptsGIF;
     networkFetchRequestDictionary_[identifier] = request;
     (void)priorityQueue_.add(request);
 }

@@ -28,7 +28,8 @@ public:
     // otherwise a new request is queued.
     void addRequestToQueue(const std::string& url, std::int64_t assetID, const std::string& path,
                            const std::shared_ptr<platform::URLSession>& session, float priority,
-                           const std::string& identifier, NUVImageFetchCompletion completion, bool acceptsJPEG);
+                           const std::string& identifier, NUVImageFetchCompletion completion, bool acceptsJPEG,
+                           bool acceptsGIF = false);
     // Always true: the request is no longer queued.
     bool remove(const Request& request);
     // The waiting requests in queue order (a copy).

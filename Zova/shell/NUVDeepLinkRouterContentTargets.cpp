@@ -218,31 +218,29 @@ void NUVDeepLinkRouter::openWrapperCollections() {
 
 void NUVDeepLinkRouter::presentEntity(const std::string& entityType, std::int64_t entityID, std::any entity, bool modal,
                                       const std::string& eventFrom, std::int64_t eventFromID) {
-    ActivityEntityDescription description;
-    description.entityType = entityType;
-    description.entityId = entityID;
-    description.entity = std::move(entity);
-    entityPresenter().presentEntityInfo(description, entityShowingNavigation(), modal, eventFrom, eventFromID);
+    auto info = ActivityEntityInfo::forEntity(entityType, entityID);
+    info.setObject(ActivityEntityInfo::EntityKey, std::move(entity));
+    entityPresenter().presentEntityInfo(info, entityShowingNavigation(), modal, eventFrom, eventFromID);
 }
 
 void NUVDeepLinkRouter::presentEventSession(std::int64_t eventID, const std::shared_ptr<NUVTrainingEvent>& event,
                                             std::int64_t sessionID, const std::shared_ptr<NUVTrainingSession>& session,
                                             bool modal, const std::string& eventFrom, std::int64_t eventFromID,
                                             const std::optional<std::string>& workWord) {
-    ActivityEntityDescription description;
-    description.entityType = "eventSession";
-    description.entityId = sessionID;
-    description.eventID = eventID;
-    if (session) description.entity = session;
-    if (event) description.event = event;
-    description.sessionPath = workWord;
-    entityPresenter().presentEntityInfo(description, entityShowingNavigation(), modal, eventFrom, eventFromID);
+    auto info = ActivityEntityInfo::forEntity("eventSession", sessionID);
+    info.set("eventID", eventID);
+    info.setObject(ActivityEntityInfo::EntityKey, session);
+    info.setObject(ActivityEntityInfo::EventKey, event);
+    if (workWord) info.set(ActivityEntityInfo::SessionPathKey, *workWord);
+    entityPresenter().presentEntityInfo(info, entityShowingNavigation(), modal, eventFrom, eventFromID);
 }
 
 ActivityDetailPresentationController& NUVDeepLinkRouter::entityPresenter() {
-    // Kept for the process and never destroyed, so exit does not release store objects after their store.
-    static auto* presenter = new ActivityDetailPresentationController();
-    return *presenter;
+    // Kept for the process and never destroyed, so exit does not release store objects after their
+    // store; shared, as the router's buttons and pagers hold it weakly.
+    static auto* presenter = new std::shared_ptr<ActivityDetailPresentationController>(
+        std::make_shared<ActivityDetailPresentationController>());
+    return **presenter;
 }
 
 }  // namespace zova

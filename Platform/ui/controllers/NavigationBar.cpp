@@ -24,7 +24,8 @@ constexpr double edgeGap = 8;
 // Between the title and the items beside it.
 constexpr double TitleItemGap = 8;
 constexpr double chevronWidth = 20;
-constexpr double largeTitleInset = 16;
+// The bar's side margins unless set; the large title starts at the left one.
+constexpr double barSideMargin = 16;
 
 using ui_detail::barItemFont;
 using ui_detail::barItemTitle;
@@ -43,6 +44,8 @@ ui_detail::AppWideTint& navigationBarsTint() {
 
 NavigationBar::NavigationBar() {
     setFrame({0, 0, 0, DefaultHeight});
+    setLayoutMargins({8, barSideMargin, 8, barSideMargin});
+    largeTitleMargin_ = barSideMargin;
     navigationBarsTint().adopt(*this);
 }
 
@@ -150,12 +153,27 @@ std::optional<NavigationBar::TitlePlacement> NavigationBar::titlePlacement() con
     return TitlePlacement{{left, (DefaultHeight - size.height) / 2, room, size.height}, true};
 }
 
+std::optional<Rect> NavigationBar::largeTitleFrame() const {
+    auto top = topItem();
+    if (!top || !showsLargeTitle()) return std::nullopt;
+    std::string title = top->title().value_or("");
+    if (title.empty()) return std::nullopt;
+    Size size = ui_detail::barTextLayout(title, largeTitleFont(), std::nullopt).size();
+    return Rect{layoutMargins().left, DefaultHeight + (LargeTitleHeight - DefaultHeight - size.height) / 2, size.width,
+                size.height};
+}
+
 Size NavigationBar::sizeThatFits(Size size) const {
     return {size.width > 0 ? size.width : bounds().width(), barHeight()};
 }
 
 // Custom views and the title view are the bar's subviews, placed where their items sit.
 void NavigationBar::layoutSubviews() {
+    // A margin set since the last pass moves the large title (setLayoutMargins lays out again).
+    if (double margin = layoutMargins().left; margin != largeTitleMargin_) {
+        largeTitleMargin_ = margin;
+        setNeedsDisplay();
+    }
     std::vector<std::shared_ptr<View>> wanted;
     for (auto& slot : slots())
         if (slot.item && slot.item->customView()) {
@@ -220,9 +238,9 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
     auto top = topItem();
     if (!top) return;
     std::string title = top->title().value_or("");
-    if (showsLargeTitle()) {
+    if (auto large = largeTitleFrame()) {
         auto layout = ui_detail::barTextLayout(title, largeTitleFont(), SystemColor::label());
-        context.drawTextLayout(layout, {largeTitleInset, DefaultHeight + (LargeTitleHeight - DefaultHeight - layout.size().height) / 2});
+        context.drawTextLayout(layout, large->origin);
     } else if (auto placement = titlePlacement()) {
         TextAttributes attributes;
         attributes.font = titleFont();

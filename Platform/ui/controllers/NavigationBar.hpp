@@ -2,7 +2,8 @@
 // The bar at the top of a navigation controller: it shows the top item of its stack of navigation
 // items (title or title view, left and right bar button items) and the back button to the item
 // below, and draws them itself. 44 points tall, 96 with the large title shown (prefersLargeTitles
-// and the top item's display mode, Automatic following the item below; the root's shows it). The
+// and the top item's display mode, Automatic following the item below; the root's shows it), its
+// text starting at the bar's left layout margin (16 points unless set). The
 // look comes from the standard appearance, the scroll-edge one while the large title shows and
 // the compact one in a compact height, when they are set. Taps on the back button go to the back
 // handler, taps on an item send its action. Main thread only.
@@ -72,6 +73,9 @@ public:
         bool truncated = false;
     };
     std::optional<TitlePlacement> titlePlacement() const;
+    // Where the large title is drawn: from the left layout margin, in the lower part of the bar.
+    // None while the large title does not show or there is no title.
+    std::optional<Rect> largeTitleFrame() const;
 
     void setBackHandler(std::function<void()> handler) { back_ = std::move(handler); }
 
@@ -91,6 +95,8 @@ private:
     NavigationBarAppearance standard_;
     std::optional<NavigationBarAppearance> scrollEdge_, compact_;
     std::function<void()> back_;
+    // The left margin the large title was last laid out at: a new margin redraws it.
+    double largeTitleMargin_ = 0;
 };
 
 }  // namespace platform

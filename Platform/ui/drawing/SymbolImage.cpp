@@ -34,6 +34,8 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     // The in-app browser's bar.
     {"chevron.left", 0xF053},            {"chevron.right", 0xF054},           {"arrow.clockwise", 0xF01E},
     {"arrow.up.right.square", 0xF14C},
+    // The compact spotlight row's disclosure.
+    {"chevron.forward", 0xF054},
     // The document picker's rows.
     {"doc", 0xF016},                     {"doc.richtext", 0xF1C1},            {"photo", 0xF1C5},
     {"film", 0xF1C8},                    {"waveform", 0xF1C7},

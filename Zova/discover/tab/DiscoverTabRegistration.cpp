@@ -1,6 +1,7 @@
 #include "Zova/discover/tab/DiscoverTabRegistration.hpp"
 
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
+#include "Zova/programs/ui/OptInProgramCell.hpp"
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 
 namespace zova {
@@ -9,6 +10,7 @@ void registerDiscoverTabLayouts() {
     registerDiscoverUiLayouts();
     registerShortVideoUiLayouts();
     registerSpotlightCellLayouts();
+    OptInProgramCell::registerLayout();
 }
 
 void registerDiscoverTabScreens(platform::ScreenCatalogue& catalogue) {

@@ -6,7 +6,8 @@ class ScreenCatalogue;
 
 namespace zova {
 
-// The Discover group's screens in the screen catalogue: the entity detail router's plain detail.
+// The Discover group's screens in the screen catalogue: what the entity detail router opens
+// before a destination's feature installs its screen.
 void registerDiscoverGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova

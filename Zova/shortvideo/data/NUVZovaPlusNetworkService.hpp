@@ -34,6 +34,10 @@ public:
     using ItemsCompletion =
         std::function<void(const std::optional<Items>& items, const std::optional<platform::Error>& error)>;
 
+    // Posted by the pager when the learner's short videos changed there (liked, saved, watched),
+    // so the shelves showing them read them again.
+    static constexpr const char* ZovaPlusFetchedNotification = "ZovaPlusFetchedNotification";
+
     NUVZovaPlusNetworkService() = delete;
 
     // GET "/zovaplus": the learner's videos no longer listed are deleted (unless an asset has no

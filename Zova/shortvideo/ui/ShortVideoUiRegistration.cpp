@@ -1,7 +1,9 @@
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 
+#include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
+
 namespace zova {
 
-void registerShortVideoUiLayouts() {}
+void registerShortVideoUiLayouts() { ZOVAPlusCell::registerLayout(); }
 
 }  // namespace zova

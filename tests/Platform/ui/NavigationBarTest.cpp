@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,59 @@ TEST_F(NavigationBarTest, TheTitleKeepsClearOfItsItemsCentredMovedOrCut) {
     }
     a->setTitle("");
     EXPECT_FALSE(bar->titlePlacement());
+}
+
+// The large title starts at the bar's left layout margin, so a screen can line it up with its
+// content; a margin set on a bar already drawn moves the drawn title too.
+TEST_F(NavigationBarTest, TheLargeTitleStartsAtTheLeftLayoutMargin) {
+    NavigationBarAppearance look;
+    look.configureWithOpaqueBackground();
+    look.backgroundColor = Color(1, 1, 1, 1);
+    bar->setStandardAppearance(look);
+    bar->setScrollEdgeAppearance(look);
+    bar->setPrefersLargeTitles(true);
+    a->setTitle("Discover");
+    auto firstInk = [&]() -> double {
+        window->layoutIfNeeded();
+        auto image = snapshot(*bar, 2);
+        auto frame = bar->largeTitleFrame();
+        if (!frame) return -1;
+        for (std::size_t px = 0; px < image->width(); ++px)
+            for (auto py = std::size_t(frame->minY() * 2); py < std::size_t(frame->maxY() * 2); ++py) {
+                const std::uint8_t* p = &image->rgba()[(py * image->width() + px) * 4];
+                if (p[0] < 100 && p[1] < 100 && p[2] < 100) return double(px) / 2;
+            }
+        return -1;
+    };
+    struct Case {
+        const char* name;
+        std::optional<double> margin;
+        double x;
+    };
+    const Case cases[] = {{"the bar's own margin", std::nullopt, 16}, {"a compact screen's", 20, 20}, {"a regular one's", 40, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.margin) {
+            EdgeInsets margins = bar->layoutMargins();
+            margins.left = *c.margin;
+            bar->setLayoutMargins(margins);
+        }
+        window->layoutIfNeeded();
+        auto frame = bar->largeTitleFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->minX(), c.x);
+        EXPECT_GE(frame->minY(), NavigationBar::DefaultHeight);
+        double ink = firstInk();
+        EXPECT_GE(ink, c.x);
+        EXPECT_LT(ink, c.x + 6) << "the first letter's stroke sits at the margin";
+    }
+    EXPECT_EQ(bar->layoutMargins().right, 16) << "the other margins stay";
+    EXPECT_FALSE(bar->titlePlacement()) << "no plain title beside the large one";
+    b->navigationItem()->setLargeTitleDisplayMode(Large::Never);
+    navigation->pushViewController(b, false);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(bar->largeTitleFrame());
+    EXPECT_TRUE(bar->titlePlacement());
 }
 
 }  // namespace ui_navigationbartest

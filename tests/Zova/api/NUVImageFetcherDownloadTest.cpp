@@ -25,6 +25,7 @@
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
+#include "tests/Platform/ui/GifTestData.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/HoldGate.hpp"
 #include "tests/support/backend/TestImages.hpp"
@@ -360,6 +361,10 @@ TEST_F(ImageFetcherTest, FailedDownloadsWriteNothingAndOnlyImagesAreKept) {
     backend().setReply("GET", "/bad/empty", BackendReply::text("", "image/png"));
     backend().setReply("GET", "/bad/html", BackendReply::text("<html>no image</html>", "image/png"));
     backend().setReply("GET", "/bad/jpeg", BackendReply::text(jpegBody, "image/jpeg"));
+    // Two frames of 2 × 2: a spotlight's animated picture, which staging sends unconverted.
+    const auto gif = gifdata::gif(2, 2, {{0, 0, 2, 2, {1, 1, 1, 1}, 10, 1}, {0, 0, 2, 2, {2, 2, 2, 2}, 10, 1}});
+    backend().setReply("GET", "/bad/gif", BackendReply::text(std::string(gif.begin(), gif.end()), "image/gif"));
+    backend().setReply("GET", "/bad/fake-gif", BackendReply::text("GIF89a but nothing more", "image/gif"));
     struct Case {
         const char* name;
         std::string url;
@@ -376,6 +381,11 @@ TEST_F(ImageFetcherTest, FailedDownloadsWriteNothingAndOnlyImagesAreKept) {
         {"200 that is no image", url("/bad/html"), zova::NUVImageTypeResources, true, false},
         {"JPEG where PNG was asked for", url("/bad/jpeg"), zova::NUVImageTypeResources, true, false},
         {"JPEG of a kind sent as stored", url("/bad/jpeg"), zova::NUVImageTypeEvent, true, true},
+        {"GIF of a spotlight", url("/bad/gif"), zova::NUVImageTypeSpotlight, true, true},
+        {"GIF of a dark spotlight", url("/bad/gif"), zova::NUVImageTypeSpotlightDark, true, true},
+        {"GIF of another kind", url("/bad/gif"), zova::NUVImageTypeResources, true, false},
+        {"JPEG of a spotlight", url("/bad/jpeg"), zova::NUVImageTypeSpotlight, true, false},
+        {"a GIF signature that does not decode", url("/bad/fake-gif"), zova::NUVImageTypeSpotlight, true, false},
     };
     std::int64_t id = 100;
     for (const auto& c : cases) {
@@ -391,8 +401,11 @@ TEST_F(ImageFetcherTest, FailedDownloadsWriteNothingAndOnlyImagesAreKept) {
         }
         EXPECT_EQ(fileExists(fetcher().imagePathForType(c.kind, id)), c.imageKept);
     }
-    auto stored = platform::readFile(*fetcher().imagePathForType(zova::NUVImageTypeEvent, id));
+    auto stored = platform::readFile(*fetcher().imagePathForType(zova::NUVImageTypeEvent, 107));
     EXPECT_EQ(stored, jpeg) << "the bytes as sent";
+    auto storedGIF = platform::readFile(*fetcher().imagePathForType(zova::NUVImageTypeSpotlightDark, 109));
+    EXPECT_EQ(storedGIF, gif) << "the GIF as sent, under its .png name";
+    EXPECT_TRUE(fetcher().imagePathForType(zova::NUVImageTypeSpotlightDark, 109)->ends_with(".png"));
 }
 
 TEST_F(ImageFetcherTest, CancellingEndsRunningDownloadsWithoutAnIDAndDropsTheWaitingOnes) {

@@ -1,6 +1,7 @@
-// The router's content targets and its entity presenter on the real root controller, against the
-// demo tenant on the local back end and the real store: what each link opens, what it asks the
-// back end for (counted at the back end) and what it says when the content is missing.
+// The router's content targets and the entity detail router they hand to, on the real root
+// controller, against the demo tenant on the local back end and the real store: what each link
+// opens, what it asks the back end for (counted at the back end) and what it says when the
+// content is missing.
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,27 @@
 #include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
 #include "Zova/discover/data/NUVSpotlight.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
-#include "Zova/discover/ui/ActivityEntityInfoViewController.hpp"
+#include "Zova/discover/ui/ContentScreenHooks.hpp"
+#include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnNetworkService.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/search/ui/AllAssetsListViewController.hpp"
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
+#include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/support/backend/DeepLinkContentRoutes.hpp"
 
 namespace contenttargetstest {
 namespace {
 
 using platform::NavigationController;
-using zova::ActivityEntityInfoViewController;
+using zova::ContentScreenHooks;
+using zova::ContentStandInViewController;
 using zova::NUVDeepLinkRouter;
 using zovatest::DeepLinkContentRoutes;
 
@@ -53,14 +58,6 @@ const std::vector<DeepLinkContentRoutes::Asset> StoredAssets{
 
 class ContentTargetsTest : public shelltest::RootTest {
 protected:
-    void SetUp() override {
-        RootTest::SetUp();
-        NUVDeepLinkRouter::entityPresenter().forgetLastDescription();
-    }
-    void TearDown() override {
-        NUVDeepLinkRouter::entityPresenter().forgetLastDescription();
-        RootTest::TearDown();
-    }
 
     // The main screen, its launch work ended, before the case's requests are counted.
     void showMainScreen() {
@@ -89,28 +86,43 @@ protected:
         if (root()->presentedViewController()) root()->dismiss(false);
         if (auto discover = discoverNavigation()) (void)discover->popToRootViewController(false);
         settle([] { return false; }, 0.5);
-        NUVDeepLinkRouter::entityPresenter().forgetLastDescription();
         backend().clearRequests();
     }
     // Runs the queue until the link has shown something (a detail, a list or an alert) or a
     // second has passed on the clock.
     void settleLink() {
-        settle([&] { return root()->presentedViewController() != nullptr || lastDetail() != nullptr; }, 5);
+        settle([&] { return root()->presentedViewController() != nullptr || !shownDetail().empty(); }, 5);
         settle([] { return false; }, 0.5);
     }
 
     std::shared_ptr<NavigationController> discoverNavigation() {
         return std::dynamic_pointer_cast<NavigationController>(root()->discoverNavigationController());
     }
-    static std::shared_ptr<ActivityEntityInfoViewController> lastDetail() {
-        return std::dynamic_pointer_cast<ActivityEntityInfoViewController>(
-            NUVDeepLinkRouter::entityPresenter().lastDetailViewController());
+    // The screen the router opened that shows now: the top of the presented stacks, else of the tab.
+    static std::shared_ptr<platform::ViewController> shownScreen() {
+        auto top = NUVDeepLinkRouter::currentTopViewController();
+        return top && top->isViewLoaded() && top->view()->window() ? top : nullptr;
     }
-    // "<entity type> <entity ID>" of the detail on screen, or "" without one.
+    // The ID a stand-in's fact names ("Store Basics (ID 8201)").
+    static std::string factID(const ContentStandInViewController& screen, const char* fact) {
+        auto text = screen.fact(fact).value_or("");
+        auto at = text.rfind("(ID ");
+        return at == std::string::npos ? "" : text.substr(at + 4, text.size() - at - 5);
+    }
+    // "<kind> <ID>" of what opened: "ASSET" for the web viewer of an asset, "RECOMMENDATION" for a
+    // collection's screen, "wrapper" for a wrapper's; "" without one.
     static std::string shownDetail() {
-        auto detail = lastDetail();
-        if (!detail || !detail->view()->window()) return "";
-        return detail->entityDescription().entityType + " " + std::to_string(detail->entityDescription().entityId);
+        auto screen = shownScreen();
+        if (auto viewer = std::dynamic_pointer_cast<zova::WebViewViewController>(screen)) {
+            auto asset = viewer->asset();
+            return asset && asset->assetID() ? "ASSET " + std::to_string(*asset->assetID()) : "";
+        }
+        auto standIn = std::dynamic_pointer_cast<ContentStandInViewController>(screen);
+        if (!standIn) return "";
+        if (standIn->destination() == ContentScreenHooks::CollectionDetailClass)
+            return "RECOMMENDATION " + factID(*standIn, "collection");
+        if (standIn->destination() == ContentScreenHooks::WrapperDetailClass) return "wrapper " + factID(*standIn, "wrapper");
+        return standIn->destination();
     }
     // The content-unavailable alert's number of choices (2 with sign-out), or 0 when it is not up.
     std::size_t unavailableAlertChoices() {
@@ -137,6 +149,18 @@ protected:
     }
     std::size_t contentRequests() const {
         return routes.requestsTo(DeepLinkContentRoutes::AssetsPath) + routes.requestsTo(DeepLinkContentRoutes::CollectionsPath);
+    }
+
+    // The stored metrics events of the name: their attributes.
+    std::vector<platform::Value> storedEvents(const std::string& name) {
+        std::vector<platform::Value> found;
+        const auto& main = store_->mainObjectContext();
+        main->performAndWait([&] {
+            auto events = main->all<zova::NUVEventUserData>(zova::NUVEventUserData::nameKey == name);
+            for (const auto& event : events.value_or(std::vector<std::shared_ptr<zova::NUVEventUserData>>{}))
+                if (auto attributes = event->attributes()) found.push_back(platform::JSON::parse(*attributes).value_or(platform::Value()));
+        });
+        return found;
     }
 
     DeepLinkContentRoutes routes{backend()};
@@ -169,11 +193,10 @@ TEST_F(ContentTargetsTest, PartNumberListsOpenTheListTheDetailOrTheAlertWithoutA
             EXPECT_EQ(presentedAssetTitles(), std::optional<std::vector<std::string>>(c.listTitles));
         } else if (!c.detail.empty()) {
             EXPECT_EQ(shownDetail(), c.detail);
-            ASSERT_TRUE(NUVDeepLinkRouter::entityPresenter().lastDescription());
-            auto asset = std::any_cast<std::shared_ptr<zova::NUVLearnAssetUserData>>(
-                NUVDeepLinkRouter::entityPresenter().lastDescription()->entity);
-            EXPECT_EQ(asset->assetID(), std::optional<std::int64_t>(std::stoll(c.detail.substr(6))));
-            EXPECT_TRUE(NUVDeepLinkRouter::entityPresenter().lastModal());
+            // Handed over modally: a stack of its own over the tab.
+            auto stack = std::dynamic_pointer_cast<NavigationController>(shownScreen()->navigationController());
+            ASSERT_TRUE(stack);
+            EXPECT_TRUE(stack->presentingViewController());
         } else {
             EXPECT_EQ(unavailableAlertChoices(), 2u) << presentedClass();
             EXPECT_EQ(shownDetail(), "");
@@ -251,9 +274,6 @@ TEST_F(ContentTargetsTest, ACollectionMissingHereIsFetchedOnceAndOpenedAsARecomm
         settleLink();
         if (!c.detail.empty()) {
             EXPECT_EQ(shownDetail(), c.detail);
-            auto collection = std::any_cast<std::shared_ptr<zova::NUVGuidedLearningUserData>>(
-                NUVDeepLinkRouter::entityPresenter().lastDescription()->entity);
-            EXPECT_EQ(collection->guidedLearningID(), std::optional<std::int64_t>(8201));
         } else {
             EXPECT_EQ(unavailableAlertChoices(), 2u) << presentedClass();
         }
@@ -355,11 +375,12 @@ TEST_F(ContentTargetsTest, TheDemoTenantAnswersWhatTheLinksOfTheDemoAskFor) {
     closeEverything();
     NUVDeepLinkRouter::openSpotlight("SPT-7");
     settleLink();
-    EXPECT_EQ(shownDetail(), "asset 2001");
+    EXPECT_EQ(shownDetail(), "ASSET 2001");
 }
 
 class SpotlightTargetTest : public ContentTargetsTest {
 protected:
+    std::vector<platform::Value> storedSpotlightEvents() { return storedEvents("SpotlightViewedEvent"); }
     // Stored as the spotlight list's import leaves it.
     void storeSpotlight(const std::string& partNumber) {
         platform::Dictionary spotlight{{"spotlightId", 77},     {"principalId", 707},    {"title", "New Season"},
@@ -371,16 +392,6 @@ protected:
                                                           [&](const auto&) { done = true; });
         ASSERT_TRUE(settle([&] { return done.load(); }));
     }
-    std::vector<platform::Value> storedSpotlightEvents() {
-        std::vector<platform::Value> found;
-        const auto& main = store_->mainObjectContext();
-        main->performAndWait([&] {
-            auto events = main->all<zova::NUVEventUserData>(zova::NUVEventUserData::nameKey == std::string("SpotlightViewedEvent"));
-            for (const auto& event : events.value_or(std::vector<std::shared_ptr<zova::NUVEventUserData>>{}))
-                if (auto attributes = event->attributes()) found.push_back(platform::JSON::parse(*attributes).value_or(platform::Value()));
-        });
-        return found;
-    }
 };
 
 TEST_F(SpotlightTargetTest, TheViewIsStoredBeforeTheSpotlightsEntityOpens) {
@@ -388,6 +399,10 @@ TEST_F(SpotlightTargetTest, TheViewIsStoredBeforeTheSpotlightsEntityOpens) {
     // The stored events stay to be read, not uploaded.
     metrics().stopMonitoringEventCreation();
     storeSpotlight("SPT-77");
+    // The demo tenant's assets, 2001 among them.
+    bool assetsStored = false;
+    zova::NUVLearnNetworkService::fetchAssetsSuccess([&] { assetsStored = true; }, [&](const platform::Error&) { assetsStored = true; });
+    ASSERT_TRUE(settle([&] { return assetsStored; }));
     closeEverything();
     std::atomic<bool> stored{false};
     auto observation = platform::NotificationCenter::defaultCenter().observe(
@@ -396,16 +411,20 @@ TEST_F(SpotlightTargetTest, TheViewIsStoredBeforeTheSpotlightsEntityOpens) {
     bool storedWhenShown = false;
     NUVDeepLinkRouter::openSpotlight("spt-77");
     ASSERT_TRUE(settle([&] {
-        if (!NUVDeepLinkRouter::entityPresenter().lastDescription()) return false;
+        if (shownDetail().empty()) return false;
         storedWhenShown = stored.load();
         return true;
     }, 10));
     EXPECT_TRUE(storedWhenShown) << "the detail came before the event was stored";
     settleLink();
-    EXPECT_EQ(shownDetail(), "asset 2001");
-    EXPECT_EQ(NUVDeepLinkRouter::entityPresenter().lastEventFrom(), "Discover");
-    EXPECT_EQ(NUVDeepLinkRouter::entityPresenter().lastEventFromID(), 77);
-    EXPECT_FALSE(NUVDeepLinkRouter::entityPresenter().lastDescription()->entity.has_value());
+    EXPECT_EQ(shownDetail(), "ASSET 2001") << "looked up by the spotlight's entity ID";
+    // The tap's event carries the spotlight as its origin.
+    ASSERT_TRUE(settle([&] { return !storedEvents("ContentTappedEvent").empty(); }, 10));
+    auto tapped = storedEvents("ContentTappedEvent");
+    ASSERT_EQ(tapped.size(), 1u);
+    EXPECT_EQ(tapped[0]["eventFrom"], platform::Value("Discover"));
+    EXPECT_EQ(tapped[0]["eventFromID"], platform::Value(77));
+    EXPECT_EQ(tapped[0]["assetID"], platform::Value(2001));
     auto events = storedSpotlightEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["assetID"], platform::Value(77));
@@ -437,7 +456,7 @@ TEST_F(SpotlightTargetTest, ASpotlightMissingOneOfItsFourIDsOpensNothingAndRecor
         });
         NUVDeepLinkRouter::presentSpotlight(spotlight);
         settle([] { return false; }, 1);
-        EXPECT_FALSE(NUVDeepLinkRouter::entityPresenter().lastDescription());
+        EXPECT_EQ(shownDetail(), "");
         EXPECT_FALSE(root()->presentedViewController()) << presentedClass();
     }
     EXPECT_TRUE(storedSpotlightEvents().empty());
@@ -445,66 +464,83 @@ TEST_F(SpotlightTargetTest, ASpotlightMissingOneOfItsFourIDsOpensNothingAndRecor
 
 TEST_F(ContentTargetsTest, AnEntityOpensFromTheVisibleScreensNavigationController) {
     showMainScreen();
+    storeAssets(StoredAssets);
+    storeCollections();
+    closeEverything();
     auto discover = discoverNavigation();
     ASSERT_TRUE(discover);
 
-    // From the tab: modal presents over the tab's stack, otherwise the detail is pushed onto it.
-    auto asset = std::make_shared<std::string>("asset");
+    // From the tab: modal presents over the tab's stack, the object handed over being the one shown.
+    auto asset = zova::NUVLearnPersistentService::fetchAssetForAssetID(9102);
+    ASSERT_TRUE(asset);
     NUVDeepLinkRouter::presentEntity("ASSET", 31, asset, true);
-    ASSERT_TRUE(settle([&] { return lastDetail() && lastDetail()->view()->window(); }));
+    ASSERT_TRUE(settle([&] { return shownDetail() == "ASSET 9102"; }));
     auto presented = std::dynamic_pointer_cast<NavigationController>(discover->presentedViewController());
     ASSERT_TRUE(presented);
-    EXPECT_EQ(presented->topViewController(), lastDetail());
-    EXPECT_EQ(lastDetail()->title(), "ASSET");
-    const auto& kept = NUVDeepLinkRouter::entityPresenter().lastDescription();
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->entityId, 31);
-    EXPECT_EQ(std::any_cast<std::shared_ptr<std::string>>(kept->entity), asset);
+    EXPECT_EQ(presented->topViewController(), shownScreen());
+    EXPECT_EQ(presented->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FullScreen);
 
-    // Now the presented stack is the visible one: a pushed detail lands on it, with its source.
-    NUVDeepLinkRouter::presentEntity("event", 8, {}, false, "Discover", 4);
-    ASSERT_TRUE(settle([&] { return presented->topViewController() != presented->viewControllers().front(); }));
-    EXPECT_EQ(presented->topViewController(), lastDetail());
-    EXPECT_EQ(lastDetail()->title(), "event");
-    EXPECT_EQ(kept->keys(), (std::vector<std::string>{"entityType", "entityId"}));
-    EXPECT_EQ(NUVDeepLinkRouter::entityPresenter().lastEventFrom(), "Discover");
-    EXPECT_EQ(NUVDeepLinkRouter::entityPresenter().lastEventFromID(), 4);
-    EXPECT_FALSE(NUVDeepLinkRouter::entityPresenter().lastModal());
+    // Now the presented stack is the visible one: a pushed detail lands on it, with its origin.
+    NUVDeepLinkRouter::presentEntity("recommendation", 8201, {}, false, "Discover", 4);
+    ASSERT_TRUE(settle([&] { return presented->viewControllers().size() == 2; }));
+    EXPECT_EQ(shownDetail(), "RECOMMENDATION 8201");
+    EXPECT_EQ(presented->topViewController(), shownScreen());
+    ASSERT_TRUE(settle([&] { return !storedEvents("CollectionTappedEvent").empty(); }, 10));
+    auto tapped = storedEvents("CollectionTappedEvent");
+    EXPECT_EQ(tapped[0]["eventFrom"], platform::Value("Discover"));
+    EXPECT_EQ(tapped[0]["eventFromID"], platform::Value(4));
     EXPECT_EQ(discover->viewControllers().size(), 1u) << "the tab's own stack is left alone";
 }
 
-TEST_F(ContentTargetsTest, ASessionsDescriptionCarriesTheEventAndOnlyWhatWasGiven) {
+TEST_F(ContentTargetsTest, ASessionsInfoCarriesTheEventAndTheWorkWord) {
     showMainScreen();
     auto event = std::make_shared<zova::NUVTrainingEvent>();
+    event->setEventID(12);
+    event->setTitle(std::string("Linked Day"));
     auto session = std::make_shared<zova::NUVTrainingSession>();
+    session->setSessionID(34);
+    session->setTitle(std::string("Linked Session"));
     struct Case {
         const char* name;
         std::shared_ptr<zova::NUVTrainingEvent> event;
         std::shared_ptr<zova::NUVTrainingSession> session;
         std::optional<std::string> workWord;
-        std::vector<std::string> keys;
+        std::vector<std::string> sheet;  // empty: the content-unavailable alert
     };
+    const std::vector<std::string> three{ContentScreenHooks::EventDetailClass, ContentScreenHooks::EventScheduleClass,
+                                         ContentScreenHooks::SessionDetailClass};
+    auto withWork = three;
+    withWork.push_back(ContentScreenHooks::CourseWorkClass);
     const std::vector<Case> cases{
-        {"everything", event, session, "postwork", {"entityType", "entityId", "entity", "eventID", "event", "sessionPath"}},
-        {"no objects, no work word", nullptr, nullptr, std::nullopt, {"entityType", "entityId", "eventID"}},
+        {"everything", event, session, "postwork", withWork},
+        {"no work word", event, session, std::nullopt, three},
+        {"no objects", nullptr, nullptr, "postwork", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         closeEverything();
         NUVDeepLinkRouter::presentEventSession(12, c.event, 34, c.session, true, "", 0, c.workWord);
-        ASSERT_TRUE(settle([&] { return lastDetail() && lastDetail()->view()->window(); }));
-        const auto& kept = NUVDeepLinkRouter::entityPresenter().lastDescription();
-        ASSERT_TRUE(kept);
-        EXPECT_EQ(kept->entityType, "eventSession");
-        EXPECT_EQ(kept->entityId, 34);
-        EXPECT_EQ(kept->eventID, std::optional<std::int64_t>(12));
-        EXPECT_EQ(kept->sessionPath, c.workWord);
-        EXPECT_EQ(kept->keys(), c.keys);
-        if (c.event) {
-            EXPECT_EQ(std::any_cast<std::shared_ptr<zova::NUVTrainingEvent>>(kept->event), event);
-            EXPECT_EQ(std::any_cast<std::shared_ptr<zova::NUVTrainingSession>>(kept->entity), session);
+        settleLink();
+        if (c.sheet.empty()) {
+            EXPECT_EQ(unavailableAlertChoices(), 2u) << presentedClass();
+            continue;
         }
-        EXPECT_TRUE(NUVDeepLinkRouter::entityPresenter().lastModal());
+        auto top = shownScreen();
+        ASSERT_TRUE(top);
+        auto sheet = std::dynamic_pointer_cast<NavigationController>(top->navigationController());
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FormSheet);
+        std::vector<std::string> screens;
+        for (const auto& screen : sheet->viewControllers())
+            if (auto standIn = std::dynamic_pointer_cast<ContentStandInViewController>(screen)) screens.push_back(standIn->destination());
+        EXPECT_EQ(screens, c.sheet);
+        auto sessionScreen = std::dynamic_pointer_cast<ContentStandInViewController>(sheet->viewControllers()[2]);
+        ASSERT_TRUE(sessionScreen);
+        EXPECT_EQ(sessionScreen->fact("session"), "Linked Session (ID 34)");
+        if (c.workWord) {
+            auto work = std::dynamic_pointer_cast<ContentStandInViewController>(sheet->viewControllers().back());
+            EXPECT_EQ(work->fact("kind"), *c.workWord);
+        }
     }
 }
 

@@ -20,7 +20,8 @@
 #include "RootTestSupport.hpp"
 #include "Zova/achievements/ui/NUVProfileAchievementHistoryViewController.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
-#include "Zova/discover/ui/ActivityEntityInfoViewController.hpp"
+#include "Zova/discover/ui/ContentScreenHooks.hpp"
+#include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventsNetworksService.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
@@ -29,11 +30,13 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/profile/ui/AccountInformationViewController.hpp"
 #include "Zova/profile/ui/ProfileViewController.hpp"
+#include "Zova/programs/data/NUVProgramsNetworkService.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVLearnerProgram.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "tests/support/backend/DeepLinkTargetRoutes.hpp"
+#include "tests/support/backend/ProgramRoutes.hpp"
 
 namespace deeplinktargetstest {
 namespace {
@@ -42,6 +45,8 @@ using platform::NavigationController;
 using zova::NUVDeepLinkRouter;
 using Routes = zovatest::DeepLinkTargetRoutes;
 using Style = platform::ListView::Style;
+using zova::ContentScreenHooks;
+using zova::ContentStandInViewController;
 
 enum class Outcome { Opened, Alert, AlertWithoutSignOut };
 
@@ -49,15 +54,12 @@ class DeepLinkTargetsTest : public shelltest::RootTest {
 protected:
     void SetUp() override {
         RootTest::SetUp();
-        presenter().forgetLastDescription();
         routes = std::make_unique<Routes>(backend());
     }
     void TearDown() override {
-        presenter().forgetLastDescription();
         routes.reset();
         RootTest::TearDown();
     }
-    static zova::ActivityDetailPresentationController& presenter() { return NUVDeepLinkRouter::entityPresenter(); }
 
     void showMainScreen(const platform::DeviceProfile& profile = platform::DeviceProfile::phone()) {
         delegate->applyProfile(profile);
@@ -77,17 +79,24 @@ protected:
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
 
-    static std::shared_ptr<zova::ActivityEntityInfoViewController> shownDetail() {
-        auto detail = std::dynamic_pointer_cast<zova::ActivityEntityInfoViewController>(presenter().lastDetailViewController());
-        return detail && detail->view()->window() ? detail : nullptr;
+    // What the entity detail router opened and shows now (each a stand-in until its feature
+    // installs its screen), or none.
+    static std::shared_ptr<ContentStandInViewController> shownDetail() {
+        auto detail = std::dynamic_pointer_cast<ContentStandInViewController>(NUVDeepLinkRouter::currentTopViewController());
+        return detail && detail->isViewLoaded() && detail->view()->window() ? detail : nullptr;
+    }
+    // Whether the detail shows in a stack presented for it.
+    static bool shownModally() {
+        auto detail = shownDetail();
+        auto stack = detail ? detail->navigationController() : nullptr;
+        return stack && stack->presentingViewController();
     }
     static std::string text(const char* key) { return zova::NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
     std::shared_ptr<platform::AlertDialog> unavailableAlert() {
         auto alert = shownAlert();
         return alert && alert->alertTitle() == text("VST.CONTENT.UNAVAILABLE.ALERT.TITLE") ? alert : nullptr;
     }
-    // Waits for the detail or the alert, then tells which came (the detail's description is
-    // the presenter's); a case that shows neither fails.
+    // Waits for the detail or the alert, then tells which came; a case that shows neither fails.
     std::optional<Outcome> outcome() {
         if (!settle([&] { return shownDetail() || unavailableAlert(); })) return std::nullopt;
         if (shownDetail()) return Outcome::Opened;
@@ -100,14 +109,17 @@ protected:
         if (auto navigation = topNavigation()) navigation->popToRootViewController(false);
         settle([] { return false; }, 0.6);
         if (auto navigation = topNavigation()) navigation->popToRootViewController(false);
-        presenter().forgetLastDescription();
         clearLog();
     }
-    const zova::ActivityEntityDescription& described() {
-        static const zova::ActivityEntityDescription none;
-        const auto& kept = presenter().lastDescription();
-        return kept ? *kept : none;
+    // The program fixture's list (program 10 of store 7 with its levels and tasks), stored.
+    void storeProgramList() {
+        servePrograms();
+        bool done = false;
+        zova::NUVProgramsNetworkService::fetchProgramsListWithProgramID(-1, -1, [&](const auto&) { done = true; });
+        ASSERT_TRUE(settle([&] { return done; }));
+        clearLog();
     }
+    void servePrograms() { zovatest::ProgramRoutes(backend()).listJSON(zovatest::ProgramRoutes::fixture("program-list.json")); }
     // The session's learner with the given programs (none: no list yet).
     static void setLearnerPrograms(std::optional<std::vector<std::shared_ptr<const zova::NUVLearnerProgram>>> programs) {
         auto& session = zova::NUVAppSession::sharedSession();
@@ -151,6 +163,8 @@ protected:
 
 TEST_F(DeepLinkTargetsTest, AProgramOpensModallyOnAPhoneAndIsFetchedOnceWhenTheLearnerLacksIt) {
     showMainScreen();
+    // The dashboard shows the stored program's details: program 10 of store 7 is in the store.
+    storeProgramList();
     struct Case {
         const char* name;
         std::optional<std::vector<std::shared_ptr<const zova::NUVLearnerProgram>>> stored;
@@ -159,16 +173,15 @@ TEST_F(DeepLinkTargetsTest, AProgramOpensModallyOnAPhoneAndIsFetchedOnceWhenTheL
         Outcome expected;
         int listRequests;
     };
-    auto serveProgram = [&] { routes->programList({Routes::program()}); };
+    auto serveProgram = [&] { servePrograms(); };
     const std::vector<Case> cases{
         // Read as integers, a text ID counts.
-        {"stored", std::vector{learnerProgram("12", 301)}, serveProgram, 12, 301, Outcome::Opened, 0},
+        {"stored", std::vector{learnerProgram("10", 7)}, serveProgram, 10, 7, Outcome::Opened, 0},
         // Another store's program is not the one asked, and the list does not hold it either.
-        {"stored under another store", std::vector{learnerProgram(12, 302)}, serveProgram, 12, 301, Outcome::Alert, 1},
-        {"only the back end has it", std::nullopt, serveProgram, Routes::ProgramID, Routes::ProgramStoreID, Outcome::Opened, 1},
-        {"nowhere", std::nullopt, serveProgram, 99, 301, Outcome::Alert, 1},
-        {"the list fails", std::nullopt, [&] { routes->programListFails(); }, Routes::ProgramID, Routes::ProgramStoreID,
-         Outcome::Alert, 1},
+        {"stored under another store", std::vector{learnerProgram(12, 8)}, serveProgram, 12, 7, Outcome::Alert, 1},
+        {"only the back end has it", std::nullopt, serveProgram, 10, 7, Outcome::Opened, 1},
+        {"nowhere", std::nullopt, serveProgram, 99, 7, Outcome::Alert, 1},
+        {"the list fails", std::nullopt, [&] { routes->programListFails(); }, 10, 7, Outcome::Alert, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,12 +192,9 @@ TEST_F(DeepLinkTargetsTest, AProgramOpensModallyOnAPhoneAndIsFetchedOnceWhenTheL
         settleUntilQuiet(5);
         EXPECT_EQ(asked("GET /program/list"), c.listRequests);
         if (c.expected == Outcome::Opened) {
-            EXPECT_EQ(described().entityType, "program");
-            EXPECT_EQ(described().entityId, c.programID);
-            auto program = std::any_cast<std::shared_ptr<const zova::NUVLearnerProgram>>(described().entity);
-            ASSERT_TRUE(program);
-            EXPECT_EQ(program, NUVDeepLinkRouter::findLearnerProgram(c.programID, c.storeID));
-            EXPECT_TRUE(presenter().lastModal()) << "compact: its own stack";
+            EXPECT_EQ(shownDetail()->destination(), ContentScreenHooks::ProgramDashboardClass);
+            EXPECT_EQ(shownDetail()->fact("program"), "Monthly Store Compliance (ID 10)");
+            EXPECT_TRUE(shownModally()) << "compact: its own stack";
         }
         reset();
     }
@@ -192,12 +202,13 @@ TEST_F(DeepLinkTargetsTest, AProgramOpensModallyOnAPhoneAndIsFetchedOnceWhenTheL
 
 TEST_F(DeepLinkTargetsTest, AProgramIsPushedOnARegularTablet) {
     showMainScreen(platform::DeviceProfile::tablet());
+    storeProgramList();
     auto navigation = topNavigation();
     ASSERT_TRUE(navigation);
-    setLearnerPrograms(std::vector{learnerProgram(12, 301)});
-    NUVDeepLinkRouter::openProgram(12, 301);
+    setLearnerPrograms(std::vector{learnerProgram(10, 7)});
+    NUVDeepLinkRouter::openProgram(10, 7);
     ASSERT_EQ(outcome(), Outcome::Opened);
-    EXPECT_FALSE(presenter().lastModal());
+    EXPECT_FALSE(shownModally());
     EXPECT_EQ(navigation->topViewController(), shownDetail()) << "pushed onto the split view's screen";
     EXPECT_EQ(asked("GET /program/list"), 0);
 }
@@ -247,13 +258,10 @@ TEST_F(DeepLinkTargetsTest, AnEventOpensFromTheStoreOrAfterTheListElseTheRightAl
         settleUntilQuiet(5);
         EXPECT_EQ(asked("GET /events/list"), c.listRequests);
         if (c.expected == Outcome::Opened) {
-            EXPECT_EQ(described().entityType, "event");
-            EXPECT_EQ(described().entityId, Routes::EventID);
-            auto event = std::any_cast<std::shared_ptr<zova::NUVTrainingEvent>>(described().entity);
-            ASSERT_TRUE(event);
-            // Read here, on the main thread: the screens get the main context's record.
-            EXPECT_EQ(event->title(), "Linked Launch Day");
-            EXPECT_TRUE(presenter().lastModal());
+            EXPECT_EQ(shownDetail()->destination(), ContentScreenHooks::EventDetailClass);
+            // Read on the main thread: the screens get the main context's record.
+            EXPECT_EQ(shownDetail()->fact("event"), "Linked Launch Day (ID 5199)");
+            EXPECT_TRUE(shownModally());
         }
         reset();
     }
@@ -287,15 +295,20 @@ TEST_F(DeepLinkTargetsTest, ASessionAlwaysAsksForItsEventAndOpensTheSessionOfThe
         settleUntilQuiet(5);
         EXPECT_EQ(asked("GET /events/" + std::to_string(Routes::EventID)), 1) << "stored, and asked all the same";
         if (c.expected == Outcome::Opened) {
-            EXPECT_EQ(described().entityType, "eventSession");
-            EXPECT_EQ(described().entityId, c.sessionID);
-            EXPECT_EQ(described().eventID, std::optional<std::int64_t>(Routes::EventID));
-            EXPECT_EQ(described().sessionPath, c.workWord);
-            auto session = std::any_cast<std::shared_ptr<zova::NUVTrainingSession>>(described().entity);
-            auto event = std::any_cast<std::shared_ptr<zova::NUVTrainingEvent>>(described().event);
-            ASSERT_TRUE(session && event);
-            EXPECT_EQ(session->sessionID(), c.sessionID);
-            EXPECT_EQ(event->eventID(), Routes::EventID);
+            // The event's sheet: its detail, schedule and the session, then the course work of the word.
+            auto sheet = shownDetail()->navigationController();
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FormSheet);
+            ASSERT_EQ(sheet->viewControllers().size(), c.workWord ? 4u : 3u);
+            auto event = std::dynamic_pointer_cast<ContentStandInViewController>(sheet->viewControllers()[0]);
+            auto session = std::dynamic_pointer_cast<ContentStandInViewController>(sheet->viewControllers()[2]);
+            ASSERT_TRUE(event && session);
+            EXPECT_EQ(event->fact("event"), "Linked Launch Day (ID 5199)");
+            EXPECT_EQ(session->fact("session"), std::string(c.sessionID == Routes::PostworkSessionID ? "After the day" : "Before the day") +
+                                                    " (ID " + std::to_string(c.sessionID) + ")");
+            if (c.workWord) {
+                EXPECT_EQ(shownDetail()->fact("kind"), *c.workWord);
+            }
         }
         reset();
     }
@@ -327,12 +340,10 @@ TEST_F(DeepLinkTargetsTest, ALeaderboardIsLookedUpInTheListJustRefreshed) {
         settleUntilQuiet(5);
         EXPECT_EQ(asked("GET /leaderboard/list"), 1) << "refreshed first, once";
         if (c.expected == Outcome::Opened) {
-            EXPECT_EQ(described().entityType, c.improveMyRank ? "leaderboardIMR" : "leaderboard");
-            EXPECT_EQ(described().entityId, learner_) << "the board's learner ID";
-            auto board = std::any_cast<zova::NUVLeaderboard::Record>(described().entity);
-            ASSERT_TRUE(board);
-            EXPECT_EQ(board->partNumber(), std::optional<std::string>(c.partNumber));
-            EXPECT_TRUE(presenter().lastModal());
+            EXPECT_EQ(shownDetail()->destination(), ContentScreenHooks::LeaderboardDetailClass);
+            EXPECT_EQ(shownDetail()->fact("leaderboard"), "Linked board (ID 2)");
+            EXPECT_EQ(shownDetail()->fact("showImproveMyRank"), c.improveMyRank ? "true" : "false");
+            EXPECT_TRUE(shownModally());
         }
         reset();
     }
@@ -355,13 +366,13 @@ TEST_F(DeepLinkTargetsTest, AShortVideoByPartNumberMatchesTheStemBeforeTheDashAn
         EXPECT_EQ(outcome(), c.expected);
         EXPECT_EQ(asked("GET /zovaplus"), 0);
         if (c.expected == Outcome::Opened) {
-            EXPECT_EQ(described().entityType, "ZOVAPLUS");
-            EXPECT_EQ(described().entityId, Routes::ShortVideoAssetID);
-            auto items = std::any_cast<std::vector<zova::ZovaPlusEntry>>(described().entity);
-            ASSERT_EQ(items.size(), 1u);
-            ASSERT_TRUE(items[0].zovaPlusAsset && items[0].zovaPlusRating);
-            EXPECT_EQ(items[0].zovaPlusAsset->partNumber(), std::optional<std::string>(Routes::ShortVideoPartNumber));
-            EXPECT_EQ(presenter().lastEventFrom(), "Discover");
+            // The pager over the one video, opened as from Discover: full screen, no delegate.
+            EXPECT_EQ(shownDetail()->destination(), ContentScreenHooks::ZovaPlusPagerClass);
+            EXPECT_EQ(shownDetail()->fact("entries"), "1: " + std::to_string(Routes::ShortVideoAssetID));
+            EXPECT_EQ(shownDetail()->fact("selectedIndex"), "0");
+            EXPECT_EQ(shownDetail()->fact("delegate"), "none");
+            EXPECT_EQ(shownDetail()->navigationController()->modalPresentationStyle(),
+                      platform::ViewController::ModalPresentationStyle::FullScreen);
         }
         reset();
     }
@@ -397,14 +408,9 @@ TEST_F(DeepLinkTargetsTest, AShortVideoByAssetIDIsFetchedWithItsRatingsOnceWhenN
         EXPECT_EQ(asked("GET /zovaplus"), c.feedRequests);
         EXPECT_EQ(asked("GET /zovaplus/ratings"), c.ratingsRequests);
         if (c.expected == Outcome::Opened) {
-            EXPECT_EQ(described().entityType, "ZOVAPLUS");
-            EXPECT_EQ(described().entityId, c.assetID);
-            auto items = std::any_cast<std::vector<zova::ZovaPlusEntry>>(described().entity);
-            ASSERT_EQ(items.size(), 1u);
-            ASSERT_TRUE(items[0].zovaPlusAsset);
-            // Read here, on the main thread: the item is the main context's.
-            EXPECT_EQ(items[0].zovaPlusAsset->title(), "Linked short video");
-            EXPECT_TRUE(items[0].zovaPlusRating) << "with its rating";
+            EXPECT_EQ(shownDetail()->destination(), ContentScreenHooks::ZovaPlusPagerClass);
+            EXPECT_EQ(shownDetail()->fact("entries"), "1: " + std::to_string(c.assetID));
+            EXPECT_EQ(shownDetail()->fact("selectedIndex"), "0");
         }
         reset();
     }

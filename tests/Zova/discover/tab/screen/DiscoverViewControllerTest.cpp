@@ -2,36 +2,38 @@
 
 #include <memory>
 
+#include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Zova/discover/tab/DiscoverViewController.hpp"
-#include "tests/Platform/ui/UITestFixture.hpp"
+#include "Zova/kit/GradientView.hpp"
+#include "tests/Zova/discover/tab/screen/DiscoverTestSupport.hpp"
 #include "tests/support/BarControls.hpp"
 #include "tests/support/TabScreens.hpp"
 
-namespace discoveruitest {
+namespace discoverscreentest {
 namespace {
 
-using zova::DiscoverViewController;
+class DiscoverViewControllerTest : public DiscoverScreenTest {};
 
-class DiscoverViewControllerTest : public UITest {};
-
-TEST_F(DiscoverViewControllerTest, ShowsAnEmptyListUnderTheLargeDiscoverTitle) {
+TEST_F(DiscoverViewControllerTest, ShowsItsListOnTheGradientUnderTheLargeDiscoverTitle) {
     auto screen = std::make_shared<DiscoverViewController>();
     // Titled before its view loads, so a tab or a bar shows the title at once.
     EXPECT_FALSE(screen->isViewLoaded());
     EXPECT_EQ(screen->title(), "Discover");
     tabscreens::show(*window, *driver, screen);
     auto list = screen->collectionView();
-    tabscreens::expectTitledList(*driver, screen, list, "Discover", true);
-    EXPECT_EQ(list->numberOfSections(), 0u);
-}
-
-TEST_F(DiscoverViewControllerTest, TheListComesWithTheViewOnFirstAsking) {
-    auto screen = std::make_shared<DiscoverViewController>();
-    auto list = screen->collectionView();
     ASSERT_TRUE(list);
-    EXPECT_TRUE(screen->isViewLoaded());
-    EXPECT_EQ(screen->collectionView(), list);
+    EXPECT_TRUE(screen->navigationController()->navigationBar()->showsLargeTitle());
+    EXPECT_TRUE(driver->findByText("Discover")) << driver->lastFailure();
+    EXPECT_EQ(list->superview(), screen->view());
+    EXPECT_EQ(list->frame(), screen->view()->bounds());
+    EXPECT_GT(list->frame().height(), 0);
+    auto gradient = std::dynamic_pointer_cast<zova::GradientView>(screen->view());
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->firstColor(), platform::Color::named(DiscoverViewController::GradientColorOneName));
+    EXPECT_EQ(gradient->secondColor(), platform::Color::named(DiscoverViewController::GradientColorTwoName));
+    EXPECT_NE(gradient->firstColor(), platform::Color::clear());
+    EXPECT_EQ(list->numberOfSections(), 0u);
 }
 
 TEST_F(DiscoverViewControllerTest, TheProfileButtonAtCompactWidthPresentsTheProfile) {
@@ -47,4 +49,4 @@ TEST_F(DiscoverViewControllerTest, LeavingPutsBackTheBarTintOfItsNavigationContr
 }
 
 }  // namespace
-}  // namespace discoveruitest
+}  // namespace discoverscreentest
