@@ -88,6 +88,7 @@ bool DemoDriver::walk() {
     DemoReport::printEnvironment(out_);
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
            followLinks() &&
+           openFirstSpotlight() &&
            showAchievementBanner() &&
            returnFromBackground() &&
            // The demo's own until the content and communications screens run them.

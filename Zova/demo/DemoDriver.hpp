@@ -3,7 +3,9 @@
 // the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
 // device-registration prompt when the learner is due one (waiting for it), visits For You and
-// Search, opens "zova://for-you" and "zova://discover" as links from outside, runs the demo's own steps (what no screen runs yet:
+// Search, opens "zova://for-you" and "zova://discover" as links from outside, waits for Discover
+// to show the tenant's spotlights, short videos and wrappers with their pictures, taps the first
+// spotlight and comes back from what it opened, runs the demo's own steps (what no screen runs yet:
 // the package download, that package's interactivity played directly and closed, the welcome
 // video played in the hosted player and closed, the viewer's page, the document asset in the
 // PDF player, the communications fetch), logs out through the root controller and waits for the sign-in screen
