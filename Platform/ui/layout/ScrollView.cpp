@@ -111,6 +111,7 @@ bool ScrollView::scrollsHorizontally() const {
 }
 
 bool ScrollView::scrollsVertically() const {
+    if (alwaysBounceVertical_ && bounces_) return true;
     EdgeInsets inset = adjustedContentInset();
     return contentSize_.height + inset.top + inset.bottom > bounds().height();
 }

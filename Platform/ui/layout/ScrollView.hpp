@@ -58,6 +58,10 @@ public:
     void setDecelerationRate(double rate) { rate_ = rate; }
     bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
+    // A bouncing view that drags vertically also when its content fits (a list that is pulled to
+    // refresh while empty).
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool always) { alwaysBounceVertical_ = always; }
     bool scrollsToTop() const { return scrollsToTop_; }
     void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
     bool showsVerticalScrollIndicator() const { return showsVertical_; }
@@ -125,6 +129,7 @@ private:
     double rate_ = DecelerationRateNormal;
     bool paging_ = false;
     bool bounces_ = true;
+    bool alwaysBounceVertical_ = false;
     bool scrollsToTop_ = true;
     bool showsVertical_ = true;
     bool showsHorizontal_ = true;

@@ -1,6 +1,7 @@
 #include "Zova/discover/tab/DiscoverViewController.hpp"
 
 #include <string>
+#include <utility>
 
 #include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -23,6 +24,7 @@
 #include "Platform/ui/text/FontMetrics.hpp"
 #include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
 #include "Zova/discover/tab/SubNavigationView.hpp"
+#include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
 #include "Zova/kit/GradientView.hpp"
 #include "Zova/kit/NUVNewsNavigation.hpp"
@@ -35,6 +37,8 @@
 #include "Zova/programs/data/NUVProgramsNetworkService.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
+#include "Zova/shortvideo/ui/ZOVAPlusViewControllerTransitionAnimator.hpp"
 #include "Zova/tasks/groups/NUVTaskScheduler.hpp"
 
 namespace zova {
@@ -46,7 +50,8 @@ std::optional<DiscoverViewController::SectionKind> DiscoverViewController::secti
 
 DiscoverViewController::DiscoverViewController()
     : datasourceUpdateQueue_(platform::DispatchQueue::serial(DatasourceUpdateQueueLabel)),
-      refreshControl_(std::make_shared<platform::RefreshControl>()) {
+      refreshControl_(std::make_shared<platform::RefreshControl>()),
+      zovaPlusViewControllerTransitionAnimator_(std::make_shared<ZOVAPlusViewControllerTransitionAnimator>()) {
     TabScreenContent::setTitle(*this, TitleKey, true);
     declareAction(ShowProfileAction, [this](platform::Object*, const platform::Event*) { showProfile(); });
     declareAction(RefreshTabAction, [this](platform::Object*, const platform::Event*) { refreshTab(); });
@@ -59,6 +64,12 @@ DiscoverViewController::~DiscoverViewController() {
 
 void DiscoverViewController::setCollectionView(std::shared_ptr<platform::GridView> collectionView) {
     collectionView_ = std::move(collectionView);
+    zovaPlusViewControllerTransitionAnimator_->collectionView = collectionView_;
+}
+
+void DiscoverViewController::setZovaPlusAssetsAndRatings(std::optional<ZovaPlusEntries> entries) {
+    zovaPlusAssetsAndRatings_ = std::move(entries);
+    zovaPlusViewControllerTransitionAnimator_->zovaPlusAssetsAndRatings = zovaPlusAssetsAndRatings_;
 }
 
 std::shared_ptr<ActivityDetailPresentationController> DiscoverViewController::activityPresentationController() {
@@ -107,7 +118,7 @@ void DiscoverViewController::observeNotifications() {
     on(NUVDiscoverNetworkService::SpotlightsFetchedNotification, &DiscoverViewController::populateDatasource);
     on(NUVLearnNetworkService::CollectionsFetchedNotification, &DiscoverViewController::populateDatasource);
     on(NUVProgramsNetworkService::ProgramsFetchedNotification, &DiscoverViewController::populateDatasource);
-    on(ZovaPlusFetchedNotification, &DiscoverViewController::populateZovaPlusAssets);
+    on(NUVZovaPlusNetworkService::ZovaPlusFetchedNotification, &DiscoverViewController::populateZovaPlusAssets);
     onNotice(NUVLearnPersistentService::RecommedationCompletedNotification,
              &DiscoverViewController::refreshSpotlightsForCollectionCompletionStatus);
     onNotice(NUVLearnPersistentService::LearnAssetCompletedNotification,
@@ -225,7 +236,12 @@ void DiscoverViewController::viewWillTransitionToSize(platform::Size size,
 }
 
 void DiscoverViewController::updateHeaderLayouts() {
-    // The section headers' own re-layout arrives with their view class.
+    if (!collectionView_) return;
+    for (auto kind : AllSectionKinds) {
+        auto section = static_cast<std::size_t>(kind);
+        auto header = collectionView_->supplementaryView(SectionHeaderElementKind, platform::IndexPath{section, 0});
+        if (auto title = std::dynamic_pointer_cast<TitleSupplementaryView>(header)) title->updateLayoutForTraits();
+    }
 }
 
 // Refreshing
@@ -255,16 +271,23 @@ void DiscoverViewController::autoRefresh() {
 
 void DiscoverViewController::backgroundNotice() {
     if (!collectionView_) return;
-    if (auto refresh = collectionView_->refreshControl()) refresh->endRefreshing();
+    auto refresh = collectionView_->refreshControl();
+    if (!refresh) return;
+    if (pullToRefreshInProgress_ && refresh->isRefreshing()) offsetBeforeBackground_ = collectionView_->contentOffset();
+    refresh->endRefreshing();
 }
 
 void DiscoverViewController::applicationWillEnterForeground() { repairRefreshControl(); }
 
 void DiscoverViewController::repairRefreshControl() {
+    auto remembered = std::exchange(offsetBeforeBackground_, std::nullopt);
     if (!collectionView_) return;
     auto refresh = collectionView_->refreshControl();
-    if (!refresh || !refresh->isRefreshing()) return;
-    auto offset = collectionView_->contentOffset();
+    if (!refresh) return;
+    // The background stopped the spinner of a pull whose run has not ended: it shows again.
+    bool pullStillRunning = pullToRefreshInProgress_ && remembered;
+    if (!refresh->isRefreshing() && !pullStillRunning) return;
+    auto offset = remembered.value_or(collectionView_->contentOffset());
     platform::View::performWithoutAnimation([&] { refresh->endRefreshing(); });
     refresh->beginRefreshing();
     collectionView_->setContentOffset(offset, false);
@@ -332,7 +355,7 @@ double DiscoverViewController::transitionDuration(const platform::TransitionCont
 
 void DiscoverViewController::animateTransition(const std::shared_ptr<platform::TransitionContext>& context) {
     (void)view();
-    context->completeTransition(true);
+    zovaPlusViewControllerTransitionAnimator_->animateTransition(context);
 }
 
 void DiscoverViewController::didUpdateFocus(const platform::FocusUpdateContext& context) {

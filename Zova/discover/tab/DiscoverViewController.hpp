@@ -27,6 +27,7 @@
 #include "Platform/ui/presentations/TransitioningDelegate.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
+#include "Zova/discover/ui/TitleSupplementaryViewDelegate.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 
 namespace platform {
@@ -55,7 +56,8 @@ class DiscoverViewController : public platform::ViewController,
                                public platform::GridViewDataSource,
                                public platform::GridViewDelegate,
                                public platform::TransitioningDelegate,
-                               public platform::AnimatedTransitioning {
+                               public platform::AnimatedTransitioning,
+                               public TitleSupplementaryViewDelegate {
 public:
     // The sections in the order they show; the raw value is the kind's number.
     enum class SectionKind : int { spotlight = 0, zovaPlus = 1, collections = 2, programs = 3 };
@@ -81,7 +83,6 @@ public:
     static constexpr const char* DatasourceUpdateQueueLabel = "com.vst.discover.datasourceUpdate.queue";
     static constexpr const char* GradientColorOneName = "viewGradientColorOne";
     static constexpr const char* GradientColorTwoName = "viewGradientColorTwo";
-    static constexpr const char* ZovaPlusFetchedNotification = "ZovaPlusFetchedNotification";
     static constexpr const char* ShowProfileAction = "showProfile";
     static constexpr const char* RefreshTabAction = "refreshTab";
     static constexpr double RefreshTimerInterval = 300;
@@ -149,6 +150,8 @@ public:
         return zovaPlusViewControllerTransitionAnimator_;
     }
     const std::optional<ZovaPlusEntries>& zovaPlusAssetsAndRatings() const { return zovaPlusAssetsAndRatings_; }
+    // Also gives the zoom animator the same entries (it always mirrors the screen's).
+    void setZovaPlusAssetsAndRatings(std::optional<ZovaPlusEntries> entries);
     const std::optional<Programs>& programs() const { return programs_; }
     // The empty state, the collection view's background while nothing shows.
     const std::shared_ptr<NoResultsView>& noResultsView() const { return noResultsView_; }
@@ -246,6 +249,8 @@ public:
     std::shared_ptr<platform::ReusableView> viewForSupplementaryElement(platform::GridView& gridView, const std::string& kind,
                                                                         const platform::IndexPath& path) override;
     void didSelectItem(platform::GridView& gridView, const platform::IndexPath& path) override;
+    // See All of a header opens the whole list of its section.
+    void didPressSeeAll(TitleSupplementaryView& header, platform::Object* sender) override;
     // Program cards' focus highlight follows keyboard and pointer focus.
     void updateFocus(const platform::FocusUpdateContext& context);
     // Where Discover's taps say they came from.
@@ -254,8 +259,6 @@ public:
     static constexpr const char* ProgramEntityIdKey = "entityId";
     // The footer's list holds at most this many spotlights, outside staging.
     static constexpr std::size_t MaxMoreSpotlights = 10;
-    // See All of the short-video and collections headers, told apart by reuse identifier.
-    void didPressSeeAll(class TitleSupplementaryView& header, platform::Object* sender);
     // The spotlights after those shown, in the spotlight list.
     void openMoreSpotlights();
     // --- end items ---
@@ -276,6 +279,9 @@ private:
     void disarmRefreshTimer();
     void setUpStagingBanner();
     static bool showsSpotlightsAsPrimary();
+    // Where the list stood when the app went to the background during a pull, to stand there
+    // again with the spinner when it comes back.
+    std::optional<platform::Point> offsetBeforeBackground_;
     // --- end core ---
 
     // --- layout (y68) ---
@@ -302,7 +308,8 @@ private:
     void applyDatasourceChanges();
     // After the server's answer (failed: fall back to the store's entries).
     void zovaPlusAssetsFetched(bool failed);
-    void setZovaPlusAssetsAndRatings(ZovaPlusEntries entries);
+    // The entries, the count and, for a new shelf, an apply.
+    void takeZovaPlusEntries(ZovaPlusEntries entries);
     void populateCollections();
     void makeCollectionCategorySections(const std::optional<Wrappers>& wrappers);
     void populateOptInPrograms(const std::optional<Programs>& programs);
@@ -314,9 +321,6 @@ private:
     void openZovaPlusPager(std::size_t row);
     void openWrapper(const std::shared_ptr<NUVGuidedLearningUserData>& wrapper);
     void openProgram(const std::shared_ptr<NUVProgram>& program);
-    // The headers' delegate (they hold it weakly): passes See All on to the screen.
-    class SeeAllRelay;
-    std::shared_ptr<SeeAllRelay> seeAllRelay_;
     // --- end items ---
 
     // The screen's state, in the order it is made.

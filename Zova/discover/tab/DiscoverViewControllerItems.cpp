@@ -17,24 +17,12 @@
 #include "Zova/discover/tab/SpotlightSupplementaryView.hpp"
 #include "Zova/discover/ui/CollectionWrapperCell.hpp"
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
-#include "Zova/discover/ui/TitleSupplementaryViewDelegate.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/ui/OptInProgramCell.hpp"
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
 
 namespace zova {
-
-class DiscoverViewController::SeeAllRelay : public TitleSupplementaryViewDelegate {
-public:
-    explicit SeeAllRelay(std::weak_ptr<DiscoverViewController> screen) : screen_(std::move(screen)) {}
-    void didPressSeeAll(TitleSupplementaryView& header, platform::Object* sender) override {
-        if (auto screen = screen_.lock()) screen->didPressSeeAll(header, sender);
-    }
-
-private:
-    std::weak_ptr<DiscoverViewController> screen_;
-};
 
 std::shared_ptr<platform::GridCell> DiscoverViewController::cellForItem(platform::GridView& gridView,
                                                                         const platform::IndexPath& path) {
@@ -113,9 +101,7 @@ std::shared_ptr<platform::ReusableView> DiscoverViewController::viewForSupplemen
     header->configure(section == SectionKind::zovaPlus      ? zovaPlusHeaderConfiguration()
                       : section == SectionKind::collections ? collectionsHeaderConfiguration()
                                                             : programsHeaderConfiguration());
-    if (!seeAllRelay_)
-        seeAllRelay_ = std::make_shared<SeeAllRelay>(std::static_pointer_cast<DiscoverViewController>(shared_from_this()));
-    header->setDelegate(seeAllRelay_);
+    header->setDelegate(std::static_pointer_cast<DiscoverViewController>(shared_from_this()));
     // The short-video shelf offers See All only from two videos on; its configuration does not.
     if (section == SectionKind::zovaPlus)
         if (auto seeAll = header->seeAllButton()) seeAll->setHidden(visibleZovaPlusCount_ < 2);

@@ -80,7 +80,7 @@ void DiscoverViewController::didFetchZovaPlusItems(const ZovaPlusEntries& entrie
     if (entries.empty()) return;
     auto weak = sectionsWeakScreen(*this);
     platform::DispatchQueue::main()->async([weak, entries] {
-        if (auto screen = weak.lock()) screen->setZovaPlusAssetsAndRatings(entries);
+        if (auto screen = weak.lock()) screen->takeZovaPlusEntries(entries);
     });
 }
 
@@ -107,14 +107,14 @@ void DiscoverViewController::zovaPlusAssetsFetched(bool failed) {
         auto screen = weak.lock();
         if (!screen) return;
         if (failed) screen->didFetchZovaPlusItems(entries);
-        else screen->setZovaPlusAssetsAndRatings(entries);
+        else screen->takeZovaPlusEntries(entries);
     });
 }
 
-void DiscoverViewController::setZovaPlusAssetsAndRatings(ZovaPlusEntries entries) {
-    zovaPlusAssetsAndRatings_ = std::move(entries);
+void DiscoverViewController::takeZovaPlusEntries(ZovaPlusEntries entries) {
+    // The zoom animator gets the same entries with them.
+    setZovaPlusAssetsAndRatings(std::move(entries));
     updateZovaPlusSection();
-    zovaPlusViewControllerTransitionAnimator_->zovaPlusAssetsAndRatings = zovaPlusAssetsAndRatings_;
 }
 
 void DiscoverViewController::updateZovaPlusSection() {

@@ -377,4 +377,33 @@ TEST_F(ScrollViewTest, AListShowsItsScrollIndicatorOverItsRowsWhileADragMovesIt)
     EXPECT_EQ(at(indicator), 0);
 }
 
+// Content that fits stays put under a vertical drag unless the view always bounces vertically;
+// then it follows the finger and springs back. A view that does not bounce never does.
+TEST_F(ScrollViewTest, AlwaysBounceVerticalLetsContentThatFitsBePulled) {
+    struct Case {
+        const char* name;
+        bool always, bounces;
+        bool follows;
+    };
+    const Case cases[] = {{"fits", false, true, false}, {"always bounces", true, true, true}, {"no bounce at all", true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<ScrollView>(Rect{0, 0, 300, 400});
+        view->setContentSize({300, 100});
+        view->setAlwaysBounceVertical(c.always);
+        view->setBounces(c.bounces);
+        view->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
+        window->addSubview(view);
+        driver->runUntilIdle();
+        const double resting = 0;
+        view->beginDragging();
+        view->dragTo({0, -80});
+        EXPECT_EQ(view->contentOffset().y < resting - 1, c.follows) << view->contentOffset().y;
+        view->endDragging({0, 0});
+        advance(10);
+        EXPECT_EQ(view->contentOffset().y, resting) << "at rest at the top again";
+        view->removeFromSuperview();
+    }
+}
+
 }  // namespace ui_scrollviewtest

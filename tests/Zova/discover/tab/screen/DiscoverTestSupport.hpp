@@ -262,6 +262,19 @@ protected:
         return screen;
     }
     const std::shared_ptr<zova::VestraNavigationController>& navigation() const { return navigation_; }
+    // Takes the screen out of the window and lets go of the navigation controller.
+    void hide() {
+        window->setRootViewController(nullptr);
+        navigation_.reset();
+        driver->runUntilIdle();
+    }
+    // Another screen over it and back again: one disappearance and one appearance.
+    void pushAndPop() {
+        navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+        driver->runUntilIdle();
+        (void)navigation_->popViewController(false);
+        driver->runUntilIdle();
+    }
 
     zovatest::DiscoverRoutes discover{backend()};
     zovatest::ShortVideoRoutes shortVideos{backend()};

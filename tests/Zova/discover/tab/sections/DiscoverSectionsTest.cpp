@@ -14,6 +14,7 @@
 #include "Zova/kit/NoResultsView.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "tests/Zova/discover/tab/sections/DiscoverDataTestSupport.hpp"
 
@@ -47,7 +48,7 @@ protected:
     }
     // The short-video pager's goodbye: Discover asks the server again.
     void postShortVideosFetched() {
-        platform::NotificationCenter::defaultCenter().post(DiscoverViewController::ZovaPlusFetchedNotification);
+        platform::NotificationCenter::defaultCenter().post(zova::NUVZovaPlusNetworkService::ZovaPlusFetchedNotification);
         settle();
     }
     bool emptyStateShows(const DiscoverViewController& screen) {
