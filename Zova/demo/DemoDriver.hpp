@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -99,6 +100,8 @@ private:
     static constexpr const char* ShortVideoCell = "ZOVAPlusCell";
     static constexpr const char* WrapperCell = "CollectionWrapperCell";
     bool openFirstSpotlight();
+    // Which of the cells is not in the window, or shows no picture.
+    std::string missingPictures(std::initializer_list<const char*> cellClasses);
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).
     bool showAchievementBanner();

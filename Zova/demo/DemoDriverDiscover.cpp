@@ -35,6 +35,16 @@ std::string demoScreenName(const std::shared_ptr<platform::ViewController>& scre
 
 }  // namespace
 
+std::string DemoDriver::missingPictures(std::initializer_list<const char*> cellClasses) {
+    std::string missing;
+    for (const char* cellClass : cellClasses) {
+        auto cell = driver_.findByClass(cellClass);
+        if (cell && demoShowsPicture(*cell)) continue;
+        missing += std::string(missing.empty() ? "" : "; ") + (cell ? "no picture in " : "no ") + cellClass;
+    }
+    return missing;
+}
+
 bool DemoDriver::openFirstSpotlight() {
     const char* step = "First spotlight";
     auto tabs = root();
@@ -50,12 +60,13 @@ bool DemoDriver::openFirstSpotlight() {
         auto cell = driver_.findByClass(cellClass);
         return cell && demoShowsPicture(*cell);
     };
-    if (!waitFor(step, [&] { return showingPicture(FirstSpotlightCell) && showingPicture(ShortVideoCell); })) return false;
+    if (!waitFor(step, [&] { return showingPicture(FirstSpotlightCell) && showingPicture(ShortVideoCell); }))
+        return failed(step, missingPictures({FirstSpotlightCell, ShortVideoCell}));
     record("DiscoverWithTheTenantsSpotlights");
     const platform::Point top = grid->contentOffset();
     const double bottom = grid->contentSize().height + grid->adjustedContentInset().bottom - grid->bounds().height();
     driver_.scroll(grid, {top.x, std::max(top.y, bottom)});
-    if (!waitFor(step, [&] { return showingPicture(WrapperCell); })) return false;
+    if (!waitFor(step, [&] { return showingPicture(WrapperCell); })) return failed(step, missingPictures({WrapperCell}));
     record("DiscoverWithTheTenantsWrappers");
     driver_.scroll(grid, top);
     std::shared_ptr<platform::View> first;
@@ -73,13 +84,17 @@ bool DemoDriver::openFirstSpotlight() {
     record("FirstSpotlightOpened");
     out_ << step << ": tapped, " << demoScreenName(opened) << " opened\n";
 
-    // Back: a pushed screen by the bar's back button, a presented one by its own close.
-    if (opened == stack->topViewController()) {
-        if (!driver_.tapBack()) return failed(step, driver_.lastFailure());
-    } else {
-        tabs->dismiss(false);
-    }
-    auto back = [&] { return !tabs->presentedViewController() && stack->topViewController() == discover && !stack->transitionCoordinator(); };
+    // Back: what is presented dismissed, a pushed screen left by the bar's back button.
+    auto back = [&] {
+        if (stack->transitionCoordinator()) return false;
+        if (auto presented = tabs->presentedViewController()) {
+            if (!presented->isBeingPresented() && !presented->isBeingDismissed()) tabs->dismiss(false);
+            return false;
+        }
+        if (stack->topViewController() == discover) return true;
+        (void)driver_.tapBack();
+        return false;
+    };
     if (!waitFor(step, back)) return false;
     record("DiscoverAfterTheSpotlight");
     out_ << step << ": back on Discover\n";

@@ -135,7 +135,8 @@ Dictionary discoverBenchShortVideos() {
                                    {"videoID", 90000 + n},
                                    {"status", "PUBLISHED"},
                                    {"publishedTimestamp", 1765000000000},
-                                   {"imageURL", "https://img.example/zp/" + std::to_string(n) + ".png"}});
+                                   {"imageURL", "https://img.example/zp/" + std::to_string(n) + ".png"},
+                                   {"staticImageURL", "https://img.example/zp/" + std::to_string(n) + ".png"}});
     return Dictionary{{"assets", std::move(items)}};
 }
 

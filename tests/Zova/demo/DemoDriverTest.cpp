@@ -93,25 +93,43 @@ struct Stretch {
 };
 using Road = std::vector<Stretch>;
 
-// Whether the requests are the stretches one after another, and nothing more.
+// What the Discover tab's refresh group asks on each of the screen's appearances: its requests
+// come between the road's, as many times as Discover appears.
+const std::set<std::string>& discoverRefreshRequests() {
+    static const std::set<std::string> requests{
+        "GET /NUVService/assets",         "GET /NUVService/recommendation/list", "GET /NUVService/recommendation/truePosition/9150",
+        "GET /NUVService/spotlights",     "GET /NUVService/streaks/boostTopics", "GET /NUVService/streaks/levels",
+        "GET /NUVService/streaks/weekly", "GET /NUVService/streaks/boost",       "GET /NUVService/zovaplus",
+        "GET /NUVService/zovaplus/ratings"};
+    return requests;
+}
+
+// Whether the requests are the stretches one after another (an unordered stretch in any order),
+// with nothing more than the Discover refreshes' requests between and after them.
 ::testing::AssertionResult follows(const std::vector<std::string>& requests, const Road& road) {
     std::string all;
     for (const auto& request : requests) all += "\n  " + request;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < road.size(); ++i) {
-        std::vector<std::string> expected = road[i].requests;
-        if (at + expected.size() > requests.size())
-            return ::testing::AssertionFailure() << "stretch " << i << " is cut off in" << all;
-        std::vector<std::string> got(requests.begin() + static_cast<long>(at),
-                                     requests.begin() + static_cast<long>(at + expected.size()));
-        if (!road[i].ordered) {
-            std::sort(got.begin(), got.end());
-            std::sort(expected.begin(), expected.end());
+    std::size_t stretch = 0;
+    std::vector<std::string> left;  // what the current stretch still waits for, in its order
+    auto next = [&] {
+        while (left.empty() && stretch < road.size()) left = road[stretch++].requests;
+    };
+    next();
+    for (const auto& request : requests) {
+        auto found = left.end();
+        if (!left.empty()) {
+            const bool ordered = road[stretch - 1].ordered;
+            found = ordered ? (left.front() == request ? left.begin() : left.end()) : std::find(left.begin(), left.end(), request);
         }
-        if (got != expected) return ::testing::AssertionFailure() << "stretch " << i << " differs in" << all;
-        at += expected.size();
+        if (found != left.end()) {
+            left.erase(found);
+            next();
+        } else if (!discoverRefreshRequests().contains(request)) {
+            return ::testing::AssertionFailure() << "\"" << request << "\" out of the road at stretch " << (stretch - 1) << " in" << all;
+        }
     }
-    if (at != requests.size()) return ::testing::AssertionFailure() << "requests after the last stretch in" << all;
+    if (!left.empty() || stretch < road.size())
+        return ::testing::AssertionFailure() << "stretch " << (stretch - 1) << " is cut off in" << all;
     return ::testing::AssertionSuccess();
 }
 
@@ -365,7 +383,8 @@ protected:
     // "METHOD path" of every request but the metrics uploads, the telemetry reporter's, the
     // badge list and alert state the achievements engine refreshes and sends after their awards,
     // and the welcome video's stream, subtitles and engagement reports (as many as the engine
-    // loads and plays; all beside the road's steps), in arrival order.
+    // loads and plays; all beside the road's steps), and the content host's pictures and videos
+    // (in the order the screens scroll to them), in arrival order.
     std::vector<std::string> received() {
         std::vector<std::string> lines;
         for (const auto& request : backend().requests())
@@ -373,7 +392,8 @@ protected:
                 request.path != "/NUVService/achievements/badges" &&
                 request.path != "/NUVService/achievements/learnerachievements" &&
                 request.path != "/NUVService/assets/state/alerts/adhoc" && !request.path.starts_with("/media/") &&
-                request.path != "/v2/tracker")
+                request.path != "/v2/tracker" && !request.path.starts_with("/images/") &&
+                !request.path.starts_with(zova::backend::DiscoverEndpoints::VideoFolder))
                 lines.push_back(request.method + " " + request.path);
         return lines;
     }
@@ -520,7 +540,10 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
-                             "Discover link: \"zova://discover\" selected \"Discover\"\n", "Achievement banner: \"",
+                             "Discover link: \"zova://discover\" selected \"Discover\"\n",
+                             "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
+                             "First spotlight: tapped, ContentStandInViewController opened\nFirst spotlight: back on Discover\n",
+                             "Achievement banner: \"",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
@@ -557,7 +580,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 }
 
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
-// You and Discover as the two links selected them, Discover with the achievement banner, the
+// You and Discover as the two links selected them, Discover with the tenant's spotlights and
+// short videos, scrolled to its wrappers, what its first spotlight opened and Discover again,
+// Discover with the achievement banner, the
 // downloaded package's interactivity on its first chapter and the sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
@@ -576,16 +601,22 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"005-SearchViewController", {"selected=2", "SearchViewController"}, {}},
         {"006-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
         {"007-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
-        {"008-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"009-InteractivityPlayedDirectly",
+        {"008-DiscoverWithTheTenantsSpotlights",
+         {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
+         {}},
+        {"009-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"010-FirstSpotlightOpened", {"ContentStandInViewController"}, {}},
+        {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"ContentStandInViewController"}},
+        {"012-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"013-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"010-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"011-WebViewViewController", {"WebViewViewController"}, {}},
-        {"012-NUVPDFPlayerViewController",
+        {"014-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"015-WebViewViewController", {"WebViewViewController"}, {}},
+        {"016-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"013-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"017-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);

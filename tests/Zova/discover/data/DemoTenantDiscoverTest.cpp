@@ -218,6 +218,7 @@ TEST_F(DemoTenantDiscoverTest, ThePicturesTheRepliesNameAreTheTenantsOwnFiles) {
     for (const Value& asset : *(*shorts)["assets"].array()) {
         thumbnails.push_back(asset["imageURL"].textValue().value_or(""));
         EXPECT_EQ(pictureSize(thumbnails.back()), "270 x 480") << thumbnails.back();
+        EXPECT_EQ(asset["staticImageURL"].textValue(), thumbnails.back()) << "the cell's still";
     }
     EXPECT_EQ(thumbnails, (std::vector<std::string>{images("shorts/3101.png"), images("shorts/3102.png"), images("shorts/3103.png"),
                                                     images("shorts/3104.png")}));
