@@ -15,6 +15,7 @@ void registerDiscoverTabLayouts() {
 
 void registerDiscoverTabScreens(platform::ScreenCatalogue& catalogue) {
     registerDiscoverTabLayouts();
+    registerShortVideoUiScreens(catalogue);
     registerSpotlightCellGallery(catalogue);
     registerSpotlightListGallery(catalogue);
     registerDiscoverScreenGallery(catalogue);

@@ -85,6 +85,8 @@ void DiscoverViewController::viewDidLoad() {
     navigationItem()->setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
     navigationItem()->setBackButtonDisplayMode(platform::NavigationItem::BackButtonDisplayMode::Minimal);
     setupCollectionView();
+    // A page that fits, or shows the empty state, is still pulled to refresh.
+    if (collectionView_) collectionView_->setAlwaysBounceVertical(true);
     configureProfileInitialsBarButtonItemWithSelector(*this, ShowProfileAction);
     observeNotifications();
     populateDatasource();

@@ -83,6 +83,8 @@ public:
     static constexpr const char* DatasourceUpdateQueueLabel = "com.vst.discover.datasourceUpdate.queue";
     static constexpr const char* GradientColorOneName = "viewGradientColorOne";
     static constexpr const char* GradientColorTwoName = "viewGradientColorTwo";
+    // The short-video pager's (NUVZovaPlusNetworkService's name), heard here.
+    static constexpr const char* ZovaPlusFetchedNotification = "ZovaPlusFetchedNotification";
     static constexpr const char* ShowProfileAction = "showProfile";
     static constexpr const char* RefreshTabAction = "refreshTab";
     static constexpr double RefreshTimerInterval = 300;

@@ -1,5 +1,8 @@
 #include "Zova/discover/tab/LargeFeaturedCollectionViewCell.hpp"
 
+#include <functional>
+#include <map>
+
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/foundation/URL.hpp"
@@ -81,13 +84,27 @@ double largeEyebrowHeight(ContentSizeCategory category) {
     }
 }
 
-// The cell kept alive by a completion that runs on another queue: whoever lets go last, the cell
-// itself is released on the main queue, where views live.
-std::shared_ptr<LargeFeaturedCollectionViewCell> largeHeldUntilMain(std::shared_ptr<LargeFeaturedCollectionViewCell> cell) {
-    auto* raw = cell.get();
-    return {raw, [hold = std::move(cell)](LargeFeaturedCollectionViewCell*) mutable {
-                platform::DispatchQueue::main()->async([last = std::move(hold)] {});
-            }};
+// The videos being downloaded, by local file, with what waits for each: the sizing cells of every
+// layout pass and the shown cell ask for the same file, which is fetched once. Main thread.
+using LargeVideoWaiter = std::function<void(const std::optional<std::string>& local)>;
+std::map<std::string, std::vector<LargeVideoWaiter>>& largeVideoDownloads() {
+    static auto* downloads = new std::map<std::string, std::vector<LargeVideoWaiter>>();  // lives for the process
+    return *downloads;
+}
+
+void largeDownloadVideo(const std::string& url, bool dark, std::int64_t id, const std::string& path, LargeVideoWaiter waiter) {
+    auto& downloads = largeVideoDownloads();
+    auto [entry, first] = downloads.try_emplace(path);
+    entry->second.push_back(std::move(waiter));
+    if (!first) return;
+    NUVDiscoverNetworkService::downloadVideos(
+        url, dark ? 1 : 0, id, [path](const std::optional<std::string>& local, const std::optional<platform::Error>&) {
+            platform::DispatchQueue::main()->async([path, local] {
+                auto node = largeVideoDownloads().extract(path);
+                if (node.empty()) return;
+                for (const auto& waiting : node.mapped()) waiting(local);
+            });
+        });
 }
 
 int largeTitleLines(ContentSizeCategory category) {
@@ -252,16 +269,12 @@ void LargeFeaturedCollectionViewCell::loadMedia() {
         fetchStill(still, false);
         // The download holds the cell until it has reported; a reused cell shows another
         // spotlight by then and drops it.
-        auto held = largeHeldUntilMain(std::static_pointer_cast<LargeFeaturedCollectionViewCell>(shared_from_this()));
+        auto self = std::static_pointer_cast<LargeFeaturedCollectionViewCell>(shared_from_this());
         const NUVSpotlight* shown = spotlight_.get();
-        NUVDiscoverNetworkService::downloadVideos(
-            m, dark ? 1 : 0, id, [held, shown, id](const std::optional<std::string>& local, const std::optional<platform::Error>&) {
-                if (!local) return;
-                platform::DispatchQueue::main()->async([held, shown, id, local = *local] {
-                    if (held->spotlight_.get() == shown && held->spotlight_->spotlightID().value_or(0) == id)
-                        held->startLoopingVideo(local);
-                });
-            });
+        largeDownloadVideo(m, dark, id, *path, [self, shown, id](const std::optional<std::string>& local) {
+            if (local && self->spotlight_.get() == shown && self->spotlight_->spotlightID().value_or(0) == id)
+                self->startLoopingVideo(*local);
+        });
         return;
     }
 

@@ -39,6 +39,10 @@ std::shared_ptr<platform::Label> MoreFromSpotlightButton::madeTitleLabel() {
     return label;
 }
 
+bool MoreFromSpotlightButton::isRightToLeft() const {
+    return effectiveLayoutDirection() == platform::TraitLayoutDirection::RightToLeft;
+}
+
 std::shared_ptr<platform::Image> MoreFromSpotlightButton::arrowImage() {
     auto image = platform::Image::named(ArrowImageName);
     if (!image) return nullptr;
@@ -48,7 +52,7 @@ std::shared_ptr<platform::Image> MoreFromSpotlightButton::arrowImage() {
 platform::AttributedString MoreFromSpotlightButton::makeAttributedTitle() const {
     auto label = titleLabelMade_.lock();
     const platform::Font font = label ? label->font() : platform::Font::systemFont(platform::Button::DefaultFontSize);
-    const bool rightToLeft = effectiveLayoutDirection() == platform::TraitLayoutDirection::RightToLeft;
+    const bool rightToLeft = isRightToLeft();
 
     platform::TextAttachment attachment;
     if (auto arrow = arrowImage()) {
@@ -86,10 +90,16 @@ void MoreFromSpotlightButton::updateTitle() {
     auto label = madeTitleLabel();
     const auto title = makeAttributedTitle();
     ++titleBuilds_;
+    builtRightToLeft_ = isRightToLeft();
     setTitle(title.string(), platform::ControlState::Normal);
     setAttributedTitle(title, platform::ControlState::Normal);
     label->setAttributedText(title);
     invalidateIntrinsicContentSize();
+}
+
+void MoreFromSpotlightButton::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    platform::Button::traitCollectionDidChange(previous);
+    if (titleBuilds_ > 0 && builtRightToLeft_ != isRightToLeft()) updateTitle();
 }
 
 void MoreFromSpotlightButton::setContentAlignedTrailing(bool trailing) {
@@ -109,11 +119,10 @@ void MoreFromSpotlightButton::layoutSubviews() {
     const platform::Rect placed = label ? label->frame() : platform::Rect{};
     platform::Button::layoutSubviews();
     if (!label) return;
-    if (placedByConstraints) label->setFrame(placed);
-    if (alignsTrailing_) {
-        const bool rightToLeft = effectiveLayoutDirection() == platform::TraitLayoutDirection::RightToLeft;
-        label->setTextAlignment(rightToLeft ? platform::TextAlignment::Left : platform::TextAlignment::Right);
-    }
+    // The constraints give the label its edges and the button its height; nothing ties the
+    // label's top, so it is centred (the button is as tall as the label: at 0).
+    if (placedByConstraints) label->setFrame({placed.minX(), (bounds().height() - placed.height()) / 2, placed.width(), placed.height()});
+    if (alignsTrailing_) label->setTextAlignment(isRightToLeft() ? platform::TextAlignment::Left : platform::TextAlignment::Right);
     // Two lines wrap at the width the label really has.
     const double width = label->frame().width();
     if (label->preferredMaxLayoutWidth() != width) {

@@ -38,12 +38,17 @@ public:
 
     platform::Size intrinsicContentSize() const override;
     void layoutSubviews() override;
+    // A new layout direction puts the arrow on the other side.
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
 
 private:
     std::shared_ptr<platform::Label> madeTitleLabel();
+    bool isRightToLeft() const;
 
     int titleBuilds_ = 0;
     bool alignsTrailing_ = false;
+    // The direction the title was last built for.
+    bool builtRightToLeft_ = false;
     // The title label once made (the button makes it on first use).
     std::weak_ptr<platform::Label> titleLabelMade_;
 };

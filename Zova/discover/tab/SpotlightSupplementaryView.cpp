@@ -52,6 +52,9 @@ void SpotlightSupplementaryView::configure(const std::optional<platform::TraitCo
     }
 
     button_ = std::make_shared<MoreFromSpotlightButton>();
+    // In the view before its title is built: the arrow's side follows the layout direction the
+    // button inherits.
+    addSubview(button_);
     auto label = button_->titleLabel();
     label->setLineBreakMode(platform::LineBreakMode::WordWrap);
     label->setNumberOfLines(2);
@@ -62,7 +65,6 @@ void SpotlightSupplementaryView::configure(const std::optional<platform::TraitCo
     button_->updateTitle();
     lastUsedSizeCategory_ = category;
 
-    addSubview(button_);
     button_->setContentAlignedTrailing(true);
     button_->setTranslatesAutoresizingMaskIntoConstraints(false);
     std::weak_ptr<SpotlightSupplementaryView> weak = std::static_pointer_cast<SpotlightSupplementaryView>(shared_from_this());

@@ -14,6 +14,7 @@
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/core/FocusUpdateContext.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/lists/core/GridCell.hpp"
 #include "Zova/discover/tab/MoreFromSpotlightButton.hpp"
 #include "Zova/discover/tab/SpotlightListViewController.hpp"
@@ -58,10 +59,25 @@ protected:
         auto path = platform::IndexPath::forItem(item, sectionOf(screen, kind));
         screen.collectionView()->scrollToItem(path, 0, false);
         driver->runUntilIdle();
-        return screen.collectionView()->cellForItem(path);
+        auto found = screen.collectionView()->cellForItem(path);
+        // A shelf scrolls sideways on its own: bring the cell into its sight.
+        std::shared_ptr<platform::View> inside = found;
+        for (auto up = found ? found->superview() : nullptr; up && up != screen.collectionView(); up = up->superview()) {
+            if (auto shelf = std::dynamic_pointer_cast<platform::ScrollView>(up)) {
+                driver->scroll(shelf, {std::max(0.0, inside->frame().minX() - 20), 0});
+                advance(1);  // the scroll at rest, so a tap selects instead of stopping it
+                driver->runUntilIdle();
+                break;
+            }
+            inside = up;
+        }
+        return found;
     }
     bool tapItem(const DiscoverViewController& screen, SectionKind kind, std::size_t item) {
-        auto shown = cell(screen, kind, item);
+        settle();
+        if (!cell(screen, kind, item)) return false;
+        // The cell as it stands after the scrolling (a reload may have placed another).
+        auto shown = screen.collectionView()->cellForItem(platform::IndexPath::forItem(item, sectionOf(screen, kind)));
         if (!shown) return false;
         bool tapped = driver->tap(shown);
         settle();
@@ -149,12 +165,14 @@ TEST_F(DiscoverItemsTest, TheFirstSpotlightsShowLargeCardsByWidthTextSizeAndStag
 }
 
 TEST_F(DiscoverItemsTest, ASpotlightTapRecordsItsViewAndOpensTheLowerCasedTypeFromDiscover) {
-    recommendations.useFixtures();  // collection 8201 among them
+    recommendations.listJSON(
+        discoverdatatest::recommendationsReply({{.id = 8201, .title = "A collection", .type = std::nullopt}}));
     discover.get(zovatest::DiscoverRoutes::Spotlights,
                  spotlightsReply({{.id = 101, .entityType = "Recommendation", .entityId = 8201}, {.id = 102, .position = 2}}));
     refreshStore();
     auto screen = show();
     settle();
+    ASSERT_FALSE(spotlightIDs(*screen).empty());
     ASSERT_EQ(spotlightIDs(*screen).front(), 101);
 
     ASSERT_TRUE(tapItem(*screen, SectionKind::spotlight, 0));
@@ -214,7 +232,9 @@ TEST_F(DiscoverItemsTest, AWrapperTapRecordsItsViewAndSelectionUnlessItLacksAnID
             EXPECT_TRUE(selections.empty());
         }
         ASSERT_TRUE(driver->tapBack());
+        advance(1);
         settle();
+        ASSERT_EQ(top(), screen);
     }
 }
 
@@ -249,11 +269,6 @@ TEST_F(DiscoverItemsTest, TheFooterOpensTheNextSpotlightsAtMostTenOutsideStaging
 }
 
 TEST_F(DiscoverItemsTest, AShortVideoOpensThePagerAtItsPlaceWithTheZoomTransition) {
-    std::optional<ContentScreenHooks::ZovaPlusPager> given;
-    ContentScreenHooks::zovaPlusPagerHook().install([&](const ContentScreenHooks::ZovaPlusPager& pager) {
-        given = pager;
-        return std::make_shared<platform::ViewController>();
-    });
     shortVideos.feed(feedOf(5));
     refreshStore();
     auto screen = show();
@@ -261,6 +276,16 @@ TEST_F(DiscoverItemsTest, AShortVideoOpensThePagerAtItsPlaceWithTheZoomTransitio
     screen->collectionView()->reloadData();
     settle();
 
+    // A pager that cannot be made opens nothing.
+    ContentScreenHooks::zovaPlusPagerHook().install([](const auto&) { return std::shared_ptr<platform::ViewController>(); });
+    ASSERT_TRUE(tapItem(*screen, SectionKind::zovaPlus, 1));
+    EXPECT_FALSE(screen->presentedViewController());
+
+    std::optional<ContentScreenHooks::ZovaPlusPager> given;
+    ContentScreenHooks::zovaPlusPagerHook().install([&](const ContentScreenHooks::ZovaPlusPager& pager) {
+        given = pager;
+        return std::make_shared<platform::ViewController>();
+    });
     ASSERT_TRUE(tapItem(*screen, SectionKind::zovaPlus, 3));
     ASSERT_TRUE(given);
     EXPECT_EQ(given->selectedIndex, std::optional<std::size_t>(3));
@@ -273,12 +298,6 @@ TEST_F(DiscoverItemsTest, AShortVideoOpensThePagerAtItsPlaceWithTheZoomTransitio
     EXPECT_EQ(presented->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Custom);
     EXPECT_EQ(presented->transitioningDelegate().get(), dynamic_cast<platform::TransitioningDelegate*>(screen.get()));
 
-    // A pager that cannot be made opens nothing.
-    presented->dismiss(false);
-    settle();
-    ContentScreenHooks::zovaPlusPagerHook().install([](const auto&) { return std::shared_ptr<platform::ViewController>(); });
-    ASSERT_TRUE(tapItem(*screen, SectionKind::zovaPlus, 1));
-    EXPECT_FALSE(screen->presentedViewController());
 }
 
 TEST_F(DiscoverItemsTest, AProgramOpensItsFirstEntityInTheWebViewerOnlyWhenItIsStored) {

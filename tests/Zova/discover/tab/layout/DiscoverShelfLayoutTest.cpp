@@ -37,6 +37,8 @@ TEST_F(DiscoverLayoutTest, SevenShortVideosMakeASidewaysShelfUnderItsHeader) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = showOn(c.tablet ? DeviceProfile::tablet() : DeviceProfile::phone(), c.category);
+        ASSERT_TRUE(waitFor([&] { return screen->visibleZovaPlusCount() == 7; }, 5));
+        layOut(*screen);
         long section = sectionOf(*screen, SectionKind::zovaPlus);
         ASSERT_GE(section, 0);
         ASSERT_EQ(screen->visibleZovaPlusCount(), 7u);
@@ -69,6 +71,8 @@ TEST_F(DiscoverLayoutTest, SevenShortVideosMakeASidewaysShelfUnderItsHeader) {
     }
 
     auto screen = showOn(DeviceProfile::phone());
+    ASSERT_TRUE(waitFor([&] { return screen->visibleZovaPlusCount() == 7; }, 5));
+    layOut(*screen);
     long section = sectionOf(*screen, SectionKind::zovaPlus);
     ASSERT_GE(section, 0);
     auto grid = screen->collectionView();
@@ -112,6 +116,7 @@ TEST_F(DiscoverLayoutTest, ShelfItemWidthsFollowTheTextSizeAndWidthClass) {
 TEST_F(DiscoverLayoutTest, ChangingTheWidthClassRebuildsEverySection) {
     storeContent(discoverscreentest::spotlightRun(5), 3);
     auto screen = showOn(DeviceProfile::tablet());
+    ASSERT_TRUE(waitFor([&] { return screen->visibleZovaPlusCount() == 3; }, 5));
     auto check = [&](bool regular) {
         SCOPED_TRACE(regular ? "regular" : "compact");
         layOut(*screen);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/images/Image.hpp"
@@ -76,6 +77,10 @@ TEST_F(SpotlightFooterTest, SeparatorAndButtonSitOneAndTwoSpacingsBelowTheTopOfT
         EXPECT_GT(title->frame().height(), 10);
         EXPECT_NEAR(view->bounds().height(), 2 * c.spacing + title->frame().height(), 1e-9);
         EXPECT_NEAR(button.height(), title->frame().height(), 1e-9);
+        // The title fills the button: it is drawn where the button is.
+        EXPECT_NEAR(title->frame().minX(), 0, 1e-9);
+        EXPECT_NEAR(title->frame().minY(), 0, 1e-9);
+        EXPECT_NEAR(title->frame().width(), button.width(), 1e-9);
         view->removeFromSuperview();
     }
 }
@@ -102,6 +107,8 @@ TEST_F(SpotlightFooterTest, ATextSizeChangeRebuildsTheTitleOnceAndEveryCallRepla
     for (auto& constraint : view->buttonConstraints()) EXPECT_TRUE(constraint->isActive());
     driver->runUntilIdle();
     EXPECT_DOUBLE_EQ(line->frame().minY(), 24);
+    EXPECT_DOUBLE_EQ(button->frame().minY(), 48);
+    EXPECT_DOUBLE_EQ(button->frame().minX(), 0);
 
     const double largePoints = button->titleLabel()->font().pointSize();
     view->configure(traitsOf(SizeClass::Regular, ContentSizeCategory::ExtraExtraLarge));
@@ -237,6 +244,65 @@ TEST_F(SpotlightFooterDeathTest, ALayoutFileCannotMakeTheFooter) {
         (void)SpotlightSupplementaryView::initWithCoder(build);
     });
     EXPECT_DEATH((void)platform::LayoutResource::load("SpotlightFooterFromFile", nullptr), "coder");
+}
+
+}  // namespace
+}  // namespace spotlightfootertest
+
+namespace spotlightfootertest {
+namespace {
+
+// A host that configures and sizes the footer while its own view lays out, as a list's layout
+// pass does.
+class FooterInLayoutHost : public platform::ViewController {
+public:
+    void viewDidLoad() override {
+        footer = std::make_shared<SpotlightSupplementaryView>();
+        view()->addSubview(footer);
+    }
+    void viewDidLayoutSubviews() override {
+        footer->configure();
+        const double height = footer->systemLayoutSizeFitting({335, 0}, 1000, 50).height;
+        footer->setFrame({20, 120, 335, height});
+    }
+    std::shared_ptr<SpotlightSupplementaryView> footer;
+};
+
+TEST_F(SpotlightFooterTest, ConfiguredDuringALayoutPassTheButtonStillSitsInTheFooter) {
+    auto host = std::make_shared<FooterInLayoutHost>();
+    window->setRootViewController(host);
+    driver->runUntilIdle();
+    auto button = host->footer->button();
+    ASSERT_TRUE(button);
+    EXPECT_DOUBLE_EQ(host->footer->frame().minY(), 120);
+    EXPECT_DOUBLE_EQ(host->footer->lineView()->frame().minY(), 10);
+    EXPECT_DOUBLE_EQ(button->frame().minY(), 20);
+    EXPECT_DOUBLE_EQ(button->frame().minX(), 0);
+    EXPECT_DOUBLE_EQ(button->frame().width(), 337);
+    EXPECT_NEAR(button->titleLabel()->frame().minX(), 0, 1e-9);
+    EXPECT_NEAR(button->titleLabel()->frame().minY(), 0, 1e-9);
+}
+
+}  // namespace
+}  // namespace spotlightfootertest
+
+namespace spotlightfootertest {
+namespace {
+
+TEST_F(SpotlightFooterTest, InARightToLeftAppTheArrowComesFirstFromTheFirstTitleAndMovesWithTheDirection) {
+    auto rightToLeft = platform::DeviceProfile::phone();
+    rightToLeft.layoutDirection = platform::TraitLayoutDirection::RightToLeft;
+    driver->applyProfile(rightToLeft);
+    auto view = add<SpotlightSupplementaryView>(window, {0, 100, 375, 80});
+    view->configure();
+    const char16_t arrow = platform::AttributedString::AttachmentCharacter;
+    EXPECT_EQ(titleOf(*view).front(), arrow);
+    EXPECT_EQ(view->button()->titleBuildCount(), 1);
+
+    auto leftToRight = platform::DeviceProfile::phone();
+    driver->applyProfile(leftToRight);
+    EXPECT_EQ(titleOf(*view).back(), arrow);
+    EXPECT_EQ(view->button()->titleBuildCount(), 2);
 }
 
 }  // namespace

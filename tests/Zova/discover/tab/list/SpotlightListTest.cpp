@@ -9,8 +9,13 @@
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Zova/discover/tab/LargeFeaturedCollectionViewCell.hpp"
 #include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/kit/GradientView.hpp"
+#include "tests/Platform/ui/GifTestData.hpp"
 #include "tests/Zova/discover/tab/list/SpotlightListTestSupport.hpp"
 
 namespace spotlightlisttest {
@@ -226,6 +231,33 @@ TEST_F(SpotlightListScreenTest, ASpotlightMissingWhatTheTapNeedsDoesNothing) {
         (void)navigation->popViewController(false);
         settle();
     }
+}
+
+TEST_F(SpotlightListScreenTest, ReduceMotionStopsTheLargeCardsAnimationAtTheNextRedraw) {
+    // The first card's picture is an animated GIF already in the image cache.
+    auto replies = numbered(2);
+    replies[0].imageURL = "https://cdn.zova.example/spotlights/moving.gif";
+    auto spotlights = storeSpotlights(replies);
+    std::vector<gifdata::GifFrame> frames;
+    for (std::uint8_t colour : {1, 2, 3}) frames.push_back({0, 0, 2, 2, {colour, colour, colour, colour}, 10, 1});
+    auto cached = zova::NUVNetworkImageFetcher::sharedInstance().imagePathForType(0, replies[0].id);
+    ASSERT_TRUE(cached);
+    ASSERT_TRUE(platform::writeFileAtomically(*cached, gifdata::gif(2, 2, frames)));
+
+    push(spotlights);
+    auto shownFrames = [&] {
+        auto card = std::dynamic_pointer_cast<zova::LargeFeaturedCollectionViewCell>(
+            list->collectionView()->cellForItem(IndexPath::forItem(0, 0)));
+        auto image = card && card->imageView() ? card->imageView()->image() : nullptr;
+        return image ? image->images().size() : std::size_t(99);
+    };
+    EXPECT_EQ(shownFrames(), 3u) << "animating while reduce motion is off";
+
+    auto settings = platform::Accessibility::shared().settings();
+    settings.reduceMotion = true;
+    platform::Accessibility::shared().setSettings(settings);
+    settle();
+    EXPECT_EQ(shownFrames(), 0u) << "a still picture once reduce motion is on";
 }
 
 using SpotlightListDeathTest = SpotlightListTest;

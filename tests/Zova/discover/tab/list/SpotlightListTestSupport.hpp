@@ -55,6 +55,7 @@ struct SpotlightReply {
     std::optional<std::int64_t> entityID = 8201;
     std::optional<std::int64_t> principalID = 9001;
     std::string title = "Spotlight";
+    std::optional<std::string> imageURL = std::nullopt;
 };
 
 // One stored metrics event: its name and attributes.
@@ -132,6 +133,7 @@ protected:
             if (reply.entityType) entry.set("entityType", *reply.entityType);
             if (reply.entityID) entry.set("entityId", *reply.entityID);
             if (reply.principalID) entry.set("principalId", *reply.principalID);
+            if (reply.imageURL) entry.set("imageURL", *reply.imageURL);
             entries.push_back(std::move(entry));
         }
         zovatest::DiscoverRoutes(backend()).get(

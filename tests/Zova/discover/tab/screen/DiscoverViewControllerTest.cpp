@@ -9,6 +9,7 @@
 #include "tests/Zova/discover/tab/screen/DiscoverTestSupport.hpp"
 #include "tests/support/BarControls.hpp"
 #include "tests/support/TabScreens.hpp"
+#include "Platform/ui/testing/Describe.hpp"
 
 namespace discoverscreentest {
 namespace {
@@ -46,6 +47,21 @@ TEST_F(DiscoverViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularW
 
 TEST_F(DiscoverViewControllerTest, LeavingPutsBackTheBarTintOfItsNavigationController) {
     barcontrols::expectBarTintRestoredWhenLeaving(*window, *driver, std::make_shared<DiscoverViewController>());
+}
+
+// The screen as text names its sections with their counts (shown of stored), above what the cells
+// say of themselves.
+TEST_F(DiscoverViewControllerTest, DescribesItsSectionsAndCounts) {
+    discover.get(zovatest::DiscoverRoutes::Spotlights, spotlightsReply(spotlightRun(5)));
+    refreshStore();
+    auto screen = show();
+    settle();
+    auto text = platform::describe(*window);
+    EXPECT_NE(text.find("DiscoverViewController sections=[spotlight] spotlights=3/5 shortVideos=0 wrappers=0/0 programs=0"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Spotlight 101"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Spotlight 104"), std::string::npos) << "the fourth waits behind the footer on a phone";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -45,15 +46,22 @@ struct WrapperFacts {
     std::optional<std::int64_t> order = std::nullopt;
     std::optional<std::string> partNumber = std::string("WRP-X");
     bool withPrincipalID = true;
+    // None: a plain collection.
+    std::optional<std::string> type = std::string("WRAPPER");
 };
 
 inline std::string wrapperJSON(const WrapperFacts& facts) {
+    // Visible to the learner through an asset the demo tenant stores.
+    platform::Dictionary section{{"sectionId", facts.id * 10},
+                                 {"title", "Section"},
+                                 {"displayPosition", 1},
+                                 {"entities", platform::Array{platform::Dictionary{{"entityType", "ASSET"}, {"entityId", 2001}}}}};
     platform::Dictionary item{{"recommendationID", facts.id},
                               {"title", facts.title},
-                              {"recommendationType", "WRAPPER"},
                               {"modifiedDate", std::int64_t{1767600000000}},
                               {"featuredInBanner", false},
-                              {"sections", platform::Array{}}};
+                              {"sections", platform::Array{section}}};
+    if (facts.type) item.set("recommendationType", *facts.type);
     if (facts.withPrincipalID) item.set("principalID", facts.id);
     if (facts.partNumber) item.set("partNumber", *facts.partNumber);
     if (facts.categoryID) item.set("wrapperCategoryId", *facts.categoryID);
@@ -87,6 +95,8 @@ struct ProgramFacts {
 class DiscoverDataTest : public discoverscreentest::DiscoverScreenTest {
 protected:
     void SetUp() override {
+        // Other suites of the program may have pointed the app at a back end of their own.
+        ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(discoverscreentest::world().backend.port()).c_str(), 1);
         DiscoverScreenTest::SetUp();
         trackline::Console::setSink([this](std::string_view line) { tracklineLines_.emplace_back(line); });
         trackline::Trackline::setShowOutput(true);
@@ -178,15 +188,22 @@ protected:
             });
             return found.size() >= count;
         };
-        (void)waitFor(read, 5);
-        settle();
+        if (count > 0) (void)waitFor(read, 5);
         (void)read();
         return found;
     }
+    // The stored events of that name, once at least `count` of them are there.
     std::vector<platform::Dictionary> eventsNamed(const std::string& name, std::size_t count = 0) {
         std::vector<platform::Dictionary> named;
-        for (auto& [eventName, attributes] : storedEvents(count))
-            if (eventName == name) named.push_back(attributes);
+        auto read = [&] {
+            named.clear();
+            for (auto& [eventName, attributes] : storedEvents())
+                if (eventName == name) named.push_back(attributes);
+            return named.size() >= count;
+        };
+        (void)waitFor(read, 5);
+        settle();
+        (void)read();
         return named;
     }
 

@@ -14,6 +14,7 @@
 #include "Zova/kit/NoResultsView.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
+#include "Zova/programs/data/NUVProgramsNetworkService.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "tests/Zova/discover/tab/sections/DiscoverDataTestSupport.hpp"
@@ -70,6 +71,7 @@ TEST_F(DiscoverSectionsTest, FiveSpotlightsShowThreeInCompactWidthAndFourInRegul
         driver->applyProfile(c.profile);
         auto screen = show();
         settle();
+        ASSERT_TRUE(screen->spotlights());
         EXPECT_EQ(screen->spotlights()->size(), 5u);
         EXPECT_EQ(screen->visibleSpotlightsCount(), c.shown);
         ASSERT_FALSE(screen->sections().empty());
@@ -96,7 +98,7 @@ TEST_F(DiscoverSectionsTest, WrappersGroupByTheLearnersCategoriesWithUnknownOnes
     ASSERT_TRUE(screen->collectionCategorySections());
     std::vector<std::string> titles;
     for (const auto& group : *screen->collectionCategorySections()) titles.push_back(group ? group->title : "(none)");
-    EXPECT_EQ(titles, (std::vector<std::string>{"Store Basics", "Leadership", "Miscellaneous", "Miscellaneous"}));
+    ASSERT_EQ(titles, (std::vector<std::string>{"Store Basics", "Leadership", "Miscellaneous", "Miscellaneous"}));
     const auto& groups = *screen->collectionCategorySections();
     EXPECT_EQ(groups[0]->sortOrder, 1);
     EXPECT_EQ(groups[1]->sortOrder, 2);
@@ -237,7 +239,7 @@ TEST_F(DiscoverSectionsTest, AShelfWhoseListEmptiesShowsNoItemsButKeepsItsPlace)
 TEST_F(DiscoverSectionsTest, ACompletedAssetMovesItsFirstSpotlightBehindTheOthers) {
     discover.get(zovatest::DiscoverRoutes::Spotlights,
                  spotlightsReply({{.id = 101, .position = 1, .entityId = 2001},
-                                  {.id = 102, .position = 2, .entityId = 2002},
+                                  {.id = 102, .position = 2, .entityId = 2003},
                                   {.id = 103, .position = 3, .entityId = 2001}}));
     refreshStore();
     auto screen = show();
@@ -245,7 +247,7 @@ TEST_F(DiscoverSectionsTest, ACompletedAssetMovesItsFirstSpotlightBehindTheOther
     ASSERT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{101, 102, 103}));
 
     zova::NUVLearnPersistentService::markAssetCompleted(2001);
-    ASSERT_TRUE(waitFor([&] { return spotlightIDs(*screen).front() != 101; }, 5));
+    ASSERT_TRUE(waitFor([&] { return !spotlightIDs(*screen).empty() && spotlightIDs(*screen).front() != 101; }, 5));
     EXPECT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{102, 103, 101}));
     EXPECT_EQ(screen->spotlights()->back()->completed(), true);
     EXPECT_NE((*screen->spotlights())[1]->completed(), true) << "only the first spotlight of the asset";
@@ -255,6 +257,42 @@ TEST_F(DiscoverSectionsTest, ACompletedAssetMovesItsFirstSpotlightBehindTheOther
                                                        nullptr, platform::Value(platform::Dictionary{{"principalAssetID", 9999}}));
     settle();
     EXPECT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{102, 103, 101}));
+}
+
+TEST_F(DiscoverSectionsTest, ACompletedCollectionMovesItsSpotlightAndAnEmptyProgramReadKeepsThePrograms) {
+    recommendations.listJSON(
+        discoverdatatest::recommendationsReply({{.id = 8201, .title = "A collection", .type = std::nullopt}}));
+    discover.get(zovatest::DiscoverRoutes::Spotlights,
+                 spotlightsReply({{.id = 101, .position = 1, .entityType = "RECOMMENDATION", .entityId = 8201},
+                                  {.id = 102, .position = 2, .entityId = 2003}}));
+    refreshStore();
+    enrolInAProgram();
+    auto stored = storePrograms({{.programID = 1, .title = "Beta"}, {.programID = 2, .title = "Alpha"}});
+    auto screen = show();
+    ASSERT_TRUE(waitFor([&] { return screen->programs() && screen->programs()->size() == 2; }, 5));
+    ASSERT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{101, 102}));
+
+    // The collection's completion as the learn store announces it.
+    platform::NotificationCenter::defaultCenter().post(zova::NUVLearnPersistentService::RecommedationCompletedNotification,
+                                                       nullptr, platform::Value(platform::Dictionary{{"principalAssetID", 8201}}));
+    settle();
+    EXPECT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{102, 101}));
+
+    // The programs go from the store; a read that finds none keeps what shows, and the records
+    // read as empty from then on without harm.
+    auto context = zova::NUVProgramPersistenceService::store().mainObjectContext();
+    context->performAndWait([&] {
+        for (const auto& program : stored) context->deleteObject(program);
+    });
+    zova::NUVProgramPersistenceService::store().saveContext(context);
+    platform::NotificationCenter::defaultCenter().post(zova::NUVProgramsNetworkService::ProgramsFetchedNotification);
+    settle(0.3);
+    ASSERT_TRUE(screen->programs());
+    EXPECT_EQ(screen->programs()->size(), 2u);
+    EXPECT_EQ(screen->sections().back(), SectionKind::programs);
+    screen->collectionView()->reloadData();
+    driver->runUntilIdle();
+    EXPECT_EQ(itemCounts(*screen).back(), 2u);
 }
 
 }  // namespace

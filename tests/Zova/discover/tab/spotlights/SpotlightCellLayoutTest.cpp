@@ -7,6 +7,11 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
+#include "Platform/ui/core/Event.hpp"
+#include "Platform/ui/core/Touch.hpp"
+#include "Platform/ui/lists/grid/GridView.hpp"
+#include "Platform/ui/lists/grid/GridViewDataSource.hpp"
+#include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "tests/Zova/discover/tab/spotlights/SpotlightCellTestSupport.hpp"
 
@@ -260,6 +265,71 @@ TEST_F(SpotlightCellLayoutTest, LargeCardMeasuresItsTexts) {
     driver->setContentSizeCategory(ContentSizeCategory::AccessibilityExtraLarge);
     cell->updateLayout();
     EXPECT_GT(measure(cell).height, atLarge + 40);
+}
+
+// A large card over a compact row, dequeued from a grid as the spotlight hosts do.
+class PressedSpotlightSource : public platform::GridViewDataSource {
+public:
+    explicit PressedSpotlightSource(std::shared_ptr<zova::NUVSpotlight> spotlight) : spotlight_(std::move(spotlight)) {}
+    std::size_t numberOfItems(platform::GridView&, std::size_t) override { return 2; }
+    std::shared_ptr<platform::GridCell> cellForItem(platform::GridView& grid, const platform::IndexPath& path) override {
+        auto cell = grid.dequeueReusableCell(path.item() == 0 ? LargeFeaturedCollectionViewCell::ReuseIdentifier
+                                                              : CompactFeaturedCollectionViewCell::ReuseIdentifier,
+                                             path);
+        if (auto configurable = std::dynamic_pointer_cast<zova::SpotlightConfigurable>(cell)) {
+            configurable->updateLayout();
+            configurable->configure(spotlight_, true);
+        }
+        return cell;
+    }
+
+private:
+    std::shared_ptr<zova::NUVSpotlight> spotlight_;
+};
+
+// A finger held on either cell shrinks it to 0.975 over 0.2 s; lifting it brings it back.
+TEST_F(SpotlightCellLayoutTest, AFingerOnACellShrinksItUntilLifted) {
+    using namespace platform;
+    auto source = std::make_shared<PressedSpotlightSource>(spotlight(SpotlightFields().withEyebrow("Course")));
+    LayoutSize size{LayoutDimension::fractionalWidth(1), LayoutDimension::absolute(220)};
+    auto layout = std::make_shared<CompositionalLayout>(
+        LayoutSection(LayoutGroup::vertical(size, std::vector<LayoutElement>{LayoutItem::withSize(size)})));
+    auto grid = std::make_shared<GridView>(Rect{0, 0, 375, 700}, layout);
+    grid->registerCellResource(LargeFeaturedCollectionViewCell::ReuseIdentifier, LargeFeaturedCollectionViewCell::LayoutName);
+    grid->registerCellResource(CompactFeaturedCollectionViewCell::ReuseIdentifier, CompactFeaturedCollectionViewCell::LayoutName);
+    grid->setDataSource(source);
+    window->addSubview(grid);
+    driver->runUntilIdle();
+    for (std::size_t item : {0u, 1u}) {
+        SCOPED_TRACE(item == 0 ? "large" : "compact");
+        auto cell = grid->cellForItem(IndexPath::forItem(item, 0));
+        ASSERT_TRUE(cell);
+        auto touch = std::make_shared<Touch>();
+        touch->setWindow(window);
+        const Rect frame = cell->convertRect(cell->bounds(), nullptr);
+        touch->setLocationInWindow({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+        auto send = [&](TouchPhase phase) {
+            touch->setPhase(phase, Clock::shared().now().timeIntervalSince1970);
+            Event event;
+            event.type = EventType::Touches;
+            event.timestamp = Clock::shared().now().timeIntervalSince1970;
+            event.allTouches = {touch};
+            app->sendEvent(event);
+            driver->runUntilIdle();
+        };
+        send(TouchPhase::Began);
+        ASSERT_TRUE(cell->isHighlighted());
+        driver->advance(0.1);
+        const double halfway = cell->layer()->presentation()->transform().m11;
+        EXPECT_GT(halfway, 0.975 + 1e-4);
+        EXPECT_LT(halfway, 1 - 1e-4);
+        driver->advance(0.1);
+        EXPECT_NEAR(cell->layer()->presentation()->transform().m11, 0.975, 1e-6);
+        send(TouchPhase::Ended);
+        EXPECT_FALSE(cell->isHighlighted());
+        driver->advance(0.2);
+        EXPECT_NEAR(cell->layer()->presentation()->transform().m11, 1, 1e-6);
+    }
 }
 
 }  // namespace spotlightcelltest

@@ -31,9 +31,10 @@ class HeadersTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        // The back end's world brings its own bundle; these views read the app's texts and colours.
-        apitest::world();
+        // The back end's world brings its own bundle; these views read the app's texts and colours,
+        // and the bundle goes back to what it was after the test.
         savedBundle_ = platform::Bundle::main()->bundlePath();
+        apitest::world();
         platform::Bundle::setMainPath("");
         zova::registerDiscoverUiLayouts();
     }

@@ -97,6 +97,22 @@ TEST_F(TitleSupplementaryViewTest, StacksOnNarrowScreensAtLargeTextAndOnWideComp
     }
 }
 
+// A text-size change alone (no new configuration) re-decides the layout, both ways.
+TEST_F(TitleSupplementaryViewTest, ATextSizeChangeRestacksWithoutANewConfiguration) {
+    auto header = shownHeader(375);
+    ASSERT_TRUE(header);
+    header->configure(offered(false));
+    EXPECT_EQ(header->titleStackView()->axis(), LayoutAxis::Horizontal);
+    driver->setContentSizeCategory(ContentSizeCategory::ExtraExtraLarge);
+    EXPECT_EQ(header->titleStackView()->axis(), LayoutAxis::Vertical);
+    EXPECT_FALSE(header->seeAllPlaceholderView()->isHidden());
+    EXPECT_EQ(header->titleLabel()->numberOfLines(), 2);
+    driver->setContentSizeCategory(ContentSizeCategory::Large);
+    EXPECT_EQ(header->titleStackView()->axis(), LayoutAxis::Horizontal);
+    EXPECT_TRUE(header->seeAllPlaceholderView()->isHidden());
+    EXPECT_EQ(header->titleLabel()->numberOfLines(), 1);
+}
+
 // Without insets: leading 0 everywhere, trailing 20 in compact width and 0 in regular; given ones
 // are used as they are. Compact width sets the stack's margins; regular width leaves them.
 TEST_F(TitleSupplementaryViewTest, InsetsDefaultBySizeClassAndCompactWidthSetsTheMargins) {

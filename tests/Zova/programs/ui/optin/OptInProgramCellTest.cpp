@@ -44,8 +44,10 @@ class OptInProgramCellTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        apitest::world();
+        // The back end's world brings its own bundle; these views read the app's texts and colours,
+        // and the bundle goes back to what it was after the test.
         savedBundle_ = platform::Bundle::main()->bundlePath();
+        apitest::world();
         platform::Bundle::setMainPath("");
         apitest::resetSession();
         auto details = apitest::learner(6803, "token-6803");

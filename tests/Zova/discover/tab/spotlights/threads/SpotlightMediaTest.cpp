@@ -132,6 +132,17 @@ TEST_F(SpotlightMediaTest, MissingFilesAreFetchedIntoTheCache) {
     }
 }
 
+// Without a signed-in learner there is no image cache: nothing is shown and nothing fetched.
+TEST_F(SpotlightMediaTest, NoCacheFolderMeansNothingShownOrFetched) {
+    auto row = spotlight(SpotlightFields().withID(35).withImage("/img/light.png"));
+    zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
+    auto cell = makeCell<LargeFeaturedCollectionViewCell>();
+    cell->configure(row, true);
+    settle(0.2);
+    EXPECT_FALSE(cell->imageView()->image());
+    EXPECT_TRUE(requestsUnder("/img/").empty());
+}
+
 // A ".gif" animates only in a featured card with motion allowed; ".GIF", a compact row, an
 // unfeatured card or reduced motion show its still.
 TEST_F(SpotlightMediaTest, OnlyAFeaturedCardAnimatesALowerCaseGIF) {
@@ -260,6 +271,27 @@ TEST_F(SpotlightMediaTest, AVideoWithoutStillShowsNothingUntilItPlays) {
     EXPECT_FALSE(playing(cell));
     videoGate.releaseOne();
     ASSERT_TRUE(until([&] { return playing(cell); }));
+}
+
+// The sizing cells of each layout pass and the shown card ask for the same file: one download,
+// and every card still showing that spotlight plays it.
+TEST_F(SpotlightMediaTest, CardsWaitingForOneVideoShareItsDownload) {
+    scriptVideo(57);
+    const auto fields = SpotlightFields().withID(57).withImage("/video/clip.mp4");
+    auto sizing = featuredCard(fields);
+    auto shown = featuredCard(fields);
+    auto reused = featuredCard(fields);
+    ASSERT_TRUE(videoGate.waitForArrivals(1));
+    store_(0, 58, zovatest::testPNG(1, 6, 4));
+    reused->prepareForReuse();
+    reused->configure(spotlight(SpotlightFields().withID(58).withImage("/img/light.png")), true);
+    settle(0.2);
+    EXPECT_EQ(videoGate.arrivals(), 1u);
+    videoGate.releaseAll();
+    ASSERT_TRUE(until([&] { return playing(sizing) && playing(shown); }));
+    driver->runUntilIdle();
+    EXPECT_FALSE(playing(reused)) << "it shows another spotlight now";
+    EXPECT_EQ(videoGate.arrivals(), 1u);
 }
 
 // Motion reduced or not featured: the alternate still alone, whatever the appearance, and no video.
