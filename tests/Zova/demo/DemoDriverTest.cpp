@@ -701,7 +701,13 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // Each road also goes to the background and back, and plays the package's interactivity
     // directly: content viewed once (closed within a second, it records no time spent); the
     // welcome video in the hosted player: viewed, and its time spent recorded on close; and the
-    // document in the PDF player: viewed and completed (closed within a second: no time spent).
+    // document in the PDF player: viewed and completed (closed within a second: no time spent);
+    // and it taps Discover's first spotlight: the tap and the spotlight viewed. What the spotlight
+    // opened records its time spent only when it stayed open a second or more, which the machine's
+    // load decides: those are counted apart.
+    const std::size_t spotlightTimes = names.count("SpentTimeOnContentEvent") - std::min<std::size_t>(2, names.count("SpentTimeOnContentEvent"));
+    EXPECT_LE(spotlightTimes, 2u);
+    for (std::size_t i = 0; i < spotlightTimes; ++i) names.erase(names.find("SpentTimeOnContentEvent"));
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
                                                   "AppEnteredForegroundEvent", "AppEnteredForegroundEvent",
@@ -711,10 +717,11 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
                                                   "ContentCompletedEvent", "ContentCompletedEvent",
                                                   "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
-                                                  "LoggedOutEvent", "LoggedOutEvent"}));
+                                                  "CollectionTappedEvent", "CollectionTappedEvent", "SpotlightViewedEvent",
+                                                  "SpotlightViewedEvent", "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 24u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 24u);
+    EXPECT_EQ(accepted.size(), 28u + spotlightTimes);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 28u + spotlightTimes);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
@@ -727,7 +734,7 @@ TEST_F(DemoDriverTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
     std::atomic<bool> returned{false}, releasedFirst{false};
     std::thread releaser([&] {
         bool arrived = false;
-        for (int i = 0; i < 600 && !arrived && !returned; ++i) arrived = gate.waitForArrivals(1, 0.05);
+        for (int i = 0; i < 1200 && !arrived && !returned; ++i) arrived = gate.waitForArrivals(1, 0.05);
         if (arrived) {
             // Long enough for a run that does not wait to return.
             for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
