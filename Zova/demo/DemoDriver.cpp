@@ -88,6 +88,7 @@ bool DemoDriver::walk() {
     DemoReport::printEnvironment(out_);
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
            followLinks() &&
+           openFirstSpotlight() &&
            showAchievementBanner() &&
            returnFromBackground() &&
            // The download through the pager; then the demo's own until the content and

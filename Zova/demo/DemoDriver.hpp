@@ -3,9 +3,11 @@
 // the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
 // device-registration prompt when the learner is due one (waiting for it), visits For You and
-// Search, opens "zova://for-you" and "zova://discover" as links from outside, downloads a package
-// through the asset detail pager (which opens it when the download ends), runs the demo's own
-// steps (what no screen runs yet: that package's interactivity played directly and closed, the welcome
+// Search, opens "zova://for-you" and "zova://discover" as links from outside, waits for Discover
+// to show the tenant's spotlights, short videos and wrappers with their pictures, taps the first
+// spotlight and comes back from what it opened, downloads a package through the asset detail pager
+// (which opens it when the download ends), runs the demo's own steps (what no screen runs yet:
+// that package's interactivity played directly and closed, the welcome
 // video played in the hosted player and closed, the viewer's page, the document asset in the
 // PDF player, the communications fetch), logs out through the root controller and waits for the sign-in screen
 // and for the back end to have dropped the token. Each step has a time limit; the run stops at
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -94,6 +97,15 @@ private:
     static constexpr std::int64_t PDFAssetID = 2006;
     bool openPDFPlayer();
     bool logOut();
+    // Discover with the tenant's spotlights and short videos showing their pictures, scrolled to
+    // its wrappers showing theirs and back; the first spotlight tapped, what it opened, then back
+    // on Discover (DemoDriverDiscover.cpp).
+    static constexpr const char* FirstSpotlightCell = "LargeFeaturedCollectionViewCell";
+    static constexpr const char* ShortVideoCell = "ZOVAPlusCell";
+    static constexpr const char* WrapperCell = "CollectionWrapperCell";
+    bool openFirstSpotlight();
+    // Which of the cells is not in the window, or shows no picture.
+    std::string missingPictures(std::initializer_list<const char*> cellClasses);
     // Discover selected, until an award of the launch's upload is in the achievement banner at
     // its place below the top (DemoDriverBanner.cpp).
     bool showAchievementBanner();

@@ -1,7 +1,9 @@
 #include "tools/backend/AppStateEndpoints.hpp"
 
+#include <filesystem>
 #include <map>
 
+#include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
@@ -28,6 +30,18 @@ std::string pngFor(const std::string& path) {
     return std::string(png.begin(), png.end());
 }
 
+// Every regular file under the folder, by its path relative to it; none when it is missing.
+std::map<std::string, std::string> imageFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return files;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file())
+            if (auto bytes = platform::readFile(it->path().string()))
+                files[std::filesystem::relative(it->path(), folder).generic_string()] = std::string(bytes->begin(), bytes->end());
+    return files;
+}
+
 }  // namespace
 
 struct AppStateEndpoints::State {
@@ -36,7 +50,9 @@ struct AppStateEndpoints::State {
     std::map<std::string, platform::Value> alertStates;
 };
 
-AppStateEndpoints::AppStateEndpoints() : state_(std::make_shared<State>()) {}
+AppStateEndpoints::AppStateEndpoints(const std::string& imagesDirectory)
+    : state_(std::make_shared<State>()),
+      images_(std::make_shared<const std::map<std::string, std::string>>(imageFiles(imagesDirectory))) {}
 
 void AppStateEndpoints::install(LocalBackend& backend, const std::string& authToken) const {
     auto token = [authToken](const RecordedRequest& request) -> std::optional<std::string> {
@@ -70,7 +86,10 @@ void AppStateEndpoints::install(LocalBackend& backend, const std::string& authTo
         auto value = found == state->alertStates.end() ? emptyAlertState() : found->second;
         return BackendReply::json(platform::JSON::write(value).value_or("{}"));
     });
-    backend.setHandler("GET", ImagesPath, [](const RecordedRequest& request) {
+    backend.setHandler("GET", ImagesPath, [images = images_](const RecordedRequest& request) {
+        const std::string prefix = std::string(ImagesPath, std::string(ImagesPath).size() - 1);
+        if (auto file = images->find(request.path.substr(prefix.size())); file != images->end())
+            return BackendReply::text(file->second, "image/png");
         return BackendReply::text(pngFor(request.path), "image/png");
     });
 }

@@ -94,6 +94,7 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
       localizations_(readObject(dataDirectory + "/localizations.json")),
       metrics_(MetricsEndpoint::bundleSalt(), readText(dataDirectory + "/metrics.json")),
       assets_(readObject(dataDirectory + "/assets.json")),
+      appState_(dataDirectory + "/images"),
       achievements_(readText(dataDirectory + "/achievements.json")),
       admin_(AdminEndpoints::fromJSON(readText(dataDirectory + "/admin.json"))),
       programs_(dataDirectory),
@@ -265,8 +266,7 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
     auto lastComponent = [](const RecordedRequest& request) { return request.path.substr(request.path.rfind('/') + 1); };
 
     // The images the data names on its content-delivery host come from this server's "/images/".
-    std::string body = json(reply);
-    replaceAll(body, ImagesHost, backend.baseURL() + "/images/");
+    std::string body = replies::onThisServer(json(reply), backend.baseURL());
     backend.setHandler("GET", route("/assets"), [signedIn, body](const RecordedRequest& request) {
         return signedIn(request) ? BackendReply::json(body) : unauthorized("Sign in first.");
     });

@@ -53,8 +53,9 @@ public:
     static constexpr const char* BasePath = "/NUVService";
     // Text in configuration.json replaced by the server's base URL.
     static constexpr const char* BaseURLPlaceholder = "{{BASE_URL}}";
-    // The image host of assets.json: the "/assets" reply names those images on this server's
-    // "/images/" route instead, which answers each with a PNG of its own.
+    // The content host the data names its pictures and videos on: the assets, spotlights,
+    // short-video and collection replies name them on this server instead, the videos on
+    // "/videos/", the pictures on "/images/" (the files of data/images, else a PNG of their own).
     static constexpr const char* ImagesHost = "https://cdn.zova.example/";
 
     // Reads tenant.json, learner.json, configuration.json, localizations.json, metrics.json and

@@ -52,7 +52,8 @@ void DiscoverEndpoints::install(LocalBackend& backend, const std::string& authTo
     auto signedIn = [authToken](const RecordedRequest& request) { return request.header("Auth-Token") == authToken; };
     const platform::Dictionary& data = state_->discover;
     auto serve = [&](const char* path, platform::Value body) {
-        backend.setHandler("GET", discoverRoute(path), [signedIn, body = replies::json(body)](const RecordedRequest& request) {
+        backend.setHandler("GET", discoverRoute(path), [signedIn, body = replies::onThisServer(replies::json(body), backend.baseURL())](
+                                                           const RecordedRequest& request) {
             return signedIn(request) ? BackendReply::json(body) : replies::unauthorized();
         });
     };

@@ -6,6 +6,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/URL.hpp"
+#include "tools/backend/DemoTenant.hpp"
 
 namespace zova::backend::replies {
 
@@ -24,6 +25,16 @@ platform::Dictionary readDataObject(const std::string& dataDirectory, const char
     auto value = bytes ? platform::JSON::parse(std::string(bytes->begin(), bytes->end())) : std::nullopt;
     if (!value || !value->dictionary()) throw std::runtime_error("demo tenant: " + path + " is not a JSON object");
     return *value->dictionary();
+}
+
+std::string onThisServer(std::string body, const std::string& baseURL) {
+    auto replace = [&body](const std::string& from, const std::string& to) {
+        for (auto at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size())) body.replace(at, from.size(), to);
+    };
+    const std::string host = DemoTenant::ImagesHost;
+    replace(host + "videos/", baseURL + "/videos/");
+    replace(host, baseURL + "/images/");
+    return body;
 }
 
 std::optional<platform::Dictionary> objectBody(const RecordedRequest& request) {

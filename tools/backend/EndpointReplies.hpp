@@ -25,6 +25,9 @@ platform::Dictionary readDataObject(const std::string& dataDirectory, const char
 std::optional<platform::Dictionary> objectBody(const RecordedRequest& request);
 // One member of the query ("a=1&b=x%20y"), percent-decoded; nothing when it is absent.
 std::optional<std::string> queryItem(const RecordedRequest& request, std::string_view name);
+// The reply text with the content host's addresses on this server: its videos on "/videos/", every
+// other file on "/images/".
+std::string onThisServer(std::string body, const std::string& baseURL);
 // Decimal digits only, as the app writes IDs.
 std::optional<std::int64_t> decimal(std::string_view text);
 

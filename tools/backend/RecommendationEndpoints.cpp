@@ -6,6 +6,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
+#include "tools/backend/EndpointReplies.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
 namespace zova::backend {
@@ -42,7 +43,7 @@ void RecommendationEndpoints::install(LocalBackend& backend, const std::string& 
     auto signedIn = [authToken](const RecordedRequest& request) { return request.header("Auth-Token") == authToken; };
     auto refused = [] { return BackendReply::json(R"({"errorCode":"UNAUTHORIZED"})", 401); };
     backend.setHandler("GET", "/NUVService/recommendation/list",
-                       [signedIn, refused, body = recommendationsJSON(data_["reply"])](const RecordedRequest& request) {
+                       [signedIn, refused, body = replies::onThisServer(recommendationsJSON(data_["reply"]), backend.baseURL())](const RecordedRequest& request) {
                            return signedIn(request) ? BackendReply::json(body) : refused();
                        });
     platform::Array known;

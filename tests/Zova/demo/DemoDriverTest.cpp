@@ -93,25 +93,43 @@ struct Stretch {
 };
 using Road = std::vector<Stretch>;
 
-// Whether the requests are the stretches one after another, and nothing more.
+// What the Discover tab's refresh group asks on each of the screen's appearances: its requests
+// come between the road's, as many times as Discover appears.
+const std::set<std::string>& discoverRefreshRequests() {
+    static const std::set<std::string> requests{
+        "GET /NUVService/assets",         "GET /NUVService/recommendation/list", "GET /NUVService/recommendation/truePosition/9150",
+        "GET /NUVService/spotlights",     "GET /NUVService/streaks/boostTopics", "GET /NUVService/streaks/levels",
+        "GET /NUVService/streaks/weekly", "GET /NUVService/streaks/boost",       "GET /NUVService/zovaplus",
+        "GET /NUVService/zovaplus/ratings"};
+    return requests;
+}
+
+// Whether the requests are the stretches one after another (an unordered stretch in any order),
+// with nothing more than the Discover refreshes' requests between and after them.
 ::testing::AssertionResult follows(const std::vector<std::string>& requests, const Road& road) {
     std::string all;
     for (const auto& request : requests) all += "\n  " + request;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < road.size(); ++i) {
-        std::vector<std::string> expected = road[i].requests;
-        if (at + expected.size() > requests.size())
-            return ::testing::AssertionFailure() << "stretch " << i << " is cut off in" << all;
-        std::vector<std::string> got(requests.begin() + static_cast<long>(at),
-                                     requests.begin() + static_cast<long>(at + expected.size()));
-        if (!road[i].ordered) {
-            std::sort(got.begin(), got.end());
-            std::sort(expected.begin(), expected.end());
+    std::size_t stretch = 0;
+    std::vector<std::string> left;  // what the current stretch still waits for, in its order
+    auto next = [&] {
+        while (left.empty() && stretch < road.size()) left = road[stretch++].requests;
+    };
+    next();
+    for (const auto& request : requests) {
+        auto found = left.end();
+        if (!left.empty()) {
+            const bool ordered = road[stretch - 1].ordered;
+            found = ordered ? (left.front() == request ? left.begin() : left.end()) : std::find(left.begin(), left.end(), request);
         }
-        if (got != expected) return ::testing::AssertionFailure() << "stretch " << i << " differs in" << all;
-        at += expected.size();
+        if (found != left.end()) {
+            left.erase(found);
+            next();
+        } else if (!discoverRefreshRequests().contains(request)) {
+            return ::testing::AssertionFailure() << "\"" << request << "\" out of the road at stretch " << (stretch - 1) << " in" << all;
+        }
     }
-    if (at != requests.size()) return ::testing::AssertionFailure() << "requests after the last stretch in" << all;
+    if (!left.empty() || stretch < road.size())
+        return ::testing::AssertionFailure() << "stretch " << (stretch - 1) << " is cut off in" << all;
     return ::testing::AssertionSuccess();
 }
 
@@ -365,7 +383,8 @@ protected:
     // "METHOD path" of every request but the metrics uploads, the telemetry reporter's, the
     // badge list and alert state the achievements engine refreshes and sends after their awards,
     // and the welcome video's stream, subtitles and engagement reports (as many as the engine
-    // loads and plays; all beside the road's steps), in arrival order.
+    // loads and plays; all beside the road's steps), and the content host's pictures and videos
+    // (in the order the screens scroll to them), in arrival order.
     std::vector<std::string> received() {
         std::vector<std::string> lines;
         for (const auto& request : backend().requests())
@@ -373,7 +392,8 @@ protected:
                 request.path != "/NUVService/achievements/badges" &&
                 request.path != "/NUVService/achievements/learnerachievements" &&
                 request.path != "/NUVService/assets/state/alerts/adhoc" && !request.path.starts_with("/media/") &&
-                request.path != "/v2/tracker")
+                request.path != "/v2/tracker" && !request.path.starts_with("/images/") &&
+                !request.path.starts_with(zova::backend::DiscoverEndpoints::VideoFolder))
                 lines.push_back(request.method + " " + request.path);
         return lines;
     }
@@ -495,12 +515,12 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Assets: 38 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 4, "
                              "PDF 6, RECOMMENDATION 3, TRAININGSHELL 2, VIDEO 12), ",
                              " sections, 38 learner records\n",
-                             "Collections: 3 stored (1 learning path), 15 sections, 3 visible\n",
+                             "Collections: 7 stored (1 learning path), 19 sections, 7 visible\n",
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
-                             "Discover: 3 spotlights, 3 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
-                             "Categories: 5 in the learner's details; badges: 2 defined; training events: 5 stored\n",
+                             "Discover: 6 spotlights, 3 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
+                             "Categories: 9 in the learner's details; badges: 2 defined; training events: 5 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
                              "Support categories: 2 stored for en_US; crash report: none pending\n",
@@ -520,7 +540,10 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
-                             "Discover link: \"zova://discover\" selected \"Discover\"\n", "Achievement banner: \"",
+                             "Discover link: \"zova://discover\" selected \"Discover\"\n",
+                             "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
+                             "First spotlight: tapped, ContentStandInViewController opened\nFirst spotlight: back on Discover\n",
+                             "Achievement banner: \"",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
 
@@ -557,9 +580,11 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 }
 
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
-// You and Discover as the two links selected them, Discover with the achievement banner, the asset
-// detail pager before and after its Download tap, the package opened from it when its download
-// ended, the downloaded package's interactivity on its first chapter and the sign-in screen again, each as a picture beside its description, at rest (no button held
+// You and Discover as the two links selected them, Discover with the tenant's spotlights and
+// short videos, scrolled to its wrappers, what its first spotlight opened and Discover again,
+// Discover with the achievement banner, the asset detail pager before and after its Download tap,
+// the package opened from it when its download ended, the
+// downloaded package's interactivity on its first chapter and the sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
     const std::string folder = container_.path() + "/screens";
@@ -577,19 +602,25 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"005-SearchViewController", {"selected=2", "SearchViewController"}, {}},
         {"006-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
         {"007-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
-        {"008-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"009-NUVLearnAssetDetailViewController", {"NUVLearnAssetDetailViewController", "\"Download\""}, {"Cancel download"}},
-        {"010-AssetDetailPagerAfterTheTap", {"NUVLearnAssetDetailViewController", "\"Cancel download\""}, {}},
-        {"011-InteractivityOpenedFromThePager", {"presented fullScreen page 1/1 close", "Package/index.html\""}, {}},
-        {"012-InteractivityPlayedDirectly",
+        {"008-DiscoverWithTheTenantsSpotlights",
+         {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
+         {}},
+        {"009-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"010-FirstSpotlightOpened", {"ContentStandInViewController"}, {}},
+        {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"ContentStandInViewController"}},
+        {"012-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"013-NUVLearnAssetDetailViewController", {"NUVLearnAssetDetailViewController", "\"Download\""}, {"Cancel download"}},
+        {"014-AssetDetailPagerAfterTheTap", {"NUVLearnAssetDetailViewController", "\"Cancel download\""}, {}},
+        {"015-InteractivityOpenedFromThePager", {"presented fullScreen page 1/1 close", "Package/index.html\""}, {}},
+        {"016-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"013-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"014-WebViewViewController", {"WebViewViewController"}, {}},
-        {"015-NUVPDFPlayerViewController",
+        {"017-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"018-WebViewViewController", {"WebViewViewController"}, {}},
+        {"019-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"016-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"020-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
@@ -675,7 +706,13 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // download ended (or, held, with View): content viewed; plays the package's interactivity
     // directly: content viewed once (closed within a second, it records no time spent); the
     // welcome video in the hosted player: viewed, and its time spent recorded on close; and the
-    // document in the PDF player: viewed and completed (closed within a second: no time spent).
+    // document in the PDF player: viewed and completed (closed within a second: no time spent);
+    // and it taps Discover's first spotlight: the tap and the spotlight viewed. What the spotlight
+    // opened records its time spent only when it stayed open a second or more, which the machine's
+    // load decides: those are counted apart.
+    const std::size_t spotlightTimes = names.count("SpentTimeOnContentEvent") - std::min<std::size_t>(2, names.count("SpentTimeOnContentEvent"));
+    EXPECT_LE(spotlightTimes, 2u);
+    for (std::size_t i = 0; i < spotlightTimes; ++i) names.erase(names.find("SpentTimeOnContentEvent"));
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
                                                   "AppEnteredForegroundEvent", "AppEnteredForegroundEvent",
@@ -686,10 +723,11 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "ContentViewedEvent", "ContentViewedEvent",
                                                   "ContentCompletedEvent", "ContentCompletedEvent",
                                                   "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
-                                                  "LoggedOutEvent", "LoggedOutEvent"}));
+                                                  "CollectionTappedEvent", "CollectionTappedEvent", "SpotlightViewedEvent",
+                                                  "SpotlightViewedEvent", "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 26u);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 26u);
+    EXPECT_EQ(accepted.size(), 30u + spotlightTimes);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 30u + spotlightTimes);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
@@ -702,7 +740,7 @@ TEST_F(DemoDriverTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
     std::atomic<bool> returned{false}, releasedFirst{false};
     std::thread releaser([&] {
         bool arrived = false;
-        for (int i = 0; i < 600 && !arrived && !returned; ++i) arrived = gate.waitForArrivals(1, 0.05);
+        for (int i = 0; i < 1200 && !arrived && !returned; ++i) arrived = gate.waitForArrivals(1, 0.05);
         if (arrived) {
             // Long enough for a run that does not wait to return.
             for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -882,9 +920,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fetches, DemoDriverRequiredErrorTest,
     ::testing::Values(RequiredErrorCase{"RecommendationsNotAList", "/NUVService/recommendation/list",
                                         R"({"recommendations":{"recommendationID":1}})", "Collections: 0 stored",
-                                        "Discover: 3 spotlights"},
+                                        "Discover: 6 spotlights"},
                       RequiredErrorCase{"SpotlightsMissing", "/NUVService/spotlights", R"({"spotlights":{"spotlightId":7}})",
-                                        "Discover: 0 spotlights", "Collections: 3 stored"}),
+                                        "Discover: 0 spotlights", "Collections: 7 stored"}),
     [](const ::testing::TestParamInfo<RequiredErrorCase>& info) { return std::string(info.param.name); });
 
 // The app prompts the learner of a program device to register the one in hand a while after the

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "Platform/foundation/FileIO.hpp"
+#include "Platform/foundation/JSON.hpp"
+#include "Platform/net/URLRequest.hpp"
+#include "Platform/net/URLSession.hpp"
+#include "Platform/net/URLSessionTask.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "Zova/session/NUVCategory.hpp"
@@ -103,6 +109,35 @@ protected:
         if (!answers.calls) return {std::nullopt, false};
         return {answers.get<0>(), answers.get<1>().has_value()};
     }
+    // A plain GET (with the learner's token when asked): the status and the body.
+    std::pair<int, std::string> get(const std::string& url, bool signedIn = false) {
+        platform::URLRequest request(*platform::URL::parse(url));
+        if (signedIn) request.setValue(tenant_.authToken(), "Auth-Token");
+        std::mutex mutex;
+        std::optional<std::pair<int, std::string>> got;
+        auto session = platform::URLSession::sessionWithConfiguration(platform::URLSessionConfiguration::defaultSessionConfiguration());
+        session->dataTaskWithRequest(std::move(request), [&](const platform::Data& data,
+                                                             const std::shared_ptr<const platform::HTTPURLResponse>& response,
+                                                             const std::optional<platform::Error>&) {
+                   std::lock_guard lock(mutex);
+                   got.emplace(response ? response->statusCode : 0, std::string(data.begin(), data.end()));
+               })
+            ->resume();
+        EXPECT_TRUE(apitest::waitFor([&] {
+            std::lock_guard lock(mutex);
+            return got.has_value();
+        }));
+        std::lock_guard lock(mutex);
+        return got.value_or(std::pair<int, std::string>{0, ""});
+    }
+    // The size of the picture at the address ("0 x 0" when it is none).
+    std::string pictureSize(const std::string& url) {
+        auto [status, body] = get(url);
+        auto image = status == 200 ? platform::Image::imageWithData(platform::Data(body.begin(), body.end())) : nullptr;
+        if (!image) return "0 x 0";
+        return std::to_string(image->width()) + " x " + std::to_string(image->height());
+    }
+    std::string images(const std::string& path) { return backend().baseURL() + "/images/" + path; }
     static std::string videoFile(const std::string& name) {
         return zova::NUVPersistentService::videosRootPath().value_or("") + "/" + name;
     }
@@ -115,7 +150,7 @@ TEST_F(DemoTenantDiscoverTest, TheDemoLearnersDiscoverContentIsStored) {
     NUVDiscoverNetworkService::fetchSpotlightsWithCompletion(spotlights.completion());
     ASSERT_TRUE(answeredOnce(spotlights));
     EXPECT_FALSE(spotlights.get<1>());
-    EXPECT_EQ(storedSpotlights(), (std::set<std::int64_t>{7, 8, 9}));
+    EXPECT_EQ(storedSpotlights(), (std::set<std::int64_t>{7, 8, 9, 10, 11, 12}));
 
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchCategoriesWithCompletion));
     settle();
@@ -123,7 +158,8 @@ TEST_F(DemoTenantDiscoverTest, TheDemoLearnersDiscoverContentIsStored) {
     auto details = zova::NUVAppSession::sharedSession().learnerDetails();
     for (const auto& category : details->categories)
         titles.push_back(category->categoryTitle.value_or(""));
-    EXPECT_EQ(titles, (std::vector<std::string>{"New This Week", "Photos", "Screen Recordings", "Photo Uploads", "Document Uploads"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"New This Week", "Collection", "Watch", "Photos", "Screen Recordings", "Photo Uploads",
+                                                "Document Uploads", "Store Essentials", "Customer Care"}));
 
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
     EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2006, 2007, 3102}));
@@ -141,6 +177,66 @@ TEST_F(DemoTenantDiscoverTest, TheDemoLearnersDiscoverContentIsStored) {
     EXPECT_EQ((*entities)[0]["isSaved"], Value(true));
     EXPECT_EQ((*entities)[0]["isLiked"], Value(false));
     EXPECT_EQ((*entities)[1]["isLiked"], Value(true));
+}
+
+// The spotlights, the short videos and the wrappers name their pictures on this server, which
+// answers the tenant's own drawings whatever resize the fetcher asks, and a PNG of its own for a
+// picture it has no file of.
+TEST_F(DemoTenantDiscoverTest, ThePicturesTheRepliesNameAreTheTenantsOwnFiles) {
+    SpotlightAnswers spotlights;
+    NUVDiscoverNetworkService::fetchSpotlightsWithCompletion(spotlights.completion());
+    ASSERT_TRUE(answeredOnce(spotlights));
+    std::map<std::int64_t, std::pair<std::string, std::string>> addresses;
+    for (const auto& row : all<zova::NUVSpotlight>())
+        addresses[row->spotlightID().value_or(-1)] = {row->imageURL().value_or(""), row->darkImageURL().value_or("")};
+    struct Case {
+        std::int64_t spotlight;
+        std::string image, dark;
+    };
+    for (const Case& c : {Case{7, "spotlights/7.png", "spotlights/7-dark.png"}, Case{8, "spotlights/8.png", ""},
+                          Case{9, "spotlights/9.png", "spotlights/9-dark.png"}, Case{10, "spotlights/10.png", "spotlights/10-dark.png"},
+                          Case{12, "spotlights/12.png", "spotlights/12-dark.png"}}) {
+        SCOPED_TRACE(c.spotlight);
+        EXPECT_EQ(addresses[c.spotlight].first, images(c.image));
+        EXPECT_EQ(pictureSize(addresses[c.spotlight].first + "?resize=1122"), "1100 x 620");
+        EXPECT_EQ(addresses[c.spotlight].second, c.dark.empty() ? "" : images(c.dark));
+        if (!c.dark.empty()) {
+            EXPECT_EQ(pictureSize(addresses[c.spotlight].second), "1100 x 620");
+        }
+    }
+    // The video spotlight's video is on the video route; its still is its asset's picture.
+    EXPECT_EQ(addresses[11].first, backend().baseURL() + zova::backend::DiscoverEndpoints::VideoFolder + "Spotlight-11.mp4");
+    EXPECT_EQ(pictureSize(images("assets/2003.png")), "1100 x 620");
+    EXPECT_EQ(pictureSize(images("assets/2003-dark.png")), "1100 x 620");
+    EXPECT_EQ(pictureSize(images("spotlights/99.png")), "8 x 8");
+
+    auto [status, feed] = get(backend().baseURL() + "/NUVService/zovaplus", true);
+    ASSERT_EQ(status, 200);
+    auto shorts = platform::JSON::parse(feed);
+    ASSERT_TRUE(shorts && (*shorts)["assets"].array());
+    std::vector<std::string> thumbnails;
+    for (const Value& asset : *(*shorts)["assets"].array()) {
+        thumbnails.push_back(asset["imageURL"].textValue().value_or(""));
+        EXPECT_EQ(pictureSize(thumbnails.back()), "270 x 480") << thumbnails.back();
+        EXPECT_EQ(asset["staticImageURL"].textValue(), thumbnails.back()) << "the cell's still";
+    }
+    EXPECT_EQ(thumbnails, (std::vector<std::string>{images("shorts/3101.png"), images("shorts/3102.png"), images("shorts/3103.png"),
+                                                    images("shorts/3104.png")}));
+
+    auto [listed, list] = get(backend().baseURL() + "/NUVService/recommendation/list", true);
+    ASSERT_EQ(listed, 200);
+    auto collections = platform::JSON::parse(list);
+    ASSERT_TRUE(collections && (*collections)["recommendations"].array());
+    std::vector<std::string> wrappers;
+    for (const Value& collection : *(*collections)["recommendations"].array()) {
+        if (collection["recommendationType"] != Value("WRAPPER")) continue;
+        auto ID = collection["recommendationID"].integerValue().value_or(0);
+        wrappers.push_back(std::to_string(ID) + " in " + std::to_string(collection["wrapperCategoryId"].integerValue().value_or(0)) +
+                           " at " + std::to_string(collection["wrapperOrder"].integerValue().value_or(0)));
+        EXPECT_EQ(collection["portraitImageURL"].textValue(), images("wrappers/" + std::to_string(ID) + ".png"));
+        EXPECT_EQ(pictureSize(collection["portraitImageURL"].textValue().value_or("")), "360 x 480");
+    }
+    EXPECT_EQ(wrappers, (std::vector<std::string>{"9201 in 61 at 1", "9202 in 61 at 2", "9203 in 62 at 1", "9204 in 62 at 2"}));
 }
 
 TEST_F(DemoTenantDiscoverTest, RefusedDiscoverRequestsStoreNothing) {

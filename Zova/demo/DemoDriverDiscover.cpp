@@ -1,0 +1,104 @@
+#include "Zova/demo/DemoDriver.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/core/View.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/lists/grid/GridView.hpp"
+#include "Zova/discover/tab/DiscoverViewController.hpp"
+#include "Zova/shell/NUVAppRootViewController.hpp"
+
+namespace zova {
+namespace {
+
+// Whether a picture shows somewhere in the view: an image view holding an image wider than the
+// generated stand-ins of pictures not yet loaded.
+bool demoShowsPicture(const platform::View& view) {
+    if (const auto* image = dynamic_cast<const platform::ImageView*>(&view))
+        if (!image->isHidden() && image->image() && image->image()->size().width > 16) return true;
+    for (const auto& child : view.subviews())
+        if (child && demoShowsPicture(*child)) return true;
+    return false;
+}
+
+std::string demoScreenName(const std::shared_ptr<platform::ViewController>& screen) {
+    if (!screen) return "nothing";
+    if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+        return std::string(stack->className()) + " of " + demoScreenName(stack->topViewController());
+    return std::string(screen->className());
+}
+
+}  // namespace
+
+std::string DemoDriver::missingPictures(std::initializer_list<const char*> cellClasses) {
+    std::string missing;
+    for (const char* cellClass : cellClasses) {
+        auto cell = driver_.findByClass(cellClass);
+        if (cell && demoShowsPicture(*cell)) continue;
+        missing += std::string(missing.empty() ? "" : "; ") + (cell ? "no picture in " : "no ") + cellClass;
+    }
+    return missing;
+}
+
+bool DemoDriver::openFirstSpotlight() {
+    const char* step = "First spotlight";
+    auto tabs = root();
+    auto stack = tabs ? tabs->discoverNavigationController() : nullptr;
+    if (!stack || tabs->selectedViewController() != stack) return failed(step, "Discover is not selected");
+    auto discover = stack->topViewController();
+    auto screen = std::dynamic_pointer_cast<DiscoverViewController>(discover);
+    auto grid = screen ? screen->collectionView() : nullptr;
+    if (!grid) return failed(step, "Discover shows no content list");
+    // The tenant's spotlights and short videos with their pictures at the top, its wrappers with
+    // theirs further down.
+    auto showingPicture = [this](const char* cellClass) {
+        auto cell = driver_.findByClass(cellClass);
+        return cell && demoShowsPicture(*cell);
+    };
+    if (!waitFor(step, [&] { return showingPicture(FirstSpotlightCell) && showingPicture(ShortVideoCell); }))
+        return failed(step, missingPictures({FirstSpotlightCell, ShortVideoCell}));
+    record("DiscoverWithTheTenantsSpotlights");
+    const platform::Point top = grid->contentOffset();
+    const double bottom = grid->contentSize().height + grid->adjustedContentInset().bottom - grid->bounds().height();
+    driver_.scroll(grid, {top.x, std::max(top.y, bottom)});
+    if (!waitFor(step, [&] { return showingPicture(WrapperCell); })) return failed(step, missingPictures({WrapperCell}));
+    record("DiscoverWithTheTenantsWrappers");
+    driver_.scroll(grid, top);
+    std::shared_ptr<platform::View> first;
+    if (!waitFor(step, [&] { return (first = driver_.findByClass(FirstSpotlightCell)) != nullptr; })) return false;
+    out_ << "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n";
+
+    if (!driver_.tap(first)) return failed(step, driver_.lastFailure());
+    std::shared_ptr<platform::ViewController> opened;
+    auto openedSomething = [&] {
+        if (auto presented = tabs->presentedViewController(); presented && !presented->isBeingPresented()) opened = presented;
+        else if (stack->topViewController() != discover && !stack->transitionCoordinator()) opened = stack->topViewController();
+        return opened != nullptr;
+    };
+    if (!waitFor(step, openedSomething)) return false;
+    record("FirstSpotlightOpened");
+    out_ << step << ": tapped, " << demoScreenName(opened) << " opened\n";
+
+    // Back: what is presented dismissed, a pushed screen left by the bar's back button.
+    auto back = [&] {
+        if (stack->transitionCoordinator()) return false;
+        if (auto presented = tabs->presentedViewController()) {
+            if (!presented->isBeingPresented() && !presented->isBeingDismissed()) tabs->dismiss(false);
+            return false;
+        }
+        if (stack->topViewController() == discover) return true;
+        (void)driver_.tapBack();
+        return false;
+    };
+    if (!waitFor(step, back)) return false;
+    record("DiscoverAfterTheSpotlight");
+    out_ << step << ": back on Discover\n";
+    return true;
+}
+
+}  // namespace zova
