@@ -30,6 +30,8 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"doc.on.doc", 0xF0C5},              {"envelope", 0xF0E0},                {"message", 0xF0E5},
     {"printer", 0xF02F},                 {"eyeglasses", 0xF06E},              {"person.crop.circle", 0xF2BE},
     {"pencil.tip.crop.circle", 0xF040},  {"book", 0xF02D},
+    // The content actions' outline thumbs.
+    {"hand.thumbsup", 0xF087},           {"hand.thumbsdown", 0xF088},
     // The player's controls.
     {"play.fill", 0xF04B},               {"pause.fill", 0xF04C},              {"captions.bubble", 0xF20A},
     {"arrow.up.left.and.arrow.down.right", 0xF065}, {"arrow.down.right.and.arrow.up.left", 0xF066},

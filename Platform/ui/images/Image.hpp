@@ -22,6 +22,8 @@
 
 namespace platform {
 
+class Color;
+
 enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
 enum class ImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
@@ -71,6 +73,9 @@ public:
     std::shared_ptr<Image> withScale(double scale) const;
     std::shared_ptr<Image> withOrientation(ImageOrientation orientation) const;
     std::shared_ptr<Image> withName(std::string name, bool symbol = false) const;
+    // Every pixel in the colour, its coverage kept (the pixel's alpha times the colour's), drawn
+    // as it is (original rendering): a symbol that its container must not tint again.
+    std::shared_ptr<Image> withTintColor(const Color& color) const;
 
     [[nodiscard]] std::optional<Data> pngData(Error* error = nullptr) const;
     // Quality 0 (smallest) to 1 (best), clamped; the encoder's 1-100 scale is the quality

@@ -5,6 +5,7 @@
 
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/Device.hpp"
+#include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/images/Image.hpp"
 
 namespace platform {
@@ -31,6 +32,23 @@ std::shared_ptr<const Image> Image::frameAt(double elapsed) const {
 std::shared_ptr<Image> Image::withRenderingMode(ImageRenderingMode mode) const {
     auto copy = std::make_shared<Image>(*this);
     copy->renderingMode_ = mode;
+    return copy;
+}
+
+std::shared_ptr<Image> Image::withTintColor(const Color& color) const {
+    auto copy = std::make_shared<Image>(*this);
+    copy->renderingMode_ = ImageRenderingMode::AlwaysOriginal;
+    if (!hasBitmap()) return copy;
+    auto channel = [](double value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+    const std::uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b);
+    Data pixels = *rgba_;
+    for (std::size_t at = 0; at + 3 < pixels.size(); at += 4) {
+        pixels[at] = r;
+        pixels[at + 1] = g;
+        pixels[at + 2] = b;
+        pixels[at + 3] = static_cast<std::uint8_t>(std::lround(pixels[at + 3] * std::clamp(color.a, 0.0, 1.0)));
+    }
+    copy->rgba_ = std::make_shared<const Data>(std::move(pixels));
     return copy;
 }
 

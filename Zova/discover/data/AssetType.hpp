@@ -34,12 +34,12 @@ struct SavedAsset {
     std::int64_t assetID = 0;
     std::int64_t principalAssetID = 0;
     std::int64_t savedTimestamp = 0;  // ms since 1970
-    std::string partNumber;
+    std::string partNumber{};
     // The stored record of the content (learn asset, collection or short video), when known.
-    std::shared_ptr<platform::ManagedObject> asset;
-    std::optional<std::string> title;
+    std::shared_ptr<platform::ManagedObject> asset{};
+    std::optional<std::string> title{};
     // A new one for each value: two values are the same row exactly when these are equal.
-    platform::UUID identifier;
+    platform::UUID identifier{};
 
     friend bool operator==(const SavedAsset& a, const SavedAsset& b) { return a.identifier == b.identifier; }
 };

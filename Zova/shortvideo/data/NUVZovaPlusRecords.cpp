@@ -7,11 +7,19 @@
 #include <unordered_set>
 
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Zova/api/NUVNetworkService.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
+
+std::optional<std::string> NUVZovaPlusAsset::deepLink() const {
+    auto part = partNumber();
+    auto base = NUVNetworkService::baseDeepLinkURL();
+    if (!part || part->empty() || base.empty()) return std::nullopt;
+    return base + "/home/discover/zova-plus/" + *part;
+}
 
 namespace {
 

@@ -84,6 +84,10 @@ class NUVZovaPlusAsset : public platform::ManagedObject {
     STORE_ATTRIBUTE(Integer, learnerID, setLearnerID)
 
 public:
+    // The web link to the video: the base deep-link address, "/home/discover/zova-plus/" and the
+    // part number; none without either.
+    std::optional<std::string> deepLink() const;
+
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
     using Assets = std::vector<std::shared_ptr<NUVZovaPlusAsset>>;
     // One of the learner's saved-content rows, read on its own context before the import.

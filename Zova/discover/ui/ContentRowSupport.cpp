@@ -1,0 +1,128 @@
+#include "Zova/discover/ui/ContentRowSupport.hpp"
+
+#include <algorithm>
+
+#include "Platform/foundation/TextTemplate.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
+#include "Platform/ui/layout/LayoutAnchor.hpp"
+#include "Platform/ui/layout/LayoutBuilder.hpp"
+#include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/StackView.hpp"
+#include "Platform/ui/text/Font.hpp"
+#include "Zova/kit/StringListAdditions.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+
+namespace zova::ContentRowSupport {
+
+std::string localized(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
+
+std::string localizedWithNumbers(const char* key, const std::vector<long long>& numbers) {
+    std::vector<std::string> texts;
+    texts.reserve(numbers.size());
+    for (auto number : numbers) texts.push_back(std::to_string(number));
+    return platform::TextTemplate::fill(localized(key), texts);
+}
+
+void setMarkerLine(platform::Label& label, const std::vector<std::string>& texts) {
+    std::string line;
+    for (const auto& text : texts) line += (line.empty() ? "" : " \u2022 ") + text;
+    std::string spoken;
+    const std::string bullet = " \u2022";
+    for (std::size_t at = 0; at < line.size();) {
+        if (line.compare(at, bullet.size(), bullet) == 0) {
+            spoken += ",";
+            at += bullet.size();
+        } else {
+            spoken += line[at++];
+        }
+    }
+    label.setText(line);
+    label.setAccessibilityLabel(spoken);
+}
+
+std::optional<std::string> joinedLabel(const std::vector<std::optional<std::string>>& texts) {
+    auto parts = StringListAdditions::nonBlankStrings(texts);
+    if (parts.empty()) return std::nullopt;
+    std::string joined = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) joined += ", " + parts[i];
+    return joined;
+}
+
+bool isDark(const platform::TraitCollection& traits) { return traits.userInterfaceStyle == platform::UserInterfaceStyle::Dark; }
+
+bool isAccessibilitySize(const platform::TraitCollection& traits) {
+    return platform::isAccessibilityCategory(traits.preferredContentSizeCategory);
+}
+
+void adaptLayout(platform::StackView& root, const std::shared_ptr<platform::View>& thumbnail, platform::LayoutConstraint* width,
+                 platform::LayoutConstraint* height, platform::LayoutConstraint* baseline, bool accessibilitySize) {
+    const double side = accessibilitySize ? LargeThumbnailSide : CompactThumbnailSide;
+    root.setAxis(accessibilitySize ? platform::LayoutAxis::Vertical : platform::LayoutAxis::Horizontal);
+    if (thumbnail) {
+        root.removeArrangedSubview(thumbnail);
+        if (accessibilitySize)
+            root.insertArrangedSubview(thumbnail, 0);
+        else
+            root.addArrangedSubview(thumbnail);
+    }
+    if (width) width->setConstant(side);
+    if (height) height->setConstant(side);
+    if (baseline) baseline->setActive(!accessibilitySize);
+}
+
+void buildRowLayout(platform::LayoutBuilder& build, const std::shared_ptr<platform::View>& thumbnail, const RowOutletNames& names) {
+    auto content = build.makeTopLevel<platform::View>(platform::Rect{0, 0, 375, 120});
+
+    auto type = build.make<platform::Label>();
+    type->setFont(platform::Font::preferredFont(platform::TextStyle::Caption1));
+    type->setTextColor(platform::SystemColor::secondaryLabel());
+    type->setAdjustsFontForContentSizeCategory(true);
+    auto title = build.make<platform::Label>();
+    title->setFont(platform::Font::preferredFont(platform::TextStyle::Headline));
+    title->setTextColor(platform::SystemColor::label());
+    title->setNumberOfLines(3);
+    title->setAdjustsFontForContentSizeCategory(true);
+    auto marker = build.make<platform::Label>();
+    marker->setFont(platform::Font::preferredFont(platform::TextStyle::Footnote));
+    marker->setTextColor(platform::SystemColor::secondaryLabel());
+    marker->setNumberOfLines(0);
+    marker->setAdjustsFontForContentSizeCategory(true);
+
+    auto column = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{type, title, marker});
+    column->setAxis(platform::LayoutAxis::Vertical);
+    column->setSpacing(4);
+    column->setAlignment(platform::StackView::Alignment::Fill);
+
+    thumbnail->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto root = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{column, thumbnail});
+    root->setAxis(platform::LayoutAxis::Horizontal);
+    root->setSpacing(16);
+    root->setAlignment(platform::StackView::Alignment::Leading);
+    root->setTranslatesAutoresizingMaskIntoConstraints(false);
+    content->addSubview(root);
+
+    auto width = thumbnail->widthAnchor().constraintEqualToConstant(CompactThumbnailSide);
+    auto height = thumbnail->heightAnchor().constraintEqualToConstant(CompactThumbnailSide);
+    // The marker line sits on the thumbnail's bottom edge when they are side by side; a long
+    // title wins over it.
+    auto baseline = thumbnail->bottomAnchor().constraintEqualTo(marker->lastBaselineAnchor());
+    baseline->setPriority(platform::LayoutPriority::DefaultLow);
+    platform::LayoutConstraint::activate({root->topAnchor().constraintEqualTo(content->topAnchor(), 12),
+                                           root->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
+                                           content->trailingAnchor().constraintEqualTo(root->trailingAnchor(), 16),
+                                           content->bottomAnchor().constraintEqualTo(root->bottomAnchor(), 12), width, height,
+                                           baseline});
+
+    build.outlet("rootStackView", root);
+    build.outlet("typeLabel", type);
+    build.outlet(names.title, title);
+    build.outlet(names.marker, marker);
+    build.outlet(names.thumbnail, thumbnail);
+    build.outlet(names.width, width);
+    build.outlet(names.height, height);
+    build.outlet(names.baseline, baseline);
+}
+
+}  // namespace zova::ContentRowSupport
