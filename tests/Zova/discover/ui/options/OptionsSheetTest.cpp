@@ -200,6 +200,8 @@ TEST_F(OptionsSheetTest, ParentCollectionsListThePrimaryFirstAndEachOnce) {
     // The parent row pushes the list on the presenter's navigation stack once the sheet is gone.
     sheet->performOption({0, 0});
     driver->runUntilIdle();
+    (void)platform::RunLoop::main().runUntil([&] { return !host->presentedViewController(); }, 2);
+    driver->runUntilIdle();
     EXPECT_FALSE(host->presentedViewController());
     auto shown = std::dynamic_pointer_cast<zova::ParentCollectionsViewController>(navigation->topViewController());
     ASSERT_TRUE(shown);
