@@ -52,6 +52,27 @@ std::optional<std::string> joinedLabel(const std::vector<std::optional<std::stri
 
 bool isDark(const platform::TraitCollection& traits) { return traits.userInterfaceStyle == platform::UserInterfaceStyle::Dark; }
 
+double stackedHeight(platform::StackView& root, const std::shared_ptr<platform::View>& thumbnail, double side, double width,
+                     float, float) {
+    // The label column's labels at the width they get (measuring the column inside the stack
+    // would take the stack's current height with it).
+    const bool vertical = root.axis() == platform::LayoutAxis::Vertical;
+    const double columnWidth = vertical ? width : width - side - root.spacing();
+    double columnHeight = 0;
+    for (const auto& view : root.arrangedSubviews()) {
+        auto column = std::dynamic_pointer_cast<platform::StackView>(view);
+        if (!column || view == thumbnail) continue;
+        int shown = 0;
+        for (const auto& label : column->arrangedSubviews()) {
+            if (label->isHidden()) continue;
+            const double height = label->sizeThatFits({columnWidth, 0}).height;
+            if (height <= 0) continue;
+            columnHeight += height + (shown++ ? column->spacing() : 0);
+        }
+    }
+    return vertical ? side + root.spacing() + columnHeight : std::max(side, columnHeight);
+}
+
 bool isAccessibilitySize(const platform::TraitCollection& traits) {
     return platform::isAccessibilityCategory(traits.preferredContentSizeCategory);
 }
@@ -109,10 +130,10 @@ void buildRowLayout(platform::LayoutBuilder& build, const std::shared_ptr<platfo
     // title wins over it.
     auto baseline = thumbnail->bottomAnchor().constraintEqualTo(marker->lastBaselineAnchor());
     baseline->setPriority(platform::LayoutPriority::DefaultLow);
-    platform::LayoutConstraint::activate({root->topAnchor().constraintEqualTo(content->topAnchor(), 12),
-                                           root->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
-                                           content->trailingAnchor().constraintEqualTo(root->trailingAnchor(), 16),
-                                           content->bottomAnchor().constraintEqualTo(root->bottomAnchor(), 12), width, height,
+    platform::LayoutConstraint::activate({root->topAnchor().constraintEqualTo(content->topAnchor(), VerticalMargin),
+                                           root->leadingAnchor().constraintEqualTo(content->leadingAnchor(), SideMargin),
+                                           content->trailingAnchor().constraintEqualTo(root->trailingAnchor(), SideMargin),
+                                           content->bottomAnchor().constraintEqualTo(root->bottomAnchor(), VerticalMargin), width, height,
                                            baseline});
 
     build.outlet("rootStackView", root);

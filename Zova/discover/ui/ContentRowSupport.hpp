@@ -30,6 +30,9 @@ inline constexpr const char* CollectionKey = "NUV.LEARN.COLLECTION.TITLE";
 inline constexpr double CompactThumbnailSide = 80;
 inline constexpr double LargeThumbnailSide = 120;
 inline constexpr double MinimumRowHeight = 120;
+// The root stack's margins in the row.
+inline constexpr double SideMargin = 16;
+inline constexpr double VerticalMargin = 12;
 
 std::string localized(const char* key);
 // The key's text with each "%@" (or "%n$@") filled by the numbers in decimal.
@@ -42,6 +45,11 @@ void setMarkerLine(platform::Label& label, const std::vector<std::string>& texts
 std::optional<std::string> joinedLabel(const std::vector<std::optional<std::string>>& texts);
 
 bool isDark(const platform::TraitCollection& traits);
+
+// The root stack's height at that width: the thumbnail and the label column side by side, or
+// the thumbnail above the column.
+double stackedHeight(platform::StackView& root, const std::shared_ptr<platform::View>& thumbnail, double side, double width,
+                     float horizontalPriority, float verticalPriority);
 bool isAccessibilitySize(const platform::TraitCollection& traits);
 
 // Accessibility sizes: vertical, the thumbnail first at 120 and the baseline tie off; otherwise

@@ -252,7 +252,14 @@ void ResourceListCell::traitCollectionDidChange(const platform::TraitCollection&
 }
 
 platform::Size ResourceListCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
-    auto size = contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+    // The root stack measured at the width it gets, with the layout file's margins around it.
+    auto root = rootStackView();
+    if (!root) return ListCell::systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+    const double width = target.width > 0 ? target.width : bounds().width();
+    const double inner = width - 2 * ContentRowSupport::SideMargin;
+    const auto stacked = ContentRowSupport::stackedHeight(*root, resourceImageView(), heightConstraint_ ? heightConstraint_->constant() : 0, inner,
+                                                         horizontalPriority, verticalPriority);
+    platform::Size size{width, stacked + 2 * ContentRowSupport::VerticalMargin};
     return {target.width > 0 ? target.width : size.width, std::max(size.height, rows::MinimumRowHeight)};
 }
 

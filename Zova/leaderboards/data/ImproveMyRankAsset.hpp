@@ -9,11 +9,11 @@
 namespace zova {
 
 struct ImproveMyRankAsset {
-    std::string title;
+    std::string title{};
     std::int64_t assetID = 0;
     std::int64_t principalAssetID = 0;
-    std::string imageURL;
-    std::optional<std::string> darkImageURL;
+    std::string imageURL{};
+    std::optional<std::string> darkImageURL{};
     std::int64_t timeOnTask = 0;
     std::int64_t points = 0;
 

@@ -17,7 +17,7 @@
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/testing/Describe.hpp"
-#include "RowsTestSupport.hpp"
+#include "DiscoverRowsTestSupport.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/discover/ui/AssetActionsController.hpp"
 #include "Zova/discover/ui/CollectionImageView.hpp"
@@ -33,7 +33,7 @@ using zova::CollectionListCell;
 using zova::ImproveMyRankAsset;
 using zova::ResourceListCell;
 
-class ContentRowsTest : public rowstest::RowsTest {
+class ContentRowsTest : public discoverrowstest::DiscoverRowsTest {
 protected:
     template <class Cell>
     std::shared_ptr<Cell> shown() {
@@ -254,7 +254,9 @@ TEST_F(ContentRowsTest, ThumbnailPlaceAndSizeFollowTheTextSize) {
         const auto fitted = row->systemLayoutSizeFitting({375, 0}, 1000, 50);
         EXPECT_EQ(fitted.width, 375);
         EXPECT_GE(fitted.height, 120);
-        if (c.thumbnailFirst) EXPECT_GT(fitted.height, 120 + 24) << "the labels sit under the thumbnail";
+        if (c.thumbnailFirst) {
+            EXPECT_GT(fitted.height, 120 + 24) << "the labels sit under the thumbnail";
+        }
         row->setFrame({0, 100, 375, fitted.height});
         row->layoutIfNeeded();
         EXPECT_NEAR(row->collectionImageView()->bounds().width(), c.side, 0.5);
@@ -303,6 +305,8 @@ TEST_F(ContentRowsTest, SpokenLabelsEndWithSavedAndVoiceInputNamesTheTitle) {
     EXPECT_EQ(row->accessibilityUserInputLabels(), std::vector<std::string>{"Closing shift"});
     EXPECT_TRUE(row->accessibilityTraits() & platform::AccessibilityTrait::Button);
 
+    // The resource row shows its saved marker with its picture.
+    zova::NUVImageAdditions::addImageToCache(platform::Image::withPixels(2, 2, platform::Data(16, 90)), *stored(7, 702), 1);
     auto resourceRow = shown<ResourceListCell>();
     resourceRow->configure(resource({.id = 702, .title = "Tills", .minutes = 12, .principal = 7020}));
     EXPECT_EQ(resourceRow->accessibilityLabel(), "Tills, 12 min, Saved");
@@ -326,14 +330,14 @@ TEST_F(ContentRowsTest, SavingFromTheCustomActionsShowsTheMarkerAndSwapsTheActio
         for (const auto& action : row->accessibilityCustomActions()) list.push_back(action.name);
         return list;
     };
-    EXPECT_EQ(names(), (std::vector<std::string>{"Save", "Share", "Like", "Report", "Dislike"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Save", "Share", "Like", "Report an Issue", "Dislike"}));
     ASSERT_TRUE(driver->performCustomAction(row, "Save"));
     EXPECT_TRUE(row->resourceImageView()->isSaved());
-    EXPECT_TRUE(Discover::assetWithUserState(asset));
+    EXPECT_TRUE(discoverrowstest::Discover::assetWithUserState(asset));
     EXPECT_EQ(names().front(), "Unsave");
     ASSERT_TRUE(driver->performCustomAction(row, "Unsave"));
     EXPECT_FALSE(row->resourceImageView()->isSaved());
-    EXPECT_FALSE(Discover::assetWithUserState(asset));
+    EXPECT_FALSE(discoverrowstest::Discover::assetWithUserState(asset));
     EXPECT_EQ(names().front(), "Save");
 
     auto collectionRow = shown<CollectionListCell>();

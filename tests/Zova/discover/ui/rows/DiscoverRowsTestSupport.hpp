@@ -18,11 +18,13 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
+#include "Zova/admin/ui/AdminScreensRegistration.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
 #include "Zova/kit/KitRegistration.hpp"
+#include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -40,11 +42,11 @@
 #include "tests/support/backend/DiscoverRoutes.hpp"
 #include "tests/support/backend/TestImages.hpp"
 
-namespace rowstest {
+namespace discoverrowstest {
 
 using Discover = zova::DiscoverPersistentService;
 
-class RowsTest : public UITest {
+class DiscoverRowsTest : public UITest {
 protected:
     static constexpr std::int64_t Learner = 6901;
 
@@ -70,6 +72,8 @@ protected:
         Discover::useStore(store_.get());
         zova::NUVZovaPlusPersistentService::useStore(store_.get());
         zova::registerKitLayouts();
+        zova::NUVStoryboardAdditions::resetForTesting();
+        zova::registerAdminScreens();
         zova::registerDiscoverUiLayouts();
         backend().clearRequests();
         backend().setReply("PUT", zovatest::DiscoverRoutes::path(zovatest::DiscoverRoutes::Favorite), zova::backend::BackendReply::json("{}"));
@@ -116,14 +120,14 @@ protected:
 
     struct CollectionFixture {
         std::int64_t id = 0;
-        std::optional<std::string> title;
+        std::optional<std::string> title{};
         bool completed = false;
-        std::optional<double> progress;
-        std::optional<std::string> type;
-        std::optional<std::string> portrait;
-        std::optional<std::string> dark;
+        std::optional<double> progress{};
+        std::optional<std::string> type{};
+        std::optional<std::string> portrait{};
+        std::optional<std::string> dark{};
         std::int64_t principal = 0;
-        std::string partNumber;
+        std::string partNumber{};
     };
     std::shared_ptr<zova::NUVGuidedLearningUserData> collection(const CollectionFixture& made) {
         auto user = context()->insert<zova::NUVGuidedLearningUserData>();
@@ -143,13 +147,13 @@ protected:
     }
     struct ResourceFixture {
         std::int64_t id = 0;
-        std::optional<std::string> title;
+        std::optional<std::string> title{};
         bool completed = false;
         std::int64_t minutes = 0;
-        std::optional<std::string> image;
-        std::optional<std::string> dark;
+        std::optional<std::string> image{};
+        std::optional<std::string> dark{};
         std::int64_t principal = 0;
-        std::string partNumber;
+        std::string partNumber{};
     };
     std::shared_ptr<zova::NUVLearnAssetUserData> resource(const ResourceFixture& made) {
         auto user = context()->insert<zova::NUVLearnAssetUserData>();
@@ -197,4 +201,4 @@ private:
     std::string savedBundle_;
 };
 
-}  // namespace rowstest
+}  // namespace discoverrowstest
