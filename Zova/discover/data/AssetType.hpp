@@ -25,6 +25,11 @@ enum class AssetType { Resource, Collection, Course, CollectionSection, ZovaPlus
 [[nodiscard]] std::optional<AssetType> assetTypeFromText(std::string_view text);
 
 struct SavedAsset {
+    SavedAsset() = default;
+    // The four key values, as the save action and the saved-content sync give them.
+    SavedAsset(AssetType type, std::int64_t assetID, std::int64_t principalAssetID, std::int64_t savedTimestamp = 0)
+        : assetType(type), assetID(assetID), principalAssetID(principalAssetID), savedTimestamp(savedTimestamp) {}
+
     AssetType assetType = AssetType::Resource;
     std::int64_t assetID = 0;
     std::int64_t principalAssetID = 0;

@@ -289,7 +289,10 @@ void OptionsViewController::configureView() {
     table->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
     // The close button before anything else: a sheet without an asset still closes.
     if (auto close = closeButton()) {
-        close->setImage(platform::Image::named(CloseImageName), platform::ControlState::Normal);
+        // The shipped picture, else the platform's cross.
+        auto picture = platform::Image::named(CloseImageName);
+        if (!picture) picture = platform::systemImageNamed("xmark");
+        close->setImage(picture, platform::ControlState::Normal);
         close->setHidden(isPresentedAsPopover());
         close->setAccessibilityLabel(optionsText(CloseKey));
     }
