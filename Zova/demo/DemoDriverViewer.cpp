@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/web/WebView.hpp"
 #include "Zova/foundation/ViewControllerHelpers.hpp"
@@ -12,6 +13,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 
