@@ -18,6 +18,7 @@
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/GradientView.hpp"
@@ -211,9 +212,11 @@ void OptInProgramCell::loadProgramImage() {
 
     auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
     const std::string path = fetcher.imagePathForType(type, levelID).value_or("");
+    // The memory cache first: every layout pass fills fresh sizing cards, which would decode the
+    // file each time.
     if (!path.empty())
-        if (auto image = platform::Image::imageWithContentsOfFile(path)) {
-            programImageView()->setImage(image);
+        if (auto image = NUVImageAdditions::cachedImageOrContentsOfFile(path, NUVImageAdditions::ContentImageCache)) {
+            programImageView()->setImage(std::make_shared<platform::Image>(*image));
             return;
         }
     if (!url) return;

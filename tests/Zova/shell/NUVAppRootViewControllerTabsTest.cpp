@@ -58,13 +58,21 @@ TEST_F(NUVAppRootViewControllerTabsTest, APhoneShowsDiscoverForYouAndSearchWithD
         EXPECT_EQ(std::find(root->viewControllers().begin(), root->viewControllers().end(), other),
                   root->viewControllers().end());
     }
-    // The tab screens' bars show large titles with a clear edge.
+    // The tab screens' bars show large titles over a clear bar: Discover's home look is a clear
+    // bar throughout, the others' a clear edge.
     for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
         auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(tab(i));
         ASSERT_TRUE(navigation);
-        EXPECT_TRUE(navigation->navigationBar()->prefersLargeTitles());
-        ASSERT_TRUE(navigation->navigationBar()->scrollEdgeAppearance());
-        EXPECT_EQ(navigation->navigationBar()->scrollEdgeAppearance()->backgroundColor, platform::Color::clear());
+        auto bar = navigation->navigationBar();
+        EXPECT_TRUE(bar->prefersLargeTitles());
+        if (i == 0) {
+            EXPECT_EQ(bar->standardAppearance().backgroundColor, platform::Color::clear());
+            EXPECT_FALSE(bar->scrollEdgeAppearance());
+            continue;
+        }
+        ASSERT_TRUE(bar->scrollEdgeAppearance());
+        EXPECT_EQ(bar->scrollEdgeAppearance()->backgroundColor, platform::Color::clear());
     }
     EXPECT_TRUE(driver->findByText("Discover")) << driver->lastFailure();
 }
@@ -221,34 +229,36 @@ TEST_F(NUVAppRootViewControllerTabsTest, TappingTheSelectedTabAgainScrollsItsLis
     auto discover = std::dynamic_pointer_cast<zova::DiscoverViewController>(root->discoverViewController());
     auto search = std::dynamic_pointer_cast<zova::SearchViewController>(root->searchViewController());
     ASSERT_TRUE(discover && search);
+    // Search's plain list takes many items (Discover lays out only its own sections).
     auto items = std::make_shared<ManyItems>();
-    for (const auto& list : {discover->collectionView(), search->collectionView()}) {
-        list->registerCell<platform::GridCell>("cell");
-        std::dynamic_pointer_cast<platform::FlowLayout>(list->collectionViewLayout())->setItemSize({100, 100});
-        list->setDataSource(items);
-    }
+    auto list = search->collectionView();
+    list->registerCell<platform::GridCell>("cell");
+    std::dynamic_pointer_cast<platform::FlowLayout>(list->collectionViewLayout())->setItemSize({100, 100});
+    list->setDataSource(items);
+    auto tabBar = root->tabBar();
+    auto searchButton = tabBar->buttonFor(*search->tabBarItem());
+    ASSERT_TRUE(searchButton);
+    ASSERT_TRUE(driver->tap(searchButton));
+    advance(1);
+    ASSERT_EQ(root->selectedIndex(), 2u);
     // A standard bar, as when the large title has scrolled away: the helper leaves a large one
     // where it is.
-    root->discoverNavigationController()->navigationBar()->setPrefersLargeTitles(false);
+    root->searchNavigationController()->navigationBar()->setPrefersLargeTitles(false);
     driver->settle();
-    auto list = discover->collectionView();
     list->setContentOffset({0, 900});
     driver->settle();
-    auto tabBar = root->tabBar();
-    auto discoverButton = tabBar->buttonFor(*discover->tabBarItem());
-    ASSERT_TRUE(discoverButton);
-    ASSERT_TRUE(driver->tap(discoverButton));
+    ASSERT_TRUE(driver->tap(searchButton));
     // The scroll is animated.
     advance(1);
-    double bar = root->discoverNavigationController()->navigationBar()->frame().height();
+    double bar = root->searchNavigationController()->navigationBar()->frame().height();
     EXPECT_DOUBLE_EQ(list->contentOffset().y, -(bar + list->adjustedContentInset().top + 8));
-    EXPECT_EQ(root->selectedIndex(), 0u);
+    EXPECT_EQ(root->selectedIndex(), 2u);
 
     // Another tab is just selected.
     list->setContentOffset({0, 900});
-    ASSERT_TRUE(driver->tap(tabBar->buttonFor(*search->tabBarItem())));
+    ASSERT_TRUE(driver->tap(tabBar->buttonFor(*discover->tabBarItem())));
     advance(1);
-    EXPECT_EQ(root->selectedIndex(), 2u);
+    EXPECT_EQ(root->selectedIndex(), 0u);
     EXPECT_EQ(list->contentOffset().y, 900);
 }
 

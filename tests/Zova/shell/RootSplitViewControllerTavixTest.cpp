@@ -208,8 +208,15 @@ TEST_F(RootSplitViewControllerTavixTest, TheShowSelectionsPutTheScreenInTheSecon
         EXPECT_EQ(split->presentedSupplementaryViewController(), shown->viewControllers().front());
         EXPECT_EQ(menu()->lastSelectedIndexPath(), c.row);
         EXPECT_EQ(menu()->tableView()->indexPathForSelectedRow(), c.row);
-        ASSERT_TRUE(shown->navigationBar()->scrollEdgeAppearance());
-        EXPECT_EQ(shown->navigationBar()->scrollEdgeAppearance()->backgroundColor, platform::Color::clear());
+        // Discover's home look is a clear bar throughout; Search's a clear edge.
+        auto bar = shown->navigationBar();
+        if (std::string(c.name) == "Discover") {
+            EXPECT_EQ(bar->standardAppearance().backgroundColor, platform::Color::clear());
+            EXPECT_FALSE(bar->scrollEdgeAppearance());
+        } else {
+            ASSERT_TRUE(bar->scrollEdgeAppearance());
+            EXPECT_EQ(bar->scrollEdgeAppearance()->backgroundColor, platform::Color::clear());
+        }
     }
     EXPECT_EQ(split->secondaryViewController(), root->discoverNavigationController());
     split->selectForYouTab();

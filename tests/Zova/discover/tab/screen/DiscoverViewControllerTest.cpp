@@ -57,7 +57,7 @@ TEST_F(DiscoverViewControllerTest, DescribesItsSectionsAndCounts) {
     auto screen = show();
     settle();
     auto text = platform::describe(*window);
-    EXPECT_NE(text.find("DiscoverViewController sections=[spotlight] spotlights=3/5 shortVideos=0 wrappers=0/0 programs=0"),
+    EXPECT_NE(text.find("DiscoverViewController sections=[spotlight,collections] spotlights=3/5 shortVideos=0 wrappers=4/4 programs=0"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Spotlight 101"), std::string::npos) << text;
