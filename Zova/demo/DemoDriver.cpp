@@ -91,10 +91,10 @@ bool DemoDriver::walk() {
            openFirstSpotlight() &&
            showAchievementBanner() &&
            returnFromBackground() &&
-           // The download through the pager; then the demo's own until the content and
-           // communications screens run them.
+           // The demo's own until the content and communications screens run them.
            [this] {
-               if (!downloadThroughPager()) return false;
+               if (DemoStepError download = DemoSteps::downloadAsset(out_, timeout_, DemoSteps::DownloadedAssetID))
+                   return failed("Download", *download);
                if (!playInteractivity()) return false;
                if (!playHostedVideo()) return false;
                if (!openViewer()) return false;

@@ -5,9 +5,8 @@
 // device-registration prompt when the learner is due one (waiting for it), visits For You and
 // Search, opens "zova://for-you" and "zova://discover" as links from outside, waits for Discover
 // to show the tenant's spotlights, short videos and wrappers with their pictures, taps the first
-// spotlight and comes back from what it opened, downloads a package through the asset detail pager
-// (which opens it when the download ends), runs the demo's own steps (what no screen runs yet:
-// that package's interactivity played directly and closed, the welcome
+// spotlight and comes back from what it opened, runs the demo's own steps (what no screen runs yet:
+// the package download, that package's interactivity played directly and closed, the welcome
 // video played in the hosted player and closed, the viewer's page, the document asset in the
 // PDF player, the communications fetch), logs out through the root controller and waits for the sign-in screen
 // and for the back end to have dropped the token. Each step has a time limit; the run stops at
@@ -79,9 +78,6 @@ private:
     bool followLinks();
     bool followLink(const char* step, const char* link, const std::shared_ptr<platform::ViewController>& tab,
                     const char* name);
-    // The package downloaded through the asset detail pager, which opens it in the interactivity
-    // player when the download ends; then both closed (DemoDriverDownload.cpp).
-    bool downloadThroughPager();
     // The downloaded package in the interactivity player, launched directly over the screen on
     // show, then closed (DemoDriverInteractivity.cpp).
     bool playInteractivity();

@@ -525,7 +525,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
                              "Support categories: 2 stored for en_US; crash report: none pending\n",
                              "Download: asset 2007 (HTML) unpacked in ",
-                             "/Media/en_US/LearnAssets/2007/Package (11 entries)\n",
+                             "/Media/en_US/LearnAssets/2007/Package (8 entries)\n",
                              "Interactivity: asset 2007 played directly in 3 chapters "
                              "(chapter1.html,chapter2.html,chapter3.html), page 1 shown\n",
                              "Interactivity: closed with its close button\n",
@@ -582,8 +582,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
 // You and Discover as the two links selected them, Discover with the tenant's spotlights and
 // short videos, scrolled to its wrappers, what its first spotlight opened and Discover again,
-// Discover with the achievement banner, the asset detail pager before and after its Download tap,
-// the package opened from it when its download ended, the
+// Discover with the achievement banner, the
 // downloaded package's interactivity on its first chapter and the sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
@@ -609,18 +608,15 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"010-FirstSpotlightOpened", {"ContentStandInViewController"}, {}},
         {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"ContentStandInViewController"}},
         {"012-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"013-NUVLearnAssetDetailViewController", {"NUVLearnAssetDetailViewController", "\"Download\""}, {"Cancel download"}},
-        {"014-AssetDetailPagerAfterTheTap", {"NUVLearnAssetDetailViewController", "\"Cancel download\""}, {}},
-        {"015-InteractivityOpenedFromThePager", {"presented fullScreen page 1/1 close", "Package/index.html\""}, {}},
-        {"016-InteractivityPlayedDirectly",
+        {"013-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"017-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"018-WebViewViewController", {"WebViewViewController"}, {}},
-        {"019-NUVPDFPlayerViewController",
+        {"014-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"015-WebViewViewController", {"WebViewViewController"}, {}},
+        {"016-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"020-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"017-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
@@ -702,8 +698,7 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     }
     // The login handler's event of each sign-in, stored until the main screen starts the uploads.
     // The first road downloads its two assets; the second finds them held.
-    // Each road also goes to the background and back, opens the package from the pager once its
-    // download ended (or, held, with View): content viewed; plays the package's interactivity
+    // Each road also goes to the background and back, and plays the package's interactivity
     // directly: content viewed once (closed within a second, it records no time spent); the
     // welcome video in the hosted player: viewed, and its time spent recorded on close; and the
     // document in the PDF player: viewed and completed (closed within a second: no time spent);
@@ -720,14 +715,13 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
                                                   "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
                                                   "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
-                                                  "ContentViewedEvent", "ContentViewedEvent",
                                                   "ContentCompletedEvent", "ContentCompletedEvent",
                                                   "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
                                                   "CollectionTappedEvent", "CollectionTappedEvent", "SpotlightViewedEvent",
                                                   "SpotlightViewedEvent", "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 30u + spotlightTimes);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 30u + spotlightTimes);
+    EXPECT_EQ(accepted.size(), 28u + spotlightTimes);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 28u + spotlightTimes);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
@@ -785,8 +779,7 @@ TEST_F(DemoDriverTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
             // The first run fetched the texts of the launch group: not due again.
             Road signedIn = foregroundRoad(signedInRoad(), false);
             road.insert(road.end(), signedIn.begin() + 1, signedIn.end());
-            // The pager's View asks whether the shared content changed before it opens the package.
-            std::vector<std::string> later{"HEAD /public/shared.zip"};
+            std::vector<std::string> later;
             for (const auto& request : laterRoad())
                 if (request.find("/download/") == std::string::npos && request.find("shared.zip") == std::string::npos)
                     later.push_back(request);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,7 +119,13 @@ TEST_F(OptionsHandlerTest, LikesAndDislikesRecordTheirEventsAndFollowInTheLikedR
         auto stored = storedEvents(c.events.size());
         std::vector<std::string> names;
         for (const auto& event : stored) names.push_back(event.name.value_or("?"));
-        EXPECT_EQ(names, c.events);
+        // The metrics layer stores the two events of one action from its own queue at the same
+        // instant of the manual clock, so the store gives them in no set order: the set is compared.
+        auto expected = c.events;
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        ASSERT_EQ(stored.size(), c.events.size());
         if (c.isVideo && !stored.empty()) {
             EXPECT_EQ(stored.front().attributes["sourceType"], platform::Value("ZOVAPLUS"));
             EXPECT_EQ(stored.front().attributes["principalAssetID"], platform::Value(93102));

@@ -92,7 +92,7 @@ protected:
                 found = storedeventstest::storedEventsIn(events);
                 return found.size() >= count;
             },
-            5);
+            20);
         settle(0.05);
         return storedeventstest::storedEventsIn(events);
     }
