@@ -327,6 +327,9 @@ TEST_F(OptionsHandlerTest, TheHeaderMarkFlipsAndAMissingControllerSkipsOnlyTheBe
     (void)handler->unsave(value(AssetType::Resource, 3501, 93501, resource, false, false, true));
     EXPECT_FALSE(header->saved());
     EXPECT_TRUE(header->savedImageView()->isHidden());
+    // The unsave's clean-up ends first: a save right behind it is the race noted in the docs, not
+    // what this test is about.
+    waitForBackground();
 
     // Without a controller: no bezel, the rest still runs.
     for (const auto& bezel : bezels()) bezel->removeFromSuperview();
@@ -335,7 +338,9 @@ TEST_F(OptionsHandlerTest, TheHeaderMarkFlipsAndAMissingControllerSkipsOnlyTheBe
     (void)orphan->like(value(AssetType::Resource, 3501, 93501, resource));
     driver->runUntilIdle();
     EXPECT_TRUE(bezels().empty());
-    EXPECT_EQ(savedRows(3501).front()->isSaved(), true);
+    auto rows = savedRows(3501);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->isSaved(), true);
     ASSERT_TRUE(likedRow(3501));
     EXPECT_EQ(likedRow(3501)->liked(), true);
     waitForBackground();
