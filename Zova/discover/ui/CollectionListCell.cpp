@@ -158,14 +158,11 @@ void CollectionListCell::setActionsController(std::shared_ptr<AssetActionsContro
 
 void CollectionListCell::updateAccessibilityActions() {
     if (!actionsController_) return;
-    std::vector<platform::AccessibilityCustomAction> actions;
     std::weak_ptr<CollectionListCell> weakCell = std::static_pointer_cast<CollectionListCell>(shared_from_this());
-    for (auto kind : actionsController_->accessibilityActions())
-        actions.push_back({title(kind), [weakCell, kind] {
-                               auto cell = weakCell.lock();
-                               return cell && cell->performAccessibilityAction(kind);
-                           }});
-    setAccessibilityCustomActions(std::move(actions));
+    setAccessibilityCustomActions(rows::accessibilityActions(actionsController_->accessibilityActions(), [weakCell](SwipeAction kind) {
+        auto cell = weakCell.lock();
+        return cell && cell->performAccessibilityAction(kind);
+    }));
 }
 
 bool CollectionListCell::performAccessibilityAction(SwipeAction action) {

@@ -4,6 +4,7 @@
 
 #include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
@@ -12,6 +13,7 @@
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/kit/StringListAdditions.hpp"
+#include "Zova/kit/SwipeAction.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova::ContentRowSupport {
@@ -144,6 +146,13 @@ void buildRowLayout(platform::LayoutBuilder& build, const std::shared_ptr<platfo
     build.outlet(names.width, width);
     build.outlet(names.height, height);
     build.outlet(names.baseline, baseline);
+}
+
+std::vector<platform::AccessibilityCustomAction> accessibilityActions(const std::vector<SwipeAction>& kinds,
+                                                                      const std::function<bool(SwipeAction)>& perform) {
+    std::vector<platform::AccessibilityCustomAction> actions;
+    for (auto kind : kinds) actions.push_back({title(kind), [perform, kind] { return perform(kind); }});
+    return actions;
 }
 
 }  // namespace zova::ContentRowSupport

@@ -2,12 +2,14 @@
 // What the collection and resource rows share: the marker line, the spoken label, the image
 // kinds and the stack's layout at each text size.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
+struct AccessibilityCustomAction;
 class Label;
 class LayoutBuilder;
 class LayoutConstraint;
@@ -17,6 +19,8 @@ struct TraitCollection;
 }  // namespace platform
 
 namespace zova {
+
+enum class SwipeAction;
 
 namespace ContentRowSupport {
 
@@ -45,6 +49,11 @@ void setMarkerLine(platform::Label& label, const std::vector<std::string>& texts
 std::optional<std::string> joinedLabel(const std::vector<std::optional<std::string>>& texts);
 
 bool isDark(const platform::TraitCollection& traits);
+
+// One accessibility action per row action, titled as its swipe button; each hands its kind to
+// perform (which holds the row weakly).
+std::vector<platform::AccessibilityCustomAction> accessibilityActions(const std::vector<SwipeAction>& kinds,
+                                                                      const std::function<bool(SwipeAction)>& perform);
 
 // The root stack's height at that width: the thumbnail and the label column side by side, or
 // the thumbnail above the column.

@@ -188,14 +188,11 @@ void ResourceListCell::setActionsController(std::shared_ptr<AssetActionsControll
 
 void ResourceListCell::updateAccessibilityActions() {
     if (!actionsController_) return;
-    std::vector<platform::AccessibilityCustomAction> actions;
     std::weak_ptr<ResourceListCell> weakCell = std::static_pointer_cast<ResourceListCell>(shared_from_this());
-    for (auto kind : actionsController_->accessibilityActions())
-        actions.push_back({title(kind), [weakCell, kind] {
-                               auto cell = weakCell.lock();
-                               return cell && cell->performAccessibilityAction(kind);
-                           }});
-    setAccessibilityCustomActions(std::move(actions));
+    setAccessibilityCustomActions(rows::accessibilityActions(actionsController_->accessibilityActions(), [weakCell](SwipeAction kind) {
+        auto cell = weakCell.lock();
+        return cell && cell->performAccessibilityAction(kind);
+    }));
 }
 
 bool ResourceListCell::performAccessibilityAction(SwipeAction action) {
