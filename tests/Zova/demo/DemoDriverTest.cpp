@@ -301,11 +301,14 @@ protected:
         return count;
     }
 
-    // The program's demo: the app launched afresh, then the driver's run.
-    // Seconds a step may take: enough for the tenant, short where the road ends by waiting out
-    // a step.
-    static constexpr double Step = 10;
+public:
+    // Seconds a step may take: the program's own, as a two-core machine under the sanitizers
+    // needs it; short where the road ends by waiting out a step.
+    static constexpr double Step = zova::DemoDriver::StepTimeoutSeconds;
     static constexpr double ShortStep = 3;
+
+protected:
+    // The program's demo: the app launched afresh, then the driver's run.
     // With a screens folder, the recorder is on for the driver's run (after the launch, as the
     // program starts it).
     bool run(double step = Step, const std::string& screens = "") {
@@ -734,7 +737,8 @@ TEST_F(DemoDriverTest, TheRunEndsAfterTheWorkTheLogoutLeftBehind) {
     std::atomic<bool> returned{false}, releasedFirst{false};
     std::thread releaser([&] {
         bool arrived = false;
-        for (int i = 0; i < 1200 && !arrived && !returned; ++i) arrived = gate.waitForArrivals(1, 0.05);
+        // No cap: a slow machine's road may take minutes to reach the logout.
+        while (!arrived && !returned) arrived = gate.waitForArrivals(1, 0.05);
         if (arrived) {
             // Long enough for a run that does not wait to return.
             for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -798,6 +802,8 @@ struct FailureCase {
     std::vector<std::string> messageParts;
     Road requests;
     bool reachedMainScreen = false;
+    // A road that ends by waiting a step out waits a short one.
+    double step = DemoDriverTest::Step;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -806,7 +812,7 @@ class DemoDriverFailureTest : public DemoDriverTest, public ::testing::WithParam
 
 TEST_P(DemoDriverFailureTest, StopsTheRoadWithTheStepsError) {
     GetParam().arrange(backend());
-    EXPECT_FALSE(run());
+    EXPECT_FALSE(run(GetParam().step));
     for (const auto& part : GetParam().messageParts)
         EXPECT_NE(output().find(part), std::string::npos) << part << "\n" << output();
     EXPECT_EQ(output().find("Logged out"), std::string::npos) << output();
@@ -828,8 +834,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     // A refused sign-on with the network up shows nothing: the learner stays on the
                     // sign-in screen.
-                    {"Syncing screen failed: not reached within 10 seconds (the app shows NUVLoginViewController)"},
-                    {Launch, {true, {"GET /NUVService/configuration"}}}},
+                    {"Syncing screen failed: not reached within 3 seconds (the app shows NUVLoginViewController)"},
+                    {Launch, {true, {"GET /NUVService/configuration"}}},
+                    false,
+                    DemoDriverTest::ShortStep},
         FailureCase{"PreloginTextsDown",
                     [](LocalBackend& server) {
                         server.setReply("GET", "/NUVService/localizations/*",
