@@ -1,3 +1,4 @@
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
 #include "Zova/shell/AppWiring.hpp"
@@ -113,6 +114,8 @@ void install() {
         registerWebScreens();
         registerLearnLayouts();
         registerDiscoverTabLayouts();
+        registerCollectionsLayouts();
+        installCollectionScreenHooks();
         NUVLearnAssetDetailViewController::installWebContentPagerHook();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();

@@ -14,6 +14,7 @@
 #include "Zova/achievements/ui/AchievementBannerViewsGallery.hpp"
 #include "Zova/achievements/ui/AchievementHistoryGallery.hpp"
 #include "Zova/admin/ui/AdminGallery.hpp"
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/discover/tab/DiscoverTabRegistration.hpp"
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
@@ -60,6 +61,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerAlertBannerGallery(catalogue);
     registerDiscoverUiScreens(catalogue);
     registerDiscoverTabScreens(catalogue);
+    registerCollectionsScreens(catalogue);
     registerSearchGallery(catalogue);
     registerModeSwitchGallery(catalogue);
     registerRootBannersGallery(catalogue);

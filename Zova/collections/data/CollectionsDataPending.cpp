@@ -1,0 +1,1 @@
+// Until the section reader lands, the library has this one empty source.

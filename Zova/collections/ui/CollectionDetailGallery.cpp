@@ -1,0 +1,7 @@
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
+
+namespace zova {
+
+void registerCollectionDetailGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova

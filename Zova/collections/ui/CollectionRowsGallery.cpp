@@ -1,0 +1,8 @@
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
+
+namespace zova {
+
+void registerCollectionRowsScreens() {}
+void registerCollectionRowsGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova

@@ -1,0 +1,7 @@
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
+
+namespace zova {
+
+void installCollectionScreenHooks() {}
+
+}  // namespace zova
