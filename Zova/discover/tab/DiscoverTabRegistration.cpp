@@ -14,7 +14,10 @@ void registerDiscoverTabLayouts() {
 }
 
 void registerDiscoverTabScreens(platform::ScreenCatalogue& catalogue) {
-    registerDiscoverTabLayouts();
+    // Discover's ui registers its own with its screens (its options screen may be given once).
+    registerShortVideoUiLayouts();
+    registerSpotlightCellLayouts();
+    OptInProgramCell::registerLayout();
     registerShortVideoUiScreens(catalogue);
     registerSpotlightCellGallery(catalogue);
     registerSpotlightListGallery(catalogue);

@@ -128,7 +128,10 @@ std::string OptionsRows::title(RowKind row) { return optionsText(titleKey(row));
 std::shared_ptr<platform::Image> OptionsRows::image(RowKind row) {
     const char* name = imageName(row);
     if (platform::hasSystemImage(name)) return platform::systemImageNamed(name);
-    if (row == RowKind::copyPartNumber) return platform::Image::named(optionsCopyPartNumberImage);
+    // Our glyph is a template: the row tints it as it tints the symbols.
+    if (row == RowKind::copyPartNumber)
+        if (auto glyph = platform::Image::named(optionsCopyPartNumberImage))
+            return glyph->withRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
     return nullptr;
 }
 
