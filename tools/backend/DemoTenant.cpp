@@ -310,7 +310,7 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
                            answer.headers.emplace_back("Set-Cookie", "ZovaStream=" + ID + "-demo; Path=/; HttpOnly");
                            return answer;
                        });
-    // "favorite" and the ratings of "/assets/<ID>" share the prefix.
+    // The ratings of "/assets/<ID>"; "/assets/favorite" is Discover's (an exact route wins).
     // GCC 12 warns that the rating may be read uninitialized where it goes into the reply, although
     // the check before returned when it holds none: a known false positive of its optimiser with
     // std::optional (GCC bug 80635). The warning is given at the handler's end, hence its extent.
@@ -320,9 +320,6 @@ void DemoTenant::installAssets(LocalBackend& backend) const {
         if (!signedIn(request)) return unauthorized("Sign in first.");
         auto body = platform::JSON::parse(request.body);
         std::string ID = lastComponent(request);
-        if (request.path == route("/assets/favorite"))
-            return body && body->dictionary() ? BackendReply::json("{}")
-                                               : BackendReply::json(json(platform::Dictionary{{"errorCode", "BAD_REQUEST"}}), 400);
         auto rating = body ? (*body)["userRating"].numberValue() : std::nullopt;
         // 0 to 5 in half steps; 0 clears the learner's rating.
         const double halves = rating ? *rating * 2 : -1;

@@ -1,5 +1,6 @@
 #include "tools/backend/DiscoverEndpoints.hpp"
 
+#include <algorithm>
 #include <mutex>
 
 #include "Platform/foundation/Text.hpp"
@@ -21,11 +22,29 @@ bool isListed(const platform::Value& list, const char* IDKey, const char* typeKe
     return false;
 }
 
+// A saved item's key: its IDs and kind (the kind's case aside).
+bool isSameItem(const platform::Value& a, const platform::Value& b) {
+    return a["assetId"].integerValue() == b["assetId"].integerValue() &&
+           a["principalAssetId"].integerValue() == b["principalAssetId"].integerValue() &&
+           platform::Text::lowercased(a["sourceType"].textValue().value_or("")) ==
+               platform::Text::lowercased(b["sourceType"].textValue().value_or(""));
+}
+
+bool isFavoritePair(const platform::Value& pair, bool withTimestamp) {
+    return pair["assetId"].integerValue() && pair["principalAssetId"].integerValue() && pair["sourceType"].text() &&
+           (!withTimestamp || pair["timestamp"].integerValue());
+}
+
+// More saved items than this are refused: the list lives in memory for the run.
+constexpr std::size_t MaximumSavedItems = 10000;
+
 }  // namespace
 
 struct DiscoverEndpoints::State {
     mutable std::mutex mutex;
     platform::Dictionary discover;
+    // The learner's saved items: the data's, then as the favourites calls change them.
+    platform::Array saved;
     platform::Dictionary shortVideos;
     platform::Value ratings;
     std::int64_t sublevelChangeTime = 0;
@@ -35,6 +54,7 @@ DiscoverEndpoints::DiscoverEndpoints(const std::string& dataDirectory) : state_(
     state_->discover = replies::readDataObject(dataDirectory, "discover.json");
     state_->shortVideos = replies::readDataObject(dataDirectory, "shortvideos.json");
     state_->ratings = state_->shortVideos["ratings"];
+    if (const platform::Array* saved = state_->discover["savedContent"].array()) state_->saved = *saved;
     state_->sublevelChangeTime = state_->discover["sublevelChangeTime"].integerValue().value_or(0);
 }
 
@@ -59,7 +79,46 @@ void DiscoverEndpoints::install(LocalBackend& backend, const std::string& authTo
     };
     serve("spotlights", platform::Dictionary{{"spotlights", data["spotlights"]}});
     serve("misc/categories", data["categories"]);
-    serve("misc/saved/content", platform::Dictionary{{"savedContent", data["savedContent"]}});
+    backend.setHandler("GET", discoverRoute("misc/saved/content"), [signedIn, state = state_](const RecordedRequest& request) {
+        if (!signedIn(request)) return replies::unauthorized();
+        std::lock_guard lock(state->mutex);
+        return replies::object(platform::Dictionary{{"savedContent", state->saved}});
+    });
+    // Each favourite adds its item (or replaces the one of the same IDs and kind), each unfavourite
+    // removes it; a pair of the wrong shape refuses the whole call and changes nothing.
+    backend.setHandler("PUT", discoverRoute("assets/favorite"), [signedIn, state = state_](const RecordedRequest& request) {
+        if (!signedIn(request)) return replies::unauthorized();
+        auto body = replies::objectBody(request);
+        if (!body) return replies::badRequest();
+        static const platform::Array none;
+        const platform::Value& favorites = (*body)["favoritePairs"];
+        const platform::Value& unfavorites = (*body)["unfavoritePairs"];
+        if ((!favorites.isNull() && !favorites.array()) || (!unfavorites.isNull() && !unfavorites.array()))
+            return replies::badRequest();
+        const platform::Array& added = favorites.array() ? *favorites.array() : none;
+        const platform::Array& removed = unfavorites.array() ? *unfavorites.array() : none;
+        for (const platform::Value& pair : added)
+            if (!isFavoritePair(pair, true)) return replies::badRequest();
+        for (const platform::Value& pair : removed)
+            if (!isFavoritePair(pair, false)) return replies::badRequest();
+        std::lock_guard lock(state->mutex);
+        platform::Array saved = state->saved;
+        auto drop = [&saved](const platform::Value& pair) {
+            saved.erase(std::remove_if(saved.begin(), saved.end(), [&](const platform::Value& item) { return isSameItem(item, pair); }),
+                        saved.end());
+        };
+        for (const platform::Value& pair : added) {
+            drop(pair);
+            saved.push_back(platform::Dictionary{{"assetId", pair["assetId"]},
+                                                 {"principalAssetId", pair["principalAssetId"]},
+                                                 {"sourceType", pair["sourceType"]},
+                                                 {"timestamp", pair["timestamp"]}});
+        }
+        for (const platform::Value& pair : removed) drop(pair);
+        if (saved.size() > MaximumSavedItems) return replies::failure("TOO_MANY_SAVED_ITEMS", 413);
+        state->saved = std::move(saved);
+        return replies::object(platform::Dictionary{});
+    });
     serve("misc/liked/content", platform::Dictionary{{"entities", data["likedContent"]}});
     serve("misc/recent/viewed", data["recentlyViewed"]);
     serve("zovaplus", platform::Dictionary{{"assets", state_->shortVideos["assets"]}});
@@ -76,8 +135,13 @@ void DiscoverEndpoints::install(LocalBackend& backend, const std::string& authTo
         return replies::object(platform::Dictionary{{"sublevelChangeTime", state->sublevelChangeTime}});
     });
     backend.setHandler("POST", discoverRoute("misc/userEntityData"),
-                       [signedIn, saved = data["savedContent"], liked = data["likedContent"]](const RecordedRequest& request) {
+                       [signedIn, state = state_, liked = data["likedContent"]](const RecordedRequest& request) {
                            if (!signedIn(request)) return replies::unauthorized();
+                           platform::Value saved;
+                           {
+                               std::lock_guard lock(state->mutex);
+                               saved = state->saved;
+                           }
                            auto body = replies::objectBody(request);
                            const platform::Array* asked = body ? (*body)["entities"].array() : nullptr;
                            if (!asked) return replies::badRequest();

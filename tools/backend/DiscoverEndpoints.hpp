@@ -6,7 +6,8 @@
 // words). The short-video feed and its ratings come from data/shortvideos.json; ratings set to
 // null are answered 406, the back end's "no ratings". The videos of "videos" are served on
 // "/videos/<name>" to anyone, as a content host does (an empty text: 200 without a body); other
-// names get 404. Only requests with the learner's auth token reach the "/NUVService/" routes,
+// names get 404. PUT "/NUVService/assets/favorite" changes the saved list that the saved-content
+// reply answers ({"favoritePairs": [...], "unfavoritePairs": [...]}). Only requests with the learner's auth token reach the "/NUVService/" routes,
 // others get 401; a body of the wrong shape gets 400.
 
 #include <memory>

@@ -110,8 +110,11 @@ protected:
         return {answers.get<0>(), answers.get<1>().has_value()};
     }
     // A plain GET (with the learner's token when asked): the status and the body.
-    std::pair<int, std::string> get(const std::string& url, bool signedIn = false) {
+    std::pair<int, std::string> get(const std::string& url, bool signedIn = false) { return send("GET", url, "", signedIn); }
+    std::pair<int, std::string> send(const std::string& method, const std::string& url, const std::string& body, bool signedIn) {
         platform::URLRequest request(*platform::URL::parse(url));
+        request.httpMethod = method;
+        if (!body.empty()) request.httpBody = platform::Data(body.begin(), body.end());
         if (signedIn) request.setValue(tenant_.authToken(), "Auth-Token");
         std::mutex mutex;
         std::optional<std::pair<int, std::string>> got;
@@ -272,6 +275,18 @@ TEST_F(DemoTenantDiscoverTest, FavouritesSublevelTimeTokensAndVideos) {
         std::vector<zova::SavedAsset>{zova::SavedAsset{zova::AssetType::Course, 2007, 2007, 0}}, favourite.completion());
     ASSERT_TRUE(answeredOnce(favourite));
     EXPECT_FALSE(favourite.get<0>());
+    // The tenant keeps what was saved and unsaved: the next sync finds it so.
+    EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
+    EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2005, 2006, 3102}));
+    // Saving an item again replaces it rather than listing it twice.
+    ErrorAnswers again;
+    NUVDiscoverNetworkService::updateFavoriteStatus(
+        std::vector<zova::SavedAsset>{zova::SavedAsset{zova::AssetType::Resource, 2005, 2005, 1766999100000}}, std::nullopt,
+        again.completion());
+    ASSERT_TRUE(answeredOnce(again));
+    EXPECT_FALSE(again.get<0>());
+    EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
+    EXPECT_EQ(all<zova::NUVSavedContent>().size(), 3u);
 
     EXPECT_TRUE(sublevelTimeMoved());
     EXPECT_EQ(platform::UserDefaults::standard().integer(NUVDiscoverNetworkService::sublevelTimeKey(Learner)), 1766990000000);
@@ -306,6 +321,23 @@ TEST_F(DemoTenantDiscoverTest, FavouritesSublevelTimeTokensAndVideos) {
     EXPECT_FALSE(sublevelTimeMoved());
     EXPECT_EQ(platform::UserDefaults::standard().integer(NUVDiscoverNetworkService::sublevelTimeKey(Learner)), 1766990000000);
     EXPECT_EQ(tokens("Red Shoe, laces"), (std::vector<std::string>{"Red", "Shoe", "laces"}));
+}
+
+// A favourites call of the wrong shape is refused whole: the saved list stays as it was.
+TEST_F(DemoTenantDiscoverTest, AFavouritesCallOfTheWrongShapeChangesNothing) {
+    const std::string saved = backend().baseURL() + "/NUVService/misc/saved/content";
+    const std::string favourite = backend().baseURL() + "/NUVService/assets/favorite";
+    const auto before = get(saved, true);
+    ASSERT_EQ(before.first, 200);
+    for (const char* body : {"[]", "not json", R"({"favoritePairs":{"assetId":2005}})",
+                             R"({"favoritePairs":[{"assetId":2005,"principalAssetId":2005,"sourceType":"ASSET"}]})",
+                             R"({"unfavoritePairs":[{"assetId":2006,"sourceType":"ASSET"}],"favoritePairs":[]})",
+                             R"({"favoritePairs":[{"assetId":2005,"principalAssetId":2005,"sourceType":"ASSET","timestamp":1},7]})"}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(send("PUT", favourite, body, true).first, 400);
+        EXPECT_EQ(get(saved, true), before);
+    }
+    EXPECT_EQ(send("PUT", favourite, R"({"unfavoritePairs":[]})", false).first, 401);
 }
 
 // A sublevel time that moved is told to the metrics as the app-sync event, once per change.
