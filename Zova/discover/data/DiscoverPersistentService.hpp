@@ -82,6 +82,12 @@ public:
                                       const Completion& completion);
     static void clearOfflineSavedFlags(std::int64_t learnerID, const Context& context, NUVPersistentStore* store,
                                        const Completion& completion);
+    // One of the two above after the server accepted a favourites call, queued on the main queue
+    // for the signed-in learner on the main context, where saves and unsaves write: on another
+    // context an unsave's clean-up could fetch a row, then delete it after a save made it saved
+    // again. Nothing without a background context (the store is not set up) or a learner.
+    using Confirmation = void (*)(std::int64_t, const Context&, NUVPersistentStore*, const Completion&);
+    static void confirmFavoriteChange(Confirmation step);
     // The server's lists are the reference: rows whose identity no key holds are deleted, offline
     // ones too.
     static void deleteSavedContentsNotIn(const std::vector<ContentKey>& keys);

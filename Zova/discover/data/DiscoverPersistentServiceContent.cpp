@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Zova/discover/data/Asset.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVUserContentState.hpp"
@@ -15,6 +16,7 @@
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/session/NUVAppSession.hpp"
 
 namespace zova {
 
@@ -223,6 +225,15 @@ void DiscoverPersistentService::clearOfflineSavedFlags(std::int64_t learnerID, c
             for (const auto& row : *rows) row->setOffline(false);
     if (store && context) store->saveContext(context);
     if (completion) completion();
+}
+
+void DiscoverPersistentService::confirmFavoriteChange(Confirmation step) {
+    auto learnerID = NUVAppSession::sharedSession().learnerID();
+    if (!backgroundContext() || !learnerID) return;
+    platform::DispatchQueue::main()->async([step, learner = *learnerID] {
+        if (Context context = store().mainObjectContext())
+            context->performAndWait([&] { step(learner, context, &store(), {}); });
+    });
 }
 
 void DiscoverPersistentService::deleteSavedContentsNotIn(const std::vector<ContentKey>& keys) {

@@ -47,18 +47,6 @@ std::optional<platform::URL> optionsHandlerLinkURL(const std::optional<Asset>& a
     return platform::URL::parse(*asset->deepLink);
 }
 
-// After the server accepted a change, on the Discover background context; nothing of the handler
-// is touched there, so it may be gone by then.
-void optionsHandlerConfirm(void (*step)(std::int64_t, const DiscoverPersistentService::Context&, NUVPersistentStore*,
-                                        const DiscoverPersistentService::Completion&)) {
-    auto context = Discover::backgroundContext();
-    auto learnerID = NUVAppSession::sharedSession().learnerID();
-    if (!context || !learnerID) return;
-    auto* store = &Discover::store();
-    const std::int64_t learner = *learnerID;
-    context->perform([step, learner, context, store] { step(learner, context, store, {}); });
-}
-
 }  // namespace
 
 OptionsHandler::OptionsHandler(const std::shared_ptr<platform::ViewController>& controller) : controller_(controller) {}
@@ -125,7 +113,7 @@ Asset OptionsHandler::save(const Asset& asset) {
     NUVDiscoverNetworkService::updateFavoriteStatus(
         std::vector<SavedAsset>{record}, std::nullopt, [](const std::optional<platform::Error>& error) {
             // Any accepted save confirms every offline row of the learner; an error leaves them.
-            if (!error) optionsHandlerConfirm(&DiscoverPersistentService::clearOfflineSavedFlags);
+            if (!error) DiscoverPersistentService::confirmFavoriteChange(&DiscoverPersistentService::clearOfflineSavedFlags);
         });
     showBezel(OptionTypes::saved);
     flipHeaderMark();
@@ -141,7 +129,7 @@ Asset OptionsHandler::unsave(const Asset& asset) {
     NUVZovaPlusPersistentService::updateSavedStatus({asset.assetID}, false);
     NUVDiscoverNetworkService::updateFavoriteStatus(
         std::nullopt, std::vector<SavedAsset>{record}, [](const std::optional<platform::Error>& error) {
-            if (!error) optionsHandlerConfirm(&DiscoverPersistentService::deleteUnsavedContents);
+            if (!error) DiscoverPersistentService::confirmFavoriteChange(&DiscoverPersistentService::deleteUnsavedContents);
         });
     flipHeaderMark();
     return result;

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
@@ -50,17 +49,6 @@ SavedAsset zovaPlusMenuRecord(const ZovaPlusMenuKeys& keys) {
     return record;
 }
 
-// After the server accepted the change, on the Discover background context.
-void zovaPlusMenuConfirm(void (*step)(std::int64_t, const DiscoverPersistentService::Context&, NUVPersistentStore*,
-                                      const DiscoverPersistentService::Completion&)) {
-    auto context = DiscoverPersistentService::backgroundContext();
-    auto learnerID = NUVAppSession::sharedSession().learnerID();
-    if (!context || !learnerID) return;
-    auto* store = &DiscoverPersistentService::store();
-    const std::int64_t learner = *learnerID;
-    context->perform([step, learner, context, store] { step(learner, context, store, {}); });
-}
-
 }  // namespace
 
 ZovaPlusMenuHandler::ZovaPlusMenuHandler(const std::shared_ptr<platform::ViewController>& controller) : controller_(controller) {}
@@ -79,7 +67,7 @@ void ZovaPlusMenuHandler::saveItem(const NUVZovaPlusAsset& item, const std::shar
     DiscoverPersistentService::updateLikeState({asset});
     NUVDiscoverNetworkService::updateFavoriteStatus(std::vector<SavedAsset>{record}, std::nullopt,
                                                     [](const std::optional<platform::Error>& error) {
-                                                        if (!error) zovaPlusMenuConfirm(&DiscoverPersistentService::clearOfflineSavedFlags);
+                                                        if (!error) DiscoverPersistentService::confirmFavoriteChange(&DiscoverPersistentService::clearOfflineSavedFlags);
                                                     });
     // After the pager has rebuilt its menu; the block keeps the handler until then.
     auto self = std::static_pointer_cast<ZovaPlusMenuHandler>(shared_from_this());
@@ -93,7 +81,7 @@ void ZovaPlusMenuHandler::unsaveItem(const NUVZovaPlusAsset& item) {
     DiscoverPersistentService::unsaveAsset({record});
     NUVDiscoverNetworkService::updateFavoriteStatus(std::nullopt, std::vector<SavedAsset>{record},
                                                     [](const std::optional<platform::Error>& error) {
-                                                        if (!error) zovaPlusMenuConfirm(&DiscoverPersistentService::deleteUnsavedContents);
+                                                        if (!error) DiscoverPersistentService::confirmFavoriteChange(&DiscoverPersistentService::deleteUnsavedContents);
                                                     });
 }
 

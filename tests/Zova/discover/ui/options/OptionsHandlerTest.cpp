@@ -327,8 +327,6 @@ TEST_F(OptionsHandlerTest, TheHeaderMarkFlipsAndAMissingControllerSkipsOnlyTheBe
     (void)handler->unsave(value(AssetType::Resource, 3501, 93501, resource, false, false, true));
     EXPECT_FALSE(header->saved());
     EXPECT_TRUE(header->savedImageView()->isHidden());
-    // The unsave's clean-up ends first: a save right behind it is the race noted in the docs, not
-    // what this test is about.
     waitForBackground();
 
     // Without a controller: no bezel, the rest still runs.
@@ -344,6 +342,30 @@ TEST_F(OptionsHandlerTest, TheHeaderMarkFlipsAndAMissingControllerSkipsOnlyTheBe
     ASSERT_TRUE(likedRow(3501));
     EXPECT_EQ(likedRow(3501)->liked(), true);
     waitForBackground();
+}
+
+// The unsave's clean-up after the server's answer and a save made right behind the unsave both
+// write the row: whichever comes first, the item ends saved.
+TEST_F(OptionsHandlerTest, ASaveRightBehindAnUnsaveKeepsTheItemSaved) {
+    auto resource = learnAsset(3601, 93601);
+    saveMain();
+    routes().reply("PUT", zovatest::DiscoverRoutes::Favorite, BackendReply::json("{}"));
+    auto handler = OptionsHandler::make(host);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        backend().clearRequests();
+        (void)handler->save(value(AssetType::Resource, 3601, 93601, resource));
+        (void)handler->unsave(value(AssetType::Resource, 3601, 93601, resource, false, false, true));
+        // The unsave's answer may come in before this save: the clean-up then runs while it writes.
+        ASSERT_TRUE(apitest::waitFor([&] { return requestsTo(zovatest::DiscoverRoutes::Favorite).size() >= 2; }, 10));
+        (void)handler->save(value(AssetType::Resource, 3601, 93601, resource));
+        ASSERT_TRUE(waitForRequests(3));
+        waitForBackground();
+        auto rows = savedRows(3601);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.front()->isSaved(), true);
+        for (const auto& bezel : bezels()) bezel->removeFromSuperview();
+    }
 }
 
 TEST_F(OptionsHandlerTest, BackReferencesAreWeakSoTheScreenThatOwnsTheHandlerIsFreed) {
