@@ -12,6 +12,7 @@
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/discover/data/NUVSpotlight.hpp"
 #include "Zova/foundation/NUVCommonContent.hpp"
 #include "Zova/kit/ImageHelpers.hpp"
@@ -42,7 +43,10 @@ bool animates(bool asked, std::string_view url) {
 // The file at the path into the view: animated, or as a still picture (nothing while it is missing).
 void show(const std::shared_ptr<platform::ImageView>& imageView, const std::string& path, bool animated) {
     if (animated) return ImageViewHelpers::setAnimatedGIFContentsOfFile(imageView, path);
-    if (auto image = platform::Image::imageWithContentsOfFile(path)) imageView->setImage(image);
+    // The memory cache first: every layout pass fills fresh sizing cells, which would decode the
+    // file each time.
+    if (auto image = NUVImageAdditions::cachedImageOrContentsOfFile(path, NUVSpotlight::ImageCache))
+        imageView->setImage(std::make_shared<platform::Image>(*image));
 }
 
 }  // namespace

@@ -24,9 +24,6 @@ namespace zova {
 
 namespace {
 
-// The spotlight images' in-memory cache.
-constexpr std::size_t spotlightImageCache = 0;
-
 void removeFile(const std::optional<std::string>& path) {
     if (!path) return;
     (void)platform::FileManager::defaultManager().removeItem(*path);
@@ -36,7 +33,7 @@ void dropSpotlightImage(std::int64_t kind, std::int64_t ID) {
     auto path = NUVImageFiles::imagePathForType(kind, ID);
     if (!path) return;
     if (platform::FileManager::defaultManager().removeItem(*path))
-        NUVImageAdditions::invalidateImageAtPath(*path, spotlightImageCache);
+        NUVImageAdditions::invalidateImageAtPath(*path, NUVSpotlight::ImageCache);
 }
 
 std::string lowered(const platform::OptionalRef<std::string>& text) {

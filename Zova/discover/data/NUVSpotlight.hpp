@@ -3,6 +3,7 @@
 // carries its own title, eyebrow, images and publishing times. One record per spotlight ID and
 // learner.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ class NUVPersistentStore;
 
 class NUVSpotlight : public platform::ManagedObject {
     STORE_ENTITY(NUVSpotlight, platform::ManagedObject)
+public:
+    // The numbered in-memory cache (NUVCache) of the spotlight pictures' stills, by file path.
+    static constexpr std::size_t ImageCache = 0;
     STORE_ATTRIBUTE(Integer, principalID, setPrincipalID)
     STORE_ATTRIBUTE(Integer, spotlightID, setSpotlightID)
     STORE_ATTRIBUTE(Text, partNumber, setPartNumber)

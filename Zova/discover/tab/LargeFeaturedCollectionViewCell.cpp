@@ -29,6 +29,7 @@
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
 #include "Zova/discover/data/NUVSpotlight.hpp"
 #include "Zova/discover/tab/SpotlightCellTexts.hpp"
@@ -302,7 +303,8 @@ void LargeFeaturedCollectionViewCell::loadMedia() {
 void LargeFeaturedCollectionViewCell::showFile(const std::string& path, bool animate) {
     if (!imageView()) return;
     if (!animate) {
-        if (auto picture = platform::Image::imageWithContentsOfFile(path)) imageView()->setImage(picture);
+        if (auto picture = NUVImageAdditions::cachedImageOrContentsOfFile(path, NUVSpotlight::ImageCache))
+            imageView()->setImage(std::make_shared<platform::Image>(*picture));
         return;
     }
     // A GIF's frames are decoded off the main thread (the sizing cells of every layout pass run

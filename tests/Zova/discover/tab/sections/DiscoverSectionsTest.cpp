@@ -160,7 +160,10 @@ TEST_F(DiscoverSectionsTest, NothingToShowShowsTheEmptyStateAndOneShortVideoHide
     EXPECT_TRUE(emptyStateShows(*screen));
 
     shortVideos.feed(feedOf(1));
-    refreshStore();  // stores the video; the spotlights' notification rebuilds the screen
+    // The group fetches the short videos after the spotlights: the video is stored once the first
+    // run ends, and the next run's spotlights notification rebuilds the screen with it.
+    refreshStore();
+    refreshStore();
     ASSERT_TRUE(waitFor([&] { return screen->visibleZovaPlusCount() == 1; }, 15));
     settle();
     EXPECT_EQ(screen->sections(), std::vector<SectionKind>{SectionKind::zovaPlus});
