@@ -134,6 +134,20 @@ void ListView::setSeparatorStyle(SeparatorStyle style) {
     setNeedsLayout();
 }
 
+void ListView::setSectionHeaderTopPadding(double padding) {
+    headerTopPadding_ = std::max(0.0, padding);
+    invalidateListLayout();
+}
+
+void ListView::setCellLayoutMarginsFollowReadableWidth(bool follows) {
+    if (readableCells_ == follows) return;
+    readableCells_ = follows;
+    for (auto& view : realisedViews())
+        if (auto* cell = dynamic_cast<ListCell*>(view.get()); cell && cell->representedIndexPath())
+            configureRow(*cell, *cell->representedIndexPath());
+    invalidateListLayout();
+}
+
 void ListView::setTableHeaderView(std::shared_ptr<View> view) {
     if (tableHeader_ && tableHeader_ != view) tableHeader_->removeFromSuperview();
     tableHeader_ = std::move(view);
