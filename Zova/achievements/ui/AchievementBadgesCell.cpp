@@ -171,7 +171,7 @@ void AchievementBadgesCell::updateLayoutForTextSize() {
 void AchievementBadgesCell::configure(const std::shared_ptr<NUVAchievementBadgeUserData>& badge) {
     badge_ = badge;
     auto meta = badge ? badge->metaData() : nullptr;
-    badgeTitle()->setText(meta ? meta->title() : std::nullopt);
+    badgeTitle()->setText(meta ? std::optional<std::string>(meta->title()) : std::nullopt);
     assetID_ = badge ? badge->badgeID().value_or(0) : 0;
     const bool earned = badge && badge->earnedBadge().value_or(false);
     badgeTitle()->setTextColor(earned ? platform::SystemColor::label() : platform::SystemColor::systemGray());

@@ -32,8 +32,8 @@ std::size_t AchievementBadgesDetailController::numberOfRows(platform::ListView&,
 std::shared_ptr<platform::ListCell> AchievementBadgesDetailController::cellForRow(platform::ListView& list, const platform::IndexPath& path) {
     auto cell = list.dequeueReusableCell(BadgeDetailCellIdentifier, path);
     auto meta = achievementBadge_ ? achievementBadge_->metaData() : nullptr;
-    cell->textLabel()->setText(meta ? meta->title() : std::nullopt);
-    cell->detailTextLabel()->setText(meta ? meta->desc() : std::nullopt);
+    cell->textLabel()->setText(meta ? std::optional<std::string>(meta->title()) : std::nullopt);
+    cell->detailTextLabel()->setText(meta ? std::optional<std::string>(meta->desc()) : std::nullopt);
     cell->detailTextLabel()->setNumberOfLines(0);
     cell->setSelectionStyle(platform::ListCell::SelectionStyle::None);
     return cell;

@@ -173,7 +173,7 @@ void CollectionCell::configure(const NUVGuidedLearningUserData& collection) {
 
     auto image = imageView();
     const auto asset = Asset::keyForm(AssetType::Collection, guidedLearningID_, metadata ? metadata->principalID() : std::nullopt,
-                                      metadata ? metadata->partNumber() : std::nullopt);
+                                      metadata ? std::optional<std::string>(metadata->partNumber()) : std::nullopt);
     isSaved_ = DiscoverPersistentService::assetWithUserState(asset);
     image->setSaved(isSaved_);
     isCompleted_ = collection.isCompleted().value_or(false);
