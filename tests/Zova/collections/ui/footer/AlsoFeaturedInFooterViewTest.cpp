@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FooterTestSupport.hpp"
+#include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
@@ -170,6 +172,7 @@ TEST_F(AlsoFeaturedInFooterViewTest, ATapOrActivationHandsTheItemToTheScreen) {
 
     EXPECT_TRUE(driver->tap(grid->cellForItem(IndexPath::forItem(1, 1)))) << "no block set: nothing to call";
     EXPECT_TRUE(driver->tap(grid->cellForItem(IndexPath::forItem(0, 0))));
+    for (const auto& path : grid->indexPathsForSelectedItems()) grid->deselectItem(path, false);
 
     std::vector<AlsoFeaturedInFooterView::Collection> chosen;
     std::vector<AlsoFeaturedInFooterView::Badge> chosenBadges;
@@ -179,6 +182,7 @@ TEST_F(AlsoFeaturedInFooterViewTest, ATapOrActivationHandsTheItemToTheScreen) {
     ASSERT_TRUE(driver->tap(grid->cellForItem(IndexPath::forItem(0, 0))));
     EXPECT_EQ(chosen, (std::vector<AlsoFeaturedInFooterView::Collection>{related[1]}));
     EXPECT_EQ(chosenBadges, badges);
+    for (const auto& path : grid->indexPathsForSelectedItems()) grid->deselectItem(path, false);
 
     auto card = std::dynamic_pointer_cast<zova::CollectionCell>(grid->cellForItem(IndexPath::forItem(0, 1)));
     ASSERT_TRUE(card);
