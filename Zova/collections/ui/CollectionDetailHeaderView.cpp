@@ -112,7 +112,7 @@ void CollectionDetailHeaderView::awakeFromNib() {
     if (auto title = collectionTitleLabel())
         title->setAccessibilityTraits(title->accessibilityTraits() | platform::AccessibilityTrait::Header);
     if (auto shadow = collectionImageShadowView()) {
-        auto* layer = shadow->layer();
+        auto layer = shadow->layer();
         layer->setShadowColor(platform::Color::black());
         layer->setShadowOpacity(0.3f);
         layer->setShadowOffset({0, 0});
@@ -225,7 +225,7 @@ void CollectionDetailHeaderView::configureDescriptionLabel() {
     token.font = detailHeaderSubheadline(traits.preferredContentSizeCategory);
     token.foregroundColor = NUVColorAdditions::globalTintColor();
     token.link = std::string(MoreLinkTarget);
-    description->setAttributedTruncationToken(platform::AttributedString("..." + detailHeaderLocalized(MoreKey), token));
+    description->setAttributedTruncationToken(platform::AttributedString("... " + detailHeaderLocalized(MoreKey), token));
 
     std::weak_ptr<CollectionDetailHeaderView> weakHeader = std::static_pointer_cast<CollectionDetailHeaderView>(shared_from_this());
     description->setLinkTapHandler([weakHeader](const platform::TextLink&) {
@@ -265,7 +265,8 @@ void CollectionDetailHeaderView::setCollection(std::shared_ptr<NUVGuidedLearning
     if (auto button = levelButton()) button->setHidden(true);
 
     auto item = Asset::keyForm(AssetType::Collection, collection_->guidedLearningID().value_or(0),
-                               meta ? meta->principalID() : std::nullopt, meta ? meta->partNumber() : std::nullopt);
+                               meta ? std::optional<std::int64_t>(meta->principalID()) : std::nullopt,
+                               meta ? std::optional<std::string>(meta->partNumber()) : std::nullopt);
     if (auto image = collectionImageView()) {
         image->setSaved(DiscoverPersistentService::assetWithUserState(item));
         image->setCompleted(collection_->isCompleted().value_or(false));
@@ -358,10 +359,10 @@ void CollectionDetailHeaderView::loadCollectionImage() {
     if (!collection_) return;
     auto meta = collection_->guidedLearningMetaData();
     const bool dark = detailHeaderTraits(*this).userInterfaceStyle == platform::UserInterfaceStyle::Dark;
-    const auto darkURL = meta ? meta->darkImageURL() : std::nullopt;
+    const auto darkURL = meta ? std::optional<std::string>(meta->darkImageURL()) : std::nullopt;
     const std::int64_t kind = dark && darkURL ? NUVImageTypeCollectionDark : NUVImageTypeCollection;
-    const auto url = dark && darkURL ? darkURL : (meta ? meta->portraitImageURL() : std::nullopt);
-    const auto collectionID = collection_->guidedLearningID();
+    const auto url = dark && darkURL ? darkURL : (meta ? std::optional<std::string>(meta->portraitImageURL()) : std::nullopt);
+    const std::optional<std::int64_t> collectionID = collection_->guidedLearningID();
     const std::int64_t id = collectionID.value_or(0);
 
     auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
@@ -379,7 +380,7 @@ void CollectionDetailHeaderView::loadCollectionImage() {
         if (!ours || !image) return;
         platform::DispatchQueue::main()->async([weakHeader, collectionID, image] {
             auto header = weakHeader.lock();
-            if (!header || !header->collection_ || header->collection_->guidedLearningID() != collectionID) return;
+            if (!header || !header->collection_ || std::optional<std::int64_t>(header->collection_->guidedLearningID()) != collectionID) return;
             if (auto view = header->collectionImageView()) view->setImage(image);
         });
     });
