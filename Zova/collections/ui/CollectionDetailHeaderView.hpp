@@ -115,6 +115,7 @@ public:
 
     void awakeFromNib() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void layoutSubviews() override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
@@ -161,6 +162,8 @@ private:
     std::shared_ptr<NUVProgramTask> task_;
     std::shared_ptr<NUVProgramSublevel> sublevel_;
     bool awake_ = false;
+    // The bar's gradient is drawn at the bar's size of the moment: redrawn when that changes.
+    double gradientDrawnWidth_ = 0;
 };
 
 }  // namespace zova

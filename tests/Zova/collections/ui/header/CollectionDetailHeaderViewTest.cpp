@@ -247,7 +247,7 @@ TEST_F(CollectionDetailHeaderViewTest, TheArrangementFollowsWidthClassThenTextSi
         {"phone", false, ContentSizeCategory::Large, LayoutAxis::Vertical, 10, zova::CollectionImageType::CollectionDetailCompact,
          250, LayoutAxis::Horizontal, LayoutAxis::Horizontal, StackView::Alignment::Fill, false, true, 3},
         {"tablet", true, ContentSizeCategory::Large, LayoutAxis::Horizontal, 20, zova::CollectionImageType::CollectionDetailRegular,
-         1000, LayoutAxis::Horizontal, LayoutAxis::Horizontal, StackView::Alignment::Fill, true, false, 5},
+         1000, LayoutAxis::Horizontal, LayoutAxis::Horizontal, StackView::Alignment::Leading, true, false, 5},
         {"phone, accessibility size", false, ContentSizeCategory::AccessibilityLarge, LayoutAxis::Vertical, 10,
          zova::CollectionImageType::CollectionDetailCompact, 1000, LayoutAxis::Vertical, LayoutAxis::Vertical,
          StackView::Alignment::Center, true, true, 3},
