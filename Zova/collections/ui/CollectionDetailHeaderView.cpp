@@ -150,6 +150,12 @@ void CollectionDetailHeaderView::layoutSubviews() {
     bar->setGradientTintColor(GradientProgressView::blueGradientColors());
 }
 
+platform::Size CollectionDetailHeaderView::systemLayoutSizeFitting(platform::Size target, float horizontalPriority,
+                                                                   float verticalPriority) {
+    layoutIfNeeded();
+    return View::systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+}
+
 void CollectionDetailHeaderView::updateLayout() {
     const auto traits = detailHeaderTraits(*this);
     const auto category = traits.preferredContentSizeCategory;

@@ -116,6 +116,9 @@ public:
     void awakeFromNib() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     void layoutSubviews() override;
+    // Lays itself out first: a header just loaded (or just given a new record) measures nothing
+    // before its first layout pass.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
