@@ -169,6 +169,7 @@ void CollectionDetailHeaderView::updateLayout() {
     }
     if (auto title = collectionTitleLabel())
         title->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Title1, platform::FontWeight::Bold, true, category));
+    if (auto date = dateLabel()) date->setFont(detailHeaderSubheadline(category));
 
     auto main = mainStackView();
     auto image = collectionImageView();
