@@ -243,7 +243,7 @@ TEST_F(CollectionRowsTest, swipeButtonsFollowTheLearnersStateAndMode) {
 // Unsave from a real swipe: the store forgets the save at once, the back end hears the
 // unfavourite, and the row shows it only half a second later, when the row is loaded again.
 TEST_F(CollectionRowsTest, unsaveFromTheSwipeShowsInTheRowHalfASecondLater) {
-    backend().setReply("PUT", zovatest::DiscoverRoutes::path(zovatest::DiscoverRoutes::Favorite), BackendReply::json("{}"));
+    backend().setReply("PUT", zovatest::DiscoverRoutes::path(zovatest::DiscoverRoutes::Favorite), zova::backend::BackendReply::json("{}"));
     importRows();
     markSaved(zova::AssetType::Resource, 2001, 2001, "ZV-2001");
     markLikeState(zova::AssetType::Resource, 2001, 2001, "ZV-2001", true, false);
@@ -312,8 +312,11 @@ TEST_F(CollectionRowsTest, selectionsGoThroughTheRouterWithTheirSource) {
         ASSERT_TRUE(child);
         ASSERT_TRUE(child->collection);
         EXPECT_EQ(child->collection->guidedLearningID(), NestedID);
-        if (c.task) EXPECT_FALSE(child->parentCollection);
-        else EXPECT_EQ(child->parentCollection, screen->collection);
+        if (c.task) {
+            EXPECT_FALSE(child->parentCollection);
+        } else {
+            EXPECT_EQ(child->parentCollection, screen->collection);
+        }
     }
 }
 

@@ -162,7 +162,9 @@ TEST_F(CollectionSheetsTest, theDescriptionIsPresentedWithItsTitle) {
         settleScreens();
         ASSERT_TRUE(presented());
         EXPECT_EQ(presented()->modalPresentationStyle() == Style::FormSheet, tablet);
-        if (tablet) EXPECT_EQ(presented()->preferredContentSize(), scaled(540, 750));
+        if (tablet) {
+            EXPECT_EQ(presented()->preferredContentSize(), scaled(540, 750));
+        }
         auto description = presentedRoot<zova::DescriptionViewController>();
         ASSERT_TRUE(description);
         EXPECT_EQ(description->text(), "The whole text.");
@@ -195,8 +197,9 @@ TEST_F(CollectionSheetsTest, relatedCollectionsOpenAsCollectionsOrWrappers) {
     ASSERT_TRUE(top);
     EXPECT_NE(top, std::static_pointer_cast<platform::ViewController>(screen)) << "something opened";
     EXPECT_FALSE(std::dynamic_pointer_cast<CollectionDetailViewController>(top)) << "a wrapper is not opened as a collection";
-    if (auto standIn = std::dynamic_pointer_cast<zova::ContentStandInViewController>(top))
+    if (auto standIn = std::dynamic_pointer_cast<zova::ContentStandInViewController>(top)) {
         EXPECT_EQ(standIn->destination(), zova::ContentScreenHooks::WrapperDetailClass);
+    }
     EXPECT_EQ(eventsNamed("CollectionTappedEvent").size(), 1u) << "no collection tap for a wrapper";
 }
 
