@@ -247,7 +247,7 @@ protected:
         task->setIsViewed(viewed);
         task->setSection(storedSection(sectionID));
         if (dueInMinutes) {
-            auto nowMs = static_cast<std::int64_t>(platform::Clock::shared().now().timeIntervalSince1970() * 1000);
+            auto nowMs = platform::Clock::shared().now().millisecondsSince1970();
             task->setEndDate(nowMs + std::int64_t{*dueInMinutes} * 60 * 1000);
         }
         (void)context->save();
@@ -260,7 +260,7 @@ protected:
         program->setRecommendationID(5200);
         program->setTitle(std::string("Leadership Path"));
         auto level = context->insert<zova::NUVProgramLevel>();
-        level->setRecommendationID(5201);
+        level->setLevelID(5201);
         level->setTitle(std::string("Level one"));
         level->setProgram(program);
         auto sublevel = context->insert<zova::NUVProgramSublevel>();
