@@ -64,6 +64,19 @@ void Label::setNumberOfLines(int lines) {
     textChanged();
 }
 
+void Label::setDetectsLinks(bool detects) {
+    if (detectsLinks_ == detects) return;
+    detectsLinks_ = detects;
+    textChanged();
+    setNeedsDisplay();
+}
+
+void Label::setAttributedTruncationToken(std::optional<AttributedString> token) {
+    truncationToken_ = std::move(token);
+    textChanged();
+    setNeedsDisplay();
+}
+
 void Label::setLineBreakMode(LineBreakMode mode) {
     lineBreakMode_ = mode;
     textChanged();

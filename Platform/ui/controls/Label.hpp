@@ -86,6 +86,14 @@ public:
     // link run of the text reports it; the label then takes only touches on its links, so other
     // taps reach what is behind it.
     void setLinkTapHandler(std::function<void(const TextLink& link)> handler);
+    // With detection on, web links in the text (see LinkDetection) show as link runs, which the
+    // link tap handler reports; the text itself is kept as set.
+    bool detectsLinks() const { return detectsLinks_; }
+    void setDetectsLinks(bool detects);
+    // Ends a tail-truncated last line in place of "…" (its font, colour and link kept; where it has
+    // no font or colour, the label's); none: "…".
+    const std::optional<AttributedString>& attributedTruncationToken() const { return truncationToken_; }
+    void setAttributedTruncationToken(std::optional<AttributedString> token);
     // The link under a point of the bounds, as the text is drawn there.
     std::optional<TextLink> linkAt(Point point) const;
     // Where a link run shows, in the bounds (the driver taps it).
@@ -133,6 +141,8 @@ private:
     bool adjustsForCategory_ = false;
     bool highlighted_ = false;
     bool enabled_ = true;
+    bool detectsLinks_ = false;
+    std::optional<AttributedString> truncationToken_;
     ui_detail::LinkTaps links_;
 };
 

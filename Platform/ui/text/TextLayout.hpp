@@ -36,6 +36,9 @@ struct TextLayoutOptions {
     bool usesFontLeading = false;
     // One line from the baseline: no wrapping, hard breaks measure nothing.
     bool singleLine = false;
+    // Ends a tail-truncated last line in place of "…", with its own attributes (a link stays
+    // one); other modes keep "…".
+    std::optional<AttributedString> truncationToken;
 };
 
 struct TextLine {
