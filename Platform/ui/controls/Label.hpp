@@ -126,6 +126,8 @@ private:
     // The text as drawn in the bounds, and where its layout's origin is.
     TextLayout drawnLayout(Point* origin) const;
     AttributedString displayedText(const Font& font) const;
+    // The token with the label's font and colour where it has none.
+    std::optional<AttributedString> displayedTruncationToken(const Font& font) const;
     TextLayout layoutWith(const Font& font, double width, double height) const;
     std::optional<std::string> text_;
     std::optional<AttributedString> attributedText_;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/ui/core/View.hpp"
@@ -16,7 +18,8 @@
 namespace platform {
 class GridView;
 class LayoutConstraint;
-class LayoutSection;
+struct BoundarySupplementaryItem;
+struct LayoutSection;
 }  // namespace platform
 
 namespace zova {
@@ -86,9 +89,12 @@ public:
 
 private:
     void setupCollectionView();
-    std::shared_ptr<platform::LayoutSection> sectionLayout(std::size_t index);
-    std::shared_ptr<platform::LayoutSection> collectionsSection();
-    std::shared_ptr<platform::LayoutSection> badgesSection();
+    std::optional<platform::LayoutSection> sectionLayout(std::size_t index);
+    platform::LayoutSection collectionsSection();
+    platform::LayoutSection badgesSection();
+    platform::BoundarySupplementaryItem headerItem(SectionKind kind);
+    // The footer's traits, the key window's while it is in none.
+    platform::TraitCollection footerTraits() const;
     double collectionsRowHeight();
     double badgesRowHeight();
     double headerHeight(SectionKind kind);

@@ -143,6 +143,7 @@ private:
     std::weak_ptr<platform::View> levelStackSpacerView_;
     std::weak_ptr<platform::View> levelStackTrailingSpacerView_;
     std::weak_ptr<platform::LayoutConstraint> levelStackViewWidthConstraint_;
+    std::shared_ptr<platform::LayoutConstraint> levelStackViewWidthConstraintKept_;
     std::weak_ptr<platform::LayoutConstraint> viewTopConstraintToDescriptionLabelSlot_;
     std::shared_ptr<platform::LayoutConstraint> viewTopConstraintToDescriptionLabel_;
     std::weak_ptr<platform::StackView> collectionProgressStackView_;

@@ -13,6 +13,7 @@
 #include "Platform/ui/text/AttributedString.hpp"
 
 namespace platform {
+class ScrollView;
 class TextView;
 }
 
@@ -40,9 +41,12 @@ public:
     void close();
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
 
 private:
     std::shared_ptr<platform::TextView> textView_;
+    std::shared_ptr<platform::ScrollView> scroller_;
     std::optional<std::string> text_;
     std::optional<platform::AttributedString> attributedText_;
 };
