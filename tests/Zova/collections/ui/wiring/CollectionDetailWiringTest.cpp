@@ -74,7 +74,7 @@ TEST_F(CollectionDetailWiringTest, ProgressIsShownForEveryKindAndKeptOnlyForACol
         {"collection: completed over required", Kind::Collection, {2, 1}, 2.0 / 3.0, 2.0 / 3.0},
         {"task: completed over every entry", Kind::Task, {3}, 0.5, std::nullopt},
         {"sublevel: completed over every entry", Kind::Sublevel, {3}, 0.5, std::nullopt},
-        {"only optional sections: 0/0 stores nothing", Kind::Collection, {0, std::nullopt}, 0, std::nullopt},
+        {"only optional sections: 0/0 stores nothing", Kind::Collection, {0, 0}, 0, std::nullopt},
         {"-1 in an ordinary section asks for all its entries", Kind::Collection, {-1, 0}, 1.0 / 3.0, 1.0 / 3.0},
     };
     constexpr double ImportedProgress = 0.25;
