@@ -317,6 +317,11 @@ TEST_F(CollectionRowsTest, selectionsGoThroughTheRouterWithTheirSource) {
         } else {
             EXPECT_EQ(child->parentCollection, screen->collection);
         }
+        // The child's footer leaves out the collection the learner came from, and only that one.
+        bool listsRows = false;
+        for (const auto& related : child->alsoFeaturedInCollections.value_or(std::vector<std::shared_ptr<zova::NUVGuidedLearningUserData>>{}))
+            if (related && related->guidedLearningID() == RowsID) listsRows = true;
+        EXPECT_EQ(listsRows, c.task);
     }
 }
 
