@@ -37,11 +37,12 @@ using collectionscreentest::CollectionDetailViewController;
 using zova::SwipeAction;
 
 // 9801: one sectioned section asking for 3 of its entries (assets 2001 mandatory and 2011, the
-// courses 2015 and 7101, the nested collection 9802); 9802 flat; 9803 a wrapper.
+// courses 2015 and 7101, the nested collection 9802), naming the demo's badges 7 (earned) and 8;
+// 9802 flat; 9803 a wrapper.
 inline constexpr const char* RowsList = R"({"recommendations": [
   {"recommendationID": 9801, "principalID": 9800, "title": "Rows Collection", "desc": "All kinds of rows.",
    "partNumber": "COL-9801", "modifiedDate": 1767600000000, "publishDate": 1767500000000, "featuredInBanner": false,
-   "completed": false, "sectionEnabled": true,
+   "completed": false, "sectionEnabled": true, "badgeIDs": [7, 8],
    "sections": [{"sectionId": 98011, "title": "Everything", "displayPosition": 1, "requiredForCompletion": 3,
      "entities": [
        {"entityType": "ASSET", "entityId": 2001, "entityPrincipalId": 2001, "isMandatory": 1},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "Platform/ui/presentations/PopoverPresentationController.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
 #include "Zova/achievements/ui/AchievementBadgesDetailController.hpp"
+#include "Platform/ui/lists/grid/GridView.hpp"
+#include "Zova/collections/ui/AlsoFeaturedInFooterView.hpp"
 #include "Zova/collections/ui/CollectionDetailHeaderView.hpp"
 #include "Zova/collections/ui/DescriptionViewController.hpp"
 #include "Zova/collections/ui/MMMAttributedLabel.hpp"
@@ -146,6 +149,43 @@ TEST_F(CollectionSheetsTest, badgeCardsOpenTheBadgeDetail) {
         }
         ASSERT_TRUE(detail);
         EXPECT_EQ(detail->achievementBadge(), record);
+    }
+}
+
+// The badges in the real footer open their detail when tapped: the earned one's sheet is the
+// shorter one.
+TEST_F(CollectionSheetsTest, aTapOnAFooterBadgeOpensItsDetail) {
+    useTablet();
+    importRows();
+    importBadges();
+    auto screen = openCollection(RowsID);
+    ASSERT_TRUE(screen->footerView);
+    auto grid = screen->footerView->footerCollectionView();
+    ASSERT_TRUE(grid);
+    const auto& kinds = screen->footerView->sections();
+    ASSERT_FALSE(kinds.empty());
+    ASSERT_EQ(kinds.front(), zova::AlsoFeaturedInFooterView::SectionKind::badges) << "badges come first";
+    ASSERT_TRUE(screen->associatedBadges);
+    const auto badges = *screen->associatedBadges;
+    ASSERT_FALSE(badges.empty());
+    for (std::size_t i = 0; i < badges.size(); ++i) {
+        SCOPED_TRACE(badges[i]->badgeID().value_or(-1));
+        if (presented()) navigation()->dismiss(false);
+        settleScreens();
+        platform::ListDriver lists(*driver);
+        // The footer sits under the rows: the table scrolled to its end first.
+        auto list = screen->listView();
+        const double end = std::max(0.0, list->contentSize().height - list->bounds().height());
+        ASSERT_TRUE(lists.scrollListTo(list, {0, end})) << lists.lastFailure();
+        driver->runUntilIdle();
+        ASSERT_TRUE(lists.selectItem(grid, platform::IndexPath{0, i})) << lists.lastFailure();
+        settleScreens();
+        auto detail = presentedRoot<zova::AchievementBadgesDetailController>();
+        ASSERT_TRUE(detail) << (presented() ? presented()->className() : std::string_view("nothing presented")) << " over "
+                            << navigation()->topViewController()->className();
+        EXPECT_EQ(detail->achievementBadge(), badges[i]);
+        const bool earned = badges[i]->earnedBadge().value_or(false);
+        EXPECT_EQ(presented()->preferredContentSize(), scaled(375, earned ? 544 : 718));
     }
 }
 
