@@ -176,7 +176,8 @@ TEST_F(CollectionDetailWiringTest, RelatedCandidatesDropAllParentsWhenOneIsNotAC
 }
 
 // Collection 9611's primary is 9610; 9612 also lists it. Opened directly the footer leaves out
-// the primary (the reference, resolved once and kept); opened from 9612 it leaves out 9612.
+// the primary (the reference, resolved when first needed and kept); opened from 9612 it leaves
+// out 9612 and lists the primary.
 TEST_F(CollectionDetailWiringTest, TheFooterLeavesOutTheCollectionTheLearnerCameFromElseThePrimary) {
     auto primary = collection({.id = 9610});
     auto shown = collection({.id = 9611, .primaryPrincipalID = 9610});
@@ -190,11 +191,12 @@ TEST_F(CollectionDetailWiringTest, TheFooterLeavesOutTheCollectionTheLearnerCame
         const char* name;
         Collection parent;
         std::int64_t reference;
+        bool primaryKept;  // resolved only when it is the reference
         std::vector<std::int64_t> listed;
     };
     const Case cases[] = {
-        {"opened directly", nullptr, 9610, {9612}},
-        {"opened from the other parent", other, 9612, {9610}},
+        {"opened directly", nullptr, 9610, true, {9612}},
+        {"opened from the other parent", other, 9612, false, {9610}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +204,10 @@ TEST_F(CollectionDetailWiringTest, TheFooterLeavesOutTheCollectionTheLearnerCame
         auto reference = screen->referenceCollection();
         ASSERT_TRUE(reference);
         EXPECT_EQ(reference->guidedLearningID(), c.reference);
-        ASSERT_TRUE(screen->primaryCollection) << "the primary is resolved when the header is filled";
-        EXPECT_EQ(screen->primaryCollection->guidedLearningID(), 9610);
+        EXPECT_EQ(screen->primaryCollection != nullptr, c.primaryKept);
+        if (screen->primaryCollection) {
+            EXPECT_EQ(screen->primaryCollection->guidedLearningID(), 9610);
+        }
         ASSERT_TRUE(screen->alsoFeaturedInCollections);
         EXPECT_EQ(collectionIDs(*screen->alsoFeaturedInCollections), c.listed);
         ASSERT_TRUE(screen->footerView);
