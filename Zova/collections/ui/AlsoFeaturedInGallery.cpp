@@ -155,7 +155,7 @@ std::vector<std::shared_ptr<NUVAchievementBadgeUserData>> footerGalleryBadges() 
     return made;
 }
 
-// The footer under a short stand-in for the list above it, sized as the screen sizes it.
+// The footer as the collection screen sizes it: its two rows' heights on the grid.
 class FooterGalleryScreen : public platform::ViewController {
 public:
     std::string_view className() const override { return "FooterGalleryScreen"; }
@@ -163,25 +163,26 @@ public:
     void viewDidLoad() override {
         ViewController::viewDidLoad();
         view()->setBackgroundColor(platform::SystemColor::systemBackground());
-        footer_ = AlsoFeaturedInFooterView::loadFromLayout();
-        if (!footer_) return;
-        view()->addSubview(footer_);
-        footer_->configure(footerGalleryCollections(), footerGalleryBadges());
     }
     void viewDidLayoutSubviews() override {
         ViewController::viewDidLayoutSubviews();
-        if (!footer_) return;
-        const auto area = view()->safeAreaLayoutGuide()->layoutFrame();
-        footer_->setFrame({area.minX(), area.minY() + 20, area.width(), footer_->frame().height()});
-        const double height = footer_->badgesSectionHeight() + footer_->collectionsSectionHeight();
-        if (auto constraint = footer_->collectionHeightContraint(); constraint && height > 1 && constraint->constant() != height) {
-            constraint->setConstant(height);
-            footer_->setFrame({area.minX(), area.minY() + 20, area.width(), height});
-        }
+        if (built_) return;
+        built_ = true;
+        const auto area = view()->bounds().insetBy(view()->safeAreaInsets());
+        auto footer = AlsoFeaturedInFooterView::loadFromLayout();
+        if (!footer) return;
+        footer->setFrame({area.minX(), area.minY() + 20, area.width(), 1});
+        view()->addSubview(footer);
+        footer->configure(footerGalleryCollections(), footerGalleryBadges());
+        footer->layoutIfNeeded();
+        const double height = footer->badgesSectionHeight() + footer->collectionsSectionHeight();
+        if (auto constraint = footer->collectionHeightContraint(); constraint && height > 1) constraint->setConstant(height);
+        footer->setFrame({area.minX(), area.minY() + 20, area.width(), height});
+        footer->layoutIfNeeded();
     }
 
 private:
-    std::shared_ptr<AlsoFeaturedInFooterView> footer_;
+    bool built_ = false;
 };
 
 // The cards alone, one per fixture collection, side by side as the footer shows them.
@@ -192,29 +193,30 @@ public:
     void viewDidLoad() override {
         ViewController::viewDidLoad();
         view()->setBackgroundColor(platform::SystemColor::systemBackground());
-        for (const auto& collection : footerGalleryCollections()) {
-            auto card = CollectionCell::loadFromLayout();
-            if (!card) return;
-            view()->addSubview(card);
-            card->configure(*collection);
-            cards_.push_back(card);
-        }
     }
     void viewDidLayoutSubviews() override {
         ViewController::viewDidLayoutSubviews();
-        const auto area = view()->safeAreaLayoutGuide()->layoutFrame();
+        if (built_) return;
+        built_ = true;
+        const auto area = view()->bounds().insetBy(view()->safeAreaInsets());
         double x = area.minX() + 20, y = area.minY() + 20;
-        for (const auto& card : cards_) {
+        for (const auto& collection : footerGalleryCollections()) {
+            auto card = CollectionCell::loadFromLayout();
+            if (!card) return;
             const double width = 134;
+            card->setFrame({x, y, width, 1});
+            view()->addSubview(card);
+            card->configure(*collection);
             const double height = card->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
             if (x + width > area.maxX()) x = area.minX() + 20, y += height + 16;
             card->setFrame({x, y, width, height});
+            card->layoutIfNeeded();
             x += width + 16;
         }
     }
 
 private:
-    std::vector<std::shared_ptr<CollectionCell>> cards_;
+    bool built_ = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/controls/ProgressView.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/collections/ui/CollectionCell.hpp"
@@ -75,7 +76,10 @@ TEST_F(CollectionCellTest, FillsTextsMarksAndTheBarFromTheRecord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         card->prepareForReuse();
-        card->configure(*collection({.id = ++id, .title = std::string("Store safety"), .completed = c.completed, .progress = c.progress}));
+        // The bar lies on the picture: each card has one on disk.
+        ASSERT_TRUE(platform::writeFileAtomically(*stored(zova::NUVImageTypeCollection, ++id), zovatest::testPNG(4, 12, 12)));
+        card->configure(*collection({.id = id, .title = std::string("Store safety"), .completed = c.completed, .progress = c.progress}));
+        ASSERT_TRUE(waitFor([&] { return card->imageView()->image() != nullptr; }));
         EXPECT_EQ(card->subtitleLabel()->text(), "COLLECTION");
         EXPECT_EQ(card->titleLabel()->text(), "Store safety");
         EXPECT_EQ(card->guidedLearningID(), id);
@@ -83,7 +87,9 @@ TEST_F(CollectionCellTest, FillsTextsMarksAndTheBarFromTheRecord) {
         EXPECT_EQ(card->imageView()->completed(), c.completed);
         EXPECT_EQ(card->imageView()->completedImageView()->isHidden(), !c.completed);
         EXPECT_EQ(barShown(*card), c.bar);
-        if (c.bar) EXPECT_FLOAT_EQ(card->imageView()->progress(), static_cast<float>(*c.progress));
+        if (c.bar) {
+            EXPECT_FLOAT_EQ(card->imageView()->progress(), static_cast<float>(*c.progress));
+        }
     }
 }
 
@@ -105,7 +111,9 @@ TEST_F(CollectionCellTest, ReuseClearsTheCardAndTheNextConfigureSetsTheSavedMark
     EXPECT_FALSE(card->imageView()->shouldShowProgress());
     EXPECT_EQ(card->guidedLearningID(), 0);
 
+    ASSERT_TRUE(platform::writeFileAtomically(*stored(zova::NUVImageTypeCollection, 202), zovatest::testPNG(5, 12, 12)));
     card->configure(*collection({.id = 202, .title = std::string("Not saved"), .progress = 0.5, .principal = 2020}));
+    ASSERT_TRUE(waitFor([&] { return card->imageView()->image() != nullptr; }));
     EXPECT_FALSE(card->isSaved());
     EXPECT_FALSE(card->imageView()->saved());
     EXPECT_TRUE(card->imageView()->savedImageView()->isHidden());
