@@ -203,8 +203,8 @@ double AlsoFeaturedInFooterView::badgeCardWidth() const {
 
 double AlsoFeaturedInFooterView::horizontalInset() const {
     if (footerTraits().horizontalSizeClass != platform::SizeClass::Regular) return FooterCompactInset;
-    auto guide = const_cast<AlsoFeaturedInFooterView*>(this)->readableContentGuide();
-    return guide ? guide->layoutFrame().minX() : FooterCompactInset;
+    // Where the readable-content guide starts in the footer's width and margins.
+    return platform::LayoutGuide::readableContentInsets(bounds().width(), layoutMargins(), footerTraits().preferredContentSizeCategory).left;
 }
 
 double AlsoFeaturedInFooterView::collectionsRowHeight() {

@@ -6,6 +6,8 @@
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/TransitionCoordinator.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
@@ -40,6 +42,16 @@ namespace {
 constexpr const char* CollectionDetailMoreAction = "moreOptions";
 constexpr const char* CollectionDetailCloseAction = "close";
 constexpr const char* CollectionDetailSourceType = "RECOMMENDATION";
+
+// The view usually loads before it is in a window (the opening builds it): then the key window's
+// width class is the one it will show in.
+bool collectionDetailLoadsInRegularWidth(const platform::View& view) {
+    auto traits = view.traitCollection();
+    if (traits.horizontalSizeClass == platform::SizeClass::Unspecified)
+        if (auto app = platform::Application::shared())
+            if (auto window = app->keyWindow()) traits = window->traitCollection();
+    return traits.horizontalSizeClass == platform::SizeClass::Regular;
+}
 
 }  // namespace
 
@@ -149,6 +161,7 @@ void CollectionDetailViewController::viewDidLoad() {
     list->setRowHeight(platform::ListView::AutomaticDimension);
     list->setTableFooterView(std::make_shared<platform::View>());
     navigationItem()->setLargeTitleDisplayMode(platform::NavigationItem::LargeTitleDisplayMode::Never);
+    list->setSectionHeaderTopPadding(0);
 
     list->registerCell<CollectionListCell>(CollectionListCellIdentifier);
     list->registerCell<ResourceListCell>(ResourceListCellIdentifier);
@@ -175,6 +188,7 @@ void CollectionDetailViewController::viewDidLoad() {
     navigationItem()->setBackButtonTitle(backTitle);
 
     addObservers();
+    if (collectionDetailLoadsInRegularWidth(*list)) list->setCellLayoutMarginsFollowReadableWidth(true);
     updateAlsoFeaturedInCollections();
 }
 

@@ -240,6 +240,15 @@ public:
     void popoverPresentationControllerWillRepositionPopover(platform::PopoverPresentationController& popover,
                                                             platform::Rect& rect,
                                                             std::shared_ptr<platform::View>& view) override;
+    // Where a selection came from, for the router and the selection events: "Program" on a
+    // task's or sublevel's screen, else "Collection"; the collection's ID, 0 without one.
+    std::string selectionSourceName() const;
+    std::int64_t selectionSourceID() const;
+    // The screen's own width decides between sheets and pushes.
+    bool isRegularWidth();
+    // One edge's actions for the row's content item; none without an entry or an item.
+    std::shared_ptr<platform::SwipeActionsConfiguration> swipeConfiguration(platform::ListView& list,
+                                                                           const platform::IndexPath& path, bool trailing);
     // --- end rows and actions ---
 
 private:

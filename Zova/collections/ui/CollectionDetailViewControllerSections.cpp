@@ -5,7 +5,9 @@
 #include <string>
 
 #include "Platform/foundation/Text.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/LayoutGuide.hpp"
@@ -35,6 +37,15 @@ void collectionSectionsRenewTitleAccessibility(CollectionSectionHeaderView& head
     titleView->setAccessibilityUserInputLabels(spoken ? std::vector<std::string>{*spoken} : std::vector<std::string>{});
     titleView->setAccessibilityValue(NUVLocalization::sharedLocalizer().localizedValueForKey(
         expanded ? CollectionDetailViewController::ExpandedValueKey : CollectionDetailViewController::CollapsedValueKey));
+}
+
+// A list not yet in a window has no width class: the key window's is the one it will show in.
+bool collectionSectionsRegularWidth(const platform::View& view) {
+    auto traits = view.traitCollection();
+    if (traits.horizontalSizeClass == platform::SizeClass::Unspecified)
+        if (auto app = platform::Application::shared())
+            if (auto window = app->keyWindow()) traits = window->traitCollection();
+    return traits.horizontalSizeClass == platform::SizeClass::Regular;
 }
 
 }  // namespace
@@ -124,7 +135,7 @@ std::shared_ptr<platform::View> CollectionDetailViewController::viewForFooter(pl
     line->setBackgroundColor(platform::SystemColor::separator());
     line->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->addSubview(line);
-    const bool regular = list.traitCollection().horizontalSizeClass == platform::SizeClass::Regular;
+    const bool regular = collectionSectionsRegularWidth(list);
     auto guide = container->readableContentGuide();
     platform::LayoutConstraint::activate({
         line->topAnchor().constraintEqualTo(container->topAnchor()),

@@ -9,6 +9,9 @@
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Color.hpp"
+#include "Platform/ui/layout/LayoutAnchor.hpp"
+#include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/testing/Describe.hpp"
@@ -157,6 +160,47 @@ TEST_F(AlsoFeaturedInFooterViewTest, CardWidthsFollowTheTextSize) {
         EXPECT_NEAR(badgeCell->frame().width(), c.badge, 1e-6);
         EXPECT_NEAR(first->frame().width(), c.collection, 1e-6);
         EXPECT_NEAR(second->frame().width(), c.collection, 1e-6);
+        footer->removeFromSuperview();
+    }
+}
+
+// Rows start 20 points in on a phone and at the readable margin in regular width; the cards
+// follow one another 16 apart, the badges 10 (compact) or 24 (regular) apart.
+TEST_F(AlsoFeaturedInFooterViewTest, RowsStartAtTheirMarginAndSpaceTheirCards) {
+    struct Case {
+        const char* name;
+        bool tablet;
+        double badgeSpacing;
+    } cases[] = {{"phone", false, 10}, {"tablet", true, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useDevice(c.tablet, ContentSizeCategory::Large);
+        auto footer = shownFooter({collection(850, "One"), collection(851, "Two")}, {badge(85, "A"), badge(86, "B")});
+        ASSERT_TRUE(footer);
+        auto grid = footer->footerCollectionView();
+        // Where a view pinned to the footer's readable content starts.
+        auto probe = std::make_shared<platform::View>(platform::Rect{});
+        probe->setTranslatesAutoresizingMaskIntoConstraints(false);
+        footer->addSubview(probe);
+        platform::LayoutConstraint::activate({probe->leadingAnchor().constraintEqualTo(footer->readableContentGuide()->leadingAnchor()),
+                                              probe->topAnchor().constraintEqualTo(footer->topAnchor()),
+                                              probe->widthAnchor().constraintEqualToConstant(1),
+                                              probe->heightAnchor().constraintEqualToConstant(1)});
+        footer->layoutIfNeeded();
+        const double margin = c.tablet ? probe->frame().minX() : 20;
+        probe->removeFromSuperview();
+        if (c.tablet) {
+            EXPECT_GT(margin, 20) << "the readable margin of a wide window";
+        }
+        auto frameIn = [&](std::size_t item, std::size_t section) {
+            auto cell = grid->cellForItem(IndexPath::forItem(item, section));
+            return cell ? cell->convertRect(cell->bounds(), grid.get()) : platform::Rect{};
+        };
+        EXPECT_NEAR(frameIn(0, 0).minX(), margin, 1e-6);
+        EXPECT_NEAR(frameIn(1, 0).minX(), margin + 118 + c.badgeSpacing, 1e-6);
+        EXPECT_NEAR(frameIn(0, 1).minX(), margin, 1e-6);
+        EXPECT_NEAR(frameIn(1, 1).minX(), margin + 134 + 16, 1e-6);
+        EXPECT_NEAR(frameIn(1, 1).minY(), frameIn(0, 1).minY(), 1e-6) << "one row, side by side";
         footer->removeFromSuperview();
     }
 }
