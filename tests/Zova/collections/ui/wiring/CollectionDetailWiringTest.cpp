@@ -269,6 +269,14 @@ TEST_F(CollectionDetailWiringTest, OnlyACollectionWithBadgesOrRelatedCollections
     }
 }
 
+// The screen with section headers 30 points high, so that "as tall as section 0's header" cannot
+// be 0 by chance.
+class TallSectionHeadersScreen : public CollectionDetailViewController {
+public:
+    static constexpr double HeaderHeight = 30;
+    std::optional<double> heightForHeader(platform::ListView&, std::size_t) override { return HeaderHeight; }
+};
+
 // A sectioned collection shows real section headers, so nothing hides; otherwise the hiding view
 // is as tall as the blank header of section 0.
 TEST_F(CollectionDetailWiringTest, TheHidingViewCoversTheBlankFirstSectionHeaderOnly) {
@@ -276,37 +284,41 @@ TEST_F(CollectionDetailWiringTest, TheHidingViewCoversTheBlankFirstSectionHeader
     struct Case {
         const char* name;
         Kind kind;
-        bool hides;
+        double height;
     };
     const Case cases[] = {
-        {"sectioned collection", Kind::Sectioned, false},
-        {"sections off", Kind::Flat, true},
-        {"task", Kind::Task, true},
+        {"sectioned collection", Kind::Sectioned, 0},
+        {"sections off", Kind::Flat, TallSectionHeadersScreen::HeaderHeight},
+        {"task", Kind::Task, TallSectionHeadersScreen::HeaderHeight},
     };
     std::int64_t id = 9800;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         id += 10;
         asset(id + 1);
-        std::shared_ptr<CollectionDetailViewController> screen;
+        auto screen = std::make_shared<TallSectionHeadersScreen>();
         if (c.kind == Kind::Task) {
-            auto made = task(id, section(nullptr, {.id = id * 10, .entities = {entry("ASSET", id + 1)}}));
+            screen->task = task(id, section(nullptr, {.id = id * 10, .entities = {entry("ASSET", id + 1)}}));
             save();
-            screen = open(made);
+            screen->loadTaskSections();
         } else {
             auto shown = collection({.id = id, .sectionEnabled = c.kind == Kind::Sectioned});
             section(shown, {.id = id * 10, .entities = {entry("ASSET", id + 1)}});
             save();
-            screen = open(shown);
+            screen->collection = shown;
+            screen->configureForCollection();
         }
+        show(screen);
         ASSERT_TRUE(screen->headerView);
         auto constraint = screen->headerView->blankSectionHeaderHidingViewHeightConstraint();
         ASSERT_TRUE(constraint);
         auto table = screen->listView();
         ASSERT_GE(table->numberOfSections(), 1u);
+        ASSERT_EQ(table->rectForHeaderInSection(0).size.height, TallSectionHeadersScreen::HeaderHeight);
+        EXPECT_EQ(constraint->constant(), c.height) << "after the screen's own layout passes";
         constraint->setConstant(-7);
         screen->updateBlankSectionHeaderHidingView();
-        EXPECT_EQ(constraint->constant(), c.hides ? table->rectForHeaderInSection(0).size.height : 0.0);
+        EXPECT_EQ(constraint->constant(), c.height);
     }
 }
 
