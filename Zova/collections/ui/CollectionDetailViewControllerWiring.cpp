@@ -16,6 +16,7 @@
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
@@ -197,7 +198,9 @@ void CollectionDetailViewController::configureFooter() {
         footerView.reset();
         if (isViewLoaded()) {
             auto table = listView();
-            table->setTableFooterView(nullptr);
+            // An empty view, as the screen starts with: no footer, and no filler separators below
+            // the last row.
+            table->setTableFooterView(std::make_shared<platform::View>());
             table->setBackgroundColor(platform::SystemColor::systemBackground());
         }
     };

@@ -261,10 +261,15 @@ TEST_F(CollectionDetailWiringTest, OnlyACollectionWithBadgesOrRelatedCollections
         }
         auto table = screen->listView();
         EXPECT_EQ(screen->footerView != nullptr, c.footer);
-        EXPECT_EQ(table->tableFooterView() != nullptr, c.footer);
+        auto shownFooter = table->tableFooterView();
         if (c.footer) {
-            EXPECT_EQ(table->tableFooterView(), screen->footerView);
+            EXPECT_EQ(shownFooter, screen->footerView);
             EXPECT_TRUE(screen->footerView->isConfigured());
+        } else {
+            // Only an empty view stays, so no filler separators show below the rows.
+            ASSERT_TRUE(shownFooter);
+            EXPECT_FALSE(std::dynamic_pointer_cast<zova::AlsoFeaturedInFooterView>(shownFooter));
+            EXPECT_EQ(shownFooter->frame().size.height, 0);
         }
     }
 }
