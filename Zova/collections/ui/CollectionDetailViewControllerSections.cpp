@@ -117,7 +117,7 @@ std::shared_ptr<platform::View> CollectionDetailViewController::viewForHeader(pl
 
 std::optional<double> CollectionDetailViewController::heightForHeader(platform::ListView&, std::size_t) {
     // Both kinds size themselves: the expandable header to its content, the blank one to nothing.
-    return std::nullopt;
+    return platform::ListView::AutomaticDimension;
 }
 
 double CollectionDetailViewController::estimatedHeightForHeader(platform::ListView& list, std::size_t section) {

@@ -16,6 +16,7 @@
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/View.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
@@ -130,15 +131,18 @@ void CollectionDetailViewController::configureHeader() {
     const bool forTask = recommendationType == RecommendationType::ProgramTask && task;
     const bool forSublevel = recommendationType == RecommendationType::ProgramSublevel && sublevel;
 
-    if (header && forCollection) {
+    if (forCollection) {
         referenceCollection();
-        header->setCollection(collection);
-        if (sections && !sections->empty()) header->updateRequirementCounts(*sections);
+        if (header) {
+            header->setCollection(collection);
+            if (sections && !sections->empty()) header->updateRequirementCounts(*sections);
+        }
         if (sections) {
             const double fraction = static_cast<double>(CollectionSection::completedCount(*sections)) /
                                     static_cast<double>(CollectionSection::requiredCount(*sections));
-            header->setProgress(fraction);
-            // 0/0 keeps what the import computed, so the list cells never read a non-number.
+            if (header) header->setProgress(fraction);
+            // Stored for the list cells elsewhere, header or not; 0/0 keeps what the import
+            // computed, so they never read a non-number.
             if (auto context = collection->managedObjectContext(); context && wiringIsStorableFraction(fraction)) {
                 collection->setProgress(static_cast<double>(static_cast<float>(fraction)));
                 NUVLearnPersistentService::store().saveContext(context);
@@ -194,7 +198,9 @@ void CollectionDetailViewController::configureFooter() {
         footerView.reset();
         if (isViewLoaded()) {
             auto table = listView();
-            table->setTableFooterView(nullptr);
+            // An empty view, as the screen starts with: no footer, and no filler separators below
+            // the last row.
+            table->setTableFooterView(std::make_shared<platform::View>());
             table->setBackgroundColor(platform::SystemColor::systemBackground());
         }
     };

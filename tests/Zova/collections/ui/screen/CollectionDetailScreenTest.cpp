@@ -233,6 +233,7 @@ TEST_F(CollectionDetailScreenTest, moreButtonOnlyForCollectionsDoneOnlyWhenModal
     EXPECT_EQ(done->title(), text(CollectionDetailViewController::DoneTitleKey));
     ASSERT_TRUE(driver->tapBarItem(text(CollectionDetailViewController::DoneTitleKey))) << driver->lastFailure();
     driver->runUntilIdle();
+    advance(1);
     EXPECT_FALSE(navigation()->presentedViewController());
 }
 
