@@ -64,6 +64,11 @@ void ImageView::draw(GraphicsContext& context, const Rect&) {
     auto image = shownImage();
     if (!image) return;
     if (image->isTemplate()) context.setFillColor(tintColor());
+    if (image->flipsForRightToLeftLayoutDirection() && image->imageOrientation() == ImageOrientation::Up &&
+        effectiveLayoutDirection() == TraitLayoutDirection::RightToLeft) {
+        context.drawImage(*image->withOrientation(ImageOrientation::UpMirrored), imageRect());
+        return;
+    }
     context.drawImage(*image, imageRect());
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/text/LinkDetection.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
 
 namespace platform {
@@ -64,6 +65,19 @@ void Label::setNumberOfLines(int lines) {
     textChanged();
 }
 
+void Label::setDetectsLinks(bool detects) {
+    if (detectsLinks_ == detects) return;
+    detectsLinks_ = detects;
+    textChanged();
+    setNeedsDisplay();
+}
+
+void Label::setAttributedTruncationToken(std::optional<AttributedString> token) {
+    truncationToken_ = std::move(token);
+    textChanged();
+    setNeedsDisplay();
+}
+
 void Label::setLineBreakMode(LineBreakMode mode) {
     lineBreakMode_ = mode;
     textChanged();
@@ -89,11 +103,30 @@ AttributedString Label::displayedText(const Font& font) const {
     TextAttributes defaults;
     defaults.font = font;
     defaults.foregroundColor = colour;
-    if (!attributedText_) return AttributedString(text_.value_or(""), defaults);
+    if (!attributedText_) {
+        AttributedString plain(text_.value_or(""), defaults);
+        return detectsLinks_ ? withDetectedLinks(plain) : plain;
+    }
     // The text's own attributes over the label's.
     AttributedString shown = *attributedText_;
     std::size_t at = 0;
     for (auto& run : attributedText_->runs()) {
+        TextAttributes attributes = defaults;
+        attributes.merge(run.attributes);
+        shown.setAttributes(attributes, {at, run.length});
+        at += run.length;
+    }
+    return detectsLinks_ ? withDetectedLinks(shown) : shown;
+}
+
+std::optional<AttributedString> Label::displayedTruncationToken(const Font& font) const {
+    if (!truncationToken_) return std::nullopt;
+    TextAttributes defaults;
+    defaults.font = font;
+    defaults.foregroundColor = textColor_;
+    AttributedString shown = *truncationToken_;
+    std::size_t at = 0;
+    for (auto& run : truncationToken_->runs()) {
         TextAttributes attributes = defaults;
         attributes.merge(run.attributes);
         shown.setAttributes(attributes, {at, run.length});
@@ -112,6 +145,7 @@ TextLayout Label::layoutWith(const Font& font, double width, double height) cons
     options.lineBreakMode = lineBreakMode_;
     options.alignment = alignment_;
     options.direction = effectiveLayoutDirection();
+    options.truncationToken = displayedTruncationToken(font);
     return TextLayout(displayedText(font), options);
 }
 
@@ -144,6 +178,7 @@ Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
     options.height = bounds.height() > 0 ? bounds.height() : TextLayoutOptions::Unlimited;
     options.maximumLines = lines;
     options.lineBreakMode = lineBreakMode_;
+    options.truncationToken = displayedTruncationToken(font_);
     TextLayout layout(displayedText(), options);
     Size size = ceilToPixels(layout.size(), pixelScale());
     return {bounds.origin, {std::min(size.width, bounds.width()), std::min(size.height, bounds.height() > 0 ? bounds.height() : size.height)}};
@@ -165,18 +200,24 @@ TextLayout Label::drawnLayout(Point* origin) const {
 std::optional<TextLink> Label::linkAt(Point point) const {
     Point origin;
     TextLayout layout = drawnLayout(&origin);
-    return platform::linkAt(layout, displayedText(fittingFont(bounds().width())), {point.x - origin.x, point.y - origin.y});
+    Point inLayout{point.x - origin.x, point.y - origin.y};
+    if (auto link = platform::linkAt(layout, displayedText(fittingFont(bounds().width())), inLayout)) return link;
+    return truncationTokenLinkAt(layout, inLayout);
 }
 
 std::vector<Rect> Label::rectsForLink(const TextLink& link) const {
     Point origin;
-    auto rects = drawnLayout(&origin).rectsForRange(link.range);
+    auto layout = drawnLayout(&origin);
+    auto rects = link.inTruncationToken ? layout.rectsForTruncationToken(link.range) : layout.rectsForRange(link.range);
     for (auto& r : rects) r = r.offsetBy(origin.x, origin.y);
     return rects;
 }
 
 std::optional<TextLink> Label::linkShowing(const std::string& shown) const {
-    return platform::linkShowing(displayedText(fittingFont(bounds().width())), shown);
+    if (auto link = platform::linkShowing(displayedText(fittingFont(bounds().width())), shown)) return link;
+    if (!truncationToken_) return std::nullopt;
+    Point origin;
+    return truncationTokenLinkShowing(drawnLayout(&origin), shown);
 }
 
 bool Label::pointInside(Point point, const Event* event) const {

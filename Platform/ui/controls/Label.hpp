@@ -86,6 +86,14 @@ public:
     // link run of the text reports it; the label then takes only touches on its links, so other
     // taps reach what is behind it.
     void setLinkTapHandler(std::function<void(const TextLink& link)> handler);
+    // With detection on, web links in the text (see LinkDetection) show as link runs, which the
+    // link tap handler reports; the text itself is kept as set.
+    bool detectsLinks() const { return detectsLinks_; }
+    void setDetectsLinks(bool detects);
+    // Ends a tail-truncated last line in place of "…" (its font, colour and link kept; where it has
+    // no font or colour, the label's); none: "…".
+    const std::optional<AttributedString>& attributedTruncationToken() const { return truncationToken_; }
+    void setAttributedTruncationToken(std::optional<AttributedString> token);
     // The link under a point of the bounds, as the text is drawn there.
     std::optional<TextLink> linkAt(Point point) const;
     // Where a link run shows, in the bounds (the driver taps it).
@@ -118,6 +126,8 @@ private:
     // The text as drawn in the bounds, and where its layout's origin is.
     TextLayout drawnLayout(Point* origin) const;
     AttributedString displayedText(const Font& font) const;
+    // The token with the label's font and colour where it has none.
+    std::optional<AttributedString> displayedTruncationToken(const Font& font) const;
     TextLayout layoutWith(const Font& font, double width, double height) const;
     std::optional<std::string> text_;
     std::optional<AttributedString> attributedText_;
@@ -133,6 +143,8 @@ private:
     bool adjustsForCategory_ = false;
     bool highlighted_ = false;
     bool enabled_ = true;
+    bool detectsLinks_ = false;
+    std::optional<AttributedString> truncationToken_;
     ui_detail::LinkTaps links_;
 };
 

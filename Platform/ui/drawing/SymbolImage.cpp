@@ -40,8 +40,8 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     // The in-app browser's bar.
     {"chevron.left", 0xF053},            {"chevron.right", 0xF054},           {"arrow.clockwise", 0xF01E},
     {"arrow.up.right.square", 0xF14C},
-    // The compact spotlight row's disclosure.
-    {"chevron.forward", 0xF054},
+    // The compact spotlight row's disclosure; a collection section's expansion chevron.
+    {"chevron.forward", 0xF054},         {"chevron.up", 0xF077},              {"chevron.down", 0xF078},
     // The document picker's rows.
     {"doc", 0xF016},                     {"doc.richtext", 0xF1C1},            {"photo", 0xF1C5},
     {"film", 0xF1C8},                    {"waveform", 0xF1C7},
@@ -135,7 +135,10 @@ std::shared_ptr<Image> drawSymbol(std::string_view name, char32_t c, double draw
     ImageRenderer renderer(size, screenScale);
     auto image = renderer.image([&](GraphicsContext& g) { g.drawTextLayout(layout, {0, 0}); });
     if (!image) return nullptr;
-    return image->withRenderingMode(ImageRenderingMode::AlwaysTemplate)->withName(std::string(name), true);
+    image = image->withRenderingMode(ImageRenderingMode::AlwaysTemplate)->withName(std::string(name), true);
+    // Forward points the way text runs: right to left it is drawn mirrored.
+    if (name.ends_with(".forward")) image = image->imageFlippedForRightToLeftLayoutDirection();
+    return image;
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ public:
     // The name it was made by (a named or symbol image), for the screen's description.
     const std::string& name() const { return name_; }
     bool isSymbolImage() const { return symbol_; }
+    // Drawn mirrored by an image view laid out right to left (a forward-pointing symbol).
+    bool flipsForRightToLeftLayoutDirection() const { return flipsRightToLeft_; }
+    std::shared_ptr<Image> imageFlippedForRightToLeftLayoutDirection() const;
     // The frames of an animated image (empty for a still one) and their duration.
     const std::vector<std::shared_ptr<Image>>& images() const { return frames_; }
     double duration() const { return duration_; }
@@ -98,6 +101,7 @@ private:
     ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
     std::string name_;
     bool symbol_ = false;
+    bool flipsRightToLeft_ = false;
     std::vector<std::shared_ptr<Image>> frames_;
     double duration_ = 0;
 };

@@ -71,6 +71,12 @@ std::shared_ptr<Image> Image::withName(std::string name, bool symbol) const {
     return copy;
 }
 
+std::shared_ptr<Image> Image::imageFlippedForRightToLeftLayoutDirection() const {
+    auto copy = std::make_shared<Image>(*this);
+    copy->flipsRightToLeft_ = true;
+    return copy;
+}
+
 std::shared_ptr<Image> Image::animated(std::vector<std::shared_ptr<Image>> frames, double duration) {
     std::erase(frames, nullptr);
     if (frames.empty()) return nullptr;

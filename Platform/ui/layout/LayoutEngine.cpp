@@ -21,8 +21,6 @@ namespace {
 // Intrinsic sizes and heights for width that keep changing after this many solves are left as
 // they are: a view whose measured height moves its own width would otherwise never end.
 constexpr int maxDerivedRounds = 10;
-// The widest readable column at the body size of 17 points; it scales with the body size.
-constexpr double readableWidthAtBody17 = 672;
 
 using Solver = LayoutSolver;
 using Terms = std::vector<Solver::Term>;
@@ -293,14 +291,8 @@ void LayoutEngine::place(LayoutNode& node) {
             case LayoutGuide::Role::SafeArea: insets = owner->safeAreaInsets(); break;
             case LayoutGuide::Role::Margins: insets = owner->layoutMargins(); break;
             case LayoutGuide::Role::ReadableContent: {
-                // Centred in the margins, at most the readable width for the body size.
-                EdgeInsets margins = owner->layoutMargins();
-                auto category = owner->traitCollection().preferredContentSizeCategory;
-                if (category == ContentSizeCategory::Unspecified) category = ContentSizeCategory::Large;
-                double widest = readableWidthAtBody17 * textSize(TextStyle::Body, category) / 17;
-                double available = std::max(0.0, solver_.value(base.width) - margins.left - margins.right);
-                double side = std::max(0.0, (available - widest) / 2);
-                insets = {margins.top, margins.left + side, margins.bottom, margins.right + side};
+                insets = LayoutGuide::readableContentInsets(solver_.value(base.width), owner->layoutMargins(),
+                                                            owner->traitCollection().preferredContentSizeCategory);
                 break;
             }
             case LayoutGuide::Role::Plain: return;

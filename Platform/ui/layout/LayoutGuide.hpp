@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Platform/ui/layout/LayoutAnchor.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
+#include "Platform/ui/geometry/EdgeInsets.hpp"
 #include "Platform/ui/geometry/Rect.hpp"
 
 namespace platform {
@@ -27,6 +29,9 @@ public:
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
     // In the owning view's coordinates, as the last pass solved it.
     Rect layoutFrame() const;
+    // A readable content guide's insets in a view of that width with those margins: centred in
+    // the margins, at most 672 points wide at the body size of 17 (scaled with the body size).
+    static EdgeInsets readableContentInsets(double width, EdgeInsets margins, ContentSizeCategory category);
 
     LayoutAnchor leadingAnchor() { return anchor(LayoutAttribute::Leading); }
     LayoutAnchor trailingAnchor() { return anchor(LayoutAttribute::Trailing); }

@@ -182,8 +182,32 @@ double ellipsisWidth(const Measured& m, std::size_t index) {
     return font.advance(char32_t(Ellipsis));
 }
 
-// Fits [start, end) into `width` with "…" at the mode's place; returns what the line shows.
-TextLine truncate(const Measured& m, std::size_t start, std::size_t end, double width, LineBreakMode mode) {
+// The caller's token with the attributes of the character at `index` where it has none of its own
+// (a link of the text does not run on into it).
+AttributedString tokenLike(const AttributedString& text, std::size_t index, const AttributedString& token) {
+    TextAttributes base = text.attributesAt(index);
+    base.attachment.reset();
+    base.link.reset();
+    AttributedString shown = token;
+    std::size_t at = 0;
+    for (auto& run : token.runs()) {
+        TextAttributes attributes = base;
+        attributes.merge(run.attributes);
+        shown.setAttributes(attributes, {at, run.length});
+        at += run.length;
+    }
+    return shown;
+}
+
+double tokenWidth(const AttributedString& token) {
+    Measured measured(token);
+    return measured.contentWidth(0, token.length());
+}
+
+// Fits [start, end) into `width` with "…" at the mode's place; returns what the line shows. A tail
+// truncation ends with `token` instead when there is one.
+TextLine truncate(const Measured& m, std::size_t start, std::size_t end, double width, LineBreakMode mode,
+                  const std::optional<AttributedString>& token) {
     TextLine line;
     line.range = {start, end - start};
     line.truncated = true;
@@ -221,6 +245,25 @@ TextLine truncate(const Measured& m, std::size_t start, std::size_t end, double 
         line.ellipsisAt = a - start;
         line.resumesAt = b;
         line.width = m.width(start, a) + ellipsisWidth(m, a > start ? a - 1 : start) + m.contentWidth(b, end);
+        return line;
+    }
+    if (token && !token->empty()) {
+        // As below, with the token's width in the font of the character it follows.
+        std::size_t keep = start;
+        for (std::size_t cut : cuts) {
+            std::size_t trimmed = m.trimmedEnd(start, cut);
+            double w = m.width(start, trimmed) + tokenWidth(tokenLike(m.text, trimmed > start ? trimmed - 1 : start, *token));
+            if (w <= width + FitSlack) keep = trimmed;
+            else if (cut > start) break;
+        }
+        AttributedString shown = tokenLike(m.text, keep > start ? keep - 1 : start, *token);
+        line.text = m.text.substring({start, keep - start});
+        line.text.append(shown);
+        line.ellipsisAt = keep - start;
+        line.ellipsisLength = shown.length();
+        line.resumesAt = end;
+        line.showsTruncationToken = true;
+        line.width = m.width(start, keep) + tokenWidth(shown);
         return line;
     }
     // Tail: the longest start that fits with the ellipsis after it (its trailing space dropped).
@@ -315,7 +358,8 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
             last.width = std::min(m.contentWidth(start, paragraphEnd), width);
         } else if (mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle ||
                    mode == LineBreakMode::TruncateTail) {
-            auto truncated = truncate(m, start, paragraphEnd, width, mode);
+            auto truncated = truncate(m, start, paragraphEnd, width, mode,
+                                      mode == LineBreakMode::TruncateTail ? o.truncationToken : std::nullopt);
             truncated.ascent = last.ascent, truncated.descent = last.descent, truncated.leading = last.leading;
             last = std::move(truncated);
             measureHeights(m, o, last);
@@ -343,8 +387,38 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
 
 std::size_t TextLine::sourceIndex(std::size_t offset) const {
     if (ellipsisAt == NoEllipsis || offset < ellipsisAt) return range.location + offset;
-    if (offset == ellipsisAt) return NoEllipsis;
-    return resumesAt + (offset - ellipsisAt - 1);
+    if (offset < ellipsisAt + ellipsisLength) return NoEllipsis;
+    return resumesAt + (offset - ellipsisAt - ellipsisLength);
+}
+
+std::optional<AttributedString> TextLayout::shownTruncationToken() const {
+    for (auto& line : lines_)
+        if (line.showsTruncationToken) return line.text.substring({line.ellipsisAt, line.ellipsisLength});
+    return std::nullopt;
+}
+
+std::optional<std::size_t> TextLayout::truncationTokenIndexAt(Point point) const {
+    for (auto& line : lines_) {
+        if (!line.showsTruncationToken || point.y < line.top || point.y >= line.top + line.height()) continue;
+        double x = point.x - line.x;
+        Measured m(line.text);
+        for (std::size_t o = line.ellipsisAt; o < line.ellipsisAt + line.ellipsisLength; ++o)
+            if (x >= m.width(0, o) && x < m.width(0, o + 1)) return o - line.ellipsisAt;
+    }
+    return std::nullopt;
+}
+
+std::vector<Rect> TextLayout::rectsForTruncationToken(TextRange range) const {
+    std::vector<Rect> rects;
+    for (auto& line : lines_) {
+        if (!line.showsTruncationToken) continue;
+        std::size_t from = line.ellipsisAt + std::min(range.location, line.ellipsisLength);
+        std::size_t to = line.ellipsisAt + std::min(range.end(), line.ellipsisLength);
+        if (to <= from) continue;
+        Measured m(line.text);
+        rects.push_back({line.x + m.width(0, from), line.top, m.width(from, to), line.height()});
+    }
+    return rects;
 }
 
 std::vector<Rect> TextLayout::rectsForRange(TextRange range) const {

@@ -36,6 +36,9 @@ struct TextLayoutOptions {
     bool usesFontLeading = false;
     // One line from the baseline: no wrapping, hard breaks measure nothing.
     bool singleLine = false;
+    // Ends a tail-truncated last line in place of "…", with its own attributes (a link stays
+    // one); other modes keep "…".
+    std::optional<AttributedString> truncationToken;
 };
 
 struct TextLine {
@@ -53,11 +56,15 @@ struct TextLine {
     // From the layout's top, and from its left edge for the line's alignment in the box.
     double top = 0;
     double x = 0;
-    // A truncated line's "…": where it stands in `text`, and the index of the source text that
-    // `text` takes up again after it (the range's end when nothing follows). NoEllipsis otherwise.
+    // A truncated line's "…" (or truncation token): where it stands in `text`, how many units it
+    // takes, and the index of the source text that `text` takes up again after it (the range's
+    // end when nothing follows). NoEllipsis otherwise.
     static constexpr std::size_t NoEllipsis = std::size_t(-1);
     std::size_t ellipsisAt = NoEllipsis;
+    std::size_t ellipsisLength = 1;
     std::size_t resumesAt = 0;
+    // The caller's truncation token stands where the "…" would.
+    bool showsTruncationToken = false;
 
     double height() const { return ascent + descent + leading; }
     // The source index a unit of `text` shows; NoEllipsis for the ellipsis.
@@ -85,6 +92,11 @@ public:
     Rect caretRect(std::size_t index) const;
     std::size_t caretIndexNearest(Point point) const;
     bool isTruncated() const { return truncated_; }
+    // The truncation token as shown (its attributes over those of the text it follows), when a
+    // line shows it; the index inside it under a point, and where a range of it stands.
+    std::optional<AttributedString> shownTruncationToken() const;
+    std::optional<std::size_t> truncationTokenIndexAt(Point point) const;
+    std::vector<Rect> rectsForTruncationToken(TextRange range) const;
     // Text that did not fit in the lines or the box.
     bool didCut() const { return cut_; }
     // From the top to the first line's baseline; from the bottom up to the last line's.

@@ -35,4 +35,21 @@ std::optional<TextLink> linkShowing(const AttributedString& text, const std::str
     return found;
 }
 
+std::optional<TextLink> truncationTokenLinkAt(const TextLayout& layout, Point point) {
+    auto token = layout.shownTruncationToken();
+    auto index = layout.truncationTokenIndexAt(point);
+    if (!token || !index) return std::nullopt;
+    auto link = linkRunAround(*token, *index);
+    if (link) link->inTruncationToken = true;
+    return link;
+}
+
+std::optional<TextLink> truncationTokenLinkShowing(const TextLayout& layout, const std::string& shown) {
+    auto token = layout.shownTruncationToken();
+    if (!token) return std::nullopt;
+    auto link = linkShowing(*token, shown);
+    if (link) link->inTruncationToken = true;
+    return link;
+}
+
 }  // namespace platform

@@ -15,6 +15,8 @@ class TextLayout;
 struct TextLink {
     std::string url;
     TextRange range;
+    // A link of a label's truncation token: the range is inside the token.
+    bool inTruncationToken = false;
     bool operator==(const TextLink&) const = default;
 };
 
@@ -22,5 +24,9 @@ struct TextLink {
 std::optional<TextLink> linkAt(const TextLayout& layout, const AttributedString& text, Point point);
 // The first link run whose characters read `shown`, for the driver.
 std::optional<TextLink> linkShowing(const AttributedString& text, const std::string& shown);
+// The link of the truncation token the layout shows under the point, and the first one reading
+// `shown` (both marked as the token's).
+std::optional<TextLink> truncationTokenLinkAt(const TextLayout& layout, Point point);
+std::optional<TextLink> truncationTokenLinkShowing(const TextLayout& layout, const std::string& shown);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Platform/foundation/Error.hpp"
@@ -19,6 +20,7 @@ class ManagedObjectContext;
 namespace zova {
 
 class GuidedLearningImportIndex;
+class NUVAchievementBadgeUserData;
 class NUVGuidedLearningMetaData;
 
 class NUVGuidedLearningUserData : public platform::ManagedObject {
@@ -57,9 +59,15 @@ public:
     static Record updateUserDataInPlace(const platform::Dictionary& item, const Context& context, bool* created,
                                         platform::Error* error, GuidedLearningImportIndex* index);
 
+    // The record in Trackline's custom attributes: "id" (guidedLearningID), "partNumber" (empty when
+    // none) and "assetType" "RECOMMENDATION".
+    [[nodiscard]] platform::Dictionary analyticsAttributes() const;
     // The learner's record of the metadata's primary collection, when that collection lists this
-    // record; none otherwise.
+    // record among its collections; none otherwise.
     std::shared_ptr<NUVGuidedLearningUserData> primaryCollection() const;
+    // The learner's visible badges that the metadata names; none (not an empty list) when it
+    // names none.
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<NUVAchievementBadgeUserData>>> badges() const;
 };
 
 }  // namespace zova

@@ -22,6 +22,7 @@ class ManagedObjectContext;
 
 namespace zova {
 
+class NUVAchievementBadgeUserData;
 class NUVGuidedLearningUserData;
 class NUVLearnAssetMetaData;
 
@@ -80,9 +81,15 @@ public:
     static void removeFromRecents(std::int64_t assetID, const Context& context, SuccessBlock success,
                                   FailureBlock failure);
 
+    // The record in Trackline's custom attributes: "id" (assetID), "partNumber" (empty when
+    // none) and "assetType" "ASSET".
+    [[nodiscard]] platform::Dictionary analyticsAttributes() const;
     // The learner's record of the metadata's primary collection, when that collection lists this
-    // record; none otherwise.
+    // record among its resources; none otherwise.
     std::shared_ptr<NUVGuidedLearningUserData> primaryCollection() const;
+    // The learner's visible badges that the metadata names; none (not an empty list) when it
+    // names none.
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<NUVAchievementBadgeUserData>>> badges() const;
 };
 
 }  // namespace zova

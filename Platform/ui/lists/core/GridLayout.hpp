@@ -64,6 +64,8 @@ public:
         std::size_t section;
         Rect frame;
         double contentWidth;
+        // Offsets a deceleration comes to rest at (empty: anywhere).
+        std::vector<double> restingOffsets = {};
     };
     virtual std::vector<OrthogonalBand> orthogonalBands() const { return {}; }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -65,8 +66,23 @@ public:
         setBackgroundColor(Color::clear());
         panGestureRecognizer()->setDelegate(delegate_);
     }
+    void setRestingOffsets(std::vector<double> offsets) { resting_ = std::move(offsets); }
+
+protected:
+    // Rows that rest at group edges come to rest at the nearest one inside the content.
+    Point adjustedDecelerationTarget(Point proposed, Point velocity) override {
+        if (resting_.empty()) return ScrollView::adjustedDecelerationTarget(proposed, velocity);
+        double most = std::max(0.0, contentSize().width - bounds().width());
+        double best = proposed.x, distance = std::numeric_limits<double>::infinity();
+        for (double offset : resting_) {
+            double at = std::clamp(offset, 0.0, most);
+            if (std::abs(at - proposed.x) < distance) best = at, distance = std::abs(at - proposed.x);
+        }
+        return {best, proposed.y};
+    }
 
 private:
+    std::vector<double> resting_;
     std::shared_ptr<ShelfPanDelegate> delegate_ = std::make_shared<ShelfPanDelegate>();
 };
 
@@ -632,6 +648,7 @@ void ListBase::syncShelves() {
             orderDirty_ = true;
         }
         shelf.band = band.frame;
+        static_cast<ShelfScrollView&>(*shelf.view).setRestingOffsets(band.restingOffsets);
         View::performWithoutAnimation([&] { shelf.view->setFrame(band.frame); });
         shelf.view->setContentSize({band.contentWidth, band.frame.height()});
         // The offset it had (across reloads), inside its new content.

@@ -250,7 +250,7 @@ void CompositionalLayout::prepareSection(std::size_t s, Prepared& p, double& alo
     for (auto& b : section.boundarySupplementaryItems)
         if (b.isTop()) top = std::max(top, boundary(b, x0 + ci.left, y, contentW));
     y += top + ci.top;
-    bool shelf = !stack || section.orthogonalScrolling == LayoutSection::OrthogonalScrolling::Continuous;
+    bool shelf = !stack || section.orthogonalScrolling != LayoutSection::OrthogonalScrolling::None;
     p.orthogonal = stack && shelf;
     Size container{contentW, stack ? H : H - ci.top - ci.bottom - top};
     if (shelf) {
@@ -390,7 +390,14 @@ std::shared_ptr<LayoutAttributes> CompositionalLayout::layoutAttributesForDecora
 std::vector<GridLayout::OrthogonalBand> CompositionalLayout::orthogonalBands() const {
     std::vector<OrthogonalBand> bands;
     for (std::size_t s = 0; s < sections_.size(); ++s)
-        if (sections_[s].orthogonal && !sections_[s].items.empty()) bands.push_back({s, sections_[s].band, sections_[s].shelfWidth});
+        if (sections_[s].orthogonal && !sections_[s].items.empty()) {
+            OrthogonalBand band{s, sections_[s].band, sections_[s].shelfWidth};
+            auto& section = sections_[s].section;
+            // Each group's leading edge at the section's leading inset.
+            if (section && section->orthogonalScrolling == LayoutSection::OrthogonalScrolling::ContinuousGroupLeadingBoundary)
+                for (auto& span : sections_[s].spans) band.restingOffsets.push_back(std::max(0.0, span.start - section->contentInsets.left));
+            bands.push_back(std::move(band));
+        }
     return bands;
 }
 

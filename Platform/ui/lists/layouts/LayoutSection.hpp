@@ -17,7 +17,9 @@
 namespace platform {
 
 struct LayoutSection {
-    enum class OrthogonalScrolling { None, Continuous };
+    // Continuous scrolls freely; ContinuousGroupLeadingBoundary scrolls the same way but comes to
+    // rest with a group's leading edge at the section's leading inset.
+    enum class OrthogonalScrolling { None, Continuous, ContinuousGroupLeadingBoundary };
     LayoutGroup group;
     double interGroupSpacing = 0;
     EdgeInsets contentInsets;

@@ -1,5 +1,7 @@
 #include "Platform/ui/lists/table/ListView.hpp"
 
+#include "Platform/ui/layout/LayoutGuide.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/lists/core/ListMisuse.hpp"
 #include "Platform/ui/lists/table/SectionIndexView.hpp"
 #include "Platform/ui/lists/table/TableLayout.hpp"
@@ -132,6 +135,20 @@ void ListView::setSeparatorStyle(SeparatorStyle style) {
         if (auto* cell = dynamic_cast<ListCell*>(view.get()); cell && cell->representedIndexPath())
             configureRow(*cell, *cell->representedIndexPath());
     setNeedsLayout();
+}
+
+void ListView::setSectionHeaderTopPadding(double padding) {
+    headerTopPadding_ = std::max(0.0, padding);
+    invalidateListLayout();
+}
+
+void ListView::setCellLayoutMarginsFollowReadableWidth(bool follows) {
+    if (readableCells_ == follows) return;
+    readableCells_ = follows;
+    for (auto& view : realisedViews())
+        if (auto* cell = dynamic_cast<ListCell*>(view.get()); cell && cell->representedIndexPath())
+            configureRow(*cell, *cell->representedIndexPath());
+    invalidateListLayout();
 }
 
 void ListView::setTableHeaderView(std::shared_ptr<View> view) {
@@ -454,6 +471,18 @@ void ListView::configureRow(ListCell& cell, const IndexPath& path) {
         auto row = std::static_pointer_cast<ListCell>(weakCell.lock());
         if (list && row && row->representedIndexPath()) list->editingControlTapped(*row->representedIndexPath());
     });
+    if (readableCells_) {
+        // The content's sides at the list's readable column, measured across the row.
+        auto& traits = traitCollection();
+        EdgeInsets readable = LayoutGuide::readableContentInsets(bounds().width(), layoutMargins(), traits.preferredContentSizeCategory);
+        double rowLeft = layout_->rowX();
+        double rowRight = bounds().width() - layout_->rowX() - layout_->rowWidth();
+        auto content = cell.contentView();
+        EdgeInsets margins = content->layoutMargins();
+        margins.left = std::max(0.0, readable.left - rowLeft);
+        margins.right = std::max(0.0, readable.right - rowRight);
+        if (margins != content->layoutMargins()) content->setLayoutMargins(margins);
+    }
     // The row's background by the list's style, unless the app gave the cell one.
     if (!cell.backgroundView() || cell.backgroundView() == cell.listBackground_) {
         if (!cell.listBackground_) {

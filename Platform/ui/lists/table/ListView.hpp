@@ -69,6 +69,13 @@ public:
     void setSectionFooterHeight(double height);
     SeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(SeparatorStyle style);
+    // Room above each section's header view (inside the header's rect); 0 unless set.
+    double sectionHeaderTopPadding() const { return headerTopPadding_; }
+    void setSectionHeaderTopPadding(double padding);
+    // Rows' content margins follow the list's readable content guide: on a wide list their
+    // content keeps a readable width, centred. Off unless set.
+    bool cellLayoutMarginsFollowReadableWidth() const { return readableCells_; }
+    void setCellLayoutMarginsFollowReadableWidth(bool follows);
 
     // Above the first section and below the last; each scrolls with the rows.
     std::shared_ptr<View> tableHeaderView() const { return tableHeader_; }
@@ -211,6 +218,8 @@ private:
     std::vector<std::string> indexTitles_;
     bool selectionDuringEditing_ = false;
     bool multipleDuringEditing_ = false;
+    double headerTopPadding_ = 0;
+    bool readableCells_ = false;
 };
 
 }  // namespace platform

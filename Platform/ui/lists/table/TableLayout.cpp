@@ -25,9 +25,10 @@ void TableLayout::prepareLayout() {
             if (auto measured = measuredSize(ElementCategory::SupplementaryView, HeaderKind, {s, 0}))
                 header.height = measured->height, header.sizing = false;
         section.header = header.present ? header.height : 0;
-        section.headerSpace = header.height;
+        section.headerPadding = header.present ? list_->sectionHeaderTopPadding() : 0;
+        section.headerSpace = section.headerPadding + header.height;
         section.headerSizing = header.present && header.sizing;
-        y += header.height;
+        y += section.headerSpace;
         std::size_t rows = itemCount(s);
         section.tops.resize(rows + 1);
         section.sizing.assign(rows, 0);
@@ -74,7 +75,7 @@ std::shared_ptr<LayoutAttributes> TableLayout::boundaryAttributes(bool header, s
     if (height <= 0 && !(header ? section.headerSizing : section.footerSizing)) return nullptr;
     auto a = makeAttributes(ElementCategory::SupplementaryView, header ? HeaderKind : FooterKind, {s, 0});
     double width = contentSize_.width;
-    double y = header ? section.top : section.rowsBottom();
+    double y = header ? section.top + section.headerPadding : section.rowsBottom();
     if (list_->style() == ListView::Style::Plain) {
         a->setZIndex(PinnedZIndex);
         if (header) {
@@ -145,7 +146,7 @@ Rect TableLayout::rectForSection(std::size_t s) const {
 
 Rect TableLayout::rectForHeader(std::size_t s) const {
     if (s >= sections_.size()) return {};
-    return {0, sections_[s].top, contentSize_.width, sections_[s].header};
+    return {0, sections_[s].top, contentSize_.width, sections_[s].headerPadding + sections_[s].header};
 }
 
 Rect TableLayout::rectForFooter(std::size_t s) const {

@@ -50,6 +50,8 @@ private:
         double top = 0, bottom = 0;
         // The header's and footer's views (0: none) and the room they take (spacing without one).
         double header = 0, footer = 0, headerSpace = 0;
+        // Above the header's view, inside its rect.
+        double headerPadding = 0;
         bool headerSizing = false, footerSizing = false;
         // Row i spans tops[i]..tops[i+1].
         std::vector<double> tops;
