@@ -83,13 +83,4 @@ void NUVGuidedLearningUserData::updateGuidedAssetUserData(const platform::Dictio
     });
 }
 
-std::shared_ptr<NUVGuidedLearningUserData> NUVGuidedLearningUserData::primaryCollection() const {
-    auto meta = guidedLearningMetaData();
-    auto principal = meta ? meta->primaryCollectionPrincipalId() : std::nullopt;
-    auto id = guidedLearningID();
-    if (!principal || !id) return nullptr;
-    auto found = NUVGuidedLearningMetaData::learnerCollectionsListing(managedObjectContext(), false, *id, *principal);
-    return found.empty() ? nullptr : found.front();
-}
-
 }  // namespace zova

@@ -200,13 +200,4 @@ void NUVLearnAssetUserData::removeFromRecents(std::int64_t assetID, const Contex
         std::move(success), std::move(failure));
 }
 
-std::shared_ptr<NUVGuidedLearningUserData> NUVLearnAssetUserData::primaryCollection() const {
-    auto meta = metaData();
-    auto principal = meta ? meta->primaryCollectionPrincipalId() : std::nullopt;
-    auto id = assetID();
-    if (!principal || !id) return nullptr;
-    auto found = NUVGuidedLearningMetaData::learnerCollectionsListing(managedObjectContext(), true, *id, *principal);
-    return found.empty() ? nullptr : found.front();
-}
-
 }  // namespace zova

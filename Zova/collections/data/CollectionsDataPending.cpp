@@ -1,1 +1,0 @@
-// Until the section reader lands, the library has this one empty source.

@@ -1,1 +1,0 @@
-// Until the section reader's tests land, the folder has this one empty source.
