@@ -197,6 +197,13 @@ public:
     void sizeHeaderToFit();
     void sizeFooterToFit();
     void updateBlankSectionHeaderHidingView();
+    // The badge IDs the footer's badges are looked up by: each entry record's, in section and
+    // entry order, then the collection's own; duplicates kept.
+    std::vector<std::int64_t> associatedBadgeIDs() const;
+    // The footer's candidates: the primary collection, when there is one, then the parents; a
+    // parent that is not a collection record (none) leaves every parent out.
+    static std::vector<Collection> relatedCollectionCandidates(const Collection& primary,
+                                                               const std::vector<Collection>& parents);
     // --- end header and footer ---
 
     // --- rows and actions (r70) ---

@@ -14,6 +14,7 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/Application.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -52,7 +53,7 @@ protected:
         return made;
     }
     // The manual clock's now, in milliseconds since 1970.
-    static std::int64_t nowMs() { return static_cast<std::int64_t>(start.timeIntervalSince1970() * 1000); }
+    static std::int64_t nowMs() { return static_cast<std::int64_t>(start.timeIntervalSince1970 * 1000); }
     static bool waitFor(const std::function<bool()>& done, double seconds = 10) { return apitest::waitFor(done, seconds); }
 };
 
@@ -279,7 +280,9 @@ TEST_F(CollectionDetailHeaderViewTest, TheArrangementFollowsWidthClassThenTextSi
         // The bar's height is 10 scaled with the caption style, fully rounded.
         const double barHeight = header->gradientProgressViewHeightConstraint()->constant();
         EXPECT_DOUBLE_EQ(header->gradientProgressView()->layer()->cornerRadius(), barHeight / 2);
-        if (platform::isAccessibilityCategory(c.category)) EXPECT_GT(barHeight, 10);
+        if (platform::isAccessibilityCategory(c.category)) {
+            EXPECT_GT(barHeight, 10);
+        }
         header->removeFromSuperview();
     }
 }
