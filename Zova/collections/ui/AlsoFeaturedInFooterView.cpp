@@ -112,12 +112,16 @@ void AlsoFeaturedInFooterView::registerLayout() {
         auto grid = build.make<platform::GridView>(platform::Rect{0, 0, width, height},
                                                    std::make_shared<platform::CompositionalLayout>(platform::LayoutSection{}));
         grid->setTranslatesAutoresizingMaskIntoConstraints(false);
+        // The rows sit inside the list's footer; its safe area is the list's business.
+        grid->setContentInsetAdjustmentBehavior(platform::ScrollView::ContentInsetAdjustment::Never);
         footer->addSubview(grid);
         auto gridHeight = grid->heightAnchor().constraintEqualToConstant(height);
+        // Fitting takes the grid's height; a frame set before the next fit does not fight it.
+        auto bottom = footer->bottomAnchor().constraintEqualTo(grid->bottomAnchor());
+        bottom->setPriority(999);
         platform::LayoutConstraint::activate({gridHeight, grid->topAnchor().constraintEqualTo(footer->topAnchor()),
                                               grid->leadingAnchor().constraintEqualTo(footer->leadingAnchor()),
-                                              footer->trailingAnchor().constraintEqualTo(grid->trailingAnchor()),
-                                              footer->bottomAnchor().constraintEqualTo(grid->bottomAnchor())});
+                                              footer->trailingAnchor().constraintEqualTo(grid->trailingAnchor()), bottom});
         build.outlet(footer, "footerCollectionView", grid);
         build.outlet(footer, "collectionHeightContraint", gridHeight);
     });
@@ -160,6 +164,11 @@ void AlsoFeaturedInFooterView::configure(std::vector<Collection> collections, st
 void AlsoFeaturedInFooterView::setupCollectionView() {
     auto grid = footerCollectionView();
     if (!grid) return;
+    // Registered first: setting the source or the layout may realise views at once.
+    grid->registerCellResource(CollectionCell::ReuseIdentifier, CollectionCell::LayoutName);
+    grid->registerCellResource(AchievementBadgesCell::ReuseIdentifier, AchievementBadgesCell::LayoutName);
+    grid->registerSupplementaryView<SeparatorView>(platform::GridView::ElementKindSectionFooter, SeparatorReuseIdentifier);
+    grid->registerSupplementaryResource(HeaderElementKind, HeaderReuseIdentifier, TitleSupplementaryView::LayoutName);
     auto self = std::dynamic_pointer_cast<AlsoFeaturedInFooterView>(shared_from_this());
     grid->setDelegate(self);
     grid->setDataSource(self);
@@ -172,10 +181,6 @@ void AlsoFeaturedInFooterView::setupCollectionView() {
             return *footer->sectionLayout(section);
         });
     grid->setCollectionViewLayout(layout);
-    grid->registerCellResource(CollectionCell::ReuseIdentifier, CollectionCell::LayoutName);
-    grid->registerCellResource(AchievementBadgesCell::ReuseIdentifier, AchievementBadgesCell::LayoutName);
-    grid->registerSupplementaryView<SeparatorView>(platform::GridView::ElementKindSectionFooter, SeparatorReuseIdentifier);
-    grid->registerSupplementaryResource(HeaderElementKind, HeaderReuseIdentifier, TitleSupplementaryView::LayoutName);
 }
 
 platform::TraitCollection AlsoFeaturedInFooterView::footerTraits() const {
@@ -198,8 +203,8 @@ double AlsoFeaturedInFooterView::badgeCardWidth() const {
 
 double AlsoFeaturedInFooterView::horizontalInset() const {
     if (footerTraits().horizontalSizeClass != platform::SizeClass::Regular) return FooterCompactInset;
-    auto guide = const_cast<AlsoFeaturedInFooterView*>(this)->readableContentGuide();
-    return guide ? guide->layoutFrame().minX() : FooterCompactInset;
+    // Where the readable-content guide starts in the footer's width and margins.
+    return platform::LayoutGuide::readableContentInsets(bounds().width(), layoutMargins(), footerTraits().preferredContentSizeCategory).left;
 }
 
 double AlsoFeaturedInFooterView::collectionsRowHeight() {

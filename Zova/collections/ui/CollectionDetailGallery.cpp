@@ -167,8 +167,6 @@ NUVPersistentStore& detailGalleryUseStore() {
     NUVProgramPersistenceService::useStore(&store);
     NUVAchievementPersistentService::setStore(&store);
     NUVTrainingEventsPersistentService::useStore(&store);
-    // The screen's viewed event has nowhere to go in the catalogue.
-    NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(nullptr);
     if (stored) return store;
     stored = true;
     detailGalleryAwait([](auto done) {

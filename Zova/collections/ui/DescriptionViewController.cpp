@@ -61,12 +61,26 @@ void DescriptionViewController::viewDidLoad() {
                                           safe->trailingAnchor().constraintEqualTo(scroller_->trailingAnchor(), 20),
                                           scroller_->topAnchor().constraintEqualTo(root->topAnchor()),
                                           root->bottomAnchor().constraintEqualTo(scroller_->bottomAnchor())});
+    configureBarButtons();
+}
+
+void DescriptionViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // The view may load before the presentation that shows it is in place: asked again here.
+    configureBarButtons();
+}
+
+void DescriptionViewController::configureBarButtons() {
     if (AppViewControllerHelpers::isPresentedModally(*this)) {
-        auto done = std::make_shared<platform::BarButtonItem>(
-            NUVLocalization::sharedLocalizer().localizedValueForKey(DoneTitleKey), platform::BarButtonItem::Style::Done,
-            shared_from_this(), platform::Action(CloseActionName));
-        navigationItem()->setRightBarButtonItem(done);
+        if (!doneItem_)
+            doneItem_ = std::make_shared<platform::BarButtonItem>(
+                NUVLocalization::sharedLocalizer().localizedValueForKey(DoneTitleKey), platform::BarButtonItem::Style::Done,
+                shared_from_this(), platform::Action(CloseActionName));
+        navigationItem()->setRightBarButtonItem(doneItem_);
     } else {
+        if (doneItem_ && !navigationItem()->rightBarButtonItems().empty() &&
+            navigationItem()->rightBarButtonItems().front() == doneItem_)
+            navigationItem()->setRightBarButtonItem(nullptr);
         configureSplitViewControllerDisplayModeButtonItem(*this);
     }
 }
@@ -81,6 +95,8 @@ void DescriptionViewController::viewDidLayoutSubviews() {
 
 void DescriptionViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
     ViewController::traitCollectionDidChange(previous);
+    // The display-mode button shows only at regular width, known once the view is in its window.
+    if (isViewLoaded() && view()->traitCollection().horizontalSizeClass != previous.horizontalSizeClass) configureBarButtons();
     // A plain text follows the text size; a styled one keeps its own fonts.
     if (text_ && !attributedText_ && isViewLoaded()) {
         textView_->setFont(descriptionBodyFont(view()->traitCollection()));

@@ -13,6 +13,7 @@
 #include "Platform/ui/text/AttributedString.hpp"
 
 namespace platform {
+class BarButtonItem;
 class ScrollView;
 class TextView;
 }
@@ -41,11 +42,16 @@ public:
     void close();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
 
 private:
+    // Done when presented modally, else the split view's display-mode button.
+    void configureBarButtons();
+
     std::shared_ptr<platform::TextView> textView_;
+    std::shared_ptr<platform::BarButtonItem> doneItem_;
     std::shared_ptr<platform::ScrollView> scroller_;
     std::optional<std::string> text_;
     std::optional<platform::AttributedString> attributedText_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/foundation/Text.hpp"
 #include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
@@ -31,6 +32,10 @@ protected:
     static std::string spokenValue(const std::shared_ptr<CollectionSectionHeaderView>& header) {
         auto title = header ? header->sectionTitleView() : nullptr;
         return title ? title->accessibilityValue().value_or("") : "no header";
+    }
+    // The one item of a bar side; none when it holds none or more.
+    static std::shared_ptr<platform::BarButtonItem> onlyItem(const std::vector<std::shared_ptr<platform::BarButtonItem>>& items) {
+        return items.size() == 1 ? items.front() : nullptr;
     }
     static std::string labelText(const std::shared_ptr<platform::Label>& label) {
         return label ? label->text().value_or("") : "no label";
@@ -211,19 +216,19 @@ TEST_F(CollectionDetailScreenTest, viewedEventsCollectionOnceAtOpeningTaskOnEver
 TEST_F(CollectionDetailScreenTest, moreButtonOnlyForCollectionsDoneOnlyWhenModal) {
     importContent();
     auto pushed = openCollection(SectionedID);
-    auto more = pushed->navigationItem()->rightBarButtonItem();
+    auto more = onlyItem(pushed->navigationItem()->rightBarButtonItems());
     ASSERT_TRUE(more);
     EXPECT_EQ(more->style(), platform::BarButtonItem::Style::Done);
     EXPECT_EQ(more->accessibilityLabel(), text(CollectionDetailViewController::MoreAccessibilityKey));
-    EXPECT_FALSE(pushed->navigationItem()->leftBarButtonItem());
+    EXPECT_TRUE(pushed->navigationItem()->leftBarButtonItems().empty());
 
     auto task = openTask(makeTask(91011, 60));
-    EXPECT_FALSE(task->navigationItem()->rightBarButtonItem());
+    EXPECT_TRUE(task->navigationItem()->rightBarButtonItems().empty());
     auto sublevel = openSublevel(makeSublevel(91011));
-    EXPECT_FALSE(sublevel->navigationItem()->rightBarButtonItem());
+    EXPECT_TRUE(sublevel->navigationItem()->rightBarButtonItems().empty());
 
     auto modal = openCollection(SectionedID, nullptr, true);
-    auto done = modal->navigationItem()->leftBarButtonItem();
+    auto done = onlyItem(modal->navigationItem()->leftBarButtonItems());
     ASSERT_TRUE(done);
     EXPECT_EQ(done->title(), text(CollectionDetailViewController::DoneTitleKey));
     ASSERT_TRUE(driver->tapBarItem(text(CollectionDetailViewController::DoneTitleKey))) << driver->lastFailure();

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/drawing/SymbolImage.hpp"
+#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
+#include "tests/Platform/ui/UITestFixture.hpp"
+
+namespace forwardsymboltest {
+
+using namespace platform;
+
+// Where a chevron points: the ink of its middle row against the centre of all its ink (a ">"
+// has its tip, the middle row, right of the rest).
+double pointing(const Image& image) {
+    double all = 0, allWeight = 0, middle = 0, middleWeight = 0;
+    std::uint32_t mid = image.height() / 2;
+    for (std::uint32_t y = 0; y < image.height(); ++y)
+        for (std::uint32_t x = 0; x < image.width(); ++x) {
+            double ink = image.rgba()[(y * image.width() + x) * 4 + 3] / 255.0;
+            all += ink * x, allWeight += ink;
+            if (y == mid) middle += ink * x, middleWeight += ink;
+        }
+    if (allWeight == 0 || middleWeight == 0) return 0;
+    return middle / middleWeight - all / allWeight;
+}
+
+class ForwardSymbolTest : public UITest {};
+
+TEST_F(ForwardSymbolTest, AForwardChevronPointsTheWayTheTextRunsAndOtherSymbolsAreDrawnAsTheyAre) {
+    EXPECT_TRUE(hasSystemImage("chevron.up"));
+    EXPECT_TRUE(hasSystemImage("chevron.down"));
+    EXPECT_TRUE(hasSystemImage("ellipsis.circle.fill"));
+    struct Case {
+        const char* name;
+        SemanticContentAttribute direction;
+        bool pointsRight;
+    } cases[] = {
+        {"chevron.forward", SemanticContentAttribute::ForceLeftToRight, true},
+        {"chevron.forward", SemanticContentAttribute::ForceRightToLeft, false},
+        {"chevron.right", SemanticContentAttribute::ForceRightToLeft, true},
+        {"chevron.left", SemanticContentAttribute::ForceLeftToRight, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.direction == SemanticContentAttribute::ForceRightToLeft ? " rtl" : " ltr"));
+        auto view = std::make_shared<ImageView>();
+        view->setFrame({40, 200, 40, 40});
+        view->setContentMode(ContentMode::Center);
+        view->setSemanticContentAttribute(c.direction);
+        view->setImage(systemImageNamed(c.name, SymbolConfiguration::withPointSize(24), 2));
+        window->addSubview(view);
+        window->layoutIfNeeded();
+        auto picture = snapshot(*view, 2);
+        ASSERT_TRUE(picture);
+        double way = pointing(*picture);
+        if (c.pointsRight) EXPECT_GT(way, 1);
+        else EXPECT_LT(way, -1);
+        view->removeFromSuperview();
+    }
+    // Up and down are different drawings from forward.
+    auto up = systemImageNamed("chevron.up", SymbolConfiguration::withPointSize(24), 2);
+    auto down = systemImageNamed("chevron.down", SymbolConfiguration::withPointSize(24), 2);
+    ASSERT_TRUE(up && down);
+    EXPECT_NE(up->rgba(), down->rgba());
+    EXPECT_FALSE(up->flipsForRightToLeftLayoutDirection());
+    EXPECT_TRUE(systemImageNamed("chevron.forward", SymbolConfiguration::withPointSize(24), 2)->flipsForRightToLeftLayoutDirection());
+}
+
+}  // namespace forwardsymboltest
