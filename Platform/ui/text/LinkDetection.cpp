@@ -41,7 +41,14 @@ bool linkDetectionStartsWith(const std::u16string& text, std::size_t at, std::u1
 }
 
 // Sentence punctuation after an address, and closing brackets it did not open, are not its own.
+// One count of the brackets, then the end trimmed: linear however many brackets the run holds.
 std::size_t linkDetectionTrimmedEnd(const std::u16string& text, std::size_t start, std::size_t end) {
+    long parentheses = 0, squares = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        char16_t c = text[i];
+        parentheses += c == u'(' ? 1 : c == u')' ? -1 : 0;
+        squares += c == u'[' ? 1 : c == u']' ? -1 : 0;
+    }
     while (end > start) {
         char16_t last = text[end - 1];
         if (last == u'.' || last == u',' || last == u';' || last == u':' || last == u'!' || last == u'?' ||
@@ -49,17 +56,15 @@ std::size_t linkDetectionTrimmedEnd(const std::u16string& text, std::size_t star
             --end;
             continue;
         }
-        if (last == u')' || last == u']') {
-            char16_t open = last == u')' ? u'(' : u'[';
-            int depth = 0;
-            for (std::size_t i = start; i < end; ++i) {
-                if (text[i] == open) ++depth;
-                else if (text[i] == last) --depth;
-            }
-            if (depth < 0) {
-                --end;
-                continue;
-            }
+        if (last == u')' && parentheses < 0) {
+            ++parentheses;
+            --end;
+            continue;
+        }
+        if (last == u']' && squares < 0) {
+            ++squares;
+            --end;
+            continue;
         }
         break;
     }

@@ -11,6 +11,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/Log.hpp"
+#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -27,10 +28,11 @@
 #include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
 #include "Zova/achievements/ui/AchievementBadgesCell.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/kit/ImageHelpers.hpp"
 #include "Zova/collections/ui/AlsoFeaturedInFooterView.hpp"
 #include "Zova/collections/ui/CollectionCell.hpp"
 #include "Zova/collections/ui/CollectionsRegistration.hpp"
-#include "Zova/discover/ui/DiscoverUiRegistration.hpp"
+#include "Zova/discover/ui/CollectionImageView.hpp"
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
@@ -149,6 +151,7 @@ std::vector<std::shared_ptr<NUVAchievementBadgeUserData>> footerGalleryBadges() 
         meta->setTitle(std::string(entry.title));
         user->setMetaData(meta);
         auto picture = footerGalleryPicture(platform::Color{0.95, 0.80, 0.30, 1}, platform::Color{0.85, 0.45, 0.15, 1}, true);
+        if (!entry.earned) picture = ImageHelpers::grayscale(picture);
         footerGalleryWritePicture(entry.earned ? NUVImageTypeAchievementBadge : NUVImageTypeAchievementBadgeGray, entry.id, picture);
         made.push_back(user);
     }
@@ -219,6 +222,20 @@ private:
     bool built_ = false;
 };
 
+bool footerGalleryCardsPictured(const platform::View& view) {
+    if (auto card = dynamic_cast<const CollectionCell*>(&view); card && card->imageView() && !card->imageView()->image()) return false;
+    for (const auto& child : view.subviews())
+        if (child && !footerGalleryCardsPictured(*child)) return false;
+    return true;
+}
+
+// The cards read their pictures in the background: the picture waits for them (a few seconds at
+// most), as a learner would.
+void footerGalleryAwaitPictures(platform::Window& window) {
+    window.layoutIfNeeded();
+    (void)platform::RunLoop::main().runUntil([&window] { return footerGalleryCardsPictured(window); }, 3);
+}
+
 }  // namespace
 
 void registerAlsoFeaturedInLayouts() {
@@ -233,10 +250,12 @@ void registerAlsoFeaturedInGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("collections.footer", [](platform::Window& window) {
         registerAlsoFeaturedInLayouts();
         window.setRootViewController(std::make_shared<FooterGalleryScreen>());
+        footerGalleryAwaitPictures(window);
     });
     catalogue.registerScreen("collections.card", [](platform::Window& window) {
         registerAlsoFeaturedInLayouts();
         window.setRootViewController(std::make_shared<CardsGalleryScreen>());
+        footerGalleryAwaitPictures(window);
     });
 }
 

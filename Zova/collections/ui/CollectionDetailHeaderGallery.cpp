@@ -14,6 +14,7 @@
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/collections/data/CollectionSection.hpp"

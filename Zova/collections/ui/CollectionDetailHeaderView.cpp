@@ -140,6 +140,22 @@ void CollectionDetailHeaderView::traitCollectionDidChange(const platform::TraitC
     configureSeparators();
 }
 
+void CollectionDetailHeaderView::layoutSubviews() {
+    View::layoutSubviews();
+    auto bar = gradientProgressView();
+    if (!bar) return;
+    const double width = bar->bounds().size.width;
+    if (width <= 0 || width == gradientDrawnWidth_) return;
+    gradientDrawnWidth_ = width;
+    bar->setGradientTintColor(GradientProgressView::blueGradientColors());
+}
+
+platform::Size CollectionDetailHeaderView::systemLayoutSizeFitting(platform::Size target, float horizontalPriority,
+                                                                   float verticalPriority) {
+    layoutIfNeeded();
+    return View::systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+}
+
 void CollectionDetailHeaderView::updateLayout() {
     const auto traits = detailHeaderTraits(*this);
     const auto category = traits.preferredContentSizeCategory;
@@ -153,6 +169,7 @@ void CollectionDetailHeaderView::updateLayout() {
     }
     if (auto title = collectionTitleLabel())
         title->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Title1, platform::FontWeight::Bold, true, category));
+    if (auto date = dateLabel()) date->setFont(detailHeaderSubheadline(category));
 
     auto main = mainStackView();
     auto image = collectionImageView();
@@ -168,7 +185,8 @@ void CollectionDetailHeaderView::updateLayout() {
     if (main) {
         main->setAxis(regular ? platform::LayoutAxis::Horizontal : platform::LayoutAxis::Vertical);
         main->setSpacing(regular ? 20 : 10);
-        main->setAlignment(platform::StackView::Alignment::Fill);
+        // Side by side, the texts start at the picture's top.
+        main->setAlignment(regular ? platform::StackView::Alignment::Leading : platform::StackView::Alignment::Fill);
     }
     if (auto title = collectionTitleLabel()) title->setTextAlignment(regular ? platform::TextAlignment::Natural : platform::TextAlignment::Center);
     setImageEdgePriority(regular ? 1000 : 250);

@@ -115,6 +115,10 @@ public:
 
     void awakeFromNib() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void layoutSubviews() override;
+    // Lays itself out first: a header just loaded (or just given a new record) measures nothing
+    // before its first layout pass.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
@@ -161,6 +165,8 @@ private:
     std::shared_ptr<NUVProgramTask> task_;
     std::shared_ptr<NUVProgramSublevel> sublevel_;
     bool awake_ = false;
+    // The bar's gradient is drawn at the bar's size of the moment: redrawn when that changes.
+    double gradientDrawnWidth_ = 0;
 };
 
 }  // namespace zova

@@ -33,8 +33,8 @@ std::shared_ptr<platform::StackView> headerLayoutStack(platform::LayoutBuilder& 
 
 void CollectionDetailHeaderView::registerLayout() {
     platform::LayoutResource::registerLayout(LayoutName, [](platform::LayoutBuilder& build) {
-        // Compact picture width; the regular arrangement pins the picture to its column.
-        constexpr double width = 375, margin = 20, picture = 180, pictureRatio = 1.25;
+        // The picture's width; pinned to its column's edges where the arrangement asks for it.
+        constexpr double width = 375, margin = 20, picture = 240, pictureRatio = 1.25;
         auto header = build.makeTopLevel<CollectionDetailHeaderView>(platform::Rect{0, 0, width, 480});
         header->setBackgroundColor(platform::SystemColor::systemBackground());
 
@@ -51,8 +51,13 @@ void CollectionDetailHeaderView::registerLayout() {
         auto imageTrailing = imageColumn->trailingAnchor().constraintEqualTo(image->trailingAnchor());
         imageLeading->setPriority(250);
         imageTrailing->setPriority(250);
+        // The picture's own size never counts: a large download would stretch the header.
+        for (auto axis : {platform::LayoutAxis::Horizontal, platform::LayoutAxis::Vertical}) {
+            image->setContentHuggingPriority(200, axis);
+            image->setContentCompressionResistancePriority(200, axis);
+        }
         auto imageWidth = image->widthAnchor().constraintEqualToConstant(picture);
-        imageWidth->setPriority(750);
+        imageWidth->setPriority(800);
         auto columnWidth = imageColumn->widthAnchor().constraintEqualToConstant(picture);
         columnWidth->setPriority(260);
 
@@ -68,9 +73,17 @@ void CollectionDetailHeaderView::registerLayout() {
         levelButton->setContentHuggingPriority(760, platform::LayoutAxis::Horizontal);
         auto date = build.make<platform::Label>();
         date->setTextColor(platform::SystemColor::systemGray());
-        date->setNumberOfLines(0);
         auto levelTrailingSpacer = build.make<platform::View>(platform::Rect{});
         auto level = headerLayoutStack(build, {levelSpacer, levelButton, date, levelTrailingSpacer}, platform::LayoutAxis::Horizontal, 8);
+        // The spacers take what the pill and the date leave, equally while both show.
+        for (const auto& spacer : {levelSpacer, levelTrailingSpacer}) {
+            spacer->setContentHuggingPriority(1, platform::LayoutAxis::Horizontal);
+            spacer->setContentCompressionResistancePriority(1, platform::LayoutAxis::Horizontal);
+        }
+        levelButton->setContentCompressionResistancePriority(1000, platform::LayoutAxis::Horizontal);
+        date->setContentHuggingPriority(750, platform::LayoutAxis::Horizontal);
+        auto spacersEqual = levelSpacer->widthAnchor().constraintEqualTo(levelTrailingSpacer->widthAnchor());
+        spacersEqual->setPriority(500);
 
         // The hairline over the counts; its insets reach the screen's edges in compact width.
         auto separatorRow = build.make<platform::View>(platform::Rect{});
@@ -127,7 +140,7 @@ void CollectionDetailHeaderView::registerLayout() {
             hiding->topAnchor().constraintEqualTo(main->bottomAnchor(), margin),
             hiding->leadingAnchor().constraintEqualTo(header->leadingAnchor()),
             header->trailingAnchor().constraintEqualTo(hiding->trailingAnchor()),
-            header->bottomAnchor().constraintEqualTo(hiding->bottomAnchor()), hidingHeight, levelWidth, topToDescription};
+            header->bottomAnchor().constraintEqualTo(hiding->bottomAnchor()), hidingHeight, levelWidth, topToDescription, spacersEqual};
         platform::LayoutConstraint::activate(constraints);
 
         build.outlet(header, "mainStackView", main);

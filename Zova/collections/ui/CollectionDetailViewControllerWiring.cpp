@@ -130,15 +130,18 @@ void CollectionDetailViewController::configureHeader() {
     const bool forTask = recommendationType == RecommendationType::ProgramTask && task;
     const bool forSublevel = recommendationType == RecommendationType::ProgramSublevel && sublevel;
 
-    if (header && forCollection) {
+    if (forCollection) {
         referenceCollection();
-        header->setCollection(collection);
-        if (sections && !sections->empty()) header->updateRequirementCounts(*sections);
+        if (header) {
+            header->setCollection(collection);
+            if (sections && !sections->empty()) header->updateRequirementCounts(*sections);
+        }
         if (sections) {
             const double fraction = static_cast<double>(CollectionSection::completedCount(*sections)) /
                                     static_cast<double>(CollectionSection::requiredCount(*sections));
-            header->setProgress(fraction);
-            // 0/0 keeps what the import computed, so the list cells never read a non-number.
+            if (header) header->setProgress(fraction);
+            // Stored for the list cells elsewhere, header or not; 0/0 keeps what the import
+            // computed, so they never read a non-number.
             if (auto context = collection->managedObjectContext(); context && wiringIsStorableFraction(fraction)) {
                 collection->setProgress(static_cast<double>(static_cast<float>(fraction)));
                 NUVLearnPersistentService::store().saveContext(context);

@@ -70,7 +70,16 @@ public:
         list_->setDelegate(std::dynamic_pointer_cast<platform::ListViewDelegate>(self));
         view()->addSubview(list_);
     }
-    void viewDidLayoutSubviews() override { list_->setFrame(view()->bounds().insetBy(view()->safeAreaInsets())); }
+    void viewDidLayoutSubviews() override {
+        list_->setFrame(view()->bounds().insetBy(view()->safeAreaInsets()));
+        if (!settled_) {
+            // Headers measured taller than their estimate push the rows down while the list keeps
+            // its first row in place: start at the top.
+            settled_ = true;
+            list_->layoutIfNeeded();
+            list_->setContentOffset({0, -list_->adjustedContentInset().top});
+        }
+    }
 
     std::size_t numberOfSections(ListView&) override { return sections_.size(); }
     std::size_t numberOfRows(ListView&, std::size_t section) override {
@@ -108,6 +117,7 @@ public:
 private:
     std::shared_ptr<ListView> list_;
     std::vector<SectionHeaderGallerySection> sections_ = sectionHeaderGallerySections();
+    bool settled_ = false;
 };
 
 void sectionHeaderGalleryRightToLeft() {

@@ -49,9 +49,12 @@ void CollectionSectionHeaderView::registerLayout() {
         title->setContentCompressionResistancePriority(760, platform::LayoutAxis::Horizontal);
         titleView->addSubview(title);
         auto chevron = build.make<platform::ImageView>();
+        // As tall as its symbol, which grows with the text size, and square, so that the turned
+        // chevron keeps clear of the title.
         chevron->setContentMode(platform::ContentMode::Center);
         chevron->setTranslatesAutoresizingMaskIntoConstraints(false);
         chevron->setContentHuggingPriority(760, platform::LayoutAxis::Horizontal);
+        chevron->setContentCompressionResistancePriority(800, platform::LayoutAxis::Horizontal);
         titleView->addSubview(chevron);
         platform::LayoutConstraint::activate(
             {title->leadingAnchor().constraintEqualTo(titleView->leadingAnchor(), 16),
@@ -60,7 +63,8 @@ void CollectionSectionHeaderView::registerLayout() {
              chevron->leadingAnchor().constraintEqualTo(title->trailingAnchor(), 8),
              chevron->centerYAnchor().constraintEqualTo(title->centerYAnchor()),
              chevron->widthAnchor().constraintEqualTo(chevron->heightAnchor()),
-             chevron->heightAnchor().constraintEqualToConstant(24),
+             chevron->topAnchor().constraintGreaterThanOrEqualTo(titleView->topAnchor()),
+             titleView->bottomAnchor().constraintGreaterThanOrEqualTo(chevron->bottomAnchor()),
              titleView->trailingAnchor().constraintGreaterThanOrEqualTo(chevron->trailingAnchor(), 16)});
 
         auto descriptionView = build.make<View>();
@@ -142,8 +146,9 @@ void CollectionSectionHeaderView::updateChevron() {
         chevron->setTransform(platform::AffineTransform::identity());
         return;
     }
-    // A quarter turn towards the reading direction's down: forward is mirrored right to left.
-    bool rightToLeft = chevron->effectiveLayoutDirection() == platform::TraitLayoutDirection::RightToLeft;
+    // A quarter turn towards the reading direction's down: forward is mirrored right to left. The
+    // header's own direction: on a trait change its subviews hear theirs only after it.
+    bool rightToLeft = effectiveLayoutDirection() == platform::TraitLayoutDirection::RightToLeft;
     chevron->setTransform(platform::AffineTransform::makeRotation(rightToLeft ? -std::numbers::pi / 2 : std::numbers::pi / 2));
 }
 

@@ -91,6 +91,11 @@ void DescriptionViewController::viewDidLayoutSubviews() {
     double height = textView_->sizeThatFits({width, 0}).height;
     textView_->setFrame({0, 0, width, height});
     scroller_->setContentSize({width, height});
+    if (!positioned_) {
+        // The first showing starts at the text's top, below the bars the scroll view is inset by.
+        positioned_ = true;
+        scroller_->setContentOffset({0, -scroller_->adjustedContentInset().top});
+    }
 }
 
 void DescriptionViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {

@@ -53,6 +53,7 @@ private:
     std::shared_ptr<platform::TextView> textView_;
     std::shared_ptr<platform::BarButtonItem> doneItem_;
     std::shared_ptr<platform::ScrollView> scroller_;
+    bool positioned_ = false;
     std::optional<std::string> text_;
     std::optional<platform::AttributedString> attributedText_;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
+#include "Platform/ui/geometry/AffineTransform.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/testing/Snapshot.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
@@ -23,6 +25,20 @@ double pointing(const Image& image) {
             double ink = image.rgba()[(y * image.width() + x) * 4 + 3] / 255.0;
             all += ink * x, allWeight += ink;
             if (y == mid) middle += ink * x, middleWeight += ink;
+        }
+    if (allWeight == 0 || middleWeight == 0) return 0;
+    return middle / middleWeight - all / allWeight;
+}
+
+// The same down the columns: a "v" has its tip, the middle column, below the rest.
+double pointingDown(const Image& image) {
+    double all = 0, allWeight = 0, middle = 0, middleWeight = 0;
+    std::uint32_t mid = image.width() / 2;
+    for (std::uint32_t y = 0; y < image.height(); ++y)
+        for (std::uint32_t x = 0; x < image.width(); ++x) {
+            double ink = image.rgba()[(y * image.width() + x) * 4 + 3] / 255.0;
+            all += ink * y, allWeight += ink;
+            if (x == mid) middle += ink * y, middleWeight += ink;
         }
     if (allWeight == 0 || middleWeight == 0) return 0;
     return middle / middleWeight - all / allWeight;
@@ -58,6 +74,34 @@ TEST_F(ForwardSymbolTest, AForwardChevronPointsTheWayTheTextRunsAndOtherSymbolsA
         double way = pointing(*picture);
         if (c.pointsRight) EXPECT_GT(way, 1);
         else EXPECT_LT(way, -1);
+        view->removeFromSuperview();
+    }
+    // Turned a quarter towards down in either direction (+pi/2 left to right, -pi/2 right to left),
+    // drawn inside a window.
+    for (auto direction : {SemanticContentAttribute::ForceLeftToRight, SemanticContentAttribute::ForceRightToLeft}) {
+        bool rtl = direction == SemanticContentAttribute::ForceRightToLeft;
+        SCOPED_TRACE(rtl ? "turned rtl" : "turned ltr");
+        auto view = std::make_shared<ImageView>();
+        view->setFrame({40, 200, 40, 40});
+        view->setContentMode(ContentMode::Center);
+        view->setSemanticContentAttribute(direction);
+        view->setImage(systemImageNamed("chevron.forward", SymbolConfiguration::withPointSize(24), 2));
+        view->setTransform(AffineTransform::makeRotation(rtl ? -M_PI / 2 : M_PI / 2));
+        window->setBackgroundColor(Color::clear());
+        window->addSubview(view);
+        window->layoutIfNeeded();
+        auto picture = snapshot(*window, 1);
+        ASSERT_TRUE(picture);
+        // The view's square of the window's picture.
+        auto square = Image::withPixels(40, 40, [&] {
+            Data pixels(40 * 40 * 4);
+            for (std::uint32_t y = 0; y < 40; ++y)
+                for (std::uint32_t x = 0; x < 40; ++x)
+                    for (int k = 0; k < 4; ++k) pixels[(y * 40 + x) * 4 + k] = picture->rgba()[((200 + y) * picture->width() + 40 + x) * 4 + k];
+            return pixels;
+        }());
+        ASSERT_TRUE(square);
+        EXPECT_GT(pointingDown(*square), 1);
         view->removeFromSuperview();
     }
     // Up and down are different drawings from forward.

@@ -41,6 +41,8 @@ TEST(LinkDetectionTest, WebAddressesInRunningTextAreFoundWithoutTheirSentencePun
         {"Visit www.example.com, then rest", {{"www.example.com", "http://www.example.com"}}},
         {"Case: WWW.Example.COM and HTTPS://EXAMPLE.COM", {{"WWW.Example.COM", "http://WWW.Example.COM"}, {"HTTPS://EXAMPLE.COM", "HTTPS://EXAMPLE.COM"}}},
         {"(see www.example.com/a_(b))", {{"www.example.com/a_(b)", "http://www.example.com/a_(b)"}}},
+        {"((www.example.com/x)))!", {{"www.example.com/x", "http://www.example.com/x"}}},
+        {"[see https://example.com/a[1]].", {{"https://example.com/a[1]", "https://example.com/a[1]"}}},
         {"two: https://a.example/x\nhttps://b.example/y", {{"https://a.example/x", "https://a.example/x"}, {"https://b.example/y", "https://b.example/y"}}},
         {"\"https://quoted.example\"", {{"https://quoted.example", "https://quoted.example"}}},
         {"Caf\xC3\xA9 www.caf\xC3\xA9.example!", {{"www.caf\xC3\xA9.example", "http://www.caf\xC3\xA9.example"}}},

@@ -19,6 +19,7 @@
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
+#include "Platform/ui/testing/Describe.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/collections/ui/MMMAttributedLabel.hpp"
 #include "Zova/discover/ui/CollectionImageView.hpp"
@@ -55,6 +56,7 @@ protected:
     // The manual clock's now, in milliseconds since 1970.
     static std::int64_t nowMs() { return static_cast<std::int64_t>(start.timeIntervalSince1970 * 1000); }
     static bool waitFor(const std::function<bool()>& done, double seconds = 10) { return apitest::waitFor(done, seconds); }
+    std::vector<double> heights_;
 };
 
 // What each kind shows: a task the pill row instead of counts and bar, a sublevel and a
@@ -247,7 +249,7 @@ TEST_F(CollectionDetailHeaderViewTest, TheArrangementFollowsWidthClassThenTextSi
         {"phone", false, ContentSizeCategory::Large, LayoutAxis::Vertical, 10, zova::CollectionImageType::CollectionDetailCompact,
          250, LayoutAxis::Horizontal, LayoutAxis::Horizontal, StackView::Alignment::Fill, false, true, 3},
         {"tablet", true, ContentSizeCategory::Large, LayoutAxis::Horizontal, 20, zova::CollectionImageType::CollectionDetailRegular,
-         1000, LayoutAxis::Horizontal, LayoutAxis::Horizontal, StackView::Alignment::Fill, true, false, 5},
+         1000, LayoutAxis::Horizontal, LayoutAxis::Horizontal, StackView::Alignment::Leading, true, false, 5},
         {"phone, accessibility size", false, ContentSizeCategory::AccessibilityLarge, LayoutAxis::Vertical, 10,
          zova::CollectionImageType::CollectionDetailCompact, 1000, LayoutAxis::Vertical, LayoutAxis::Vertical,
          StackView::Alignment::Center, true, true, 3},
@@ -433,6 +435,58 @@ TEST_F(CollectionDetailHeaderViewTest, ATaskPictureIsFetchedUnderTheTaskKind) {
     }));
     EXPECT_EQ(header->collectionImageView()->image()->width(), 9u);
     EXPECT_TRUE(platform::FileManager::defaultManager().fileExists(*stored(zova::NUVImageTypeProgramTask, 5101)));
+}
+
+}  // namespace collectiondetailheadertest
+
+namespace collectiondetailheadertest {
+
+// The screen fits the header to its width: the height follows the texts, never the picture's
+// pixel size (a full-size download must not stretch it), and grows with the text size.
+TEST_F(CollectionDetailHeaderViewTest, TheFittedHeightFollowsTheTextsNotThePicture) {
+    auto fitted = [&](std::int64_t id, std::uint32_t pictureWidth, std::uint32_t pictureHeight) {
+        ASSERT_TRUE(platform::writeFileAtomically(*stored(zova::NUVImageTypeCollection, id),
+                                                  zovatest::testPNG(7, pictureWidth, pictureHeight)));
+        auto header = zova::CollectionDetailHeaderView::loadFromLayout();
+        ASSERT_TRUE(header);
+        window->addSubview(header);
+        detailheadertest::DetailHeaderTest::CollectionFields fields;
+        fields.id = id;
+        header->setCollection(collection(fields));
+        header->updateRequirementCounts({section(1, 2, 3, 1)});
+        header->setProgress(0.5);
+        heights_.push_back(header->systemLayoutSizeFitting({375, 0}, 1000, 50).height);
+        header->removeFromSuperview();
+    };
+    fitted(9401, 8, 10);
+    fitted(9402, 1122, 1402);
+    ASSERT_EQ(heights_.size(), 2u);
+    EXPECT_GT(heights_[0], 300) << "picture, title, description, counts and bar";
+    EXPECT_DOUBLE_EQ(heights_[1], heights_[0]);
+    driver->setContentSizeCategory(ContentSizeCategory::AccessibilityLarge);
+    fitted(9403, 8, 10);
+    EXPECT_GT(heights_[2], heights_[0]);
+}
+
+// What the catalogue's text shows: title, description, counts and progress for a collection; the
+// pill and the due date for a task, without counts.
+TEST_F(CollectionDetailHeaderViewTest, DescribeShowsWhatTheHeaderShows) {
+    auto header = shownHeader();
+    ASSERT_TRUE(header);
+    header->setCollection(collection({}));
+    header->updateRequirementCounts({section(1, 2, 3, 2), section(2, 1, 1, 0)});
+    header->setProgress(2.0 / 3.0);
+    auto line = platform::describe(*header);
+    for (const char* word : {"title: Store Essentials", "description: Everything a new starter", "3 required", "2 completed",
+                             "progress: 67%"})
+        EXPECT_NE(line.find(word), std::string::npos) << word << "\n" << line;
+
+    auto other = shownHeader();
+    other->setTask(task(nowMs() + 24 * 3600 * 1000, true));
+    line = platform::describe(*other);
+    EXPECT_NE(line.find("badge: DUE SOON"), std::string::npos) << line;
+    EXPECT_NE(line.find("due: "), std::string::npos) << line;
+    EXPECT_EQ(line.find("required"), std::string::npos) << line;
 }
 
 }  // namespace collectiondetailheadertest

@@ -31,7 +31,8 @@ protected:
         LayoutResource::reset();
         UITest::TearDown();
     }
-    // A header from its layout, filled as the collection screen fills it, shown in the window.
+    // A header from its layout, filled as the collection screen fills it (before the list puts it
+    // in its window), then shown in the window.
     std::shared_ptr<CollectionSectionHeaderView> showHeader(bool expanded) {
         header = CollectionSectionHeaderView::make();
         EXPECT_TRUE(header);
@@ -41,8 +42,8 @@ protected:
         header->completionCriteriaLabel()->setText(std::string("COMPLETE ANY 2 OF 3"));
         header->setSectionIndex(1);
         header->setIsExpanded(expanded);
-        window->addSubview(header);
         header->updateChevron();
+        window->addSubview(header);
         window->layoutIfNeeded();
         return header;
     }

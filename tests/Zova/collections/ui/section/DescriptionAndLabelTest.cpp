@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/SplitViewController.hpp"
@@ -95,6 +96,10 @@ TEST_F(DescriptionViewControllerTest, APlainTextShowsInTheBodyStyleFollowingTheT
     EXPECT_EQ(scroller->frame().height(), description->view()->bounds().height());
     EXPECT_GT(scroller->contentSize().height, scroller->bounds().height()) << "the whole text can be scrolled to";
     EXPECT_EQ(scroller->contentSize().height, text->frame().height());
+    // It opens at the text's top, below the navigation bar the scroll view runs under.
+    double barBottom = description->navigationController()->navigationBar()->convertRect(
+        description->navigationController()->navigationBar()->bounds(), nullptr).maxY();
+    EXPECT_EQ(text->convertRect(text->bounds(), nullptr).minY(), barBottom);
 
     double before = text->frame().height();
     driver->setContentSizeCategory(ContentSizeCategory::AccessibilityMedium);

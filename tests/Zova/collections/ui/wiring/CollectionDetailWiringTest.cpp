@@ -14,12 +14,17 @@
 
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
+#include "Platform/ui/resources/LayoutResource.hpp"
 #include "Zova/collections/ui/AlsoFeaturedInFooterView.hpp"
 #include "Zova/collections/ui/CollectionDetailHeaderView.hpp"
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
+#include "Zova/collections/ui/DescriptionViewController.hpp"
 #include "Zova/kit/GradientProgressView.hpp"
 #include "tests/Zova/collections/ui/wiring/WiringTestSupport.hpp"
 
@@ -74,7 +79,7 @@ TEST_F(CollectionDetailWiringTest, ProgressIsShownForEveryKindAndKeptOnlyForACol
         {"collection: completed over required", Kind::Collection, {2, 1}, 2.0 / 3.0, 2.0 / 3.0},
         {"task: completed over every entry", Kind::Task, {3}, 0.5, std::nullopt},
         {"sublevel: completed over every entry", Kind::Sublevel, {3}, 0.5, std::nullopt},
-        {"only optional sections: 0/0 stores nothing", Kind::Collection, {0, std::nullopt}, 0, std::nullopt},
+        {"only optional sections: 0/0 stores nothing", Kind::Collection, {0, 0}, 0, std::nullopt},
         {"-1 in an ordinary section asks for all its entries", Kind::Collection, {-1, 0}, 1.0 / 3.0, 1.0 / 3.0},
     };
     constexpr double ImportedProgress = 0.25;
@@ -176,7 +181,8 @@ TEST_F(CollectionDetailWiringTest, RelatedCandidatesDropAllParentsWhenOneIsNotAC
 }
 
 // Collection 9611's primary is 9610; 9612 also lists it. Opened directly the footer leaves out
-// the primary (the reference, resolved once and kept); opened from 9612 it leaves out 9612.
+// the primary (the reference, resolved when first needed and kept); opened from 9612 it leaves
+// out 9612 and lists the primary.
 TEST_F(CollectionDetailWiringTest, TheFooterLeavesOutTheCollectionTheLearnerCameFromElseThePrimary) {
     auto primary = collection({.id = 9610});
     auto shown = collection({.id = 9611, .primaryPrincipalID = 9610});
@@ -190,11 +196,12 @@ TEST_F(CollectionDetailWiringTest, TheFooterLeavesOutTheCollectionTheLearnerCame
         const char* name;
         Collection parent;
         std::int64_t reference;
+        bool primaryKept;  // resolved only when it is the reference
         std::vector<std::int64_t> listed;
     };
     const Case cases[] = {
-        {"opened directly", nullptr, 9610, {9612}},
-        {"opened from the other parent", other, 9612, {9610}},
+        {"opened directly", nullptr, 9610, true, {9612}},
+        {"opened from the other parent", other, 9612, false, {9610}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +209,10 @@ TEST_F(CollectionDetailWiringTest, TheFooterLeavesOutTheCollectionTheLearnerCame
         auto reference = screen->referenceCollection();
         ASSERT_TRUE(reference);
         EXPECT_EQ(reference->guidedLearningID(), c.reference);
-        ASSERT_TRUE(screen->primaryCollection) << "the primary is resolved when the header is filled";
-        EXPECT_EQ(screen->primaryCollection->guidedLearningID(), 9610);
+        EXPECT_EQ(screen->primaryCollection != nullptr, c.primaryKept);
+        if (screen->primaryCollection) {
+            EXPECT_EQ(screen->primaryCollection->guidedLearningID(), 9610);
+        }
         ASSERT_TRUE(screen->alsoFeaturedInCollections);
         EXPECT_EQ(collectionIDs(*screen->alsoFeaturedInCollections), c.listed);
         ASSERT_TRUE(screen->footerView);
@@ -333,6 +342,100 @@ TEST_F(CollectionDetailWiringTest, HeaderAndFooterAreFittedToTheTable) {
     auto item = screen->navigationItem();
     EXPECT_EQ(item->backButtonDisplayMode(), platform::NavigationItem::BackButtonDisplayMode::Minimal);
     EXPECT_EQ(item->backButtonTitle(), std::optional<std::string>("Collection 9901"));
+}
+
+// The description link of the header opens the whole text of what was opened, titled by the
+// collection, or by the program a task or sublevel belongs to.
+TEST_F(CollectionDetailWiringTest, TheDescriptionLinkOpensTheWholeTextOfWhatWasOpened) {
+    enum class Kind { Collection, Task, Sublevel };
+    struct Case {
+        Kind kind;
+        const char* text;
+        const char* title;
+    };
+    const Case cases[] = {
+        {Kind::Collection, "About collection 9951", "Collection 9951"},
+        {Kind::Task, "About task 9961", "Program of task 9961"},
+        {Kind::Sublevel, "About sublevel 9971", "Program of sublevel 9971"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::shared_ptr<CollectionDetailViewController> screen;
+        if (c.kind == Kind::Collection) {
+            auto shown = collection({.id = 9951});
+            asset(9952);
+            section(shown, {.id = 99511, .entities = {entry("ASSET", 9952)}});
+            save();
+            screen = open(shown);
+        } else if (c.kind == Kind::Task) {
+            asset(9962);
+            auto made = task(9961, section(nullptr, {.id = 99611, .entities = {entry("ASSET", 9962)}}));
+            save();
+            screen = open(made);
+        } else {
+            asset(9972);
+            auto made = sublevel(9971, section(nullptr, {.id = 99711, .entities = {entry("ASSET", 9972)}}));
+            save();
+            screen = open(made);
+        }
+        ASSERT_TRUE(screen->headerView);
+        ASSERT_TRUE(screen->headerView->showDescriptionBlock);
+        screen->headerView->showDescriptionBlock();
+        advance(1);
+        auto sheet = std::dynamic_pointer_cast<platform::NavigationController>(screen->presentedViewController());
+        ASSERT_TRUE(sheet);
+        auto description = std::dynamic_pointer_cast<zova::DescriptionViewController>(sheet->topViewController());
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->text(), std::optional<std::string>(c.text));
+        EXPECT_EQ(description->navigationItem()->title(), std::optional<std::string>(c.title));
+        screen->dismiss(false);
+        advance(1);
+        EXPECT_FALSE(screen->presentedViewController());
+    }
+}
+
+// A layout resource that does not give the expected view leaves that part out; the other part
+// is still filled.
+TEST_F(CollectionDetailWiringTest, AResourceOfTheWrongKindLeavesItsPartOut) {
+    struct Case {
+        const char* name;
+        const char* layout;
+        bool header;
+        bool footer;
+    };
+    const Case cases[] = {
+        {"header", zova::CollectionDetailHeaderView::LayoutName, false, true},
+        {"footer", zova::AlsoFeaturedInFooterView::LayoutName, true, false},
+    };
+    badge(6);
+    std::int64_t id = 9980;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        id += 5;
+        zova::registerCollectionDetailHeaderLayouts();
+        zova::registerAlsoFeaturedInLayouts();
+        platform::LayoutResource::registerLayout(c.layout, [](platform::LayoutBuilder& build) {
+            build.makeTopLevel<platform::View>(platform::Rect{0, 0, 375, 40});
+        });
+        auto shown = collection({.id = id, .badgeIDs = {6}, .progress = 0.25});
+        asset(id + 1, true);
+        asset(id + 2);
+        section(shown, {.id = id * 10, .entities = {entry("ASSET", id + 1), entry("ASSET", id + 2)}, .required = 2});
+        save();
+        auto screen = open(shown);
+        auto table = screen->listView();
+        EXPECT_EQ(screen->headerView != nullptr, c.header);
+        EXPECT_EQ(screen->footerView != nullptr, c.footer);
+        EXPECT_EQ(std::dynamic_pointer_cast<zova::CollectionDetailHeaderView>(table->tableHeaderView()) != nullptr, c.header);
+        EXPECT_EQ(std::dynamic_pointer_cast<zova::AlsoFeaturedInFooterView>(table->tableFooterView()) != nullptr, c.footer);
+        if (c.footer) {
+            EXPECT_TRUE(screen->footerView->isConfigured());
+        }
+        // The progress is kept whether or not a header shows it.
+        auto stored = storedProgress(id);
+        ASSERT_TRUE(stored);
+        EXPECT_NEAR(*stored, 0.5, 1e-6);
+    }
 }
 
 }  // namespace

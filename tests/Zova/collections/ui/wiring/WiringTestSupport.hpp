@@ -26,6 +26,7 @@
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
+#include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
@@ -104,12 +105,17 @@ protected:
         ASSERT_TRUE(main_);
         useStore(store_.get());
         zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(main_);
+        zova::NUVStoryboardAdditions::resetForTesting();
         zova::registerCollectionsLayouts();
     }
     void TearDown() override {
         if (window) window->setRootViewController(nullptr);
         navigation_.reset();
         driver->runUntilIdle();
+        // A case may have put a layout of its own under the header's or the footer's name.
+        zova::registerCollectionDetailHeaderLayouts();
+        zova::registerAlsoFeaturedInLayouts();
+        zova::NUVStoryboardAdditions::resetForTesting();
         zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(nullptr);
         useStore(nullptr);
         main_.reset();
