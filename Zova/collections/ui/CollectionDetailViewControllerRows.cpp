@@ -108,6 +108,8 @@ std::shared_ptr<platform::ListCell> CollectionDetailViewController::makeCell(pla
     if (kind == AssetType::Resource || kind == AssetType::Course) {
         auto row = std::dynamic_pointer_cast<ResourceListCell>(list.dequeueReusableCell(ResourceListCellIdentifier, path));
         if (row) {
+            // A row made by its class alone has not loaded its layout yet.
+            if (!row->rootStackView()) row->setupView();
             rowsDropActions(*row, *row);
             auto record = entry->assetRecord();
             row->isRequired = record ? entry->isMandatory : std::nullopt;
@@ -133,6 +135,7 @@ std::shared_ptr<platform::ListCell> CollectionDetailViewController::makeCell(pla
     } else if (kind == AssetType::Collection) {
         auto row = std::dynamic_pointer_cast<CollectionListCell>(list.dequeueReusableCell(CollectionListCellIdentifier, path));
         if (row) {
+            if (!row->rootStackView()) row->setupView();
             rowsDropActions(*row, *row);
             auto record = entry->collectionRecord();
             row->isRequired = record ? entry->isMandatory : std::nullopt;
