@@ -25,6 +25,7 @@ namespace {
 
 using DisplaySection = NUVGuidedLearningSection;
 using DisplayAssetUser = NUVLearnAssetUserData;
+using DisplayAsset = NUVLearnAssetMetaData;
 using DisplayCollectionUser = NUVGuidedLearningUserData;
 using DisplayCollection = NUVGuidedLearningMetaData;
 // The IDs of the collections being read, outermost first.
@@ -178,9 +179,12 @@ public:
             auto ID = entity.entityID();
             if (!ID) continue;
             if (displayIsAssetKind(entity.entityType())) {
-                entity.entity = index.asset(*ID);
+                auto found = index.asset(*ID);
+                if (found) entity.loaded = found->metaData();
+                entity.entity = std::move(found);
             } else if (auto found = index.collection(*ID, listedCollections); found && !collectionEmpty(found)) {
-                entity.entity = found;
+                entity.loaded = found->guidedLearningMetaData();
+                entity.entity = std::move(found);
             }
             if (entity.entity) kept.push_back(std::move(entity));
         }
@@ -211,8 +215,20 @@ private:
         for (auto ID : DisplaySection::getRecommendationsFromEntities(entities))
             if (askedCollections_.insert(ID).second) wanted.collections.push_back(ID);
     }
+    // The records, and their assets and collections in one fetch each (read afterwards through
+    // the records, they come from the context's own without a query while held).
     void fetch(const Wanted& wanted) {
+        if (!wanted.assets.empty() && context_) {
+            auto assets = context_->fetch<DisplayAsset>(platform::Fetch<DisplayAsset>(platform::in(DisplayAsset::assetIDKey, wanted.assets)));
+            if (assets) held_.insert(held_.end(), assets->begin(), assets->end());
+        }
         if (auto assets = DisplaySection::fetchAssets(wanted.assets, context_)) fetched_.addAssets(*assets);
+        if (!wanted.collections.empty() && context_) {
+            auto collections = context_->fetch<DisplayCollection>(
+                platform::Fetch<DisplayCollection>(platform::in(DisplayCollection::guidedLearningIDKey, wanted.collections) ||
+                                                   platform::in(DisplayCollection::principalIDKey, wanted.collections)));
+            if (collections) held_.insert(held_.end(), collections->begin(), collections->end());
+        }
         if (auto collections = DisplaySection::fetchRecommendations(wanted.collections, context_))
             fetched_.addCollections(*collections);
     }
@@ -220,6 +236,7 @@ private:
     DisplaySection::Context context_;
     DisplayPath path_;
     DisplayIndex fetched_{true};
+    std::vector<std::shared_ptr<platform::ManagedObject>> held_;
     std::unordered_set<std::int64_t> askedAssets_, askedCollections_;
 };
 
