@@ -1,5 +1,6 @@
 // The section fetch the collection screen opens with: the 50 stored sections of one collection
-// read for display (each entity's record found among the learner's 2 000, sorted by position),
+// read for display (each entity's record found among the learner's 2 000 and held with its asset,
+// which the screen reads next; sorted by position),
 // against the same section and entry titles read with one SQLite join in display order. Both
 // run in the same round, taking turns going first; the median ratio (fetch / SQLite) is the figure.
 
