@@ -484,8 +484,11 @@ void ManagedObjectContext::prefetch(const std::vector<std::shared_ptr<ManagedObj
                 unique.insert(*key->integerValue()).second)
                 keys.push_back(*key->integerValue());
         }
+        // Held until every owner has found its own: the context keeps records weakly, and one
+        // dropped here would be read again alone, a query per owner.
+        std::vector<std::shared_ptr<ManagedObject>> loaded;
         load("SELECT " + selectColumns(destination, "d") + " FROM " + destinationTable + " d WHERE d.Z_PK", keys, false,
-             [](std::int64_t, const std::shared_ptr<ManagedObject>&) {});
+             [&loaded](std::int64_t, const std::shared_ptr<ManagedObject>& object) { loaded.push_back(object); });
         for (auto& object : objects) addNext(object->toOneAt(property->slot));
     } else {
         std::vector<std::int64_t> keys;

@@ -77,8 +77,9 @@ public:
     using CountCompletion = std::function<void(std::size_t count)>;
 
     // The sections read on the store's main context, waiting for it from another thread; two or
-    // more come sorted by display position. The completion runs on the main context's queue
-    // before this returns; the same list is returned.
+    // more come sorted by display position. The records of all the sections' entities are
+    // fetched together, one fetch per kind (and so for each nested collection followed). The
+    // completion runs on the main context's queue before this returns; the same list is returned.
     static Infos fetchSections(const Sections& sections, bool includeEmptySections,
                                const InfosCompletion& completion = {});
     // In the given order, on the context's queue: a section without entities the learner has is
@@ -92,8 +93,9 @@ public:
     // ID) unless that collection is empty. Entities without a record are dropped.
     static Entities removeEntitiesNotInStore(const platform::Array& entities, const AssetRecords& assets,
                                              const CollectionRecords& collections, const Context& context);
-    // The signed-in learner's records of those asset IDs, their assets loaded with them; none for
-    // no IDs, an empty list when the fetch fails.
+    // The signed-in learner's records of those asset IDs; none for no IDs, an empty list when the
+    // fetch fails. Their assets are read when asked for: the context holds records weakly, so
+    // assets loaded with them would be dropped at once and read again one by one.
     static std::optional<AssetRecords> fetchAssets(const std::vector<std::int64_t>& assetIDs, const Context& context);
     // The signed-in learner's records of the collections with those collection or principal IDs,
     // their collections loaded with them; none for no IDs or a failed fetch.

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
@@ -22,6 +25,7 @@ namespace {
 
 using DisplaySection = NUVGuidedLearningSection;
 using DisplayAssetUser = NUVLearnAssetUserData;
+using DisplayAsset = NUVLearnAssetMetaData;
 using DisplayCollectionUser = NUVGuidedLearningUserData;
 using DisplayCollection = NUVGuidedLearningMetaData;
 // The IDs of the collections being read, outermost first.
@@ -74,86 +78,176 @@ private:
     bool pushed_ = false;
 };
 
-DisplaySection::Entities displayRemoveMissing(const platform::Array& entities, const DisplaySection::AssetRecords& assets,
-                                              const DisplaySection::CollectionRecords& collections,
-                                              const DisplaySection::Context& context, DisplayPath& path);
+// The learner's records of the entities one read meets, by ID: the first one kept for an asset,
+// a collection under its ID and its principal ID. Fetched records (in training mode only those
+// visible there) answer a section only for the collections it lists, as a fetch of its own would
+// have; records handed in by a caller answer as they are.
+class DisplayIndex {
+public:
+    explicit DisplayIndex(bool fetched) : fetched_(fetched) {}
 
-DisplaySection::Entities displayFilter(const DisplaySection& section, const DisplaySection::Context& context,
-                                       DisplayPath& path) {
-    auto owner = section.metaData();
-    DisplayPathStep step(path, owner ? owner->guidedLearningID() : std::nullopt);
-    auto stored = section.entities();
-    if (!stored || !stored->array()) return {};
-    const platform::Array& entities = *stored->array();
-    auto assets = DisplaySection::fetchAssets(DisplaySection::getAssetsFromEntities(entities), context)
-                      .value_or(DisplaySection::AssetRecords{});
-    auto collections =
-        DisplaySection::fetchRecommendations(DisplaySection::getRecommendationsFromEntities(entities), context)
-            .value_or(DisplaySection::CollectionRecords{});
-    if (NUVAppSession::sharedSession().isTrainingMode()) {
-        std::erase_if(assets, [](const auto& record) {
-            auto asset = record->metaData();
-            return !asset || !asset->visibleInTrainingMode().value_or(false);
-        });
-        std::erase_if(collections,
-                      [](const auto& record) { return !record->visibleInTrainingMode().value_or(false); });
-    }
-    return displayRemoveMissing(entities, assets, collections, context, path);
-}
-
-bool displaySectionHoldsSomething(const DisplaySection& section, const DisplaySection::Context& context,
-                                  DisplayPath& path) {
-    return !displayFilter(section, context, path).empty();
-}
-
-bool displayCollectionEmpty(const std::shared_ptr<DisplayCollectionUser>& record, const DisplaySection::Context& context,
-                            DisplayPath& path) {
-    if (!record) return true;
-    auto collection = record->guidedLearningMetaData();
-    if (!collection) return true;
-    auto ID = collection->guidedLearningID();
-    if (ID && displayOnPath(path, *ID)) return true;
-    DisplayPathStep step(path, ID);
-    for (const auto& section : collection->guidedLearningSections().objects())
-        if (section && displaySectionHoldsSomething(*section, context, path)) return false;
-    return true;
-}
-
-DisplaySection::Entities displayRemoveMissing(const platform::Array& entities, const DisplaySection::AssetRecords& assets,
-                                              const DisplaySection::CollectionRecords& collections,
-                                              const DisplaySection::Context& context, DisplayPath& path) {
-    DisplaySection::Entities kept;
-    for (const auto& entry : entities) {
-        const platform::Dictionary* fields = entry.dictionary();
-        if (!fields) continue;
-        DisplaySection::Entity entity{*fields, nullptr};
-        auto ID = entity.entityID();
-        if (!ID) continue;
-        if (displayIsAssetKind(entity.entityType())) {
-            auto found = std::find_if(assets.begin(), assets.end(),
-                                      [&](const auto& record) { return record && record->assetID() == *ID; });
-            if (found != assets.end()) entity.entity = *found;
-        } else {
-            auto found = std::find_if(collections.begin(), collections.end(), [&](const auto& record) {
-                if (!record) return false;
-                if (record->guidedLearningID() == *ID) return true;
-                auto collection = record->guidedLearningMetaData();
-                return collection && collection->principalID() == *ID;
-            });
-            if (found != collections.end() && !displayCollectionEmpty(*found, context, path)) entity.entity = *found;
+    void addAssets(const DisplaySection::AssetRecords& records) {
+        const bool training = fetched_ && NUVAppSession::sharedSession().isTrainingMode();
+        for (const auto& record : records) {
+            if (!record || !record->assetID()) continue;
+            if (training) {
+                auto asset = record->metaData();
+                if (!asset || !asset->visibleInTrainingMode().value_or(false)) continue;
+            }
+            assets_.emplace(*record->assetID(), record);
         }
-        if (entity.entity) kept.push_back(std::move(entity));
     }
-    return kept;
-}
+    void addCollections(const DisplaySection::CollectionRecords& records) {
+        const bool training = fetched_ && NUVAppSession::sharedSession().isTrainingMode();
+        for (const auto& record : records) {
+            if (!record || (training && !record->visibleInTrainingMode().value_or(false))) continue;
+            auto add = [&](std::optional<std::int64_t> key) {
+                if (!key) return;
+                auto& listed = collections_[*key];
+                if (std::find(listed.begin(), listed.end(), record) == listed.end()) listed.push_back(record);
+            };
+            add(record->guidedLearningID());
+            auto collection = record->guidedLearningMetaData();
+            add(collection ? collection->principalID() : std::nullopt);
+        }
+    }
+    std::shared_ptr<DisplayAssetUser> asset(std::int64_t ID) const {
+        auto found = assets_.find(ID);
+        return found == assets_.end() ? nullptr : found->second;
+    }
+    // The first record under the ID; when fetched, the first that is also one of the listed
+    // collections (by either of its IDs).
+    std::shared_ptr<DisplayCollectionUser> collection(std::int64_t ID, const std::vector<std::int64_t>& listed) const {
+        auto found = collections_.find(ID);
+        if (found == collections_.end()) return nullptr;
+        if (!fetched_) return found->second.front();
+        auto isListed = [&](std::optional<std::int64_t> key) {
+            return key && std::find(listed.begin(), listed.end(), *key) != listed.end();
+        };
+        for (const auto& record : found->second) {
+            auto collection = record->guidedLearningMetaData();
+            if (isListed(record->guidedLearningID()) || (collection && isListed(collection->principalID()))) return record;
+        }
+        return nullptr;
+    }
+
+private:
+    bool fetched_;
+    std::unordered_map<std::int64_t, std::shared_ptr<DisplayAssetUser>> assets_;
+    std::unordered_map<std::int64_t, std::vector<std::shared_ptr<DisplayCollectionUser>>> collections_;
+};
+
+// One read of sections: the records of every section's entities fetched together, one fetch per
+// kind for the IDs not asked for yet, so fifty sections cost two fetches rather than a hundred.
+// Nested collections are read the same way, one batch per collection.
+class DisplayReader {
+public:
+    explicit DisplayReader(DisplaySection::Context context) : context_(std::move(context)) {}
+
+    // The records of all the sections' entities not asked for yet: one fetch per kind.
+    void prefetch(const DisplaySection::Sections& sections) {
+        Wanted wanted;
+        for (const auto& section : sections) {
+            if (!section) continue;
+            auto stored = section->entities();
+            if (const platform::Array* entities = stored ? stored->array() : nullptr) ask(*entities, wanted);
+        }
+        fetch(wanted);
+    }
+
+    DisplaySection::Entities filter(const DisplaySection& section) {
+        auto owner = section.metaData();
+        DisplayPathStep step(path_, owner ? owner->guidedLearningID() : std::nullopt);
+        auto stored = section.entities();
+        const platform::Array* entities = stored ? stored->array() : nullptr;
+        if (!entities) return {};
+        // A section not among those prefetched (one read alone) is fetched here.
+        Wanted wanted;
+        ask(*entities, wanted);
+        fetch(wanted);
+        return removeMissing(*entities, fetched_);
+    }
+
+    // Entities matched against the given index at this level; nested collections from fetches.
+    DisplaySection::Entities removeMissing(const platform::Array& entities, const DisplayIndex& index) {
+        const auto listedCollections = DisplaySection::getRecommendationsFromEntities(entities);
+        DisplaySection::Entities kept;
+        for (const auto& entry : entities) {
+            const platform::Dictionary* fields = entry.dictionary();
+            if (!fields) continue;
+            DisplaySection::Entity entity{*fields, nullptr};
+            auto ID = entity.entityID();
+            if (!ID) continue;
+            if (displayIsAssetKind(entity.entityType())) {
+                auto found = index.asset(*ID);
+                if (found) entity.loaded = found->metaData();
+                entity.entity = std::move(found);
+            } else if (auto found = index.collection(*ID, listedCollections); found && !collectionEmpty(found)) {
+                entity.loaded = found->guidedLearningMetaData();
+                entity.entity = std::move(found);
+            }
+            if (entity.entity) kept.push_back(std::move(entity));
+        }
+        return kept;
+    }
+
+    bool collectionEmpty(const std::shared_ptr<DisplayCollectionUser>& record) {
+        if (!record) return true;
+        auto collection = record->guidedLearningMetaData();
+        if (!collection) return true;
+        auto ID = collection->guidedLearningID();
+        if (ID && displayOnPath(path_, *ID)) return true;
+        DisplayPathStep step(path_, ID);
+        auto sections = collection->guidedLearningSections().objects();
+        prefetch(sections);
+        for (const auto& section : sections)
+            if (section && !filter(*section).empty()) return false;
+        return true;
+    }
+
+private:
+    struct Wanted {
+        std::vector<std::int64_t> assets, collections;
+    };
+    void ask(const platform::Array& entities, Wanted& wanted) {
+        for (auto ID : DisplaySection::getAssetsFromEntities(entities))
+            if (askedAssets_.insert(ID).second) wanted.assets.push_back(ID);
+        for (auto ID : DisplaySection::getRecommendationsFromEntities(entities))
+            if (askedCollections_.insert(ID).second) wanted.collections.push_back(ID);
+    }
+    // The records, and their assets and collections in one fetch each (read afterwards through
+    // the records, they come from the context's own without a query while held).
+    void fetch(const Wanted& wanted) {
+        if (!wanted.assets.empty() && context_) {
+            auto assets = context_->fetch<DisplayAsset>(platform::Fetch<DisplayAsset>(platform::in(DisplayAsset::assetIDKey, wanted.assets)));
+            if (assets) held_.insert(held_.end(), assets->begin(), assets->end());
+        }
+        if (auto assets = DisplaySection::fetchAssets(wanted.assets, context_)) fetched_.addAssets(*assets);
+        if (!wanted.collections.empty() && context_) {
+            auto collections = context_->fetch<DisplayCollection>(
+                platform::Fetch<DisplayCollection>(platform::in(DisplayCollection::guidedLearningIDKey, wanted.collections) ||
+                                                   platform::in(DisplayCollection::principalIDKey, wanted.collections)));
+            if (collections) held_.insert(held_.end(), collections->begin(), collections->end());
+        }
+        if (auto collections = DisplaySection::fetchRecommendations(wanted.collections, context_))
+            fetched_.addCollections(*collections);
+    }
+
+    DisplaySection::Context context_;
+    DisplayPath path_;
+    DisplayIndex fetched_{true};
+    std::vector<std::shared_ptr<platform::ManagedObject>> held_;
+    std::unordered_set<std::int64_t> askedAssets_, askedCollections_;
+};
 
 DisplaySection::Infos displayValidSections(const DisplaySection::Sections& sections, bool includeEmpty,
                                            const DisplaySection::Context& context) {
     DisplaySection::Infos infos;
-    DisplayPath path;
+    DisplayReader reader(context);
+    reader.prefetch(sections);
     for (const auto& section : sections) {
         if (!section) continue;
-        auto entities = displayFilter(*section, context, path);
+        auto entities = reader.filter(*section);
         if (entities.empty() && !includeEmpty) continue;
         auto values = DisplaySection::getSectionDictionaryFromGuidedLearningSection(*section);
         values.erase("entities");
@@ -190,8 +284,8 @@ NUVGuidedLearningSection::Infos NUVGuidedLearningSection::fetchValidSections(con
 NUVGuidedLearningSection::Entities NUVGuidedLearningSection::filterOutMissingEntitiesFromSection(const Section& section,
                                                                                                const Context& context) {
     if (!section || !context) return {};
-    DisplayPath path;
-    return displayFilter(*section, context, path);
+    DisplayReader reader(context);
+    return reader.filter(*section);
 }
 
 NUVGuidedLearningSection::Entities NUVGuidedLearningSection::removeEntitiesNotInStore(const platform::Array& entities,
@@ -199,8 +293,11 @@ NUVGuidedLearningSection::Entities NUVGuidedLearningSection::removeEntitiesNotIn
                                                                                     const CollectionRecords& collections,
                                                                                     const Context& context) {
     if (!context) return {};
-    DisplayPath path;
-    return displayRemoveMissing(entities, assets, collections, context, path);
+    DisplayIndex given(false);
+    given.addAssets(assets);
+    given.addCollections(collections);
+    DisplayReader reader(context);
+    return reader.removeMissing(entities, given);
 }
 
 std::optional<NUVGuidedLearningSection::AssetRecords> NUVGuidedLearningSection::fetchAssets(
@@ -210,7 +307,6 @@ std::optional<NUVGuidedLearningSection::AssetRecords> NUVGuidedLearningSection::
     if (!context || !learner) return AssetRecords{};
     platform::Fetch<DisplayAssetUser> request(DisplayAssetUser::learnerIDKey == *learner &&
                                               platform::in(DisplayAssetUser::assetIDKey, assetIDs));
-    request.relationshipKeyPathsForPrefetching = {"metaData"};
     return context->fetch<DisplayAssetUser>(request).value_or(AssetRecords{});
 }
 
@@ -261,8 +357,8 @@ platform::Dictionary NUVGuidedLearningSection::getSectionDictionaryFromGuidedLea
 bool NUVGuidedLearningSection::isGuidedLearningCollectionEmpty(const std::shared_ptr<NUVGuidedLearningUserData>& collection,
                                                                const Context& context) {
     if (!context) return true;
-    DisplayPath path;
-    return displayCollectionEmpty(collection, context, path);
+    DisplayReader reader(context);
+    return reader.collectionEmpty(collection);
 }
 
 }  // namespace zova

@@ -23,6 +23,10 @@ struct NUVGuidedLearningSectionEntity {
     platform::Dictionary values;
     // A NUVLearnAssetUserData or a NUVGuidedLearningUserData; ask by kind below.
     std::shared_ptr<platform::ManagedObject> entity;
+    // The record's asset or collection, read with the others of its read and held here: the
+    // context keeps records weakly, and a screen asking the record for it later would otherwise
+    // read each alone.
+    std::shared_ptr<platform::ManagedObject> loaded = nullptr;
 
     [[nodiscard]] std::optional<std::string> entityType() const;
     [[nodiscard]] std::optional<std::int64_t> entityID() const;

@@ -515,10 +515,10 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Learner record: stored, reads back learner 1001",
                              "  INACTIVE_USER_DATA_CLEANUP_DURATION_IN_DAYS: 30\n",
                              "Display texts: 2 locales stored; NUV.HOME.TITLE in en_US: \"Learn\"\n",
-                             "Assets: 38 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 4, "
-                             "PDF 6, RECOMMENDATION 3, TRAININGSHELL 2, VIDEO 12), ",
-                             " sections, 38 learner records\n",
-                             "Collections: 7 stored (1 learning path), 19 sections, 7 visible\n",
+                             "Assets: 40 stored (AUDIO 8, CERTIFICATION 2, COURSE 2, HTML 4, "
+                             "PDF 6, RECOMMENDATION 4, TRAININGSHELL 2, VIDEO 12), ",
+                             " sections, 40 learner records\n",
+                             "Collections: 8 stored (1 learning path), 20 sections, 8 visible\n",
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
@@ -923,7 +923,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         R"({"recommendations":{"recommendationID":1}})", "Collections: 0 stored",
                                         "Discover: 6 spotlights"},
                       RequiredErrorCase{"SpotlightsMissing", "/NUVService/spotlights", R"({"spotlights":{"spotlightId":7}})",
-                                        "Discover: 0 spotlights", "Collections: 7 stored"}),
+                                        "Discover: 0 spotlights", "Collections: 8 stored"}),
     [](const ::testing::TestParamInfo<RequiredErrorCase>& info) { return std::string(info.param.name); });
 
 // The app prompts the learner of a program device to register the one in hand a while after the

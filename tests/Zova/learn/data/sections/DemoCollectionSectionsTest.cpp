@@ -1,7 +1,7 @@
 // The demo tenant's first collection read for display after the app fetched the assets and the
 // collections from the local back end: sections on, progress shown, its colours, a section needing
 // two of three with a course, an optional one with nested collections (one of which leads back to
-// it). A list reply that is no list, or a server error, leaves what the screens read as it was.
+// it); the badges, parents and course its screen shows around the rows. A list reply that is no list, or a server error, leaves what the screens read as it was.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
+#include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnNetworkService.hpp"
@@ -107,7 +108,7 @@ protected:
 };
 
 constexpr const char* FirstCollection =
-    "Before opening (2/3): 2001 2011 2015c\n"
+    "Before opening (2/3): 2001 2011 7101c\n"
     "When things go wrong (0/2): R9102 R9103\n";
 
 TEST_F(DemoCollectionSectionsTest, TheFirstCollectionShowsItsSectionsProgressAndColours) {
@@ -125,6 +126,33 @@ TEST_F(DemoCollectionSectionsTest, TheFirstCollectionShowsItsSectionsProgressAnd
     EXPECT_TRUE(Section::shouldDisplayInstructions(sections));
     // The learning path lists an asset and the first collection, whose own way back is cut.
     EXPECT_EQ(described(sectionsOf(9103)), "Week one (2/2): 2007 R9101\n");
+}
+
+// Around the rows: the collection's own badge and its first asset's, the course the demo session
+// holds, and a nested collection listed by two others, one of them its primary.
+TEST_F(DemoCollectionSectionsTest, TheFirstCollectionsBadgesCourseAndTheParentsOfItsNestedCollection) {
+    fetchTenant();
+    auto first = learnerRecord(9101);
+    ASSERT_TRUE(first && first->guidedLearningMetaData());
+    EXPECT_EQ(first->guidedLearningMetaData()->associatedBadgeIDs(), (platform::Array{platform::Value(7)}));
+    auto asset = NUVLearnPersistentService::fetchAssetForAssetID(2001);
+    ASSERT_TRUE(asset && asset->metaData());
+    EXPECT_EQ(asset->metaData()->badgeIDs(), platform::Value(platform::Array{platform::Value(8)}));
+
+    auto course = NUVLearnPersistentService::fetchAssetForAssetID(7101);
+    ASSERT_TRUE(course && course->metaData());
+    EXPECT_EQ(course->metaData()->resourceAssetType(), std::string("COURSE"));
+    EXPECT_EQ(course->metaData()->title(), std::string("Product Essentials"));
+    EXPECT_EQ(course->metaData()->courseDeliveryTypes(), std::string("Classroom"));
+
+    auto nested = learnerRecord(9102);
+    ASSERT_TRUE(nested && nested->guidedLearningMetaData());
+    EXPECT_EQ(nested->guidedLearningMetaData()->primaryCollectionPrincipalId(), 9100);
+    std::string parents;
+    for (const auto& parent : nested->guidedLearningMetaData()->parentCollections())
+        parents += std::to_string(parent->guidedLearningID().value_or(0)) + " ";
+    EXPECT_EQ(parents, "9101 9104 ");
+    EXPECT_EQ(described(sectionsOf(9104)), "At the counter (2/2): 2002 R9102\n");
 }
 
 TEST_F(DemoCollectionSectionsTest, AListReplyThatIsNoListOrAServerErrorLeavesTheStoredCollections) {
