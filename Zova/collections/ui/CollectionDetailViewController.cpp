@@ -163,8 +163,10 @@ void CollectionDetailViewController::viewDidLoad() {
     navigationItem()->setLargeTitleDisplayMode(platform::NavigationItem::LargeTitleDisplayMode::Never);
     list->setSectionHeaderTopPadding(0);
 
-    list->registerCell<CollectionListCell>(CollectionListCellIdentifier);
-    list->registerCell<ResourceListCell>(ResourceListCellIdentifier);
+    // The shared list cells come from their layout resources, under "collectionListCell" and
+    // "resourceListCell".
+    CollectionListCell::registerIn(*list);
+    ResourceListCell::registerIn(*list);
     list->registerHeaderFooterResource(SectionHeaderIdentifier, SectionHeaderLayout);
 
     loadHeaderAndFooter();

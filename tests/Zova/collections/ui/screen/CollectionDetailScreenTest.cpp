@@ -301,6 +301,7 @@ TEST_F(CollectionDetailScreenTest, tabletRotationBuildsFreshHeaderAndFooterAndFi
     ASSERT_TRUE(header);
     ASSERT_TRUE(driver->rotate(platform::InterfaceOrientation::LandscapeLeft)) << driver->lastFailure();
     driver->runUntilIdle();
+    advance(1);
     ASSERT_TRUE(screen->headerView);
     EXPECT_NE(screen->headerView, header);
     EXPECT_EQ(screen->listView()->tableHeaderView(), screen->headerView);
