@@ -34,6 +34,7 @@
 #include "Platform/ui/testing/TestDriver.hpp"
 #include "Zova/api/NUVConsole.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/events/data/NUVTrainingEventsNetworksService.hpp"
@@ -92,6 +93,12 @@ protected:
         navigation = NavigationController::withRoot(home);
         window->setRootViewController(navigation);
         router = std::make_shared<ActivityDetailPresentationController>();
+        // The router's own tests see each destination as its stand-in, whatever the app installed.
+        for (auto reset : {+[] { ContentScreenHooks::collectionDetailHook().reset(); },
+                           +[] { ContentScreenHooks::taskDetailHook().reset(); },
+                           +[] { ContentScreenHooks::sublevelDetailHook().reset(); },
+                           +[] { ContentScreenHooks::sessionDetailHook().reset(); }})
+            reset();
         zova::NUVCommonAlerts::topViewControllerHook().install([weak = std::weak_ptr<NavigationController>(navigation)] {
             return topmostOver(weak.lock());
         });
@@ -121,6 +128,7 @@ protected:
         zova::NUVConsole::setMinimumLevel(consoleLevel_);
         platform::NetworkReachabilityManager::sharedManager().setStatusForTesting(std::nullopt);
         zova::installExternalURLHooks();
+        zova::installCollectionScreenHooks();
         zova::NUVCommonAlerts::topViewControllerHook().reset();
         zova::NUVAppSession::sharedSession().setViewAsSelection(nullptr);
         router.reset();
