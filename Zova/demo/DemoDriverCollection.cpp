@@ -1,5 +1,6 @@
 #include "Zova/demo/DemoDriver.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Zova/collections/ui/CollectionDetailViewController.hpp"
+#include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVSpotlight.hpp"
 #include "Zova/discover/tab/CompactFeaturedCollectionViewCell.hpp"
 #include "Zova/discover/tab/DiscoverViewController.hpp"
@@ -43,9 +45,21 @@ bool DemoDriver::openCollection() {
     auto discover = std::dynamic_pointer_cast<DiscoverViewController>(stack->topViewController());
     auto grid = discover ? discover->collectionView() : nullptr;
     if (!grid) return failed(step, "Discover shows no content list");
+    // As for the first spotlight: what the sync stored decides, and a tenant whose collections or
+    // spotlights failed to arrive leaves the step out and the road goes on.
     auto stored = NUVLearnPersistentService::fetchRecommendationForID(CollectionID);
     auto collection = stored ? stored->guidedLearningMetaData() : nullptr;
-    if (!collection) return failed(step, "collection " + std::to_string(CollectionID) + " is not stored");
+    auto spotlights = DiscoverPersistentService::fetchSpotlights();
+    const bool hasSpotlight = collection && spotlights &&
+                              std::any_of(spotlights->begin(), spotlights->end(), [&](const auto& spotlight) {
+                                  auto ID = spotlight ? spotlight->entityID() : std::nullopt;
+                                  return spotlight && spotlight->entityType() == std::string("RECOMMENDATION") && ID &&
+                                         (ID == collection->principalID() || ID == collection->guidedLearningID());
+                              });
+    if (!hasSpotlight) {
+        out_ << step << ": " << CollectionID << (collection ? " has no spotlight stored" : " is not stored") << "; not opened\n";
+        return true;
+    }
 
     // The spotlight names the collection by its principal ID (or its own).
     std::shared_ptr<platform::GridCell> cell;
