@@ -89,6 +89,7 @@ bool DemoDriver::walk() {
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
            followLinks() &&
            openFirstSpotlight() &&
+           openCollection() &&
            showAchievementBanner() &&
            returnFromBackground() &&
            // The demo's own until the content and communications screens run them.

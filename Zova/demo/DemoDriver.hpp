@@ -5,7 +5,8 @@
 // device-registration prompt when the learner is due one (waiting for it), visits For You and
 // Search, opens "zova://for-you" and "zova://discover" as links from outside, waits for Discover
 // to show the tenant's spotlights, short videos and wrappers with their pictures, taps the first
-// spotlight and comes back from what it opened, runs the demo's own steps (what no screen runs yet:
+// spotlight and comes back from what it opened, opens the tenant's first collection from its
+// spotlight and comes back, runs the demo's own steps (what no screen runs yet:
 // the package download, that package's interactivity played directly and closed, the welcome
 // video played in the hosted player and closed, the viewer's page, the document asset in the
 // PDF player, the communications fetch), logs out through the root controller and waits for the sign-in screen
@@ -100,6 +101,10 @@ private:
     static constexpr const char* ShortVideoCell = "ZOVAPlusCell";
     static constexpr const char* WrapperCell = "CollectionWrapperCell";
     bool openFirstSpotlight();
+    // Discover's spotlight of the tenant's first collection tapped: its collection screen shown
+    // with its sections and rows, then back on Discover (DemoDriverCollection.cpp).
+    static constexpr std::int64_t CollectionID = 9101;
+    bool openCollection();
     // Which of the cells is not in the window, or shows no picture.
     std::string missingPictures(std::initializer_list<const char*> cellClasses);
     // Discover selected, until an award of the launch's upload is in the achievement banner at

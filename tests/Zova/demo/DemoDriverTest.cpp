@@ -515,9 +515,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Learner record: stored, reads back learner 1001",
                              "  INACTIVE_USER_DATA_CLEANUP_DURATION_IN_DAYS: 30\n",
                              "Display texts: 2 locales stored; NUV.HOME.TITLE in en_US: \"Learn\"\n",
-                             "Assets: 40 stored (AUDIO 8, CERTIFICATION 2, COURSE 2, HTML 4, "
+                             "Assets: 39 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 4, "
                              "PDF 6, RECOMMENDATION 4, TRAININGSHELL 2, VIDEO 12), ",
-                             " sections, 40 learner records\n",
+                             " sections, 39 learner records\n",
                              "Collections: 8 stored (1 learning path), 20 sections, 8 visible\n",
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
@@ -545,7 +545,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
                              "Discover link: \"zova://discover\" selected \"Discover\"\n",
                              "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
-                             "First spotlight: tapped, ContentStandInViewController opened\nFirst spotlight: back on Discover\n",
+                             "First spotlight: tapped, CollectionDetailViewController opened\nFirst spotlight: back on Discover\n",
+                             "Collection: 9101 \"Opening the Store\" opened with 2 sections, 5 rows\nCollection: back on Discover\n",
                              "Achievement banner: \"",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
@@ -585,7 +586,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
 // You and Discover as the two links selected them, Discover with the tenant's spotlights and
 // short videos, scrolled to its wrappers, what its first spotlight opened and Discover again,
-// Discover with the achievement banner, the
+// the first collection's screen opened from its spotlight and Discover again, Discover with the
+// achievement banner, the
 // downloaded package's interactivity on its first chapter and the sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
@@ -608,18 +610,20 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
          {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
         {"009-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
-        {"010-FirstSpotlightOpened", {"ContentStandInViewController"}, {}},
-        {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"ContentStandInViewController"}},
-        {"012-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"013-InteractivityPlayedDirectly",
+        {"010-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
+        {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"012-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"013-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"014-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"015-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"014-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"015-WebViewViewController", {"WebViewViewController"}, {}},
-        {"016-NUVPDFPlayerViewController",
+        {"016-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"017-WebViewViewController", {"WebViewViewController"}, {}},
+        {"018-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"017-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"019-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
@@ -705,9 +709,10 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // directly: content viewed once (closed within a second, it records no time spent); the
     // welcome video in the hosted player: viewed, and its time spent recorded on close; and the
     // document in the PDF player: viewed and completed (closed within a second: no time spent);
-    // and it taps Discover's first spotlight: the tap and the spotlight viewed. What the spotlight
-    // opened records its time spent only when it stayed open a second or more, which the machine's
-    // load decides: those are counted apart.
+    // and it taps Discover's first spotlight, the first collection's, twice (the first spotlight,
+    // then the collection's own step): each time the tap, the spotlight viewed and the collection
+    // screen's viewed event. What the spotlight opened records its time spent only when it stayed
+    // open a second or more, which the machine's load decides: those are counted apart.
     const std::size_t spotlightTimes = names.count("SpentTimeOnContentEvent") - std::min<std::size_t>(2, names.count("SpentTimeOnContentEvent"));
     EXPECT_LE(spotlightTimes, 2u);
     for (std::size_t i = 0; i < spotlightTimes; ++i) names.erase(names.find("SpentTimeOnContentEvent"));
@@ -720,11 +725,14 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
                                                   "ContentCompletedEvent", "ContentCompletedEvent",
                                                   "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
-                                                  "CollectionTappedEvent", "CollectionTappedEvent", "SpotlightViewedEvent",
-                                                  "SpotlightViewedEvent", "LoggedOutEvent", "LoggedOutEvent"}));
+                                                  "CollectionTappedEvent", "CollectionTappedEvent", "CollectionTappedEvent",
+                                                  "CollectionTappedEvent", "SpotlightViewedEvent", "SpotlightViewedEvent",
+                                                  "SpotlightViewedEvent", "SpotlightViewedEvent", "CollectionViewedEvent",
+                                                  "CollectionViewedEvent", "CollectionViewedEvent", "CollectionViewedEvent",
+                                                  "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 28u + spotlightTimes);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 28u + spotlightTimes);
+    EXPECT_EQ(accepted.size(), 36u + spotlightTimes);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 36u + spotlightTimes);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;

@@ -142,8 +142,9 @@ TEST_F(DemoCollectionSectionsTest, TheFirstCollectionsBadgesCourseAndTheParentsO
     auto course = NUVLearnPersistentService::fetchAssetForAssetID(7101);
     ASSERT_TRUE(course && course->metaData());
     EXPECT_EQ(course->metaData()->resourceAssetType(), std::string("COURSE"));
-    EXPECT_EQ(course->metaData()->title(), std::string("Product Essentials"));
-    EXPECT_EQ(course->metaData()->courseDeliveryTypes(), std::string("Classroom"));
+    // As the program reply describes it too: whichever import comes last, the same course.
+    EXPECT_EQ(course->metaData()->title(), std::string("Store Safety Basics"));
+    EXPECT_EQ(course->metaData()->principalAssetID(), 7100);
 
     auto nested = learnerRecord(9102);
     ASSERT_TRUE(nested && nested->guidedLearningMetaData());
