@@ -18,6 +18,7 @@
 #include "Platform/ui/lists/table/ListCell.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "RootTestSupport.hpp"
+#include "Zova/collections/ui/CollectionDetailViewController.hpp"
 #include "Zova/collections/ui/CollectionWrapperListViewController.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
@@ -25,6 +26,8 @@
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/discover/ui/ContentStandInViewController.hpp"
+#include "Zova/events/ui/EventSessionDetailViewController.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
@@ -141,6 +144,11 @@ protected:
         if (auto viewer = std::dynamic_pointer_cast<zova::WebViewViewController>(screen)) {
             auto asset = viewer->asset();
             return asset && asset->assetID() ? "ASSET " + std::to_string(*asset->assetID()) : "";
+        }
+        if (auto detail = std::dynamic_pointer_cast<zova::CollectionDetailViewController>(screen)) {
+            auto meta = detail->collection ? detail->collection->guidedLearningMetaData() : nullptr;
+            auto ID = meta ? meta->guidedLearningID() : std::nullopt;
+            return ID ? "RECOMMENDATION " + std::to_string(*ID) : "";
         }
         auto standIn = std::dynamic_pointer_cast<ContentStandInViewController>(screen);
         if (!standIn) return "";
@@ -564,12 +572,15 @@ TEST_F(ContentTargetsTest, ASessionsInfoCarriesTheEventAndTheWorkWord) {
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FormSheet);
         std::vector<std::string> screens;
+        // The session is the session screen itself; the others are still their stand-ins.
         for (const auto& screen : sheet->viewControllers())
             if (auto standIn = std::dynamic_pointer_cast<ContentStandInViewController>(screen)) screens.push_back(standIn->destination());
+            else if (std::dynamic_pointer_cast<zova::EventSessionDetailViewController>(screen)) screens.emplace_back(screen->className());
         ASSERT_EQ(screens, c.sheet);
-        auto sessionScreen = std::dynamic_pointer_cast<ContentStandInViewController>(sheet->viewControllers()[2]);
-        ASSERT_TRUE(sessionScreen);
-        EXPECT_EQ(sessionScreen->fact("session"), "Linked Session (ID 34)");
+        auto sessionScreen = std::dynamic_pointer_cast<zova::EventSessionDetailViewController>(sheet->viewControllers()[2]);
+        ASSERT_TRUE(sessionScreen && sessionScreen->session);
+        EXPECT_EQ(sessionScreen->session->sessionID(), 34);
+        EXPECT_EQ(sessionScreen->session->title(), "Linked Session");
         if (c.workWord) {
             auto work = std::dynamic_pointer_cast<ContentStandInViewController>(sheet->viewControllers().back());
             EXPECT_EQ(work->fact("kind"), *c.workWord);

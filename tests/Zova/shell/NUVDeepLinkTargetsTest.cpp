@@ -19,6 +19,7 @@
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "RootTestSupport.hpp"
 #include "Zova/achievements/ui/NUVProfileAchievementHistoryViewController.hpp"
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/discover/ui/ContentStandInViewController.hpp"
@@ -272,6 +273,11 @@ TEST_F(DeepLinkTargetsTest, AnEventOpensFromTheStoreOrAfterTheListElseTheRightAl
 }
 
 TEST_F(DeepLinkTargetsTest, ASessionAlwaysAsksForItsEventAndOpensTheSessionOfTheID) {
+    // The sheet's screens as their stand-ins, the session's too: what the link gathers shows in them.
+    ContentScreenHooks::sessionDetailHook().reset();
+    struct Restore {
+        ~Restore() { zova::installCollectionScreenHooks(); }
+    } restore;
     showMainScreen();
     auto linked = Routes::event(now());
     storeEvents({linked});

@@ -16,12 +16,14 @@
 #include "Platform/ui/core/FocusUpdateContext.hpp"
 #include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/lists/core/GridCell.hpp"
+#include "Zova/collections/ui/CollectionDetailViewController.hpp"
 #include "Zova/discover/tab/MoreFromSpotlightButton.hpp"
 #include "Zova/discover/tab/SpotlightListViewController.hpp"
 #include "Zova/discover/tab/SpotlightSupplementaryView.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/programs/ui/OptInProgramCell.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
@@ -181,8 +183,12 @@ TEST_F(DiscoverItemsTest, ASpotlightTapRecordsItsViewAndOpensTheLowerCasedTypeFr
     EXPECT_EQ(viewed[0]["assetID"].wholeNumberValue(), 101) << "the spotlight's ID, not the entity's";
     EXPECT_EQ(viewed[0]["principalAssetID"].wholeNumberValue(), 101);
     EXPECT_EQ(viewed[0]["sourceType"].textValue(), "SPOTLIGHT");
-    // The router took it as a collection, pushed, from Discover and this spotlight.
-    EXPECT_EQ(standInDestination(top()), ContentScreenHooks::CollectionDetailClass);
+    // The router took it as a collection, pushed, from Discover and this spotlight: the
+    // collection's own screen.
+    auto detail = std::dynamic_pointer_cast<zova::CollectionDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->collection && detail->collection->guidedLearningMetaData());
+    EXPECT_EQ(detail->collection->guidedLearningMetaData()->guidedLearningID(), 8201);
     auto tapped = eventsNamed("CollectionTappedEvent", 2);
     ASSERT_EQ(tapped.size(), 1u);
     EXPECT_EQ(tapped[0]["eventFrom"].textValue(), "Discover");
