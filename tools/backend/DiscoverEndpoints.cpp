@@ -1,6 +1,7 @@
 #include "tools/backend/DiscoverEndpoints.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "Platform/foundation/Text.hpp"
@@ -30,9 +31,19 @@ bool isSameItem(const platform::Value& a, const platform::Value& b) {
                platform::Text::lowercased(b["sourceType"].textValue().value_or(""));
 }
 
-bool isFavoritePair(const platform::Value& pair, bool withTimestamp) {
-    return pair["assetId"].integerValue() && pair["principalAssetId"].integerValue() && pair["sourceType"].text() &&
-           (!withTimestamp || pair["timestamp"].integerValue());
+// The app's detail toolbar and offline flush send only the IDs, Discover's actions the kind and
+// time too: an asset ID is all a pair needs.
+bool isFavoritePair(const platform::Value& pair) { return pair.dictionary() && pair["assetId"].integerValue(); }
+
+// A pair as the saved list holds it: the principal ID defaults to the asset's, the kind to an
+// asset, the time to now.
+platform::Value savedItem(const platform::Value& pair) {
+    const std::int64_t assetID = *pair["assetId"].integerValue();
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    return platform::Dictionary{{"assetId", assetID},
+                                {"principalAssetId", pair["principalAssetId"].integerValue().value_or(assetID)},
+                                {"sourceType", pair["sourceType"].textValue().value_or("ASSET")},
+                                {"timestamp", pair["timestamp"].integerValue().value_or(now.count())}};
 }
 
 // More saved items than this are refused: the list lives in memory for the run.
@@ -98,9 +109,9 @@ void DiscoverEndpoints::install(LocalBackend& backend, const std::string& authTo
         const platform::Array& added = favorites.array() ? *favorites.array() : none;
         const platform::Array& removed = unfavorites.array() ? *unfavorites.array() : none;
         for (const platform::Value& pair : added)
-            if (!isFavoritePair(pair, true)) return replies::badRequest();
+            if (!isFavoritePair(pair)) return replies::badRequest();
         for (const platform::Value& pair : removed)
-            if (!isFavoritePair(pair, false)) return replies::badRequest();
+            if (!isFavoritePair(pair)) return replies::badRequest();
         std::lock_guard lock(state->mutex);
         platform::Array saved = state->saved;
         auto drop = [&saved](const platform::Value& pair) {
@@ -108,13 +119,11 @@ void DiscoverEndpoints::install(LocalBackend& backend, const std::string& authTo
                         saved.end());
         };
         for (const platform::Value& pair : added) {
-            drop(pair);
-            saved.push_back(platform::Dictionary{{"assetId", pair["assetId"]},
-                                                 {"principalAssetId", pair["principalAssetId"]},
-                                                 {"sourceType", pair["sourceType"]},
-                                                 {"timestamp", pair["timestamp"]}});
+            platform::Value item = savedItem(pair);
+            drop(item);
+            saved.push_back(std::move(item));
         }
-        for (const platform::Value& pair : removed) drop(pair);
+        for (const platform::Value& pair : removed) drop(savedItem(pair));
         if (saved.size() > MaximumSavedItems) return replies::failure("TOO_MANY_SAVED_ITEMS", 413);
         state->saved = std::move(saved);
         return replies::object(platform::Dictionary{});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/store/Model.hpp"
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/RunLoop.hpp"
@@ -38,6 +39,7 @@
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/store/NUVImageType.hpp"
+#include "Zova/store/NUVGalleryStore.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
@@ -46,28 +48,10 @@ namespace {
 
 // A throwaway store of the learn and achievement records, emptied on first use.
 const std::shared_ptr<platform::ManagedObjectContext>& footerGalleryContext() {
-    static std::shared_ptr<platform::PersistentContainer> container;
-    if (!container) {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
+    return galleryStoreContext("AlsoFeaturedInGallery", [](platform::ManagedObjectModelBuilder& builder) {
         (void)registerLearnEntities(builder);
         (void)registerAchievementEntities(builder);
-        platform::Error error;
-        auto model = builder.build(&error);
-        if (!model) platform::Log::error("collections", "footer gallery: " + error.localizedDescription());
-        container = std::make_shared<platform::PersistentContainer>("AlsoFeaturedInGallery", model);
-        const std::string folder = platform::AppContainer::temporaryPath() + "/gallery-stores/AlsoFeaturedInGallery-" + std::to_string(::getpid());
-        const auto& files = platform::FileManager::defaultManager();
-        (void)files.removeItem(folder);
-        (void)files.createDirectory(folder, true);
-        for (const char* configuration :
-             {NUVPersistentStore::CommonConfig, NUVPersistentStore::HistoryConfig, NUVPersistentStore::EventConfig})
-            container->persistentStoreDescriptions.push_back({configuration, folder + "/" + configuration + ".sqlite"});
-        container->loadPersistentStores([](const platform::PersistentStoreDescription& store, const std::optional<platform::Error>& failed) {
-            if (failed) platform::Log::error("collections", store.path + ": " + failed->localizedDescription());
-        });
-    }
-    return container->viewContext();
+    });
 }
 
 std::shared_ptr<platform::Image> footerGalleryPicture(platform::Color sky, platform::Color hill, bool round) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Platform/store/Model.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/RunLoop.hpp"
@@ -20,6 +21,7 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/store/NUVGalleryStore.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
@@ -29,28 +31,9 @@ namespace {
 // A throwaway store of the event entities for the fixture records, in this process's temporary
 // folder, emptied when first asked for.
 const std::shared_ptr<platform::ManagedObjectContext>& routerGalleryContext() {
-    static std::shared_ptr<platform::PersistentContainer> container;
-    if (!container) {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
+    return galleryStoreContext("RouterGallery", [](platform::ManagedObjectModelBuilder& builder) {
         (void)registerEventEntities(builder);
-        platform::Error error;
-        auto model = builder.build(&error);
-        if (!model) platform::Log::error("discover", "router gallery: " + error.localizedDescription());
-        container = std::make_shared<platform::PersistentContainer>("RouterGallery", model);
-        const std::string folder =
-            platform::AppContainer::temporaryPath() + "/gallery-stores/RouterGallery-" + std::to_string(::getpid());
-        const auto& files = platform::FileManager::defaultManager();
-        (void)files.removeItem(folder);
-        (void)files.createDirectory(folder, true);
-        for (const char* configuration :
-             {NUVPersistentStore::CommonConfig, NUVPersistentStore::HistoryConfig, NUVPersistentStore::EventConfig})
-            container->persistentStoreDescriptions.push_back({configuration, folder + "/" + configuration + ".sqlite"});
-        container->loadPersistentStores([](const platform::PersistentStoreDescription& store, const std::optional<platform::Error>& failed) {
-            if (failed) platform::Log::error("discover", "router gallery: " + store.path + ": " + failed->localizedDescription());
-        });
-    }
-    return container->viewContext();
+    });
 }
 
 std::shared_ptr<NUVTrainingEvent> routerGalleryEvent(std::int64_t id, const char* title) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/store/Model.hpp"
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/storage/AppContainer.hpp"
@@ -33,6 +34,7 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/store/NUVImageType.hpp"
+#include "Zova/store/NUVGalleryStore.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
@@ -54,28 +56,10 @@ const OptInGalleryProgram optInGalleryPrograms[] = {
 };
 
 const std::shared_ptr<platform::ManagedObjectContext>& optInGalleryContext() {
-    static std::shared_ptr<platform::PersistentContainer> container;
-    if (!container) {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
+    return galleryStoreContext("OptInProgramGallery", [](platform::ManagedObjectModelBuilder& builder) {
         (void)registerLearnEntities(builder);
         (void)registerProgramEntities(builder);
-        platform::Error error;
-        auto model = builder.build(&error);
-        if (!model) platform::Log::error("ui", "opt-in gallery: " + error.localizedDescription());
-        container = std::make_shared<platform::PersistentContainer>("OptInProgramGallery", model);
-        const std::string folder = platform::AppContainer::temporaryPath() + "/gallery-stores/OptInProgramGallery-" + std::to_string(::getpid());
-        const auto& files = platform::FileManager::defaultManager();
-        (void)files.removeItem(folder);
-        (void)files.createDirectory(folder, true);
-        for (const char* configuration :
-             {NUVPersistentStore::CommonConfig, NUVPersistentStore::HistoryConfig, NUVPersistentStore::EventConfig})
-            container->persistentStoreDescriptions.push_back({configuration, folder + "/" + configuration + ".sqlite"});
-        container->loadPersistentStores([](const platform::PersistentStoreDescription& store, const std::optional<platform::Error>& failed) {
-            if (failed) platform::Log::error("ui", "opt-in gallery: " + store.path + ": " + failed->localizedDescription());
-        });
-    }
-    return container->viewContext();
+    });
 }
 
 // A level badge of our own: a filled disc with a lighter star-like ring on a clear ground.

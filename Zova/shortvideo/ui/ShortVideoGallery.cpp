@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/store/Model.hpp"
 #include "Platform/runtime/Log.hpp"
 #include "Platform/storage/AppContainer.hpp"
 #include "Platform/storage/FileManager.hpp"
@@ -30,6 +31,7 @@
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
+#include "Zova/store/NUVGalleryStore.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
@@ -54,28 +56,10 @@ const ShortVideoGalleryItem shortVideoGalleryItems[] = {
 
 // A throwaway store of the short-video records in this process's temporary folder.
 const std::shared_ptr<platform::ManagedObjectContext>& shortVideoGalleryContext() {
-    static std::shared_ptr<platform::PersistentContainer> container;
-    if (!container) {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
+    return galleryStoreContext("ShortVideoGallery", [](platform::ManagedObjectModelBuilder& builder) {
         (void)registerLearnEntities(builder);
         (void)registerShortVideoEntities(builder);
-        platform::Error error;
-        auto model = builder.build(&error);
-        if (!model) platform::Log::error("ui", "short-video gallery: " + error.localizedDescription());
-        container = std::make_shared<platform::PersistentContainer>("ShortVideoGallery", model);
-        const std::string folder = platform::AppContainer::temporaryPath() + "/gallery-stores/ShortVideoGallery-" + std::to_string(::getpid());
-        const auto& files = platform::FileManager::defaultManager();
-        (void)files.removeItem(folder);
-        (void)files.createDirectory(folder, true);
-        for (const char* configuration :
-             {NUVPersistentStore::CommonConfig, NUVPersistentStore::HistoryConfig, NUVPersistentStore::EventConfig})
-            container->persistentStoreDescriptions.push_back({configuration, folder + "/" + configuration + ".sqlite"});
-        container->loadPersistentStores([](const platform::PersistentStoreDescription& store, const std::optional<platform::Error>& failed) {
-            if (failed) platform::Log::error("ui", "short-video gallery: " + store.path + ": " + failed->localizedDescription());
-        });
-    }
-    return container->viewContext();
+    });
 }
 
 // A still of our own: a two-colour sky with a pale ring in the middle, nine wide by sixteen high.

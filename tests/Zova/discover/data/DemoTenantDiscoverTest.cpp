@@ -330,14 +330,29 @@ TEST_F(DemoTenantDiscoverTest, AFavouritesCallOfTheWrongShapeChangesNothing) {
     const auto before = get(saved, true);
     ASSERT_EQ(before.first, 200);
     for (const char* body : {"[]", "not json", R"({"favoritePairs":{"assetId":2005}})",
-                             R"({"favoritePairs":[{"assetId":2005,"principalAssetId":2005,"sourceType":"ASSET"}]})",
-                             R"({"unfavoritePairs":[{"assetId":2006,"sourceType":"ASSET"}],"favoritePairs":[]})",
+                             R"({"favoritePairs":[{"principalAssetId":2005,"sourceType":"ASSET"}]})",
+                             R"({"unfavoritePairs":[{"assetId":"2006"}],"favoritePairs":[]})",
                              R"({"favoritePairs":[{"assetId":2005,"principalAssetId":2005,"sourceType":"ASSET","timestamp":1},7]})"}) {
         SCOPED_TRACE(body);
         EXPECT_EQ(send("PUT", favourite, body, true).first, 400);
         EXPECT_EQ(get(saved, true), before);
     }
     EXPECT_EQ(send("PUT", favourite, R"({"unfavoritePairs":[]})", false).first, 401);
+
+    // The IDs alone, as the asset detail's toolbar sends them: an asset saved now; unsaved the same way.
+    EXPECT_EQ(send("PUT", favourite, R"({"favoritePairs":[{"assetId":2008}]})", true).first, 200);
+    auto [status, body] = get(saved, true);
+    ASSERT_EQ(status, 200);
+    auto reply = platform::JSON::parse(body);
+    ASSERT_TRUE(reply);
+    bool listed = false;
+    for (const auto& item : *(*reply)["savedContent"].array())
+        if (item["assetId"].integerValue() == 2008)
+            listed = item["principalAssetId"].integerValue() == 2008 && item["sourceType"].textValue() == "ASSET" &&
+                     item["timestamp"].integerValue() > 0;
+    EXPECT_TRUE(listed) << body;
+    EXPECT_EQ(send("PUT", favourite, R"({"unfavoritePairs":[{"assetId":2008,"principalAssetId":2008}]})", true).first, 200);
+    EXPECT_EQ(get(saved, true), before);
 }
 
 // A sublevel time that moved is told to the metrics as the app-sync event, once per change.

@@ -167,7 +167,7 @@ TEST_F(DemoTenantAssetsTest, StreamRatingAndFavouritesAnswerTheSignedInLearner) 
     }
 
     std::atomic<int> favourite{0};
-    NUVLearnNetworkService::updateFavoriteStatus(platform::Array{platform::Dictionary{{"assetID", 2003}}}, {},
+    NUVLearnNetworkService::updateFavoriteStatus(platform::Array{platform::Dictionary{{"assetId", 2003}, {"principalAssetId", 2003}}}, {},
                                                  [&] { favourite = 1; }, [&](const platform::Error&) { favourite = -1; });
     ASSERT_TRUE(apitest::waitFor([&] { return favourite != 0; }));
     EXPECT_EQ(favourite, 1);

@@ -24,6 +24,7 @@
 #include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/programs/ui/OptInProgramCell.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"

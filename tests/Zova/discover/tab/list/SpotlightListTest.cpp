@@ -12,9 +12,11 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Zova/collections/ui/CollectionDetailViewController.hpp"
 #include "Zova/discover/tab/LargeFeaturedCollectionViewCell.hpp"
-#include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/kit/GradientView.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "tests/Platform/ui/GifTestData.hpp"
 #include "tests/support/BarControls.hpp"
 #include "tests/Zova/discover/tab/list/SpotlightListTestSupport.hpp"
@@ -205,7 +207,9 @@ TEST_F(SpotlightListScreenTest, ATapRecordsTheViewedEventAndOpensTheEntityFromDi
     EXPECT_EQ(events[1].attributes["recommendationID"].integerValue(), 8202);
 
     EXPECT_NE(navigation->topViewController(), list) << "the collection opened";
-    EXPECT_TRUE(std::dynamic_pointer_cast<zova::ContentStandInViewController>(navigation->topViewController()));
+    auto detail = std::dynamic_pointer_cast<zova::CollectionDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail && detail->collection && detail->collection->guidedLearningMetaData());
+    EXPECT_EQ(detail->collection->guidedLearningMetaData()->guidedLearningID(), 8202);
     EXPECT_EQ(grid->indexPathsForSelectedItems(), std::vector<IndexPath>{IndexPath::forItem(1, 0)});
     auto router = list->activityPresentationController();
     EXPECT_EQ(list->activityPresentationController(), router) << "made once and kept";
