@@ -105,6 +105,9 @@ private:
     // with its sections and rows, then back on Discover (DemoDriverCollection.cpp).
     static constexpr std::int64_t CollectionID = 9101;
     bool openCollection();
+    // Back on Discover from what a tap there opened: a presented stack dismissed, a pushed screen
+    // left by the bar's back button; then the screen recorded under that name.
+    bool backToDiscover(const char* step, const std::shared_ptr<platform::ViewController>& discover, const std::string& recordName);
     // Which of the cells is not in the window, or shows no picture.
     std::string missingPictures(std::initializer_list<const char*> cellClasses);
     // Discover selected, until an award of the launch's upload is in the achievement banner at

@@ -98,19 +98,7 @@ bool DemoDriver::openCollection() {
     out_ << step << ": " << CollectionID << " \"" << collection->title().value_or("") << "\" opened with "
          << screen->currentSections().size() << " sections, " << (list ? demoListedRows(*list) : 0) << " rows\n";
 
-    // Back: what is presented dismissed, a pushed screen left by the bar's back button.
-    auto back = [&] {
-        if (stack->transitionCoordinator()) return false;
-        if (auto presented = tabs->presentedViewController()) {
-            if (!presented->isBeingPresented() && !presented->isBeingDismissed()) tabs->dismiss(false);
-            return false;
-        }
-        if (stack->topViewController() == discover) return true;
-        (void)driver_.tapBack();
-        return false;
-    };
-    if (!waitFor(step, back)) return false;
-    record("DiscoverAfterTheCollection");
+    if (!backToDiscover(step, discover, "DiscoverAfterTheCollection")) return false;
     out_ << step << ": back on Discover\n";
     return true;
 }

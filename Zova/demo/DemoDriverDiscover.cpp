@@ -99,7 +99,16 @@ bool DemoDriver::openFirstSpotlight() {
     record("FirstSpotlightOpened");
     out_ << step << ": tapped, " << demoScreenName(opened) << " opened\n";
 
-    // Back: what is presented dismissed, a pushed screen left by the bar's back button.
+    if (!backToDiscover(step, discover, "DiscoverAfterTheSpotlight")) return false;
+    out_ << step << ": back on Discover\n";
+    return true;
+}
+
+bool DemoDriver::backToDiscover(const char* step, const std::shared_ptr<platform::ViewController>& discover,
+                                const std::string& recordName) {
+    auto tabs = root();
+    auto stack = tabs ? tabs->discoverNavigationController() : nullptr;
+    if (!stack) return failed(step, "Discover's tab is gone");
     auto back = [&] {
         if (stack->transitionCoordinator()) return false;
         if (auto presented = tabs->presentedViewController()) {
@@ -111,8 +120,7 @@ bool DemoDriver::openFirstSpotlight() {
         return false;
     };
     if (!waitFor(step, back)) return false;
-    record("DiscoverAfterTheSpotlight");
-    out_ << step << ": back on Discover\n";
+    record(recordName);
     return true;
 }
 
