@@ -30,9 +30,11 @@ struct RunningServices {
     std::vector<TaskPointer> tasks;
 };
 
+// Lives for the process: a request finishing on another thread while the process exits still
+// takes itself out.
 RunningServices& runningServices() {
-    static RunningServices registry;
-    return registry;
+    static RunningServices* registry = new RunningServices();
+    return *registry;
 }
 
 std::atomic<bool> cancelFlag{false};

@@ -42,6 +42,8 @@ void installCollectionScreenHooks() {
         screen->unavailableSession = detail.unavailableSession;
         return screen;
     });
+    installWrapperScreenHooks();
+    installParentCollectionsHook();
 }
 
 }  // namespace zova

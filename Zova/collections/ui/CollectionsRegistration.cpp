@@ -7,6 +7,10 @@ void registerCollectionsLayouts() {
     registerCollectionDetailHeaderLayouts();
     registerAlsoFeaturedInLayouts();
     registerCollectionRowsScreens();
+    registerSavedContentsHeaderLayouts();
+    registerSavedContentsLayouts();
+    registerCollectionProgressLayouts();
+    registerWrapperLayouts();
 }
 
 void registerCollectionsScreens(platform::ScreenCatalogue& catalogue) {
@@ -16,6 +20,12 @@ void registerCollectionsScreens(platform::ScreenCatalogue& catalogue) {
     registerAlsoFeaturedInGallery(catalogue);
     registerCollectionDetailGallery(catalogue);
     registerCollectionRowsGallery(catalogue);
+    registerSavedContentsHeaderGallery(catalogue);
+    registerStatusLabelGallery(catalogue);
+    registerSavedContentsGallery(catalogue);
+    registerCollectionProgressGallery(catalogue);
+    registerParentCollectionsGallery(catalogue);
+    registerWrapperGallery(catalogue);
 }
 
 }  // namespace zova

@@ -25,5 +25,17 @@ void registerAlsoFeaturedInGallery(platform::ScreenCatalogue& catalogue);
 void registerCollectionDetailGallery(platform::ScreenCatalogue& catalogue);
 void registerCollectionRowsScreens();
 void registerCollectionRowsGallery(platform::ScreenCatalogue& catalogue);
+void registerSavedContentsHeaderLayouts();
+void registerSavedContentsHeaderGallery(platform::ScreenCatalogue& catalogue);
+void registerStatusLabelGallery(platform::ScreenCatalogue& catalogue);
+void registerSavedContentsLayouts();
+void registerSavedContentsGallery(platform::ScreenCatalogue& catalogue);
+void registerCollectionProgressLayouts();
+void registerCollectionProgressGallery(platform::ScreenCatalogue& catalogue);
+void registerParentCollectionsGallery(platform::ScreenCatalogue& catalogue);
+void installParentCollectionsHook();
+void registerWrapperLayouts();
+void registerWrapperGallery(platform::ScreenCatalogue& catalogue);
+void installWrapperScreenHooks();
 
 }  // namespace zova

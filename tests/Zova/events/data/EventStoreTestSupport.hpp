@@ -28,6 +28,7 @@
 #include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -69,13 +70,16 @@ inline Dictionary venueJSON(std::int64_t id) {
     return Dictionary{{"id", id}, {"name", "Hall " + std::to_string(id)}, {"city", "Paris"}, {"countryName", "France"}};
 }
 
-// A store of the learn and event records over the current container, the learn and events
-// services pointed at it.
+// A store of the learn, event and metrics records over the current container, the learn and
+// events services pointed at it. (The metrics manager is pointed at it by the fixture: left to
+// itself it opens the shared store over the same files, whose saves and this store's then meet
+// each other's locks.)
 inline std::unique_ptr<zova::NUVPersistentStore> makeEventStore() {
     auto builder = zova::NUVPersistentStore::newModelBuilder();
     EXPECT_TRUE(zova::registerStoreEntities(builder));
     EXPECT_TRUE(zova::registerLearnEntities(builder));
     EXPECT_TRUE(zova::registerEventEntities(builder));
+    EXPECT_TRUE(zova::registerTelemetryEntities(builder));
     auto store = std::make_unique<zova::NUVPersistentStore>(builder);
     zova::NUVLearnPersistentService::useStore(store.get());
     zova::NUVTrainingEventsPersistentService::useStore(store.get());
@@ -110,10 +114,18 @@ protected:
         store_ = makeEventStore();
         background_ = store_->newBackgroundContext();
         ASSERT_TRUE(background_);
+        metricsContext_ = store_->newBackgroundContext();
+        metricsContext_->setMergePolicy(platform::ManagedObjectContext::MergePolicy::PropertyObjectTrump);
+        zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(metricsContext_);
     }
     void closeEventStore() {
         if (background_) background_->performAndWait([] {});
         background_.reset();
+        if (metricsContext_) {
+            metricsContext_->performAndWait([] {});
+            zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(nullptr);
+            metricsContext_.reset();
+        }
         zova::NUVTrainingEventsPersistentService::useStore(nullptr);
         zova::NUVLearnPersistentService::useStore(nullptr);
         drain();
@@ -176,6 +188,7 @@ public:
 private:
     std::unique_ptr<zova::NUVPersistentStore> store_;
     zova::NUVPersistentStore::Context background_;
+    std::shared_ptr<platform::ManagedObjectContext> metricsContext_;
 };
 
 }  // namespace eventtest
