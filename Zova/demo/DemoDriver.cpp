@@ -228,7 +228,7 @@ bool DemoDriver::selectTab(const char* step, const std::shared_ptr<platform::Vie
     auto item = tab ? tab->tabBarItem() : nullptr;
     auto button = item ? tabs->tabBar()->buttonFor(*item) : nullptr;
     if (!button) return failed(step, "its tab is not on the tab bar");
-    if (!driver_.tap(button)) return failed(step, driver_.lastFailure());
+    if (!tapWhenReachable(step, button)) return false;
     if (!waitFor(step, [&tabs, &tab] { return tabs->selectedViewController() == tab; })) return false;
     record(name);
     out_ << step << ": selected (\"" << item->title() << "\")\n";
@@ -271,6 +271,8 @@ bool DemoDriver::answerDeviceRegistration() {
     for (const auto& slot : toolbar->slots())
         if (slot.item && slot.item->title() == dontRegister) at = toolbar->convertPointToWindow(slot.frame.center());
     if (!at) return failed(step, "no \"" + dontRegister + "\" in its toolbar");
+    // Once nothing (a banner, say) lies over it.
+    if (!waitFor(step, [&] { return driver_.reaches(*at, toolbar); })) return false;
     driver_.tapAt(*at);
     if (!waitFor(step, [this] { return root() && !root()->presentedViewController(); })) return false;
     out_ << step << ": \"" << dontRegister << "\" tapped\n";

@@ -27,6 +27,7 @@
 
 namespace platform {
 class Application;
+class View;
 class ViewController;
 }  // namespace platform
 
@@ -121,6 +122,14 @@ private:
     // termination ends the step.
     bool waitFor(const char* step, const std::function<bool()>& reached, bool alertsAllowed = false);
     bool failed(const char* step, const std::string& why);
+    // Taps as a person does, once nothing (a banner, say) lies over the place: a view at its
+    // centre, a bar item of the topmost bars by its title or label, the back button
+    // (DemoDriverTaps.cpp). A place that is not on screen fails the step at once; one covered
+    // longer than the step's time fails it then.
+    bool tapWhenReachable(const char* step, const std::shared_ptr<platform::View>& view);
+    bool tapBarItemWhenReachable(const char* step, const std::string& label);
+    // One try: false while the back button is covered or missing.
+    bool tapBackIfReachable();
     // The screen now in the key window, to the recorder.
     void record(const std::string& name);
     std::shared_ptr<NUVAppRootViewController> root() const;

@@ -34,7 +34,7 @@ bool DemoDriver::showAchievementBanner() {
         auto item = discover ? discover->tabBarItem() : nullptr;
         auto button = item ? tabs->tabBar()->buttonFor(*item) : nullptr;
         if (!button) return failed(step, "Discover is not on the tab bar");
-        if (!driver_.tap(button)) return failed(step, driver_.lastFailure());
+        if (!tapWhenReachable(step, button)) return false;
     }
     // The banner display shows the launch's awards one after another, 3 s each and 2 s apart:
     // the next one in place. When it has shown them all before the demo came here, the stored

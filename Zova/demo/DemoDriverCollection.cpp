@@ -76,7 +76,7 @@ bool DemoDriver::openCollection() {
         return false;
     };
     if (!waitFor(step, showsCollection)) return false;
-    if (!driver_.tap(cell)) return failed(step, driver_.lastFailure());
+    if (!tapWhenReachable(step, cell)) return false;
 
     std::shared_ptr<CollectionDetailViewController> screen;
     auto opened = [&] {

@@ -88,7 +88,7 @@ bool DemoDriver::openFirstSpotlight() {
     if (!waitFor(step, [&] { return (first = driver_.findByClass(FirstSpotlightCell)) != nullptr; })) return false;
     out_ << "Discover: the tenant's spotlights, short videos" << (hasWrappers ? " and wrappers" : "") << " shown with their pictures\n";
 
-    if (!driver_.tap(first)) return failed(step, driver_.lastFailure());
+    if (!tapWhenReachable(step, first)) return false;
     std::shared_ptr<platform::ViewController> opened;
     auto openedSomething = [&] {
         if (auto presented = tabs->presentedViewController(); presented && !presented->isBeingPresented()) opened = presented;
@@ -116,7 +116,7 @@ bool DemoDriver::backToDiscover(const char* step, const std::shared_ptr<platform
             return false;
         }
         if (stack->topViewController() == discover) return true;
-        (void)driver_.tapBack();
+        (void)tapBackIfReachable();
         return false;
     };
     if (!waitFor(step, back)) return false;

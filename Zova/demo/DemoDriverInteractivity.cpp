@@ -79,7 +79,8 @@ bool DemoDriver::playInteractivity() {
          << *chapters << "), page " << player->currentPage() + 1 << " shown\n";
 
     // The chapter is asked whether to confirm; a page that does not answer closes at once.
-    if (!player->closeButton() || !driver_.tap(player->closeButton())) return failed(step, "its close button cannot be tapped");
+    if (!player->closeButton()) return failed(step, "it has no close button");
+    if (!tapWhenReachable(step, player->closeButton())) return false;
     std::weak_ptr<NUVHTMLInteractivityViewController> playing = player;
     player.reset();
     // The dismissal starts when the page has answered, which may be after any one step of the

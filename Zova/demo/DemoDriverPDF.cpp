@@ -73,7 +73,8 @@ bool DemoDriver::openPDFPlayer() {
          << platform::URL::fileURL(*document).lastPathComponent() << " shown, completed\n";
 
     auto done = player->doneButton();
-    if (!done || !driver_.tapBarItem(done->title())) return failed(step, "its Done cannot be tapped");
+    if (!done) return failed(step, "it has no Done");
+    if (!tapBarItemWhenReachable(step, done->title())) return false;
     std::weak_ptr<NUVPDFPlayerViewController> open = player;
     player.reset();
     driver_.advance(platform::ViewController::DismissDuration);

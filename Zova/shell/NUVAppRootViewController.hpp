@@ -18,9 +18,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/ui/controllers/TabBarController.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/controllers/TabBarControllerDelegate.hpp"
 #include "Zova/achievements/ui/NUVAchievementBannerHost.hpp"
 #include "Zova/kit/AppRootActions.hpp"
@@ -308,6 +310,10 @@ private:
     void registerObservers();
     std::shared_ptr<NUVAppRootViewController> self();
 
+    // The size classes the tabs were last arranged for (horizontal, vertical), and whether that
+    // arrangement, made while syncing, still waits to be shown.
+    std::optional<std::pair<platform::SizeClass, platform::SizeClass>> arrangedSizeClasses_;
+    bool arrangedWhileSyncing_ = false;
     std::shared_ptr<platform::ViewController> forYouViewController_;
     std::shared_ptr<VestraNavigationController> forYouNavigationController_;
     std::shared_ptr<platform::ViewController> discoverViewController_;

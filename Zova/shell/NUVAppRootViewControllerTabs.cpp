@@ -147,6 +147,7 @@ void NUVAppRootViewController::initTabs() {
 void NUVAppRootViewController::configureNavigationForCurrentTraits() {
     auto root = view();
     auto traits = root->isInWindow() ? root->traitCollection() : platform::TraitCollection::current();
+    arrangedSizeClasses_ = std::pair(traits.horizontalSizeClass, traits.verticalSizeClass);
     bool regularWidth = traits.horizontalSizeClass == platform::SizeClass::Regular;
     bool tabletLayout = regularWidth && NUVDeviceAdditions::isTavix();
     tabBar()->setHidden(regularWidth || traits.verticalSizeClass == platform::SizeClass::Compact);
@@ -163,6 +164,7 @@ void NUVAppRootViewController::configureNavigationForCurrentTraits() {
 
     auto split = tavixSplitViewController_;
     bool syncing = NUVAppSession::sharedSession().isSyncing();
+    arrangedWhileSyncing_ = syncing;
     if (!syncing && viewControllers().empty() && split) setViewControllers({split});
 
     if (tabletLayout) {
@@ -247,6 +249,11 @@ void NUVAppRootViewController::traitCollectionDidChange(const platform::TraitCol
     platform::TabBarController::traitCollectionDidChange(previous);
     const auto& now = view()->traitCollection();
     if (previous.horizontalSizeClass == now.horizontalSizeClass && previous.verticalSizeClass == now.verticalSizeClass) return;
+    // Covered by a full-screen presentation the root leaves the window and has no traits; back in
+    // it with the ones the tabs were arranged for, nothing changed. Rebuilding the stacks then
+    // would move a push that is under way into a stack nobody shows.
+    if (!view()->isInWindow()) return;
+    if (!arrangedWhileSyncing_ && arrangedSizeClasses_ == std::pair(now.horizontalSizeClass, now.verticalSizeClass)) return;
     auto& session = NUVAppSession::sharedSession();
     if (!session.learnerID() || session.isSyncing()) return;
     // Only a main screen that exists is arranged again: the first traits of the window, or a

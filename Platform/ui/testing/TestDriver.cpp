@@ -399,15 +399,28 @@ std::shared_ptr<NavigationBar> TestDriver::topmostNavigationBar() {
     return bars.back();  // drawn last, so on top
 }
 
-bool TestDriver::tapBack() {
+std::optional<Point> TestDriver::backButtonPoint() {
     auto bar = topmostNavigationBar();
-    if (!bar) return false;
+    if (!bar) return std::nullopt;
     for (auto& slot : bar->slots())
-        if (!slot.item) {
-            tapAt(bar->convertPointToWindow(slot.frame.center()));
-            return true;
-        }
+        if (!slot.item) return bar->convertPointToWindow(slot.frame.center());
     lastFailure_ = "the navigation bar shows no back button: " + describeLine(*bar);
+    return std::nullopt;
+}
+
+bool TestDriver::tapBack() {
+    auto point = backButtonPoint();
+    if (!point) return false;
+    tapAt(*point);
+    return true;
+}
+
+bool TestDriver::reaches(Point windowPoint, const std::shared_ptr<View>& view) {
+    auto key = window();
+    if (!key || !view) return false;
+    key->layoutIfNeeded();
+    for (auto hit = key->hitTest(windowPoint, nullptr); hit; hit = hit->superview())
+        if (hit == view) return true;
     return false;
 }
 
@@ -425,14 +438,13 @@ bool toolbarHoldsItem(const View& view, const std::string& label) {
 
 }  // namespace
 
-bool TestDriver::tapBarItem(const std::string& label) {
+std::optional<Point> TestDriver::barItemPoint(const std::string& label) {
     auto bar = topmostNavigationBar();
     if (bar) {
         for (auto& slot : bar->slots())
             if (slot.item && (slot.title == label || slot.item->accessibilityLabel() == label)) {
-                if (auto custom = slot.item->customView()) return tap(custom);
-                tapAt(bar->convertPointToWindow(slot.frame.center()));
-                return true;
+                if (auto custom = slot.item->customView()) return centreOf(custom);
+                return bar->convertPointToWindow(slot.frame.center());
             }
     }
     // Then the toolbars on screen, the navigation controller's among them.
@@ -440,13 +452,19 @@ bool TestDriver::tapBarItem(const std::string& label) {
         toolbar->window()->layoutIfNeeded();
         for (auto& slot : toolbar->slots())
             if (namesBarItem(*slot.item, label)) {
-                if (auto custom = slot.item->customView()) return tap(custom);
-                tapAt(toolbar->convertPointToWindow(slot.frame.center()));
-                return true;
+                if (auto custom = slot.item->customView()) return centreOf(custom);
+                return toolbar->convertPointToWindow(slot.frame.center());
             }
     }
     lastFailure_ = "no bar button item \"" + label + "\" on " + (bar ? describeLine(*bar) : std::string("any bar"));
-    return false;
+    return std::nullopt;
+}
+
+bool TestDriver::tapBarItem(const std::string& label) {
+    auto point = barItemPoint(label);
+    if (!point) return false;
+    tapAt(*point);
+    return true;
 }
 
 bool TestDriver::swipeDownToDismiss() {

@@ -105,6 +105,13 @@ public:
     // none.
     bool tapBack();
     bool tapBarItem(const std::string& label);
+    // Where those taps land, in the key window (nothing, with lastFailure, as above). A bar item
+    // with a custom view is tapped at the view's centre.
+    std::optional<Point> backButtonPoint();
+    std::optional<Point> barItemPoint(const std::string& label);
+    // Whether a touch at the point reaches `view` (or a view inside it) rather than something
+    // over it, such as a banner.
+    bool reaches(Point windowPoint, const std::shared_ptr<View>& view);
 
     // The key window's topmost presented controller, when it is a sheet: a swipe down from its
     // top edge. True when the sheet goes (false when it stays: none, full screen, or modal in
