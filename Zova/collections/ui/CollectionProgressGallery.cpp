@@ -161,7 +161,6 @@ std::shared_ptr<NUVGuidedLearningUserData> progressGalleryCollection(std::int64_
 }
 
 void progressGalleryShow(platform::Window& window, std::int64_t id) {
-    registerCollectionProgressLayouts();
     auto screen = std::make_shared<CollectionProgressViewController>();
     screen->configureForCollection(progressGalleryCollection(id));
     window.setRootViewController(platform::NavigationController::withRoot(screen));

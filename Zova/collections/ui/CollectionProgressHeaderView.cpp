@@ -139,8 +139,6 @@ void CollectionProgressHeaderView::registerLayout() {
         auto trailing = header->trailingAnchor().constraintEqualTo(bar->trailingAnchor(), 16);
         auto sameSection = sectionGroup->widthAnchor().constraintEqualTo(progressGroup->widthAnchor());
         auto sameAsset = assetGroup->widthAnchor().constraintEqualTo(progressGroup->widthAnchor());
-        sameSection->setPriority(750);
-        sameAsset->setPriority(750);
         std::vector<std::shared_ptr<platform::LayoutConstraint>> all{
             main->leadingAnchor().constraintEqualTo(header->leadingAnchor(), 16),
             header->trailingAnchor().constraintEqualTo(main->trailingAnchor(), 16),

@@ -81,6 +81,10 @@ std::optional<std::string> CollectionProgressSectionListCell::accessibilityLabel
     return joined;
 }
 
+platform::Size CollectionProgressSectionListCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+}
+
 void CollectionProgressSectionListCell::describeInto(platform::DescribeNode& node) const {
     ListCell::describeInto(node);
     auto title = sectionTitleLabel();

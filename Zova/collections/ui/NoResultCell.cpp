@@ -49,6 +49,10 @@ void NoResultCell::registerLayout() {
     });
 }
 
+platform::Size NoResultCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+}
+
 void NoResultCell::describeInto(platform::DescribeNode& node) const {
     ListCell::describeInto(node);
     auto title = titleLabel();

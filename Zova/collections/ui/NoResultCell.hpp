@@ -27,6 +27,8 @@ public:
     std::shared_ptr<platform::Label> titleLabel() const { return titleLabel_.lock(); }
     std::shared_ptr<platform::Label> subTitleLabel() const { return subTitleLabel_.lock(); }
 
+    // Measured by its content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
