@@ -120,18 +120,24 @@ void CollectionProgressViewController::viewDidLoad() {
         });
 
     setupHeaderView();
-    if (AppViewControllerHelpers::isPresentedModally(*this)) {
-        navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
-            progressScreenLocalized(CloseTitleKey), platform::BarButtonItem::Style::Done, shared_from_this(),
-            platform::Action(CloseActionName, [weak](platform::Object*, const platform::Event*) {
-                if (auto screen = weak.lock()) screen->close();
-            })));
-    }
+    configureCloseButton();
     setTitle(progressScreenLocalized(TitleKey));
     table->setTableFooterView(std::make_shared<platform::View>());
 }
 
 void CollectionProgressViewController::close() { dismiss(true); }
+
+void CollectionProgressViewController::configureCloseButton() {
+    if (closeItem_ || !AppViewControllerHelpers::isPresentedModally(*this)) return;
+    std::weak_ptr<CollectionProgressViewController> weak =
+        std::static_pointer_cast<CollectionProgressViewController>(shared_from_this());
+    closeItem_ = std::make_shared<platform::BarButtonItem>(
+        progressScreenLocalized(CloseTitleKey), platform::BarButtonItem::Style::Done, shared_from_this(),
+        platform::Action(CloseActionName, [weak](platform::Object*, const platform::Event*) {
+            if (auto screen = weak.lock()) screen->close();
+        }));
+    navigationItem()->setLeftBarButtonItem(closeItem_);
+}
 
 void CollectionProgressViewController::userUpdatedDynamicTypeSettingsWithNotification(const platform::Notification&) {
     refreshForTextSize();
@@ -216,6 +222,8 @@ std::vector<std::int64_t> CollectionProgressViewController::badgeIdentifiers() c
 
 void CollectionProgressViewController::viewWillAppear(bool animated) {
     ListViewController::viewWillAppear(animated);
+    // The view may load before the presentation that shows it is in place: asked again here.
+    configureCloseButton();
     auto table = listView();
     // No line under the one no-sections row.
     if (sectionView == SectionUpdate::noSection) table->setSeparatorStyle(platform::ListView::SeparatorStyle::None);

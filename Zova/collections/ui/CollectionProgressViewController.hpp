@@ -14,6 +14,10 @@
 #include "Platform/ui/lists/controllers/ListViewController.hpp"
 #include "Zova/collections/data/CollectionSection.hpp"
 
+namespace platform {
+class BarButtonItem;
+}
+
 namespace zova {
 
 class CollectionBadgesFooterView;
@@ -90,7 +94,11 @@ public:
     std::string describeLine() const override;
 
 private:
+    // The close button of a modally presented screen, added once.
+    void configureCloseButton();
+
     platform::NotificationCenter::Observation contentSizeObservation_;
+    std::shared_ptr<platform::BarButtonItem> closeItem_;
 };
 
 }  // namespace zova
