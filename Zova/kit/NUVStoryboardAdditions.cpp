@@ -157,6 +157,7 @@ ZOVA_SCREEN(instantiateWrapperCollectionDetailVC, DiscoverStoryboardName, "SBIDW
 ZOVA_SCREEN(instantiateOptionsVC, DiscoverStoryboardName, "optionsViewController")
 ZOVA_SCREEN(instantiateCourseWorkVC, DiscoverStoryboardName, "CourseWorkCollectionViewController")
 ZOVA_SCREEN(instantiateExpansionTextVC, DiscoverStoryboardName, "SBIDExpansionTextVC")
+ZOVA_SCREEN(instantiateCollectionProgressVC, DiscoverStoryboardName, "SBIDCollectionProgressVC")
 ZOVA_SCREEN(instantiateLearnGuidedLearning, LearnStoryboardName, "SBIDLearnAssetGuidedLearningTavix")
 ZOVA_SCREEN(instantiateLearnAssetDetailVC, LearnStoryboardName, "SBIDLearnAssetDetailCollectionVC")
 ZOVA_SCREEN(instantiateLearnAssetDetailSearchVC, LearnStoryboardName, "SBIDLearnAssetDetailSearchVC")

@@ -67,6 +67,7 @@ public:
     static Screen instantiateOptionsVC();
     static Screen instantiateCourseWorkVC();
     static Screen instantiateExpansionTextVC();
+    static Screen instantiateCollectionProgressVC();
     // "Learn"
     static Screen instantiateLearnGuidedLearning();
     static Screen instantiateLearnAssetDetailVC();

@@ -88,6 +88,7 @@ ZOVA_CONTENT_SCREEN_HOOK(taskDetailHook, Screen(const std::shared_ptr<NUVProgram
 ZOVA_CONTENT_SCREEN_HOOK(sublevelDetailHook, Screen(const std::shared_ptr<NUVProgramSublevel>&))
 ZOVA_CONTENT_SCREEN_HOOK(wrapperDetailHook, Screen(const Collection&))
 ZOVA_CONTENT_SCREEN_HOOK(wrapperListHook, Screen(const std::vector<Collection>&))
+ZOVA_CONTENT_SCREEN_HOOK(parentCollectionsHook, Screen(const std::vector<Collection>&))
 ZOVA_CONTENT_SCREEN_HOOK(sessionDetailHook, Screen(const SessionDetail&))
 ZOVA_CONTENT_SCREEN_HOOK(eventScheduleHook, Screen(const std::shared_ptr<NUVTrainingEvent>&))
 ZOVA_CONTENT_SCREEN_HOOK(trainingShellHook, Screen(bool))
@@ -126,6 +127,12 @@ ContentScreenHooks::Screen ContentScreenHooks::makeWrapperDetail(const Collectio
 
 ContentScreenHooks::Screen ContentScreenHooks::makeWrapperList(const std::vector<Collection>& wrappers) {
     return contentScreenMake(wrapperListHook(), WrapperListClass, {{"wrappers", std::to_string(wrappers.size())}}, wrappers);
+}
+
+ContentScreenHooks::Screen ContentScreenHooks::makeParentCollections(const std::vector<Collection>& collections) {
+    std::string listed = std::to_string(collections.size());
+    for (const auto& collection : collections) listed += (listed.find(':') == std::string::npos ? ": " : "; ") + contentScreenCollection(collection);
+    return contentScreenMake(parentCollectionsHook(), ParentCollectionsClass, {{"collections", listed}}, collections);
 }
 
 ContentScreenHooks::Screen ContentScreenHooks::makeSessionDetail(const SessionDetail& detail) {

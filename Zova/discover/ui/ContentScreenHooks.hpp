@@ -64,6 +64,8 @@ public:
     // The wrapper's detail (it loads its sections); the wrapper list, given the wrappers (reloaded).
     static platform::Hook<Screen(const Collection& wrapper)>& wrapperDetailHook();
     static platform::Hook<Screen(const std::vector<Collection>& wrappers)>& wrapperListHook();
+    // The collections that contain an item, as the options sheet's parent row lists them.
+    static platform::Hook<Screen(const std::vector<Collection>& collections)>& parentCollectionsHook();
     // The session detail, an event's schedule, the training shell resource (its completed flag).
     static platform::Hook<Screen(const SessionDetail& detail)>& sessionDetailHook();
     static platform::Hook<Screen(const std::shared_ptr<NUVTrainingEvent>& event)>& eventScheduleHook();
@@ -94,6 +96,7 @@ public:
     static Screen makeSublevelDetail(const std::shared_ptr<NUVProgramSublevel>& sublevel);
     static Screen makeWrapperDetail(const Collection& wrapper);
     static Screen makeWrapperList(const std::vector<Collection>& wrappers);
+    static Screen makeParentCollections(const std::vector<Collection>& collections);
     static Screen makeSessionDetail(const SessionDetail& detail);
     static Screen makeEventSchedule(const std::shared_ptr<NUVTrainingEvent>& event);
     static Screen makeTrainingShell(bool completed);
@@ -112,6 +115,7 @@ public:
     static constexpr const char* CollectionDetailClass = "CollectionDetailViewController";
     static constexpr const char* WrapperDetailClass = "WrapperCollectionDetailViewController";
     static constexpr const char* WrapperListClass = "CollectionWrapperListViewController";
+    static constexpr const char* ParentCollectionsClass = "ParentCollectionsViewController";
     static constexpr const char* SessionDetailClass = "EventSessionDetailViewController";
     static constexpr const char* EventScheduleClass = "EventScheduleViewController";
     static constexpr const char* TrainingShellClass = "TEShellResourceViewController";

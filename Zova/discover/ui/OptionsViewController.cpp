@@ -23,9 +23,9 @@
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/discover/ui/OptionCell.hpp"
 #include "Zova/discover/ui/OptionsDelegate.hpp"
-#include "Zova/discover/ui/ParentCollectionsViewController.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/kit/StringListAdditions.hpp"
@@ -453,9 +453,8 @@ void OptionsViewController::performOption(const platform::IndexPath& path) {
                                                : std::dynamic_pointer_cast<platform::NavigationController>(presenter))
                                         : nullptr;
             if (!navigation) return;
-            auto screen = std::make_shared<ParentCollectionsViewController>(platform::ListView::Style::Plain);
-            screen->collections = sheet.parentCollections();
-            navigation->pushViewController(screen, true);
+            if (auto screen = ContentScreenHooks::makeParentCollections(sheet.parentCollections()))
+                navigation->pushViewController(screen, true);
         });
         break;
     case RowKind::copy: dismissThen(withBoth([](OptionsDelegate& d, const Asset& a) { d.copyLink(a); })); break;

@@ -20,10 +20,11 @@
 #include "Platform/ui/presentations/Pasteboard.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
+#include "Zova/discover/ui/ContentScreenHooks.hpp"
+#include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/discover/ui/OptionCell.hpp"
 #include "Zova/discover/ui/OptionsDelegate.hpp"
 #include "Zova/discover/ui/OptionsViewController.hpp"
-#include "Zova/discover/ui/ParentCollectionsViewController.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
@@ -197,16 +198,22 @@ TEST_F(OptionsSheetTest, ParentCollectionsListThePrimaryFirstAndEachOnce) {
     ASSERT_FALSE(sheet->sections().empty());
     EXPECT_EQ(sheet->sections().front(), SectionKind::viewParent);
 
-    // The parent row pushes the list on the presenter's navigation stack once the sheet is gone.
+    // The parent row pushes the list on the presenter's navigation stack once the sheet is gone:
+    // the collections screens' list once installed, here the stand-in naming what it was given.
+    zova::ContentScreenHooks::parentCollectionsHook().reset();
     sheet->performOption({0, 0});
     driver->runUntilIdle();
     (void)platform::RunLoop::main().runUntil([&] { return !host->presentedViewController(); }, 2);
     driver->runUntilIdle();
     EXPECT_FALSE(host->presentedViewController());
-    auto shown = std::dynamic_pointer_cast<zova::ParentCollectionsViewController>(navigation->topViewController());
+    auto shown = std::dynamic_pointer_cast<zova::ContentStandInViewController>(navigation->topViewController());
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->collections.size(), 3u);
-    EXPECT_EQ(shown->style(), platform::ListView::Style::Plain);
+    EXPECT_EQ(shown->destination(), "ParentCollectionsViewController");
+    auto listed = shown->fact("collections");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->substr(0, 2), "3:") << *listed;
+    EXPECT_LT(listed->find("4103"), listed->find("4104")) << "in the sheet's order: " << *listed;
+    EXPECT_LT(listed->find("4104"), listed->find("4102")) << *listed;
 }
 
 TEST_F(OptionsSheetTest, RowTitlesAndSymbolsFollowTheAssetsState) {
