@@ -164,10 +164,16 @@ void LayoutSolver::putRow(Symbol basic, Row row) {
     for (auto& cell : row.cells) columnInsert(cell.first, basic);
     rows_[basic] = std::move(row);
     compactOvergrown();
+    if (columns_.size() > columnSweepAt_) sweepColumns();
+}
+
+void LayoutSolver::sweepColumns() {
+    for (Symbol symbol : columns_.keys()) (void)rowsWith(symbol);
+    columnSweepAt_ = std::max<std::size_t>(1024, 2 * columns_.size());
 }
 
 LayoutSolver::Row LayoutSolver::takeRow(Symbol basic) {
-    auto at = rows_.find(basic);
+    auto* at = rows_.find(basic);
     Row row = std::move(at->second);
     rows_.erase(at);
     return row;
@@ -529,6 +535,7 @@ void LayoutSolver::rebuild() {
     rebuildNeeded_ = false;
     rows_.clear();
     columns_.clear();
+    columnSweepAt_ = 1024;
     objective_ = {};
     artificial_.reset();
     infeasible_.clear();

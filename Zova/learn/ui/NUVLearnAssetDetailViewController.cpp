@@ -202,13 +202,16 @@ void NUVLearnAssetDetailViewController::initFetchedResultsControllers() {
 bool NUVLearnAssetDetailViewController::createDisplayOrder() {
     if (!assetIDs_ || assetIDs_->empty()) return false;
     const auto& controller = fetchedResultsController();
-    std::unordered_map<std::int64_t, std::shared_ptr<NUVLearnAssetUserData>> firstByID;
-    if (controller) {
-        for (const auto& object : controller->fetchedObjects()) {
-            auto asset = std::dynamic_pointer_cast<NUVLearnAssetUserData>(object);
-            if (!asset || !asset->assetID()) continue;
-            firstByID.emplace(*asset->assetID(), asset);
-        }
+    // Id -> the position of its first fetched asset: the records are held by the fetch, so the
+    // map copies no owners.
+    std::unordered_map<std::int64_t, std::size_t> firstByID;
+    static const std::vector<std::shared_ptr<platform::ManagedObject>> nothingFetched;
+    const auto& fetched = controller ? controller->fetchedObjects() : nothingFetched;
+    firstByID.reserve(fetched.size());
+    for (std::size_t i = 0; i < fetched.size(); ++i) {
+        auto* asset = dynamic_cast<NUVLearnAssetUserData*>(fetched[i].get());
+        if (!asset) continue;
+        if (auto id = asset->assetID()) firstByID.try_emplace(*id, i);
     }
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> ordered;
     ordered.reserve(assetIDs_->size());
@@ -216,11 +219,13 @@ bool NUVLearnAssetDetailViewController::createDisplayOrder() {
         auto found = firstByID.find(id);
         if (found == firstByID.end()) {
             displayOrderArray_.reset();
+            displayOrderIDs_.clear();
             return false;
         }
-        ordered.push_back(found->second);
+        ordered.push_back(std::static_pointer_cast<NUVLearnAssetUserData>(fetched[found->second]));
     }
     displayOrderArray_ = std::move(ordered);
+    displayOrderIDs_ = *assetIDs_;
     return true;
 }
 
@@ -231,6 +236,12 @@ void NUVLearnAssetDetailViewController::createCurrentAssetIndex() {
     const std::uint64_t count = assets.size();
     if (currentAssetID_ == 0) {
         currentAssetIndex_ = rightToLeft && count > 0 ? count - 1 : 0;
+        return;
+    }
+    // In display order the pages are the ids' assets, one for one: their ids need no records read.
+    if (displayOrderArray_ && displayOrderIDs_.size() == count) {
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (static_cast<std::uint64_t>(displayOrderIDs_[i]) == currentAssetID_) currentAssetIndex_ = rightToLeft ? count - 1 - i : i;
         return;
     }
     for (std::uint64_t i = 0; i < count; ++i) {

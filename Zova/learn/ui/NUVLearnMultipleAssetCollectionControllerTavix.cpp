@@ -156,14 +156,16 @@ void NUVLearnMultipleAssetCollectionControllerTavix::initFetchedResultsControlle
 bool NUVLearnMultipleAssetCollectionControllerTavix::createDisplayOrder() {
     if (!assetIDs_ || assetIDs_->empty()) return false;
     auto controller = fetchedResultsController();
-    std::unordered_map<std::int64_t, std::shared_ptr<NUVLearnAssetUserData>> firstByID;
-    if (controller) {
-        for (const auto& object : controller->fetchedObjects()) {
-            auto asset = std::dynamic_pointer_cast<NUVLearnAssetUserData>(object);
-            if (asset && asset->assetID()) firstByID.emplace(*asset->assetID(), asset);
-        }
-    }
+    const auto fetched = controller ? controller->fetchedObjects() : std::vector<std::shared_ptr<platform::ManagedObject>>{};
     // One map instead of a scan of the fetch per id; an id given twice still lists its asset twice.
+    // It maps to positions in the fetch, which holds the records.
+    std::unordered_map<std::int64_t, std::size_t> firstByID;
+    firstByID.reserve(fetched.size());
+    for (std::size_t i = 0; i < fetched.size(); ++i) {
+        auto* asset = dynamic_cast<NUVLearnAssetUserData*>(fetched[i].get());
+        if (!asset) continue;
+        if (auto id = asset->assetID()) firstByID.try_emplace(*id, i);
+    }
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> order;
     order.reserve(assetIDs_->size());
     bool complete = true;
@@ -173,7 +175,7 @@ bool NUVLearnMultipleAssetCollectionControllerTavix::createDisplayOrder() {
             complete = false;
             break;
         }
-        order.push_back(found->second);
+        order.push_back(std::static_pointer_cast<NUVLearnAssetUserData>(fetched[found->second]));
     }
     if (complete) displayOrderArray_ = std::move(order);
     else displayOrderArray_.reset();
