@@ -128,6 +128,7 @@ void LayoutSolver::addScaled(Row& target, Symbol basic, const Row& source, doubl
 // made while walking one breaks ties by symbol, so the order decides nothing.
 void LayoutSolver::columnInsert(Symbol symbol, Symbol basic) {
     auto& column = columns_[symbol];
+    if (column.basics.empty()) column.basics.reserve(4);
     column.basics.push_back(basic);
     // Not made exact here: the row being written may not name the symbol yet.
     if (column.basics.size() == 2 * column.exact + 16) overgrown_.push_back(symbol);
@@ -223,6 +224,7 @@ LayoutSolver::Row LayoutSolver::createRow(Record& record) {
     const auto& definition = record.definition;
     Row row;
     row.constant = definition.constant;
+    row.cells.reserve(definition.terms.size() + 2);  // the terms, a marker and an error
     for (auto term : definition.terms) {
         if (solverNearZero(term.coefficient)) continue;
         auto basic = rows_.find(term.variable);

@@ -1,7 +1,6 @@
 #include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "Platform/net/URLSessionTask.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -30,6 +29,7 @@
 #include "Platform/ui/testing/Describe.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/kit/NUVLoadingOverlayView.hpp"
+#include "Zova/learn/ui/NUVFetchedAssetPositions.hpp"
 #include "Zova/kit/NUVRemoteNotificationController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/kit/NUVUpDownNavigationView.hpp"
@@ -202,27 +202,19 @@ void NUVLearnAssetDetailViewController::initFetchedResultsControllers() {
 bool NUVLearnAssetDetailViewController::createDisplayOrder() {
     if (!assetIDs_ || assetIDs_->empty()) return false;
     const auto& controller = fetchedResultsController();
-    // Id -> the position of its first fetched asset: the records are held by the fetch, so the
-    // map copies no owners.
-    std::unordered_map<std::int64_t, std::size_t> firstByID;
-    static const std::vector<std::shared_ptr<platform::ManagedObject>> nothingFetched;
-    const auto& fetched = controller ? controller->fetchedObjects() : nothingFetched;
-    firstByID.reserve(fetched.size());
-    for (std::size_t i = 0; i < fetched.size(); ++i) {
-        auto* asset = dynamic_cast<NUVLearnAssetUserData*>(fetched[i].get());
-        if (!asset) continue;
-        if (auto id = asset->assetID()) firstByID.try_emplace(*id, i);
-    }
+    const auto fetched = controller ? controller->fetchedObjects() : std::vector<std::shared_ptr<platform::ManagedObject>>{};
+    // Each id's first fetched asset, by its position in the fetch (which holds the records).
+    const NUVFetchedAssetPositions positions(fetched);
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> ordered;
     ordered.reserve(assetIDs_->size());
     for (auto id : *assetIDs_) {
-        auto found = firstByID.find(id);
-        if (found == firstByID.end()) {
+        auto found = positions.first(id);
+        if (!found) {
             displayOrderArray_.reset();
             displayOrderIDs_.clear();
             return false;
         }
-        ordered.push_back(std::static_pointer_cast<NUVLearnAssetUserData>(fetched[found->second]));
+        ordered.push_back(std::static_pointer_cast<NUVLearnAssetUserData>(fetched[*found]));
     }
     displayOrderArray_ = std::move(ordered);
     displayOrderIDs_ = *assetIDs_;

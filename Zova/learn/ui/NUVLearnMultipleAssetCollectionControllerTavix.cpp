@@ -1,7 +1,6 @@
 #include "Zova/learn/ui/NUVLearnMultipleAssetCollectionControllerTavix.hpp"
 
 #include <cmath>
-#include <unordered_map>
 
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -25,6 +24,7 @@
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/learn/ui/NUVCollectionScrollDelegate.hpp"
+#include "Zova/learn/ui/NUVFetchedAssetPositions.hpp"
 #include "Zova/learn/ui/NUVGuidedLearningTavixHeaderCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailDisplayModalHelper.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
@@ -157,25 +157,18 @@ bool NUVLearnMultipleAssetCollectionControllerTavix::createDisplayOrder() {
     if (!assetIDs_ || assetIDs_->empty()) return false;
     auto controller = fetchedResultsController();
     const auto fetched = controller ? controller->fetchedObjects() : std::vector<std::shared_ptr<platform::ManagedObject>>{};
-    // One map instead of a scan of the fetch per id; an id given twice still lists its asset twice.
-    // It maps to positions in the fetch, which holds the records.
-    std::unordered_map<std::int64_t, std::size_t> firstByID;
-    firstByID.reserve(fetched.size());
-    for (std::size_t i = 0; i < fetched.size(); ++i) {
-        auto* asset = dynamic_cast<NUVLearnAssetUserData*>(fetched[i].get());
-        if (!asset) continue;
-        if (auto id = asset->assetID()) firstByID.try_emplace(*id, i);
-    }
+    // One look-up instead of a scan of the fetch per id; an id given twice still lists its asset twice.
+    const NUVFetchedAssetPositions positions(fetched);
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> order;
     order.reserve(assetIDs_->size());
     bool complete = true;
     for (auto id : *assetIDs_) {
-        auto found = firstByID.find(id);
-        if (found == firstByID.end()) {
+        auto found = positions.first(id);
+        if (!found) {
             complete = false;
             break;
         }
-        order.push_back(std::static_pointer_cast<NUVLearnAssetUserData>(fetched[found->second]));
+        order.push_back(std::static_pointer_cast<NUVLearnAssetUserData>(fetched[*found]));
     }
     if (complete) displayOrderArray_ = std::move(order);
     else displayOrderArray_.reset();
