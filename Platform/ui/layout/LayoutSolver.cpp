@@ -128,6 +128,7 @@ void LayoutSolver::addScaled(Row& target, Symbol basic, const Row& source, doubl
 // made while walking one breaks ties by symbol, so the order decides nothing.
 void LayoutSolver::columnInsert(Symbol symbol, Symbol basic) {
     auto& column = columns_[symbol];
+    if (column.basics.empty()) column.basics.reserve(4);
     column.basics.push_back(basic);
     // Not made exact here: the row being written may not name the symbol yet.
     if (column.basics.size() == 2 * column.exact + 16) overgrown_.push_back(symbol);
@@ -164,10 +165,16 @@ void LayoutSolver::putRow(Symbol basic, Row row) {
     for (auto& cell : row.cells) columnInsert(cell.first, basic);
     rows_[basic] = std::move(row);
     compactOvergrown();
+    if (columns_.size() > columnSweepAt_) sweepColumns();
+}
+
+void LayoutSolver::sweepColumns() {
+    for (Symbol symbol : columns_.keys()) (void)rowsWith(symbol);
+    columnSweepAt_ = std::max<std::size_t>(1024, 2 * columns_.size());
 }
 
 LayoutSolver::Row LayoutSolver::takeRow(Symbol basic) {
-    auto at = rows_.find(basic);
+    auto* at = rows_.find(basic);
     Row row = std::move(at->second);
     rows_.erase(at);
     return row;
@@ -217,6 +224,7 @@ LayoutSolver::Row LayoutSolver::createRow(Record& record) {
     const auto& definition = record.definition;
     Row row;
     row.constant = definition.constant;
+    row.cells.reserve(definition.terms.size() + 2);  // the terms, a marker and an error
     for (auto term : definition.terms) {
         if (solverNearZero(term.coefficient)) continue;
         auto basic = rows_.find(term.variable);
@@ -529,6 +537,7 @@ void LayoutSolver::rebuild() {
     rebuildNeeded_ = false;
     rows_.clear();
     columns_.clear();
+    columnSweepAt_ = 1024;
     objective_ = {};
     artificial_.reset();
     infeasible_.clear();

@@ -14,7 +14,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,11 +125,94 @@ private:
     };
     std::vector<Use> rowsWith(Symbol symbol);
 
+    void sweepColumns();
+
+    // Symbol -> value, open addressing with linear probing (symbol 0 marks a free slot). The
+    // tableau looks its rows and columns up for every cell it writes: a probe or two in one array
+    // instead of a bucket and a node. A pointer it hands out holds until the next insertion or
+    // erasure.
+    template <class T>
+    class SymbolMap {
+    public:
+        struct Slot {
+            Symbol first = 0;
+            T second{};
+        };
+        Slot* find(Symbol key) { return const_cast<Slot*>(std::as_const(*this).find(key)); }
+        const Slot* find(Symbol key) const {
+            if (slots_.empty()) return nullptr;
+            for (std::size_t i = home(key);; i = (i + 1) & mask()) {
+                if (slots_[i].first == key) return &slots_[i];
+                if (slots_[i].first == 0) return nullptr;
+            }
+        }
+        static constexpr Slot* end() { return nullptr; }
+        std::size_t count(Symbol key) const { return find(key) ? 1 : 0; }
+        std::size_t size() const { return size_; }
+        T& operator[](Symbol key) {
+            if (2 * (size_ + 1) > slots_.size()) grow();
+            std::size_t i = home(key);
+            for (; slots_[i].first != 0; i = (i + 1) & mask())
+                if (slots_[i].first == key) return slots_[i].second;
+            slots_[i].first = key;
+            ++size_;
+            return slots_[i].second;
+        }
+        void erase(Symbol key) {
+            if (Slot* slot = find(key)) erase(slot);
+        }
+        // Backward shift: the slots after it that probed past it move up, so no marker is left.
+        void erase(Slot* slot) {
+            std::size_t hole = static_cast<std::size_t>(slot - slots_.data());
+            for (std::size_t next = (hole + 1) & mask(); slots_[next].first != 0; next = (next + 1) & mask()) {
+                std::size_t want = home(slots_[next].first);
+                bool staysPut = hole <= next ? (hole < want && want <= next) : (hole < want || want <= next);
+                if (staysPut) continue;
+                slots_[hole] = std::move(slots_[next]);
+                hole = next;
+            }
+            slots_[hole] = Slot{};
+            --size_;
+        }
+        void clear() {
+            slots_.clear();
+            size_ = 0;
+            bits_ = 0;
+        }
+        std::vector<Symbol> keys() const {
+            std::vector<Symbol> out;
+            out.reserve(size_);
+            for (const auto& slot : slots_)
+                if (slot.first != 0) out.push_back(slot.first);
+            return out;
+        }
+
+    private:
+        std::size_t mask() const { return slots_.size() - 1; }
+        // Fibonacci hashing: symbols are handed out in sequence, and their runs should not crowd
+        // one stretch of slots.
+        std::size_t home(Symbol key) const { return static_cast<std::uint32_t>(key * 2654435769u) >> (32 - bits_); }
+        void grow() {
+            std::vector<Slot> old = std::move(slots_);
+            bits_ = old.empty() ? 4 : bits_ + 1;
+            slots_.assign(std::size_t(1) << bits_, Slot{});
+            size_ = 0;
+            for (auto& slot : old)
+                if (slot.first != 0) (*this)[slot.first] = std::move(slot.second);
+        }
+        std::vector<Slot> slots_;
+        std::size_t size_ = 0;
+        unsigned bits_ = 0;
+    };
+
     std::vector<Kind> kinds_{Kind::Invalid};
-    std::unordered_map<Symbol, Row> rows_;
+    SymbolMap<Row> rows_;
     // Symbol -> the basic symbols of the rows that name it (kept lazily, see columnInsert): an
     // edit or a pivot touches those rows only, not the whole tableau.
-    std::unordered_map<Symbol, Column> columns_;
+    SymbolMap<Column> columns_;
+    // Columns of symbols no row names any more are only found stale when read: past this many
+    // columns every column is made exact, so the gone ones do not pile up.
+    std::size_t columnSweepAt_ = 1024;
     std::map<ConstraintId, Record> constraints_;
     Objective objective_;
     std::optional<Row> artificial_;

@@ -1,7 +1,6 @@
 #include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "Platform/net/URLSessionTask.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -30,6 +29,7 @@
 #include "Platform/ui/testing/Describe.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/kit/NUVLoadingOverlayView.hpp"
+#include "Zova/learn/ui/NUVFetchedAssetPositions.hpp"
 #include "Zova/kit/NUVRemoteNotificationController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/kit/NUVUpDownNavigationView.hpp"
@@ -202,25 +202,22 @@ void NUVLearnAssetDetailViewController::initFetchedResultsControllers() {
 bool NUVLearnAssetDetailViewController::createDisplayOrder() {
     if (!assetIDs_ || assetIDs_->empty()) return false;
     const auto& controller = fetchedResultsController();
-    std::unordered_map<std::int64_t, std::shared_ptr<NUVLearnAssetUserData>> firstByID;
-    if (controller) {
-        for (const auto& object : controller->fetchedObjects()) {
-            auto asset = std::dynamic_pointer_cast<NUVLearnAssetUserData>(object);
-            if (!asset || !asset->assetID()) continue;
-            firstByID.emplace(*asset->assetID(), asset);
-        }
-    }
+    const auto fetched = controller ? controller->fetchedObjects() : std::vector<std::shared_ptr<platform::ManagedObject>>{};
+    // Each id's first fetched asset, by its position in the fetch (which holds the records).
+    const NUVFetchedAssetPositions positions(fetched);
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> ordered;
     ordered.reserve(assetIDs_->size());
     for (auto id : *assetIDs_) {
-        auto found = firstByID.find(id);
-        if (found == firstByID.end()) {
+        auto found = positions.first(id);
+        if (!found) {
             displayOrderArray_.reset();
+            displayOrderIDs_.clear();
             return false;
         }
-        ordered.push_back(found->second);
+        ordered.push_back(std::static_pointer_cast<NUVLearnAssetUserData>(fetched[*found]));
     }
     displayOrderArray_ = std::move(ordered);
+    displayOrderIDs_ = *assetIDs_;
     return true;
 }
 
@@ -231,6 +228,12 @@ void NUVLearnAssetDetailViewController::createCurrentAssetIndex() {
     const std::uint64_t count = assets.size();
     if (currentAssetID_ == 0) {
         currentAssetIndex_ = rightToLeft && count > 0 ? count - 1 : 0;
+        return;
+    }
+    // In display order the pages are the ids' assets, one for one: their ids need no records read.
+    if (displayOrderArray_ && displayOrderIDs_.size() == count) {
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (static_cast<std::uint64_t>(displayOrderIDs_[i]) == currentAssetID_) currentAssetIndex_ = rightToLeft ? count - 1 - i : i;
         return;
     }
     for (std::uint64_t i = 0; i < count; ++i) {

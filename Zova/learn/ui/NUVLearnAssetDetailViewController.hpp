@@ -482,6 +482,7 @@ private:
     std::uint64_t currentAssetIndex_ = 0;
     std::shared_ptr<NUVLearnAssetUserData> markedAsset_;
     std::optional<std::vector<std::shared_ptr<NUVLearnAssetUserData>>> displayOrderArray_;
+    std::vector<std::int64_t> displayOrderIDs_;  // the ids the display order was made from
     std::uint64_t loadedCellIndex_ = 0;
     std::shared_ptr<NUVLearnAssetUserData> downloadedAsset_;
     std::int64_t downloadedAssetIndex_ = -1;

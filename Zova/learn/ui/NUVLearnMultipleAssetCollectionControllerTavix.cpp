@@ -1,7 +1,6 @@
 #include "Zova/learn/ui/NUVLearnMultipleAssetCollectionControllerTavix.hpp"
 
 #include <cmath>
-#include <unordered_map>
 
 #include "Platform/runtime/Log.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -25,6 +24,7 @@
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/learn/ui/NUVCollectionScrollDelegate.hpp"
+#include "Zova/learn/ui/NUVFetchedAssetPositions.hpp"
 #include "Zova/learn/ui/NUVGuidedLearningTavixHeaderCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailDisplayModalHelper.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
@@ -156,24 +156,19 @@ void NUVLearnMultipleAssetCollectionControllerTavix::initFetchedResultsControlle
 bool NUVLearnMultipleAssetCollectionControllerTavix::createDisplayOrder() {
     if (!assetIDs_ || assetIDs_->empty()) return false;
     auto controller = fetchedResultsController();
-    std::unordered_map<std::int64_t, std::shared_ptr<NUVLearnAssetUserData>> firstByID;
-    if (controller) {
-        for (const auto& object : controller->fetchedObjects()) {
-            auto asset = std::dynamic_pointer_cast<NUVLearnAssetUserData>(object);
-            if (asset && asset->assetID()) firstByID.emplace(*asset->assetID(), asset);
-        }
-    }
-    // One map instead of a scan of the fetch per id; an id given twice still lists its asset twice.
+    const auto fetched = controller ? controller->fetchedObjects() : std::vector<std::shared_ptr<platform::ManagedObject>>{};
+    // One look-up instead of a scan of the fetch per id; an id given twice still lists its asset twice.
+    const NUVFetchedAssetPositions positions(fetched);
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> order;
     order.reserve(assetIDs_->size());
     bool complete = true;
     for (auto id : *assetIDs_) {
-        auto found = firstByID.find(id);
-        if (found == firstByID.end()) {
+        auto found = positions.first(id);
+        if (!found) {
             complete = false;
             break;
         }
-        order.push_back(found->second);
+        order.push_back(std::static_pointer_cast<NUVLearnAssetUserData>(fetched[*found]));
     }
     if (complete) displayOrderArray_ = std::move(order);
     else displayOrderArray_.reset();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/ui/layout/LayoutSolver.hpp"
@@ -196,6 +197,53 @@ TEST(LayoutSolverTest, RemovingReaddingAndEditingInAnyOrderGiveWhatAFreshSolveGi
     EXPECT_FALSE(incremental.solver.add({{{incremental.top[boxes - 1], 1}, {incremental.top[0], -1}}, 10, Relation::Equal, 1000}));
     EXPECT_NEAR(incremental.solver.value(incremental.top[boxes - 1]), bottom, 1e-9);
     EXPECT_NEAR(incremental.solver.value(incremental.height[5]), later[5], 1e-9);
+}
+
+// Lists make and drop cells all the time: the tableau's rows and columns come and go by the
+// thousand while the screen's own constraints stay. After many generations an edit of the screen
+// still reaches every live row, and the rows of gone cells hold nothing.
+TEST(LayoutSolverTest, GenerationsOfConstraintsComingAndGoingLeaveTheLiveOnesEditable) {
+    LayoutSolver solver;
+    auto origin = solver.newVariable();
+    auto originPin = *solver.add(pin(origin, Relation::Equal, 0));
+    // The screen: a column of boxes hanging off the origin, kept throughout.
+    constexpr int kept = 12;
+    std::vector<LayoutSolver::Variable> keptTops;
+    for (int i = 0; i < kept; ++i) {
+        auto top = solver.newVariable();
+        ASSERT_TRUE(solver.add({{{top, 1}, {origin, -1}}, -10.0 * i, Relation::Equal, 1000}));
+        keptTops.push_back(top);
+    }
+    const std::size_t screenConstraints = solver.constraintCount();
+    for (int generation = 0; generation < 60; ++generation) {
+        // A screenful of cells, each below the one before, with a preferred and a bounded height.
+        std::vector<LayoutSolver::ConstraintId> ids;
+        std::vector<LayoutSolver::Variable> tops, heights;
+        auto previous = origin;
+        for (int i = 0; i < 15; ++i) {
+            auto top = solver.newVariable(), height = solver.newVariable();
+            const double below = i == 0 ? 0 : 44;
+            ids.push_back(*solver.add({{{top, 1}, {previous, -1}}, -below, Relation::Equal, 1000}));
+            ids.push_back(*solver.add(pin(height, Relation::Equal, 40 + generation % 5, 750)));
+            ids.push_back(*solver.add(pin(height, Relation::LessOrEqual, 42)));
+            previous = top;
+            tops.push_back(top), heights.push_back(height);
+        }
+        for (int i = 0; i < 15; ++i) {
+            const double height = std::min(40.0 + generation % 5, 42.0);
+            ASSERT_NEAR(solver.value(heights[i]), height, 1e-9) << "generation " << generation << " cell " << i;
+            ASSERT_NEAR(solver.value(tops[i]), 44.0 * i, 1e-9) << "generation " << generation << " cell " << i;
+        }
+        // Gone in another order than they came.
+        for (std::size_t i = 0; i < ids.size(); i += 2) solver.remove(ids[i]);
+        for (std::size_t i = 1; i < ids.size(); i += 2) solver.remove(ids[i]);
+        ASSERT_EQ(solver.constraintCount(), screenConstraints);
+    }
+    ASSERT_TRUE(solver.setConstant(originPin, -25));
+    for (int i = 0; i < kept; ++i) EXPECT_NEAR(solver.value(keptTops[i]), 25 + 10.0 * i, 1e-9) << "box " << i;
+    solver.remove(originPin);
+    ASSERT_TRUE(solver.add(pin(origin, Relation::Equal, -5)));
+    for (int i = 0; i < kept; ++i) EXPECT_NEAR(solver.value(keptTops[i]), -5 + 10.0 * i, 1e-9) << "box " << i;
 }
 
 }  // namespace ui_layoutsolvertest
