@@ -4,12 +4,15 @@
 // plain table in a phone window: a screenful laid out, then scrolled through 20 screenfuls (each
 // row's saved check reads the store). The baseline reads the same rows with their saved flags
 // with plain SQLite and shows them as reused plain labels over the same scroll, at the rows'
-// height. Each side builds afresh, the two taking turns going first; the median ratio is the figure.
+// height. Each side builds afresh in an empty window (the screen before taken down untimed), the
+// two taking turns going first; the median ratio (rows / baseline) is the figure.
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -53,7 +56,6 @@
 #include "bench/support/BenchLearner.hpp"
 #include "bench/support/PhoneWindow.hpp"
 #include "bench/support/RawSQLite.hpp"
-#include "bench/support/SideBySide.hpp"
 
 namespace {
 
@@ -345,8 +347,6 @@ struct RowsBench : benchsupport::PhoneWindow {
         if (screen->configured < std::size_t(RowsScreenfuls) * 4 || screen->savedShown == 0) std::abort();
         rowHeight = screen->list()->rectForRow({0, 0}).height();
         configured = screen->configured;
-        window->setRootViewController(nullptr);
-        rowsSettle();
     }
 
     void showBaseline() {
@@ -381,26 +381,59 @@ struct RowsBench : benchsupport::PhoneWindow {
         scroll(list);
         if (source->configured < std::size_t(RowsScreenfuls) * 4 || source->savedShown == 0) std::abort();
         baselineConfigured = source->configured;
+        baselineSource = source;
+    }
+
+    // The screen before, taken down untimed.
+    void clear() {
         window->setRootViewController(nullptr);
+        baselineSource.reset();
         rowsSettle();
     }
 
     std::size_t configured = 0;
     std::size_t baselineConfigured = 0;
+    std::shared_ptr<RowsPlainSource> baselineSource;
 };
+
+double rowsMedian(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 void BM_ContentRowsScrollBesideRawSQLiteLabels(benchmark::State& state) {
     RowsBench bench;
     // Once each untimed: the layouts loaded, the row height known for the baseline.
     bench.showScreen();
+    bench.clear();
     bench.showBaseline();
-    benchsupport::SideBySide times;
-    for (auto _ : state) times.round([&] { bench.showScreen(); }, [&] { bench.showBaseline(); });
-    times.report(state, "rows", "sqlite_labels");
+    std::vector<double> rowsMs, baselineMs, ratios;
+    auto timed = [&](auto&& show) {
+        bench.clear();
+        auto start = std::chrono::steady_clock::now();
+        show();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool screenFirst = true;
+    for (auto _ : state) {
+        double screen = 0, baseline = 0;
+        auto runScreen = [&] { screen = timed([&] { bench.showScreen(); }); };
+        auto runBaseline = [&] { baseline = timed([&] { bench.showBaseline(); }); };
+        if (screenFirst) runScreen(), runBaseline();
+        else runBaseline(), runScreen();
+        screenFirst = !screenFirst;
+        rowsMs.push_back(screen);
+        baselineMs.push_back(baseline);
+        ratios.push_back(screen / baseline);
+    }
+    bench.clear();
+    state.counters["rows_ms"] = rowsMedian(rowsMs);
+    state.counters["sqlite_labels_ms"] = rowsMedian(baselineMs);
+    state.counters["ratio"] = rowsMedian(ratios);
     state.counters["rows_configured"] = static_cast<double>(bench.configured);
     state.counters["labels_configured"] = static_cast<double>(bench.baselineConfigured);
     state.counters["row_height"] = bench.rowHeight;
 }
-BENCHMARK(BM_ContentRowsScrollBesideRawSQLiteLabels)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_ContentRowsScrollBesideRawSQLiteLabels)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
