@@ -6,7 +6,8 @@
 // Search, opens "zova://for-you" and "zova://discover" as links from outside, waits for Discover
 // to show the tenant's spotlights, short videos and wrappers with their pictures, taps the first
 // spotlight and comes back from what it opened, opens the tenant's first collection from its
-// spotlight and comes back, runs the demo's own steps (what no screen runs yet:
+// spotlight and comes back, saves an asset from its viewer's options sheet and comes back, runs
+// the demo's own steps (what no screen runs yet:
 // the package download, that package's interactivity played directly and closed, the welcome
 // video played in the hosted player and closed, the viewer's page, the document asset in the
 // PDF player, the communications fetch), logs out through the root controller and waits for the sign-in screen
@@ -106,6 +107,10 @@ private:
     // with its sections and rows, then back on Discover (DemoDriverCollection.cpp).
     static constexpr std::int64_t CollectionID = 9101;
     bool openCollection();
+    // Discover's spotlight of an asset the learner has not saved tapped: the viewer's options
+    // button, the sheet, its Save row, the bezel over the viewer; then the saved-content sync
+    // keeps the item (the tenant lists it), and back on Discover (DemoDriverOptions.cpp).
+    bool saveFromTheOptionsSheet();
     // Back on Discover from what a tap there opened: a presented stack dismissed, a pushed screen
     // left by the bar's back button; then the screen recorded under that name.
     bool backToDiscover(const char* step, const std::shared_ptr<platform::ViewController>& discover, const std::string& recordName);

@@ -20,6 +20,8 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/web/ui/NUVBridgedWebView.hpp"
 #include "Zova/web/ui/NUVPDFPlayerViewController.hpp"
 #include "Zova/web/ui/NUVPDFRequestHandler.hpp"
 

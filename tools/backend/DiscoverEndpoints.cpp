@@ -80,6 +80,13 @@ void DiscoverEndpoints::setSublevelChangeTime(std::int64_t time) const {
 }
 
 void DiscoverEndpoints::install(LocalBackend& backend, const std::string& authToken) const {
+    // Installed afresh, the learner's saved items are the data's again: a run that saved one
+    // leaves the next run nothing of it.
+    {
+        std::lock_guard lock(state_->mutex);
+        const platform::Array* saved = state_->discover["savedContent"].array();
+        state_->saved = saved ? *saved : platform::Array{};
+    }
     auto signedIn = [authToken](const RecordedRequest& request) { return request.header("Auth-Token") == authToken; };
     const platform::Dictionary& data = state_->discover;
     auto serve = [&](const char* path, platform::Value body) {

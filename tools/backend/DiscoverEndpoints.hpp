@@ -7,7 +7,8 @@
 // null are answered 406, the back end's "no ratings". The videos of "videos" are served on
 // "/videos/<name>" to anyone, as a content host does (an empty text: 200 without a body); other
 // names get 404. PUT "/NUVService/assets/favorite" changes the saved list that the saved-content
-// reply answers ({"favoritePairs": [...], "unfavoritePairs": [...]}). Only requests with the learner's auth token reach the "/NUVService/" routes,
+// reply answers ({"favoritePairs": [...], "unfavoritePairs": [...]}) until the routes are installed
+// again. Only requests with the learner's auth token reach the "/NUVService/" routes,
 // others get 401; a body of the wrong shape gets 400.
 
 #include <memory>

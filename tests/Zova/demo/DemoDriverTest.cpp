@@ -154,9 +154,14 @@ const Stretch RequiredConcurrent = {
      "GET /NUVService/streaks/weekly", "GET /NUVService/misc/saved/content", "GET /NUVService/misc/liked/content",
      "GET /NUVService/device/list"}};
 const Stretch NonCritical = {true, {"GET /NUVService/feedback/supportcategories"}};
-// The main screen's update check; back from the background, the update check of becoming active
-// and the launch group: its serial half, then its concurrent half (the texts only while due).
-const Stretch MainScreenAndForegroundChecks = {true, {"GET /NUVService/configuration", "GET /NUVService/configuration"}};
+// The main screen's update check; the options sheet's Save in the viewer a spotlight opened (the
+// page's address, the favourites call, then the saved-content sync); back from the background,
+// the update check of becoming active and the launch group: its serial half, then its concurrent
+// half (the texts only while due).
+const Stretch MainScreenCheck = {true, {"GET /NUVService/configuration"}};
+const Stretch OptionsSave = {
+    true, {"GET /NUVService/assets/asset/url/2015", "PUT /NUVService/assets/favorite", "GET /NUVService/misc/saved/content"}};
+const Stretch ForegroundCheck = {true, {"GET /NUVService/configuration"}};
 const Stretch ForegroundSerial = {
     true,
     {"GET /NUVService/assets", "GET /NUVService/recommendation/list", "GET /NUVService/recommendation/truePosition/9150",
@@ -197,7 +202,7 @@ Road signedInRoad() {
 }
 // Then to the end of the return from the background.
 Road foregroundRoad(Road road, bool textsDue = true) {
-    road.insert(road.end(), {MainScreenAndForegroundChecks, ForegroundSerial, foregroundConcurrent(textsDue)});
+    road.insert(road.end(), {MainScreenCheck, OptionsSave, ForegroundCheck, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
 }
 Road withLater(Road road, std::size_t laterSteps) {
@@ -547,9 +552,26 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
                              "First spotlight: tapped, CollectionDetailViewController opened\nFirst spotlight: back on Discover\n",
                              "Collection: 9101 \"Opening the Store\" opened with 2 sections, 5 rows\nCollection: back on Discover\n",
+                             "Options: the spotlight of asset 2015 (Pricing Labels Course) tapped, the viewer opened\n"
+                             "Options: the sheet shown with 4 sections\n"
+                             "Options: \"Save\" tapped, the bezel says \"Saved\"\n"
+                             "Options: the saved-content reply lists asset 2015\n"
+                             "Options: back on Discover\n",
                              "Achievement banner: \"",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
+
+    // The options sheet's Save went to the tenant as the asset's pair.
+    const RecordedRequest* favorite = find("PUT", "/NUVService/assets/favorite");
+    ASSERT_TRUE(favorite);
+    auto favoriteBody = platform::JSON::parse(favorite->body);
+    ASSERT_TRUE(favoriteBody && favoriteBody->dictionary()) << favorite->body;
+    const platform::Value& pairs = (*favoriteBody)["favoritePairs"];
+    ASSERT_TRUE(pairs.array() && pairs.array()->size() == 1) << favorite->body;
+    const platform::Value& pair = pairs.array()->front();
+    EXPECT_EQ(pair["assetId"], platform::Value(2015)) << favorite->body;
+    EXPECT_EQ(pair["principalAssetId"], platform::Value(2015)) << favorite->body;
+    EXPECT_EQ(pair["sourceType"], platform::Value("ASSET")) << favorite->body;
 
     // The downloaded package is on disk (where the run said; the folder depends on the learner's
     // locale, which left with the logout) and recorded for the learner.
@@ -586,8 +608,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
 // You and Discover as the two links selected them, Discover with the tenant's spotlights and
 // short videos, scrolled to its wrappers, what its first spotlight opened and Discover again,
-// the first collection's screen opened from its spotlight and Discover again, Discover with the
-// achievement banner, the
+// the first collection's screen opened from its spotlight and Discover again, the options sheet
+// over the viewer a spotlight opened, the viewer with the bezel of its Save and Discover again,
+// Discover with the achievement banner, the
 // downloaded package's interactivity on its first chapter and the sign-in screen again, each as a picture beside its description, at rest (no button held
 // down, no downloading text left over the main screen).
 TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
@@ -614,16 +637,19 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
         {"012-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
         {"013-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"014-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"015-InteractivityPlayedDirectly",
+        {"014-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"015-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"016-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"017-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"018-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"016-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"017-WebViewViewController", {"WebViewViewController"}, {}},
-        {"018-NUVPDFPlayerViewController",
+        {"019-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"020-WebViewViewController", {"WebViewViewController"}, {}},
+        {"021-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"019-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"022-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
@@ -711,10 +737,12 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // document in the PDF player: viewed and completed (closed within a second: no time spent);
     // and it taps Discover's first spotlight, the first collection's, twice (the first spotlight,
     // then the collection's own step): each time the tap, the spotlight viewed and the collection
-    // screen's viewed event. What the spotlight opened records its time spent only when it stayed
-    // open a second or more, which the machine's load decides: those are counted apart.
+    // screen's viewed event; and it opens the viewer from an asset's spotlight for the options
+    // sheet's Save: the spotlight viewed, the content tapped and viewed. What the two spotlights
+    // opened record their time spent only when they stayed open a second or more, which the
+    // machine's load decides: those are counted apart.
     const std::size_t spotlightTimes = names.count("SpentTimeOnContentEvent") - std::min<std::size_t>(2, names.count("SpentTimeOnContentEvent"));
-    EXPECT_LE(spotlightTimes, 2u);
+    EXPECT_LE(spotlightTimes, 4u);
     for (std::size_t i = 0; i < spotlightTimes; ++i) names.erase(names.find("SpentTimeOnContentEvent"));
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
@@ -723,6 +751,8 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "ContentDownloadStartedEvent", "ContentDownloadSuccessfulEvent",
                                                   "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
                                                   "ContentViewedEvent", "ContentViewedEvent", "ContentViewedEvent",
+                                                  "ContentViewedEvent", "ContentViewedEvent", "ContentTappedEvent",
+                                                  "ContentTappedEvent", "SpotlightViewedEvent", "SpotlightViewedEvent",
                                                   "ContentCompletedEvent", "ContentCompletedEvent",
                                                   "SpentTimeOnContentEvent", "SpentTimeOnContentEvent",
                                                   "CollectionTappedEvent", "CollectionTappedEvent", "CollectionTappedEvent",
@@ -731,8 +761,8 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "CollectionViewedEvent", "CollectionViewedEvent", "CollectionViewedEvent",
                                                   "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 36u + spotlightTimes);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 36u + spotlightTimes);
+    EXPECT_EQ(accepted.size(), 42u + spotlightTimes);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 42u + spotlightTimes);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;

@@ -287,6 +287,12 @@ TEST_F(DemoTenantDiscoverTest, FavouritesSublevelTimeTokensAndVideos) {
     EXPECT_FALSE(again.get<0>());
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
     EXPECT_EQ(all<zova::NUVSavedContent>().size(), 3u);
+    // Installed again, the tenant answers its data's list: what the run saved and unsaved is undone.
+    tenant_.install(backend());
+    EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
+    const auto afresh = storedIDs<zova::NUVSavedContent>();
+    EXPECT_FALSE(afresh.contains(2005));
+    EXPECT_TRUE(afresh.contains(2007));
 
     EXPECT_TRUE(sublevelTimeMoved());
     EXPECT_EQ(platform::UserDefaults::standard().integer(NUVDiscoverNetworkService::sublevelTimeKey(Learner)), 1766990000000);
