@@ -56,7 +56,7 @@ void ZovaPlusAssetListCell::registerLayout() {
             {picture->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
              picture->topAnchor().constraintEqualTo(content->topAnchor(), 12),
              content->bottomAnchor().constraintGreaterThanOrEqualTo(picture->bottomAnchor(), 12),
-             picture->widthAnchor().constraintEqualTo(ImageWidth), picture->heightAnchor().constraintEqualTo(ImageHeight),
+             picture->widthAnchor().constraintEqualToConstant(ImageWidth), picture->heightAnchor().constraintEqualToConstant(ImageHeight),
              title->leadingAnchor().constraintEqualTo(picture->trailingAnchor(), 12),
              content->trailingAnchor().constraintEqualTo(title->trailingAnchor(), 16),
              title->topAnchor().constraintEqualTo(picture->topAnchor()),
@@ -126,7 +126,7 @@ void ZovaPlusAssetListCell::prepareForReuse() {
     ListCell::prepareForReuse();
     asset_.reset();
     assetID_ = 0;
-    actionsController.reset();
+    actionsController_.reset();
     if (auto picture = zovaPlusAssetImageView()) {
         picture->setImage(nullptr);
         picture->setIsSaved(false);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Platform/ui/lists/table/ListCell.hpp"
+#include "Zova/discover/ui/AssetSwipeableCell.hpp"
 
 namespace platform {
 class Label;
@@ -21,7 +22,7 @@ class AssetActionsController;
 class NUVZovaPlusAsset;
 class ResourceImageView;
 
-class ZovaPlusAssetListCell : public platform::ListCell {
+class ZovaPlusAssetListCell : public platform::ListCell, public AssetSwipeableCell {
 public:
     static constexpr const char* LayoutName = "ZovaPlusAssetListCell";
     static constexpr const char* ReuseIdentifier = "ZovaPlusAssetListCell";
@@ -42,7 +43,10 @@ public:
     const std::shared_ptr<NUVZovaPlusAsset>& asset() const { return asset_; }
     std::int64_t assetID() const { return assetID_; }
 
-    std::shared_ptr<AssetActionsController> actionsController;
+    std::shared_ptr<AssetActionsController> actionsController() const override { return actionsController_; }
+    void setActionsController(std::shared_ptr<AssetActionsController> controller) override {
+        actionsController_ = std::move(controller);
+    }
 
     // The title and the still (memory, then file, then the fetcher; a late still for another
     // video is dropped).
@@ -61,6 +65,7 @@ private:
     std::shared_ptr<platform::View> layoutContent_;
     std::shared_ptr<NUVZovaPlusAsset> asset_;
     std::int64_t assetID_ = 0;
+    std::shared_ptr<AssetActionsController> actionsController_;
 };
 
 }  // namespace zova
