@@ -80,7 +80,8 @@ std::shared_ptr<SavedContentsHeaderView> SavedContentsHeaderView::make(const pla
 void SavedContentsHeaderView::commonInit() {
     if (!platform::LayoutResource::exists(LayoutName)) registerLayout();
     auto self = std::static_pointer_cast<SavedContentsHeaderView>(shared_from_this());
-    (void)platform::LayoutResource::load(LayoutName, self);
+    // The loaded objects live only as long as this list: take the content first.
+    auto objects = platform::LayoutResource::load(LayoutName, self);
     contentView_ = contentViewOutlet_.lock();
     if (contentView_) ViewHelpers::addSubviewPinned(contentView_, self);
     if (auto label = sortbyLabel()) {
