@@ -84,6 +84,7 @@ void SavedContentsHeaderView::commonInit() {
     auto objects = platform::LayoutResource::load(LayoutName, self);
     contentView_ = contentViewOutlet_.lock();
     if (contentView_) ViewHelpers::addSubviewPinned(contentView_, self);
+    applySegmentTitles();
     if (auto label = sortbyLabel()) {
         label->setUserInteractionEnabled(false);
         label->setTextColor(platform::SystemColor::systemGray3());
