@@ -49,11 +49,15 @@ public:
             title->setFont(platform::Font::preferredFont(platform::TextStyle::Body));
             title->setAdjustsFontForContentSizeCategory(true);
             title->setNumberOfLines(0);
+            // The title takes the room the pill leaves, and wraps first.
+            title->setContentHuggingPriority(200, platform::LayoutAxis::Horizontal);
+            title->setContentCompressionResistancePriority(700, platform::LayoutAxis::Horizontal);
             auto pill = std::make_shared<StatusLabel>();
             pill->setBackgroundColor(row.fill);
             pill->setTextColor(row.text);
             pill->setText(std::string(row.status));
-            pill->setContentHuggingPriority(760, platform::LayoutAxis::Horizontal);
+            // The pill is as wide as its text: it has no size of its own, its label has.
+            pill->label()->setContentHuggingPriority(760, platform::LayoutAxis::Horizontal);
             pill->setTranslatesAutoresizingMaskIntoConstraints(false);
             pill->widthAnchor().constraintLessThanOrEqualToConstant(140)->setActive(true);
             auto line = std::make_shared<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title, pill});
@@ -69,7 +73,7 @@ public:
         view()->addSubview(stack_);
         auto guide = view()->safeAreaLayoutGuide();
         platform::LayoutConstraint::activate({stack_->leadingAnchor().constraintEqualTo(guide->leadingAnchor(), 20),
-                                              guide->trailingAnchor().constraintGreaterThanOrEqualTo(stack_->trailingAnchor(), 20),
+                                              guide->trailingAnchor().constraintEqualTo(stack_->trailingAnchor(), 20),
                                               stack_->topAnchor().constraintEqualTo(guide->topAnchor(), 24)});
     }
 
