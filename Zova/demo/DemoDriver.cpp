@@ -90,6 +90,7 @@ bool DemoDriver::walk() {
            followLinks() &&
            openFirstSpotlight() &&
            openCollection() &&
+           openSavedContent() &&
            showAchievementBanner() &&
            returnFromBackground() &&
            // The demo's own until the content and communications screens run them.

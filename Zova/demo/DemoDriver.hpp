@@ -105,6 +105,11 @@ private:
     // with its sections and rows, then back on Discover (DemoDriverCollection.cpp).
     static constexpr std::int64_t CollectionID = 9101;
     bool openCollection();
+    // Saved content opened by its link (wrapped over the tab's screen): the tenant's saved items
+    // listed, the title order picked, collection CollectionID opened from the list and left, the
+    // list closed (DemoDriverSaved.cpp).
+    static constexpr const char* SavedContentLink = "zova://saved-content";
+    bool openSavedContent();
     // Back on Discover from what a tap there opened: a presented stack dismissed, a pushed screen
     // left by the bar's back button; then the screen recorded under that name.
     bool backToDiscover(const char* step, const std::shared_ptr<platform::ViewController>& discover, const std::string& recordName);
