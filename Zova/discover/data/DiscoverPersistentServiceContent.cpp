@@ -122,7 +122,7 @@ Identity assetIdentity(const Asset& asset) {
 }
 
 Identity savedIdentity(const SavedAsset& item) {
-    return Identity(item.assetID, item.principalAssetID, assetTypeText(item.assetType));
+    return Identity(item.assetID, item.principalAssetID, item.sourceTypeText());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ platform::Array favoritePairs(const std::optional<std::vector<SavedAsset>>& item
     for (const SavedAsset& item : *items) {
         platform::Dictionary pair{{"assetId", item.assetID},
                                   {"principalAssetId", item.principalAssetID},
-                                  {"sourceType", assetTypeText(item.assetType)}};
+                                  {"sourceType", item.sourceTypeText()}};
         if (withTimestamp) pair.set("timestamp", item.savedTimestamp);
         pairs.push_back(std::move(pair));
     }
