@@ -27,6 +27,7 @@
 
 namespace platform {
 class Application;
+class NavigationController;
 class ViewController;
 }  // namespace platform
 
@@ -110,6 +111,7 @@ private:
     // list closed (DemoDriverSaved.cpp).
     static constexpr const char* SavedContentLink = "zova://saved-content";
     bool openSavedContent();
+    bool closeSavedContent(const char* step, const std::shared_ptr<platform::NavigationController>& stack);
     // Back on Discover from what a tap there opened: a presented stack dismissed, a pushed screen
     // left by the bar's back button; then the screen recorded under that name.
     bool backToDiscover(const char* step, const std::shared_ptr<platform::ViewController>& discover, const std::string& recordName);

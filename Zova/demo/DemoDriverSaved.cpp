@@ -78,14 +78,20 @@ bool DemoDriver::openSavedContent() {
     auto ordered = [&] {
         return !stack->presentedViewController() && sortKeyOf(screen->selectedSortOption) == SortKey::Title;
     };
-    if (!waitFor(step, ordered)) return false;
+    // The sheet may still be leaving: it is no alert of the app's.
+    if (!waitFor(step, ordered, true)) return false;
     out_ << step << ": by " << sortByTypeName(screen->selectedSortOption) << ": " << demoSavedRows(*screen) << "\n";
 
     std::optional<platform::IndexPath> path;
     const auto rows = screen->shownRows();
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].assetType == AssetType::Collection && rows[i].assetID == CollectionID) path = platform::IndexPath{0, i};
-    if (!path) return failed(step, "collection " + std::to_string(CollectionID) + " is not listed");
+    if (!path) {
+        // As for the collection step: a tenant whose collections failed to arrive leaves the
+        // opening out and the road goes on.
+        out_ << step << ": " << CollectionID << " is not listed; not opened\n";
+        return closeSavedContent(step, stack);
+    }
     platform::ListDriver lists(driver_);
     if (!lists.selectRow(screen->tableView(), *path)) return failed(step, lists.lastFailure());
     std::shared_ptr<CollectionDetailViewController> opened;
@@ -108,15 +114,19 @@ bool DemoDriver::openSavedContent() {
     };
     if (!waitFor(step, backOnList)) return false;
     record("SavedContentsAfterTheCollection");
+    return closeSavedContent(step, stack);
+}
+
+bool DemoDriver::closeSavedContent(const char* step, const std::shared_ptr<platform::NavigationController>& stack) {
     // Closed as the learner would, with its Close button.
+    const auto close = NUVLocalization::sharedLocalizer().localizedValueForKey("VST.CLOSE.TITLE");
     auto closed = [&] {
-        auto presenter = stack->presentingViewController();
-        if (!presenter) return true;
-        if (!stack->isBeingDismissed()) (void)driver_.tapBarItem(NUVLocalization::sharedLocalizer().localizedValueForKey("VST.CLOSE.TITLE"));
+        if (!stack->presentingViewController()) return true;
+        if (!stack->isBeingDismissed()) (void)driver_.tapBarItem(close);
         return false;
     };
     if (!waitFor(step, closed)) return false;
-    out_ << step << ": back on the list, then closed\n";
+    out_ << step << ": closed\n";
     return true;
 }
 

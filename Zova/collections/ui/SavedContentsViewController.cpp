@@ -191,9 +191,7 @@ void SavedContentsViewController::viewDidLoad() {
 
 void SavedContentsViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    configureSplitViewControllerDisplayModeButtonItem(*this);
-    const bool editing = tableView_->isEditing();
-    if (!editing) {
+    if (!tableView_->isEditing()) {
         std::weak_ptr<SavedContentsViewController> weak = weakSelf();
         // Success or not, the store holds what can be listed.
         NUVDiscoverNetworkService::fetchSavedContentWithCompletion([weak](const std::optional<platform::Error>&) {
@@ -201,35 +199,32 @@ void SavedContentsViewController::viewWillAppear(bool animated) {
                 if (auto screen = weak.lock()) screen->refreshData();
             });
         });
-        if (ViewControllerHelpers::isPresentedModally(*this)) {
-            navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
-                savedText(CloseTitleKey), platform::BarButtonItem::Style::Done, self(),
-                platform::Action(SavedCloseAction, [weak](platform::Object*, const platform::Event*) {
-                    if (auto screen = weak.lock()) screen->close();
-                })));
-        }
-    } else {
-        setEditNavigationItems(true);
     }
+    configureNavigationItems();
+}
+
+void SavedContentsViewController::configureNavigationItems() {
+    if (tableView_->isEditing()) {
+        setEditNavigationItems(true);
+        return;
+    }
+    configureSplitViewControllerDisplayModeButtonItem(*this);
+    if (!ViewControllerHelpers::isPresentedModally(*this)) return;
+    std::weak_ptr<SavedContentsViewController> weak = weakSelf();
+    navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
+        savedText(CloseTitleKey), platform::BarButtonItem::Style::Done, self(),
+        platform::Action(SavedCloseAction, [weak](platform::Object*, const platform::Event*) {
+            if (auto screen = weak.lock()) screen->close();
+        })));
 }
 
 void SavedContentsViewController::viewWillTransitionToSize(platform::Size size,
                                                            const std::shared_ptr<platform::TransitionCoordinator>& coordinator) {
     ViewController::viewWillTransitionToSize(size, coordinator);
     std::weak_ptr<SavedContentsViewController> weak = weakSelf();
+    // Once the new size is in place: the sidebar toggle and Close, or the edit mode's items.
     auto after = [weak] {
-        auto screen = weak.lock();
-        if (!screen) return;
-        if (ViewControllerHelpers::isPresentedModally(*screen)) {
-            screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
-                savedText(CloseTitleKey), platform::BarButtonItem::Style::Done, screen,
-                platform::Action(SavedCloseAction, [weak](platform::Object*, const platform::Event*) {
-                    if (auto live = weak.lock()) live->close();
-                })));
-        } else {
-            screen->navigationItem()->setLeftBarButtonItem(nullptr);
-        }
-        if (screen->tableView_->isEditing()) screen->setEditNavigationItems(true);
+        if (auto screen = weak.lock()) screen->configureNavigationItems();
     };
     if (!coordinator || !coordinator->animateAlongsideTransition({}, [after](const platform::TransitionCoordinator&) { after(); }))
         after();
@@ -246,8 +241,7 @@ void SavedContentsViewController::willTransitionToTraitCollection(
 void SavedContentsViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
     ViewController::traitCollectionDidChange(previous);
     if (previous.horizontalSizeClass == view()->traitCollection().horizontalSizeClass) return;
-    configureSplitViewControllerDisplayModeButtonItem(*this);
-    if (tableView_->isEditing()) setEditNavigationItems(true);
+    configureNavigationItems();
     updateHeaderControlsForTraits();
 }
 
@@ -384,9 +378,8 @@ void SavedContentsViewController::updateSearchResults(platform::SearchController
 
 void SavedContentsViewController::applySortOrder() {
     auto rows = shownRows();
-    const SortByType order = selectedSortOption;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const SavedAsset& a, const SavedAsset& b) { return isOrderedBefore(a, b, order); });
+    // The order of isOrderedBefore, each title folded once.
+    SavedContentRows::sort(rows, selectedSortOption);
     applyRows(rows, true);
 }
 

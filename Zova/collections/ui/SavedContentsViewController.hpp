@@ -140,6 +140,8 @@ public:
     void toggleEdit();
     void close();
     void setEditNavigationItems(bool editing);
+    // Outside edit mode the sidebar toggle and, when presented, Close; in it, its own items.
+    void configureNavigationItems();
 
     // ---- Actions -------------------------------------------------------------------------------
     void Unsave();

@@ -154,6 +154,10 @@ const Stretch RequiredConcurrent = {
      "GET /NUVService/streaks/weekly", "GET /NUVService/misc/saved/content", "GET /NUVService/misc/liked/content",
      "GET /NUVService/device/list"}};
 const Stretch NonCritical = {true, {"GET /NUVService/feedback/supportcategories"}};
+// The saved list asks for the saved items each time it appears: opened, and back from the
+// collection it opened.
+const Stretch SavedContentAppearances = {
+    true, {"GET /NUVService/misc/saved/content", "GET /NUVService/misc/saved/content"}};
 // The main screen's update check; back from the background, the update check of becoming active
 // and the launch group: its serial half, then its concurrent half (the texts only while due).
 const Stretch MainScreenAndForegroundChecks = {true, {"GET /NUVService/configuration", "GET /NUVService/configuration"}};
@@ -197,7 +201,7 @@ Road signedInRoad() {
 }
 // Then to the end of the return from the background.
 Road foregroundRoad(Road road, bool textsDue = true) {
-    road.insert(road.end(), {MainScreenAndForegroundChecks, ForegroundSerial, foregroundConcurrent(textsDue)});
+    road.insert(road.end(), {SavedContentAppearances, MainScreenAndForegroundChecks, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
 }
 Road withLater(Road road, std::size_t laterSteps) {
@@ -522,7 +526,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
-                             "Discover: 6 spotlights, 3 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
+                             "Discover: 6 spotlights, 6 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
                              "Categories: 9 in the learner's details; badges: 2 defined; training events: 5 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
@@ -547,6 +551,13 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
                              "First spotlight: tapped, CollectionDetailViewController opened\nFirst spotlight: back on Discover\n",
                              "Collection: 9101 \"Opening the Store\" opened with 2 sections, 5 rows\nCollection: back on Discover\n",
+                             "Saved content: 2001 Opening the Store Video (ASSET), 3102 Setting Up a Table (ZOVAPLUS), "
+                             "2006 Coaching Your Team Guide (ASSET), 3101 Thirty-Second Greeting (ZOVAPLUS), "
+                             "9101 Opening the Store (RECOMMENDATION)\n",
+                             "Saved content: by TitleDescending: 3101 Thirty-Second Greeting (ZOVAPLUS), "
+                             "3102 Setting Up a Table (ZOVAPLUS), 2001 Opening the Store Video (ASSET), "
+                             "9101 Opening the Store (RECOMMENDATION), 2006 Coaching Your Team Guide (ASSET)\n",
+                             "Saved content: 9101 opened from the list\nSaved content: closed\n",
                              "Achievement banner: \"",
                              "Logged out:"})
         EXPECT_NE(output().find(line), std::string::npos) << line << "\n" << output();
@@ -614,16 +625,19 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
         {"012-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
         {"013-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"014-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"015-InteractivityPlayedDirectly",
+        {"014-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"015-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"016-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"017-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"018-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"016-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"017-WebViewViewController", {"WebViewViewController"}, {}},
-        {"018-NUVPDFPlayerViewController",
+        {"019-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"020-WebViewViewController", {"WebViewViewController"}, {}},
+        {"021-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"019-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"022-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
