@@ -55,7 +55,7 @@ public:
             pill->setText(std::string(row.status));
             pill->setContentHuggingPriority(760, platform::LayoutAxis::Horizontal);
             pill->setTranslatesAutoresizingMaskIntoConstraints(false);
-            pill->widthAnchor().constraintLessThanOrEqualTo(140)->setActive(true);
+            pill->widthAnchor().constraintLessThanOrEqualToConstant(140)->setActive(true);
             auto line = std::make_shared<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title, pill});
             line->setAxis(platform::LayoutAxis::Horizontal);
             line->setAlignment(platform::StackView::Alignment::FirstBaseline);

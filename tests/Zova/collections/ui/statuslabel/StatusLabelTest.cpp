@@ -29,7 +29,7 @@ protected:
         window->addSubview(made);
         LayoutConstraint::activate({made->leadingAnchor().constraintEqualTo(window->leadingAnchor(), 20),
                                     made->topAnchor().constraintEqualTo(window->topAnchor(), 100),
-                                    made->widthAnchor().constraintLessThanOrEqualTo(maxWidth)});
+                                    made->widthAnchor().constraintLessThanOrEqualToConstant(maxWidth)});
         return made;
     }
     void layOut() {
