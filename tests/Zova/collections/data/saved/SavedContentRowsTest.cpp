@@ -93,7 +93,7 @@ TEST_F(SavedRowsTest, UnsavingACourseRowUnsavesItsCourseRecordAndNotACollectionO
     ASSERT_TRUE(rows);
     ASSERT_EQ(listed(*rows), "C:9102 C:9102 C:9103");
 
-    Discover::unsaveAsset({(*rows)[0], (*rows)[2]});
+    discovertest::Discover::unsaveAsset({(*rows)[0], (*rows)[2]});
     auto stateOf = [&](std::int64_t id, const char* kind) -> std::optional<bool> {
         for (const auto& record : all<zova::NUVSavedContent>())
             if (record->assetID() == id && record->assetType().value_or("") == kind) return record->isSaved();
