@@ -1,6 +1,7 @@
 #include "Zova/collections/ui/SavedContentsViewController.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 

@@ -55,13 +55,15 @@ TEST_F(SavedContentsTest, UnsavingFromTheToolbarTellsTheBackEndOnce) {
             discover.reply("PUT", zovatest::DiscoverRoutes::Favorite, zova::backend::BackendReply::json("{}", c.status));
         auto screen = openSaved();
         ASSERT_EQ(IDs(*screen).size(), 6u);
-        if (c.status == 200) ASSERT_TRUE(storedShortVideo(mainContext(), 3102)->isSaved().value_or(false));
+        if (c.status == 200) {
+            ASSERT_TRUE(storedShortVideo(mainContext(), 3102)->isSaved().value_or(false));
+        }
         ASSERT_TRUE(driver->tapBarItem("Select"));
         platform::ListDriver lists(*driver);
         ASSERT_TRUE(lists.selectRow(screen->tableView(), *pathOf(*screen, 2001)));
         ASSERT_TRUE(lists.selectRow(screen->tableView(), *pathOf(*screen, 3102)));
         backend().clearRequests();
-        ASSERT_TRUE(driver->tapBarItem("Unsave"));
+        ASSERT_TRUE(zovatest::tapToolbarItem(*driver, *navigation(), "Unsave"));
         driver->runUntilIdle();
 
         EXPECT_EQ(IDs(*screen), (std::vector<std::int64_t>{9801, 3101, 9802, 2011}));
@@ -103,7 +105,7 @@ TEST_F(SavedContentsTest, ACourseRecordIsUnsavedByItsOwnKind) {
     platform::ListDriver lists(*driver);
     ASSERT_TRUE(lists.selectRow(screen->tableView(), *pathOf(*screen, 9802)));
     backend().clearRequests();
-    ASSERT_TRUE(driver->tapBarItem("Unsave"));
+    ASSERT_TRUE(zovatest::tapToolbarItem(*driver, *navigation(), "Unsave"));
     ASSERT_TRUE(waitFor([&] { return !requestsTo("PUT", zovatest::DiscoverRoutes::Favorite).empty(); }));
     settleReload();
     auto calls = requestsTo("PUT", zovatest::DiscoverRoutes::Favorite);
@@ -132,7 +134,7 @@ TEST_F(SavedContentsTest, UnsavingTheLastRowShowsTheEmptyState) {
         ASSERT_TRUE(driver->tapBarItem("Select"));
         platform::ListDriver lists(*driver);
         ASSERT_TRUE(lists.selectRow(screen->tableView(), *pathOf(*screen, 2001)));
-        ASSERT_TRUE(driver->tapBarItem("Unsave"));
+        ASSERT_TRUE(zovatest::tapToolbarItem(*driver, *navigation(), "Unsave"));
         driver->runUntilIdle();
         EXPECT_TRUE(screen->shownRows().empty());
         EXPECT_FALSE(screen->backgroundView->isHidden());
@@ -202,29 +204,28 @@ TEST_F(SavedContentsTest, ASwipedUnsaveNeverEntersEditMode) {
 }
 
 // Share from the toolbar: a short video's link is the deep-link base, "/home/discover/zova-plus/"
-// and its part number, with its title as subject; a collection without a deep link gives no URL
-// and the sheet still opens, a 375 x 350 popover scaled by title 1 at the Share button.
+// and its part number, with its title as subject; a collection whose metadata is gone gives no
+// URL and no subject, and the sheet still opens, a 375 x 350 popover scaled by title 1.
 TEST_F(SavedContentsTest, SharingOneRow) {
     importSavedWorld();
-    if (auto collection = storedCollection(9801))
-        if (auto meta = collection->guidedLearningMetaData()) meta->setDeepLinkURL(std::nullopt);
+    if (auto collection = storedCollection(9801)) collection->setGuidedLearningMetaData(nullptr);
     (void)mainContext()->save();
     auto screen = openSaved();
     platform::ListDriver lists(*driver);
 
     ASSERT_TRUE(driver->tapBarItem("Select"));
     ASSERT_TRUE(lists.selectRow(screen->tableView(), *pathOf(*screen, 3101)));
-    ASSERT_TRUE(driver->tapBarItem("Share"));
+    ASSERT_TRUE(zovatest::tapToolbarItem(*driver, *navigation(), "Share"));
     settleScreens();
     auto sheet = std::dynamic_pointer_cast<platform::ShareSheet>(navigation()->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->excludedActivityTypes().size(), 12u);
     EXPECT_EQ(sheet->preferredContentSize(), scaled(375, 350));
+    const std::string tail = "/home/discover/zova-plus/SV-3101-1";
     const auto link = screen->shareLink();
     ASSERT_TRUE(link);
-    EXPECT_NE(link->find("/home/discover/zova-plus/SV-3101-1"), std::string::npos) << *link;
-    EXPECT_EQ(link->substr(link->size() - std::string("/home/discover/zova-plus/SV-3101-1").size()),
-              "/home/discover/zova-plus/SV-3101-1");
+    ASSERT_GT(link->size(), tail.size());
+    EXPECT_EQ(link->substr(link->size() - tail.size()), tail) << *link;
     EXPECT_EQ(screen->subjectForActivityType(*sheet, platform::ActivityType::Mail),
               std::optional<std::string>("Thirty-Second Greeting"));
     EXPECT_TRUE(screen->itemForActivityType(*sheet, platform::ActivityType::Mail));
@@ -233,13 +234,14 @@ TEST_F(SavedContentsTest, SharingOneRow) {
 
     ASSERT_TRUE(lists.selectRow(screen->tableView(), *pathOf(*screen, 3101)));  // deselects
     ASSERT_TRUE(lists.selectRow(screen->tableView(), *pathOf(*screen, 9801)));
-    ASSERT_TRUE(driver->tapBarItem("Share"));
+    ASSERT_TRUE(zovatest::tapToolbarItem(*driver, *navigation(), "Share"));
     settleScreens();
     sheet = std::dynamic_pointer_cast<platform::ShareSheet>(navigation()->presentedViewController());
     ASSERT_TRUE(sheet) << "the sheet opens with nothing to share";
+    EXPECT_FALSE(screen->shareLink());
     EXPECT_FALSE(screen->itemForActivityType(*sheet, platform::ActivityType::Mail));
     EXPECT_FALSE(screen->placeholderItem(*sheet));
-    EXPECT_EQ(screen->subjectForActivityType(*sheet, platform::ActivityType::Mail), std::optional<std::string>("Rows Collection"));
+    EXPECT_FALSE(screen->subjectForActivityType(*sheet, platform::ActivityType::Mail));
     ASSERT_TRUE(driver->cancelShare());
     settleScreens();
 }

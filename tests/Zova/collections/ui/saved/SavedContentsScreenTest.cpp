@@ -333,8 +333,8 @@ TEST_F(SavedContentsTest, TheWidthChoosesSegmentsOrTheLabel) {
     EXPECT_EQ(screen->selectedSortOption, SortByType::TitleDescending);
     EXPECT_EQ(control->selectedSegmentIndex(), 1);
 
-    const auto wide = window->bounds().size();
-    driver->resizeWindow({wide.width / 3, wide.height});
+    const platform::Size wide = window->bounds().size;
+    driver->resizeWindow(platform::Size{wide.width / 3, wide.height});
     settleScreens();
     EXPECT_TRUE(header->segmentedControl()->isHidden());
     EXPECT_FALSE(header->sortByLabel()->isHidden());

@@ -25,10 +25,12 @@
 #include "Zova/discover/data/NUVUserContentState.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
 #include "tests/Zova/collections/ui/rows/CollectionRowsTestSupport.hpp"
+#include "tests/support/ToolbarTaps.hpp"
 #include "tests/support/backend/DiscoverRoutes.hpp"
 
 namespace savedcontentstest {
 
+using collectionscreentest::text;
 using zova::SavedContentsViewController;
 
 // Newest first: 3102, 2001, 9801, 3101, 9802 (as a collection), 2011; 2015 has no collection.
@@ -105,7 +107,7 @@ protected:
     static std::vector<std::string> toolbarTitles(const SavedContentsViewController& screen) {
         std::vector<std::string> titles;
         for (const auto& item : screen.toolbarItems())
-            titles.push_back(item->systemItemName().empty() ? item->title() : item->systemItemName());
+            titles.push_back(item->systemItemName().empty() ? item->title() : std::string(item->systemItemName()));
         return titles;
     }
     static std::shared_ptr<platform::SearchField> searchBar(const SavedContentsViewController& screen) {
