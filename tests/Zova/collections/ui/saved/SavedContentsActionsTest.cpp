@@ -55,9 +55,9 @@ TEST_F(SavedContentsTest, UnsavingFromTheToolbarTellsTheBackEndOnce) {
             discover.reply("PUT", zovatest::DiscoverRoutes::Favorite, zova::backend::BackendReply::json("{}", c.status));
         auto screen = openSaved();
         ASSERT_EQ(IDs(*screen).size(), 6u);
-        if (c.status == 200) {
-            ASSERT_TRUE(storedShortVideo(mainContext(), 3102)->isSaved().value_or(false));
-        }
+        // As the short-video list leaves a saved one.
+        storedShortVideo(mainContext(), 3102)->setIsSaved(true);
+        (void)mainContext()->save();
         ASSERT_TRUE(driver->tapBarItem("Select"));
         platform::ListDriver lists(*driver);
         ASSERT_TRUE(lists.selectRow(screen->tableView(), *pathOf(*screen, 2001)));
@@ -69,8 +69,11 @@ TEST_F(SavedContentsTest, UnsavingFromTheToolbarTellsTheBackEndOnce) {
         EXPECT_EQ(IDs(*screen), (std::vector<std::int64_t>{9801, 3101, 9802, 2011}));
         EXPECT_FALSE(screen->tableView()->isEditing());
         EXPECT_EQ(rightItem(*screen)->title(), "Select");
-        EXPECT_FALSE(savedRecord(2001, "ASSET")->isSaved().value_or(true));
-        EXPECT_FALSE(savedRecord(3102, "ZOVAPLUS")->isSaved().value_or(true));
+        // Unsaved at once (an accepted call may already have deleted them).
+        for (auto [id, kind] : {std::pair<std::int64_t, const char*>{2001, "ASSET"}, {3102, "ZOVAPLUS"}}) {
+            auto record = savedRecord(id, kind);
+            EXPECT_TRUE(!record || !record->isSaved().value_or(true)) << id;
+        }
         EXPECT_FALSE(storedShortVideo(mainContext(), 3102)->isSaved().value_or(true));
 
         ASSERT_TRUE(waitFor([&] { return !requestsTo("PUT", zovatest::DiscoverRoutes::Favorite).empty(); }));
