@@ -9,6 +9,7 @@
 
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -157,6 +158,8 @@ void registerSavedContentsGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("collections.saved.editing", [](platform::Window& window) {
         auto screen = savedGalleryShow(window, false);
         screen->toggleEdit();
+        // The toolbar slides in on the clock the picture does not run.
+        if (auto navigation = screen->navigationController()) navigation->setToolbarHidden(false, false);
         auto list = screen->tableView();
         for (std::size_t row : {1u, 3u}) {
             list->selectRow(platform::IndexPath{0, row}, false, 0);

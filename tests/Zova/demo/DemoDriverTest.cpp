@@ -160,7 +160,8 @@ const Stretch SavedContentAppearances = {
     true, {"GET /NUVService/misc/saved/content", "GET /NUVService/misc/saved/content"}};
 // The main screen's update check; back from the background, the update check of becoming active
 // and the launch group: its serial half, then its concurrent half (the texts only while due).
-const Stretch MainScreenAndForegroundChecks = {true, {"GET /NUVService/configuration", "GET /NUVService/configuration"}};
+const Stretch MainScreenCheck = {true, {"GET /NUVService/configuration"}};
+const Stretch ForegroundCheck = {true, {"GET /NUVService/configuration"}};
 const Stretch ForegroundSerial = {
     true,
     {"GET /NUVService/assets", "GET /NUVService/recommendation/list", "GET /NUVService/recommendation/truePosition/9150",
@@ -201,7 +202,8 @@ Road signedInRoad() {
 }
 // Then to the end of the return from the background.
 Road foregroundRoad(Road road, bool textsDue = true) {
-    road.insert(road.end(), {SavedContentAppearances, MainScreenAndForegroundChecks, ForegroundSerial, foregroundConcurrent(textsDue)});
+    road.insert(road.end(),
+                {MainScreenCheck, SavedContentAppearances, ForegroundCheck, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
 }
 Road withLater(Road road, std::size_t laterSteps) {
@@ -725,10 +727,11 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // document in the PDF player: viewed and completed (closed within a second: no time spent);
     // and it taps Discover's first spotlight, the first collection's, twice (the first spotlight,
     // then the collection's own step): each time the tap, the spotlight viewed and the collection
-    // screen's viewed event. What the spotlight opened records its time spent only when it stayed
-    // open a second or more, which the machine's load decides: those are counted apart.
+    // screen's viewed event; then the saved list opens that collection once more: the tap and the
+    // viewed event. What the spotlight and the saved list opened records its time spent only when
+    // it stayed open a second or more, which the machine's load decides: those are counted apart.
     const std::size_t spotlightTimes = names.count("SpentTimeOnContentEvent") - std::min<std::size_t>(2, names.count("SpentTimeOnContentEvent"));
-    EXPECT_LE(spotlightTimes, 2u);
+    EXPECT_LE(spotlightTimes, 4u);
     for (std::size_t i = 0; i < spotlightTimes; ++i) names.erase(names.find("SpentTimeOnContentEvent"));
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
@@ -743,10 +746,12 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "CollectionTappedEvent", "SpotlightViewedEvent", "SpotlightViewedEvent",
                                                   "SpotlightViewedEvent", "SpotlightViewedEvent", "CollectionViewedEvent",
                                                   "CollectionViewedEvent", "CollectionViewedEvent", "CollectionViewedEvent",
-                                                  "LoggedOutEvent", "LoggedOutEvent"}));
+                                                  // The collection opened from the saved list.
+                                                  "CollectionTappedEvent", "CollectionTappedEvent", "CollectionViewedEvent",
+                                                  "CollectionViewedEvent", "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 36u + spotlightTimes);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 36u + spotlightTimes);
+    EXPECT_EQ(accepted.size(), 40u + spotlightTimes);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 40u + spotlightTimes);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;
