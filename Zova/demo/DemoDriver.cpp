@@ -90,6 +90,7 @@ bool DemoDriver::walk() {
            followLinks() &&
            openFirstSpotlight() &&
            openCollection() &&
+           openSavedContent() &&
            saveFromTheOptionsSheet() &&
            showAchievementBanner() &&
            returnFromBackground() &&

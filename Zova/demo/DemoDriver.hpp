@@ -29,6 +29,7 @@
 namespace platform {
 class Application;
 class View;
+class NavigationController;
 class ViewController;
 }  // namespace platform
 
@@ -111,6 +112,12 @@ private:
     // button, the sheet, its Save row, the bezel over the viewer; then the saved-content sync
     // keeps the item (the tenant lists it), and back on Discover (DemoDriverOptions.cpp).
     bool saveFromTheOptionsSheet();
+    // Saved content opened by its link (wrapped over the tab's screen): the tenant's saved items
+    // listed, the title order picked, collection CollectionID opened from the list and left, the
+    // list closed (DemoDriverSaved.cpp).
+    static constexpr const char* SavedContentLink = "zova://saved-content";
+    bool openSavedContent();
+    bool closeSavedContent(const char* step, const std::shared_ptr<platform::NavigationController>& stack);
     // Back on Discover from what a tap there opened: a presented stack dismissed, a pushed screen
     // left by the bar's back button; then the screen recorded under that name.
     bool backToDiscover(const char* step, const std::shared_ptr<platform::ViewController>& discover, const std::string& recordName);

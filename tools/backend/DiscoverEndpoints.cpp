@@ -31,6 +31,13 @@ bool isSameItem(const platform::Value& a, const platform::Value& b) {
                platform::Text::lowercased(b["sourceType"].textValue().value_or(""));
 }
 
+// What an unfavourite names: every item of that asset ID and kind, whatever principal ID it holds.
+bool isSameAssetAndKind(const platform::Value& a, const platform::Value& b) {
+    return a["assetId"].integerValue() == b["assetId"].integerValue() &&
+           platform::Text::lowercased(a["sourceType"].textValue().value_or("")) ==
+               platform::Text::lowercased(b["sourceType"].textValue().value_or(""));
+}
+
 // The app's detail toolbar and offline flush send only the IDs, Discover's actions the kind and
 // time too: an asset ID is all a pair needs.
 bool isFavoritePair(const platform::Value& pair) { return pair.dictionary() && pair["assetId"].integerValue(); }
@@ -103,7 +110,8 @@ void DiscoverEndpoints::install(LocalBackend& backend, const std::string& authTo
         return replies::object(platform::Dictionary{{"savedContent", state->saved}});
     });
     // Each favourite adds its item (or replaces the one of the same IDs and kind), each unfavourite
-    // removes it; a pair of the wrong shape refuses the whole call and changes nothing.
+    // removes the items of its asset ID and kind; a pair of the wrong shape refuses the whole call
+    // and changes nothing.
     backend.setHandler("PUT", discoverRoute("assets/favorite"), [signedIn, state = state_](const RecordedRequest& request) {
         if (!signedIn(request)) return replies::unauthorized();
         auto body = replies::objectBody(request);
@@ -130,7 +138,12 @@ void DiscoverEndpoints::install(LocalBackend& backend, const std::string& authTo
             drop(item);
             saved.push_back(std::move(item));
         }
-        for (const platform::Value& pair : removed) drop(savedItem(pair));
+        for (const platform::Value& pair : removed) {
+            const platform::Value item = savedItem(pair);
+            saved.erase(std::remove_if(saved.begin(), saved.end(),
+                                       [&](const platform::Value& kept) { return isSameAssetAndKind(kept, item); }),
+                        saved.end());
+        }
         if (saved.size() > MaximumSavedItems) return replies::failure("TOO_MANY_SAVED_ITEMS", 413);
         state->saved = std::move(saved);
         return replies::object(platform::Dictionary{});

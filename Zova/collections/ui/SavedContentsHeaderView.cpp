@@ -80,10 +80,11 @@ std::shared_ptr<SavedContentsHeaderView> SavedContentsHeaderView::make(const pla
 void SavedContentsHeaderView::commonInit() {
     if (!platform::LayoutResource::exists(LayoutName)) registerLayout();
     auto self = std::static_pointer_cast<SavedContentsHeaderView>(shared_from_this());
-    // The loaded objects live only as long as this list: take the content first.
-    auto objects = platform::LayoutResource::load(LayoutName, self);
+    // The loaded views live while the content view is held: take it before they go.
+    auto loaded = platform::LayoutResource::load(LayoutName, self);
     contentView_ = contentViewOutlet_.lock();
     if (contentView_) ViewHelpers::addSubviewPinned(contentView_, self);
+    // The load set the control's outlet directly, not through its setter.
     applySegmentTitles();
     if (auto label = sortbyLabel()) {
         label->setUserInteractionEnabled(false);

@@ -154,6 +154,10 @@ const Stretch RequiredConcurrent = {
      "GET /NUVService/streaks/weekly", "GET /NUVService/misc/saved/content", "GET /NUVService/misc/liked/content",
      "GET /NUVService/device/list"}};
 const Stretch NonCritical = {true, {"GET /NUVService/feedback/supportcategories"}};
+// The saved list asks for the saved items each time it appears: opened, and back from the
+// collection it opened.
+const Stretch SavedContentAppearances = {
+    true, {"GET /NUVService/misc/saved/content", "GET /NUVService/misc/saved/content"}};
 // The main screen's update check; the options sheet's Save in the viewer a spotlight opened (the
 // page's address, the favourites call, then the saved-content sync); back from the background,
 // the update check of becoming active and the launch group: its serial half, then its concurrent
@@ -202,7 +206,8 @@ Road signedInRoad() {
 }
 // Then to the end of the return from the background.
 Road foregroundRoad(Road road, bool textsDue = true) {
-    road.insert(road.end(), {MainScreenCheck, OptionsSave, ForegroundCheck, ForegroundSerial, foregroundConcurrent(textsDue)});
+    road.insert(road.end(), {MainScreenCheck, SavedContentAppearances, OptionsSave, ForegroundCheck, ForegroundSerial,
+                             foregroundConcurrent(textsDue)});
     return road;
 }
 Road withLater(Road road, std::size_t laterSteps) {
@@ -527,7 +532,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
-                             "Discover: 6 spotlights, 3 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
+                             "Discover: 6 spotlights, 6 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
                              "Categories: 9 in the learner's details; badges: 2 defined; training events: 5 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
@@ -552,6 +557,13 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
                              "First spotlight: tapped, CollectionDetailViewController opened\nFirst spotlight: back on Discover\n",
                              "Collection: 9101 \"Opening the Store\" opened with 2 sections, 5 rows\nCollection: back on Discover\n",
+                             "Saved content: 2001 Opening the Store Video (ASSET), 3102 Setting Up a Table (ZOVAPLUS), "
+                             "2006 Coaching Your Team Guide (ASSET), 3101 Thirty-Second Greeting (ZOVAPLUS), "
+                             "9101 Opening the Store (RECOMMENDATION)\n",
+                             "Saved content: by TitleDescending: 3101 Thirty-Second Greeting (ZOVAPLUS), "
+                             "3102 Setting Up a Table (ZOVAPLUS), 2001 Opening the Store Video (ASSET), "
+                             "9101 Opening the Store (RECOMMENDATION), 2006 Coaching Your Team Guide (ASSET)\n",
+                             "Saved content: 9101 opened from the list\nSaved content: closed\n",
                              "Options: the spotlight of asset 2015 (Pricing Labels Course) tapped, the viewer opened\n"
                              "Options: the sheet shown with 4 sections\n"
                              "Options: \"Save\" tapped, the bezel says \"Saved\"\n"
@@ -637,19 +649,22 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
         {"012-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
         {"013-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"014-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
-        {"015-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
-        {"016-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
-        {"017-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"018-InteractivityPlayedDirectly",
+        {"014-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"015-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"016-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"017-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"018-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"019-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"020-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"021-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"019-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"020-WebViewViewController", {"WebViewViewController"}, {}},
-        {"021-NUVPDFPlayerViewController",
+        {"022-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"023-WebViewViewController", {"WebViewViewController"}, {}},
+        {"024-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"022-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"025-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
@@ -737,12 +752,13 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // document in the PDF player: viewed and completed (closed within a second: no time spent);
     // and it taps Discover's first spotlight, the first collection's, twice (the first spotlight,
     // then the collection's own step): each time the tap, the spotlight viewed and the collection
-    // screen's viewed event; and it opens the viewer from an asset's spotlight for the options
-    // sheet's Save: the spotlight viewed, the content tapped and viewed. What the two spotlights
-    // opened record their time spent only when they stayed open a second or more, which the
+    // screen's viewed event; then the saved list opens that collection once more: the tap and the
+    // viewed event; and it opens the viewer from an asset's spotlight for the options sheet's Save:
+    // the spotlight viewed, the content tapped and viewed. What the two spotlights and the saved
+    // list opened record their time spent only when they stayed open a second or more, which the
     // machine's load decides: those are counted apart.
     const std::size_t spotlightTimes = names.count("SpentTimeOnContentEvent") - std::min<std::size_t>(2, names.count("SpentTimeOnContentEvent"));
-    EXPECT_LE(spotlightTimes, 4u);
+    EXPECT_LE(spotlightTimes, 6u);
     for (std::size_t i = 0; i < spotlightTimes; ++i) names.erase(names.find("SpentTimeOnContentEvent"));
     EXPECT_EQ(names, (std::multiset<std::string>{"LoggedInEvent", "LoggedInEvent", "AppLaunchedEvent", "AppLaunchedEvent",
                                                   "AppEnteredBackgroundEvent", "AppEnteredBackgroundEvent",
@@ -759,10 +775,12 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "CollectionTappedEvent", "SpotlightViewedEvent", "SpotlightViewedEvent",
                                                   "SpotlightViewedEvent", "SpotlightViewedEvent", "CollectionViewedEvent",
                                                   "CollectionViewedEvent", "CollectionViewedEvent", "CollectionViewedEvent",
-                                                  "LoggedOutEvent", "LoggedOutEvent"}));
+                                                  // The collection opened from the saved list.
+                                                  "CollectionTappedEvent", "CollectionTappedEvent", "CollectionViewedEvent",
+                                                  "CollectionViewedEvent", "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 42u + spotlightTimes);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 42u + spotlightTimes);
+    EXPECT_EQ(accepted.size(), 46u + spotlightTimes);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 46u + spotlightTimes);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;

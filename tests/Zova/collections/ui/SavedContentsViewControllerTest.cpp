@@ -21,7 +21,9 @@ TEST_F(SavedContentsViewControllerTest, ShowsAnEmptyTableUnderAStandardTitle) {
     tabscreens::show(*window, *driver, screen);
     auto table = screen->tableView();
     tabscreens::expectTitledList(*driver, screen, table, "Saved Content", false);
-    EXPECT_EQ(table->numberOfSections(), 0u);
+    // Nothing saved without a learner: its one section holds no rows.
+    EXPECT_LE(table->numberOfSections(), 1u);
+    EXPECT_EQ(table->numberOfSections() ? table->numberOfRows(0) : 0u, 0u);
 }
 
 TEST_F(SavedContentsViewControllerTest, TheSidebarToggleShowsInTheSplitViewAtRegularWidth) {

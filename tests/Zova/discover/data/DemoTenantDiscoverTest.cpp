@@ -165,7 +165,7 @@ TEST_F(DemoTenantDiscoverTest, TheDemoLearnersDiscoverContentIsStored) {
                                                 "Document Uploads", "Store Essentials", "Customer Care"}));
 
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
-    EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2006, 2007, 3102}));
+    EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2001, 2006, 2007, 3101, 3102, 9101}));
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchLikedContentWithCompletion));
     EXPECT_EQ(storedIDs<zova::NUVLikedContent>(), (std::set<std::int64_t>{2001, 3101}));
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchRecentlyViewedWithCompletion));
@@ -277,7 +277,7 @@ TEST_F(DemoTenantDiscoverTest, FavouritesSublevelTimeTokensAndVideos) {
     EXPECT_FALSE(favourite.get<0>());
     // The tenant keeps what was saved and unsaved: the next sync finds it so.
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
-    EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2005, 2006, 3102}));
+    EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2001, 2005, 2006, 3101, 3102, 9101}));
     // Saving an item again replaces it rather than listing it twice.
     ErrorAnswers again;
     NUVDiscoverNetworkService::updateFavoriteStatus(
@@ -286,7 +286,7 @@ TEST_F(DemoTenantDiscoverTest, FavouritesSublevelTimeTokensAndVideos) {
     ASSERT_TRUE(answeredOnce(again));
     EXPECT_FALSE(again.get<0>());
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
-    EXPECT_EQ(all<zova::NUVSavedContent>().size(), 3u);
+    EXPECT_EQ(all<zova::NUVSavedContent>().size(), 6u);
     // Installed again, the tenant answers its data's list: what the run saved and unsaved is undone.
     tenant_.install(backend());
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
