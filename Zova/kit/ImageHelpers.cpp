@@ -115,16 +115,30 @@ std::shared_ptr<platform::Image> ImageHelpers::imageApplyingGaussianBlur(const s
     return blurred ? blurred : image;
 }
 
+namespace {
+
+// The relative luminance of a colour read back as 8-bit channels, as a one-pixel render gives them.
+double imageHelpersPixelLuminance(const platform::Color& average) {
+    auto channel = [](double v) { return std::round(std::clamp(v, 0.0, 1.0) * 255) / 255; };
+    return platform::ImageEffects::RedWeight * channel(average.r) + platform::ImageEffects::GreenWeight * channel(average.g) +
+           platform::ImageEffects::BlueWeight * channel(average.b);
+}
+
+}  // namespace
+
 platform::Color ImageHelpers::contrastingTextColor(const std::shared_ptr<platform::Image>& image) {
     if (!image || !image->hasBitmap()) return platform::Color::black();
     auto average = platform::ImageEffects::averageColor(*image);
     if (!average) return platform::Color::black();
-    // Read back as 8-bit channels, as a one-pixel render would give them.
-    auto channel = [](double v) { return std::round(std::clamp(v, 0.0, 1.0) * 255) / 255; };
-    double luminance = platform::ImageEffects::RedWeight * channel(average->r) +
-                       platform::ImageEffects::GreenWeight * channel(average->g) +
-                       platform::ImageEffects::BlueWeight * channel(average->b);
-    return luminance < 0.75 ? platform::Color::white() : platform::Color::black();
+    return imageHelpersPixelLuminance(*average) < 0.75 ? platform::Color::white() : platform::Color::black();
+}
+
+platform::Color ImageHelpers::averageColor(const std::shared_ptr<platform::Image>& image) {
+    std::optional<platform::Color> average;
+    if (image && image->hasBitmap()) average = platform::ImageEffects::averageColor(*image);
+    // Nothing drawn leaves the pixel clear: black channels.
+    double luminance = average ? imageHelpersPixelLuminance(*average) : 0;
+    return luminance >= 0.75 ? platform::Color::black() : platform::Color::white();
 }
 
 }  // namespace zova

@@ -50,6 +50,10 @@ struct ImageHelpers {
     // White over a picture whose average luminance is below 0.75, else black; black for a picture
     // without pixels.
     static platform::Color contrastingTextColor(const std::shared_ptr<platform::Image>& image);
+    // The bar tint over a picture: black when the picture's area-average colour, read back as one
+    // 8-bit RGBA pixel, has a relative luminance of 0.75 or more, else white (also for a picture
+    // without pixels, which renders as a clear pixel).
+    static platform::Color averageColor(const std::shared_ptr<platform::Image>& image);
 };
 
 }  // namespace zova

@@ -157,6 +157,13 @@ void ViewController::viewWillTransitionToSize(Size size, const std::shared_ptr<T
     presented_->viewWillTransitionToSize(size, coordinator);
 }
 
+void ViewController::willTransitionToTraitCollection(const TraitCollection& traits,
+                                                     const std::shared_ptr<TransitionCoordinator>& coordinator) {
+    auto children = children_;
+    for (auto& child : children) child->willTransitionToTraitCollection(traits, coordinator);
+    if (auto presented = presented_) presented->willTransitionToTraitCollection(traits, coordinator);
+}
+
 std::shared_ptr<NavigationController> ViewController::navigationController() const {
     for (auto up = parent(); up; up = up->parent())
         if (auto navigation = std::dynamic_pointer_cast<NavigationController>(up)) return navigation;

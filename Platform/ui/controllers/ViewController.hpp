@@ -120,6 +120,12 @@ public:
     }
     virtual void viewWillTransitionToSize(Size size, const std::shared_ptr<TransitionCoordinator>& coordinator);
     virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
+    // Before the window's traits change (a resize or rotation that changes a size class, a text
+    // size, bold text): top-down with the traits to come, before any traitCollectionDidChange;
+    // the default passes them to the children, then to the presented controller. Alongside
+    // animations run once the new traits are in place; in a size transition, that transition's.
+    virtual void willTransitionToTraitCollection(const TraitCollection& traits,
+                                                 const std::shared_ptr<TransitionCoordinator>& coordinator);
     // The focus moved to or from a view of this controller's view (see View::didUpdateFocus).
     virtual void didUpdateFocus(const FocusUpdateContext& /*context*/) {}
 

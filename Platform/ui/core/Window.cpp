@@ -1,6 +1,7 @@
 #include "Platform/ui/core/Window.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/Device.hpp"
@@ -264,10 +265,12 @@ void Window::transitionToSize(Size size, const std::function<void()>& change) {
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     auto coordinator = std::make_shared<TransitionCoordinator>(SizeTransitionDuration);
     if (rootController_) rootController_->viewWillTransitionToSize(size, coordinator);
+    auto outer = std::exchange(sizeCoordinator_, coordinator);
     View::animate(
         SizeTransitionDuration,
         [&] {
             change();
+            sizeCoordinator_ = outer;
             layoutIfNeeded();
             coordinator->runAnimations();
             layoutIfNeeded();
@@ -289,10 +292,27 @@ void Window::refreshTraits() {
     auto app = Application::shared();
     DeviceProfile profile = app ? app->profile() : DeviceProfile::phone();
     auto orientation = app ? app->interfaceOrientation() : InterfaceOrientation::Portrait;
-    baseTraits_ = profile.traits(bounds().size, orientation);
-    baseTraits_.legibilityWeight =
+    TraitCollection next = profile.traits(bounds().size, orientation);
+    next.legibilityWeight =
         Accessibility::shared().settings().boldText ? LegibilityWeight::Bold : LegibilityWeight::Regular;
+    auto controller = rootController_;
+    if (!controller || next == baseTraits_) {
+        baseTraits_ = next;
+        updateTraits();
+        return;
+    }
+    // The controllers hear the traits to come first; outside a size transition the change
+    // has a coordinator of its own, whose steps run at once.
+    auto coordinator = sizeCoordinator_;
+    bool own = !coordinator;
+    if (own) coordinator = std::make_shared<TransitionCoordinator>(0);
+    controller->willTransitionToTraitCollection(next, coordinator);
+    baseTraits_ = next;
     updateTraits();
+    if (own) {
+        coordinator->runAnimations();
+        coordinator->runCompletions();
+    }
 }
 
 TraitCollection Window::inheritedTraits() const { return baseTraits_; }

@@ -17,6 +17,7 @@
 
 namespace platform {
 
+class TransitionCoordinator;
 class ViewController;
 class Window;
 namespace ui_detail {
@@ -122,6 +123,8 @@ private:
     std::shared_ptr<ViewController> rootController_;
     EdgeInsets safeAreaInsets_;
     TraitCollection baseTraits_;
+    // The size transition under way: trait changes inside it share its coordinator.
+    std::shared_ptr<TransitionCoordinator> sizeCoordinator_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
     std::uint64_t displayGeneration_ = 0;

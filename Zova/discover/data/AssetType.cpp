@@ -19,6 +19,10 @@ std::optional<AssetType> assetTypeFromText(std::string_view text) {
     return std::nullopt;
 }
 
+std::string SavedAsset::sourceTypeText() const {
+    return recordAssetType ? *recordAssetType : std::string(assetTypeText(assetType));
+}
+
 std::size_t SavedAssetHash::operator()(const SavedAsset& item) const {
     const auto& bytes = item.identifier.bytes();
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -40,6 +40,13 @@ struct SavedAsset {
     std::optional<std::string> title{};
     // A new one for each value: two values are the same row exactly when these are equal.
     platform::UUID identifier{};
+    // The kind text of the saved record the row came from ("COURSE", "SECTION" ... as stored);
+    // none for values made from a kind alone.
+    std::optional<std::string> recordAssetType{};
+
+    // What the store's match and the back end's "sourceType" use: the record's own kind text
+    // when known, else the kind's.
+    [[nodiscard]] std::string sourceTypeText() const;
 
     friend bool operator==(const SavedAsset& a, const SavedAsset& b) { return a.identifier == b.identifier; }
 };

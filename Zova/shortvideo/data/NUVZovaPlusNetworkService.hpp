@@ -37,6 +37,9 @@ public:
     // Posted by the pager when the learner's short videos changed there (liked, saved, watched),
     // so the shelves showing them read them again.
     static constexpr const char* ZovaPlusFetchedNotification = "ZovaPlusFetchedNotification";
+    // Posted by the pager when the learner liked or disliked a short video, so that lists showing
+    // its saved or liked state build their rows again.
+    static constexpr const char* ZovaPlusVideoLikeNotification = "ZovaPlusVideoLikeNotification";
 
     NUVZovaPlusNetworkService() = delete;
 
