@@ -279,7 +279,7 @@ void WrapperCollectionDetailViewController::loadHeaderImage() {
 
 void WrapperCollectionDetailViewController::applyHeaderImage(const std::shared_ptr<platform::Image>& image) {
     if (auto view = wrapperCollectionImageView()) view->setImage(image);
-    navTintColor = ImageHelpers::contrastingTextColor(image);
+    navTintColor = ImageHelpers::averageColor(image);
     updateNavigationBarAppearance();
 }
 
