@@ -366,6 +366,10 @@ std::shared_ptr<platform::View> WrapperCollectionDetailViewController::viewForHe
     return header;
 }
 
+std::optional<double> WrapperCollectionDetailViewController::heightForHeader(platform::ListView&, std::size_t) {
+    return platform::ListView::AutomaticDimension;
+}
+
 void WrapperCollectionDetailViewController::didSelectRow(platform::ListView&, const platform::IndexPath& path) {
     if (!collection_) return;
     auto entries = entriesInDisplayOrder(path.section);

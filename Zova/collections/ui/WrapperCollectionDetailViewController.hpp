@@ -106,6 +106,8 @@ public:
     std::size_t numberOfRows(platform::ListView& list, std::size_t section) override;
     std::shared_ptr<platform::ListCell> cellForRow(platform::ListView& list, const platform::IndexPath& path) override;
     std::shared_ptr<platform::View> viewForHeader(platform::ListView& list, std::size_t section) override;
+    // The section headers size themselves.
+    std::optional<double> heightForHeader(platform::ListView& list, std::size_t section) override;
     void didSelectRow(platform::ListView& list, const platform::IndexPath& path) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 

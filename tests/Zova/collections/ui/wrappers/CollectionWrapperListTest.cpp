@@ -216,7 +216,7 @@ TEST_F(CollectionWrapperListTest, TheGridShowsTitledSectionsOfCardsOnTheScreensO
     ASSERT_TRUE(header);
     EXPECT_EQ(header->titleLabel()->text(), std::optional<std::string>("Store Life"));
     EXPECT_TRUE(header->seeAllButton()->isHidden());
-    auto card = std::dynamic_pointer_cast<zova::WrapperCollectionListCell>(grid->cellForItem(IndexPath{1, 0}));
+    auto card = std::dynamic_pointer_cast<zova::WrapperCollectionListCell>(grid->cellForItem(IndexPath{0, 1}));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->titleLabel()->text(), std::optional<std::string>("After the Sale"));
     EXPECT_EQ(card->guidedLearningID(), 2);
@@ -245,7 +245,7 @@ TEST_F(CollectionWrapperListTest, ATapRecordsTheViewAndPushesTheWrapper) {
 
     platform::ListDriver lists(*driver);
     ASSERT_TRUE(lists.selectItem(list->gridView(), IndexPath{0, 0})) << lists.lastFailure();
-    driver->runUntilIdle();
+    driver->settle();
     auto detail = std::dynamic_pointer_cast<WrapperCollectionDetailViewController>(navigation()->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->collection(), wrapper);
@@ -264,11 +264,13 @@ TEST_F(CollectionWrapperListTest, ATapRecordsTheViewAndPushesTheWrapper) {
     (void)navigation()->popViewController(false);
     driver->runUntilIdle();
     // The wrapper without a principal ID: under "Miscellaneous", it opens without either record.
+    ASSERT_EQ(list->gridView()->numberOfSections(), 2u) << list->describeLine();
     ASSERT_TRUE(lists.selectItem(list->gridView(), IndexPath{1, 0})) << lists.lastFailure();
-    driver->runUntilIdle();
+    driver->settle();
     detail = std::dynamic_pointer_cast<WrapperCollectionDetailViewController>(navigation()->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->collection(), untitled);
+    EXPECT_EQ(navigation()->viewControllers().size(), 3u) << "home, the list and the wrapper";
+    EXPECT_EQ(detail->collection()->guidedLearningID(), std::optional<std::int64_t>(UntitledWrapperID));
     EXPECT_EQ(eventsNamed(viewed).size(), 1u);
     EXPECT_TRUE(tracklineEvents().empty());
 }
