@@ -195,9 +195,11 @@ void wrapperGalleryPush(platform::Window& window, const std::shared_ptr<platform
 
 void wrapperGalleryDetail(platform::Window& window, bool scrolled) {
     wrapperGalleryUseStore();
+    // Made as the installed hook makes it: the catalogue installs no hooks.
     auto screen = std::dynamic_pointer_cast<WrapperCollectionDetailViewController>(
-        ContentScreenHooks::makeWrapperDetail(NUVLearnPersistentService::fetchRecommendationForID(WrapperGalleryShown)));
+        NUVStoryboardAdditions::instantiateWrapperCollectionDetailVC());
     if (!screen) return;
+    screen->setCollection(NUVLearnPersistentService::fetchRecommendationForID(WrapperGalleryShown));
     wrapperGalleryPush(window, screen);
     if (!scrolled) return;
     window.layoutIfNeeded();
@@ -209,13 +211,12 @@ void wrapperGalleryDetail(platform::Window& window, bool scrolled) {
 void wrapperGalleryList(platform::Window& window) {
     wrapperGalleryUseStore();
     auto wrappers = NUVLearnPersistentService::fetchWrapperCollections().value_or(std::vector<std::shared_ptr<NUVGuidedLearningUserData>>{});
-    auto screen = ContentScreenHooks::makeWrapperList(wrappers);
-    if (auto list = std::dynamic_pointer_cast<CollectionWrapperListViewController>(screen)) {
-        // The same order of "Miscellaneous" each time the picture is made.
-        list->seedMiscellaneousOrder(1);
-        list->reloadWrappers();
-    }
-    wrapperGalleryPush(window, screen);
+    auto list = std::make_shared<CollectionWrapperListViewController>(std::make_shared<platform::GridLayout>());
+    // The same order of "Miscellaneous" each time the picture is made.
+    list->seedMiscellaneousOrder(1);
+    list->setWrapperCollections(std::move(wrappers));
+    list->reloadWrappers();
+    wrapperGalleryPush(window, list);
 }
 
 }  // namespace
