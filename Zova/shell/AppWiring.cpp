@@ -12,7 +12,6 @@
 
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/images/Image.hpp"
-#include "Platform/ui/lists/core/GridLayout.hpp"
 
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementController.hpp"
@@ -28,7 +27,6 @@
 #include "Zova/api/NUVImageTransformer.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/api/NUVOutcome.hpp"
-#include "Zova/collections/ui/CollectionWrapperListViewController.hpp"
 #include "Zova/communications/data/NUVCommunicationDownloadSteps.hpp"
 #include "Zova/communications/data/NUVCommunicationOfflineFlush.hpp"
 #include "Zova/communications/data/NUVCommunicationPersistentService.hpp"
@@ -123,7 +121,6 @@ void install() {
         // The root controller hosts the award banner once it exists.
         NUVAchievementBannerHost::hostHook().install([] { return std::dynamic_pointer_cast<NUVAchievementBannerHost>(AppRootActions::shared()); });
         NUVWebContentScreens::openInMenuHook().install([](const platform::URL& url, const std::optional<platform::Rect>& anchor, const std::shared_ptr<platform::ViewController>& presenter) { auto& menu = NUVDocumentInteractionController::sharedDocumentInteractionController(); anchor ? menu.presentOpenInMenuWithURL(url, *anchor, presenter) : menu.presentOpenInMenuWithURL(url, presenter); });
-        ContentScreenHooks::wrapperListHook().install([](const std::vector<std::shared_ptr<NUVGuidedLearningUserData>>& wrappers) { auto list = std::make_shared<CollectionWrapperListViewController>(std::make_shared<platform::GridLayout>()); list->setWrapperCollections(wrappers); list->reloadWrappers(); return std::static_pointer_cast<platform::ViewController>(list); });
         UploadManager::mediaUploadAlertHook().install([] {
             if (auto alerts = AlertsDataSource::shared()) alerts->generateMediaUploadAlert();
         });

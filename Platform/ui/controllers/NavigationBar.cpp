@@ -70,6 +70,7 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items)
 
 void NavigationBar::itemsChanged() {
     setNeedsLayout();
+    setNeedsDisplay();  // the top item's appearance may have changed
     if (auto parent = superview()) parent->setNeedsLayout();  // the height may change
 }
 
@@ -92,6 +93,7 @@ bool NavigationBar::showsLargeTitle() const {
 const NavigationBarAppearance& NavigationBar::currentAppearance() const {
     if (traitCollection().verticalSizeClass == SizeClass::Compact && compact_) return *compact_;
     if (showsLargeTitle() && scrollEdge_) return *scrollEdge_;
+    if (auto top = topItem(); top && top->standardAppearance()) return *top->standardAppearance();
     return standard_;
 }
 
@@ -218,6 +220,9 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
         context.fillRect({0, b.height() - line, b.width(), line});
     }
     Color tint = tintColor();
+    const Color itemColor = appearance.buttonAppearance && appearance.buttonAppearance->normalTitleColor
+                                ? *appearance.buttonAppearance->normalTitleColor
+                                : tint;
     for (auto& slot : slots()) {
         if (!slot.item) {  // the back button: a chevron, then its title
             Path chevron;
@@ -233,7 +238,7 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
                             {slot.frame.minX() + chevronWidth, 0, slot.frame.width() - chevronWidth, slot.frame.height()});
             continue;
         }
-        ui_detail::drawBarItem(context, *slot.item, slot.frame, tint);
+        ui_detail::drawBarItem(context, *slot.item, slot.frame, itemColor);
     }
     auto top = topItem();
     if (!top) return;

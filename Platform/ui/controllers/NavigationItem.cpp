@@ -52,6 +52,11 @@ void NavigationItem::setLargeTitleDisplayMode(LargeTitleDisplayMode mode) {
     changed();
 }
 
+void NavigationItem::setStandardAppearance(std::optional<NavigationBarAppearance> appearance) {
+    standardAppearance_ = std::move(appearance);
+    changed();
+}
+
 // The items' changes reach the same handler.
 void NavigationItem::setChangeHandler(std::function<void()> handler) {
     changed_ = std::move(handler);

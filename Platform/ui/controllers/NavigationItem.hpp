@@ -2,7 +2,8 @@
 // What a controller shows in a navigation bar while it is on top: a title (the controller's own
 // when none is set) or a title view, the left and right items (the left ones replace the back
 // button unless they supplement it), the back button that leads to it (its title and display
-// mode), and whether it shows the large title. The bar showing it hears each change.
+// mode), whether it shows the large title, and its own standard bar appearance, which the bar uses
+// in place of its standard one while this item is on top. The bar showing it hears each change.
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ui/controllers/NavigationBarAppearance.hpp"
 #include "Platform/ui/core/Object.hpp"
 
 namespace platform {
@@ -46,6 +48,9 @@ public:
     LargeTitleDisplayMode largeTitleDisplayMode() const { return largeMode_; }
     void setLargeTitleDisplayMode(LargeTitleDisplayMode mode);
 
+    const std::optional<NavigationBarAppearance>& standardAppearance() const { return standardAppearance_; }
+    void setStandardAppearance(std::optional<NavigationBarAppearance> appearance);
+
     void setChangeHandler(std::function<void()> handler);
 
     // A search field under the title (defined with the search controller, in lists/search).
@@ -70,6 +75,7 @@ private:
     std::function<void()> changed_;
     std::shared_ptr<SearchController> searchController_;
     bool hidesSearchBar_ = true;
+    std::optional<NavigationBarAppearance> standardAppearance_;
 };
 
 }  // namespace platform

@@ -533,7 +533,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
                              "Discover: 6 spotlights, 6 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
-                             "Categories: 9 in the learner's details; badges: 2 defined; training events: 5 stored\n",
+                             "Categories: 10 in the learner's details; badges: 2 defined; training events: 5 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
                              "Support categories: 2 stored for en_US; crash report: none pending\n",

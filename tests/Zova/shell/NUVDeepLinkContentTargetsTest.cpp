@@ -20,6 +20,7 @@
 #include "RootTestSupport.hpp"
 #include "Zova/collections/ui/CollectionDetailViewController.hpp"
 #include "Zova/collections/ui/CollectionWrapperListViewController.hpp"
+#include "Zova/collections/ui/WrapperCollectionDetailViewController.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVDiscoverNetworkService.hpp"
 #include "Zova/discover/data/NUVSpotlight.hpp"
@@ -149,6 +150,10 @@ protected:
             auto meta = detail->collection ? detail->collection->guidedLearningMetaData() : nullptr;
             auto ID = meta ? meta->guidedLearningID() : std::nullopt;
             return ID ? "RECOMMENDATION " + std::to_string(*ID) : "";
+        }
+        if (auto wrapper = std::dynamic_pointer_cast<zova::WrapperCollectionDetailViewController>(screen)) {
+            auto ID = wrapper->collection() ? wrapper->collection()->guidedLearningID() : std::nullopt;
+            return ID ? "wrapper " + std::to_string(*ID) : "";
         }
         auto standIn = std::dynamic_pointer_cast<ContentStandInViewController>(screen);
         if (!standIn) return "";

@@ -162,7 +162,7 @@ TEST_F(DemoTenantDiscoverTest, TheDemoLearnersDiscoverContentIsStored) {
     for (const auto& category : details->categories)
         titles.push_back(category->categoryTitle.value_or(""));
     EXPECT_EQ(titles, (std::vector<std::string>{"New This Week", "Collection", "Watch", "Photos", "Screen Recordings", "Photo Uploads",
-                                                "Document Uploads", "Store Essentials", "Customer Care"}));
+                                                "Document Uploads", "Store Life", "Customer Care", "Store Tours"}));
 
     EXPECT_FALSE(fetch(&NUVDiscoverNetworkService::fetchSavedContentWithCompletion));
     EXPECT_EQ(storedIDs<zova::NUVSavedContent>(), (std::set<std::int64_t>{2001, 2006, 2007, 3101, 3102, 9101}));
@@ -239,7 +239,7 @@ TEST_F(DemoTenantDiscoverTest, ThePicturesTheRepliesNameAreTheTenantsOwnFiles) {
         EXPECT_EQ(collection["portraitImageURL"].textValue(), images("wrappers/" + std::to_string(ID) + ".png"));
         EXPECT_EQ(pictureSize(collection["portraitImageURL"].textValue().value_or("")), "360 x 480");
     }
-    EXPECT_EQ(wrappers, (std::vector<std::string>{"9201 in 61 at 1", "9202 in 61 at 2", "9203 in 62 at 1", "9204 in 62 at 2"}));
+    EXPECT_EQ(wrappers, (std::vector<std::string>{"9201 in 51 at 2", "9202 in 52 at 1", "9203 in 53 at 1", "9204 in 51 at 1"}));
 }
 
 TEST_F(DemoTenantDiscoverTest, RefusedDiscoverRequestsStoreNothing) {

@@ -217,7 +217,8 @@ TEST_F(DiscoverItemsTest, AWrapperTapRecordsItsViewAndSelectionUnlessItLacksAnID
     for (const Case& c : {Case{0, "WRP-8301"}, Case{1, ""}, Case{2, std::nullopt}}) {
         SCOPED_TRACE(c.item);
         ASSERT_TRUE(tapItem(*screen, SectionKind::collections, c.item));
-        EXPECT_EQ(standInDestination(top()), ContentScreenHooks::WrapperDetailClass);
+        ASSERT_TRUE(top());
+        EXPECT_EQ(top()->className(), ContentScreenHooks::WrapperDetailClass);
         const std::int64_t id = wrapperIDs(*screen)[c.item];
         if (c.partNumber) ++recorded;
         auto viewed = eventsNamed("WrapperViewedEvent", recorded);

@@ -97,7 +97,9 @@ protected:
         for (auto reset : {+[] { ContentScreenHooks::collectionDetailHook().reset(); },
                            +[] { ContentScreenHooks::taskDetailHook().reset(); },
                            +[] { ContentScreenHooks::sublevelDetailHook().reset(); },
-                           +[] { ContentScreenHooks::sessionDetailHook().reset(); }})
+                           +[] { ContentScreenHooks::sessionDetailHook().reset(); },
+                           +[] { ContentScreenHooks::wrapperDetailHook().reset(); },
+                           +[] { ContentScreenHooks::wrapperListHook().reset(); }})
             reset();
         zova::NUVCommonAlerts::topViewControllerHook().install([weak = std::weak_ptr<NavigationController>(navigation)] {
             return topmostOver(weak.lock());
