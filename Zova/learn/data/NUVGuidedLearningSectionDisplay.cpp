@@ -158,7 +158,9 @@ public:
     DisplaySection::Entities filter(const DisplaySection& section) {
         auto owner = section.metaData();
         DisplayPathStep step(path_, owner ? owner->guidedLearningID() : std::nullopt);
-        const auto& stored = section.entities();
+        // A copy: the reads below may read this section's record again (one shared by a nested
+        // collection), which would replace the value a reference points into.
+        auto stored = section.entities();
         const platform::Array* entities = stored ? stored->array() : nullptr;
         if (!entities) return {};
         // A section not among those prefetched (one read alone) is fetched here.
