@@ -196,14 +196,11 @@ void ManagedObject::setToOneAt(std::size_t slot, const std::shared_ptr<ManagedOb
 }
 
 std::vector<std::shared_ptr<ManagedObject>> ManagedObject::toManyAt(std::size_t slot) const {
-    std::vector<std::shared_ptr<ManagedObject>> out;
     auto context = context_.lock();
-    if (!context) return out;
+    if (!context) return {};
     context->checkQueue();
     const PropertyDescription& property = *entity_->properties()[slot];
-    for (std::int64_t key : context->members(const_cast<ManagedObject&>(*this), property))
-        if (auto object = context->objectForKey(*property.destinationEntity, key)) out.push_back(std::move(object));
-    return out;
+    return context->objectsForKeys(*property.destinationEntity, context->members(const_cast<ManagedObject&>(*this), property));
 }
 
 void ManagedObject::addToManyAt(std::size_t slot, const std::shared_ptr<ManagedObject>& object) {

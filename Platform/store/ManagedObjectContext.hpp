@@ -224,6 +224,10 @@ private:
     void fulfill(ManagedObject& object);
     void didChange(ManagedObject& object);
     std::shared_ptr<ManagedObject> objectForKey(const EntityDescription& entity, std::int64_t key);
+    // The objects of the keys in their order (those whose rows are gone left out); the rows not
+    // registered here read together.
+    std::vector<std::shared_ptr<ManagedObject>> objectsForKeys(const EntityDescription& entity,
+                                                               const std::vector<std::int64_t>& keys);
     std::vector<std::int64_t> members(ManagedObject& object, const PropertyDescription& toMany);
     void relate(ManagedObject& a, const PropertyDescription& property, ManagedObject& b);
     void unrelate(ManagedObject& a, const PropertyDescription& property, ManagedObject& b);

@@ -117,6 +117,47 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectForKey(const EntityDe
     return object && !object->deleted_ ? object : nullptr;
 }
 
+std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::objectsForKeys(const EntityDescription& entity,
+                                                                                const std::vector<std::int64_t>& keys) {
+    // Held until the loop below finds them: the context keeps records weakly.
+    std::vector<std::shared_ptr<ManagedObject>> loaded;
+    std::vector<std::int64_t> missing;
+    for (std::int64_t key : keys)
+        if (!objectRegisteredForID(ObjectID{&entity, key})) missing.push_back(key);
+    if (missing.size() > 1) {
+        auto& state = coordinator_->state();
+        std::lock_guard lock(state.mutex);
+        if (auto table = state.table(entity)) {
+            // As objectForKey reads one: any kind in the table, as its root reads it.
+            const EntityDescription& reader = *entity.root();
+            const std::string head = "SELECT " + selectColumns(reader, "t0") + " FROM " + *table + " t0 WHERE t0.Z_PK IN (";
+            loaded.reserve(missing.size());
+            for (std::size_t start = 0; start < missing.size(); start += PrefetchChunk) {
+                const std::size_t end = std::min(missing.size(), start + PrefetchChunk);
+                detail::SqlCompiler names(state);
+                std::string list;
+                for (std::size_t i = start; i < end; ++i) list += (i > start ? ", " : "") + names.bind(Value(missing[i]));
+                auto statement = prepare(state, head + list + ")", nullptr);
+                if (!statement) break;
+                bindAll(*statement.get(), names.binds);
+                std::uint64_t version = 0;
+                while (statement->step() == Statement::Step::Row) {
+                    if (!version) version = state.dataVersion();
+                    const EntityDescription* actual = coordinator_->model()->entity(statement->text(1));
+                    if (actual && actual->isKindOf(&reader))
+                        loaded.push_back(materialize(*actual, reader, statement->integer(0), *statement.get(), 2, version));
+                }
+                statement->reset();
+            }
+        }
+    }
+    std::vector<std::shared_ptr<ManagedObject>> objects;
+    objects.reserve(keys.size());
+    for (std::int64_t key : keys)
+        if (auto object = objectForKey(entity, key)) objects.push_back(std::move(object));
+    return objects;
+}
+
 std::vector<std::int64_t> ManagedObjectContext::members(ManagedObject& object, const PropertyDescription& toMany) {
     auto& state = toManyState(object, toMany);
     if (!state.loaded) {

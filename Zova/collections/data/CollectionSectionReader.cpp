@@ -60,6 +60,7 @@ std::shared_ptr<ZOVAEntity> sectionReaderEntry(const NUVGuidedLearningSectionEnt
     if (!entityID || !principalID || !kind) return nullptr;
     auto entry = std::make_shared<ZOVAEntity>(*entityID, *principalID, sectionReaderKind(*kind));
     entry->entity = source.entity;
+    entry->loaded = source.loaded;
     entry->isMandatory = sectionReaderFlag(values, "isMandatory");
     entry->displayPosition = sectionReaderInteger(values, "entityDisplayPosition");
     return entry;

@@ -29,6 +29,9 @@ public:
     // A NUVLearnAssetUserData for assets and courses, a NUVGuidedLearningUserData for the others;
     // ask by kind below.
     std::shared_ptr<platform::ManagedObject> entity;
+    // The record's asset or collection once read, held so that later reads through the record
+    // come without a query (the context keeps records weakly).
+    std::shared_ptr<platform::ManagedObject> loaded;
     std::optional<std::int64_t> displayPosition;
     const std::int64_t entityID;
     const std::int64_t entityPrincipalID;

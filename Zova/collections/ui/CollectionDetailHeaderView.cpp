@@ -127,6 +127,9 @@ void CollectionDetailHeaderView::awakeFromNib() {
         bar->setTranslatesAutoresizingMaskIntoConstraints(false);
         bar->setClipsToBounds(true);
         bar->setIsAccessibilityElement(true);
+        // The colours in place while the bar has no width (nothing is drawn then), so that the
+        // first layout draws one picture rather than one per colour.
+        if (bar->bounds().size.width <= 0) bar->setGradientTintColor(GradientProgressView::blueGradientColors());
     }
     awake_ = true;
     updateLayout();
@@ -147,7 +150,12 @@ void CollectionDetailHeaderView::layoutSubviews() {
     const double width = bar->bounds().size.width;
     if (width <= 0 || width == gradientDrawnWidth_) return;
     gradientDrawnWidth_ = width;
-    bar->setGradientTintColor(GradientProgressView::blueGradientColors());
+    const auto& blue = GradientProgressView::blueGradientColors();
+    // Already in these colours: one picture at the new width.
+    if (bar->gradientTintColor() == blue && bar->firstColor() == blue.start && bar->secondColor() == blue.stop)
+        bar->setFirstColor(blue.start);
+    else
+        bar->setGradientTintColor(blue);
 }
 
 platform::Size CollectionDetailHeaderView::systemLayoutSizeFitting(platform::Size target, float horizontalPriority,

@@ -84,6 +84,7 @@ std::shared_ptr<ActivityDetailPresentationController> CollectionDetailViewContro
 void CollectionDetailViewController::configureForCollection() {
     recommendationType = RecommendationType::Collection;
     auto metaData = collection ? collection->guidedLearningMetaData() : nullptr;
+    heldCollectionMetaData_ = metaData;
     if (collection && metaData) {
         auto collectionID = collection->guidedLearningID();
         auto principalID = metaData->principalID();
@@ -111,42 +112,35 @@ void CollectionDetailViewController::configureForCollection() {
         refreshContent();
         return;
     }
-    NUVGuidedLearningSection::fetchSections(records, false, [weak](const NUVGuidedLearningSection::Infos& fetched) {
-        if (auto screen = weak.lock()) screen->handleFetchedSections(fetched);
-    });
+    // Read at once on the main context: the list handed over rather than copied.
+    handleFetchedSections(NUVGuidedLearningSection::fetchSections(records, false));
 }
 
 void CollectionDetailViewController::loadTaskSections() {
     recommendationType = RecommendationType::ProgramTask;
     auto section = task ? task->section() : nullptr;
-    std::weak_ptr<CollectionDetailViewController> weak = weakSelf();
     if (!section) {
         listView();
         refreshContent();
         return;
     }
-    NUVGuidedLearningSection::fetchSections({section}, false, [weak](const NUVGuidedLearningSection::Infos& fetched) {
-        if (auto screen = weak.lock()) screen->handleFetchedSections(fetched);
-    });
+    handleFetchedSections(NUVGuidedLearningSection::fetchSections({section}, false));
 }
 
 void CollectionDetailViewController::loadSublevelSections() {
     recommendationType = RecommendationType::ProgramSublevel;
     auto section = sublevel ? sublevel->section() : nullptr;
-    std::weak_ptr<CollectionDetailViewController> weak = weakSelf();
     if (!section) {
         listView();
         refreshContent();
         return;
     }
-    NUVGuidedLearningSection::fetchSections({section}, false, [weak](const NUVGuidedLearningSection::Infos& fetched) {
-        if (auto screen = weak.lock()) screen->handleFetchedSections(fetched);
-    });
+    handleFetchedSections(NUVGuidedLearningSection::fetchSections({section}, false));
 }
 
-void CollectionDetailViewController::handleFetchedSections(const SectionsData& fetched) {
-    sectionsData = fetched;
-    sections = CollectionDatasource().parseSections(fetched);
+void CollectionDetailViewController::handleFetchedSections(SectionsData fetched) {
+    sectionsData = std::move(fetched);
+    sections = CollectionDatasource().parseSections(*sectionsData);
     // Loads the view when it is not yet, so the rows, header and footer exist before it shows.
     listView();
     refreshContent();

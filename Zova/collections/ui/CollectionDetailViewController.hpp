@@ -37,6 +37,7 @@
 
 namespace platform {
 class ListCell;
+class ManagedObject;
 class TransitionCoordinator;
 class View;
 struct SwipeActionsConfiguration;
@@ -132,7 +133,7 @@ public:
     void loadTaskSections();
     void loadSublevelSections();
     // The fetch's answer: reads the sections, loads the view when needed and refreshes.
-    void handleFetchedSections(const SectionsData& fetched);
+    void handleFetchedSections(SectionsData fetched);
 
     // ---- Content -------------------------------------------------------------------------------
     // Every section of `sections`; the entries of the expanded ones as their rows.
@@ -262,6 +263,9 @@ private:
 
     std::shared_ptr<ActivityDetailPresentationController> activityPresentationController_;
     std::vector<platform::NotificationCenter::Observation> observations_;
+    // The collection's own record, held while the screen is open: the context keeps records
+    // weakly, and the header, the rows and the layout passes ask for it again and again.
+    std::shared_ptr<platform::ManagedObject> heldCollectionMetaData_;
 };
 
 }  // namespace zova

@@ -112,6 +112,8 @@ std::shared_ptr<platform::ListCell> CollectionDetailViewController::makeCell(pla
             if (!row->rootStackView()) row->setupView();
             rowsDropActions(*row, *row);
             auto record = entry->assetRecord();
+            // The cell, its actions and its picture each ask the record for its asset.
+            if (record && !entry->loaded) entry->loaded = record->metaData();
             row->isRequired = record ? entry->isMandatory : std::nullopt;
             row->configure(record);
             auto type = row->typeLabel();

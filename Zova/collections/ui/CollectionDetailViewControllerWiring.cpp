@@ -35,6 +35,7 @@
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
 
@@ -69,13 +70,29 @@ bool wiringIsStorableFraction(double fraction) { return std::isfinite(fraction) 
 }  // namespace
 
 std::vector<std::int64_t> CollectionDetailViewController::associatedBadgeIDs() const {
+    // The assets' lists in one read of values: reading each entry's asset would materialise
+    // thousands of records for a few badge IDs.
+    std::vector<std::int64_t> assetIDs;
+    for (const auto& section : currentSections()) {
+        if (!section || !section->entities) continue;
+        for (const auto& entry : *section->entities)
+            if (auto asset = entry ? entry->assetRecord() : nullptr)
+                if (auto ID = asset->assetID()) assetIDs.push_back(*ID);
+    }
+    const auto lists = NUVLearnAssetMetaData::badgeIDsOfAssets(assetIDs, NUVLearnPersistentService::store().mainObjectContext());
+
     std::vector<std::int64_t> IDs;
     for (const auto& section : currentSections()) {
         if (!section || !section->entities) continue;
         for (const auto& entry : *section->entities) {
             if (!entry) continue;
             if (auto asset = entry->assetRecord()) {
-                if (auto meta = asset->metaData()) wiringAppendBadgeIDs(IDs, meta->badgeIDs());
+                auto ID = asset->assetID();
+                auto found = ID ? lists.find(*ID) : lists.end();
+                if (found == lists.end()) continue;
+                // An asset ID with lists in several resource families: the record's own asset says which.
+                if (found->second.size() == 1) wiringAppendBadgeIDs(IDs, std::optional<platform::Value>(found->second.front()));
+                else if (auto meta = asset->metaData()) wiringAppendBadgeIDs(IDs, meta->badgeIDs());
             } else if (auto nested = entry->collectionRecord()) {
                 if (auto meta = nested->guidedLearningMetaData()) wiringAppendBadgeIDs(IDs, meta->badgeIDs());
             }

@@ -149,7 +149,7 @@ public:
         Wanted wanted;
         for (const auto& section : sections) {
             if (!section) continue;
-            auto stored = section->entities();
+            const auto& stored = section->entities();
             if (const platform::Array* entities = stored ? stored->array() : nullptr) ask(*entities, wanted);
         }
         fetch(wanted);
@@ -158,6 +158,8 @@ public:
     DisplaySection::Entities filter(const DisplaySection& section) {
         auto owner = section.metaData();
         DisplayPathStep step(path_, owner ? owner->guidedLearningID() : std::nullopt);
+        // A copy: the reads below may read this section's record again (one shared by a nested
+        // collection), which would replace the value a reference points into.
         auto stored = section.entities();
         const platform::Array* entities = stored ? stored->array() : nullptr;
         if (!entities) return {};
@@ -179,9 +181,9 @@ public:
             auto ID = entity.entityID();
             if (!ID) continue;
             if (displayIsAssetKind(entity.entityType())) {
-                auto found = index.asset(*ID);
-                if (found) entity.loaded = found->metaData();
-                entity.entity = std::move(found);
+                // The asset itself is read when a row asks for it: a screen shows a few of
+                // thousands, and the rest would be materialised for nothing.
+                entity.entity = index.asset(*ID);
             } else if (auto found = index.collection(*ID, listedCollections); found && !collectionEmpty(found)) {
                 entity.loaded = found->guidedLearningMetaData();
                 entity.entity = std::move(found);
@@ -215,10 +217,11 @@ private:
         for (auto ID : DisplaySection::getRecommendationsFromEntities(entities))
             if (askedCollections_.insert(ID).second) wanted.collections.push_back(ID);
     }
-    // The records, and their assets and collections in one fetch each (read afterwards through
-    // the records, they come from the context's own without a query while held).
+    // The records, and their collections in one fetch each (read afterwards through the
+    // records, they come from the context's own without a query while held). Assets are read
+    // with them only where the training-mode filter reads every one.
     void fetch(const Wanted& wanted) {
-        if (!wanted.assets.empty() && context_) {
+        if (!wanted.assets.empty() && context_ && NUVAppSession::sharedSession().isTrainingMode()) {
             auto assets = context_->fetch<DisplayAsset>(platform::Fetch<DisplayAsset>(platform::in(DisplayAsset::assetIDKey, wanted.assets)));
             if (assets) held_.insert(held_.end(), assets->begin(), assets->end());
         }
@@ -240,6 +243,18 @@ private:
     std::unordered_set<std::int64_t> askedAssets_, askedCollections_;
 };
 
+// Every attribute but the entities (held apart, as read), JSON null where absent: the section's
+// dictionary without copying its entity list only to drop it.
+platform::Dictionary displaySectionValues(const DisplaySection& section) {
+    platform::Dictionary values;
+    for (const platform::PropertyDescription* property : section.entity().properties()) {
+        if (!property->isAttribute() || property->name == DisplaySection::entitiesKey.keyPath()) continue;
+        auto value = section.value(property->name);
+        values.set(property->name, value ? std::move(*value) : platform::Value());
+    }
+    return values;
+}
+
 DisplaySection::Infos displayValidSections(const DisplaySection::Sections& sections, bool includeEmpty,
                                            const DisplaySection::Context& context) {
     DisplaySection::Infos infos;
@@ -249,8 +264,7 @@ DisplaySection::Infos displayValidSections(const DisplaySection::Sections& secti
         if (!section) continue;
         auto entities = reader.filter(*section);
         if (entities.empty() && !includeEmpty) continue;
-        auto values = DisplaySection::getSectionDictionaryFromGuidedLearningSection(*section);
-        values.erase("entities");
+        auto values = displaySectionValues(*section);
         infos.push_back(DisplaySection::Info{std::move(values), std::move(entities)});
     }
     return infos;

@@ -23,9 +23,9 @@ struct NUVGuidedLearningSectionEntity {
     platform::Dictionary values;
     // A NUVLearnAssetUserData or a NUVGuidedLearningUserData; ask by kind below.
     std::shared_ptr<platform::ManagedObject> entity;
-    // The record's asset or collection, read with the others of its read and held here: the
+    // A collection record's collection, read with the others of its read and held here: the
     // context keeps records weakly, and a screen asking the record for it later would otherwise
-    // read each alone.
+    // read each alone. Assets are not held: a screen reads those of the rows it shows.
     std::shared_ptr<platform::ManagedObject> loaded = nullptr;
 
     [[nodiscard]] std::optional<std::string> entityType() const;

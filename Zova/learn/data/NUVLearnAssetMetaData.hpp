@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/foundation/Error.hpp"
@@ -141,6 +142,11 @@ public:
     // Fills (or makes) the activity of showing the asset.
     static std::shared_ptr<platform::UserActivity> updateUserActivity(const NUVLearnAssetMetaData& asset,
                                                                       std::shared_ptr<platform::UserActivity> activity);
+    // The stored badge lists of the assets with those IDs, read as values in one fetch: per asset
+    // ID one list for each of its records that has one (an asset of several resource families
+    // may have more than one); assets without a list are left out.
+    using BadgeLists = std::unordered_map<std::int64_t, std::vector<platform::Value>>;
+    static BadgeLists badgeIDsOfAssets(const std::vector<std::int64_t>& assetIDs, const Context& context);
 
     // The asset's web link.
     std::string deepLinkURL() const;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
+#include "Platform/store/FetchRequest.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
@@ -96,6 +98,25 @@ std::shared_ptr<NUVGuidedLearningUserData> NUVLearnAssetUserData::primaryCollect
 std::optional<LookupBadges> NUVGuidedLearningUserData::badges() const {
     auto meta = guidedLearningMetaData();
     return meta ? lookupBadges(meta->badgeIDs()) : std::nullopt;
+}
+
+NUVLearnAssetMetaData::BadgeLists NUVLearnAssetMetaData::badgeIDsOfAssets(const std::vector<std::int64_t>& assetIDs,
+                                                                          const Context& context) {
+    BadgeLists lists;
+    if (assetIDs.empty() || !context) return lists;
+    // Values, not records: the other forty-odd columns of each asset are not wanted here, and
+    // the rows without a list are not read at all.
+    platform::Array IDs(assetIDs.begin(), assetIDs.end());
+    platform::FetchRequest request(entityName(), platform::Key(assetIDKey.keyPath()).in(std::move(IDs)) &&
+                                                     platform::Key(badgeIDsKey.keyPath()).isNotNil());
+    request.propertiesToFetch = {assetIDKey.keyPath(), badgeIDsKey.keyPath()};
+    auto rows = context->fetchDictionaries(request);
+    if (!rows) return lists;
+    for (const auto& row : *rows) {
+        auto ID = NUVJSONFields::integerOf(row[assetIDKey.keyPath()]);
+        if (ID) lists[*ID].push_back(row[badgeIDsKey.keyPath()]);
+    }
+    return lists;
 }
 
 std::optional<LookupBadges> NUVLearnAssetUserData::badges() const {

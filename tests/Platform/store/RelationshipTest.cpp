@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
@@ -244,6 +245,49 @@ TEST_F(PlatformStoreTest, ToManyOfObjectsFetchedTogetherReadAsEachAlone) {
     for (const auto& collection : collections)
         if (auto p = std::dynamic_pointer_cast<Program>(collection)) tasks.push_back(p->tasks().count());
     EXPECT_EQ(tasks, (std::vector<std::size_t>{3, 0}));
+}
+
+// Members of a to-many that are not in memory are read together, in batches: in key order, each
+// with its stored values and of its own kind; one held with an unsaved change keeps it, and one
+// deleted here is left out.
+TEST_F(PlatformStoreTest, ToManyMembersReadTogetherKeepOrderKindsChangesAndDeletions) {
+    constexpr int Records = 1203;  // more than two batches
+    auto asset = main->insert<Asset>();
+    for (int r = 0; r < Records; ++r) {
+        auto record = main->insert<LearnerRecord>();
+        record->setLearnerID("L" + std::to_string(r));
+        record->setAsset(asset);
+    }
+    auto program = main->insert<Program>();
+    for (int t = 0; t < 3; ++t) {
+        auto task = main->insert<Task>();
+        task->setTitle("Task " + std::to_string(t));
+        task->setProgram(program);
+    }
+    ASSERT_TRUE(main->save());
+    open();
+
+    auto changed = all<LearnerRecord>(main, Key("learnerID") == std::string("L7")).at(0);
+    changed->setCompleted(true);
+    main->deleteObject(all<LearnerRecord>(main, Key("learnerID") == std::string("L8")).at(0));
+    auto members = all<Asset>(main).at(0)->userData().objects();
+    ASSERT_EQ(members.size(), static_cast<std::size_t>(Records - 1));
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const int r = static_cast<int>(i < 8 ? i : i + 1);
+        ASSERT_EQ(members[i]->learnerID(), "L" + std::to_string(r)) << i;
+    }
+    EXPECT_EQ(members[7], changed);
+    EXPECT_EQ(members[7]->completed(), true);
+    EXPECT_FALSE(members[0]->completed().value_or(false));
+
+    auto programs = all<Program>(main);
+    ASSERT_EQ(programs.size(), 1u);
+    auto tasks = programs[0]->tasks().objects();
+    ASSERT_EQ(tasks.size(), 3u);
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        ASSERT_TRUE(std::dynamic_pointer_cast<Task>(tasks[t])) << t;
+        EXPECT_EQ(tasks[t]->title(), "Task " + std::to_string(t));
+    }
 }
 
 }  // namespace relationshiptest

@@ -155,6 +155,28 @@ TEST_F(CollectionDetailWiringTest, BadgesComeFromTheEntriesThenTheCollectionAndO
     EXPECT_EQ(screen->footerView->badges().size(), 2u);
 }
 
+// The entries' badge lists are read as values in one go: an asset ID stored for two resource
+// families still gives each entry its own record's list, and a change not saved yet counts.
+TEST_F(CollectionDetailWiringTest, EntryBadgesAreTheRecordsOwnAmongFamiliesAndIncludeUnsavedChanges) {
+    auto shown = collection({.id = 9501});
+    auto linked = asset(9502, false, {5});
+    auto otherFamily = main_->insert<NUVLearnAssetMetaData>();
+    otherFamily->setAssetID(9502);
+    otherFamily->setPrincipalAssetID(9502);
+    otherFamily->setBadgeIDs(integers({8}));
+    auto changed = asset(9503, false, {6});
+    asset(9504);
+    section(shown, {.id = 95011, .entities = {entry("ASSET", 9502), entry("ASSET", 9503), entry("ASSET", 9504)}});
+    save();
+    auto screen = open(shown);
+    EXPECT_EQ(screen->associatedBadgeIDs(), (std::vector<std::int64_t>{5, 6}));
+
+    changed->metaData()->setBadgeIDs(integers({9, 9}));
+    ASSERT_TRUE(main_->hasChanges());
+    EXPECT_EQ(screen->associatedBadgeIDs(), (std::vector<std::int64_t>{5, 9, 9}));
+    ASSERT_TRUE(linked->metaData());
+}
+
 // The primary collection first, then the parents; one parent that is not a collection record
 // leaves every parent out.
 TEST_F(CollectionDetailWiringTest, RelatedCandidatesDropAllParentsWhenOneIsNotACollection) {
