@@ -1,9 +1,13 @@
 #include "Zova/demo/DemoReport.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/net/HTTPResponseSerializer.hpp"
@@ -262,7 +266,12 @@ void DemoReport::printDiscover(std::ostream& out) {
         out << "Discover: the store could not be read\n";
         return;
     }
-    auto liked = std::count_if(likeRows->begin(), likeRows->end(), [](const auto& row) { return row->liked().value_or(false); });
+    // Items, not rows: the liked list's import and the ratings import may each keep a row of one
+    // short video, depending on which comes first.
+    std::set<std::pair<std::int64_t, std::string>> likedItems;
+    for (const auto& row : *likeRows)
+        if (row->liked().value_or(false)) likedItems.emplace(row->assetID().value_or(0), row->assetType().value_or(""));
+    const auto liked = likedItems.size();
     auto watched = std::count_if(own->begin(), own->end(), [](const auto& rating) { return rating->viewed().value_or(false); });
     out << "Discover: " << *spotlights << " spotlights, " << *saved << " saved, " << liked << " liked\n";
     out << "Short videos: " << *videos << " stored, " << *rated << " with ratings, " << watched << " watched\n";

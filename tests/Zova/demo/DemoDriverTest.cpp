@@ -204,10 +204,12 @@ Road signedInRoad() {
     road.insert(road.end(), {RequiredSerial, RequiredConcurrent, NonCritical});
     return road;
 }
-// Then to the end of the return from the background.
-Road foregroundRoad(Road road, bool textsDue = true) {
-    road.insert(road.end(), {MainScreenCheck, SavedContentAppearances, OptionsSave, ForegroundCheck, ForegroundSerial,
-                             foregroundConcurrent(textsDue)});
+// Then to the end of the return from the background. A road with no unsaved asset on show (the
+// assets missing, or saved by an earlier road) leaves the options sheet's Save out.
+Road foregroundRoad(Road road, bool textsDue = true, bool optionsSave = true) {
+    road.insert(road.end(), {MainScreenCheck, SavedContentAppearances});
+    if (optionsSave) road.push_back(OptionsSave);
+    road.insert(road.end(), {ForegroundCheck, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
 }
 Road withLater(Road road, std::size_t laterSteps) {
@@ -565,7 +567,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "9101 Opening the Store (RECOMMENDATION), 2006 Coaching Your Team Guide (ASSET)\n",
                              "Saved content: 9101 opened from the list\nSaved content: closed\n",
                              "Options: the spotlight of asset 2015 (Pricing Labels Course) tapped, the viewer opened\n"
-                             "Options: the sheet shown with 4 sections\n"
+                             "Options: the sheet shown with 3 sections\n"
                              "Options: \"Save\" tapped, the bezel says \"Saved\"\n"
                              "Options: the saved-content reply lists asset 2015\n"
                              "Options: back on Discover\n",
@@ -837,7 +839,8 @@ TEST_F(DemoDriverTest, ALaterRunChecksTheStoredMaintenanceAddressFirst) {
         } else {
             // The assets the first road downloaded are held now: no transfer.
             // The first run fetched the texts of the launch group: not due again.
-            Road signedIn = foregroundRoad(signedInRoad(), false);
+            // The first road saved the options sheet's asset.
+            Road signedIn = foregroundRoad(signedInRoad(), false, false);
             road.insert(road.end(), signedIn.begin() + 1, signedIn.end());
             std::vector<std::string> later;
             for (const auto& request : laterRoad())
@@ -872,7 +875,7 @@ TEST_P(DemoDriverFailureTest, StopsTheRoadWithTheStepsError) {
     for (const auto& part : GetParam().messageParts)
         EXPECT_NE(output().find(part), std::string::npos) << part << "\n" << output();
     EXPECT_EQ(output().find("Logged out"), std::string::npos) << output();
-    EXPECT_TRUE(follows(received(), GetParam().requests));
+    EXPECT_TRUE(follows(received(), GetParam().requests)) << output();
     if (!GetParam().reachedMainScreen) {
         EXPECT_EQ(output().find("Main screen: tabs"), std::string::npos) << output();
         auto stored = storedEventNames();
@@ -937,7 +940,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Main screen: tabs", "Download failed: asset 2007 is not stored"},
                     [] {
                         // Without the assets the boost of the week asks for the next boost.
-                        Road road = withLater(foregroundRoad(signedInRoad()), 0);
+                        Road road = withLater(foregroundRoad(signedInRoad(), true, false), 0);
                         road[4].requests.push_back("POST /NUVService/streaks/boost");
                         return road;
                     }(),

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/FileManager.hpp"
@@ -149,10 +151,13 @@ TEST_F(DemoCollectionSectionsTest, TheFirstCollectionsBadgesCourseAndTheParentsO
     auto nested = learnerRecord(9102);
     ASSERT_TRUE(nested && nested->guidedLearningMetaData());
     EXPECT_EQ(nested->guidedLearningMetaData()->primaryCollectionPrincipalId(), 9100);
-    std::string parents;
+    // The two collections whose sections list it and the four wrappers that hold it, in whatever
+    // order the store keeps them.
+    std::vector<std::int64_t> parents;
     for (const auto& parent : nested->guidedLearningMetaData()->parentCollections())
-        parents += std::to_string(parent->guidedLearningID().value_or(0)) + " ";
-    EXPECT_EQ(parents, "9101 9104 ");
+        parents.push_back(parent->guidedLearningID().value_or(0));
+    std::sort(parents.begin(), parents.end());
+    EXPECT_EQ(parents, (std::vector<std::int64_t>{9101, 9104, 9201, 9202, 9203, 9204}));
     EXPECT_EQ(described(sectionsOf(9104)), "At the counter (2/2): 2002 R9102\n");
 }
 
