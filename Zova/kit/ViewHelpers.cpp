@@ -126,4 +126,10 @@ void ViewHelpers::animateHighlightScale(const std::shared_ptr<platform::GridCell
     View::animate(HighlightDuration, [cell, scaled] { applyHighlightScale(*cell, *scaled); });
 }
 
+platform::ContentSizeCategory ViewHelpers::contentSizeCategory(const platform::View& view) {
+    auto category = view.traitCollection().preferredContentSizeCategory;
+    return category == platform::ContentSizeCategory::Unspecified ? platform::TraitCollection::current().preferredContentSizeCategory
+                                                                   : category;
+}
+
 }  // namespace zova

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/ui/core/TraitCollection.hpp"
+
 namespace platform {
 class View;
 class GridCell;
@@ -37,6 +39,8 @@ struct ViewHelpers {
     static void animateHighlightScale(const std::shared_ptr<platform::GridCell>& cell,
                                       const std::shared_ptr<platform::View>& target = nullptr);
     static void applyHighlightScale(const platform::GridCell& cell, platform::View& target);
+    // The view's text size; one being measured is in no window and takes the key window's.
+    static platform::ContentSizeCategory contentSizeCategory(const platform::View& view);
 
     // The view itself or the nearest of its superviews that is a T; nothing when none is.
     template <class T>

@@ -24,6 +24,7 @@
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/ImageHelpers.hpp"
 #include "Zova/kit/StringListAdditions.hpp"
+#include "Zova/kit/ViewHelpers.hpp"
 
 namespace zova {
 
@@ -32,13 +33,6 @@ namespace {
 constexpr std::size_t BadgeTileImageCacheKind = 3;
 constexpr const char* BadgeTilePlaceholderName = "badgeSmallPlaceholder";
 constexpr const char* BadgeTileDateTemplate = "MMMdyyyy";
-
-// A tile being measured is in no window: it takes the key window's text size then.
-platform::ContentSizeCategory badgeTileCategory(const platform::View& view) {
-    auto category = view.traitCollection().preferredContentSizeCategory;
-    return category == platform::ContentSizeCategory::Unspecified ? platform::TraitCollection::current().preferredContentSizeCategory
-                                                                   : category;
-}
 
 platform::Font badgeTileTitleFont(platform::ContentSizeCategory category) {
     return FontHelpers::scaledSystemFont(platform::TextStyle::Footnote, platform::FontWeight::Semibold, true, category);
@@ -150,7 +144,7 @@ void AchievementBadgesCell::awakeFromNib() {
     layer()->setCornerRadius(8);
     setIsAccessibilityElement(true);
     setAccessibilityTraits(accessibilityTraits() | platform::AccessibilityTrait::Button);
-    badgeTitle()->setFont(badgeTileTitleFont(badgeTileCategory(*this)));
+    badgeTitle()->setFont(badgeTileTitleFont(ViewHelpers::contentSizeCategory(*this)));
     badgeTitle()->setAdjustsFontForContentSizeCategory(true);
     badgeImageView()->setAccessibilityIgnoresInvertColors(true);
     badgeEarnedDate()->setText(std::string());
@@ -159,7 +153,7 @@ void AchievementBadgesCell::awakeFromNib() {
 }
 
 void AchievementBadgesCell::updateLayoutForTextSize() {
-    const auto category = badgeTileCategory(*this);
+    const auto category = ViewHelpers::contentSizeCategory(*this);
     const bool accessibility = platform::isAccessibilityCategory(category);
     const int lines = accessibility ? 3 : 2;
     badgeTitle()->setNumberOfLines(lines);

@@ -27,13 +27,6 @@ namespace {
 
 constexpr std::size_t WrapperCardImageCache = 2;
 
-// A card being measured is in no window: it takes the key window's text size then.
-platform::ContentSizeCategory wrapperCardCategory(const platform::View& view) {
-    auto category = view.traitCollection().preferredContentSizeCategory;
-    return category == platform::ContentSizeCategory::Unspecified ? platform::TraitCollection::current().preferredContentSizeCategory
-                                                                   : category;
-}
-
 }  // namespace
 
 WrapperCollectionListCell::WrapperCollectionListCell() : WrapperCollectionListCell(platform::Rect{}) {}
@@ -90,7 +83,7 @@ void WrapperCollectionListCell::awakeFromNib() {
 void WrapperCollectionListCell::updateFonts() {
     auto title = titleLabel();
     if (!title) return;
-    const auto category = wrapperCardCategory(*this);
+    const auto category = ViewHelpers::contentSizeCategory(*this);
     title->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Subheadline, platform::FontWeight::Semibold, true, category));
     title->setAdjustsFontForContentSizeCategory(true);
     title->setNumberOfLines(platform::isAccessibilityCategory(category) ? 3 : 2);

@@ -29,13 +29,6 @@ namespace {
 constexpr std::int64_t WrapperCellImageType = 2;
 constexpr std::size_t WrapperCellImageCache = 2;
 
-// A cell being measured is in no window: it takes the key window's text size then.
-platform::ContentSizeCategory wrapperCellCategory(const platform::View& view) {
-    auto category = view.traitCollection().preferredContentSizeCategory;
-    return category == platform::ContentSizeCategory::Unspecified ? platform::TraitCollection::current().preferredContentSizeCategory
-                                                                   : category;
-}
-
 }  // namespace
 
 CollectionWrapperCell::CollectionWrapperCell() : CollectionWrapperCell(platform::Rect{}) {}
@@ -88,7 +81,7 @@ void CollectionWrapperCell::awakeFromNib() {
     setIsAccessibilityElement(true);
     setAccessibilityTraits(accessibilityTraits() | platform::AccessibilityTrait::Button);
     titleLabel()->setFont(
-        FontHelpers::scaledSystemFont(platform::TextStyle::Subheadline, platform::FontWeight::Semibold, true, wrapperCellCategory(*this)));
+        FontHelpers::scaledSystemFont(platform::TextStyle::Subheadline, platform::FontWeight::Semibold, true, ViewHelpers::contentSizeCategory(*this)));
     titleLabel()->setAdjustsFontForContentSizeCategory(true);
     auto image = wrapperImageView();
     image->layer()->setCornerRadius(5);
@@ -125,7 +118,7 @@ void CollectionWrapperCell::configure(const NUVGuidedLearningUserData& wrapper) 
 }
 
 void CollectionWrapperCell::updateTitleLineCount() {
-    const auto category = wrapperCellCategory(*this);
+    const auto category = ViewHelpers::contentSizeCategory(*this);
     int lines = 2;
     if (category >= platform::ContentSizeCategory::AccessibilityLarge)
         lines = 4;

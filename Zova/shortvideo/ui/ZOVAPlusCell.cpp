@@ -33,12 +33,6 @@ namespace {
 // The short-video stills' in-memory cache (the last of the numbered caches).
 constexpr std::size_t ZovaPlusCellImageCache = 6;
 
-platform::ContentSizeCategory zovaPlusCellCategory(const platform::View& view) {
-    auto category = view.traitCollection().preferredContentSizeCategory;
-    return category == platform::ContentSizeCategory::Unspecified ? platform::TraitCollection::current().preferredContentSizeCategory
-                                                                   : category;
-}
-
 // 999, 1.2K, 12K, 3.4M: the shelf's narrow thumbnails have room for a few characters.
 std::string zovaPlusCompactCount(std::int64_t count) {
     if (count < 0) count = 0;
@@ -134,7 +128,7 @@ std::shared_ptr<ZOVAPlusCell> ZOVAPlusCell::loadFromLayout(const std::shared_ptr
 
 void ZOVAPlusCell::awakeFromNib() {
     GridCell::awakeFromNib();
-    const auto category = zovaPlusCellCategory(*this);
+    const auto category = ViewHelpers::contentSizeCategory(*this);
     viewCountLabel()->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Caption2, platform::FontWeight::Semibold, true, category));
     viewCountLabel()->setAdjustsFontForContentSizeCategory(true);
     titleLabel()->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Footnote, platform::FontWeight::Semibold, true, category));
