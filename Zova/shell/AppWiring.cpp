@@ -57,6 +57,7 @@
 #include "Zova/signin/ui/SignInRegistration.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/search/ui/SearchViewController.hpp"
 #include "Zova/shell/NUVAlertBannerController.hpp"
@@ -114,6 +115,8 @@ void install() {
         registerDiscoverTabLayouts();
         registerCollectionsLayouts();
         installCollectionScreenHooks();
+        registerProgramsLayouts();
+        installProgramScreenHooks();
         NUVLearnAssetDetailViewController::installWebContentPagerHook();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();

@@ -28,7 +28,7 @@
 #include "Zova/shell/ModeSwitchGallery.hpp"
 #include "Zova/shell/RootBannersGallery.hpp"
 #include "Zova/shell/ShellGallery.hpp"
-#include "Zova/programs/ui/ProgramsGallery.hpp"
+#include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/search/ui/SearchGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
 
@@ -51,7 +51,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerKitScreens(catalogue);
     registerSignInGallery(catalogue);
     registerProfileGallery(catalogue);
-    registerProgramsGallery(catalogue);
+    registerProgramsScreens(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);

@@ -1,0 +1,26 @@
+#include "Zova/programs/ui/ProgramsRegistration.hpp"
+
+#include "Zova/programs/ui/ProgramsGallery.hpp"
+
+namespace zova {
+
+void registerProgramsLayouts() {
+    registerDashboardHeaderLayouts();
+    registerDashboardCellsLayouts();
+    registerDashboardRowsLayouts();
+}
+
+void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
+    registerProgramsLayouts();
+    registerProgramsGallery(catalogue);
+    registerDashboardHeaderGallery(catalogue);
+    registerDashboardCellsGallery(catalogue);
+    registerDashboardRowsGallery(catalogue);
+    registerDashboardScreenGallery(catalogue);
+}
+
+void installProgramScreenHooks() {
+    installProgramDashboardHook();
+}
+
+}  // namespace zova

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace platform {
+class ScreenCatalogue;
+}
+
+namespace zova {
+
+// The program screens' layout resources, registered in code (from the app wiring).
+void registerProgramsLayouts();
+
+// The program screens and cells in the screen catalogue, each with fixture data.
+void registerProgramsScreens(platform::ScreenCatalogue& catalogue);
+
+// The content-screen hooks this library answers (the program dashboard for the entity router).
+void installProgramScreenHooks();
+
+// Each piece's own part of the above.
+void registerDashboardHeaderLayouts();
+void registerDashboardHeaderGallery(platform::ScreenCatalogue& catalogue);
+void registerDashboardCellsLayouts();
+void registerDashboardCellsGallery(platform::ScreenCatalogue& catalogue);
+void registerDashboardRowsLayouts();
+void registerDashboardRowsGallery(platform::ScreenCatalogue& catalogue);
+void registerDashboardScreenGallery(platform::ScreenCatalogue& catalogue);
+void installProgramDashboardHook();
+
+}  // namespace zova

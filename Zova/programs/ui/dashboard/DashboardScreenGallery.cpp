@@ -1,0 +1,9 @@
+#include "Zova/programs/ui/ProgramsRegistration.hpp"
+
+namespace zova {
+
+void registerDashboardScreenGallery(platform::ScreenCatalogue&) {}
+
+void installProgramDashboardHook() {}
+
+}  // namespace zova
