@@ -184,15 +184,19 @@ Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
     return {bounds.origin, {std::min(size.width, bounds.width()), std::min(size.height, bounds.height() > 0 ? bounds.height() : size.height)}};
 }
 
+// Frames are rounded edge by edge to pixels, so a label sized to its text may come out up to a
+// pixel narrower than the text: that much overflow neither wraps nor cuts the text.
+double Label::drawingWidth(double width) const { return width > 0 ? width + 1 / pixelScale() - 1e-6 : width; }
+
 void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
-    TextLayout layout = layoutWith(fittingFont(rect.width()), rect.width(), rect.height());
+    TextLayout layout = layoutWith(fittingFont(rect.width()), drawingWidth(rect.width()), rect.height());
     double top = rect.minY() + std::max(0.0, (rect.height() - layout.size().height) / 2);
     context.drawTextLayout(layout, {rect.minX(), top});
 }
 
 TextLayout Label::drawnLayout(Point* origin) const {
     Rect rect = bounds();
-    TextLayout layout = layoutWith(fittingFont(rect.width()), rect.width(), rect.height());
+    TextLayout layout = layoutWith(fittingFont(rect.width()), drawingWidth(rect.width()), rect.height());
     *origin = {rect.minX(), rect.minY() + std::max(0.0, (rect.height() - layout.size().height) / 2)};
     return layout;
 }

@@ -113,6 +113,7 @@ public:
     // Several lines without a preferred width wrap at the width the layout gives.
     bool intrinsicHeightDependsOnWidth() const override { return numberOfLines_ != 1 && preferredMaxLayoutWidth_ <= 0; }
     // The pixel grid's scale: the traits', else the screen's.
+    double drawingWidth(double width) const;
     double pixelScale() const;
 
     void traitCollectionDidChange(const TraitCollection& previous) override;

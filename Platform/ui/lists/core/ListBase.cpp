@@ -587,6 +587,12 @@ void ListBase::shiftForAnchor(const std::optional<std::pair<ElementKey, Rect>>& 
     auto now = activeLayout().layoutAttributesForItem(before->first.path);
     if (!now) return;
     Point delta{now->frame().minX() - before->second.minX(), now->frame().minY() - before->second.minY()};
+    // A list resting at its start stays there: rows measured above the first visible one push it
+    // down instead of scrolling the start (a header) out of sight.
+    // (At its start also by the top inset it last laid out with: the bars may have come since.)
+    Point least = minimumContentOffset(), offset = contentOffset();
+    if (offset.y < std::max(least.y, -keptInsetTop_) + 0.5) delta.y = 0;
+    if (offset.x < least.x + 0.5) delta.x = 0;
     if (delta.x == 0 && delta.y == 0) return;
     shiftContentOffset(delta);
     lastBounds_ = bounds();

@@ -522,6 +522,40 @@ TEST_F(ListScrollingTest, AListAtItsTopStaysAtItsTopAsTheBarsAboveItComeAndGoAnd
     }
 }
 
+// Titled sections, so that headers are measured above the first row.
+class TitledRows : public ManyRows {
+public:
+    std::size_t numberOfSections(ListView&) override { return 2; }
+    std::optional<std::string> titleForHeader(ListView&, std::size_t section) override {
+        return "Section " + std::to_string(section);
+    }
+};
+
+TEST_F(ListScrollingTest, AListAtItsTopKeepsItsFirstHeaderInSightWhileTheHeadersAboveTheFirstRowAreMeasured) {
+    // Made and updated before it is in a window, then shown below a bar, as a pushed screen is.
+    for (bool updateBeforeShown : {false, true}) {
+        SCOPED_TRACE(updateBeforeShown ? "updated before shown" : "shown at once");
+        auto screen = std::make_shared<RowsScreen>();
+        screen->rows = std::make_shared<TitledRows>();
+        screen->rows->rows = 4;
+        auto navigation = NavigationController::withRoot(std::make_shared<ViewController>());
+        navigation->setViewControllers({navigation->viewControllers().front(), screen}, false);
+        if (updateBeforeShown) {
+            screen->listView()->setFrame({0, 0, 375, 600});
+            screen->listView()->reloadData();
+            screen->listView()->layoutIfNeeded();
+            screen->rows->rows = 5;
+            ASSERT_FALSE(screen->listView()->insertRows({{0, 4}, {1, 4}}, RowAnimation::None));
+        }
+        window->setRootViewController(navigation);
+        driver->runUntilIdle();
+        auto list = screen->listView();
+        ASSERT_GT(list->adjustedContentInset().top, window->safeAreaInsets().top) << "the navigation bar is above the list";
+        EXPECT_EQ(list->contentOffset().y, -list->adjustedContentInset().top) << "the first header starts below the bar";
+        window->setRootViewController(nullptr);
+    }
+}
+
 TEST_F(ListScrollingTest, ARowStaysOpenUntilItsActionCompletesAndTrueOrFalseCloseIt) {
     auto source = std::make_shared<TableSource>();
     source->sections = {{"", {"one", "two", "three"}}};

@@ -111,4 +111,28 @@ TEST_F(LabelTruncationTokenTest, ATapOnTheTokensLinkReportsItAndTheTokenGoesOnce
     EXPECT_EQ(end.substr(end.size() - 3), "\xE2\x80\xA6") << "without a token the ellipsis is back";
 }
 
+TEST_F(LabelTruncationTokenTest, ALabelUpToAPixelNarrowerThanItsTextAsRoundedFramesLeaveItDrawsTheTextWhole) {
+    // A centred label's edges are rounded to pixels one by one, which can take a pixel off its width.
+    struct Case {
+        double pixelsNarrower;
+        bool cut;
+    } cases[] = {{0, false}, {1, false}, {2, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixelsNarrower << " pixels narrower");
+        auto label = std::make_shared<Label>();
+        window->addSubview(label);
+        label->setFont(Font::systemFont(13, FontWeight::Semibold));
+        label->setNumberOfLines(0);
+        label->setText(std::string("Items"));
+        label->setUserInteractionEnabled(true);
+        label->setAttributedTruncationToken(moreToken());
+        double pixel = 1 / label->traitCollection().displayScale;
+        Size natural = label->intrinsicContentSize();
+        label->setFrame({20, 200, natural.width - c.pixelsNarrower * pixel, natural.height});
+        window->layoutIfNeeded();
+        EXPECT_EQ(driver->tapLink("More"), c.cut) << "the token shows only where the text is cut";
+        label->removeFromSuperview();
+    }
+}
+
 }  // namespace truncationtokentest
