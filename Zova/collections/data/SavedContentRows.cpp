@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Platform/foundation/Text.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVUserContentState.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
@@ -151,10 +152,18 @@ std::optional<std::vector<SavedAsset>> SavedContentRows::build(SortByType order)
         rows.push_back(fromSavedContent(*record));
         ids.push_back(rows.back().assetID);
     }
-    SavedContentIndex content(NUVLearnPersistentService::fetchAssetsForAssetIDs(ids),
-                              NUVLearnPersistentService::fetchRecommendationForIDs(
-                                  ids, NUVLearnPersistentService::store().mainObjectContext()),
-                              NUVZovaPlusPersistentService::fetchAssetsWithIDs(ids));
+    auto context = NUVLearnPersistentService::store().mainObjectContext();
+    auto assets = NUVLearnPersistentService::fetchAssetsForAssetIDs(ids);
+    auto collections = NUVLearnPersistentService::fetchRecommendationForIDs(ids, context);
+    // Each title is read through its record's metadata: held here while they are, a query each
+    // otherwise (the context keeps records weakly).
+    std::vector<std::shared_ptr<platform::ManagedObject>> heldAssetMeta, heldCollectionMeta;
+    if (context)
+        context->performAndWait([&] {
+            heldAssetMeta = context->toOneObjects(assets, NUVLearnAssetUserData::metaDataKey.name);
+            heldCollectionMeta = context->toOneObjects(collections, NUVGuidedLearningUserData::guidedLearningMetaDataKey.name);
+        });
+    SavedContentIndex content(assets, collections, NUVZovaPlusPersistentService::fetchAssetsWithIDs(ids));
     std::vector<SavedAsset> listed;
     listed.reserve(rows.size());
     for (const auto& row : rows) {
