@@ -172,16 +172,6 @@ public:
     // The object of the ID, read now; nothing when its row does not exist.
     [[nodiscard]] std::shared_ptr<ManagedObject> existingObjectWithID(const ObjectID& id, Error* error = nullptr);
     std::shared_ptr<ManagedObject> objectRegisteredForID(const ObjectID& id) const;
-    // The records the to-one `name` of each object names, each once, those not registered here
-    // read together. The context keeps records weakly: a caller about to follow that relationship
-    // of many objects holds these meanwhile, so each step finds its record instead of a query.
-    std::vector<std::shared_ptr<ManagedObject>> toOneObjects(const std::vector<std::shared_ptr<ManagedObject>>& objects,
-                                                             std::string_view name);
-    template <class T>
-    std::vector<std::shared_ptr<ManagedObject>> toOneObjects(const std::vector<std::shared_ptr<T>>& objects,
-                                                             std::string_view name) {
-        return toOneObjects(std::vector<std::shared_ptr<ManagedObject>>(objects.begin(), objects.end()), name);
-    }
 
     bool hasChanges() const {
         checkQueue();

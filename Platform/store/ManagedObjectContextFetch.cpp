@@ -159,35 +159,6 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::objectsForKeys
     return objects;
 }
 
-std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::toOneObjects(
-    const std::vector<std::shared_ptr<ManagedObject>>& objects, std::string_view name) {
-    checkQueue();
-    // Keys by destination entity, each once, in the objects' order.
-    struct Keys {
-        const EntityDescription* destination;
-        std::vector<std::int64_t> keys;
-        std::unordered_set<std::int64_t> seen;
-    };
-    std::vector<Keys> keysByEntity;
-    for (const auto& object : objects) {
-        if (!object || object->context_.lock().get() != this || !object->entity_) continue;
-        const PropertyDescription* property = object->entity_->property(name);
-        if (!property || !property->isToOne() || !property->destinationEntity) continue;
-        const Value* key = object->slotPointer(property->slot);
-        if (!key || !key->integerValue()) continue;
-        auto group = std::find_if(keysByEntity.begin(), keysByEntity.end(),
-                                  [&](const Keys& entry) { return entry.destination == property->destinationEntity; });
-        if (group == keysByEntity.end()) group = keysByEntity.insert(keysByEntity.end(), Keys{property->destinationEntity, {}, {}});
-        if (group->seen.insert(*key->integerValue()).second) group->keys.push_back(*key->integerValue());
-    }
-    std::vector<std::shared_ptr<ManagedObject>> related;
-    for (const Keys& group : keysByEntity) {
-        auto found = objectsForKeys(*group.destination, group.keys);
-        related.insert(related.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    }
-    return related;
-}
-
 std::vector<std::int64_t> ManagedObjectContext::members(ManagedObject& object, const PropertyDescription& toMany) {
     auto& state = toManyState(object, toMany);
     if (!state.loaded) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "tests/Platform/store/StoreFixture.hpp"
 
@@ -290,71 +288,6 @@ TEST_F(PlatformStoreTest, ToManyMembersReadTogetherKeepOrderKindsChangesAndDelet
         ASSERT_TRUE(std::dynamic_pointer_cast<Task>(tasks[t])) << t;
         EXPECT_EQ(tasks[t]->title(), "Task " + std::to_string(t));
     }
-}
-
-// The records a to-one of many objects names come back each once, in the order first named, read
-// together with their stored values; one held with an unsaved change is that object, one deleted
-// here and owners without the relationship are left out; each owner then finds its own record.
-TEST_F(PlatformStoreTest, ToOneObjectsReadTogetherOnceEachInOrderKeepingChangesAndDeletions) {
-    constexpr int Assets = 700;  // more than one batch
-    std::vector<std::shared_ptr<Asset>> assets;
-    for (int a = 0; a < Assets; ++a) {
-        assets.push_back(main->insert<Asset>());
-        assets.back()->setAssetID(a);
-        assets.back()->setTitle("Asset " + std::to_string(a));
-    }
-    for (int r = 0; r < 2 * Assets; ++r) {
-        auto record = main->insert<LearnerRecord>();
-        record->setLearnerID("L" + std::to_string(r));
-        // Records 0 and 1 name asset 699, then every asset twice, in reverse.
-        record->setAsset(assets[static_cast<std::size_t>(Assets - 1 - r / 2)]);
-    }
-    main->insert<LearnerRecord>()->setLearnerID("without");
-    auto program = main->insert<Program>();
-    program->setTitle("Program");
-    main->insert<Task>()->setProgram(program);
-    ASSERT_TRUE(main->save());
-    assets.clear();
-    program.reset();
-    open();
-
-    auto changed = all<Asset>(main, Key("assetID") == std::int64_t{5}).at(0);
-    changed->setTitle("Changed");
-    main->deleteObject(all<Asset>(main, Key("assetID") == std::int64_t{6}).at(0));
-    // Asset 6's two records went with it.
-    auto records = all<LearnerRecord>(main);
-    ASSERT_EQ(records.size(), static_cast<std::size_t>(2 * Assets - 1));
-
-    auto related = main->toOneObjects(records, "asset");
-    ASSERT_EQ(related.size(), static_cast<std::size_t>(Assets - 1));
-    std::int64_t expected = Assets - 1;
-    for (const auto& object : related) {
-        if (expected == 6) --expected;
-        auto asset = std::dynamic_pointer_cast<Asset>(object);
-        ASSERT_TRUE(asset);
-        ASSERT_EQ(asset->assetID(), expected);
-        EXPECT_EQ(asset->title(), expected == 5 ? "Changed" : "Asset " + std::to_string(expected));
-        --expected;
-    }
-    EXPECT_EQ(related[static_cast<std::size_t>(Assets - 1 - 5 - 1)], changed);
-    auto positionOf = [&](std::int64_t assetID) { return static_cast<std::size_t>(Assets - 1 - assetID - (assetID < 6 ? 1 : 0)); };
-    for (const auto& record : records) {
-        auto asset = record->asset();
-        if (record->learnerID() == "without") {
-            EXPECT_FALSE(asset);
-        } else if (asset) {
-            EXPECT_EQ(asset, related[positionOf(asset->assetID().value_or(-1))]);
-        }
-    }
-    EXPECT_TRUE(main->toOneObjects(records, "learnerID").empty());
-    EXPECT_TRUE(main->toOneObjects(records, "nothing").empty());
-
-    // A destination with sub-entities: the record of its own kind.
-    auto programs = main->toOneObjects(all<Task>(main), "program");
-    ASSERT_EQ(programs.size(), 1u);
-    auto read = std::dynamic_pointer_cast<Program>(programs[0]);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->title(), "Program");
 }
 
 }  // namespace relationshiptest
