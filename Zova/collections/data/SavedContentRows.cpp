@@ -156,12 +156,21 @@ std::optional<std::vector<SavedAsset>> SavedContentRows::build(SortByType order)
     auto assets = NUVLearnPersistentService::fetchAssetsForAssetIDs(ids);
     auto collections = NUVLearnPersistentService::fetchRecommendationForIDs(ids, context);
     // Each title is read through its record's metadata: held here while they are, a query each
-    // otherwise (the context keeps records weakly).
-    std::vector<std::shared_ptr<platform::ManagedObject>> heldAssetMeta, heldCollectionMeta;
+    // otherwise (the context keeps records weakly). A record whose metadata has another ID reads
+    // its own alone, as before.
+    std::vector<std::int64_t> assetIDs, collectionIDs;
+    for (const auto& asset : assets)
+        if (auto id = asset ? asset->assetID() : std::nullopt) assetIDs.push_back(*id);
+    for (const auto& collection : collections)
+        if (auto id = collection ? collection->guidedLearningID() : std::nullopt) collectionIDs.push_back(*id);
+    std::optional<std::vector<std::shared_ptr<NUVLearnAssetMetaData>>> heldAssetMeta;
+    std::optional<std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>> heldCollectionMeta;
     if (context)
         context->performAndWait([&] {
-            heldAssetMeta = context->toOneObjects(assets, NUVLearnAssetUserData::metaDataKey.name);
-            heldCollectionMeta = context->toOneObjects(collections, NUVGuidedLearningUserData::guidedLearningMetaDataKey.name);
+            if (!assetIDs.empty()) heldAssetMeta = context->all<NUVLearnAssetMetaData>(platform::in(NUVLearnAssetMetaData::assetIDKey, assetIDs));
+            if (!collectionIDs.empty())
+                heldCollectionMeta =
+                    context->all<NUVGuidedLearningMetaData>(platform::in(NUVGuidedLearningMetaData::guidedLearningIDKey, collectionIDs));
         });
     SavedContentIndex content(assets, collections, NUVZovaPlusPersistentService::fetchAssetsWithIDs(ids));
     std::vector<SavedAsset> listed;

@@ -118,7 +118,7 @@ NUVLearnPersistentService::AssetRecords NUVLearnPersistentService::fetchAssetsFo
     auto learner = queryLearner(false);
     if (!learner) return {};
     // No metadata read along: the context keeps records weakly, so what a prefetch read would be
-    // gone before a caller asked for it (one that follows them holds them: toOneObjects).
+    // gone before a caller asked for it (one that follows them holds them meanwhile).
     return fetchOn(queryMain(),
                    platform::Fetch<QAssetUser>(QAssetUser::learnerIDKey == *learner && platform::in(QAssetUser::assetIDKey, assetIDs)));
 }
