@@ -285,8 +285,13 @@ struct SavedScreenBench {
         auto screen = std::make_shared<zova::SavedContentsViewController>();
         phone.window->setRootViewController(platform::NavigationController::withRoot(screen));
         phone.window->layoutIfNeeded();
+        // Polled by the list's row count: a copy of the shown rows at each turn would be timed too.
         const bool reloaded = platform::RunLoop::main().runUntil(
-            [&] { return screen->shownRows().size() == std::size_t(SavedItems); }, 10);
+            [&] {
+                auto list = screen->tableView();
+                return list->numberOfSections() == 1 && list->numberOfRows(0) == std::size_t(SavedItems);
+            },
+            10);
         phone.window->layoutIfNeeded();
         savedBenchSettle();
         auto list = screen->tableView();
