@@ -145,16 +145,19 @@ std::optional<std::vector<SavedAsset>> SavedContentRows::build(SortByType order)
     if (!records) return std::nullopt;
     std::vector<SavedAsset> rows;
     rows.reserve(records->size());
-    std::vector<std::int64_t> ids;
-    ids.reserve(records->size());
+    // Each kind's content is looked up only by the rows of that kind: its fetch asks for those IDs.
+    std::vector<std::int64_t> resourceIDs, collectionRowIDs, shortVideoIDs;
     for (const auto& record : *records) {
         if (!record) continue;
         rows.push_back(fromSavedContent(*record));
-        ids.push_back(rows.back().assetID);
+        const SavedAsset& row = rows.back();
+        if (row.assetType == AssetType::Resource) resourceIDs.push_back(row.assetID);
+        else if (row.assetType == AssetType::ZovaPlus) shortVideoIDs.push_back(row.assetID);
+        else collectionRowIDs.push_back(row.assetID);
     }
     auto context = NUVLearnPersistentService::store().mainObjectContext();
-    auto assets = NUVLearnPersistentService::fetchAssetsForAssetIDs(ids);
-    auto collections = NUVLearnPersistentService::fetchRecommendationForIDs(ids, context);
+    auto assets = NUVLearnPersistentService::fetchAssetsForAssetIDs(resourceIDs);
+    auto collections = NUVLearnPersistentService::fetchRecommendationForIDs(collectionRowIDs, context);
     // Each title is read through its record's metadata: held here while they are, a query each
     // otherwise (the context keeps records weakly). A record whose metadata has another ID reads
     // its own alone, as before.
@@ -172,7 +175,7 @@ std::optional<std::vector<SavedAsset>> SavedContentRows::build(SortByType order)
                 heldCollectionMeta =
                     context->all<NUVGuidedLearningMetaData>(platform::in(NUVGuidedLearningMetaData::guidedLearningIDKey, collectionIDs));
         });
-    SavedContentIndex content(assets, collections, NUVZovaPlusPersistentService::fetchAssetsWithIDs(ids));
+    SavedContentIndex content(assets, collections, NUVZovaPlusPersistentService::fetchAssetsWithIDs(shortVideoIDs));
     std::vector<SavedAsset> listed;
     listed.reserve(rows.size());
     for (const auto& row : rows) {
