@@ -22,6 +22,7 @@ using detail::prepare;
 using detail::Prepared;
 using detail::PrefetchChunk;
 using detail::selectColumns;
+using detail::selectColumnsT0;
 using sqlite::Statement;
 
 // ---- Reading rows -----------------------------------------------------------------------------
@@ -81,7 +82,7 @@ void ManagedObjectContext::fulfill(ManagedObject& object) {
     std::lock_guard lock(state.mutex);
     auto table = state.table(object.entity());
     if (!table) return;
-    auto statement = prepare(state, "SELECT " + selectColumns(object.entity(), "t0") + " FROM " + *table +
+    auto statement = prepare(state, "SELECT " + selectColumnsT0(state, object.entity()) + " FROM " + *table +
                                         " t0 WHERE t0.Z_PK = ?1", nullptr);
     if (!statement) return;
     statement->bindInteger(1, object.primaryKey_);
@@ -103,7 +104,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectForKey(const EntityDe
     if (!table) return nullptr;
     // The row may be of any kind in the table: read as the table's root reads it.
     const EntityDescription& reader = *entity.root();
-    auto statement = prepare(state, "SELECT " + selectColumns(reader, "t0") + " FROM " + *table + " t0 WHERE t0.Z_PK = ?1",
+    auto statement = prepare(state, "SELECT " + selectColumnsT0(state, reader) + " FROM " + *table + " t0 WHERE t0.Z_PK = ?1",
                              nullptr);
     if (!statement) return nullptr;
     statement->bindInteger(1, key);
@@ -130,7 +131,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::objectsForKeys
         if (auto table = state.table(entity)) {
             // As objectForKey reads one: any kind in the table, as its root reads it.
             const EntityDescription& reader = *entity.root();
-            const std::string head = "SELECT " + selectColumns(reader, "t0") + " FROM " + *table + " t0 WHERE t0.Z_PK IN (";
+            const std::string head = "SELECT " + selectColumnsT0(state, reader) + " FROM " + *table + " t0 WHERE t0.Z_PK IN (";
             loaded.reserve(missing.size());
             for (std::size_t start = 0; start < missing.size(); start += PrefetchChunk) {
                 const std::size_t end = std::min(missing.size(), start + PrefetchChunk);
@@ -367,7 +368,7 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
             if (error) *error = sql.error;
             return std::nullopt;
         }
-        std::string text = sql.select(selectColumns(*entity, "t0"), request, !overlay);
+        std::string text = sql.select(selectColumnsT0(state, *entity), request, !overlay);
         Error failure;
         auto statement = prepare(state, text, &failure);
         if (!statement) {

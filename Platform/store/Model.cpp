@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/store/Index.hpp"
+
 namespace platform {
 
 Error storeError(StoreErrorCode code, std::string message) {
@@ -209,6 +211,20 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::make(const Configu
                 own->joinTable = "Z_" + canonical->owner->name_ + "_" + canonical->name;
                 own->joinSourceIsFirst = first;
                 if (first) model->joins_.push_back(own.get());
+            }
+        }
+
+        // Declared indexes: plain names over stored columns of the entity.
+        for (auto& entity : model->entities_) {
+            for (const IndexDeclaration& index : declaredIndexes(entity->declaration_)) {
+                std::string where = entity->name_ + " index " + index.name;
+                if (!isPlainName(index.name)) problems.push_back(where + ": the name is not plain");
+                if (index.columns.empty()) problems.push_back(where + " names no column");
+                for (const std::string& column : index.columns) {
+                    const PropertyDescription* property = entity->property(column);
+                    if (!property || property->isToMany())
+                        problems.push_back(where + ": \"" + column + "\" is not a stored column of the entity");
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "Platform/store/Index.hpp"
 #include "Platform/store/internal/CoordinatorState.hpp"
 #include "Platform/store/internal/MasterJournal.hpp"
 #include "Platform/store/internal/TextMatch.hpp"
@@ -180,6 +181,18 @@ bool migrate(detail::CoordinatorState& state, const ManagedObjectModel& model, c
                                             error);
         if (!max || max->step() != sqlite::Statement::Step::Row) return fail();
         state.nextKey[entity->index()] = max->integer(0) + 1;
+    }
+    // Indexes an entity declares, on the table holding its rows.
+    for (const auto& entity : model.entities()) {
+        if (entity->configuration() != configuration) continue;
+        for (const IndexDeclaration& index : declaredIndexes(&entity->declaration())) {
+            std::string columns;
+            for (const std::string& column : index.columns) columns += (columns.empty() ? "" : ", ") + sqlite::quoted(column);
+            if (!run(state, "CREATE INDEX IF NOT EXISTS " + s + sqlite::quoted("Z_" + entity->name() + "_" + index.name) +
+                                " ON " + sqlite::quoted(entity->root()->name()) + " (" + columns + ")",
+                     error))
+                return fail();
+        }
     }
     for (const PropertyDescription* join : model.joinRelationships()) {
         if (join->owner->root()->configuration() != configuration) continue;

@@ -2,11 +2,15 @@
 // short videos, all with their stored content: the rows built and ordered by title, against the
 // same 5 000 titles read with plain SQLite and sorted in SQL, side by side in one run (the median
 // ratio, rows / SQLite, is the figure); then the switch of those rows to the content-type order,
-// and one search keystroke over them.
+// and one search keystroke over them. Then the screen: opened on the phone in the title order (its
+// rows built, applied and a screenful laid out) against those SQLite titles laid out as a
+// screenful of plain labels, side by side; and its switch to the content-type order, laid out.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +21,18 @@
 
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/ui/animation/Animation.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/layout/StackView.hpp"
+#include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/Model.hpp"
 #include "Zova/collections/data/SavedContentRows.hpp"
+#include "Zova/collections/ui/CollectionsRegistration.hpp"
+#include "Zova/collections/ui/SavedContentsViewController.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/discover/data/NUVUserContentState.hpp"
@@ -33,9 +45,12 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/shell/AppWiring.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "bench/support/BenchLearner.hpp"
+#include "bench/support/PhoneWindow.hpp"
 #include "bench/support/RawSQLite.hpp"
 #include "bench/support/SideBySide.hpp"
 
@@ -223,5 +238,148 @@ void BM_SavedRowsSearchKeystroke(benchmark::State& state) {
     state.counters["matched"] = double(matched);
 }
 BENCHMARK(BM_SavedRowsSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+
+// ---- The screen ----------------------------------------------------------------------------------
+
+double savedScreenMedian(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double savedScreenMs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The screen's saved-list request must find no server: a local back end another process runs on
+// its usual port would answer with its own list and the import would change this store.
+const bool savedScreenNoBackEnd = [] { return ::setenv("ZOVA_LOCAL_BACKEND_PORT", "1", 1) == 0; }();
+
+// The app's layouts and hooks (the rows' cells come from them), the store the bench's own; the
+// screen opens in the title order, as the learner's session last left it.
+struct SavedScreenBench {
+    SavedBenchStore data;
+    benchsupport::PhoneWindow phone;
+
+    SavedScreenBench() {
+        zova::AppWiring::install();
+        zova::registerCollectionsLayouts();
+        zova::NUVAppSession::sharedSession().setSavedContentSortBy(zova::rawValue(SortByType::TitleAscending));
+    }
+    ~SavedScreenBench() {
+        phone.window->setRootViewController(nullptr);
+        savedBenchSettle();
+    }
+    SavedScreenBench(const SavedScreenBench&) = delete;
+    SavedScreenBench& operator=(const SavedScreenBench&) = delete;
+
+    void clear() {
+        phone.window->setRootViewController(nullptr);
+        savedBenchSettle();
+    }
+
+    // Opened as the app opens it: pushed, appearing (its saved-list request answers at once: the
+    // bench has no back end), the answer's reload of the store's rows, then a screenful laid out.
+    std::shared_ptr<zova::SavedContentsViewController> showScreen() {
+        if (!savedScreenNoBackEnd) std::abort();
+        auto screen = std::make_shared<zova::SavedContentsViewController>();
+        phone.window->setRootViewController(platform::NavigationController::withRoot(screen));
+        phone.window->layoutIfNeeded();
+        // Polled by the list's row count: a copy of the shown rows at each turn would be timed too.
+        const bool reloaded = platform::RunLoop::main().runUntil(
+            [&] {
+                auto list = screen->tableView();
+                return list->numberOfSections() == 1 && list->numberOfRows(0) == std::size_t(SavedItems);
+            },
+            10);
+        phone.window->layoutIfNeeded();
+        savedBenchSettle();
+        auto list = screen->tableView();
+        if (!reloaded || !list || list->visibleCells().empty() || screen->selectedSortOption != SortByType::TitleAscending) {
+            std::fprintf(stderr, "the saved screen showed %zu rows, %zu cells\n", screen->shownRows().size(),
+                         list ? list->visibleCells().size() : 0);
+            std::abort();
+        }
+        return screen;
+    }
+
+    // The SQLite titles in their order, a screenful of them as labels in a stack.
+    std::size_t showBaseline() {
+        auto titles = data.rawTitlesByTitle();
+        auto stack = std::make_shared<platform::StackView>();
+        stack->setAxis(platform::LayoutAxis::Vertical);
+        stack->setSpacing(8);
+        const auto fits = static_cast<std::size_t>(phone.window->bounds().height() / 44) + 1;
+        std::size_t labels = 0;
+        for (const auto& title : titles) {
+            if (labels >= fits) break;
+            auto label = std::make_shared<platform::Label>();
+            label->setText(title);
+            stack->addArrangedSubview(label);
+            ++labels;
+        }
+        auto host = std::make_shared<platform::ViewController>();
+        stack->setFrame(phone.window->bounds());
+        host->view()->addSubview(stack);
+        phone.window->setRootViewController(platform::NavigationController::withRoot(host));
+        phone.window->layoutIfNeeded();
+        savedBenchSettle();
+        if (titles.size() != std::size_t(SavedItems) || labels < fits) std::abort();
+        return labels;
+    }
+};
+
+void BM_SavedScreenByTitleBesideRawSQLiteLabels(benchmark::State& state) {
+    const bool endedAtOnce = platform::Animation::endsImmediately();
+    platform::Animation::setEndsImmediately(true);
+    {
+        SavedScreenBench bench;
+        std::vector<double> screenMs, baselineMs, ratios, switchMs;
+        std::size_t cells = 0, labels = 0;
+        bool screenFirst = true;
+        for (auto _ : state) {
+            double screen = 0, baseline = 0;
+            auto runScreen = [&] {
+                bench.clear();
+                // The last round's pick was stored in the session.
+                zova::NUVAppSession::sharedSession().setSavedContentSortBy(zova::rawValue(SortByType::TitleAscending));
+                auto start = std::chrono::steady_clock::now();
+                auto shown = bench.showScreen();
+                screen = savedScreenMs(start);
+                cells = shown->tableView()->visibleCells().size();
+                // The second sort pick: the shown rows ordered by content type, applied, laid out.
+                start = std::chrono::steady_clock::now();
+                shown->applySortKey(static_cast<int>(zova::SortKey::ContentType), false);
+                bench.phone.window->layoutIfNeeded();
+                savedBenchSettle();
+                switchMs.push_back(savedScreenMs(start));
+                if (zova::sortKeyOf(shown->selectedSortOption) != zova::SortKey::ContentType ||
+                    shown->shownRows().size() != std::size_t(SavedItems))
+                    std::abort();
+            };
+            auto runBaseline = [&] {
+                bench.clear();
+                auto start = std::chrono::steady_clock::now();
+                labels = bench.showBaseline();
+                baseline = savedScreenMs(start);
+            };
+            if (screenFirst) runScreen(), runBaseline();
+            else runBaseline(), runScreen();
+            screenFirst = !screenFirst;
+            screenMs.push_back(screen);
+            baselineMs.push_back(baseline);
+            ratios.push_back(screen / baseline);
+        }
+        bench.clear();
+        state.counters["screen_ms"] = savedScreenMedian(screenMs);
+        state.counters["sqlite_labels_ms"] = savedScreenMedian(baselineMs);
+        state.counters["ratio"] = savedScreenMedian(ratios);
+        state.counters["switch_ms"] = savedScreenMedian(switchMs);
+        state.counters["screen_cells"] = static_cast<double>(cells);
+        state.counters["baseline_labels"] = static_cast<double>(labels);
+    }
+    platform::Animation::setEndsImmediately(endedAtOnce);
+}
+BENCHMARK(BM_SavedScreenByTitleBesideRawSQLiteLabels)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace

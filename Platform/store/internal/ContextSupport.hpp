@@ -55,6 +55,13 @@ inline std::string selectColumns(const EntityDescription& entity, const std::str
     return sql;
 }
 
+// selectColumns(entity, "t0"), made once per coordinator. Call under `state.mutex`.
+inline const std::string& selectColumnsT0(CoordinatorState& state, const EntityDescription& entity) {
+    auto [found, added] = state.readColumnsT0.try_emplace(&entity);
+    if (added) found->second = selectColumns(entity, "t0");
+    return found->second;
+}
+
 template <class T>
 void eraseValue(std::vector<T>& list, const T& value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());

@@ -22,6 +22,9 @@ struct CoordinatorState {
     std::unordered_map<std::string, std::unique_ptr<sqlite::Statement>> statements;
     std::vector<std::int64_t> nextKey;  // by entity index, for roots
     std::mutex keyMutex;
+    // Each entity's read columns as "t0.Z_PK, t0.Z_ENT, t0.\"a\", ...": the model never changes
+    // under a coordinator, and quoting them anew was most of a read by key. Use under `mutex`.
+    std::unordered_map<const EntityDescription*, std::string> readColumnsT0;
 
     // A prepared statement for the text, made once; reset and unbound. Call under `mutex`.
     [[nodiscard]] sqlite::Statement* statement(const std::string& sql, Error* error);

@@ -1,6 +1,7 @@
 #include "Platform/store/internal/SqlCompiler.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "Platform/store/internal/Sqlite.hpp"
 #include "Platform/store/internal/TextMatch.hpp"
@@ -247,7 +248,13 @@ std::string SqlCompiler::predicate(Scope& scope, const Predicate& p) {
                                   std::all_of(values->begin(), values->end(), [](const Value& v) { return v.isInteger(); });
         if (wholeNumbers) {
             std::string json = "[";
-            for (const Value& v : *values) json += (json.size() > 1 ? "," : "") + std::to_string(*v.integerValue());
+            json.reserve(values->size() * 8 + 2);
+            char digits[24];
+            for (const Value& v : *values) {
+                if (json.size() > 1) json += ',';
+                auto written = std::to_chars(digits, digits + sizeof digits, *v.integerValue());
+                json.append(digits, written.ptr);
+            }
             json += "]";
             list = "SELECT value FROM json_each(" + bind(Value(std::move(json))) + ")";
         } else {

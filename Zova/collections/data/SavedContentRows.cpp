@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Platform/foundation/Text.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVUserContentState.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
@@ -144,17 +145,37 @@ std::optional<std::vector<SavedAsset>> SavedContentRows::build(SortByType order)
     if (!records) return std::nullopt;
     std::vector<SavedAsset> rows;
     rows.reserve(records->size());
-    std::vector<std::int64_t> ids;
-    ids.reserve(records->size());
+    // Each kind's content is looked up only by the rows of that kind: its fetch asks for those IDs.
+    std::vector<std::int64_t> resourceIDs, collectionRowIDs, shortVideoIDs;
     for (const auto& record : *records) {
         if (!record) continue;
         rows.push_back(fromSavedContent(*record));
-        ids.push_back(rows.back().assetID);
+        const SavedAsset& row = rows.back();
+        if (row.assetType == AssetType::Resource) resourceIDs.push_back(row.assetID);
+        else if (row.assetType == AssetType::ZovaPlus) shortVideoIDs.push_back(row.assetID);
+        else collectionRowIDs.push_back(row.assetID);
     }
-    SavedContentIndex content(NUVLearnPersistentService::fetchAssetsForAssetIDs(ids),
-                              NUVLearnPersistentService::fetchRecommendationForIDs(
-                                  ids, NUVLearnPersistentService::store().mainObjectContext()),
-                              NUVZovaPlusPersistentService::fetchAssetsWithIDs(ids));
+    auto context = NUVLearnPersistentService::store().mainObjectContext();
+    auto assets = NUVLearnPersistentService::fetchAssetsForAssetIDs(resourceIDs);
+    auto collections = NUVLearnPersistentService::fetchRecommendationForIDs(collectionRowIDs, context);
+    // Each title is read through its record's metadata: held here while they are, a query each
+    // otherwise (the context keeps records weakly). A record whose metadata has another ID reads
+    // its own alone, as before.
+    std::vector<std::int64_t> assetIDs, collectionIDs;
+    for (const auto& asset : assets)
+        if (auto id = asset ? asset->assetID() : std::nullopt) assetIDs.push_back(*id);
+    for (const auto& collection : collections)
+        if (auto id = collection ? collection->guidedLearningID() : std::nullopt) collectionIDs.push_back(*id);
+    std::optional<std::vector<std::shared_ptr<NUVLearnAssetMetaData>>> heldAssetMeta;
+    std::optional<std::vector<std::shared_ptr<NUVGuidedLearningMetaData>>> heldCollectionMeta;
+    if (context)
+        context->performAndWait([&] {
+            if (!assetIDs.empty()) heldAssetMeta = context->all<NUVLearnAssetMetaData>(platform::in(NUVLearnAssetMetaData::assetIDKey, assetIDs));
+            if (!collectionIDs.empty())
+                heldCollectionMeta =
+                    context->all<NUVGuidedLearningMetaData>(platform::in(NUVGuidedLearningMetaData::guidedLearningIDKey, collectionIDs));
+        });
+    SavedContentIndex content(assets, collections, NUVZovaPlusPersistentService::fetchAssetsWithIDs(shortVideoIDs));
     std::vector<SavedAsset> listed;
     listed.reserve(rows.size());
     for (const auto& row : rows) {

@@ -117,9 +117,10 @@ NUVLearnPersistentService::AssetRecord NUVLearnPersistentService::fetchAssetForA
 NUVLearnPersistentService::AssetRecords NUVLearnPersistentService::fetchAssetsForAssetIDs(const std::vector<std::int64_t>& assetIDs) {
     auto learner = queryLearner(false);
     if (!learner) return {};
+    // No metadata read along: the context keeps records weakly, so what a prefetch read would be
+    // gone before a caller asked for it (one that follows them holds them meanwhile).
     return fetchOn(queryMain(),
-                   platform::Fetch<QAssetUser>(QAssetUser::learnerIDKey == *learner && platform::in(QAssetUser::assetIDKey, assetIDs)),
-                   true);
+                   platform::Fetch<QAssetUser>(QAssetUser::learnerIDKey == *learner && platform::in(QAssetUser::assetIDKey, assetIDs)));
 }
 
 NUVLearnPersistentService::AssetRecords NUVLearnPersistentService::fetchAssetsForPrincipalAssetIDs(
