@@ -168,8 +168,23 @@ void LayoutSolver::putRow(Symbol basic, Row row) {
     if (columns_.size() > columnSweepAt_) sweepColumns();
 }
 
+// As rowsWith makes each column exact, without gathering the uses nobody reads here.
 void LayoutSolver::sweepColumns() {
-    for (Symbol symbol : columns_.keys()) (void)rowsWith(symbol);
+    for (Symbol symbol : columns_.keys()) {
+        auto* found = columns_.find(symbol);
+        auto& basics = found->second.basics;
+        ++stamp_;
+        std::size_t kept = 0;
+        for (Symbol basic : basics) {
+            auto* row = rows_.find(basic);
+            if (row == rows_.end() || row->second.seen == stamp_ || row->second.coefficientFor(symbol) == 0) continue;
+            row->second.seen = stamp_;
+            basics[kept++] = basic;
+        }
+        basics.resize(kept);
+        found->second.exact = kept;
+        if (kept == 0) columns_.erase(found);
+    }
     columnSweepAt_ = std::max<std::size_t>(1024, 2 * columns_.size());
 }
 
