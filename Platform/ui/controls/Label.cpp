@@ -1,7 +1,11 @@
 #include "Platform/ui/controls/Label.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "Platform/storage/Device.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
@@ -17,6 +21,50 @@ namespace platform {
 namespace {
 
 constexpr double DefaultFontSize = 17;
+
+// The sizes of plain texts measured lately. A label is measured again and again with the same
+// text, font and width (every layout pass, every self-sizing row), and its size is a function of
+// those alone: colours and the rest of its state do not move a glyph.
+struct LabelMeasureKey {
+    std::string text;
+    Font font;
+    double width;
+    int lines;
+    LineBreakMode lineBreak;
+    TextAlignment alignment;
+    TraitLayoutDirection direction;
+    double scale;
+    bool operator==(const LabelMeasureKey&) const = default;
+};
+
+struct LabelMeasured {
+    LabelMeasureKey key;
+    Size size;
+};
+
+constexpr std::size_t LabelMeasureSlots = 64;
+
+std::optional<LabelMeasured>& labelMeasureSlot(const LabelMeasureKey& key) {
+    thread_local std::array<std::optional<LabelMeasured>, LabelMeasureSlots> slots;
+    std::size_t hash = std::hash<std::string>{}(key.text);
+    hash ^= std::hash<double>{}(key.width) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    hash ^= std::hash<double>{}(key.font.pointSize()) + (hash << 6) + (hash >> 2);
+    return slots[hash % LabelMeasureSlots];
+}
+
+// The label's size for a width; plain: its text when nothing but the key shapes it, else none.
+Size labelFittedSize(const Label& label, const std::string* plain, const Font& font, double width, int lines,
+                     LineBreakMode lineBreak, TextAlignment alignment) {
+    const double scale = label.pixelScale();
+    if (!plain) return ceilToPixels(label.layoutForWidth(width, 0).size(), scale);
+    LabelMeasureKey key{*plain, font, width > 0 ? width : TextLayoutOptions::Unlimited, lines, lineBreak, alignment,
+                        label.effectiveLayoutDirection(), scale};
+    auto& slot = labelMeasureSlot(key);
+    if (slot && slot->key == key) return slot->size;
+    Size size = ceilToPixels(label.layoutForWidth(width, 0).size(), scale);
+    slot = LabelMeasured{std::move(key), size};
+    return size;
+}
 
 }  // namespace
 
@@ -238,13 +286,17 @@ void Label::draw(GraphicsContext& context, const Rect&) { drawTextInRect(context
 Size Label::intrinsicContentSize() const {
     if (!text() || text()->empty()) return {0, 0};
     double width = numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : TextLayoutOptions::Unlimited;
-    return ceilToPixels(layoutForWidth(width, 0).size(), pixelScale());
+    // Attributed texts, tokens and detected links carry more than the cache's key: measured each time.
+    const std::string* plain = attributedText_ || truncationToken_ || detectsLinks_ || !text_ ? nullptr : &*text_;
+    return labelFittedSize(*this, plain, font_, width, numberOfLines_, lineBreakMode_, alignment_);
 }
 
 Size Label::sizeThatFits(Size size) const {
     if (!text() || text()->empty()) return {0, 0};
     double width = numberOfLines_ != 1 && size.width > 0 ? size.width : TextLayoutOptions::Unlimited;
-    return ceilToPixels(layoutForWidth(width, 0).size(), pixelScale());
+    // Attributed texts, tokens and detected links carry more than the cache's key: measured each time.
+    const std::string* plain = attributedText_ || truncationToken_ || detectsLinks_ || !text_ ? nullptr : &*text_;
+    return labelFittedSize(*this, plain, font_, width, numberOfLines_, lineBreakMode_, alignment_);
 }
 
 double Label::firstBaselineOffset() const {

@@ -7,6 +7,7 @@
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/internal/LiveWindows.hpp"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ void Layer::displayChanged() const {
     const Layer* root = this;
     std::shared_ptr<Layer> up;
     while ((up = root->superlayer_.lock())) root = up.get();
-    if (auto* window = dynamic_cast<Window*>(root->delegateView())) window->noteDisplayChange();
+    if (View* view = root->delegateView(); ui_detail::isLiveWindow(view)) static_cast<Window*>(view)->noteDisplayChange();
 }
 
 Rect Layer::frame() const {

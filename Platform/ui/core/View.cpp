@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Platform/runtime/Fatal.hpp"
 #include "Platform/runtime/Log.hpp"
@@ -13,6 +14,7 @@
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/BoundsObservers.hpp"
 #include "Platform/ui/internal/LayoutNode.hpp"
+#include "Platform/ui/internal/LiveWindows.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/TransactionRecord.hpp"
 #include "Platform/ui/internal/ViewAnimationContext.hpp"
@@ -186,7 +188,7 @@ void View::boundsSizeChanged(Size old) {
     if (layer_->bounds_.size == old) return;
     setNeedsLayout();
     // A window's size classes follow its size (not while it is being made).
-    if (auto* window = dynamic_cast<Window*>(this); window && !weak_from_this().expired()) window->refreshTraits();
+    if (ui_detail::isLiveWindow(this) && !weak_from_this().expired()) static_cast<Window*>(this)->refreshTraits();
     if (autoresizesSubviews_) resizeSubviews(old);
 }
 
@@ -237,15 +239,49 @@ void View::setTintAdjustmentMode(TintAdjustmentMode mode) {
     updateTint();
 }
 
+namespace {
+// Bumped by every pass that starts from a view: a tintColorDidChange that changes tints or moves
+// views meanwhile leaves the values handed down stale.
+std::uint64_t viewTintEpoch = 0;
+}  // namespace
+
 void View::updateTint() {
-    Color now = tintColor();
-    if (lastTint_ != now) {
-        lastTint_ = now;
-        layer_->displayChanged();
-        tintColorDidChange();
-    }
-    auto subviews = subviews_;
-    for (auto& subview : subviews) subview->updateTint();
+    ++viewTintEpoch;
+    // The pass below: each view gets what its superview resolved instead of walking up again
+    // (seen: whether that superview is one its superview() would hand out).
+    struct Pass {
+        static void down(View& view, bool superSeen, const Color& superTint, const Color& superBase,
+                         TintAdjustmentMode superMode) {
+            // What tintColor() and tintAdjustmentMode() give, from the superview's answers.
+            const TintAdjustmentMode mode = view.tintMode_ != TintAdjustmentMode::Automatic ? view.tintMode_
+                                            : superSeen                                      ? superMode
+                                                                                             : TintAdjustmentMode::Normal;
+            const Color base = view.tintColor_ ? *view.tintColor_ : superBase;
+            const Color now = mode == TintAdjustmentMode::Dimmed ? dimmed(base)
+                              : view.tintColor_                   ? *view.tintColor_
+                              : superSeen                         ? superTint
+                                                                  : defaultTint;
+            const std::uint64_t epoch = viewTintEpoch;
+            if (view.lastTint_ != now) {
+                view.lastTint_ = now;
+                view.layer_->displayChanged();
+                view.tintColorDidChange();
+            }
+            if (view.subviews_.empty()) return;
+            auto subviews = view.subviews_;
+            const bool seen = !view.weak_from_this().expired();
+            for (auto& subview : subviews) {
+                // Something changed tints or moved views on the way: the rest ask again.
+                if (viewTintEpoch != epoch) subview->updateTint();
+                else down(*subview, seen, now, base, mode);
+            }
+        }
+    };
+    auto parent = superview();
+    const View* tinted = superview_;
+    while (tinted && !tinted->tintColor_) tinted = tinted->superview_;
+    Pass::down(*this, parent != nullptr, parent ? parent->tintColor() : defaultTint, tinted ? *tinted->tintColor_ : defaultTint,
+               parent ? parent->tintAdjustmentMode() : TintAdjustmentMode::Normal);
 }
 
 TraitLayoutDirection View::effectiveLayoutDirection() const {
@@ -266,8 +302,8 @@ std::shared_ptr<Window> View::window() const {
     const View* v = this;
     while (v) {
         // A window being destroyed has no owner left: what it takes along is in no window.
-        if (auto* window = dynamic_cast<const Window*>(v))
-            return std::static_pointer_cast<Window>(const_cast<Window*>(window)->weak_from_this().lock());
+        if (ui_detail::isLiveWindow(v))
+            return std::static_pointer_cast<Window>(const_cast<View*>(v)->weak_from_this().lock());
         v = v->superview_;
     }
     return nullptr;

@@ -1,7 +1,9 @@
 #include "Platform/ui/core/Window.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/Device.hpp"
@@ -15,6 +17,7 @@
 #include "Platform/ui/controllers/TransitionCoordinator.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/internal/LiveWindows.hpp"
 #include "Platform/ui/internal/TransactionRecord.hpp"
 
 namespace platform {
@@ -77,6 +80,32 @@ bool receivesTouches(const GestureRecognizer& recognizer) {
 
 namespace ui_detail {
 
+namespace {
+// Windows come and go on the main thread; a window's last owner may still let go elsewhere.
+std::mutex liveWindowsLock;
+std::vector<const View*>& liveWindowList() {
+    static auto* windows = new std::vector<const View*>();
+    return *windows;
+}
+}  // namespace
+
+void addLiveWindow(const View* window) {
+    std::lock_guard lock(liveWindowsLock);
+    liveWindowList().push_back(window);
+}
+
+void removeLiveWindow(const View* window) {
+    std::lock_guard lock(liveWindowsLock);
+    std::erase(liveWindowList(), window);
+}
+
+bool isLiveWindow(const View* view) {
+    if (!view) return false;
+    std::lock_guard lock(liveWindowsLock);
+    const auto& windows = liveWindowList();
+    return std::find(windows.begin(), windows.end(), view) != windows.end();
+}
+
 void countAnimationFrame(Window& window) {
     bool animating = window.isAnimating();
     // The turn after the last animation stopped draws the final values.
@@ -102,12 +131,14 @@ void addBeforeLayoutStep(std::function<void()> step) {
 Window::Window() : Window(defaultWindowFrame()) {}
 
 Window::Window(Rect frame) {
+    ui_detail::addLiveWindow(this);
     setFrame(frame);
     if (auto app = Application::shared()) safeAreaInsets_ = app->profile().safeAreaInsets(app->interfaceOrientation());
     // Registered once the window is owned (made with make_shared), in refreshTraits.
 }
 
-Window::~Window() = default;
+// From here on the window is going: what its members and views do meanwhile finds no window.
+Window::~Window() { ui_detail::removeLiveWindow(this); }
 
 bool Window::isAnimating() const { return animates(*layer()); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "Platform/runtime/Fatal.hpp"
 
@@ -168,8 +169,23 @@ void LayoutSolver::putRow(Symbol basic, Row row) {
     if (columns_.size() > columnSweepAt_) sweepColumns();
 }
 
+// As rowsWith makes each column exact, without gathering the uses nobody reads here.
 void LayoutSolver::sweepColumns() {
-    for (Symbol symbol : columns_.keys()) (void)rowsWith(symbol);
+    for (Symbol symbol : columns_.keys()) {
+        auto* found = columns_.find(symbol);
+        auto& basics = found->second.basics;
+        ++stamp_;
+        std::size_t kept = 0;
+        for (Symbol basic : basics) {
+            auto* row = rows_.find(basic);
+            if (row == rows_.end() || row->second.seen == stamp_ || row->second.coefficientFor(symbol) == 0) continue;
+            row->second.seen = stamp_;
+            basics[kept++] = basic;
+        }
+        basics.resize(kept);
+        found->second.exact = kept;
+        if (kept == 0) columns_.erase(found);
+    }
     columnSweepAt_ = std::max<std::size_t>(1024, 2 * columns_.size());
 }
 
@@ -284,6 +300,18 @@ LayoutSolver::Symbol LayoutSolver::chooseSubject(const Row& row, const Record& r
     return 0;
 }
 
+LayoutSolver::Record& LayoutSolver::constraintAt(ConstraintId id) {
+    auto* found = constraints_.find(id);
+    if (!found) detail::fatal("layout solver: no constraint " + std::to_string(id));
+    return found->second;
+}
+
+const LayoutSolver::Definition& LayoutSolver::definition(ConstraintId id) const {
+    const auto* found = constraints_.find(id);
+    if (!found) detail::fatal("layout solver: no constraint " + std::to_string(id));
+    return found->second.definition;
+}
+
 std::optional<LayoutSolver::ConstraintId> LayoutSolver::add(const Definition& definition) {
     ConstraintId id = nextId_++;
     constraints_[id] = Record{definition};
@@ -302,7 +330,7 @@ bool LayoutSolver::canAdd(const Definition& definition) const {
 
 // False leaves the tableau holding the constraints it held before.
 bool LayoutSolver::tryAdd(ConstraintId id) {
-    auto& record = constraints_.at(id);
+    auto& record = constraintAt(id);
     Row row = createRow(record);
     Symbol subject = chooseSubject(row, record);
     if (subject == 0 && std::all_of(row.cells.begin(), row.cells.end(),
@@ -488,7 +516,7 @@ void LayoutSolver::removeMarkerEffects(Symbol marker, int priority) {
 }
 
 void LayoutSolver::remove(ConstraintId id) {
-    auto found = constraints_.find(id);
+    auto* found = constraints_.find(id);
     if (found == constraints_.end()) return;
     Record record = std::move(found->second);
     constraints_.erase(found);
@@ -504,7 +532,7 @@ void LayoutSolver::remove(ConstraintId id) {
 }
 
 bool LayoutSolver::setConstant(ConstraintId id, double constant) {
-    auto& record = constraints_.at(id);
+    auto& record = constraintAt(id);
     double change = constant - record.definition.constant;
     if (change == 0) return true;
     // The constraint's row reads expression + constant + k * marker = 0, so a new constant is the
@@ -541,7 +569,10 @@ void LayoutSolver::rebuild() {
     objective_ = {};
     artificial_.reset();
     infeasible_.clear();
-    for (auto& [id, record] : constraints_) {
+    auto ids = constraints_.keys();
+    std::sort(ids.begin(), ids.end());
+    for (ConstraintId id : ids) {
+        auto& record = constraintAt(id);
         record.marker = record.other = 0;
         if (!tryAdd(id)) detail::fatal("layout solver: a constraint that held before no longer holds");
     }

@@ -46,7 +46,7 @@ public:
     // Whether the constraint could be added now (a trial on a copy; for the conflict report).
     bool canAdd(const Definition& definition) const;
     double value(Variable variable) const;
-    const Definition& definition(ConstraintId id) const { return constraints_.at(id).definition; }
+    const Definition& definition(ConstraintId id) const;
     std::size_t constraintCount() const { return constraints_.size(); }
 
 private:
@@ -100,6 +100,7 @@ private:
     Symbol markerLeavingRow(Symbol marker);
     void removeMarkerEffects(Symbol marker, int priority);
     bool tryAdd(ConstraintId id);
+    Record& constraintAt(ConstraintId id);
     void rebuild();
     // target += coefficient * source, leaving out `drop`; a tableau row's column entries follow
     // the symbols that appear in it or vanish from it (basic 0: not a tableau row).
@@ -213,7 +214,8 @@ private:
     // Columns of symbols no row names any more are only found stale when read: past this many
     // columns every column is made exact, so the gone ones do not pile up.
     std::size_t columnSweepAt_ = 1024;
-    std::map<ConstraintId, Record> constraints_;
+    // By id (ids start at 1, so none is the free slot's 0); a rebuild takes them in id order.
+    SymbolMap<Record> constraints_;
     Objective objective_;
     std::optional<Row> artificial_;
     std::vector<Symbol> infeasible_;

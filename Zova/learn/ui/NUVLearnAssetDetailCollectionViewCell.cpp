@@ -199,6 +199,7 @@ void NUVLearnAssetDetailCollectionViewCell::initWithAsset(const std::shared_ptr<
                                                           std::shared_ptr<platform::Image> originalImage,
                                                           bool isPlaceHolderImage) {
     asset_ = asset;
+    assetMeta_ = asset ? asset->metaData() : nullptr;
     isOriginalImageAPlaceHolder_ = isPlaceHolderImage;
     assetIndex_ = currentIndex;
     isActivityOrSublevel_ = taskInfo_.has_value() || sublevelInfo_.has_value();
@@ -250,6 +251,11 @@ void NUVLearnAssetDetailCollectionViewCell::initWithAsset(const std::shared_ptr<
     if (auto mark = uiManager_->completionImageView()) mark->setHidden(!(asset && asset->isCompleted().value_or(false)));
 
     if (table) table->reloadData();
+}
+
+void NUVLearnAssetDetailCollectionViewCell::setAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset) {
+    asset_ = asset;
+    assetMeta_ = asset ? asset->metaData() : nullptr;
 }
 
 void NUVLearnAssetDetailCollectionViewCell::attachTable(platform::ListView& table) {

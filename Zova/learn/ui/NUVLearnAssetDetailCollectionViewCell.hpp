@@ -32,6 +32,7 @@ namespace zova {
 class NUVLearnAssetDetailCollectionViewCellUIManagerPalmet;
 class NUVLearnAssetDetailDelegate;
 class NUVLearnAssetDetailRatingTableViewCell;
+class NUVLearnAssetMetaData;
 class NUVLearnAssetRatingView;
 class NUVLearnAssetUserData;
 class NUVTrainingCourse;
@@ -69,7 +70,7 @@ public:
     // (Re)configures the page; may run many times, each run replaces the manager.
     void initWithAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset, std::int64_t currentIndex,
                        std::shared_ptr<platform::Image> originalImage, bool isPlaceHolderImage);
-    void setAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset) { asset_ = asset; }
+    void setAsset(const std::shared_ptr<NUVLearnAssetUserData>& asset);
     void setShownAsModalOnTavix(bool shown);
     bool isShownAsModalOnTavix() const { return shownAsModalOnTavix_; }
     // The size itself is not used: the header height and the column follow the window.
@@ -139,6 +140,9 @@ private:
     bool pageIsLandscape() const;
 
     std::shared_ptr<NUVLearnAssetUserData> asset_;
+    // The asset's record, held while the page shows it: the context keeps records weakly, and the
+    // page's rows and the toolbar read the title, description and type many times per layout.
+    std::shared_ptr<NUVLearnAssetMetaData> assetMeta_;
     std::int64_t assetIndex_ = 0;
     bool isOriginalImageAPlaceHolder_ = false;
     std::optional<platform::Dictionary> taskInfo_;

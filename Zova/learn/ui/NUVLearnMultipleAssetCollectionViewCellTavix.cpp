@@ -328,6 +328,9 @@ void NUVLearnMultipleAssetCollectionViewCellTavix::updateWithAssetDetails(const 
                                                                           bool asyncLoadImage, const platform::IndexPath& indexPath) {
     currentIndexPath_ = indexPath;
     if (!asset) return;
+    // Held while the cell is filled: the context keeps records weakly, so the download handler's
+    // look-up finds this one instead of reading the row again.
+    auto meta = asset->metaData();
     // Reuse made the control transparent: the handler decides only whether it is hidden.
     if (auto button = downloadButton()) button->setAlpha(1);
     if (auto flag = flagView()) {
@@ -337,7 +340,6 @@ void NUVLearnMultipleAssetCollectionViewCellTavix::updateWithAssetDetails(const 
     if (downloadHandler_) downloadHandler_->setAsset(asset);
     if (auto mark = completionImageView()) mark->setHidden(true);
     showPicture(asset, asyncLoadImage);
-    auto meta = asset->metaData();
     const std::string contentType = meta ? cardCellText(meta->assetContentType()) : std::string();
     loadTextForCell(meta ? cardCellText(meta->title()) : std::string(), contentType == CourseContentType ? Course : LearnAsset);
     if (contentType == CourseContentType || contentType == NUVLearnAssetCellDownloadHandler::TrainingShellContentType) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/layout/VisualFormat.hpp"
+#include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/text/Font.hpp"
+#include "Platform/ui/text/TextLayout.hpp"
 #include "UITestFixture.hpp"
 
 namespace ui_constraintlayouttest {
@@ -264,6 +267,71 @@ public:
     std::shared_ptr<Label> title;
     int layouts = 0;
 };
+
+// Sizes of plain texts are kept between measurements: every change that shapes the text must be
+// measured afresh, and labels that share a text but not a font or width must not share a size.
+TEST_F(ConstraintLayoutTest, ALabelsMeasuredSizeFollowsEveryChangeThatShapesItsText) {
+    auto label = labelWith("Opening the store before the first customer", 0);
+    auto twin = labelWith("Opening the store before the first customer", 0, 11);
+    window->addSubview(label);
+    window->addSubview(twin);
+    // What the text engine gives for the label as it is now, measured without any kept size.
+    auto truth = [](const Label& shown, double width) {
+        if (!shown.text() || shown.text()->empty()) return Size{0, 0};
+        const double wrap = shown.numberOfLines() != 1 && width > 0 ? width : 0;
+        return ceilToPixels(shown.layoutForWidth(wrap, 0).size(), shown.pixelScale());
+    };
+    TextAttributes large;
+    large.font = Font::boldSystemFont(22);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"as made", [] {}},
+        {"a longer text", [&] { label->setText("Opening the store before the first customer, closing it after the last"); }},
+        {"a larger font", [&] { label->setFont(Font::systemFont(24)); }},
+        {"a heavier font of the same size", [&] { label->setFont(Font::systemFont(24, FontWeight::Heavy)); }},
+        {"one line", [&] { label->setNumberOfLines(1); }},
+        {"two lines, clipped",
+         [&] {
+             label->setNumberOfLines(2);
+             label->setLineBreakMode(LineBreakMode::Clip);
+         }},
+        {"word wrap", [&] { label->setLineBreakMode(LineBreakMode::WordWrap); }},
+        {"an attributed text of its own font", [&] { label->setAttributedText(AttributedString("Opening the store", large)); }},
+        {"plain again", [&] { label->setText("Opening the store"); }},
+        {"a truncation token", [&] { label->setAttributedTruncationToken(AttributedString(" and more", large)); }},
+        {"no token", [&] { label->setAttributedTruncationToken(std::nullopt); }},
+        {"right to left", [&] { label->setSemanticContentAttribute(SemanticContentAttribute::ForceRightToLeft); }},
+        {"empty", [&] { label->setText(""); }},
+        {"the twin's text and font",
+         [&] {
+             label->setSemanticContentAttribute(SemanticContentAttribute::Unspecified);
+             label->setNumberOfLines(0);
+             label->setText("Opening the store before the first customer");
+             label->setFont(Font::systemFont(11));
+         }},
+        {"the twin's text in another font", [&] { label->setFont(Font::systemFont(17)); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        for (double width : {80.0, 200.0, 0.0}) {
+            // Twice, the second from what was kept, the twin in between.
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_EQ(label->sizeThatFits({width, 0}), truth(*label, width)) << step.name << ", width " << width;
+                EXPECT_EQ(twin->sizeThatFits({width, 0}), truth(*twin, width)) << step.name << ", the twin, width " << width;
+            }
+        }
+        for (double wrap : {120.0, 300.0}) {
+            label->setPreferredMaxLayoutWidth(wrap);
+            EXPECT_EQ(label->intrinsicContentSize(), truth(*label, wrap)) << step.name << ", wrapped at " << wrap;
+        }
+        label->setPreferredMaxLayoutWidth(0);
+        EXPECT_EQ(label->intrinsicContentSize(), truth(*label, 0)) << step.name << ", unwrapped";
+    }
+    EXPECT_NE(label->sizeThatFits({80, 0}), twin->sizeThatFits({80, 0})) << "one text in two fonts";
+}
 
 TEST_F(ConstraintLayoutTest, HeightForWidthSettlesForAViewThatSetsItsWrapWidthFromItsFrame) {
     auto button = std::make_shared<WrappingButton>();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/runtime/Cache.hpp"
@@ -203,6 +205,84 @@ TEST_F(LayoutTest, TintIsInheritedDimmedAndAnnouncedWhereItChanges) {
     EXPECT_EQ(child->tintAdjustmentMode(), TintAdjustmentMode::Dimmed);
     EXPECT_EQ(child->tintColor().r, child->tintColor().g) << "dimmed is grey";
     EXPECT_EQ(ownTint->changes, 1);
+}
+
+// The tint is handed down a subtree in one pass: what each view announces must be what it then
+// answers, through explicit modes, own tints and dimming at every depth, and views moved between
+// branches.
+TEST_F(LayoutTest, EveryViewAnnouncesTheTintItAnswersAfterChangesAnywhereInTheTree) {
+    struct TintRecorder : View {
+        // Every tint it announced, in order: a view announces only what changed.
+        std::vector<Color> announced;
+        // Run once from the next announcement: a view that reacts by changing the tree.
+        std::function<void()> onAnnounce;
+        void tintColorDidChange() override {
+            announced.push_back(tintColor());
+            if (auto reaction = std::exchange(onAnnounce, nullptr)) reaction();
+        }
+    };
+    auto root = add<TintRecorder>(window, {0, 0, 300, 300});
+    auto left = add<TintRecorder>(root, {0, 0, 100, 100});
+    auto right = add<TintRecorder>(root, {100, 0, 100, 100});
+    auto leftChild = add<TintRecorder>(left, {0, 0, 10, 10});
+    auto leftGrandchild = add<TintRecorder>(leftChild, {0, 0, 5, 5});
+    auto rightChild = add<TintRecorder>(right, {0, 0, 10, 10});
+    const std::vector<std::shared_ptr<TintRecorder>> all = {root, left, right, leftChild, leftGrandchild, rightChild};
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a tint at the root", [&] { root->setTintColor(Color::green()); }},
+        {"an own tint in the middle", [&] { leftChild->setTintColor(Color::red()); }},
+        {"the root dimmed", [&] { root->setTintAdjustmentMode(TintAdjustmentMode::Dimmed); }},
+        {"one branch back to normal under a dimmed root", [&] { left->setTintAdjustmentMode(TintAdjustmentMode::Normal); }},
+        {"dimmed again below it", [&] { leftChild->setTintAdjustmentMode(TintAdjustmentMode::Dimmed); }},
+        {"the middle tint gone", [&] { leftChild->setTintColor(std::nullopt); }},
+        {"a leaf moved out of the dimmed branch", [&] { right->addSubview(leftGrandchild); }},
+        {"the root's tint gone", [&] { root->setTintColor(std::nullopt); }},
+        {"the root normal", [&] { root->setTintAdjustmentMode(TintAdjustmentMode::Automatic); }},
+        // Reactions in the middle of a pass: what the pass was handing down is stale after them.
+        {"a tint whose announcement dims the root",
+         [&] {
+             root->onAnnounce = [&] { root->setTintAdjustmentMode(TintAdjustmentMode::Dimmed); };
+             root->setTintColor(Color::blue());
+         }},
+        {"an announcement that moves a sibling under the dimmed branch",
+         [&] {
+             leftChild->setTintAdjustmentMode(TintAdjustmentMode::Automatic);
+             left->setTintAdjustmentMode(TintAdjustmentMode::Dimmed);
+             root->setTintAdjustmentMode(TintAdjustmentMode::Automatic);
+             left->onAnnounce = [&] { leftChild->addSubview(rightChild); };
+             root->setTintColor(Color::red());
+         }},
+        {"an announcement that gives the parent back its normal mode",
+         [&] {
+             leftChild->onAnnounce = [&] { left->setTintAdjustmentMode(TintAdjustmentMode::Normal); };
+             root->setTintColor(Color::green());
+         }},
+        {"all back to what the window gives",
+         [&] {
+             right->addSubview(rightChild);
+             for (const auto& view : all) view->setTintAdjustmentMode(TintAdjustmentMode::Automatic);
+             leftChild->setTintAdjustmentMode(TintAdjustmentMode::Dimmed);
+             root->setTintColor(std::nullopt);
+         }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto& view = all[i];
+            ASSERT_FALSE(view->announced.empty()) << step.name << ", view " << i << " never announced a tint";
+            EXPECT_EQ(view->announced.back(), view->tintColor()) << step.name << ", view " << i;
+            for (std::size_t n = 1; n < view->announced.size(); ++n)
+                EXPECT_NE(view->announced[n], view->announced[n - 1]) << step.name << ", view " << i << " announced one tint twice";
+        }
+    }
+    // Back to the window's tint everywhere but the branch still dimmed on its own.
+    for (const auto& view : {root, left, right, rightChild, leftGrandchild}) EXPECT_EQ(view->tintColor(), window->tintColor());
+    const Color grey = leftChild->tintColor();
+    EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b) << "dimmed is grey";
 }
 
 using LifecycleTest = UITest;
