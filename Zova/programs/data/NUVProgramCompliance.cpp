@@ -23,7 +23,7 @@ namespace {
 
 using platform::Calendar;
 using platform::Date;
-using Status = ProgramDashboardViewController::ActivityStatus;
+using Status = ProgramComplianceKinds::ActivityStatus;
 using Task = std::shared_ptr<NUVProgramTask>;
 
 constexpr int PeriodCount = 12;
@@ -124,7 +124,7 @@ ComplianceActivity periodOf(const NUVProgram& program, const std::vector<Candida
             break;
         }
     activity.activityStaus = statusOf(program, task.get(), start, monthly, journey, current);
-    activity.accessibilityValue = ProgramDashboardViewController::spokenStatusText(activity.activityStaus);
+    activity.accessibilityValue = ProgramComplianceKinds::spokenStatusText(activity.activityStaus);
     if (activity.activityStaus != Status::complete) activity.complianceTask = task;
     return activity;
 }
