@@ -93,6 +93,9 @@ struct DashboardRegistrations {
         ProgramDashboardCells::MoreResourcesHeaderKind, [](auto&, const auto&, const auto&) {}};
     SupplementaryRegistration<ProgramWorkshopFooterView> workshopFooter{ProgramDashboardCells::WorkshopFooterKind,
                                                                         [](auto&, const auto&, const auto&) {}};
+    // A list section asks for its footer under the grid's own kind.
+    SupplementaryRegistration<ProgramWorkshopFooterView> workshopListFooter{platform::GridView::ElementKindSectionFooter,
+                                                                            [](auto&, const auto&, const auto&) {}};
 
     std::shared_ptr<platform::GridCell> cell(platform::GridView& grid, const platform::IndexPath& path, const Item& item) const {
         switch (item.kind()) {
@@ -195,12 +198,15 @@ std::shared_ptr<ProgramDashboardDataSource> ProgramDashboardCells::configureData
     std::weak_ptr<ProgramDashboardDataSource> weakSource = source;
     auto dataController = std::move(callbacks.dataController);
     source->supplementaryViewProvider = [registrations, weakSource, dataController](
-                                            platform::GridView& grid, const std::string&,
+                                            platform::GridView& grid, const std::string& elementKind,
                                             const platform::IndexPath& path) -> std::shared_ptr<platform::ReusableView> {
         auto source = weakSource.lock();
         auto kind = source ? source->sectionIdentifier(path.section) : std::nullopt;
         if (kind == ProgramDashboardSectionKind::programWorkshops)
-            return grid.dequeueConfiguredReusableSupplementary(registrations->workshopFooter, path);
+            return grid.dequeueConfiguredReusableSupplementary(elementKind == platform::GridView::ElementKindSectionFooter
+                                                                   ? registrations->workshopListFooter
+                                                                   : registrations->workshopFooter,
+                                                               path);
         if (kind == ProgramDashboardSectionKind::moreResources) {
             auto header = grid.dequeueConfiguredReusableSupplementary(registrations->moreResourcesHeader, path);
             if (header) header->subTitle()->setText(cellsMoreResourcesMessage(dataController ? dataController() : nullptr));
