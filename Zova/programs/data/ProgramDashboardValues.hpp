@@ -14,7 +14,7 @@
 
 #include "Platform/foundation/UUID.hpp"
 #include "Platform/foundation/Value.hpp"
-#include "Zova/programs/data/ProgramDashboardViewController.hpp"
+#include "Zova/programs/data/ProgramComplianceKinds.hpp"
 
 namespace platform {
 class ManagedObject;
@@ -169,7 +169,7 @@ struct ComplianceActivity {
     std::string activityID;
     std::string accessibilityLabel;
     std::string accessibilityValue;
-    ProgramDashboardViewController::ActivityStatus activityStaus = ProgramDashboardViewController::ActivityStatus::inactive;
+    ProgramComplianceKinds::ActivityStatus activityStaus = ProgramComplianceKinds::ActivityStatus::inactive;
     std::shared_ptr<NUVProgramTask> complianceTask;
     std::shared_ptr<NUVStreakLevel> streakLevel;
 

@@ -13,7 +13,7 @@
 namespace programcompliancetest {
 
 using namespace dashboardtest;
-using Status = zova::ProgramDashboardViewController::ActivityStatus;
+using Status = zova::ProgramComplianceKinds::ActivityStatus;
 
 namespace {
 
@@ -22,9 +22,9 @@ protected:
     void SetUp() override {
         DashboardTest::SetUp();
         useZone(GetParam());
-        useTexts(Dictionary{{zova::ProgramDashboardViewController::CompletedSpokenKey, "done"},
-                            {zova::ProgramDashboardViewController::InactiveSpokenKey, "not done"},
-                            {zova::ProgramDashboardViewController::ActiveSpokenKey, "open"},
+        useTexts(Dictionary{{zova::ProgramComplianceKinds::CompletedSpokenKey, "done"},
+                            {zova::ProgramComplianceKinds::InactiveSpokenKey, "not done"},
+                            {zova::ProgramComplianceKinds::ActiveSpokenKey, "open"},
                             {"VST.PROGRAM.QUARTER.SONAREL.TITLE", "%@ to %@"}});
     }
     // The program's periods as "Mon/yy" titles.

@@ -1,10 +1,10 @@
-#include "Zova/programs/data/ProgramDashboardViewController.hpp"
+#include "Zova/programs/data/ProgramComplianceKinds.hpp"
 
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
 
-std::string ProgramDashboardViewController::spokenStatusText(ActivityStatus status) {
+std::string ProgramComplianceKinds::spokenStatusText(ActivityStatus status) {
     const char* key = CompletedSpokenKey;
     switch (status) {
         case ActivityStatus::inactive:
@@ -23,11 +23,16 @@ std::string ProgramDashboardViewController::spokenStatusText(ActivityStatus stat
     return NUVLocalization::sharedLocalizer().localizedValueForKey(key);
 }
 
-std::optional<ProgramDashboardViewController::ActivityType> ProgramDashboardViewController::activityTypeFromRawValue(
+std::optional<ProgramComplianceKinds::ActivityType> ProgramComplianceKinds::activityTypeFromRawValue(
     int raw) {
     if (raw == 0) return ActivityType::monthly;
     if (raw == 1) return ActivityType::quarterly;
     return std::nullopt;
+}
+
+std::string ProgramComplianceKinds::headerTitle(ActivityType type) {
+    return NUVLocalization::sharedLocalizer().localizedValueForKey(
+        type == ActivityType::monthly ? MonthlyHeaderKey : QuarterlyHeaderKey);
 }
 
 }  // namespace zova
