@@ -43,6 +43,7 @@ Color systemGreen() { return pair(0x30C257, 0x36CF5E); }
 Color systemBlue() { return pair(0x0A78F5, 0x1C8CFF); }
 Color systemPurple() { return pair(0xA94FD9, 0xB95CE8); }
 Color systemPink() { return pair(0xF52C55, 0xFF3B62); }
+Color systemCyan() { return pair(0x32ADE6, 0x64D2FF); }
 Color tint() { return systemBlue(); }
 
 }  // namespace SystemColor

@@ -28,6 +28,7 @@ Color systemGreen();
 Color systemBlue();
 Color systemPurple();
 Color systemPink();
+Color systemCyan();
 // The default tint of views.
 Color tint();
 

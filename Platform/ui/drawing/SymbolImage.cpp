@@ -1,5 +1,6 @@
 #include "Platform/ui/drawing/SymbolImage.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "Platform/foundation/Text.hpp"
+#include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/drawing/BitmapContext.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
@@ -49,13 +51,23 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"doc.pdf", 0xF1C1},                 {"doc.wordprocessing", 0xF1C2},      {"doc.spreadsheet", 0xF1C3},
     {"doc.presentation", 0xF1C4},        {"doc.image", 0xF1C5},               {"doc.video", 0xF1C8},
     {"doc.audio", 0xF1C7},               {"doc.zipper", 0xF1C6},              {"doc.plaintext", 0xF0F6},
+    // The program dashboard: compliance marks, group icons, locks and streaks.
+    {"checkmark.circle.fill", 0xF058},   {"xmark.circle.fill", 0xF057},       {"lock.fill", 0xF023},
+    {"checklist", 0xF0AE},               {"network", 0xF0E8},                 {"text.book.closed", 0xF02D},
+    {"flame.fill", 0xF06D},              {"star", 0xF006},                    {"star.fill", 0xF005},
 };
+
+// Drawn as paths rather than taken from the face: a ring's line follows the weight.
+constexpr std::string_view ringSymbol = "circle";
+constexpr std::string_view discSymbol = "circle.fill";
 
 std::optional<char32_t> pictogram(std::string_view name) {
     for (auto& [symbol, c] : symbols)
         if (symbol == name) return c;
     return std::nullopt;
 }
+
+bool isDrawnShape(std::string_view name) { return name == ringSymbol || name == discSymbol; }
 
 }  // namespace
 
@@ -80,14 +92,30 @@ double SymbolConfiguration::drawnSize() const {
     return size * (scale == Scale::Small ? 0.8 : scale == Scale::Large ? 1.3 : 1.0);
 }
 
-bool hasSystemImage(std::string_view name) { return pictogram(name).has_value(); }
+double SymbolConfiguration::ringLineWidth(double screenScale) const {
+    const double regular = drawnSize() * 0.07;
+    switch (weight) {
+        case FontWeight::UltraLight: return 1 / (screenScale > 0 ? screenScale : 1);
+        case FontWeight::Thin: return regular * 0.5;
+        case FontWeight::Light: return regular * 0.75;
+        case FontWeight::Regular: return regular;
+        case FontWeight::Medium: return regular * 1.5;
+        case FontWeight::Semibold: return regular * 2;
+        case FontWeight::Bold: return regular * 3;
+        case FontWeight::Heavy: return regular * 3.5;
+        case FontWeight::Black: return regular * 4;
+    }
+    return regular;
+}
+
+bool hasSystemImage(std::string_view name) { return pictogram(name).has_value() || isDrawnShape(name); }
 
 namespace {
 
 // Images are immutable, so one drawing serves every cell that shows the symbol at that size; the
 // names come from the table and the sizes from the screens, so the cache stays small, and it is
 // emptied should it ever grow past its bound.
-using SymbolKey = std::tuple<std::string, double, double>;
+using SymbolKey = std::tuple<std::string, double, double, int>;
 constexpr std::size_t SymbolCacheBound = 512;
 
 std::mutex& symbolCacheLock() {
@@ -101,19 +129,23 @@ std::map<SymbolKey, std::shared_ptr<Image>>& symbolCache() {
 }
 
 std::shared_ptr<Image> drawSymbol(std::string_view name, char32_t c, double drawnSize, double screenScale);
+std::shared_ptr<Image> drawShape(std::string_view name, const SymbolConfiguration& configuration, double screenScale);
 
 }  // namespace
 
 std::shared_ptr<Image> systemImageNamed(std::string_view name, const SymbolConfiguration& configuration, double screenScale) {
     auto c = pictogram(name);
-    if (!c) return nullptr;
-    SymbolKey key{std::string(name), configuration.drawnSize(), screenScale};
+    const bool shape = isDrawnShape(name);
+    if (!c && !shape) return nullptr;
+    // Only a ring's drawing depends on the weight.
+    const int weight = name == ringSymbol ? int(configuration.weight) : -1;
+    SymbolKey key{std::string(name), configuration.drawnSize(), screenScale, weight};
     {
         std::lock_guard<std::mutex> hold(symbolCacheLock());
         auto found = symbolCache().find(key);
         if (found != symbolCache().end()) return found->second;
     }
-    auto image = drawSymbol(name, *c, configuration.drawnSize(), screenScale);
+    auto image = shape ? drawShape(name, configuration, screenScale) : drawSymbol(name, *c, configuration.drawnSize(), screenScale);
     if (!image) return nullptr;
     std::lock_guard<std::mutex> hold(symbolCacheLock());
     if (symbolCache().size() >= SymbolCacheBound) symbolCache().clear();
@@ -139,6 +171,26 @@ std::shared_ptr<Image> drawSymbol(std::string_view name, char32_t c, double draw
     // Forward points the way text runs: right to left it is drawn mirrored.
     if (name.ends_with(".forward")) image = image->imageFlippedForRightToLeftLayoutDirection();
     return image;
+}
+
+// A square as wide as the drawn size: the disc fills it, the ring's outer edge touches its sides.
+std::shared_ptr<Image> drawShape(std::string_view name, const SymbolConfiguration& configuration, double screenScale) {
+    const double side = configuration.drawnSize();
+    Size size = ceilToPixels({side, side}, screenScale);
+    ImageRenderer renderer(size, screenScale);
+    auto image = renderer.image([&](GraphicsContext& g) {
+        g.setFillColor(Color::black());
+        g.setStrokeColor(Color::black());
+        if (name == discSymbol) {
+            g.fillEllipse({0, 0, side, side});
+            return;
+        }
+        const double line = std::min(configuration.ringLineWidth(screenScale), side / 2);
+        g.setLineWidth(line);
+        g.strokeEllipse({line / 2, line / 2, side - line, side - line});
+    });
+    if (!image) return nullptr;
+    return image->withRenderingMode(ImageRenderingMode::AlwaysTemplate)->withName(std::string(name), true);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
 
+#include "Zova/programs/ui/dashboard/ProgramStreakCell.hpp"
+
 namespace zova {
 
-void registerDashboardCellsLayouts() {}
+void registerDashboardCellsLayouts() { ProgramStreakCell::registerLayout(); }
 
 void registerDashboardCellsGallery(platform::ScreenCatalogue&) {}
 

@@ -1,8 +1,13 @@
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
+#include "Zova/programs/ui/dashboard/ProgramWrapperCell.hpp"
+#include "Zova/search/ui/SearchCompactCell.hpp"
 
 namespace zova {
 
-void registerDashboardRowsLayouts() {}
+void registerDashboardRowsLayouts() {
+    ProgramWrapperCell::registerLayout();
+    registerSearchCompactCellLayouts();
+}
 
 void registerDashboardRowsGallery(platform::ScreenCatalogue&) {}
 

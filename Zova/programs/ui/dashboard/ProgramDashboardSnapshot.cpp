@@ -10,6 +10,7 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
+#include "Zova/programs/data/NUVProgramSectionExpandStatus.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/ProgramDashboardDataController.hpp"
 #include "Zova/programs/ui/journeys/ProgramAction.hpp"
