@@ -124,6 +124,8 @@ void SearchCompactCell::loadPicture() {
     const auto& url = dark ? darkModeImageURL_ : imageURL_;
     pictureKind_ = pictureKindFor(dark);
     const std::int64_t kind = pictureKind_, id = pictureID_;
+    // The cache files are named by item: an entry without a stored id has no picture of its own.
+    if (id == 0) return;
     auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
     const std::string path = fetcher.imagePathForType(kind, id).value_or("");
     if (!path.empty())
@@ -164,6 +166,10 @@ void SearchCompactCell::traitCollectionDidChange(const platform::TraitCollection
     GridCell::traitCollectionDidChange(previous);
     if (previous.userInterfaceStyle != traitCollection().userInterfaceStyle && (imageURL_ || darkModeImageURL_ || pictureID_))
         loadPicture();
+}
+
+platform::Size SearchCompactCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
 }
 
 void SearchCompactCell::describeInto(platform::DescribeNode& node) const {

@@ -45,6 +45,8 @@ public:
     std::optional<std::string> accessibilityLabel() const override;
     void prepareForReuse() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    // Measured by its content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 protected:

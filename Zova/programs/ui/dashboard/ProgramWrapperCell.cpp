@@ -42,6 +42,10 @@ std::optional<std::string> ProgramWrapperCell::accessibilityLabel() const {
     return title ? title->text() : std::nullopt;
 }
 
+platform::Size ProgramWrapperCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+}
+
 void ProgramWrapperCell::describeInto(platform::DescribeNode& node) const {
     GridCell::describeInto(node);
     auto title = titleLabel();

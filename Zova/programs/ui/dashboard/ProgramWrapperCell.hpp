@@ -28,6 +28,8 @@ public:
     void configure(const ProgramMoreResources& resource);
 
     std::optional<std::string> accessibilityLabel() const override;
+    // Measured by its content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:

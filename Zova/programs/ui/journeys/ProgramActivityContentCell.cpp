@@ -1,5 +1,7 @@
 #include "Zova/programs/ui/journeys/ProgramActivityContentCell.hpp"
 
+#include <algorithm>
+
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
@@ -47,6 +49,16 @@ platform::Color ProgramActivityContentCell::defaultTitleColor() { return platfor
 
 std::optional<std::string> ProgramActivityContentCell::accessibilityLabel() const {
     return titleLabel_->text().value_or(std::string());
+}
+
+platform::Size ProgramActivityContentCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority,
+                                                                  float verticalPriority) {
+    const double width = target.width > 0 ? target.width : bounds().width();
+    // The accessories' room depends on the width: take it before asking the content.
+    if (frame().width() != width) setFrame({frame().origin, platform::Size{width, std::max(frame().height(), MinimumHeight)}});
+    const platform::Size fitted =
+        contentView()->systemLayoutSizeFitting({contentFrame().width(), target.height}, horizontalPriority, verticalPriority);
+    return {width, std::max(fitted.height, MinimumHeight)};
 }
 
 void ProgramActivityContentCell::describeInto(platform::DescribeNode& node) const {

@@ -33,6 +33,8 @@ public:
     static platform::Color defaultTitleColor();
 
     std::optional<std::string> accessibilityLabel() const override;
+    // Measured by its content at the width the accessories leave it.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:

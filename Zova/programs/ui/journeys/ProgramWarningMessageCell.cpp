@@ -32,6 +32,10 @@ ProgramWarningMessageCell::ProgramWarningMessageCell(platform::Rect frame)
                                           content->bottomAnchor().constraintEqualTo(mainStackView_->bottomAnchor(), 12)});
 }
 
+platform::Size ProgramWarningMessageCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+}
+
 void ProgramWarningMessageCell::describeInto(platform::DescribeNode& node) const {
     GridCell::describeInto(node);
     node.addWord("warning=" + platform::DescribeNode::quoted(title_->text().value_or(std::string())));

@@ -23,6 +23,8 @@ public:
     std::shared_ptr<platform::StackView> mainStackView() const { return mainStackView_; }
     std::shared_ptr<platform::Label> title() const { return title_; }
 
+    // Measured by its content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:

@@ -199,7 +199,9 @@ TEST(ProgramCellIdentifierTest, EqualByCaseAndPayload) {
     for (const auto& pair : table) {
         EXPECT_EQ(pair.a == pair.b, pair.equal) << pair.what;
         EXPECT_EQ(pair.b == pair.a, pair.equal) << pair.what;
-        if (pair.equal) EXPECT_EQ(pair.a.hash(), pair.b.hash()) << pair.what;
+        if (pair.equal) {
+            EXPECT_EQ(pair.a.hash(), pair.b.hash()) << pair.what;
+        }
     }
     // Equal rows are one item of a snapshot, as the data source keys them.
     platform::SectionSnapshot<Id> outline;
