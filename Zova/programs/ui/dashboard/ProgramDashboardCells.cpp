@@ -121,7 +121,9 @@ std::shared_ptr<platform::ImageView> cellsAccessoryImage(const char* symbol, con
         symbol, platform::SymbolConfiguration::withTextStyle(platform::TextStyle::Body,
                                                              platform::SymbolConfiguration::Scale::Medium, category)));
     view->setTintColor(tint);
-    view->sizeToFit();
+    // The row places custom accessories by their frame: the symbol's own size.
+    const platform::Size size = view->intrinsicContentSize();
+    if (size.width > 0 && size.height > 0) view->setFrame({0, 0, size.width, size.height});
     return view;
 }
 

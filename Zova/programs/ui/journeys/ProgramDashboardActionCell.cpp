@@ -30,12 +30,15 @@ ProgramDashboardActionCell::ProgramDashboardActionCell(platform::Rect frame) {
 
     auto content = contentView();
     content->addSubview(button_);
+    // Just below required: the content view is empty until the cell's first layout.
+    auto tallEnough = button_->heightAnchor().constraintGreaterThanOrEqualToConstant(40);
+    tallEnough->setPriority(999);
     platform::LayoutConstraint::activate({
         button_->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 20),
         button_->topAnchor().constraintEqualTo(content->topAnchor(), 4),
         content->trailingAnchor().constraintEqualTo(button_->trailingAnchor(), 20),
         content->bottomAnchor().constraintEqualTo(button_->bottomAnchor(), 4),
-        button_->heightAnchor().constraintGreaterThanOrEqualToConstant(40),
+        tallEnough,
     });
     // The button is the cell's own and goes with it, so the action may hold the cell plainly.
     ProgramDashboardActionCell* self = this;

@@ -64,6 +64,8 @@ Lines accessoriesOf(const platform::GridListCell& cell) {
             case CellAccessory::Kind::CustomView: {
                 auto view = std::dynamic_pointer_cast<platform::ImageView>(accessory.customView);
                 std::string name = view && view->image() ? view->image()->name() : "?";
+                // Placed by its frame: a custom accessory without a size would not show.
+                if (view && (view->frame().width() <= 0 || view->frame().height() <= 0)) name += " unsized";
                 if (view && view->tintColor() == platform::SystemColor::systemGray()) name += " grey";
                 out.push_back(name);
                 break;
