@@ -31,6 +31,7 @@
 #include "tests/Zova/tasks/groups/TaskGroupsTestSupport.hpp"
 #include "tests/support/backend/DiscoverRoutes.hpp"
 #include "tests/support/backend/HoldGate.hpp"
+#include "tests/support/backend/ProgramDashboardRoutes.hpp"
 #include "tests/support/backend/ProgramRoutes.hpp"
 
 namespace dashboardscreentest {
@@ -115,6 +116,17 @@ protected:
     }
     void settle() { (void)settleUntil([] { return false; }, 0.6); }
 
+    // The dashboard fixtures (programs 10 monthly and 20 quarterly of store 301, and more) stored
+    // beside the others, their routes answering from now on.
+    void useDashboardFixtures() {
+        zovatest::ProgramDashboardRoutes(backend()).useDashboardFixtures();
+        std::atomic<bool> done{false};
+        zova::NUVProgramsNetworkService::fetchProgramsListWithProgramID(-1, -1, [&](const auto&) { done = true; });
+        ASSERT_TRUE(settleUntil([&] { return done.load(); }));
+        settle();
+        clearLog();
+    }
+
     void sublevelTime(std::int64_t milliseconds) {
         zovatest::DiscoverRoutes(backend()).get(zovatest::DiscoverRoutes::SublevelTime,
                                                 "{\"sublevelChangeTime\":" + std::to_string(milliseconds) + "}");
@@ -132,8 +144,9 @@ protected:
         return found;
     }
     // A screen for the stored program; with `cached` its details as the router hands them over.
-    std::shared_ptr<ProgramDashboardViewControllerV2> makeScreen(bool cached) {
-        auto details = storedDetails();
+    std::shared_ptr<ProgramDashboardViewControllerV2> makeScreen(bool cached, std::int64_t programID = ProgramID,
+                                                                 std::int64_t storeID = StoreID) {
+        auto details = storedDetails(programID, storeID);
         EXPECT_TRUE(details && details->program);
         auto screen = std::make_shared<ProgramDashboardViewControllerV2>();
         if (!details) return screen;
