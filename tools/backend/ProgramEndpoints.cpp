@@ -8,6 +8,7 @@
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/Clock.hpp"
+#include "tools/backend/EndpointReplies.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
 namespace zova::backend {
@@ -65,12 +66,15 @@ ProgramEndpoints::ProgramEndpoints(const std::string& dataDirectory) {
 
 void ProgramEndpoints::install(LocalBackend& backend, const std::string& authToken) const {
     auto signedIn = [authToken](const RecordedRequest& request) { return request.header("Auth-Token") == authToken; };
+    // The pictures the data names on its content-delivery host come from this server.
+    const std::string baseURL = backend.baseURL();
     const platform::Value list = data_["list"];
-    backend.setHandler("GET", programRoute("/program/list"), [signedIn, body = programJSON(list)](const RecordedRequest& request) {
+    backend.setHandler("GET", programRoute("/program/list"),
+                       [signedIn, body = replies::onThisServer(programJSON(list), baseURL)](const RecordedRequest& request) {
         return signedIn(request) ? BackendReply::json(body) : programFailure("UNAUTHORIZED", 401);
     });
     // "/program/<id>": that program's items (of the store, when one is given) and the tree items.
-    backend.setHandler("GET", programRoute("/program/*"), [signedIn, list](const RecordedRequest& request) {
+    backend.setHandler("GET", programRoute("/program/*"), [signedIn, list, baseURL](const RecordedRequest& request) {
         if (!signedIn(request)) return programFailure("UNAUTHORIZED", 401);
         std::string ID = request.path.substr(programRoute("/program/").size());
         std::int64_t programID = 0;
@@ -88,7 +92,7 @@ void ProgramEndpoints::install(LocalBackend& backend, const std::string& authTok
                                (store.empty() || std::to_string(item["storeTrelbyId"].integerValue().value_or(0)) == store));
                 if (wanted) items.push_back(item);
             }
-        return BackendReply::json(programJSON(platform::Dictionary{{"recommendations", items}}));
+        return BackendReply::json(replies::onThisServer(programJSON(platform::Dictionary{{"recommendations", items}}), baseURL));
     });
     backend.setHandler("GET", programRoute("/program/level-journeys"),
                        [signedIn, body = programJSON(data_["levelJourneys"])](const RecordedRequest& request) {

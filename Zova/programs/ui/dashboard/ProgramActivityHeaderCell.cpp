@@ -1,5 +1,7 @@
 #include "Zova/programs/ui/dashboard/ProgramActivityHeaderCell.hpp"
 
+#include <algorithm>
+
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
@@ -207,6 +209,15 @@ void ProgramActivityHeaderCell::describeInto(platform::DescribeNode& node) const
             }
     }
     if (progressStackView_->axis() == platform::LayoutAxis::Vertical) node.addWord("stacked");
+}
+
+platform::Size ProgramActivityHeaderCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    auto content = contentView();
+    const double sides = std::max(0.0, bounds().width() - content->frame().width());
+    platform::Size size = content->systemLayoutSizeFitting({std::max(0.0, target.width - sides), target.height}, horizontalPriority,
+                                                            verticalPriority);
+    size.width += sides;
+    return size;
 }
 
 }  // namespace zova

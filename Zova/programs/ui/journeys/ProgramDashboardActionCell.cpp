@@ -1,5 +1,7 @@
 #include "Zova/programs/ui/journeys/ProgramDashboardActionCell.hpp"
 
+#include <algorithm>
+
 #include "Platform/ui/controls/Control.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Action.hpp"
@@ -55,6 +57,15 @@ void ProgramDashboardActionCell::configure(std::optional<std::string> title, std
 
 void ProgramDashboardActionCell::buttonTapped() {
     if (actionHandler_) actionHandler_();
+}
+
+platform::Size ProgramDashboardActionCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    auto content = contentView();
+    const double sides = std::max(0.0, bounds().width() - content->frame().width());
+    platform::Size size = content->systemLayoutSizeFitting({std::max(0.0, target.width - sides), target.height}, horizontalPriority,
+                                                            verticalPriority);
+    size.width += sides;
+    return size;
 }
 
 }  // namespace zova

@@ -97,7 +97,7 @@ TEST_F(ProgramActionCellsTest, TheButtonRunsTheLatestHandlerAndAnAbsentTitleKeep
 
     // Inset 20 at the sides and 4 above and below, at least 40 high, corners of 4: a one-line title
     // still makes a row of 48.
-    const double fitted = cell->contentView()->systemLayoutSizeFitting({375, 0}, 1000, 50).height;
+    const double fitted = cell->systemLayoutSizeFitting({375, 0}, 1000, 50).height;
     EXPECT_DOUBLE_EQ(fitted, 48);
     cell->setFrame({0, 0, 375, fitted});
     window->layoutIfNeeded();
