@@ -36,9 +36,9 @@ namespace zova {
 
 namespace {
 
-using Kind = ProgramDashboardSectionKind;
-using Row = ProgramCellIdentifier;
-using Status = ProgramComplianceKinds::ActivityStatus;
+using RowsGalleryKind = ProgramDashboardSectionKind;
+using RowsGalleryRow = ProgramCellIdentifier;
+using RowsGalleryStatus = ProgramComplianceKinds::ActivityStatus;
 
 const std::shared_ptr<platform::ManagedObjectContext>& rowsGalleryContext() {
     return galleryStoreContext("ProgramDashboardRowsGallery", [](platform::ManagedObjectModelBuilder& builder) {
@@ -70,9 +70,9 @@ ProgramActivityDetail rowsGalleryRow(const char* name, NUVActivityType::Case kin
 }
 
 // One group: its header over its rows, open.
-platform::SectionSnapshot<Row> rowsGalleryOutline(const ProgramLevelActivity& group, const std::vector<Row>& rows) {
-    platform::SectionSnapshot<Row> outline;
-    Row header = Row::programActivityHeaderCell(group);
+platform::SectionSnapshot<RowsGalleryRow> rowsGalleryOutline(const ProgramLevelActivity& group, const std::vector<RowsGalleryRow>& rows) {
+    platform::SectionSnapshot<RowsGalleryRow> outline;
+    RowsGalleryRow header = RowsGalleryRow::programActivityHeaderCell(group);
     outline.append({header});
     if (!rows.empty()) outline.append(rows, header);
     outline.expand({header});
@@ -80,7 +80,7 @@ platform::SectionSnapshot<Row> rowsGalleryOutline(const ProgramLevelActivity& gr
 }
 
 // The layout asks the data source which section an index shows, once the screen has one.
-using RowsGalleryKindLookup = std::function<std::optional<Kind>(std::size_t)>;
+using RowsGalleryKindLookup = std::function<std::optional<RowsGalleryKind>(std::size_t)>;
 
 class RowsGalleryScreen : public platform::GridViewController {
 public:
@@ -93,7 +93,7 @@ public:
         auto grid = gridView();
         grid->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
         std::weak_ptr<RowsGalleryScreen> weak = std::static_pointer_cast<RowsGalleryScreen>(shared_from_this());
-        *kindOf_ = [weak](std::size_t index) -> std::optional<Kind> {
+        *kindOf_ = [weak](std::size_t index) -> std::optional<RowsGalleryKind> {
             auto screen = weak.lock();
             return screen && screen->source_ ? screen->source_->sectionIdentifier(index) : std::nullopt;
         };
@@ -111,7 +111,7 @@ private:
                 auto kind = *lookup ? (*lookup)(index) : std::nullopt;
                 if (!kind) return std::nullopt;
                 std::optional<ProgramDashboardLayout::ComplianceGrid> compliance;
-                if (*kind == Kind::programCalendarTasks) compliance = ProgramDashboardLayout::ComplianceGrid{6, 6, true, false};
+                if (*kind == RowsGalleryKind::programCalendarTasks) compliance = ProgramDashboardLayout::ComplianceGrid{6, 6, true, false};
                 return ProgramDashboardLayout::section(*kind, environment, ProgramDashboardLayout::CompactSideInset, compliance);
             });
         layout->registerDecorationView<SectionBackgroundDecorationView>(ProgramDashboardLayout::BackgroundDecorationKind);
@@ -135,49 +135,49 @@ private:
         controller_ = std::make_shared<ProgramDashboardDataController>(program, nullptr, nullptr,
                                                                        ProgramDashboardDataController::Sublevels{}, std::nullopt);
 
-        std::vector<Row> circles;
-        const Status statuses[] = {Status::complete, Status::pastComplete, Status::missed, Status::active, Status::inactive, Status::inactive};
+        std::vector<RowsGalleryRow> circles;
+        const RowsGalleryStatus statuses[] = {RowsGalleryStatus::complete, RowsGalleryStatus::pastComplete, RowsGalleryStatus::missed, RowsGalleryStatus::active, RowsGalleryStatus::inactive, RowsGalleryStatus::inactive};
         const char* months[] = {"Feb", "Mar", "Apr", "May", "Jun", "Jul"};
         for (int i = 0; i < 6; ++i) {
             ComplianceActivity period;
             period.title = months[i];
             period.activityID = months[i];
             period.activityStaus = statuses[i];
-            circles.push_back(Row::programComplainceActivityCell(period));
+            circles.push_back(RowsGalleryRow::programComplainceActivityCell(period));
         }
-        circles.push_back(Row::programWarningMessageCell("You have missed two months in a row. Complete this month's task to stay on track."));
+        circles.push_back(RowsGalleryRow::programWarningMessageCell("You have missed two months in a row. Complete this month's task to stay on track."));
 
-        platform::DiffableSnapshot<Kind, Row> empty;
+        platform::DiffableSnapshot<RowsGalleryKind, RowsGalleryRow> empty;
         source_->apply(empty, false);
-        apply(Kind::programCalendarTasks, rowsGalleryOutline(rowsGalleryGroup(NUVActivityType::calendarTasks(), "Monthly tasks", 0, 6, 2), circles));
-        apply(Kind::programListTasks,
+        apply(RowsGalleryKind::programCalendarTasks, rowsGalleryOutline(rowsGalleryGroup(NUVActivityType::calendarTasks(), "Monthly tasks", 0, 6, 2), circles));
+        apply(RowsGalleryKind::programListTasks,
               rowsGalleryOutline(rowsGalleryGroup(NUVActivityType::listTasks(), "Required tasks", 4, 4, 2),
-                                 {Row::programActivityListCell(rowsGalleryRow("Greet every customer", C::listTasks, true, false, stored)),
-                                  Row::programActivityListCell(rowsGalleryRow("Returns and refunds", C::listTasks, true, false)),
-                                  Row::programActivityListCell(rowsGalleryRow("Task 3", C::listTasks, false, false)),
-                                  Row::programActivityListCell(rowsGalleryRow("Task 4", C::listTasks, false, true))}));
-        apply(Kind::programOtherTasks,
+                                 {RowsGalleryRow::programActivityListCell(rowsGalleryRow("Greet every customer", C::listTasks, true, false, stored)),
+                                  RowsGalleryRow::programActivityListCell(rowsGalleryRow("Returns and refunds", C::listTasks, true, false)),
+                                  RowsGalleryRow::programActivityListCell(rowsGalleryRow("Task 3", C::listTasks, false, false)),
+                                  RowsGalleryRow::programActivityListCell(rowsGalleryRow("Task 4", C::listTasks, false, true))}));
+        apply(RowsGalleryKind::programOtherTasks,
               rowsGalleryOutline(rowsGalleryGroup(NUVActivityType::otherTasks(), "Other tasks", 0, 2, 1),
-                                 {Row::programActivityListCell(rowsGalleryRow("Stock rotation check", C::otherTasks, false, false, dated)),
-                                  Row::programActivityListCell(rowsGalleryRow("Allergen basics", C::otherTasks, true, false, stored))}));
-        apply(Kind::programResources,
+                                 {RowsGalleryRow::programActivityListCell(rowsGalleryRow("Stock rotation check", C::otherTasks, false, false, dated)),
+                                  RowsGalleryRow::programActivityListCell(rowsGalleryRow("Allergen basics", C::otherTasks, true, false, stored))}));
+        apply(RowsGalleryKind::programResources,
               rowsGalleryOutline(rowsGalleryGroup(NUVActivityType::resources(), "Resources", 3, 3, 1),
-                                 {Row::programActivityListCell(rowsGalleryRow("Fire safety", C::resources, true, false)),
-                                  Row::programActivityListCell(rowsGalleryRow("Resource 2", C::resources, false, true))}));
-        apply(Kind::programWorkshops,
+                                 {RowsGalleryRow::programActivityListCell(rowsGalleryRow("Fire safety", C::resources, true, false)),
+                                  RowsGalleryRow::programActivityListCell(rowsGalleryRow("Resource 2", C::resources, false, true))}));
+        apply(RowsGalleryKind::programWorkshops,
               rowsGalleryOutline(rowsGalleryGroup(NUVActivityType::workshops(), "Workshops", 2, 0, 1),
-                                 {Row::programActivityListCell(rowsGalleryRow("Store opening workshop", C::workshops, true, false)),
-                                  Row::programActivityListCell(rowsGalleryRow("Workshop 2", C::workshops, false, false))}));
-        platform::SectionSnapshot<Row> history;
-        history.append({Row::programActionCell(ProgramAction{"View history", {}})});
-        apply(Kind::programHistory, history);
-        platform::SectionSnapshot<Row> more;
-        more.append({Row::programResourcesCell({"Customer greetings in five steps", std::nullopt, std::nullopt, true, 12, nullptr}),
-                     Row::programCollectionsCell({"Store leaders' essentials", std::nullopt, std::nullopt, false, 0, nullptr}),
-                     Row::programWrapperCell({"Seasonal campaigns", std::nullopt, std::nullopt, false, 0, nullptr})});
-        apply(Kind::moreResources, more);
+                                 {RowsGalleryRow::programActivityListCell(rowsGalleryRow("Store opening workshop", C::workshops, true, false)),
+                                  RowsGalleryRow::programActivityListCell(rowsGalleryRow("Workshop 2", C::workshops, false, false))}));
+        platform::SectionSnapshot<RowsGalleryRow> history;
+        history.append({RowsGalleryRow::programActionCell(ProgramAction{"View history", {}})});
+        apply(RowsGalleryKind::programHistory, history);
+        platform::SectionSnapshot<RowsGalleryRow> more;
+        more.append({RowsGalleryRow::programResourcesCell({"Customer greetings in five steps", std::nullopt, std::nullopt, true, 12, nullptr}),
+                     RowsGalleryRow::programCollectionsCell({"Store leaders' essentials", std::nullopt, std::nullopt, false, 0, nullptr}),
+                     RowsGalleryRow::programWrapperCell({"Seasonal campaigns", std::nullopt, std::nullopt, false, 0, nullptr})});
+        apply(RowsGalleryKind::moreResources, more);
     }
-    void apply(Kind kind, const platform::SectionSnapshot<Row>& rows) { source_->apply(rows, kind, false); }
+    void apply(RowsGalleryKind kind, const platform::SectionSnapshot<RowsGalleryRow>& rows) { source_->apply(rows, kind, false); }
 
     std::shared_ptr<RowsGalleryKindLookup> kindOf_;
     std::shared_ptr<ProgramDashboardDataSource> source_;

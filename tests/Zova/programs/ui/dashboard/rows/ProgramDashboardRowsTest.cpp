@@ -262,6 +262,8 @@ TEST_F(ProgramDashboardRowsTest, TheDataSourceDrawsEveryRowAndItsViews) {
     for (const char* name : {"ProgramDashboardOverviewCellV2", "ProgramProgressJourneyCell", "ProgramDashboardActionCell",
                              "ProgramActivityHeaderCell", "ProgramActivityContentCell", "ProgramWorkshopFooterView"})
         EXPECT_NE(described.find(name), std::string::npos) << name << "\n" << described;
+    // The marks show in the description by their symbol: no task open, so the placeholders are locked.
+    EXPECT_NE(described.find("image=\"lock.fill\""), std::string::npos) << described;
     const auto snapshot = source->snapshot();
     ASSERT_EQ(snapshot.sectionIdentifiers(), (std::vector<Kind>{Kind::programOverview, Kind::programJourney, Kind::programListTasks,
                                                                 Kind::programWorkshops, Kind::moreResources}));
