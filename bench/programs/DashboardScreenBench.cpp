@@ -3,10 +3,13 @@
 // a navigation controller in an empty window; against the same values read straight from SQLite
 // (the program, its level's modules, its tasks in the dashboard's order, its journey and streak),
 // counted the same way and laid out as plain labels in a stack in the same window. Each side
-// builds its views afresh for every program.
+// builds its views afresh for every program. The screen asks the back end for the program's history
+// and the sublevel time as it opens: an in-process back end answers (no history, an unchanged
+// time) and the screen's side ends once that refresh ended, its rows applied again.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -23,7 +26,13 @@
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/layout/StackView.hpp"
+#include "Platform/ui/lists/grid/GridView.hpp"
+#include "Zova/api/NUVConsole.hpp"
+#include "Zova/foundation/NUVCommon.hpp"
+#include "Zova/programs/ui/ProgramsRegistration.hpp"
+#include "Zova/programs/ui/dashboard/ProgramDashboardViewControllerV2.hpp"
 #include "bench/programs/DashboardBenchRows.hpp"
+#include "tools/backend/core/LocalBackend.hpp"
 
 namespace {
 
@@ -92,16 +101,25 @@ struct RawDashboardReader {
 };
 
 struct DashboardScreenBench {
+    zova::backend::LocalBackend backend;
     std::shared_ptr<platform::Application> app = std::make_shared<platform::Application>();
     std::shared_ptr<platform::Window> window;
     std::unique_ptr<zova::NUVPersistentStore> store;
     std::unique_ptr<RawDashboardReader> raw;
 
     DashboardScreenBench() {
+        zova::NUVConsole::setSink([](zova::NUVConsole::Level, const std::string&) {});
+        backend.setHandler("GET", "/NUVService/program/history/*", [](const zova::backend::RecordedRequest&) {
+            return zova::backend::BackendReply::json(R"({"recommendations":[],"badges":[]})");
+        });
+        backend.setReply("GET", "/NUVService/program/sublevel/update/time",
+                         zova::backend::BackendReply::json(R"({"sublevelChangeTime":0})"));
+        ::setenv(zova::NUVCommon::LocalBackendPortSetting, std::to_string(backend.port()).c_str(), 1);
         platform::Application::setShared(app);
         app->applyProfile(platform::DeviceProfile::phone());
         window = std::make_shared<platform::Window>();
         window->makeKeyAndVisible();
+        zova::registerProgramsLayouts();
         store = world().openWithLearnRecords();
         fillStore(*store);
         const std::string path = world().container.path() + "/raw-dashboard-screen.sqlite";
@@ -122,6 +140,35 @@ struct DashboardScreenBench {
         raw.reset();
         World::useStore(nullptr);
         dashboardScreenSettle();
+    }
+
+    // Opened as the router opens it: the program's stored details read, the screen made with
+    // them and shown in a navigation controller.
+    std::shared_ptr<zova::ProgramDashboardViewControllerV2> showScreen(int p, std::size_t& cellsShown) {
+        std::vector<zova::ProgramWithDetails> records;
+        bool read = false;
+        zova::NUVProgramPersistenceService::fetchProgramWithDetails(p, Store, [&](const auto& found) {
+            records = found;
+            read = true;
+        });
+        while (!read) platform::RunLoop::main().drainOnce();
+        if (records.empty() || !records.front().program) std::abort();
+        auto screen = std::make_shared<zova::ProgramDashboardViewControllerV2>();
+        screen->program = records.front().program;
+        screen->programWithDetails = records.front();
+        window->setRootViewController(platform::NavigationController::withRoot(screen));
+        window->layoutIfNeeded();
+        if (!platform::RunLoop::main().runUntil([&] { return !screen->refreshInProgress() && !screen->refreshScreen(); }, 30))
+            std::abort();
+        window->layoutIfNeeded();
+        dashboardScreenSettle();
+        auto grid = screen->gridView();
+        cellsShown = grid ? grid->visibleCells().size() : 0;
+        if (cellsShown == 0 || !grid || grid->numberOfSections() < 3) {
+            std::fprintf(stderr, "the dashboard showed %zu cells in %zu sections\n", cellsShown, grid ? grid->numberOfSections() : 0);
+            std::abort();
+        }
+        return screen;
     }
 
     // The program's values read with SQLite, the groups' figures counted as the dashboard counts
@@ -182,29 +229,77 @@ struct DashboardScreenBench {
     }
 };
 
-void BM_DashboardScreenBaselineLabels(benchmark::State& state) {
+void BM_DashboardScreenBesideRawSQLiteLabels(benchmark::State& state) {
     const bool endedAtOnce = platform::Animation::endsImmediately();
     platform::Animation::setEndsImmediately(true);
     {
         DashboardScreenBench bench;
-        std::vector<double> baselineMs;
-        std::size_t labels = 0;
+        std::vector<double> screenMs, baselineMs, ratios;
+        std::size_t cells = 0, labels = 0;
+        // Each side timed from an empty window: what the other side left is taken down untimed.
+        auto timed = [&](auto&& show) {
+            bench.window->setRootViewController(nullptr);
+            dashboardScreenSettle();
+            auto start = std::chrono::steady_clock::now();
+            show();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        };
+        bool screenFirst = true;
         for (auto _ : state) {
-            double total = 0;
+            double screen = 0, baseline = 0;
             for (int p = 1; p <= DashboardPrograms; ++p) {
-                bench.window->setRootViewController(nullptr);
-                dashboardScreenSettle();
-                auto start = std::chrono::steady_clock::now();
-                labels = bench.showBaseline(p);
-                total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                auto runScreen = [&] { screen += timed([&] { (void)bench.showScreen(p, cells); }); };
+                auto runBaseline = [&] { baseline += timed([&] { labels = bench.showBaseline(p); }); };
+                if (screenFirst) runScreen(), runBaseline();
+                else runBaseline(), runScreen();
+                screenFirst = !screenFirst;
             }
-            baselineMs.push_back(total / DashboardPrograms);
+            screenMs.push_back(screen / DashboardPrograms);
+            baselineMs.push_back(baseline / DashboardPrograms);
+            ratios.push_back(screen / baseline);
         }
+        bench.window->setRootViewController(nullptr);
+        dashboardScreenSettle();
+        state.counters["screen_ms"] = dashboardScreenMedian(screenMs);
         state.counters["sqlite_labels_ms"] = dashboardScreenMedian(baselineMs);
+        state.counters["ratio"] = dashboardScreenMedian(ratios);
+        state.counters["screen_cells"] = static_cast<double>(cells);
         state.counters["baseline_labels"] = static_cast<double>(labels);
     }
     platform::Animation::setEndsImmediately(endedAtOnce);
 }
-BENCHMARK(BM_DashboardScreenBaselineLabels)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DashboardScreenBesideRawSQLiteLabels)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// On a screen left open: its rows applied again with nothing changed, then laid out, beside the
+// first build (the screen made, its rows applied and laid out).
+void BM_DashboardUnchangedSecondApply(benchmark::State& state) {
+    const bool endedAtOnce = platform::Animation::endsImmediately();
+    platform::Animation::setEndsImmediately(true);
+    {
+        DashboardScreenBench bench;
+        std::vector<double> firstMs, secondMs;
+        std::size_t cells = 0;
+        for (auto _ : state) {
+            bench.window->setRootViewController(nullptr);
+            dashboardScreenSettle();
+            auto start = std::chrono::steady_clock::now();
+            auto screen = bench.showScreen(1, cells);
+            firstMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            start = std::chrono::steady_clock::now();
+            screen->applySnapshot();
+            bench.window->layoutIfNeeded();
+            dashboardScreenSettle();
+            secondMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (screen->gridView()->visibleCells().size() != cells) std::abort();
+        }
+        bench.window->setRootViewController(nullptr);
+        dashboardScreenSettle();
+        state.counters["first_build_ms"] = dashboardScreenMedian(firstMs);
+        state.counters["second_apply_ms"] = dashboardScreenMedian(secondMs);
+        state.counters["second_over_first"] = dashboardScreenMedian(secondMs) / dashboardScreenMedian(firstMs);
+    }
+    platform::Animation::setEndsImmediately(endedAtOnce);
+}
+BENCHMARK(BM_DashboardUnchangedSecondApply)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
