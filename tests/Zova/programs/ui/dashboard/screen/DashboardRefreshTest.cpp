@@ -196,5 +196,30 @@ TEST_F(DashboardScreenTest, AScreenLetGoBeforeTheAnswersIsNotTouched) {
     EXPECT_EQ(programRequests(), (std::vector<std::string>{ProgramPath}));
 }
 
+TEST_F(DashboardScreenTest, AScreenLetGoWhileTheSublevelGroupRunsGoesAtOnceOnTheMainThread) {
+    sublevelTime(1'784'000'000'000);
+    zovatest::HoldGate gate;
+    const std::string list = ProgramRoutes::fixture("program-list.json");
+    backend().setHandler("GET", ProgramRoutes::path("/program/list"), gate.holding([list](const auto&) { return BackendReply::json(list); }));
+    std::weak_ptr<ProgramDashboardViewControllerV2> gone;
+    {
+        auto screen = makeScreen(true);
+        gone = screen;
+        push(screen);
+        // The changed time started the group; its last request waits.
+        ASSERT_TRUE(settleUntil([&] { return gate.arrivals() >= 1; }));
+        navigation->popViewController(false);
+        driver->runUntilIdle();
+    }
+    settle();
+    EXPECT_TRUE(gone.expired());
+    clearLog();
+    gate.releaseAll();
+    ASSERT_TRUE(settleUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }));
+    settle();
+    // No refresh for a screen that is gone.
+    EXPECT_TRUE(programRequests().empty()) << joined(programRequests());
+}
+
 }  // namespace
 }  // namespace dashboardscreentest
