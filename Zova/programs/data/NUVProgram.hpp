@@ -95,6 +95,8 @@ public:
     // position is "MONTHLY", else quarters; a count of twelve does not tell the kind), the
     // monthly window moved on in steps of six months to hold the current month.
     std::vector<ComplianceActivity> complianceActivities() const;
+    // Whether those periods are months: the rule complianceActivities decides by.
+    bool hasMonthlyCompliancePeriods() const;
     // The later of the program entry and the journey's level entry, in milliseconds; 0 for none.
     std::int64_t complianceEntryTimestamp() const;
     // Calendar months added in the current calendar; now when it cannot make the date.

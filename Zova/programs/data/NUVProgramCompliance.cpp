@@ -142,6 +142,15 @@ int monthIndex(Date date) {
 
 bool isMonthly(const Task& task) { return task && task->calendarTaskView() == std::optional<std::string>("MONTHLY"); }
 
+// The program's compliance tasks by position: the first one decides months or quarters.
+std::vector<Task> complianceTasksByPosition(const NUVProgram& program) {
+    std::vector<Task> sorted;
+    for (const auto& task : program.tasks().objects())
+        if (task->isComplianceTask() == true) sorted.push_back(task);
+    NUVProgram::tasksSortedByDisplayPosition(sorted);
+    return sorted;
+}
+
 // The first calendar module's threshold, when it is a positive integer.
 std::optional<std::int64_t> warningThreshold(const NUVProgramLevel& level) {
     const platform::Array* modules = programfields::dictionariesOnly(level.taskModules());
@@ -179,11 +188,7 @@ Date NUVProgram::dateByAddingMonths(std::int64_t months, Date date) {
 std::vector<ComplianceActivity> NUVProgram::complianceActivities() const {
     Date current = now();
     auto journey = journeyOf(*this);
-    std::vector<Task> sorted;
-    for (const auto& task : tasks().objects())
-        if (task->isComplianceTask() == true) sorted.push_back(task);
-    tasksSortedByDisplayPosition(sorted);
-    const std::vector<Candidate> compliance = candidatesOf(sorted);
+    const std::vector<Candidate> compliance = candidatesOf(complianceTasksByPosition(*this));
     bool monthly = !compliance.empty() && isMonthly(compliance.front().task);
 
     Date entry = instantOfMilliseconds(static_cast<double>(complianceEntryTimestamp()));
@@ -207,6 +212,11 @@ std::vector<ComplianceActivity> NUVProgram::complianceActivities() const {
         start = addedMonths(start, step);
     }
     return periods;
+}
+
+bool NUVProgram::hasMonthlyCompliancePeriods() const {
+    auto sorted = complianceTasksByPosition(*this);
+    return !sorted.empty() && isMonthly(sorted.front());
 }
 
 namespace {

@@ -99,7 +99,8 @@ protected:
                            +[] { ContentScreenHooks::sublevelDetailHook().reset(); },
                            +[] { ContentScreenHooks::sessionDetailHook().reset(); },
                            +[] { ContentScreenHooks::wrapperDetailHook().reset(); },
-                           +[] { ContentScreenHooks::wrapperListHook().reset(); }})
+                           +[] { ContentScreenHooks::wrapperListHook().reset(); },
+                           +[] { ContentScreenHooks::programDashboardHook().reset(); }})
             reset();
         zova::NUVCommonAlerts::topViewControllerHook().install([weak = std::weak_ptr<NavigationController>(navigation)] {
             return topmostOver(weak.lock());
