@@ -79,14 +79,12 @@ void CollectionImageView::commonInit() {
 
 void CollectionImageView::setCollectionImageType(CollectionImageType type) {
     collectionImageType_ = type;
-    dropSetAsideLayers();
     setupImageView();
     setupProgressBar();
 }
 
 void CollectionImageView::setShouldShowImageShadow(bool show) {
     shouldShowImageShadow_ = show;
-    dropSetAsideLayers();
     setupImageView();
 }
 
@@ -107,7 +105,7 @@ void CollectionImageView::setImage(std::shared_ptr<platform::Image> image) {
 
 void CollectionImageView::putLayersAside() {
     if (!frontImageView_) return;
-    platform::LayoutConstraint::deactivate(layerTies_);
+    // The ties stay active: out of the tree they place nothing, and the next image needs them.
     frontImageView_->removeFromSuperview();
     if (backImageView_) backImageView_->removeFromSuperview();
     asideFrontImageView_ = std::move(frontImageView_);
@@ -125,7 +123,6 @@ bool CollectionImageView::takeLayersBack() {
     asideFrontImageView_.reset();
     if (backImageView_) addSubview(backImageView_);
     addSubview(frontImageView_);
-    platform::LayoutConstraint::activate(layerTies_);
     if (backImageView_) applyShadowMask();
     savedImageView_->setHidden(!saved_);
     completedImageView_->setHidden(!completed_);
@@ -133,9 +130,11 @@ bool CollectionImageView::takeLayersBack() {
 }
 
 void CollectionImageView::dropSetAsideLayers() {
+    if (!asideFrontImageView_) return;
+    platform::LayoutConstraint::deactivate(layerTies_);
+    layerTies_.clear();
     asideFrontImageView_.reset();
     asideBackImageView_.reset();
-    if (!frontImageView_) layerTies_.clear();
 }
 
 void CollectionImageView::setShouldShowProgress(bool show) {
@@ -163,8 +162,7 @@ void CollectionImageView::setupImageView() {
     if (backImageView_) backImageView_->removeFromSuperview();
     frontImageView_.reset();
     backImageView_.reset();
-    asideFrontImageView_.reset();
-    asideBackImageView_.reset();
+    dropSetAsideLayers();
     layerTies_.clear();
     maskedSize_ = {};
     if (!image_) return;
