@@ -6,6 +6,7 @@
 #include "Platform/store/LazyContext.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Zova/discover/data/internal/DiscoverRunning.hpp"
+#include "Zova/discover/data/internal/SavedIdentitySet.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 
 namespace zova {
@@ -36,6 +37,7 @@ int compareOptional(const std::optional<T>& a, const std::optional<T>& b) {
 void DiscoverPersistentService::useStore(NUVPersistentStore* store) {
     discoverStore = store;
     discoverBackground().setContext(nullptr);
+    SavedIdentitySet::shared().drop();
 }
 
 NUVPersistentStore& DiscoverPersistentService::store() {

@@ -12,6 +12,7 @@
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
 #include "Zova/discover/data/NUVUserContentState.hpp"
 #include "Zova/discover/data/internal/DiscoverRunning.hpp"
+#include "Zova/discover/data/internal/SavedIdentitySet.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
@@ -138,6 +139,8 @@ std::optional<Service::SavedContents> DiscoverPersistentService::fetchSavedConte
 bool DiscoverPersistentService::assetWithUserState(const Asset& asset) {
     return discoverrunning::onMain<bool>(false, [&](std::int64_t learnerID, const Context& context) {
         auto [assetID, principalAssetID, type] = assetIdentity(asset);
+        // Lists ask this for every row: the held set answers without a scan when it can.
+        if (auto held = SavedIdentitySet::shared().contains(learnerID, context, assetID, principalAssetID, type)) return *held;
         auto count = context->count(platform::Fetch<NUVSavedContent>(
             identityOf<NUVSavedContent>(learnerID, assetID, principalAssetID, type) && NUVSavedContent::isSavedKey == true));
         return count && *count > 0;

@@ -90,8 +90,51 @@ void CollectionImageView::setShouldShowImageShadow(bool show) {
 
 void CollectionImageView::setImage(std::shared_ptr<platform::Image> image) {
     image_ = std::move(image);
-    setupImageView();
+    if (!image_) {
+        putLayersAside();
+    } else if (frontImageView_ || takeLayersBack()) {
+        // The same layers show the new picture.
+        frontImageView_->setImage(image_);
+        if (backImageView_) backImageView_->setImage(image_);
+        setBackgroundColor(platform::Color::clear());
+    } else {
+        setupImageView();
+    }
     setupProgressBar();
+}
+
+void CollectionImageView::putLayersAside() {
+    if (!frontImageView_) return;
+    // The ties stay active: out of the tree they place nothing, and the next image needs them.
+    frontImageView_->removeFromSuperview();
+    if (backImageView_) backImageView_->removeFromSuperview();
+    asideFrontImageView_ = std::move(frontImageView_);
+    asideBackImageView_ = std::move(backImageView_);
+    frontImageView_.reset();
+    backImageView_.reset();
+    maskedSize_ = {};
+}
+
+bool CollectionImageView::takeLayersBack() {
+    if (!asideFrontImageView_) return false;
+    backImageView_ = std::move(asideBackImageView_);
+    frontImageView_ = std::move(asideFrontImageView_);
+    asideBackImageView_.reset();
+    asideFrontImageView_.reset();
+    if (backImageView_) addSubview(backImageView_);
+    addSubview(frontImageView_);
+    if (backImageView_) applyShadowMask();
+    savedImageView_->setHidden(!saved_);
+    completedImageView_->setHidden(!completed_);
+    return true;
+}
+
+void CollectionImageView::dropSetAsideLayers() {
+    if (!asideFrontImageView_) return;
+    platform::LayoutConstraint::deactivate(layerTies_);
+    layerTies_.clear();
+    asideFrontImageView_.reset();
+    asideBackImageView_.reset();
 }
 
 void CollectionImageView::setShouldShowProgress(bool show) {
@@ -119,6 +162,8 @@ void CollectionImageView::setupImageView() {
     if (backImageView_) backImageView_->removeFromSuperview();
     frontImageView_.reset();
     backImageView_.reset();
+    dropSetAsideLayers();
+    layerTies_.clear();
     maskedSize_ = {};
     if (!image_) return;
     setBackgroundColor(platform::Color::clear());
@@ -132,10 +177,10 @@ void CollectionImageView::setupImageView() {
         back->setAccessibilityIgnoresInvertColors(true);
         back->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(back);
-        platform::LayoutConstraint::activate({back->leftAnchor().constraintEqualTo(leftAnchor()),
-                                               back->topAnchor().constraintEqualTo(topAnchor()),
-                                               back->widthAnchor().constraintEqualTo(widthAnchor(), 1, -kOutlineOffset),
-                                               back->heightAnchor().constraintEqualTo(heightAnchor(), 1, -kOutlineOffset)});
+        layerTies_ = {back->leftAnchor().constraintEqualTo(leftAnchor()), back->topAnchor().constraintEqualTo(topAnchor()),
+                      back->widthAnchor().constraintEqualTo(widthAnchor(), 1, -kOutlineOffset),
+                      back->heightAnchor().constraintEqualTo(heightAnchor(), 1, -kOutlineOffset)};
+        platform::LayoutConstraint::activate(layerTies_);
         auto blur = std::make_shared<platform::VisualEffectView>(platform::BlurStyle::Light);
         blur->setTranslatesAutoresizingMaskIntoConstraints(false);
         back->insertSubview(blur, 0);
@@ -156,10 +201,12 @@ void CollectionImageView::setupImageView() {
     front->setAccessibilityIgnoresInvertColors(true);
     front->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(front);
-    platform::LayoutConstraint::activate({front->rightAnchor().constraintEqualTo(rightAnchor()),
-                                           front->bottomAnchor().constraintEqualTo(bottomAnchor()),
-                                           front->widthAnchor().constraintEqualTo(widthAnchor(), 1, -offset),
-                                           front->heightAnchor().constraintEqualTo(heightAnchor(), 1, -offset)});
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> frontTies{
+        front->rightAnchor().constraintEqualTo(rightAnchor()), front->bottomAnchor().constraintEqualTo(bottomAnchor()),
+        front->widthAnchor().constraintEqualTo(widthAnchor(), 1, -offset),
+        front->heightAnchor().constraintEqualTo(heightAnchor(), 1, -offset)};
+    platform::LayoutConstraint::activate(frontTies);
+    layerTies_.insert(layerTies_.end(), frontTies.begin(), frontTies.end());
     frontImageView_ = front;
 
     if (shouldShowImageShadow_) applyShadowMask();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/ui/core/View.hpp"
@@ -85,6 +86,11 @@ private:
     void placeMarker(const std::shared_ptr<platform::ImageView>& marker, bool bottom,
                      std::shared_ptr<platform::LayoutConstraint>& sizeConstraint);
     void applyShadowMask();
+    // Image none takes the layers out but keeps them, ties and markers included, for the next
+    // image (rows go through it on every reuse); a type or shadow change drops them.
+    void putLayersAside();
+    bool takeLayersBack();
+    void dropSetAsideLayers();
 
     CollectionImageType collectionImageType_ = CollectionImageType::Common;
     bool shouldShowImageShadow_ = true;
@@ -95,6 +101,10 @@ private:
     bool completed_ = false;
     std::shared_ptr<platform::ImageView> frontImageView_;
     std::shared_ptr<platform::ImageView> backImageView_;
+    // The image layers' ties to this view, and the layers set aside while there is no image.
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> layerTies_;
+    std::shared_ptr<platform::ImageView> asideFrontImageView_;
+    std::shared_ptr<platform::ImageView> asideBackImageView_;
     std::shared_ptr<platform::View> progressBackgroundView_;
     std::shared_ptr<platform::ProgressView> progressView_;
     std::shared_ptr<platform::ImageView> savedImageView_;

@@ -138,8 +138,9 @@ void CollectionListCell::loadImageAndState() {
     if (!completed) {
         const auto progress = static_cast<float>(collection_->progress().value_or(0));
         if (progress > 0 && progress < 1) {
-            thumbnail->setShouldShowProgress(true);
+            // The progress first: the bar is then made once, with it.
             thumbnail->setProgress(progress);
+            thumbnail->setShouldShowProgress(true);
         }
     }
 }

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/store/FetchRequest.hpp"
 #include "Zova/discover/data/Asset.hpp"
 #include "Zova/discover/data/DiscoverShortVideoHooks.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
+#include "Zova/store/NUVFetchedResultsController.hpp"
 #include "tests/Zova/discover/data/DiscoverTestSupport.hpp"
 
 namespace contentstatetest {
@@ -395,6 +401,83 @@ TEST_F(NUVContentStateTest, SavedShortVideosPassTheirLikedStateToTheLikedRows) {
     ShortVideos::savedContentsHook().reset();
     ShortVideos::likeStateHook().reset();
     ShortVideos::useStore(nullptr);
+}
+
+}  // namespace
+}  // namespace contentstatetest
+
+namespace contentstatetest {
+namespace {
+
+// A list asks the saved check once a row, so the answer may be held between calls: each way the
+// saved rows change (on any context, unsaved on the main one, by a sweep and the logout that comes
+// with it, another learner) must show in the next answer.
+TEST_F(NUVContentStateTest, TheSavedCheckFollowsEveryWayTheSavedRowsChange) {
+    (void)savedRow(1, 10, "ASSET", false);
+    (void)savedRow(9, 90, "ASSET", false, OtherLearner);
+    saveMain();
+    auto other = store_->newBackgroundContext();
+    ASSERT_TRUE(other);
+    auto onOther = [&](auto change) {
+        other->performAndWait([&] {
+            change();
+            ASSERT_TRUE(other->save());
+        });
+    };
+    auto otherRow = [&](std::int64_t assetID) {
+        auto rows = other->all<NUVSavedContent>(NUVSavedContent::assetIDKey == assetID);
+        return rows && !rows->empty() ? rows->front() : nullptr;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<std::int64_t, bool>> saved;  // asset ID (principal ID x10) -> answer
+    };
+    const Step steps[] = {
+        {"as stored", [] {}, {{1, true}, {2, false}, {9, false}}},
+        {"saved on another context",
+         [&] {
+             onOther([&] {
+                 auto row = other->insert<NUVSavedContent>();
+                 row->setAssetID(2);
+                 row->setPrincipalAssetID(20);
+                 row->setAssetType(std::string("ASSET"));
+                 row->setLearnerID(Learner);
+                 row->setIsSaved(true);
+             });
+         },
+         {{1, true}, {2, true}}},
+        {"unsaved on another context", [&] { onOther([&] { otherRow(1)->setIsSaved(false); }); }, {{1, false}, {2, true}}},
+        {"an unsaved insert on the main context", [&] { (void)savedRow(3, 30, "ASSET", false); }, {{3, true}, {2, true}}},
+        {"the insert rolled back", [&] { main()->rollback(); }, {{3, false}, {2, true}}},
+        {"deleted on another context", [&] { onOther([&] { other->deleteObject(otherRow(2)); }); }, {{2, false}}},
+        {"imported", [&] { importSaved(Array{Dictionary{{"assetId", 4}, {"principalAssetId", 40}, {"sourceType", "ASSET"}, {"timestamp", 1}}}); },
+         {{4, true}}},
+        {"swept, then the logout",
+         [&] {
+             other->performAndWait([&] { ASSERT_TRUE(other->executeBatchDelete(platform::FetchRequest(NUVSavedContent::entityName()))); });
+             platform::NotificationCenter::defaultCenter().post(zova::NUVFetchedResultsController::ApplicationWillLogoutNotification);
+         },
+         {{4, false}, {9, false}}},
+        {"another learner", [&] {
+             onOther([&] {
+                 auto row = other->insert<NUVSavedContent>();
+                 row->setAssetID(9);
+                 row->setPrincipalAssetID(90);
+                 row->setAssetType(std::string("ASSET"));
+                 row->setLearnerID(OtherLearner);
+                 row->setIsSaved(true);
+             });
+             signIn(OtherLearner);
+         },
+         {{9, true}, {4, false}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (auto [assetID, saved] : step.saved)
+            EXPECT_EQ(Discover::assetWithUserState(key(AssetType::Resource, assetID, assetID * 10)), saved) << assetID;
+    }
 }
 
 }  // namespace

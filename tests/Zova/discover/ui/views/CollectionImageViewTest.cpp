@@ -235,3 +235,67 @@ TEST_F(CollectionImageViewTest, TheForegroundRegistrationEndsWithTheView) {
 }
 
 }  // namespace collectionimageviewtest
+
+namespace collectionimageviewtest {
+
+// A row's thumbnail goes to no image on reuse, then gets the next row's picture: what shows then
+// is that picture with the view's settings of that moment, never a leftover of the row before.
+TEST_F(CollectionImageViewTest, APictureAfterNoneShowsWithTheSettingsOfThatMoment) {
+    struct Case {
+        const char* what;
+        bool shadowBefore;
+        bool shadowAfter;
+        CollectionImageType typeAfter;
+        Rect front;
+        double radius;
+    };
+    const Case cases[] = {
+        {"same settings", true, true, CollectionImageType::Common, {6, 6, 94, 94}, 4},
+        {"shadow turned off while empty", true, false, CollectionImageType::Common, {0, 0, 100, 100}, 4},
+        {"shadow turned on while empty", false, true, CollectionImageType::Common, {6, 6, 94, 94}, 4},
+        {"another type while empty", true, true, CollectionImageType::CollectionDetailRegular, {6, 6, 94, 94}, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = show({0, 0, 100, 100});
+        view->setShouldShowImageShadow(c.shadowBefore);
+        view->setImage(picture());
+        view->setSaved(true);
+        view->setCompleted(true);
+        view->layoutIfNeeded();
+
+        view->setImage(nullptr);
+        view->setSaved(false);
+        EXPECT_TRUE(view->subviews().empty());
+        view->setShouldShowImageShadow(c.shadowAfter);
+        view->setCollectionImageType(c.typeAfter);
+        auto next = picture();
+        view->setImage(next);
+        view->layoutIfNeeded();
+
+        auto front = view->frontImageView();
+        ASSERT_TRUE(front);
+        EXPECT_EQ(front->image(), next);
+        EXPECT_EQ(front->frame(), c.front);
+        EXPECT_DOUBLE_EQ(front->layer()->cornerRadius(), c.radius);
+        EXPECT_EQ(view->subviews().size(), c.shadowAfter ? 2u : 1u) << "nothing of the row before stays";
+        if (c.shadowAfter) {
+            ASSERT_TRUE(view->backImageView());
+            EXPECT_EQ(view->backImageView()->image(), next);
+            EXPECT_EQ(view->backImageView()->frame(), (Rect{0, 0, 94, 94}));
+            auto mask = std::dynamic_pointer_cast<platform::ShapeLayer>(view->backImageView()->layer()->mask());
+            ASSERT_TRUE(mask && mask->path);
+            EXPECT_EQ(mask->path->bounds(), (Rect{0, 0, 98, 98}));
+        } else {
+            EXPECT_FALSE(view->backImageView());
+        }
+        EXPECT_EQ(view->savedImageView()->superview().get(), front.get());
+        EXPECT_TRUE(view->savedImageView()->isHidden()) << "unsaved while it was empty";
+        EXPECT_EQ(view->completedImageView()->superview().get(), front.get());
+        EXPECT_FALSE(view->completedImageView()->isHidden());
+        EXPECT_EQ(view->backgroundColor(), platform::Color::clear());
+        view->removeFromSuperview();
+    }
+}
+
+}  // namespace collectionimageviewtest
