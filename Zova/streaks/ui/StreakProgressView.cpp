@@ -15,8 +15,6 @@
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/images/Image.hpp"
-#include "Platform/ui/layout/LayoutAnchor.hpp"
-#include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
@@ -71,7 +69,6 @@ StreakProgressView::StreakProgressView(platform::Rect frame) : View(frame) {
 void StreakProgressView::setupViews() {
     imageView_ = std::make_shared<platform::ImageView>();
     imageView_->setContentMode(platform::ContentMode::ScaleAspectFit);
-    imageView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(imageView_);
 
     numberLabel_ = std::make_shared<PaddingLabel>();
@@ -82,28 +79,13 @@ void StreakProgressView::setupViews() {
     numberLabel_->setTextColor(platform::SystemColor::label());
     numberLabel_->setInsets(2, 2, 2, 2);
     numberLabel_->setHidden(true);
-    numberLabel_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(numberLabel_);
 
     progressLabel_ = std::make_shared<platform::Label>();
     progressLabel_->setTextAlignment(platform::TextAlignment::Center);
     progressLabel_->setNumberOfLines(0);
-    progressLabel_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(progressLabel_);
 
-    imageViewWidthConstraint_ = imageView_->widthAnchor().constraintEqualToConstant(20);
-    // The badge sits over the ring's lower trailing edge; it is as wide as tall at least.
-    platform::LayoutConstraint::activate({
-        imageView_->centerXAnchor().constraintEqualTo(centerXAnchor()),
-        imageView_->centerYAnchor().constraintEqualTo(centerYAnchor()),
-        imageViewWidthConstraint_,
-        imageView_->heightAnchor().constraintEqualTo(imageView_->widthAnchor()),
-        numberLabel_->trailingAnchor().constraintEqualTo(trailingAnchor(), 5),
-        numberLabel_->bottomAnchor().constraintEqualTo(bottomAnchor(), 2),
-        numberLabel_->widthAnchor().constraintGreaterThanOrEqualTo(numberLabel_->heightAnchor()),
-        progressLabel_->topAnchor().constraintEqualTo(bottomAnchor(), 8),
-        progressLabel_->centerXAnchor().constraintEqualTo(centerXAnchor()),
-    });
 }
 
 void StreakProgressView::configure(ProgressType type, const std::string& progressText, bool showFlame, std::int64_t number,
@@ -128,8 +110,8 @@ void StreakProgressView::configure(ProgressType type, const std::string& progres
 }
 
 void StreakProgressView::applyStyle() {
-    imageViewWidthConstraint_->setConstant(streakFlameWidth(*this, progressType_));
     updateRings();
+    setNeedsLayout();
     progressLabel_->setHidden(progressType_ != ProgressType::detailedCell);
     const auto category = ViewHelpers::contentSizeCategory(*this);
     numberLabel_->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Caption2, platform::FontWeight::Bold, true, category)
@@ -191,9 +173,19 @@ void StreakProgressView::animateProgress(bool animated, double progress) {
     }
 }
 
+// Frames of our own: the flame centred at its width, the badge over the ring's lower trailing
+// edge (at least as wide as tall), the detailed form's text under the ring.
 void StreakProgressView::layoutSubviews() {
     View::layoutSubviews();
-    imageViewWidthConstraint_->setConstant(streakFlameWidth(*this, progressType_));
+    const auto box = bounds();
+    const double flame = streakFlameWidth(*this, progressType_);
+    imageView_->setFrame({box.midX() - flame / 2, box.midY() - flame / 2, flame, flame});
+    const auto badge = numberLabel_->intrinsicContentSize();
+    const double badgeWidth = std::max(badge.width, badge.height);
+    const double trailing = progressType_ == ProgressType::detailedCell ? -5 : 5;
+    numberLabel_->setFrame({box.maxX() + trailing - badgeWidth, box.maxY() - badge.height, badgeWidth, badge.height});
+    const auto text = progressLabel_->sizeThatFits({box.width() * 2, 1000});
+    progressLabel_->setFrame({box.midX() - text.width / 2, box.maxY() + 8, text.width, text.height});
     updateRings();
 }
 

@@ -16,7 +16,6 @@ class ImageView;
 class Label;
 class Layer;
 class ShapeLayer;
-class LayoutConstraint;
 }  // namespace platform
 
 namespace zova {
@@ -71,7 +70,6 @@ private:
     std::shared_ptr<platform::ImageView> imageView_;
     std::shared_ptr<PaddingLabel> numberLabel_;
     std::shared_ptr<platform::Label> progressLabel_;
-    std::shared_ptr<platform::LayoutConstraint> imageViewWidthConstraint_;
     std::shared_ptr<platform::Layer> circles_;
     std::shared_ptr<platform::ShapeLayer> circleLayer_;
     std::shared_ptr<platform::ShapeLayer> progressLayer_;

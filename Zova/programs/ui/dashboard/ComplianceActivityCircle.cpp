@@ -11,11 +11,6 @@ namespace zova {
 
 namespace {
 
-platform::Color complianceCircleNamed(const char* name, const platform::Color& standIn, platform::UserInterfaceStyle style) {
-    auto named = platform::Color::named(name);
-    return (named ? *named : standIn).resolved(style);
-}
-
 std::shared_ptr<platform::Image> complianceCircleSymbol(const char* name, const platform::Color& color,
                                                         platform::FontWeight weight, double screenScale) {
     auto configuration = platform::SymbolConfiguration::withPointSize(ComplianceActivityCircle::SymbolPointSize, weight);
@@ -37,16 +32,22 @@ std::shared_ptr<platform::Image> complianceCircleRing(const platform::Color& rin
 
 }  // namespace
 
+platform::Color ComplianceActivityCircle::namedOr(const char* name, const platform::Color& standIn,
+                                                  platform::UserInterfaceStyle style) {
+    auto named = platform::Color::named(name);
+    return (named ? *named : standIn).resolved(style);
+}
+
 platform::Color ComplianceActivityCircle::fillColor(platform::UserInterfaceStyle style) {
-    return complianceCircleNamed(FillColorName, platform::SystemColor::systemBlue(), style);
+    return namedOr(FillColorName, platform::SystemColor::systemBlue(), style);
 }
 
 platform::Color ComplianceActivityCircle::secondaryFillColor(platform::UserInterfaceStyle style) {
-    return complianceCircleNamed(SecondaryFillColorName, platform::SystemColor::systemGray5(), style);
+    return namedOr(SecondaryFillColorName, platform::SystemColor::systemGray5(), style);
 }
 
 platform::Color ComplianceActivityCircle::inactiveBorderColor(platform::UserInterfaceStyle style) {
-    return complianceCircleNamed(InactiveBorderColorName, platform::SystemColor::systemGray5(), style);
+    return namedOr(InactiveBorderColorName, platform::SystemColor::systemGray5(), style);
 }
 
 platform::Color ComplianceActivityCircle::neutralColor(platform::UserInterfaceStyle style) {

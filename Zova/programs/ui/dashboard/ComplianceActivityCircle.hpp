@@ -33,6 +33,8 @@ struct ComplianceActivityCircle {
     static platform::Color fillColor(platform::UserInterfaceStyle style);
     static platform::Color secondaryFillColor(platform::UserInterfaceStyle style);
     static platform::Color inactiveBorderColor(platform::UserInterfaceStyle style);
+    // The app's colour of that name for the style, or the stand-in when the resources lack it.
+    static platform::Color namedOr(const char* name, const platform::Color& standIn, platform::UserInterfaceStyle style);
     // White in dark appearance, light grey otherwise.
     static platform::Color neutralColor(platform::UserInterfaceStyle style);
 

@@ -1,5 +1,7 @@
 #include "Zova/programs/ui/dashboard/ProgramActivityHeaderCell.hpp"
 
+#include <algorithm>
+
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
@@ -20,7 +22,7 @@ namespace zova {
 
 namespace {
 
-using ActivityCase = NUVActivityType::Case;
+using HeaderCellCase = NUVActivityType::Case;
 
 std::string activityHeaderText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
@@ -120,12 +122,12 @@ const char* ProgramActivityHeaderCell::iconName(NUVActivityType::Case kind, bool
     const char* name = "text.book.closed";
     bool symbol = true;
     switch (kind) {
-        case ActivityCase::calendarTasks: name = "dashboard_calendar", symbol = false; break;
-        case ActivityCase::workshops: name = "dashboard_workshop", symbol = false; break;
-        case ActivityCase::listTasks: name = "checklist"; break;
-        case ActivityCase::otherTasks: name = "network"; break;
-        case ActivityCase::resources: name = "doc.plaintext"; break;
-        case ActivityCase::unknown: break;
+        case HeaderCellCase::calendarTasks: name = "dashboard_calendar", symbol = false; break;
+        case HeaderCellCase::workshops: name = "dashboard_workshop", symbol = false; break;
+        case HeaderCellCase::listTasks: name = "checklist"; break;
+        case HeaderCellCase::otherTasks: name = "network"; break;
+        case HeaderCellCase::resources: name = "doc.plaintext"; break;
+        case HeaderCellCase::unknown: break;
     }
     if (systemImage) *systemImage = symbol;
     return name;
@@ -134,7 +136,7 @@ const char* ProgramActivityHeaderCell::iconName(NUVActivityType::Case kind, bool
 void ProgramActivityHeaderCell::applyKindAppearance() {
     if (!activity_) return;
     const auto kind = activity_->taskType.kind();
-    setBackgroundColor(kind == ActivityCase::calendarTasks ? platform::Color::clear()
+    setBackgroundColor(kind == HeaderCellCase::calendarTasks ? platform::Color::clear()
                                                             : platform::SystemColor::secondarySystemGroupedBackground());
     bool symbol = true;
     const char* icon = iconName(kind, &symbol);
@@ -150,12 +152,12 @@ void ProgramActivityHeaderCell::configure(const ProgramLevelActivity& activity) 
             CompletedFormatKey, {std::to_string(activity.completedCount), std::to_string(activity.requiredForCompletion)}));
         fractionStatusLabel_->setText(activityHeaderCompleted(activity.completedCount));
         title_->setTextColor(activityHeaderCyan());
-    } else if (kind == ActivityCase::otherTasks) {
+    } else if (kind == HeaderCellCase::otherTasks) {
         const auto remaining = activity.totalCount - activity.completedCount;
         fractionLabel_->setText(std::to_string(remaining));
         fractionStatusLabel_->setText(activityHeaderText(remaining == 1 ? AvailableKey : AvailablePluralKey));
         title_->setTextColor(platform::SystemColor::secondaryLabel());
-    } else if (kind == ActivityCase::calendarTasks) {
+    } else if (kind == HeaderCellCase::calendarTasks) {
         title_->setTextColor(activityHeaderCyan());
         fractionLabel_->setText(std::to_string(activity.completedCount));
         fractionStatusLabel_->setText(activityHeaderCompleted(activity.completedCount));
@@ -169,8 +171,10 @@ void ProgramActivityHeaderCell::configure(const ProgramLevelActivity& activity) 
 
 void ProgramActivityHeaderCell::traitCollectionDidChange(const platform::TraitCollection& previous) {
     GridListCell::traitCollectionDidChange(previous);
-    applyKindAppearance();
     const auto category = activityHeaderTraits(*this).preferredContentSizeCategory;
+    // The title's own adjustment comes after this one: the icon is sized by the font of the new size.
+    title_->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Footnote, platform::FontWeight::Semibold, true, category));
+    applyKindAppearance();
     progressStackView_->setAxis(category > platform::ContentSizeCategory::AccessibilityLarge ? platform::LayoutAxis::Vertical
                                                                                                : platform::LayoutAxis::Horizontal);
 }
@@ -205,6 +209,15 @@ void ProgramActivityHeaderCell::describeInto(platform::DescribeNode& node) const
             }
     }
     if (progressStackView_->axis() == platform::LayoutAxis::Vertical) node.addWord("stacked");
+}
+
+platform::Size ProgramActivityHeaderCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    auto content = contentView();
+    const double sides = std::max(0.0, bounds().width() - content->frame().width());
+    platform::Size size = content->systemLayoutSizeFitting({std::max(0.0, target.width - sides), target.height}, horizontalPriority,
+                                                            verticalPriority);
+    size.width += sides;
+    return size;
 }
 
 }  // namespace zova

@@ -51,6 +51,8 @@ public:
     std::optional<std::string> accessibilityLabel() const override;
     std::vector<std::string> accessibilityUserInputLabels() const override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    // The content's fitting size, at the width the accessories leave it.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:

@@ -40,52 +40,52 @@ namespace {
 using platform::CellAccessory;
 using platform::CellRegistration;
 using platform::SupplementaryRegistration;
-using Item = ProgramCellIdentifier;
-using Case = ProgramCellIdentifier::Case;
+using CellsItem = ProgramCellIdentifier;
+using CellsCase = ProgramCellIdentifier::Case;
 
 constexpr const char* CellsCompletedSpokenKey = "VST.ACCESSIBILITY.COMPLETED.TITLE";
 
 // One registration per row case, kept as long as the data source's providers.
 struct DashboardRegistrations {
-    CellRegistration<ProgramDashboardOverviewCellV2, Item> overview{[](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ProgramDashboardOverviewCellV2, CellsItem> overview{[](auto& cell, const auto&, const CellsItem& item) {
         if (auto* payload = item.overview()) cell.configure(*payload);
     }};
-    CellRegistration<ProgramProgressJourneyCell, Item> progress{[](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ProgramProgressJourneyCell, CellsItem> progress{[](auto& cell, const auto&, const CellsItem& item) {
         if (auto* payload = item.progress()) cell.configure(*payload);
     }};
-    CellRegistration<ProgramDashboardActionCell, Item> action{[](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ProgramDashboardActionCell, CellsItem> action{[](auto& cell, const auto&, const CellsItem& item) {
         if (auto* payload = item.action()) cell.configure(payload->actionName, payload->actionHandler);
     }};
-    CellRegistration<ProgramActivityHeaderCell, Item> header{[](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ProgramActivityHeaderCell, CellsItem> header{[](auto& cell, const auto&, const CellsItem& item) {
         if (auto* payload = item.activity()) cell.configure(*payload);
         ProgramDashboardCells::configureHeaderAccessories(cell);
     }};
-    CellRegistration<ProgramActivityContentCell, Item> activity{[](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ProgramActivityContentCell, CellsItem> activity{[](auto& cell, const auto&, const CellsItem& item) {
         if (auto* payload = item.detail()) ProgramDashboardCells::configureActivityContentCell(cell, *payload);
     }};
-    CellRegistration<ComplianceActivityCircleItemCell, Item> compliance{
-        ComplianceActivityCircleItemCell::LayoutName, [](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ComplianceActivityCircleItemCell, CellsItem> compliance{
+        ComplianceActivityCircleItemCell::LayoutName, [](auto& cell, const auto&, const CellsItem& item) {
             if (auto* payload = item.complianceActivity()) cell.configure(*payload);
         }};
-    CellRegistration<ProgramStreakCell, Item> streak{ProgramStreakCell::LayoutName, [](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ProgramStreakCell, CellsItem> streak{ProgramStreakCell::LayoutName, [](auto& cell, const auto&, const CellsItem& item) {
         // The data controller always gives a streak; an absent one draws as an empty streak.
         if (auto* payload = item.streak()) cell.configure(payload->value_or(ProgramStreak{}));
     }};
-    CellRegistration<ProgramWarningMessageCell, Item> warning{[](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ProgramWarningMessageCell, CellsItem> warning{[](auto& cell, const auto&, const CellsItem& item) {
         if (auto* text = item.text()) cell.title()->setText(*text);
         cell.setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
     }};
-    CellRegistration<SearchCollectionsCollectionViewCell, Item> collections{
-        SearchCollectionsCollectionViewCell::LayoutName, [](auto& cell, const auto&, const Item& item) {
+    CellRegistration<SearchCollectionsCollectionViewCell, CellsItem> collections{
+        SearchCollectionsCollectionViewCell::LayoutName, [](auto& cell, const auto&, const CellsItem& item) {
             if (auto* payload = item.moreResources()) cell.configureCompact(*payload);
             cell.setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
         }};
-    CellRegistration<SearchResourcesCollectionViewCell, Item> resources{
-        SearchResourcesCollectionViewCell::LayoutName, [](auto& cell, const auto&, const Item& item) {
+    CellRegistration<SearchResourcesCollectionViewCell, CellsItem> resources{
+        SearchResourcesCollectionViewCell::LayoutName, [](auto& cell, const auto&, const CellsItem& item) {
             if (auto* payload = item.moreResources()) cell.configureCompact(*payload);
             cell.setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
         }};
-    CellRegistration<ProgramWrapperCell, Item> wrapper{ProgramWrapperCell::LayoutName, [](auto& cell, const auto&, const Item& item) {
+    CellRegistration<ProgramWrapperCell, CellsItem> wrapper{ProgramWrapperCell::LayoutName, [](auto& cell, const auto&, const CellsItem& item) {
         if (auto* payload = item.moreResources()) cell.configure(*payload);
     }};
 
@@ -97,19 +97,19 @@ struct DashboardRegistrations {
     SupplementaryRegistration<ProgramWorkshopFooterView> workshopListFooter{platform::GridView::ElementKindSectionFooter,
                                                                             [](auto&, const auto&, const auto&) {}};
 
-    std::shared_ptr<platform::GridCell> cell(platform::GridView& grid, const platform::IndexPath& path, const Item& item) const {
+    std::shared_ptr<platform::GridCell> cell(platform::GridView& grid, const platform::IndexPath& path, const CellsItem& item) const {
         switch (item.kind()) {
-            case Case::programOverviewCell: return grid.dequeueConfiguredReusableCell(overview, path, item);
-            case Case::programProgressCell: return grid.dequeueConfiguredReusableCell(progress, path, item);
-            case Case::programActionCell: return grid.dequeueConfiguredReusableCell(action, path, item);
-            case Case::programActivityHeaderCell: return grid.dequeueConfiguredReusableCell(header, path, item);
-            case Case::programActivityListCell: return grid.dequeueConfiguredReusableCell(activity, path, item);
-            case Case::programComplainceActivityCell: return grid.dequeueConfiguredReusableCell(compliance, path, item);
-            case Case::programComplianceStreakCell: return grid.dequeueConfiguredReusableCell(streak, path, item);
-            case Case::programWarningMessageCell: return grid.dequeueConfiguredReusableCell(warning, path, item);
-            case Case::programCollectionsCell: return grid.dequeueConfiguredReusableCell(collections, path, item);
-            case Case::programResourcesCell: return grid.dequeueConfiguredReusableCell(resources, path, item);
-            case Case::programWrapperCell: return grid.dequeueConfiguredReusableCell(wrapper, path, item);
+            case CellsCase::programOverviewCell: return grid.dequeueConfiguredReusableCell(overview, path, item);
+            case CellsCase::programProgressCell: return grid.dequeueConfiguredReusableCell(progress, path, item);
+            case CellsCase::programActionCell: return grid.dequeueConfiguredReusableCell(action, path, item);
+            case CellsCase::programActivityHeaderCell: return grid.dequeueConfiguredReusableCell(header, path, item);
+            case CellsCase::programActivityListCell: return grid.dequeueConfiguredReusableCell(activity, path, item);
+            case CellsCase::programComplainceActivityCell: return grid.dequeueConfiguredReusableCell(compliance, path, item);
+            case CellsCase::programComplianceStreakCell: return grid.dequeueConfiguredReusableCell(streak, path, item);
+            case CellsCase::programWarningMessageCell: return grid.dequeueConfiguredReusableCell(warning, path, item);
+            case CellsCase::programCollectionsCell: return grid.dequeueConfiguredReusableCell(collections, path, item);
+            case CellsCase::programResourcesCell: return grid.dequeueConfiguredReusableCell(resources, path, item);
+            case CellsCase::programWrapperCell: return grid.dequeueConfiguredReusableCell(wrapper, path, item);
         }
         return nullptr;
     }
@@ -121,7 +121,9 @@ std::shared_ptr<platform::ImageView> cellsAccessoryImage(const char* symbol, con
         symbol, platform::SymbolConfiguration::withTextStyle(platform::TextStyle::Body,
                                                              platform::SymbolConfiguration::Scale::Medium, category)));
     view->setTintColor(tint);
-    view->sizeToFit();
+    // The row places custom accessories by their frame: the symbol's own size.
+    const platform::Size size = view->intrinsicContentSize();
+    if (size.width > 0 && size.height > 0) view->setFrame({0, 0, size.width, size.height});
     return view;
 }
 
@@ -192,7 +194,7 @@ std::shared_ptr<ProgramDashboardDataSource> ProgramDashboardCells::configureData
     const std::shared_ptr<platform::GridView>& collectionView, Callbacks callbacks) {
     auto registrations = std::make_shared<const DashboardRegistrations>();
     auto source = ProgramDashboardDataSource::make(
-        collectionView, [registrations](platform::GridView& grid, const platform::IndexPath& path, const Item& item) {
+        collectionView, [registrations](platform::GridView& grid, const platform::IndexPath& path, const CellsItem& item) {
             return registrations->cell(grid, path, item);
         });
     std::weak_ptr<ProgramDashboardDataSource> weakSource = source;

@@ -86,11 +86,17 @@ void ProgramDashboardOverviewCellV2::setupViews() {
     for (const std::shared_ptr<platform::View>& view :
          std::vector<std::shared_ptr<platform::View>>{imageView_, title_, subTitle_})
         mainStackView_->addArrangedSubview(view);
+    // Made with no frame and held at the list's estimate before it is measured, the card
+    // overflows rather than fighting the frame the list gives it.
+    auto trailing = content->trailingAnchor().constraintEqualTo(mainStackView_->trailingAnchor(), overviewCellMargin);
+    trailing->setPriority(999);
+    auto bottom = content->bottomAnchor().constraintEqualTo(mainStackView_->bottomAnchor(), overviewCellMargin);
+    bottom->setPriority(999);
     platform::LayoutConstraint::activate({
         mainStackView_->leadingAnchor().constraintEqualTo(content->leadingAnchor(), overviewCellMargin),
         mainStackView_->topAnchor().constraintEqualTo(content->topAnchor(), overviewCellMargin),
-        content->trailingAnchor().constraintEqualTo(mainStackView_->trailingAnchor(), overviewCellMargin),
-        content->bottomAnchor().constraintEqualTo(mainStackView_->bottomAnchor(), overviewCellMargin),
+        trailing,
+        bottom,
         imageView_->widthAnchor().constraintEqualTo(content->widthAnchor(), 0.25, 0),
         imageView_->heightAnchor().constraintEqualTo(imageView_->widthAnchor()),
     });

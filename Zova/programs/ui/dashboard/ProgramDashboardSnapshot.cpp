@@ -19,19 +19,19 @@ namespace zova {
 
 namespace {
 
-using Kind = ProgramDashboardSectionKind;
-using Row = ProgramCellIdentifier;
-using Rows = std::vector<ProgramCellIdentifier>;
-using Outline = platform::SectionSnapshot<ProgramCellIdentifier>;
+using SnapshotKind = ProgramDashboardSectionKind;
+using SnapshotRow = ProgramCellIdentifier;
+using SnapshotRows = std::vector<ProgramCellIdentifier>;
+using SnapshotOutline = platform::SectionSnapshot<ProgramCellIdentifier>;
 
 constexpr const char* SnapshotViewJourneyKey = "VST.PROGRAM.VIEWJOURNEY.TITLE";
 constexpr const char* SnapshotViewHistoryKey = "VST.PROGRAM.DASHBOARD.VIEWHISTORY.TITLE";
 
-Row snapshotActionRow(const char* key, const std::function<void()>& handler) {
+SnapshotRow snapshotActionRow(const char* key, const std::function<void()>& handler) {
     ProgramAction action;
     action.actionName = NUVLocalization::sharedLocalizer().localizedValueForKey(key);
     action.actionHandler = handler;
-    return Row::programActionCell(action);
+    return SnapshotRow::programActionCell(action);
 }
 
 ProgramActivityDetail snapshotTaskRow(const std::shared_ptr<NUVProgramTask>& task, bool completed, bool storeObject,
@@ -52,7 +52,7 @@ bool snapshotHasEntities(const NUVProgramTask& task) {
 }
 
 // Numbered placeholder rows after `have`, up to `upTo`, at most PlaceholderLimit of them.
-void snapshotAppendPlaceholders(Rows& rows, const ProgramLevelActivity& activity, std::int64_t have, std::int64_t upTo,
+void snapshotAppendPlaceholders(SnapshotRows& rows, const ProgramLevelActivity& activity, std::int64_t have, std::int64_t upTo,
                                 const NUVActivityType& kind, const std::function<bool(std::int64_t number)>& locked) {
     if (upTo <= have) return;
     std::int64_t last = upTo;
@@ -68,18 +68,18 @@ void snapshotAppendPlaceholders(Rows& rows, const ProgramLevelActivity& activity
         row.activityName = prefix + std::to_string(number);
         row.isLocked = locked(number);
         row.activityType = kind;
-        rows.push_back(Row::programActivityListCell(std::move(row)));
+        rows.push_back(SnapshotRow::programActivityListCell(std::move(row)));
     }
 }
 
-Rows snapshotActivityChildren(const ProgramDashboardDataController& controller, const ProgramLevelActivity& activity) {
-    Rows rows;
+SnapshotRows snapshotActivityChildren(const ProgramDashboardDataController& controller, const ProgramLevelActivity& activity) {
+    SnapshotRows rows;
     const NUVActivityType& type = activity.taskType;
     switch (type.kind()) {
         case NUVActivityType::Case::listTasks: {
             for (const auto& task : type.tasks()) {
                 if (!task) continue;
-                rows.push_back(Row::programActivityListCell(
+                rows.push_back(SnapshotRow::programActivityListCell(
                     snapshotTaskRow(task, true, snapshotHasEntities(*task), ProgramSectionStatus::listTasksSection())));
             }
             const auto have = static_cast<std::int64_t>(type.tasks().size());
@@ -92,33 +92,33 @@ Rows snapshotActivityChildren(const ProgramDashboardDataController& controller, 
             const auto& program = controller.program;
             if (!program) break;
             const auto periods = program->complianceActivities();
-            for (const auto& period : periods) rows.push_back(Row::programComplainceActivityCell(period));
+            for (const auto& period : periods) rows.push_back(SnapshotRow::programComplainceActivityCell(period));
             if (program->shouldShowComplianceWarning()) {
                 auto level = program->currentLevel();
-                rows.push_back(Row::programWarningMessageCell(level ? level->warningMessage().value_or(std::string())
+                rows.push_back(SnapshotRow::programWarningMessageCell(level ? level->warningMessage().value_or(std::string())
                                                                     : std::string()));
             }
             // Twelve periods do not tell months from quarters: the tasks' own kind does.
             if (!periods.empty() && program->hasMonthlyCompliancePeriods())
-                rows.push_back(Row::programComplianceStreakCell(controller.programStreak()));
+                rows.push_back(SnapshotRow::programComplianceStreakCell(controller.programStreak()));
             break;
         }
         case NUVActivityType::Case::otherTasks:
             for (const auto& task : type.tasks()) {
                 if (!task) continue;
-                rows.push_back(Row::programActivityListCell(snapshotTaskRow(
+                rows.push_back(SnapshotRow::programActivityListCell(snapshotTaskRow(
                     task, task->completed().value_or(false), true, ProgramSectionStatus::otherTasksSection())));
             }
             break;
         case NUVActivityType::Case::workshops: {
-            for (const auto& detail : type.rows()) rows.push_back(Row::programActivityListCell(detail));
+            for (const auto& detail : type.rows()) rows.push_back(SnapshotRow::programActivityListCell(detail));
             snapshotAppendPlaceholders(rows, activity, static_cast<std::int64_t>(type.rows().size()),
                                        activity.requiredForCompletion, ProgramSectionStatus::workshopsSection(),
                                        [](std::int64_t) { return false; });
             break;
         }
         case NUVActivityType::Case::resources: {
-            for (const auto& detail : type.rows()) rows.push_back(Row::programActivityListCell(detail));
+            for (const auto& detail : type.rows()) rows.push_back(SnapshotRow::programActivityListCell(detail));
             snapshotAppendPlaceholders(rows, activity, static_cast<std::int64_t>(type.rows().size()), activity.totalCount,
                                        ProgramSectionStatus::resourcesSection(), [](std::int64_t) { return true; });
             break;
@@ -144,14 +144,14 @@ bool snapshotGroupOpen(const NUVProgramSectionExpandStatus* status, NUVActivityT
 
 // A guided-learning entry by its recommendation type; none leaves the entry out (without its
 // metadata too: nothing tells what it is).
-std::optional<Row> snapshotResourceRow(const ProgramMoreResources& entry) {
+std::optional<SnapshotRow> snapshotResourceRow(const ProgramMoreResources& entry) {
     auto collection = std::dynamic_pointer_cast<NUVGuidedLearningUserData>(entry.entity);
-    if (!collection) return Row::programResourcesCell(entry);
+    if (!collection) return SnapshotRow::programResourcesCell(entry);
     auto meta = collection->guidedLearningMetaData();
     if (!meta) return std::nullopt;
     const std::string type = meta->recommendationType().value_or(std::string());
-    if (type == "WRAPPER") return Row::programWrapperCell(entry);
-    if (type == "COLLECTION" || type == "RECOMMENDATION") return Row::programCollectionsCell(entry);
+    if (type == "WRAPPER") return SnapshotRow::programWrapperCell(entry);
+    if (type == "COLLECTION" || type == "RECOMMENDATION") return SnapshotRow::programCollectionsCell(entry);
     return std::nullopt;
 }
 
@@ -159,11 +159,11 @@ std::optional<Row> snapshotResourceRow(const ProgramMoreResources& entry) {
 
 std::optional<ProgramDashboardSectionKind> ProgramDashboardSnapshot::sectionKindOf(const NUVActivityType& kind) {
     switch (kind.kind()) {
-        case NUVActivityType::Case::listTasks: return Kind::programListTasks;
-        case NUVActivityType::Case::calendarTasks: return Kind::programCalendarTasks;
-        case NUVActivityType::Case::otherTasks: return Kind::programOtherTasks;
-        case NUVActivityType::Case::workshops: return Kind::programWorkshops;
-        case NUVActivityType::Case::resources: return Kind::programResources;
+        case NUVActivityType::Case::listTasks: return SnapshotKind::programListTasks;
+        case NUVActivityType::Case::calendarTasks: return SnapshotKind::programCalendarTasks;
+        case NUVActivityType::Case::otherTasks: return SnapshotKind::programOtherTasks;
+        case NUVActivityType::Case::workshops: return SnapshotKind::programWorkshops;
+        case NUVActivityType::Case::resources: return SnapshotKind::programResources;
         case NUVActivityType::Case::unknown: return std::nullopt;
     }
     return std::nullopt;
@@ -192,47 +192,47 @@ std::vector<ProgramDashboardSnapshot::Section> ProgramDashboardSnapshot::section
                                                                                   const Inputs& inputs) {
     std::vector<Section> out;
 
-    Outline overview;
-    overview.append({Row::programOverviewCell(controller.programOverview())});
-    out.push_back({Kind::programOverview, std::move(overview)});
+    SnapshotOutline overview;
+    overview.append({SnapshotRow::programOverviewCell(controller.programOverview())});
+    out.push_back({SnapshotKind::programOverview, std::move(overview)});
 
-    Outline journey;
-    Rows journeyRows{Row::programProgressCell(controller.programProgress())};
+    SnapshotOutline journey;
+    SnapshotRows journeyRows{SnapshotRow::programProgressCell(controller.programProgress())};
     if (!(inputs.program && inputs.program->hideJourney() == true))
         journeyRows.push_back(snapshotActionRow(SnapshotViewJourneyKey, inputs.viewJourney));
     journey.append(journeyRows);
-    out.push_back({Kind::programJourney, std::move(journey)});
+    out.push_back({SnapshotKind::programJourney, std::move(journey)});
 
     const auto* status = controller.programSectionExpandStatus.get();
     for (const auto& activity : controller.programLevelActivities) {
         auto kind = sectionKindOf(activity.taskType);
         if (!kind) continue;
-        Outline group;
-        Row header = Row::programActivityHeaderCell(activity);
+        SnapshotOutline group;
+        SnapshotRow header = SnapshotRow::programActivityHeaderCell(activity);
         group.append({header});
-        Rows children = snapshotActivityChildren(controller, activity);
+        SnapshotRows children = snapshotActivityChildren(controller, activity);
         if (!children.empty()) group.append(children, header);
         if (snapshotGroupOpen(status, activity.taskType.kind())) group.expand(group.items());
         out.push_back({*kind, std::move(group)});
     }
 
     if (!inputs.history.empty()) {
-        Outline history;
+        SnapshotOutline history;
         history.append({snapshotActionRow(SnapshotViewHistoryKey, inputs.viewHistory)});
-        out.push_back({Kind::programHistory, std::move(history)});
+        out.push_back({SnapshotKind::programHistory, std::move(history)});
     }
 
     const auto resources = controller.moreResources();
     if (!resources.empty()) {
-        Rows rows;
+        SnapshotRows rows;
         for (const auto& entry : resources) {
             auto row = snapshotResourceRow(entry);
             // A row may be in a section once: the same content named twice shows once.
             if (row && std::find(rows.begin(), rows.end(), *row) == rows.end()) rows.push_back(std::move(*row));
         }
-        Outline more;
+        SnapshotOutline more;
         if (!rows.empty()) more.append(rows);
-        out.push_back({Kind::moreResources, std::move(more)});
+        out.push_back({SnapshotKind::moreResources, std::move(more)});
     }
     return out;
 }

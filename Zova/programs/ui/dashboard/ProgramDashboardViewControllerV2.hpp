@@ -142,6 +142,10 @@ public:
 
     std::string describeLine() const override;
 
+    // Until its data source takes over the grid the screen answers no sections, so a layout pass
+    // in between asks for none.
+    std::size_t numberOfSections(platform::GridView&) override { return 0; }
+
 private:
     void setRefreshScreen(bool wanted);
     void setRefreshInProgress(bool running);

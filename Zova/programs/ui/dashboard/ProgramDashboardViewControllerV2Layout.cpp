@@ -50,8 +50,15 @@ std::shared_ptr<platform::CompositionalLayout> ProgramDashboardViewControllerV2:
 }
 
 double ProgramDashboardViewControllerV2::sideInset() {
-    if (view()->traitCollection().horizontalSizeClass != platform::SizeClass::Regular) return ProgramDashboardLayout::CompactSideInset;
-    return view()->readableContentGuide()->layoutFrame().minX();
+    auto root = view();
+    const auto traits = root->traitCollection();
+    if (traits.horizontalSizeClass != platform::SizeClass::Regular) return ProgramDashboardLayout::CompactSideInset;
+    // The guide has a frame only once a constraint uses it; else its edge by the toolkit's own rule.
+    const auto guide = root->readableContentGuide()->layoutFrame();
+    if (guide.width() > 0) return guide.minX();
+    return platform::LayoutGuide::readableContentInsets(root->bounds().width(), root->layoutMargins(),
+                                                        traits.preferredContentSizeCategory)
+        .left;
 }
 
 std::optional<platform::LayoutSection> ProgramDashboardViewControllerV2::sectionLayout(std::size_t section,

@@ -208,21 +208,26 @@ std::vector<HistoryItem> ProgramDashboardViewControllerV2::buildHistoryItems() c
 // ---- Sublevel check and streak level ------------------------------------------------------------
 
 void ProgramDashboardViewControllerV2::checkSublevelChange() {
-    auto self = std::static_pointer_cast<ProgramDashboardViewControllerV2>(shared_from_this());
-    NUVDiscoverNetworkService::updateSublevelChangeTime([self](bool changed) {
+    // Held weakly: the group's completion goes on another queue, and the last hold of a screen
+    // must never be dropped there.
+    auto weak = weakSelf();
+    NUVDiscoverNetworkService::updateSublevelChangeTime([weak](bool changed) {
         if (!changed) return;
-        // The group answers on its own queue; errors (and failed checks) change nothing.
-        NUVTaskScheduler::executeSubleveChangeTasksCompletion([self](NUVTaskQSKScheduler::ErrorList errors) {
+        // Errors of the group (and failed checks) change nothing.
+        NUVTaskScheduler::executeSubleveChangeTasksCompletion([weak](NUVTaskQSKScheduler::ErrorList errors) {
             if (!errors.empty()) return;
-            platform::DispatchQueue::main()->async([self] { self->toggleRefreshRequired(); });
+            platform::DispatchQueue::main()->async([weak] {
+                if (auto screen = weak.lock()) screen->toggleRefreshRequired();
+            });
         });
     });
 }
 
 void ProgramDashboardViewControllerV2::loadStreakLevel() {
-    auto self = std::static_pointer_cast<ProgramDashboardViewControllerV2>(shared_from_this());
-    NUVStreaksPersistentService::loadStreakLevels(
-        [self](const std::shared_ptr<NUVStreakLevel>& level) { self->streakLevel = level; });
+    auto weak = weakSelf();
+    NUVStreaksPersistentService::loadStreakLevels([weak](const std::shared_ptr<NUVStreakLevel>& level) {
+        if (auto screen = weak.lock()) screen->streakLevel = level;
+    });
 }
 
 // ---- Open groups ---------------------------------------------------------------------------------

@@ -34,6 +34,22 @@ std::shared_ptr<platform::Label> progressJourneyLabel(platform::TextStyle style,
     return label;
 }
 
+// The gradient's picture is made at the bar's size when tinted: a bar tinted before its first
+// layout (a cell configured as it is dequeued) or resized by the text size draws it again.
+class ProgressJourneyBar : public GradientProgressView {
+public:
+    void layoutSubviews() override {
+        GradientProgressView::layoutSubviews();
+        const auto size = bounds().size;
+        if (size.width <= 0 || size.height <= 0 || size == drawnSize_) return;
+        drawnSize_ = size;
+        setGradientTintColor(gradientTintColor());
+    }
+
+private:
+    platform::Size drawnSize_;
+};
+
 void registerProgressJourneyCellClass() {
     auto& registry = platform::ClassRegistry::shared();
     if (!registry.contains("ProgramProgressJourneyCell")) registry.registerClass("ProgramProgressJourneyCell", "GridListCell");
@@ -63,7 +79,7 @@ ProgramProgressJourneyCell::ProgramProgressJourneyCell(platform::Rect frame) {
     currentLevel_ = progressJourneyLabel(platform::TextStyle::Footnote, platform::SystemColor::label(), category);
     upcomingLevel_ = progressJourneyLabel(platform::TextStyle::Footnote, platform::SystemColor::tertiaryLabel(), category);
 
-    progressBar_ = std::make_shared<GradientProgressView>();
+    progressBar_ = std::make_shared<ProgressJourneyBar>();
     progressBar_->setClipsToBounds(true);
 
     setupViews();
@@ -108,18 +124,6 @@ void ProgramProgressJourneyCell::configure(const ProgramProgress& progress) {
     const bool finished = progress.isLastLevel && progress.progressPercent == 1.0f;
     progressBar_->setGradientTintColor(finished ? GradientProgressView::goldGradientColors()
                                                 : GradientProgressView::blueGradientColors());
-    tintedBarWidth_ = progressBar_->bounds().width();
-}
-
-void ProgramProgressJourneyCell::layoutSubviews() {
-    GridListCell::layoutSubviews();
-    // The gradient's picture is made at the bar's size when tinted: a cell configured before its
-    // first layout draws it again once the bar has its width.
-    const double width = progressBar_->bounds().width();
-    if (tintedBarWidth_ && width > 0 && width != *tintedBarWidth_) {
-        tintedBarWidth_ = width;
-        progressBar_->setGradientTintColor(progressBar_->gradientTintColor());
-    }
 }
 
 std::optional<std::string> ProgramProgressJourneyCell::accessibilityLabel() const {

@@ -47,7 +47,6 @@ public:
     void configure(const ProgramProgress& progress);
 
     std::optional<std::string> accessibilityLabel() const override;
-    void layoutSubviews() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
@@ -64,8 +63,6 @@ private:
     std::shared_ptr<platform::Label> upcomingLevel_;
     std::shared_ptr<GradientProgressView> progressBar_;
     std::vector<std::shared_ptr<platform::LayoutConstraint>> progressBarHeightConstraint_;
-    // The bar's width when the gradient was last drawn; none before the first configure.
-    std::optional<double> tintedBarWidth_;
 };
 
 }  // namespace zova

@@ -102,11 +102,15 @@ void ProgramStreakCell::registerLayout() {
         content->addSubview(main);
 
         auto width = ring->widthAnchor().constraintEqualToConstant(ProgressViewWidth);
+        // A row held at a height too small for the stacked texts overflows rather than squeezing
+        // the ring.
+        auto bottom = content->bottomAnchor().constraintEqualTo(main->bottomAnchor(), 12);
+        bottom->setPriority(999);
         platform::LayoutConstraint::activate({
             main->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
             main->topAnchor().constraintEqualTo(content->topAnchor(), 12),
             content->trailingAnchor().constraintEqualTo(main->trailingAnchor(), 16),
-            content->bottomAnchor().constraintEqualTo(main->bottomAnchor(), 12),
+            bottom,
             width,
             ring->heightAnchor().constraintEqualTo(ring->widthAnchor()),
             spacer->heightAnchor().constraintEqualToConstant(6),

@@ -134,4 +134,13 @@ void ComplianceActivityCircleItemCell::describeInto(platform::DescribeNode& node
     if (activity_) node.addWord(std::string("status=") + names[int(activity_->activityStaus)]);
 }
 
+platform::Size ComplianceActivityCircleItemCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    auto content = contentView();
+    const double sides = std::max(0.0, bounds().width() - content->frame().width());
+    platform::Size size = content->systemLayoutSizeFitting({std::max(0.0, target.width - sides), target.height}, horizontalPriority,
+                                                            verticalPriority);
+    size.width += sides;
+    return size;
+}
+
 }  // namespace zova

@@ -47,6 +47,8 @@ public:
     std::optional<std::string> accessibilityLabel() const override;
     void awakeFromNib() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    // The content's fitting size, at the width the accessories leave it.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:

@@ -1,5 +1,7 @@
 #include "Zova/programs/ui/journeys/ProgramDashboardActionCell.hpp"
 
+#include <algorithm>
+
 #include "Platform/ui/controls/Control.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Action.hpp"
@@ -30,12 +32,15 @@ ProgramDashboardActionCell::ProgramDashboardActionCell(platform::Rect frame) {
 
     auto content = contentView();
     content->addSubview(button_);
+    // Just below required: the content view is empty until the cell's first layout.
+    auto tallEnough = button_->heightAnchor().constraintGreaterThanOrEqualToConstant(40);
+    tallEnough->setPriority(999);
     platform::LayoutConstraint::activate({
         button_->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 20),
         button_->topAnchor().constraintEqualTo(content->topAnchor(), 4),
         content->trailingAnchor().constraintEqualTo(button_->trailingAnchor(), 20),
         content->bottomAnchor().constraintEqualTo(button_->bottomAnchor(), 4),
-        button_->heightAnchor().constraintGreaterThanOrEqualToConstant(40),
+        tallEnough,
     });
     // The button is the cell's own and goes with it, so the action may hold the cell plainly.
     ProgramDashboardActionCell* self = this;
@@ -52,6 +57,15 @@ void ProgramDashboardActionCell::configure(std::optional<std::string> title, std
 
 void ProgramDashboardActionCell::buttonTapped() {
     if (actionHandler_) actionHandler_();
+}
+
+platform::Size ProgramDashboardActionCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    auto content = contentView();
+    const double sides = std::max(0.0, bounds().width() - content->frame().width());
+    platform::Size size = content->systemLayoutSizeFitting({std::max(0.0, target.width - sides), target.height}, horizontalPriority,
+                                                            verticalPriority);
+    size.width += sides;
+    return size;
 }
 
 }  // namespace zova

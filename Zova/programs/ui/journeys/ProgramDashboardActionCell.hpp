@@ -24,6 +24,8 @@ public:
     // An absent title keeps the button's title; the handler is always replaced.
     void configure(std::optional<std::string> title, std::function<void()> handler);
     void buttonTapped();
+    // The content's fitting size, at the width the accessories leave it.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
 
     std::shared_ptr<MultiLineButton> button() const { return button_; }
     const std::optional<std::string>& actionTitle() const { return actionTitle_; }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/images/Image.hpp"
 
@@ -88,6 +89,18 @@ TEST(SymbolShapesTest, AskedAgainEachWeightKeepsItsOwnRing) {
     auto heavy = systemImageNamed("lock.fill", SymbolConfiguration::withPointSize(20, FontWeight::Bold), 2);
     ASSERT_TRUE(light && heavy);
     EXPECT_EQ(light->rgba(), heavy->rgba());
+}
+
+TEST(SymbolShapesTest, ATintedCopyIsTheColourThroughTheAlphaAndDrawnAsItIs) {
+    // Two pixels: opaque red, and half-covered green.
+    platform::Data pixels{255, 0, 0, 255, 0, 255, 0, 128};
+    auto image = platform::Image::withPixels(2, 1, pixels)->withRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
+    auto tinted = image->withTintColor(platform::Color(0, 0, 1, 0.5));
+    ASSERT_TRUE(tinted);
+    EXPECT_EQ(tinted->renderingMode(), platform::ImageRenderingMode::AlwaysOriginal);
+    EXPECT_EQ(tinted->rgba(), (platform::Data{0, 0, 255, 128, 0, 0, 255, 64}));
+    EXPECT_EQ(image->rgba(), pixels) << "the original keeps its pixels";
+    EXPECT_TRUE(image->isTemplate());
 }
 
 }  // namespace symbolshapestest

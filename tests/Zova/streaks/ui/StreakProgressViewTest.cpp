@@ -156,4 +156,35 @@ TEST_F(StreakProgressViewTest, TheLineWidthFollowsTheTextSizeAndTheForm) {
     EXPECT_DOUBLE_EQ(ring->progressLayer()->strokeEnd, 1);
 }
 
+// The flame sits in the ring's middle at its width; the badge hangs on the ring's lower trailing
+// edge, round for short counts and wider for long ones.
+TEST_F(StreakProgressViewTest, TheFlameIsCentredAndTheBadgeSitsOnTheRing) {
+    constexpr double side = 44;
+    auto ring = shownRing(side);
+    ring->configure(Type::boostCell, "", true, 3, 1);
+    ring->animateProgress(false, 0.5);
+    driver->runUntilIdle();
+    auto flame = ring->imageView()->frame();
+    EXPECT_DOUBLE_EQ(flame.width(), 20);
+    EXPECT_DOUBLE_EQ(flame.height(), 20);
+    EXPECT_DOUBLE_EQ(flame.midX(), side / 2);
+    EXPECT_DOUBLE_EQ(flame.midY(), side / 2);
+    ASSERT_TRUE(ring->imageView()->image());
+    EXPECT_EQ(ring->imageView()->image()->name(), StreakProgressView::FlameSymbolName);
+    auto badge = ring->numberLabel()->frame();
+    EXPECT_DOUBLE_EQ(badge.maxY(), side);
+    EXPECT_GT(badge.maxX(), side / 2);
+    EXPECT_GE(badge.width(), badge.height());
+    EXPECT_LT(badge.width(), badge.height() + 1) << "one digit: round";
+
+    ring->configure(Type::boostCell, "", true, 100, 1);
+    driver->runUntilIdle();
+    EXPECT_GT(ring->numberLabel()->frame().width(), ring->numberLabel()->frame().height() + 4) << "three digits: a pill";
+
+    driver->setContentSizeCategory(platform::ContentSizeCategory::AccessibilityLarge);
+    driver->runUntilIdle();
+    EXPECT_GT(ring->imageView()->frame().width(), 20) << "the flame grows with the text size";
+    EXPECT_DOUBLE_EQ(ring->imageView()->frame().midX(), side / 2);
+}
+
 }  // namespace streakprogressviewtest

@@ -13,6 +13,7 @@
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/testing/Describe.hpp"
 #include "Zova/programs/ui/dashboard/ProgramActivityHeaderCell.hpp"

@@ -64,6 +64,8 @@ Lines accessoriesOf(const platform::GridListCell& cell) {
             case CellAccessory::Kind::CustomView: {
                 auto view = std::dynamic_pointer_cast<platform::ImageView>(accessory.customView);
                 std::string name = view && view->image() ? view->image()->name() : "?";
+                // Placed by its frame: a custom accessory without a size would not show.
+                if (view && (view->frame().width() <= 0 || view->frame().height() <= 0)) name += " unsized";
                 if (view && view->tintColor() == platform::SystemColor::systemGray()) name += " grey";
                 out.push_back(name);
                 break;
@@ -260,6 +262,8 @@ TEST_F(ProgramDashboardRowsTest, TheDataSourceDrawsEveryRowAndItsViews) {
     for (const char* name : {"ProgramDashboardOverviewCellV2", "ProgramProgressJourneyCell", "ProgramDashboardActionCell",
                              "ProgramActivityHeaderCell", "ProgramActivityContentCell", "ProgramWorkshopFooterView"})
         EXPECT_NE(described.find(name), std::string::npos) << name << "\n" << described;
+    // The marks show in the description by their symbol: no task open, so the placeholders are locked.
+    EXPECT_NE(described.find("image=\"lock.fill\""), std::string::npos) << described;
     const auto snapshot = source->snapshot();
     ASSERT_EQ(snapshot.sectionIdentifiers(), (std::vector<Kind>{Kind::programOverview, Kind::programJourney, Kind::programListTasks,
                                                                 Kind::programWorkshops, Kind::moreResources}));

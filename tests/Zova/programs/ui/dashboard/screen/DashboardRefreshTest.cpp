@@ -93,10 +93,12 @@ TEST_F(DashboardScreenTest, AFailingHistoryKeepsTheEarlierRowsAndSectionsAndLogs
     EXPECT_FALSE(screen->programDataController);
     EXPECT_FALSE(spinning(*screen));
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
-    auto lines = consoleLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("500") != std::string::npos; }),
-              1)
-        << groupstest::TaskGroupsTest::joined(lines);
+    // The HTTP layer reports the request itself; the screen adds the error's description once.
+    std::vector<std::string> own;
+    for (const auto& line : consoleErrors())
+        if (line.find("HTTP ERROR") == std::string::npos) own.push_back(line);
+    ASSERT_EQ(own.size(), 1u) << joined(own);
+    EXPECT_NE(own.front().find("500"), std::string::npos) << own.front();
 }
 
 TEST_F(DashboardScreenTest, CompletionsDuringARefreshGiveExactlyOneMoreRefreshAfterIt) {
@@ -104,34 +106,39 @@ TEST_F(DashboardScreenTest, CompletionsDuringARefreshGiveExactlyOneMoreRefreshAf
     push(screen);
     ASSERT_TRUE(quiet(screen));
 
+    // Each refresh's history answer waits for the case.
     zovatest::HoldGate gate;
-    backend().setHandler("GET", ProgramRoutes::path("/program/10"), gate.holding([](const auto&) { return programReply(); }));
+    const std::string history = zovatest::ProgramRoutes::fixture("program-history.json");
+    backend().setHandler("GET", ProgramRoutes::path("/program/history/10"),
+                         gate.holding([history](const auto&) { return BackendReply::json(history); }));
     clearLog();
     auto& centre = platform::NotificationCenter::defaultCenter();
-    centre.post(zova::NUVProgramPersistenceService::TaskCompletedNotification, nullptr);
+    centre.post(zova::NUVProgramPersistenceService::TaskCompletedNotification);
     EXPECT_TRUE(screen->refreshInProgress());
-    ASSERT_TRUE(gate.waitForArrivals(1));
-    centre.post(zova::NUVLearnPersistentService::RecommedationCompletedNotification, nullptr);
-    centre.post(zova::NUVLearnPersistentService::LearnAssetCompletedNotification, nullptr);
-    // Wanted and running: the second waits for the first.
+    ASSERT_TRUE(settleUntil([&] { return gate.arrivals() >= 1; }));
+    centre.post(zova::NUVLearnPersistentService::RecommedationCompletedNotification);
+    centre.post(zova::NUVLearnPersistentService::LearnAssetCompletedNotification);
+    // Wanted and running: the next waits for this one.
     EXPECT_TRUE(screen->refreshScreen());
     EXPECT_TRUE(screen->refreshInProgress());
+    settle();
     EXPECT_EQ(gate.arrivals(), 1u);
 
     gate.releaseOne();
-    // The pending one starts as the first ends: its own program request arrives.
-    ASSERT_TRUE(gate.waitForArrivals(2));
+    // The pending one starts as the first ends, and asks again.
+    ASSERT_TRUE(settleUntil([&] { return gate.arrivals() >= 2; }));
     EXPECT_TRUE(screen->refreshInProgress());
     EXPECT_FALSE(screen->refreshScreen());
     // A third during that one starts none beside it.
-    centre.post(zova::NUVProgramPersistenceService::TaskCompletedNotification, nullptr);
+    centre.post(zova::NUVProgramPersistenceService::TaskCompletedNotification);
     settle();
     EXPECT_EQ(gate.arrivals(), 2u);
+    EXPECT_TRUE(screen->refreshScreen());
     gate.releaseAll();
     ASSERT_TRUE(quiet(screen));
     auto asked = programRequests();
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), ProgramPath), 3);
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), HistoryPath), 3);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), ProgramPath), 3) << joined(asked);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), HistoryPath), 3) << joined(asked);
     EXPECT_FALSE(screen->refreshScreen());
     EXPECT_FALSE(spinning(*screen));
 }
@@ -187,6 +194,31 @@ TEST_F(DashboardScreenTest, AScreenLetGoBeforeTheAnswersIsNotTouched) {
     settle();
     // Nothing asked on its behalf after the program: the history needs the screen.
     EXPECT_EQ(programRequests(), (std::vector<std::string>{ProgramPath}));
+}
+
+TEST_F(DashboardScreenTest, AScreenLetGoWhileTheSublevelGroupRunsGoesAtOnceOnTheMainThread) {
+    sublevelTime(1'784'000'000'000);
+    zovatest::HoldGate gate;
+    const std::string list = ProgramRoutes::fixture("program-list.json");
+    backend().setHandler("GET", ProgramRoutes::path("/program/list"), gate.holding([list](const auto&) { return BackendReply::json(list); }));
+    std::weak_ptr<ProgramDashboardViewControllerV2> gone;
+    {
+        auto screen = makeScreen(true);
+        gone = screen;
+        push(screen);
+        // The changed time started the group; its last request waits.
+        ASSERT_TRUE(settleUntil([&] { return gate.arrivals() >= 1; }));
+        navigation->popViewController(false);
+        driver->runUntilIdle();
+    }
+    settle();
+    EXPECT_TRUE(gone.expired());
+    clearLog();
+    gate.releaseAll();
+    ASSERT_TRUE(settleUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }));
+    settle();
+    // No refresh for a screen that is gone.
+    EXPECT_TRUE(programRequests().empty()) << joined(programRequests());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tests/Zova/tasks/groups/TaskGroupsTestSupport.hpp"
 #include "tests/support/backend/DiscoverRoutes.hpp"
 #include "tests/support/backend/HoldGate.hpp"
+#include "tests/support/backend/ProgramDashboardRoutes.hpp"
 #include "tests/support/backend/ProgramRoutes.hpp"
 
 namespace dashboardscreentest {
@@ -64,9 +65,10 @@ protected:
         window->setRootViewController(navigation);
         consoleLevel_ = zova::NUVConsole::minimumLevel();
         zova::NUVConsole::setMinimumLevel(zova::NUVConsole::Level::Debug);
-        zova::NUVConsole::setSink([console = console_](zova::NUVConsole::Level, const std::string& entry) {
+        zova::NUVConsole::setSink([console = console_](zova::NUVConsole::Level level, const std::string& entry) {
             std::lock_guard lock(console->mutex);
             console->lines.push_back(entry);
+            if (level == zova::NUVConsole::Level::Error) console->errors.push_back(entry);
         });
         zova::registerProgramsLayouts();
         routes = std::make_unique<zovatest::ProgramRoutes>(backend());
@@ -114,6 +116,17 @@ protected:
     }
     void settle() { (void)settleUntil([] { return false; }, 0.6); }
 
+    // The dashboard fixtures (programs 10 monthly and 20 quarterly of store 301, and more) stored
+    // beside the others, their routes answering from now on.
+    void useDashboardFixtures() {
+        zovatest::ProgramDashboardRoutes(backend()).useDashboardFixtures();
+        std::atomic<bool> done{false};
+        zova::NUVProgramsNetworkService::fetchProgramsListWithProgramID(-1, -1, [&](const auto&) { done = true; });
+        ASSERT_TRUE(settleUntil([&] { return done.load(); }));
+        settle();
+        clearLog();
+    }
+
     void sublevelTime(std::int64_t milliseconds) {
         zovatest::DiscoverRoutes(backend()).get(zovatest::DiscoverRoutes::SublevelTime,
                                                 "{\"sublevelChangeTime\":" + std::to_string(milliseconds) + "}");
@@ -131,8 +144,9 @@ protected:
         return found;
     }
     // A screen for the stored program; with `cached` its details as the router hands them over.
-    std::shared_ptr<ProgramDashboardViewControllerV2> makeScreen(bool cached) {
-        auto details = storedDetails();
+    std::shared_ptr<ProgramDashboardViewControllerV2> makeScreen(bool cached, std::int64_t programID = ProgramID,
+                                                                 std::int64_t storeID = StoreID) {
+        auto details = storedDetails(programID, storeID);
         EXPECT_TRUE(details && details->program);
         auto screen = std::make_shared<ProgramDashboardViewControllerV2>();
         if (!details) return screen;
@@ -151,14 +165,18 @@ protected:
         return ok;
     }
 
-    // "GET /program/10?storeTrelbyId=7"-style lines of the program routes only.
+    // "/program/10?storeTrelbyId=7"-style lines of the program and history routes only (what the
+    // program list chains, the journeys, left out).
     std::vector<std::string> programRequests() {
         std::vector<std::string> lines;
         for (const auto& request : backend().requests()) {
             std::string path = request.path;
             const std::string base = groupstest::DemoTenant::BasePath;
             if (path.starts_with(base)) path = path.substr(base.size());
-            if (!path.starts_with("/program/") || path.starts_with("/program/sublevel")) continue;
+            const bool history = path.starts_with("/program/history/");
+            const bool program = path.size() > 9 && path.starts_with("/program/") &&
+                                 path.find_first_not_of("0123456789", 9) == std::string::npos;
+            if (!history && !program) continue;
             lines.push_back(path + (request.query.empty() ? "" : "?" + request.query));
         }
         return lines;
@@ -172,9 +190,14 @@ protected:
         std::lock_guard lock(console_->mutex);
         return console_->lines;
     }
+    std::vector<std::string> consoleErrors() const {
+        std::lock_guard lock(console_->mutex);
+        return console_->errors;
+    }
     void clearConsole() {
         std::lock_guard lock(console_->mutex);
         console_->lines.clear();
+        console_->errors.clear();
     }
 
     std::shared_ptr<platform::Application> app;
@@ -188,6 +211,7 @@ private:
     struct Lines {
         std::mutex mutex;
         std::vector<std::string> lines;
+        std::vector<std::string> errors;
     };
     std::shared_ptr<Lines> console_ = std::make_shared<Lines>();
     zova::NUVConsole::Level consoleLevel_ = zova::NUVConsole::Level::Info;

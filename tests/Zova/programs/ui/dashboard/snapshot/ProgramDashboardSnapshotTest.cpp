@@ -369,6 +369,8 @@ TEST_F(ProgramDashboardSnapshotTest, SectionsFromWhatTheScreenHolds) {
     more->setEntities(Value(Array{Dictionary{{"entityId", 40}, {"entityType", "WRAPPER"}},
                                   Dictionary{{"entityId", 41}, {"entityType", "COLLECTION"}},
                                   Dictionary{{"entityId", 42}, {"entityType", "COLLECTION"}},
+                                  Dictionary{{"entityId", 50}, {"entityType", "ASSET"}},
+                                  // Named twice: one row (a section holds an item once).
                                   Dictionary{{"entityId", 50}, {"entityType", "ASSET"}}}));
     program->setCurrentLevelResource(more);
     save();
