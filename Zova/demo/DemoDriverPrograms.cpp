@@ -88,12 +88,17 @@ bool DemoDriver::openProgramDashboard() {
     if (!waitFor(step, shown)) return false;
     auto grid = screen->gridView();
     const std::size_t listTasks = *demoDashboardSection(*screen, Dashboard::SectionKind::programListTasks);
+    platform::ListDriver lists(driver_);
+    auto toggle = [&](auto&& until) {
+        if (!lists.toggleOutline(grid, platform::IndexPath::forItem(0, listTasks))) return failed(step, lists.lastFailure());
+        return waitFor(step, until);
+    };
+    // The learner left the group open on an earlier visit (the screen keeps that): closed first.
+    if (grid->numberOfItems(listTasks) > 1 && !toggle([&] { return grid->numberOfItems(listTasks) == 1; })) return false;
     const std::size_t closedRows = grid->numberOfItems(listTasks);
 
     // The list-task group opened from its header row.
-    platform::ListDriver lists(driver_);
-    if (!lists.toggleOutline(grid, platform::IndexPath::forItem(0, listTasks))) return failed(step, lists.lastFailure());
-    if (!waitFor(step, [&] { return grid->numberOfItems(listTasks) > closedRows; })) return false;
+    if (!toggle([&] { return grid->numberOfItems(listTasks) > closedRows; })) return false;
     record("ProgramDashboardViewControllerV2");
     out_ << step << ": \"" << program.stored->title().value_or("") << "\" opened through the program route with "
          << grid->numberOfSections() << " sections; its list tasks opened from " << closedRows << " to "
