@@ -87,6 +87,7 @@ bool DemoDriver::run() {
 bool DemoDriver::walk() {
     DemoReport::printEnvironment(out_);
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
+           openProgramDashboard() &&
            followLinks() &&
            openFirstSpotlight() &&
            openCollection() &&

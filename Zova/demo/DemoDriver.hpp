@@ -3,7 +3,7 @@
 // the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
 // device-registration prompt when the learner is due one (waiting for it), visits For You and
-// Search, opens "zova://for-you" and "zova://discover" as links from outside, waits for Discover
+// Search, opens the dashboard of the learner's monthly program there (its own step), opens "zova://for-you" and "zova://discover" as links from outside, waits for Discover
 // to show the tenant's spotlights, short videos and wrappers with their pictures, taps the first
 // spotlight and comes back from what it opened, opens the tenant's first collection from its
 // spotlight and comes back, saves an asset from its viewer's options sheet and comes back, runs
@@ -142,6 +142,10 @@ private:
     bool tapBarItemWhenReachable(const char* step, const std::string& label);
     // One try: false while the back button is covered or missing.
     bool tapBackIfReachable();
+    // The learner's monthly program opened through the router's program route over Search, its
+    // refresh awaited, its list-task group opened with the driver, then back on Search
+    // (DemoDriverPrograms.cpp). The demo's own step until a main-road screen offers the program.
+    bool openProgramDashboard();
     // The screen now in the key window, to the recorder.
     void record(const std::string& name);
     std::shared_ptr<NUVAppRootViewController> root() const;

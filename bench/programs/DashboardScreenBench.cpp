@@ -106,6 +106,9 @@ struct DashboardScreenBench {
     std::shared_ptr<platform::Window> window;
     std::unique_ptr<zova::NUVPersistentStore> store;
     std::unique_ptr<RawDashboardReader> raw;
+    // The screens shown since the last let-go: their answers' completions may hold them on the
+    // network's threads, so they are let go on the main thread once those are long done.
+    std::vector<std::shared_ptr<zova::ProgramDashboardViewControllerV2>> shown;
 
     DashboardScreenBench() {
         zova::NUVConsole::setSink([](zova::NUVConsole::Level, const std::string&) {});
@@ -156,6 +159,7 @@ struct DashboardScreenBench {
         auto screen = std::make_shared<zova::ProgramDashboardViewControllerV2>();
         screen->program = records.front().program;
         screen->programWithDetails = records.front();
+        shown.push_back(screen);
         window->setRootViewController(platform::NavigationController::withRoot(screen));
         window->layoutIfNeeded();
         if (!platform::RunLoop::main().runUntil([&] { return !screen->refreshInProgress() && !screen->refreshScreen(); }, 30))
@@ -169,6 +173,18 @@ struct DashboardScreenBench {
             std::abort();
         }
         return screen;
+    }
+
+    // Once the back end answered every screen's two requests and a moment passed for the
+    // network's threads to drop their completions.
+    void letScreensGo() {
+        window->setRootViewController(nullptr);
+        const std::size_t asked = 2 * shown.size();
+        if (!backend.waitForRequests(asked, 30)) std::abort();
+        (void)platform::RunLoop::main().runUntil([] { return false; }, 0.05);
+        shown.clear();
+        backend.clearRequests();
+        dashboardScreenSettle();
     }
 
     // The program's values read with SQLite, the groups' figures counted as the dashboard counts
@@ -229,11 +245,17 @@ struct DashboardScreenBench {
     }
 };
 
+// One for the process, never taken down: the app reads the back end's port once.
+DashboardScreenBench& dashboardScreenBench() {
+    static auto* shared = new DashboardScreenBench();
+    return *shared;
+}
+
 void BM_DashboardScreenBesideRawSQLiteLabels(benchmark::State& state) {
     const bool endedAtOnce = platform::Animation::endsImmediately();
     platform::Animation::setEndsImmediately(true);
     {
-        DashboardScreenBench bench;
+        DashboardScreenBench& bench = dashboardScreenBench();
         std::vector<double> screenMs, baselineMs, ratios;
         std::size_t cells = 0, labels = 0;
         // Each side timed from an empty window: what the other side left is taken down untimed.
@@ -248,7 +270,10 @@ void BM_DashboardScreenBesideRawSQLiteLabels(benchmark::State& state) {
         for (auto _ : state) {
             double screen = 0, baseline = 0;
             for (int p = 1; p <= DashboardPrograms; ++p) {
-                auto runScreen = [&] { screen += timed([&] { (void)bench.showScreen(p, cells); }); };
+                auto runScreen = [&] {
+                    screen += timed([&] { (void)bench.showScreen(p, cells); });
+                    bench.letScreensGo();
+                };
                 auto runBaseline = [&] { baseline += timed([&] { labels = bench.showBaseline(p); }); };
                 if (screenFirst) runScreen(), runBaseline();
                 else runBaseline(), runScreen();
@@ -258,8 +283,7 @@ void BM_DashboardScreenBesideRawSQLiteLabels(benchmark::State& state) {
             baselineMs.push_back(baseline / DashboardPrograms);
             ratios.push_back(screen / baseline);
         }
-        bench.window->setRootViewController(nullptr);
-        dashboardScreenSettle();
+        bench.letScreensGo();
         state.counters["screen_ms"] = dashboardScreenMedian(screenMs);
         state.counters["sqlite_labels_ms"] = dashboardScreenMedian(baselineMs);
         state.counters["ratio"] = dashboardScreenMedian(ratios);
@@ -276,7 +300,7 @@ void BM_DashboardUnchangedSecondApply(benchmark::State& state) {
     const bool endedAtOnce = platform::Animation::endsImmediately();
     platform::Animation::setEndsImmediately(true);
     {
-        DashboardScreenBench bench;
+        DashboardScreenBench& bench = dashboardScreenBench();
         std::vector<double> firstMs, secondMs;
         std::size_t cells = 0;
         for (auto _ : state) {
@@ -291,9 +315,9 @@ void BM_DashboardUnchangedSecondApply(benchmark::State& state) {
             dashboardScreenSettle();
             secondMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             if (screen->gridView()->visibleCells().size() != cells) std::abort();
+            screen.reset();
+            bench.letScreensGo();
         }
-        bench.window->setRootViewController(nullptr);
-        dashboardScreenSettle();
         state.counters["first_build_ms"] = dashboardScreenMedian(firstMs);
         state.counters["second_apply_ms"] = dashboardScreenMedian(secondMs);
         state.counters["second_over_first"] = dashboardScreenMedian(secondMs) / dashboardScreenMedian(firstMs);

@@ -104,8 +104,19 @@ const std::set<std::string>& discoverRefreshRequests() {
     return requests;
 }
 
+// After the dashboard's sublevel time: a time new to the learner runs the sublevel-change group
+// (its program fetches; its asset and collection fetches are Discover's) and then the screen's
+// refresh (the program with its journeys and streaks, its history again), while the road goes on.
+const std::set<std::string>& dashboardRefreshRequests() {
+    static const std::set<std::string> requests{
+        "GET /NUVService/program/list", "GET /NUVService/program/level-journeys", "GET /NUVService/streaks/monthly",
+        "GET /NUVService/program/10", "GET /NUVService/program/history/10"};
+    return requests;
+}
+
 // Whether the requests are the stretches one after another (an unordered stretch in any order),
-// with nothing more than the Discover refreshes' requests between and after them.
+// with nothing more than the Discover refreshes' requests between and after them (and, once the
+// dashboard asked for the sublevel time, its refresh's).
 ::testing::AssertionResult follows(const std::vector<std::string>& requests, const Road& road) {
     std::string all;
     for (const auto& request : requests) all += "\n  " + request;
@@ -115,6 +126,7 @@ const std::set<std::string>& discoverRefreshRequests() {
         while (left.empty() && stretch < road.size()) left = road[stretch++].requests;
     };
     next();
+    bool dashboardShown = false;
     for (const auto& request : requests) {
         auto found = left.end();
         if (!left.empty()) {
@@ -124,7 +136,9 @@ const std::set<std::string>& discoverRefreshRequests() {
         if (found != left.end()) {
             left.erase(found);
             next();
-        } else if (!discoverRefreshRequests().contains(request)) {
+            dashboardShown = dashboardShown || request == "GET /NUVService/program/sublevel/update/time";
+        } else if (!discoverRefreshRequests().contains(request) &&
+                   !(dashboardShown && dashboardRefreshRequests().contains(request))) {
             return ::testing::AssertionFailure() << "\"" << request << "\" out of the road at stretch " << (stretch - 1) << " in" << all;
         }
     }
@@ -154,6 +168,9 @@ const Stretch RequiredConcurrent = {
      "GET /NUVService/streaks/weekly", "GET /NUVService/misc/saved/content", "GET /NUVService/misc/liked/content",
      "GET /NUVService/device/list"}};
 const Stretch NonCritical = {true, {"GET /NUVService/feedback/supportcategories"}};
+// The monthly program's dashboard opened over Search with its stored details: the history and the
+// sublevel time it asks for on showing.
+const Stretch DashboardOpening = {false, {"GET /NUVService/program/history/10", "GET /NUVService/program/sublevel/update/time"}};
 // The saved list asks for the saved items each time it appears: opened, and back from the
 // collection it opened.
 const Stretch SavedContentAppearances = {
@@ -207,7 +224,7 @@ Road signedInRoad() {
 // Then to the end of the return from the background. A road with no unsaved asset on show (the
 // assets missing, or saved by an earlier road) leaves the options sheet's Save out.
 Road foregroundRoad(Road road, bool textsDue = true, bool optionsSave = true) {
-    road.insert(road.end(), {MainScreenCheck, SavedContentAppearances});
+    road.insert(road.end(), {MainScreenCheck, DashboardOpening, SavedContentAppearances});
     if (optionsSave) road.push_back(OptionsSave);
     road.insert(road.end(), {ForegroundCheck, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
@@ -488,6 +505,10 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     Road road = foregroundRoad(signedInRoad());
     road.insert(road.end(), {{true, laterRoad()}, LogoutStretch});
     EXPECT_TRUE(follows(received(), road));
+    // A fresh container: the sublevel time is new, so the dashboard refreshed the program.
+    const RecordedRequest* dashboardRefresh = find("GET", "/NUVService/program/10");
+    ASSERT_TRUE(dashboardRefresh);
+    EXPECT_EQ(dashboardRefresh->query, "storeTrelbyId=301");
     for (const char* line : {"Update check: the back end answered /NUVService/configuration with HTTP status 200; no update, "
                              "so the sign-in screen follows\nSign-in screen: shown\n",
                              "Background: the auto-refresh timer invalidated\nForeground: a new auto-refresh timer every 900 s\n",
@@ -530,7 +551,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Assets: 39 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 4, "
                              "PDF 6, RECOMMENDATION 4, TRAININGSHELL 2, VIDEO 12), ",
                              " sections, 39 learner records\n",
-                             "Collections: 8 stored (1 learning path), 20 sections, 8 visible\n",
+                             // Twenty of the collections, seven of the monthly program's dashboard tasks.
+                             "Collections: 8 stored (1 learning path), 27 sections, 8 visible\n",
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
@@ -554,6 +576,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Achievements: 110 points, level 2; history: 3 awards; badges earned: First steps\n",
                              "Leaderboards: 1 stored, unread 1\n", "For You: selected (\"For You\")\n",
                              "Search: selected (\"Search\")\n",
+                             "Program dashboard (the demo's own step): \"Monthly Store Compliance\" opened through the "
+                             "program route with 9 sections; its list tasks opened from 1 to 4 rows\n"
+                             "Program dashboard (the demo's own step): back on Search\n",
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
                              "Discover link: \"zova://discover\" selected \"Discover\"\n",
                              "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
@@ -619,8 +644,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
     }
 }
 
-// The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, For
-// You and Discover as the two links selected them, Discover with the tenant's spotlights and
+// The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, the
+// monthly program's dashboard with its list tasks open, For You and Discover as the two links
+// selected them, Discover with the tenant's spotlights and
 // short videos, scrolled to its wrappers, what its first spotlight opened and Discover again,
 // the first collection's screen opened from its spotlight and Discover again, the options sheet
 // over the viewer a spotlight opened, the viewer with the bezel of its Save and Discover again,
@@ -641,32 +667,35 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"003-DiscoverViewController", {"selected=0", "DiscoverViewController", "TabStrip"}, {"Downloading"}},
         {"004-ForYouViewController", {"selected=1", "ForYouViewController"}, {}},
         {"005-SearchViewController", {"selected=2", "SearchViewController"}, {}},
-        {"006-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
-        {"007-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
-        {"008-DiscoverWithTheTenantsSpotlights",
+        {"006-ProgramDashboardViewControllerV2",
+         {"ProgramDashboardViewControllerV2", "Monthly Store Compliance", "Check the fire exits"},
+         {}},
+        {"007-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
+        {"008-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
+        {"009-DiscoverWithTheTenantsSpotlights",
          {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
-        {"009-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
-        {"010-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
-        {"011-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"012-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"013-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"014-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
-        {"015-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"016-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
-        {"017-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
-        {"018-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
-        {"019-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
-        {"020-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"021-InteractivityPlayedDirectly",
+        {"010-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"011-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
+        {"012-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"013-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"014-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"015-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"016-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"017-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"018-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"019-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"020-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"021-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"022-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"022-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"023-WebViewViewController", {"WebViewViewController"}, {}},
-        {"024-NUVPDFPlayerViewController",
+        {"023-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"024-WebViewViewController", {"WebViewViewController"}, {}},
+        {"025-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"025-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"026-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
