@@ -209,6 +209,10 @@ void GridListCell::applyLayoutAttributes(const LayoutAttributes& attributes) {
     double radius = rounded ? CompositionalLayout::ListCardCornerRadius : 0;
     rowBackground_->layer()->setCornerRadius(radius);
     if (auto selected = selectedBackgroundView()) selected->layer()->setCornerRadius(radius);
+    // A colour set on the cell itself follows the card's corners too (its content is not clipped);
+    // a reused cell in a square row gives back only the rounding the list gave it.
+    if (rounded) layer()->setCornerRadius(radius);
+    else if (layer()->cornerRadius() == CompositionalLayout::ListCardCornerRadius) layer()->setCornerRadius(0);
     setNeedsLayout();
 }
 

@@ -112,6 +112,30 @@ TEST_F(ListSectionTest, AnItemSeparatorHandlerHidesShowsAndColoursEachRowsLinesA
     EXPECT_EQ(red, 0) << "a reused row takes the default colour again";
 }
 
+TEST_F(ListSectionTest, ACellsOwnColourInAnInsetGroupedSectionKeepsOutOfTheCardsRoundedCorners) {
+    auto grid = makeGrid(CompositionalLayout::list(ListConfiguration(ListConfiguration::Appearance::InsetGrouped)));
+    show(rows(3));
+    // Under the row's own background, but square it would show at the card's corners.
+    for (std::size_t row = 0; row < 3; ++row) grid->cellForItem({0, row})->setBackgroundColor(Color::red());
+    driver->runUntilIdle();
+    auto picture = snapshot(*grid, 2);
+    Point offset = grid->contentOffset();
+    Rect first = grid->cellForItem({0, 0})->frame(), last = grid->cellForItem({0, 2})->frame();
+    struct Corner {
+        const char* name;
+        Point where;
+    } corners[] = {{"the first row's top left", {first.minX() + 0.5, first.minY() + 0.5}},
+                   {"the first row's top right", {first.maxX() - 0.5, first.minY() + 0.5}},
+                   {"the last row's bottom left", {last.minX() + 0.5, last.maxY() - 0.5}},
+                   {"the last row's bottom right", {last.maxX() - 0.5, last.maxY() - 0.5}}};
+    for (auto& c : corners) {
+        Pixel p = at(*picture, {c.where.x - offset.x, c.where.y - offset.y});
+        EXPECT_FALSE(p.red()) << c.name << ": " << p.r << "," << p.g << "," << p.b;
+    }
+    Pixel inside = at(*picture, {first.maxX() - 30 - offset.x, first.midY() - offset.y});
+    EXPECT_TRUE(inside.white()) << "the row's own background inside: " << inside.r << "," << inside.g << "," << inside.b;
+}
+
 TEST_F(ListSectionTest, AFooterOnlyWhileTheListIsEmptyIsReadAgainAsTheSnapshotChanges) {
     Source* shown = nullptr;
     auto layout = std::make_shared<CompositionalLayout>([&](std::size_t, const LayoutEnvironment& environment) {
