@@ -14,6 +14,7 @@
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Zova/kit/gallery/GalleryPictures.hpp"
 #include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
@@ -126,23 +127,6 @@ void wrapperGalleryAwait(Start start) {
     (void)platform::RunLoop::main().runUntil([done] { return done->load(); }, 10);
 }
 
-// A picture in two colours: horizontal bands, lighter towards the bottom.
-void wrapperGalleryPicture(std::int64_t kind, std::int64_t id, std::uint32_t top, std::uint32_t bottom) {
-    auto path = NUVNetworkImageFetcher::sharedInstance().imagePathForType(kind, id);
-    if (!path) return;
-    constexpr std::uint32_t width = 360, height = 480;
-    platform::Data pixels(width * height * 4, 0);
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint32_t colour = (y / 60 + x / 120) % 2 ? bottom : top;
-            auto* pixel = &pixels[(y * width + x) * 4];
-            for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((colour >> (16 - 8 * c)) & 0xFF);
-            pixel[3] = 255;
-        }
-    if (auto png = platform::Image::withPixels(width, height, std::move(pixels))->pngData())
-        (void)platform::writeFileAtomically(*path, *png, 0600);
-}
-
 void wrapperGalleryUseStore() {
     static std::unique_ptr<NUVPersistentStore> store;
     wrapperGalleryUseLearner();
@@ -176,14 +160,14 @@ void wrapperGalleryUseStore() {
         started->setProgress(0.4);
         (void)store->mainObjectContext()->save();
     }
-    wrapperGalleryPicture(NUVImageTypeCollectionCategory, 9201, 0x12355C, 0x1F5C99);
-    wrapperGalleryPicture(NUVImageTypeCollectionCategory, 9202, 0xF2E6C9, 0xE8D3A2);
-    wrapperGalleryPicture(NUVImageTypeCollectionCategory, 9203, 0x2F6B3A, 0x4D9A5B);
-    wrapperGalleryPicture(NUVImageTypeCollectionCategory, 9204, 0x7A2E18, 0xB0512C);
+    writeGalleryPicture(NUVImageTypeCollectionCategory, 9201, 0x12355C, 0x1F5C99);
+    writeGalleryPicture(NUVImageTypeCollectionCategory, 9202, 0xF2E6C9, 0xE8D3A2);
+    writeGalleryPicture(NUVImageTypeCollectionCategory, 9203, 0x2F6B3A, 0x4D9A5B);
+    writeGalleryPicture(NUVImageTypeCollectionCategory, 9204, 0x7A2E18, 0xB0512C);
     for (auto [kind, light] : {std::pair{NUVImageTypeCollection, true}, std::pair{NUVImageTypeCollectionDark, false}}) {
-        wrapperGalleryPicture(kind, 9101, light ? 0x1F6FD1 : 0x16407A, light ? 0x5FA8F5 : 0x2A6FB8);
-        wrapperGalleryPicture(kind, 9102, light ? 0xC2571A : 0x6E3110, light ? 0xF29A4A : 0xA55A26);
-        wrapperGalleryPicture(kind, 9104, light ? 0x3B7D3A : 0x1E4A1D, light ? 0x77B776 : 0x3E7A3D);
+        writeGalleryPicture(kind, 9101, light ? 0x1F6FD1 : 0x16407A, light ? 0x5FA8F5 : 0x2A6FB8);
+        writeGalleryPicture(kind, 9102, light ? 0xC2571A : 0x6E3110, light ? 0xF29A4A : 0xA55A26);
+        writeGalleryPicture(kind, 9104, light ? 0x3B7D3A : 0x1E4A1D, light ? 0x77B776 : 0x3E7A3D);
     }
 }
 

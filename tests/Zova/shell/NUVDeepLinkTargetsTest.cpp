@@ -32,6 +32,7 @@
 #include "Zova/profile/ui/AccountInformationViewController.hpp"
 #include "Zova/profile/ui/ProfileViewController.hpp"
 #include "Zova/programs/data/NUVProgramsNetworkService.hpp"
+#include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVLearnerProgram.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
@@ -56,9 +57,12 @@ protected:
     void SetUp() override {
         RootTest::SetUp();
         routes = std::make_unique<Routes>(backend());
+        // What a link gathers for a program shows in the dashboard's stand-in.
+        ContentScreenHooks::programDashboardHook().reset();
     }
     void TearDown() override {
         routes.reset();
+        zova::installProgramScreenHooks();
         RootTest::TearDown();
     }
 

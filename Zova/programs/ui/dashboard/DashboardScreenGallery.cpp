@@ -24,10 +24,14 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
+#include "Zova/kit/gallery/GalleryPictures.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
+#include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramLevelJourney.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardViewControllerV2.hpp"
@@ -324,6 +328,11 @@ void dashboardGalleryShow(platform::Window& window, std::int64_t programID, bool
     auto screen = std::make_shared<ProgramDashboardViewControllerV2>();
     if (auto details = dashboardGalleryDetails(programID)) {
         screen->program = details->program;
+        // The level's pictures as a download would have left them.
+        if (auto level = details->program ? details->program->currentLevel() : nullptr; level && level->levelID()) {
+            writeGalleryPicture(NUVImageTypeProgramLevel, *level->levelID(), 0x5B9BD5, 0xBDD7EE);
+            writeGalleryPicture(NUVImageTypeProgramLevelDark, *level->levelID(), 0x1F3864, 0x2E75B6);
+        }
         if (withDetails) screen->programWithDetails = details;
     }
     window.setRootViewController(platform::NavigationController::withRoot(screen));

@@ -14,6 +14,7 @@
 #include "Platform/ui/text/FontMetrics.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/AttributedTextHelpers.hpp"
+#include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/StringListAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -212,12 +213,7 @@ void ProgramActivityHeaderCell::describeInto(platform::DescribeNode& node) const
 }
 
 platform::Size ProgramActivityHeaderCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
-    auto content = contentView();
-    const double sides = std::max(0.0, bounds().width() - content->frame().width());
-    platform::Size size = content->systemLayoutSizeFitting({std::max(0.0, target.width - sides), target.height}, horizontalPriority,
-                                                            verticalPriority);
-    size.width += sides;
-    return size;
+    return cellFittingSizeByContent(*this, target, horizontalPriority, verticalPriority);
 }
 
 }  // namespace zova

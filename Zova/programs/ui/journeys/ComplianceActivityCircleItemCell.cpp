@@ -15,6 +15,7 @@
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
+#include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/programs/ui/dashboard/ComplianceActivityCircle.hpp"
 
@@ -135,12 +136,7 @@ void ComplianceActivityCircleItemCell::describeInto(platform::DescribeNode& node
 }
 
 platform::Size ComplianceActivityCircleItemCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
-    auto content = contentView();
-    const double sides = std::max(0.0, bounds().width() - content->frame().width());
-    platform::Size size = content->systemLayoutSizeFitting({std::max(0.0, target.width - sides), target.height}, horizontalPriority,
-                                                            verticalPriority);
-    size.width += sides;
-    return size;
+    return cellFittingSizeByContent(*this, target, horizontalPriority, verticalPriority);
 }
 
 }  // namespace zova

@@ -9,6 +9,7 @@
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/MultiLineButton.hpp"
 
@@ -60,12 +61,7 @@ void ProgramDashboardActionCell::buttonTapped() {
 }
 
 platform::Size ProgramDashboardActionCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
-    auto content = contentView();
-    const double sides = std::max(0.0, bounds().width() - content->frame().width());
-    platform::Size size = content->systemLayoutSizeFitting({std::max(0.0, target.width - sides), target.height}, horizontalPriority,
-                                                            verticalPriority);
-    size.width += sides;
-    return size;
+    return cellFittingSizeByContent(*this, target, horizontalPriority, verticalPriority);
 }
 
 }  // namespace zova
