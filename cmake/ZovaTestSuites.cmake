@@ -87,4 +87,9 @@ foreach(name IN LISTS zova_own_names)
   set_tests_properties("${name}" PROPERTIES TIMEOUT 600 LABELS "${ZOVA_TEST_LABELS}"
                        ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR};${zova_own_env_${name}}"
                        ENVIRONMENT_MODIFICATION "${zova_no_display}")
+  # The demo's road plays real media (GStreamer's HTTP sources race under load, as above) and
+  # waits on its own timings: its cases take turns, beside the rest.
+  if(name MATCHES "^DemoDriverTest\\.")
+    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK demo_road)
+  endif()
 endforeach()

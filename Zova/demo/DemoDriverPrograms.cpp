@@ -71,7 +71,8 @@ bool DemoDriver::openProgramDashboard() {
     auto router = std::make_shared<ActivityDetailPresentationController>();
     router->presentEntityInfo(info, stack, false, "Search", 0);
 
-    // Shown, its refresh (the program, then its history) over and the list tasks among its groups.
+    // Shown, its sublevel check answered, its refreshes (the program, then its history) over and the
+    // list tasks among its groups.
     std::shared_ptr<Dashboard> screen;
     auto shown = [&] {
         if (stack->transitionCoordinator()) return false;
@@ -82,7 +83,8 @@ bool DemoDriver::openProgramDashboard() {
             top = presented->topViewController();
         }
         screen = std::dynamic_pointer_cast<Dashboard>(top);
-        return screen && screen->isViewLoaded() && !screen->refreshInProgress() && !screen->refreshScreen() &&
+        return screen && screen->isViewLoaded() && screen->sublevelChecksPending() == 0 && !screen->refreshInProgress() &&
+               !screen->refreshScreen() &&
                demoDashboardSection(*screen, Dashboard::SectionKind::programListTasks);
     };
     if (!waitFor(step, shown)) return false;

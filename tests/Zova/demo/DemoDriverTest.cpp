@@ -808,10 +808,13 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "CollectionViewedEvent", "CollectionViewedEvent", "CollectionViewedEvent",
                                                   // The collection opened from the saved list.
                                                   "CollectionTappedEvent", "CollectionTappedEvent", "CollectionViewedEvent",
-                                                  "CollectionViewedEvent", "LoggedOutEvent", "LoggedOutEvent"}));
+                                                  "CollectionViewedEvent",
+                                                  // The first road's dashboard finds the sublevel time new (the
+                                                  // second finds it stored) and waits for that answer.
+                                                  "AppSyncEvent", "LoggedOutEvent", "LoggedOutEvent"}));
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 46u + spotlightTimes);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 46u + spotlightTimes);
+    EXPECT_EQ(accepted.size(), 47u + spotlightTimes);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 47u + spotlightTimes);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;

@@ -81,6 +81,8 @@ public:
     // The refresh flags: wanted, running. Each store re-evaluates at once (see evaluateRefresh).
     bool refreshScreen() const { return refreshScreen_; }
     bool refreshInProgress() const { return refreshInProgress_; }
+    // Sublevel checks asked for and not answered yet (a changed answer starts its refresh as it lands).
+    int sublevelChecksPending() const { return sublevelChecksPending_; }
 
     // ---- Actions ----------------------------------------------------------------------------
     // Drops the details and the data controller and asks for a refresh.
@@ -157,6 +159,7 @@ private:
 
     bool refreshScreen_ = true;
     bool refreshInProgress_ = false;
+    int sublevelChecksPending_ = 0;
     bool refreshBound_ = false;
     std::vector<platform::NotificationCenter::Observation> observations_;
 };

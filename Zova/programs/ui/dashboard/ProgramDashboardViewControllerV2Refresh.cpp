@@ -211,15 +211,21 @@ void ProgramDashboardViewControllerV2::checkSublevelChange() {
     // Held weakly: the group's completion goes on another queue, and the last hold of a screen
     // must never be dropped there.
     auto weak = weakSelf();
-    NUVDiscoverNetworkService::updateSublevelChangeTime([weak](bool changed) {
-        if (!changed) return;
-        // Errors of the group (and failed checks) change nothing.
-        NUVTaskScheduler::executeSubleveChangeTasksCompletion([weak](NUVTaskQSKScheduler::ErrorList errors) {
-            if (!errors.empty()) return;
-            platform::DispatchQueue::main()->async([weak] {
-                if (auto screen = weak.lock()) screen->toggleRefreshRequired();
-            });
+    ++sublevelChecksPending_;
+    // Answered on the main queue, the refresh it asks for started in the same turn.
+    auto answered = [weak](bool refresh) {
+        platform::DispatchQueue::main()->async([weak, refresh] {
+            auto screen = weak.lock();
+            if (!screen) return;
+            --screen->sublevelChecksPending_;
+            if (refresh) screen->toggleRefreshRequired();
         });
+    };
+    NUVDiscoverNetworkService::updateSublevelChangeTime([answered](bool changed) {
+        if (!changed) return answered(false);
+        // Errors of the group (and failed checks) change nothing.
+        NUVTaskScheduler::executeSubleveChangeTasksCompletion(
+            [answered](NUVTaskQSKScheduler::ErrorList errors) { answered(errors.empty()); });
     });
 }
 
