@@ -29,6 +29,7 @@
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
+#include "Zova/kit/gallery/GalleryWaits.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -133,14 +134,6 @@ platform::Array detailGalleryArray(const char* json) {
     return parsed && parsed->array() ? *parsed->array() : platform::Array{};
 }
 
-// Waits on the main loop for a save whose completion may come on any queue.
-template <class Start>
-void detailGalleryAwait(Start start) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    start([done] { *done = true; });
-    (void)platform::RunLoop::main().runUntil([done] { return done->load(); }, 10);
-}
-
 // A cover of two colours in diagonal bands.
 void detailGalleryCover(std::int64_t kind, std::int64_t id, std::uint32_t first, std::uint32_t second) {
     auto path = NUVNetworkImageFetcher::sharedInstance().imagePathForType(kind, id);
@@ -169,11 +162,11 @@ NUVPersistentStore& detailGalleryUseStore() {
     NUVTrainingEventsPersistentService::useStore(&store);
     if (stored) return store;
     stored = true;
-    detailGalleryAwait([](auto done) {
+    awaitGalleryWork([](auto done) {
         NUVLearnPersistentService::saveAssetData(platform::Dictionary{}, detailGalleryArray(DetailGalleryAssetsJSON), std::nullopt,
                                                  std::nullopt, [done](const auto&) { done(); });
     });
-    detailGalleryAwait([](auto done) {
+    awaitGalleryWork([](auto done) {
         NUVLearnPersistentService::saveRecommendationsData(detailGalleryArray(DetailGalleryCollectionsJSON),
                                                            [done](const auto&) { done(); });
     });

@@ -34,6 +34,7 @@
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/kit/SectionHeaderView.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
+#include "Zova/kit/gallery/GalleryWaits.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -120,13 +121,6 @@ platform::Array wrapperGalleryArray(const char* json) {
     return parsed && parsed->array() ? *parsed->array() : platform::Array{};
 }
 
-template <class Start>
-void wrapperGalleryAwait(Start start) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    start([done] { *done = true; });
-    (void)platform::RunLoop::main().runUntil([done] { return done->load(); }, 10);
-}
-
 void wrapperGalleryUseStore() {
     static std::unique_ptr<NUVPersistentStore> store;
     wrapperGalleryUseLearner();
@@ -147,11 +141,11 @@ void wrapperGalleryUseStore() {
     NUVLearnPersistentService::useStore(store.get());
     NUVAchievementPersistentService::setStore(store.get());
     if (!fresh) return;
-    wrapperGalleryAwait([](auto done) {
+    awaitGalleryWork([](auto done) {
         NUVLearnPersistentService::saveAssetData(platform::Dictionary{}, wrapperGalleryArray(WrapperGalleryAssetsJSON), std::nullopt,
                                                  std::nullopt, [done](const auto&) { done(); });
     });
-    wrapperGalleryAwait([](auto done) {
+    awaitGalleryWork([](auto done) {
         NUVLearnPersistentService::saveRecommendationsData(wrapperGalleryArray(WrapperGalleryCollectionsJSON),
                                                            [done](const auto&) { done(); });
     });

@@ -30,6 +30,7 @@
 #include "Zova/discover/tab/DiscoverViewController.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
+#include "Zova/kit/gallery/GalleryWaits.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
@@ -206,14 +207,6 @@ void discoverGalleryUseLearner() {
     NUVAppSession::sharedSession().setLearnerDetails(details);
 }
 
-// Waits on the main loop for a save that answers there.
-template <class Start>
-void discoverGalleryAwait(Start start) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    start([done] { *done = true; });
-    (void)platform::RunLoop::main().runUntil([done] { return done->load(); }, 10);
-}
-
 // One store per kind of page, filled once per process; the services read it.
 NUVPersistentStore& discoverGalleryStore(bool filled) {
     static std::unique_ptr<NUVPersistentStore> stores[2];
@@ -242,11 +235,11 @@ void discoverGalleryUseStore(bool filled) {
     NUVProgramPersistenceService::useStore(&store);
     if (!filled || stored) return;
     stored = true;
-    discoverGalleryAwait([](auto done) {
+    awaitGalleryWork([](auto done) {
         DiscoverPersistentService::importSpotlights(discoverGallerySpotlightsJSON(), [done](const auto&...) { done(); });
     });
     discoverGalleryInsertWrappers(store);
-    discoverGalleryAwait([&store](auto done) {
+    awaitGalleryWork([&store](auto done) {
         auto context = NUVZovaPlusPersistentService::backgroundContext();
         // The save runs in its context; the wait ends on the main queue.
         context->perform([context, &store, done] {

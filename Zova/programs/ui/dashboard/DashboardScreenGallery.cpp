@@ -27,6 +27,7 @@
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/kit/gallery/GalleryPictures.hpp"
+#include "Zova/kit/gallery/GalleryWaits.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
@@ -239,14 +240,6 @@ const char* const DashboardGalleryJourneysJSON =
     R"_(SublevelId":3101,"levelEntryDate":1775000000000,"order":1,"resetDate":1791000000000,"taskCompletions":[],"subl)_"
     R"_(evelContentCompletions":[],"workshopCompletions":[{"id":9001}]}]})_";
 
-// Waits on the main loop for a save that answers there.
-template <class Start>
-void dashboardGalleryAwait(Start start) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    start([done] { *done = true; });
-    (void)platform::RunLoop::main().runUntil([done] { return done->load(); }, 10);
-}
-
 NUVPersistentStore& dashboardGalleryStore() {
     static std::unique_ptr<NUVPersistentStore> store;
     if (!store) {
@@ -280,7 +273,7 @@ void dashboardGalleryUseStore() {
         const platform::Array* list = value ? (*value)[key].array() : nullptr;
         return list ? *list : platform::Array{};
     };
-    dashboardGalleryAwait([&store, programs = parse(DashboardGalleryProgramsJSON, "recommendations")](auto done) {
+    awaitGalleryWork([&store, programs = parse(DashboardGalleryProgramsJSON, "recommendations")](auto done) {
         auto context = NUVProgramPersistenceService::backgroundContext();
         if (!context) return done();
         // The saves run in their context; the wait ends on the main queue.
@@ -290,7 +283,7 @@ void dashboardGalleryUseStore() {
             });
         });
     });
-    dashboardGalleryAwait([&store, journeys = parse(DashboardGalleryJourneysJSON, "programLevelJourneys")](auto done) {
+    awaitGalleryWork([&store, journeys = parse(DashboardGalleryJourneysJSON, "programLevelJourneys")](auto done) {
         auto context = NUVProgramPersistenceService::backgroundContext();
         if (!context) return done();
         context->perform([context, &store, journeys, done] {
@@ -312,7 +305,7 @@ void dashboardGalleryUseStore() {
 // The stored record of the program, as the router reads it.
 std::optional<ProgramWithDetails> dashboardGalleryDetails(std::int64_t programID) {
     std::optional<ProgramWithDetails> found;
-    dashboardGalleryAwait([programID, &found](auto done) {
+    awaitGalleryWork([programID, &found](auto done) {
         NUVProgramPersistenceService::fetchProgramWithDetails(programID, DashboardGalleryStore,
                                                               [&found, done](const std::vector<ProgramWithDetails>& records) {
                                                                   if (!records.empty()) found = records.front();
