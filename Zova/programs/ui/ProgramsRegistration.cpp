@@ -8,6 +8,9 @@ void registerProgramsLayouts() {
     registerDashboardHeaderLayouts();
     registerDashboardCellsLayouts();
     registerDashboardRowsLayouts();
+    registerDashboardHistoryLayouts();
+    registerDashboardOverviewLayouts();
+    registerOlderDashboardLayouts();
 }
 
 void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
@@ -17,6 +20,10 @@ void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
     registerDashboardCellsGallery(catalogue);
     registerDashboardRowsGallery(catalogue);
     registerDashboardScreenGallery(catalogue);
+    registerDashboardHistoryGallery(catalogue);
+    registerDashboardSelectionGallery(catalogue);
+    registerDashboardOverviewGallery(catalogue);
+    registerOlderDashboardGallery(catalogue);
 }
 
 void installProgramScreenHooks() {

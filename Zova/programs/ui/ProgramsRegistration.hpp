@@ -24,5 +24,12 @@ void registerDashboardRowsLayouts();
 void registerDashboardRowsGallery(platform::ScreenCatalogue& catalogue);
 void registerDashboardScreenGallery(platform::ScreenCatalogue& catalogue);
 void installProgramDashboardHook();
+void registerDashboardHistoryLayouts();
+void registerDashboardHistoryGallery(platform::ScreenCatalogue& catalogue);
+void registerDashboardSelectionGallery(platform::ScreenCatalogue& catalogue);
+void registerDashboardOverviewLayouts();
+void registerDashboardOverviewGallery(platform::ScreenCatalogue& catalogue);
+void registerOlderDashboardLayouts();
+void registerOlderDashboardGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -300,57 +301,59 @@ TEST(DispatchQueueTest, ContinuationNeverWaitsBehindTheRestOfTheThreadsWork) {
     auto serial = DispatchQueue::serial("com.test.continuation.serial");
     // Each case hands `continuation` on, then keeps its thread busy until the continuation has
     // run (or the patience is out), then signals `done`. A continuation parked behind that work
-    // shows as a wait of the whole patience.
-    using HandOn = std::function<void(const platform::Block&, DispatchSemaphore& ran, DispatchSemaphore& done)>;
+    // shows as a wait of the whole patience. Each case has its own run, held by everything that
+    // touches it: a continuation still returning must not reach the next case's flag or a gone stack.
+    struct Run {
+        DispatchSemaphore ran, done;
+        std::atomic<bool> continuationRan = false;
+        // Busy without blocking: a wait would hand the continuation on by itself.
+        void spinUntilTheContinuationRan() const {
+            auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
+            while (!continuationRan && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        }
+    };
+    using HandOn = std::function<void(const platform::Block&, const std::shared_ptr<Run>&)>;
     struct Case {
         const char* name;
         HandOn handOnThenWork;
     };
-    std::atomic<bool> continuationRan = false;
-    // Busy without blocking: a wait would hand the continuation on by itself.
-    auto spinUntilTheContinuationRan = [&] {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
-        while (!continuationRan && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    };
     std::vector<Case> cases{
         {"a later block of the same serial queue",
-         [&](const platform::Block& continuation, DispatchSemaphore&, DispatchSemaphore& done) {
-             serial->async([&, continuation] { target->asyncAsContinuation(continuation); });
-             serial->async([&] {
-                 spinUntilTheContinuationRan();
-                 done.signal();
+         [&](const platform::Block& continuation, const std::shared_ptr<Run>& run) {
+             serial->async([target, continuation] { target->asyncAsContinuation(continuation); });
+             serial->async([run] {
+                 run->spinUntilTheContinuationRan();
+                 run->done.signal();
              });
          }},
         {"a wait inside the same block",
-         [&](const platform::Block& continuation, DispatchSemaphore& ran, DispatchSemaphore& done) {
-             serial->async([&, continuation] {
+         [&](const platform::Block& continuation, const std::shared_ptr<Run>& run) {
+             serial->async([target, continuation, run] {
                  target->asyncAsContinuation(continuation);
-                 (void)ran.wait(patience);
-                 done.signal();
+                 (void)run->ran.wait(patience);
+                 run->done.signal();
              });
          }},
         {"the rest of a sync block's caller",
-         [&](const platform::Block& continuation, DispatchSemaphore&, DispatchSemaphore& done) {
-             DispatchQueue::global()->async([&, continuation] {
+         [&](const platform::Block& continuation, const std::shared_ptr<Run>& run) {
+             DispatchQueue::global()->async([serial, target, continuation, run] {
                  serial->sync([&] { target->asyncAsContinuation(continuation); });
-                 spinUntilTheContinuationRan();
-                 done.signal();
+                 run->spinUntilTheContinuationRan();
+                 run->done.signal();
              });
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DispatchSemaphore ran, done;
-        continuationRan = false;
+        auto run = std::make_shared<Run>();
         auto started = std::chrono::steady_clock::now();
         c.handOnThenWork(
-            [&] {
-                // In this order: once the flag is up, the case may end and `ran` go away.
-                ran.signal();
-                continuationRan = true;
+            [run] {
+                run->ran.signal();
+                run->continuationRan = true;
             },
-            ran, done);
-        ASSERT_TRUE(done.wait(patience * 2));
+            run);
+        ASSERT_TRUE(run->done.wait(patience * 2));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::duration<double>(patience / 2));
     }
 }

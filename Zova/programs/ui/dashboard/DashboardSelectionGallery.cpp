@@ -1,0 +1,7 @@
+#include "Zova/programs/ui/ProgramsRegistration.hpp"
+
+namespace zova {
+
+void registerDashboardSelectionGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova

@@ -1,0 +1,8 @@
+#include "Zova/programs/ui/ProgramsRegistration.hpp"
+
+namespace zova {
+
+void registerOlderDashboardLayouts() {}
+void registerOlderDashboardGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova
