@@ -80,7 +80,9 @@ void CollectionListCell::setupView() {
 
 void CollectionListCell::configure(const std::shared_ptr<NUVGuidedLearningUserData>& collection) {
     collection_ = collection;
+    shownMeta_.reset();
     auto meta = collection ? collection->guidedLearningMetaData() : nullptr;
+    shownMeta_ = meta;
     if (auto type = typeLabel()) type->setText(platform::Text::uppercased(rows::localized(rows::CollectionKey)));
     if (auto title = collectionTitle()) title->setText(meta ? std::optional<std::string>(meta->title()) : std::nullopt);
     updateMarkerLine();
@@ -101,6 +103,7 @@ void CollectionListCell::loadImageAndState() {
     if (!collection_) return;
     auto thumbnail = collectionImageView();
     auto meta = collection_->guidedLearningMetaData();
+    shownMeta_ = meta;
     const std::int64_t id = guidedLearningID_;
     const std::int64_t principalID = meta ? meta->principalID().value_or(0) : 0;
     const bool wrapper = meta && meta->recommendationType() && platform::Text::lowercased(*meta->recommendationType()) == "wrapper";
@@ -206,6 +209,7 @@ void CollectionListCell::prepareForReuse() {
         marker->setAccessibilityLabel(std::nullopt);
     }
     guidedLearningID_ = 0;
+    shownMeta_.reset();
 }
 
 void CollectionListCell::traitCollectionDidChange(const platform::TraitCollection& previous) {

@@ -21,6 +21,7 @@ class StackView;
 namespace zova {
 
 class CollectionImageView;
+class NUVGuidedLearningMetaData;
 class NUVGuidedLearningUserData;
 enum class SwipeAction;
 
@@ -87,6 +88,10 @@ private:
     std::shared_ptr<platform::LayoutConstraint> baselineConstraint_;
     std::shared_ptr<platform::View> layoutContent_;
     std::shared_ptr<NUVGuidedLearningUserData> collection_;
+    // The record's metadata from one configuration to the next: the context keeps records weakly, so
+    // without a holder every read of the relationship goes back to the file. Dropped before each
+    // configuration reads it, so that one reads what is stored.
+    std::shared_ptr<NUVGuidedLearningMetaData> shownMeta_;
     std::int64_t guidedLearningID_ = 0;
     bool isSaved_ = false;
     std::shared_ptr<AssetActionsController> actionsController_;

@@ -82,7 +82,9 @@ void ResourceListCell::setupView() {
 
 void ResourceListCell::configure(const std::shared_ptr<NUVLearnAssetUserData>& resource) {
     resource_ = resource;
+    shownMeta_.reset();
     auto meta = resource ? resource->metaData() : nullptr;
+    shownMeta_ = meta;
     if (auto title = resourceTitle()) title->setText(meta ? std::optional<std::string>(meta->title()) : std::nullopt);
     assetID_ = resource ? resource->assetID().value_or(0) : 0;
     updateMarkerLine();
@@ -116,6 +118,7 @@ void ResourceListCell::updateMarkerLine() {
 void ResourceListCell::loadImageAndState() {
     if (!resource_) return;
     auto meta = resource_->metaData();
+    shownMeta_ = meta;
     auto asset = Asset::keyForm(AssetType::Resource, assetID_, meta ? meta->principalAssetID().value_or(0) : 0,
                                 meta ? meta->partNumber().value_or("") : std::string());
     isSaved_ = DiscoverPersistentService::assetWithUserState(asset);
@@ -239,6 +242,7 @@ void ResourceListCell::prepareForReuse() {
     }
     if (auto type = typeLabel()) type->setText(std::nullopt);
     assetID_ = 0;
+    shownMeta_.reset();
 }
 
 void ResourceListCell::traitCollectionDidChange(const platform::TraitCollection& previous) {

@@ -23,6 +23,7 @@ class StackView;
 namespace zova {
 
 class ResourceImageView;
+class NUVLearnAssetMetaData;
 class NUVLearnAssetUserData;
 enum class SwipeAction;
 
@@ -95,6 +96,10 @@ private:
     std::shared_ptr<platform::LayoutConstraint> baselineConstraint_;
     std::shared_ptr<platform::View> layoutContent_;
     std::shared_ptr<NUVLearnAssetUserData> resource_;
+    // The record's metadata from one configuration to the next: the context keeps records weakly, so
+    // without a holder every read of the relationship goes back to the file. Dropped before each
+    // configuration reads it, so that one reads what is stored.
+    std::shared_ptr<NUVLearnAssetMetaData> shownMeta_;
     std::optional<ImproveMyRankAsset> improveMyRankAsset_;
     std::int64_t assetID_ = 0;
     bool isSaved_ = false;

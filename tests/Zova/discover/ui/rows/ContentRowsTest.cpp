@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "Platform/foundation/FileIO.hpp"
+#include "Platform/store/FetchRequest.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
@@ -217,6 +219,67 @@ TEST_F(ContentRowsTest, PictureComesFromCacheFileOrFetcherAndALateOneIsDropped) 
     ASSERT_TRUE(apitest::waitFor([&] { return platform::FileManager::defaultManager().fileExists(*stored(7, 405)); }));
     settle(0.3);
     EXPECT_FALSE(resourceRow->resourceImageView()->image());
+}
+
+// A row reconfigured with the same record reads its details as stored, though it held them from
+// the configuration before: retitled on another context (not merged yet), then swept by a batch
+// delete, which tells no context.
+TEST_F(ContentRowsTest, AReconfiguredRowReadsItsDetailsAsStored) {
+    auto other = store_->newBackgroundContext();
+    ASSERT_TRUE(other);
+    auto onOther = [&](auto change) {
+        other->performAndWait([&] {
+            change();
+            ASSERT_TRUE(other->save());
+        });
+    };
+    auto collectionRow = shown<CollectionListCell>();
+    auto resourceRow = shown<ResourceListCell>();
+    auto collectionContent = collection({.id = 501, .title = "Collection as made"});
+    auto resourceContent = resource({.id = 502, .title = "Resource as made", .minutes = 12});
+    ASSERT_TRUE(context()->save());
+    collectionRow->configure(collectionContent);
+    resourceRow->configure(resourceContent);
+    ASSERT_EQ(collectionRow->collectionTitle()->text(), "Collection as made");
+    ASSERT_EQ(markerOf(resourceRow->readTimeLabel()), "12 min");
+
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        std::optional<std::string> collectionTitle, resourceTitle;
+        const char* resourceMarker;
+    };
+    const Change changes[] = {
+        {"retitled on another context",
+         [&] {
+             onOther([&] {
+                 auto collections = other->all<zova::NUVGuidedLearningMetaData>(zova::NUVGuidedLearningMetaData::guidedLearningIDKey == 501);
+                 auto resources = other->all<zova::NUVLearnAssetMetaData>(zova::NUVLearnAssetMetaData::assetIDKey == 502);
+                 ASSERT_TRUE(collections && collections->size() == 1 && resources && resources->size() == 1);
+                 collections->front()->setTitle(std::string("Collection retitled"));
+                 resources->front()->setTitle(std::string("Resource retitled"));
+                 resources->front()->setTimeOnTask(7);
+             });
+         },
+         "Collection retitled", "Resource retitled", "7 min"},
+        {"swept by a batch delete",
+         [&] {
+             other->performAndWait([&] {
+                 ASSERT_TRUE(other->executeBatchDelete(platform::FetchRequest(zova::NUVGuidedLearningMetaData::entityName())));
+                 ASSERT_TRUE(other->executeBatchDelete(platform::FetchRequest(zova::NUVLearnAssetMetaData::entityName())));
+             });
+         },
+         std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        collectionRow->configure(collectionContent);
+        resourceRow->configure(resourceContent);
+        EXPECT_EQ(collectionRow->collectionTitle()->text(), c.collectionTitle);
+        EXPECT_EQ(resourceRow->resourceTitle()->text(), c.resourceTitle);
+        EXPECT_EQ(markerOf(resourceRow->readTimeLabel()), c.resourceMarker);
+    }
 }
 
 // 80 × 80 after the labels, 120 × 120 above them at accessibility sizes with the baseline tie
