@@ -179,8 +179,17 @@ TEST_F(PhoneToolbarManagerTest, FavouriteImageFollowsTheState) {
 TEST_F(PhoneToolbarManagerTest, FavouritePicturesComeFromTheMainBundleAtTheScreensScale) {
     const auto drawn = NUVLearnAssetDetailToolbarManager::favoriteEmptyImage();
     ASSERT_TRUE(drawn);
-    const double screenScale = platform::Device::current().mainScreenScale();
     const auto root = std::filesystem::temp_directory_path() / ("zova-hearts-" + std::to_string(::getpid()));
+    // The app's bundle, the scale and no folders again, also when a step fails.
+    struct Restore {
+        double scale;
+        std::filesystem::path root;
+        ~Restore() {
+            platform::Bundle::setMainPath("");
+            platform::Device::current().setMainScreenScale(scale);
+            std::filesystem::remove_all(root);
+        }
+    } restore{platform::Device::current().mainScreenScale(), root};
     auto bundle = [&](const std::string& name, std::vector<std::pair<std::string, std::uint32_t>> files) {
         auto folder = root / name;
         std::filesystem::create_directories(folder);
@@ -228,9 +237,6 @@ TEST_F(PhoneToolbarManagerTest, FavouritePicturesComeFromTheMainBundleAtTheScree
             EXPECT_EQ(image->rgba(), fresh->rgba()) << step.what;
         }
     }
-    platform::Bundle::setMainPath("");
-    platform::Device::current().setMainScreenScale(screenScale);
-    std::filesystem::remove_all(root);
 }
 
 TEST_F(PhoneToolbarManagerTest, ProgressBarRunsAlongTheToolbarsTopEdge) {
