@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "Platform/store/FetchedResultsController.hpp"
 #include "Platform/store/ManagedObject.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 
@@ -16,10 +18,24 @@ namespace zova {
 
 class NUVFetchedAssetPositions {
 public:
-    explicit NUVFetchedAssetPositions(const std::vector<std::shared_ptr<platform::ManagedObject>>& fetched) {
+    using Objects = std::vector<std::shared_ptr<platform::ManagedObject>>;
+
+    // The controller's objects in fetch order: its one section's own list, else the sections
+    // joined in `joined`.
+    static const Objects& fetchedInOrder(const platform::FetchedResultsController* controller, Objects& joined) {
+        if (controller && controller->sections().size() == 1) return controller->sections().front().objects;
+        if (controller) joined = controller->fetchedObjects();
+        return joined;
+    }
+
+    explicit NUVFetchedAssetPositions(const Objects& fetched) {
         byID_.reserve(fetched.size());
         for (std::size_t i = 0; i < fetched.size(); ++i) {
-            auto* asset = dynamic_cast<NUVLearnAssetUserData*>(fetched[i].get());
+            const platform::ManagedObject* object = fetched[i].get();
+            if (!object) continue;
+            // The fetch's own entity's class needs no cast through the hierarchy.
+            auto* asset = typeid(*object) == typeid(NUVLearnAssetUserData) ? static_cast<const NUVLearnAssetUserData*>(object)
+                                                                            : dynamic_cast<const NUVLearnAssetUserData*>(object);
             if (!asset) continue;
             if (auto id = asset->assetID()) byID_.emplace_back(*id, i);
         }

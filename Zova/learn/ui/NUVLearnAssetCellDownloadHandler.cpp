@@ -16,6 +16,7 @@
 #include "Zova/learn/data/NUVLearnAssetDownloadAsset.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/ui/NUVBundledImages.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/tasks/NUVLearnNetworkContentFetcher.hpp"
 
@@ -32,7 +33,7 @@ std::optional<std::int64_t> notifiedAssetID(const platform::Notification& notifi
 }  // namespace
 
 std::shared_ptr<platform::Image> NUVLearnAssetCellDownloadHandler::downloadButtonImage() {
-    if (auto bundled = platform::Image::named("downloadButton")) return bundled;
+    if (auto bundled = NUVBundledImages::named("downloadButton")) return bundled;
     static const std::shared_ptr<platform::Image> drawn = [] {
         platform::ImageRenderer renderer({34, 34}, 3);
         auto image = renderer.image([](platform::GraphicsContext& g) {

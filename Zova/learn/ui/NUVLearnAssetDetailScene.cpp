@@ -17,6 +17,7 @@
 #include "Platform/ui/lists/layouts/FlowLayout.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
+#include "Zova/learn/ui/NUVBundledImages.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionView.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewCell.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailCollectionViewFlowLayout.hpp"
@@ -57,7 +58,7 @@ std::shared_ptr<platform::LayoutConstraint> sceneActive(std::shared_ptr<platform
 
 // The bundled trash picture, else a can drawn here.
 std::shared_ptr<platform::Image> sceneTrashImage() {
-    if (auto bundled = platform::Image::named("trash")) return bundled;
+    if (auto bundled = NUVBundledImages::named("trash")) return bundled;
     static const auto drawn = sceneStrokedImage({22, 24}, "trash", [](platform::Path& path) {
         path.moveTo({2, 5});
         path.lineTo({20, 5});
@@ -80,7 +81,7 @@ std::shared_ptr<platform::Image> sceneTrashImage() {
 }  // namespace
 
 std::shared_ptr<platform::Image> NUVLearnAssetDetailViewController::backChevronImage() {
-    if (auto bundled = platform::Image::named(BackChevronImageName)) return bundled;
+    if (auto bundled = NUVBundledImages::named(BackChevronImageName)) return bundled;
     static const auto drawn = sceneStrokedImage({13, 22}, BackChevronImageName, [](platform::Path& path) {
         path.moveTo({11, 2});
         path.lineTo({2, 11});
@@ -90,7 +91,7 @@ std::shared_ptr<platform::Image> NUVLearnAssetDetailViewController::backChevronI
 }
 
 std::shared_ptr<platform::Image> NUVLearnAssetDetailViewController::listIconImage() {
-    if (auto bundled = platform::Image::named(ListIconImageName)) return bundled;
+    if (auto bundled = NUVBundledImages::named(ListIconImageName)) return bundled;
     static const auto drawn = sceneStrokedImage({22, 18}, ListIconImageName, [](platform::Path& path) {
         for (double y : {3.0, 9.0, 15.0}) {
             path.moveTo({2, y});

@@ -26,6 +26,7 @@
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/ui/NUVBundledImages.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailDelegate.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailSearchCell.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -85,7 +86,7 @@ bool NUVLearnAssetDetailSearchViewController::registerScene() {
 }
 
 std::shared_ptr<platform::Image> NUVLearnAssetDetailSearchViewController::searchIconImage() {
-    if (auto bundled = platform::Image::named(SearchIconName))
+    if (auto bundled = NUVBundledImages::named(SearchIconName))
         return bundled->withRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
     static const std::shared_ptr<platform::Image> drawn = [] {
         platform::ImageRenderer renderer({14, 14}, 3);

@@ -23,6 +23,7 @@
 #include "Zova/foundation/NUVSystem.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
+#include "Zova/learn/ui/NUVBundledImages.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 
@@ -232,13 +233,13 @@ std::string NUVLearnAssetDetailToolbarManager::titleForDownloadButton() const {
 }
 
 std::shared_ptr<platform::Image> NUVLearnAssetDetailToolbarManager::favoriteFilledImage() {
-    if (auto bundled = platform::Image::named(FavoriteFilledImageName)) return bundled;
+    if (auto bundled = NUVBundledImages::named(FavoriteFilledImageName)) return bundled;
     static const auto drawn = toolbarManagerHeart(true, FavoriteFilledImageName);
     return drawn;
 }
 
 std::shared_ptr<platform::Image> NUVLearnAssetDetailToolbarManager::favoriteEmptyImage() {
-    if (auto bundled = platform::Image::named(FavoriteEmptyImageName)) return bundled;
+    if (auto bundled = NUVBundledImages::named(FavoriteEmptyImageName)) return bundled;
     static const auto drawn = toolbarManagerHeart(false, FavoriteEmptyImageName);
     return drawn;
 }

@@ -202,7 +202,8 @@ void NUVLearnAssetDetailViewController::initFetchedResultsControllers() {
 bool NUVLearnAssetDetailViewController::createDisplayOrder() {
     if (!assetIDs_ || assetIDs_->empty()) return false;
     const auto& controller = fetchedResultsController();
-    const auto fetched = controller ? controller->fetchedObjects() : std::vector<std::shared_ptr<platform::ManagedObject>>{};
+    NUVFetchedAssetPositions::Objects joined;
+    const auto& fetched = NUVFetchedAssetPositions::fetchedInOrder(controller.get(), joined);
     // Each id's first fetched asset, by its position in the fetch (which holds the records).
     const NUVFetchedAssetPositions positions(fetched);
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> ordered;

@@ -156,7 +156,8 @@ void NUVLearnMultipleAssetCollectionControllerTavix::initFetchedResultsControlle
 bool NUVLearnMultipleAssetCollectionControllerTavix::createDisplayOrder() {
     if (!assetIDs_ || assetIDs_->empty()) return false;
     auto controller = fetchedResultsController();
-    const auto fetched = controller ? controller->fetchedObjects() : std::vector<std::shared_ptr<platform::ManagedObject>>{};
+    NUVFetchedAssetPositions::Objects joined;
+    const auto& fetched = NUVFetchedAssetPositions::fetchedInOrder(controller.get(), joined);
     // One look-up instead of a scan of the fetch per id; an id given twice still lists its asset twice.
     const NUVFetchedAssetPositions positions(fetched);
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> order;

@@ -359,7 +359,8 @@ void NUVLearnMultipleAssetCollectionViewCellTavix::showPicture(const std::shared
         pictureKind_ = "placeholder";
         return;
     }
-    const auto path = NUVPersistentService::learnAssetImagePathForType(type, asset->assetID().value_or(0));
+    // The same file the absolute form names, without making its folders a second time.
+    const std::optional<std::string> path = NUVPersistentService::abslutePathForRelativePath(*relative);
     auto apply = [](NUVLearnMultipleAssetCollectionViewCellTavix& cell, const std::shared_ptr<platform::Image>& picture) {
         if (auto view = cell.assetImageView()) view->setImage(picture);
         cell.pictureKind_ = picture && picture->name() == cardPlaceholderName ? "placeholder" : "picture";

@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/foundation/FileIO.hpp"
+#include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/Device.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/controls/ProgressView.hpp"
 
 #include <any>
@@ -161,6 +172,71 @@ TEST_F(PhoneToolbarManagerTest, FavouriteImageFollowsTheState) {
     EXPECT_EQ(favorite_->image()->name(), "favoriteEmpty");
     EXPECT_NE(NUVLearnAssetDetailToolbarManager::favoriteFilledImage()->rgba(),
               NUVLearnAssetDetailToolbarManager::favoriteEmptyImage()->rgba());
+}
+
+// The bundled hearts are looked up once per main bundle and screen scale: a test's own bundle, a
+// bundle set again or another scale each give what the bundle holds for them.
+TEST_F(PhoneToolbarManagerTest, FavouritePicturesComeFromTheMainBundleAtTheScreensScale) {
+    const auto drawn = NUVLearnAssetDetailToolbarManager::favoriteEmptyImage();
+    ASSERT_TRUE(drawn);
+    const auto root = std::filesystem::temp_directory_path() / ("zova-hearts-" + std::to_string(::getpid()));
+    // The app's bundle, the scale and no folders again, also when a step fails.
+    struct Restore {
+        double scale;
+        std::filesystem::path root;
+        ~Restore() {
+            platform::Bundle::setMainPath("");
+            platform::Device::current().setMainScreenScale(scale);
+            std::filesystem::remove_all(root);
+        }
+    } restore{platform::Device::current().mainScreenScale(), root};
+    auto bundle = [&](const std::string& name, std::vector<std::pair<std::string, std::uint32_t>> files) {
+        auto folder = root / name;
+        std::filesystem::create_directories(folder);
+        for (auto& [file, side] : files) {
+            auto bytes = platform::Image::withPixels(side, side, platform::Data(std::size_t(side) * side * 4, 90))->pngData();
+            EXPECT_TRUE(bytes && platform::writeFileAtomically((folder / file).string(), *bytes));
+        }
+        return folder.string();
+    };
+    const std::string both = bundle("both", {{"favoriteEmpty@2x.png", 8}, {"favoriteEmpty@3x.png", 12}});
+    const std::string none = bundle("none", {});
+    const std::string other = bundle("other", {{"favoriteEmpty@2x.png", 10}});
+    struct Step {
+        const char* what;
+        std::string bundle;  // empty: the app's own
+        double scale;
+        std::uint32_t pixels;  // 0: the drawn heart
+    };
+    const Step steps[] = {
+        {"the app's bundle has none", "", 3, 0},
+        {"a bundle with both scales, at 2", both, 2, 8},
+        {"the same bundle at 3", both, 3, 12},
+        {"the same bundle at 2 again", both, 2, 8},
+        {"a bundle without it", none, 2, 0},
+        {"another bundle with it", other, 2, 10},
+        {"the same folder set again", both, 3, 12},
+        {"the app's bundle again", "", 2, 0},
+    };
+    for (const Step& step : steps) {
+        platform::Bundle::setMainPath(step.bundle);
+        platform::Device::current().setMainScreenScale(step.scale);
+        for (int ask = 0; ask < 2; ++ask) {
+            auto image = NUVLearnAssetDetailToolbarManager::favoriteEmptyImage();
+            ASSERT_TRUE(image) << step.what;
+            if (step.pixels == 0) {
+                EXPECT_EQ(image, drawn) << step.what;
+                continue;
+            }
+            EXPECT_NE(image, drawn) << step.what;
+            EXPECT_EQ(image->width(), step.pixels) << step.what;
+            EXPECT_EQ(image->name(), "favoriteEmpty") << step.what;
+            auto fresh = platform::Image::named("favoriteEmpty", step.scale);
+            ASSERT_TRUE(fresh) << step.what;
+            EXPECT_EQ(image->scale(), fresh->scale()) << step.what;
+            EXPECT_EQ(image->rgba(), fresh->rgba()) << step.what;
+        }
+    }
 }
 
 TEST_F(PhoneToolbarManagerTest, ProgressBarRunsAlongTheToolbarsTopEdge) {
