@@ -680,13 +680,34 @@ std::optional<std::vector<Dictionary>> ManagedObjectContext::fetchDictionaries(c
     auto statement = prepare(state, text, error);
     if (!statement) return std::nullopt;
     bindAll(*statement.get(), sql.binds);
+    // Each row starts as a copy of one with every key, in order, and takes its values in place:
+    // one allocation a row rather than one for each growth. A key without a value goes again.
+    // Names given twice are set one after the other, as they come.
+    bool distinct = true;
+    for (std::size_t i = 0; i < names.size() && distinct; ++i)
+        distinct = std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end(), names[i]) == names.end();
+    Dictionary everyKey;
+    std::vector<std::size_t> missing;
+    if (distinct)
+        for (const std::string& name : names) everyKey.set(name, Value());
     Statement::Step step;
     while ((step = statement->step()) == Statement::Step::Row) {
-        Dictionary row;
-        for (std::size_t i = 0; i < properties.size(); ++i)
-            if (auto value = detail::readColumn(*statement.get(), static_cast<int>(i), *properties[i]))
-                row.set(names[i], std::move(*value));
-        rows.push_back(std::move(row));
+        if (!distinct) {
+            Dictionary row;
+            for (std::size_t i = 0; i < properties.size(); ++i)
+                if (auto value = detail::readColumn(*statement.get(), static_cast<int>(i), *properties[i]))
+                    row.set(names[i], std::move(*value));
+            rows.push_back(std::move(row));
+            continue;
+        }
+        Dictionary& row = rows.emplace_back(everyKey);
+        missing.clear();
+        auto entry = row.begin();
+        for (std::size_t i = 0; i < properties.size(); ++i, ++entry) {
+            if (auto value = detail::readColumn(*statement.get(), static_cast<int>(i), *properties[i])) entry->second = std::move(*value);
+            else missing.push_back(i);
+        }
+        for (std::size_t i : missing) (void)row.erase(names[i]);
     }
     statement->reset();
     if (step == Statement::Step::Failed) {

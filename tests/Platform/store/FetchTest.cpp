@@ -279,6 +279,12 @@ TEST_F(PlatformStoreFetchTest, DictionariesThroughToOne) {
     EXPECT_EQ(titled(), (std::vector<std::string>{"L1=Choux/1", "L2=eclairs at 50% off/2", "L3=zebra/6", "L4=-/-"}));
     main->rollback();
     EXPECT_EQ(titled(), stored);
+    // A name given twice is read twice into one key.
+    request.propertiesToFetch = {"learnerID", "asset.title", "asset.assetID", "learnerID"};
+    EXPECT_EQ(titled(), stored);
+    auto twice = main->fetchDictionaries(request);
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->front().size(), 3u);
 
     for (const char* wrong : {"asset.nope", "learnerID.title", "asset.userData", "asset.userData.learnerID", "asset."}) {
         request.propertiesToFetch = {"learnerID", wrong};
