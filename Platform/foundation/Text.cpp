@@ -293,11 +293,22 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text) {
     return trimming(text, [](char32_t c) { return isSpace(c) || isNewline(c); });
 }
 
-std::string lowercased(std::string_view text) { return utf8(unicode(text).toLower(icu::Locale::getRoot())); }
+namespace {
+bool textIsASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+}  // namespace
+
+// ASCII lowers letter by letter and is already composed: lists fold every row's title, mostly ASCII.
+std::string lowercased(std::string_view text) {
+    if (textIsASCII(text)) return ASCIIText::lowercased(text);
+    return utf8(unicode(text).toLower(icu::Locale::getRoot()));
+}
 
 std::string uppercased(std::string_view text) { return utf8(unicode(text).toUpper(icu::Locale::getRoot())); }
 
 std::string precomposed(std::string_view text) {
+    if (textIsASCII(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return utf8(unicode(text));

@@ -618,26 +618,46 @@ std::optional<std::vector<Dictionary>> ManagedObjectContext::fetchDictionaries(c
     checkQueue();
     const EntityDescription* entity = modelEntity(*coordinator_->model(), request.entityName, error);
     if (!entity) return std::nullopt;
+    // A name may be a key path through to-ones ("metaData.title"): the related record's value,
+    // none where the relationship is empty, without reading the records themselves.
     std::vector<const PropertyDescription*> properties;
+    std::vector<bool> throughToOne;
     for (const std::string& name : request.propertiesToFetch) {
-        const PropertyDescription* property = entity->property(name);
+        const PropertyDescription* property = nullptr;
+        const EntityDescription* owner = entity;
+        for (std::size_t start = 0; owner;) {
+            const std::size_t dot = name.find('.', start);
+            property = owner->property(std::string_view(name).substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+            if (dot == std::string::npos) break;
+            owner = property && property->isToOne() ? property->destinationEntity : nullptr;
+            property = nullptr;
+            start = dot + 1;
+        }
         if (!property || property->isToMany()) {
             if (error) *error = storeError(StoreInvalidRequest, "no attribute \"" + name + "\" in entity " + entity->name());
             return std::nullopt;
         }
         properties.push_back(property);
+        throughToOne.push_back(name.find('.') != std::string::npos);
     }
+    std::vector<std::string> names = request.propertiesToFetch;
     if (properties.empty())
         for (const PropertyDescription* property : entity->properties())
-            if (property->isAttribute()) properties.push_back(property);
+            if (property->isAttribute()) {
+                properties.push_back(property);
+                throughToOne.push_back(false);
+                names.push_back(property->name);
+            }
     std::vector<Dictionary> rows;
     if (hasChanges()) {
         auto objects = fetchObjects(request, true, error);
         if (!objects) return std::nullopt;
         for (auto& object : *objects) {
             Dictionary row;
-            for (const PropertyDescription* property : properties)
-                if (auto value = object->slotValue(property->slot)) row.set(property->name, std::move(*value));
+            for (std::size_t i = 0; i < properties.size(); ++i) {
+                auto value = throughToOne[i] ? valueAtKeyPath(*object, names[i]) : object->slotValue(properties[i]->slot);
+                if (value) row.set(names[i], std::move(*value));
+            }
             rows.push_back(std::move(row));
         }
         return rows;
@@ -645,24 +665,49 @@ std::optional<std::vector<Dictionary>> ManagedObjectContext::fetchDictionaries(c
     auto& state = coordinator_->state();
     std::lock_guard lock(state.mutex);
     detail::SqlCompiler sql(state);
+    for (std::size_t i = 0; i < properties.size(); ++i)
+        if (throughToOne[i]) sql.paths.push_back(names[i]);
     if (!sql.compile(request, *entity, true)) {
         if (error) *error = sql.error;
         return std::nullopt;
     }
     std::string columns;
-    for (const PropertyDescription* property : properties)
-        columns += (columns.empty() ? "t0." : ", t0.") + sqlite::quoted(property->name);
+    for (std::size_t i = 0, path = 0; i < properties.size(); ++i) {
+        if (!columns.empty()) columns += ", ";
+        columns += throughToOne[i] ? sql.pathColumns[path++] : "t0." + sqlite::quoted(properties[i]->name);
+    }
     std::string text = sql.select(columns, request);
     auto statement = prepare(state, text, error);
     if (!statement) return std::nullopt;
     bindAll(*statement.get(), sql.binds);
+    // Each row starts as a copy of one with every key, in order, and takes its values in place:
+    // one allocation a row rather than one for each growth. A key without a value goes again.
+    // Names given twice are set one after the other, as they come.
+    bool distinct = true;
+    for (std::size_t i = 0; i < names.size() && distinct; ++i)
+        distinct = std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end(), names[i]) == names.end();
+    Dictionary everyKey;
+    std::vector<std::size_t> missing;
+    if (distinct)
+        for (const std::string& name : names) everyKey.set(name, Value());
     Statement::Step step;
     while ((step = statement->step()) == Statement::Step::Row) {
-        Dictionary row;
-        for (std::size_t i = 0; i < properties.size(); ++i)
-            if (auto value = detail::readColumn(*statement.get(), static_cast<int>(i), *properties[i]))
-                row.set(properties[i]->name, std::move(*value));
-        rows.push_back(std::move(row));
+        if (!distinct) {
+            Dictionary row;
+            for (std::size_t i = 0; i < properties.size(); ++i)
+                if (auto value = detail::readColumn(*statement.get(), static_cast<int>(i), *properties[i]))
+                    row.set(names[i], std::move(*value));
+            rows.push_back(std::move(row));
+            continue;
+        }
+        Dictionary& row = rows.emplace_back(everyKey);
+        missing.clear();
+        auto entry = row.begin();
+        for (std::size_t i = 0; i < properties.size(); ++i, ++entry) {
+            if (auto value = detail::readColumn(*statement.get(), static_cast<int>(i), *properties[i])) entry->second = std::move(*value);
+            else missing.push_back(i);
+        }
+        for (std::size_t i : missing) (void)row.erase(names[i]);
     }
     statement->reset();
     if (step == Statement::Step::Failed) {

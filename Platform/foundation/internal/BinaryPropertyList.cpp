@@ -360,6 +360,23 @@ private:
         return result;
     }
 
+    // A dictionary's key as `object` reads it, the text itself rather than a value holding it
+    // (keys are most of an archive's texts); nullopt for a failure or a key that is not text.
+    std::optional<std::string> keyText(std::uint64_t ref, std::size_t depth) {
+        if (ref >= count_) return fail("bad object reference");
+        if (depth > MaximumPropertyListDepth) return fail("nested too deeply");
+        if (++decoded_ > MaximumDecodedObjects) return fail("too many objects");
+        if (visiting_[ref]) return fail("an object contains itself");
+        std::uint64_t at = number(tableOffset_ + ref * offsetSize_, offsetSize_);
+        if (at < MagicSize || !inside(at, 1)) return fail("bad object offset");
+        const std::uint8_t kind = bytes_[at] >> 4;
+        if (kind == 0x5 || kind == 0x6) return textString(at);
+        visiting_[ref] = true;
+        (void)parse(at, depth);
+        visiting_[ref] = false;
+        return std::nullopt;
+    }
+
     std::optional<Value> parse(std::uint64_t at, std::size_t depth) {
         std::uint8_t m = bytes_[at];
         std::uint8_t low = m & 0x0F;
@@ -422,11 +439,11 @@ private:
                 if (!n || *n > tableOffset_ / 2 || !inside(at, 2 * *n * refSize_)) return fail("bad dictionary");
                 Dictionary dictionary;
                 for (std::uint64_t i = 0; i < *n; ++i) {
-                    auto key = object(number(at + i * refSize_, refSize_), depth + 1);
-                    if (!key || !key->isText()) return fail("dictionary key is not text");
+                    auto key = keyText(number(at + i * refSize_, refSize_), depth + 1);
+                    if (!key) return fail("dictionary key is not text");
                     auto member = object(number(at + (*n + i) * refSize_, refSize_), depth + 1);
                     if (!member) return std::nullopt;
-                    dictionary.set(*key->textValue(), std::move(*member));
+                    dictionary.set(std::move(*key), std::move(*member));
                 }
                 return Value(std::move(dictionary));
             }
@@ -435,6 +452,12 @@ private:
     }
 
     std::optional<Value> text(std::uint64_t at) {
+        auto result = textString(at);
+        if (!result) return std::nullopt;
+        return Value(std::move(*result));
+    }
+
+    std::optional<std::string> textString(std::uint64_t at) {
         bool utf16 = (bytes_[at] >> 4) == 0x6;
         auto n = length(at);
         if (!n || *n > tableOffset_ || !inside(at, utf16 ? 2 * *n : *n)) return fail("bad text");
@@ -448,7 +471,7 @@ private:
             result.assign(reinterpret_cast<const char*>(bytes_.data() + at), *n);
             if (!Text::isValidUTF8(result)) return fail("text is not UTF-8");
         }
-        return Value(std::move(result));
+        return result;
     }
 
     const Data& bytes_;

@@ -302,6 +302,11 @@ bool SqlCompiler::compile(const FetchRequest& request, const EntityDescription& 
         }
         order.append(order.empty() ? " ORDER BY " : ", ").append("t0.Z_PK");
     }
+    pathColumns.clear();
+    for (const std::string& path : paths) {
+        const PropertyDescription* leaf = nullptr;
+        pathColumns.push_back(column(scope, path, &leaf));
+    }
     from = base + " t0" + scope.joins;
     return !failed_;
 }

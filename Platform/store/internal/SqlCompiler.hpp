@@ -22,6 +22,11 @@ public:
     // Fills from (the entity's table as t0 with its joins), where and order. False: see error.
     [[nodiscard]] bool compile(const FetchRequest& request, const EntityDescription& entity, bool withOrder);
 
+    // Key paths through to-ones selected beside the request's own columns: set before compile,
+    // which joins what they run through and gives each one's column (pathColumns, in order).
+    std::vector<std::string> paths;
+    std::vector<std::string> pathColumns;
+
     std::string from;
     std::string where;  // never empty
     std::string order;  // "" or " ORDER BY ..."

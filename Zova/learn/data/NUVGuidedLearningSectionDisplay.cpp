@@ -54,6 +54,15 @@ std::vector<std::int64_t> displayTypedEntityIDs(const DisplaySection::Entities& 
     return IDs;
 }
 
+// Whether every entity with an ID is an asset (no nested collection to follow).
+bool displayAssetsOnly(const platform::Array& entities) {
+    return std::all_of(entities.begin(), entities.end(), [](const platform::Value& entry) {
+        const platform::Dictionary* fields = entry.dictionary();
+        return !fields || !NUVJSONFields::integerOf((*fields)["entityId"]) ||
+               displayIsAssetKind(NUVJSONFields::textOf((*fields)["entityType"]));
+    });
+}
+
 bool displayOnPath(const DisplayPath& path, std::int64_t ID) {
     return std::find(path.begin(), path.end(), ID) != path.end();
 }
@@ -158,16 +167,19 @@ public:
     DisplaySection::Entities filter(const DisplaySection& section) {
         auto owner = section.metaData();
         DisplayPathStep step(path_, owner ? owner->guidedLearningID() : std::nullopt);
-        // A copy: the reads below may read this section's record again (one shared by a nested
-        // collection), which would replace the value a reference points into.
-        auto stored = section.entities();
-        const platform::Array* entities = stored ? stored->array() : nullptr;
-        if (!entities) return {};
+        const auto& held = section.entities();
+        if (!held || !held->array()) return {};
         // A section not among those prefetched (one read alone) is fetched here.
         Wanted wanted;
-        ask(*entities, wanted);
+        ask(*held->array(), wanted);
+        // Of assets only, all asked for already, nothing below reads the store: the list is read
+        // where it lies. Otherwise a copy: a read may read this section's record again (one shared
+        // by a nested collection), which would replace the value a reference points into.
+        if (wanted.assets.empty() && wanted.collections.empty() && displayAssetsOnly(*held->array()))
+            return removeMissing(*held->array(), fetched_);
+        auto stored = held;
         fetch(wanted);
-        return removeMissing(*entities, fetched_);
+        return removeMissing(*stored->array(), fetched_);
     }
 
     // Entities matched against the given index at this level; nested collections from fetches.

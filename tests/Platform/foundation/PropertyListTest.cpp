@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <limits>
 
 #include "Platform/foundation/FileIO.hpp"
@@ -337,6 +339,45 @@ TEST(PropertyList, DamagedInputGivesAnError) {
         Error error;
         EXPECT_FALSE(PropertyList::parse(bytes, &error)) << bytes.size();
         EXPECT_EQ(error.domain, PropertyList::ErrorDomain);
+    }
+}
+
+// A binary dictionary's keys: texts of either width, a repeated key keeping its last value; any
+// other key refused, and a key that fails to read reports its own fault.
+TEST(PropertyList, BinaryDictionaryKeysAreTexts) {
+    using foundationtest::BinaryPropertyListBuilder;
+    struct Case {
+        const char* what;
+        std::function<std::size_t(BinaryPropertyListBuilder&)> build;
+        std::optional<Value> reads;
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"two keys",
+         [](BinaryPropertyListBuilder& b) { return b.dictionary({b.ascii("a"), b.ascii("bb")}, {b.integer(1), b.integer(2)}); },
+         Value(Dictionary{{"a", Value(1)}, {"bb", Value(2)}}), nullptr},
+        {"a key twice",
+         [](BinaryPropertyListBuilder& b) { return b.dictionary({b.ascii("a"), b.ascii("a")}, {b.integer(1), b.integer(2)}); },
+         Value(Dictionary{{"a", Value(2)}}), nullptr},
+        {"a UTF-16 key",
+         [](BinaryPropertyListBuilder& b) { return b.dictionary({b.add(Data{0x61, 0x00, 0xE9})}, {b.integer(7)}); },
+         Value(Dictionary{{"\xC3\xA9", Value(7)}}), nullptr},
+        {"an integer key", [](BinaryPropertyListBuilder& b) { return b.dictionary({b.integer(3)}, {b.integer(1)}); }, std::nullopt,
+         "dictionary key is not text"},
+        {"an array key", [](BinaryPropertyListBuilder& b) { return b.dictionary({b.array({b.integer(3)})}, {b.integer(1)}); },
+         std::nullopt, "dictionary key is not text"},
+        {"a key that is not UTF-8", [](BinaryPropertyListBuilder& b) { return b.dictionary({b.add(Data{0x51, 0xFF})}, {b.integer(1)}); },
+         std::nullopt, "not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        BinaryPropertyListBuilder list;
+        auto bytes = list.build(c.build(list));
+        Error error;
+        auto value = PropertyList::parse(bytes, &error);
+        EXPECT_EQ(value, c.reads) << c.what;
+        if (c.fault) {
+            EXPECT_NE(error.localizedDescription().find(c.fault), std::string::npos) << c.what << ": " << error.localizedDescription();
+        }
     }
 }
 

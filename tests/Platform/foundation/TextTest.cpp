@@ -104,6 +104,14 @@ TEST(Text, CaseMappingIgnoresLocale) {
     Locale::setCurrent("tr_TR");
     EXPECT_EQ(Text::uppercased("i stra\xC3\x9F" "e"), "I STRASSE");
     EXPECT_EQ(Text::lowercased("I \xC3\x89T\xC3\x89"), "i " + EAcute + "t" + EAcute);
+    // ASCII takes a short way (no ICU): every character, NUL too, maps as with a non-ASCII one
+    // beside it, and is already composed.
+    std::string ascii(1, '\0');
+    for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+    EXPECT_EQ(Text::lowercased(ascii), Text::lowercased(ascii + EAcute).substr(0, ascii.size()));
+    EXPECT_EQ(Text::lowercased("TITLE Istanbul"), "title istanbul");
+    EXPECT_EQ(Text::precomposed(ascii), ascii);
+    EXPECT_EQ(Text::precomposed(ascii + ECombining), ascii + EAcute);
     Locale::resetCurrent();
 }
 

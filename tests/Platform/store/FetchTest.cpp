@@ -245,6 +245,55 @@ TEST_F(PlatformStoreFetchTest, ResultKinds) {
     EXPECT_FALSE(main->fetchDictionaries(request));
 }
 
+// A value read through a to-one is the related record's, none where there is no related record;
+// with changes pending it is what the records show; a path that does not run through to-ones to
+// a value is refused.
+TEST_F(PlatformStoreFetchTest, DictionariesThroughToOne) {
+    auto alone = main->insert<LearnerRecord>();
+    alone->setLearnerID("L3");
+    auto untitled = main->insert<LearnerRecord>();
+    untitled->setLearnerID("L4");
+    untitled->setAsset(assetByID(5));
+    ASSERT_TRUE(main->save());
+    FetchRequest request = FetchRequest::of<LearnerRecord>();
+    request.sortDescriptors = {{"learnerID", true}};
+    request.propertiesToFetch = {"learnerID", "asset.title", "asset.assetID"};
+    auto titled = [&] {
+        std::vector<std::string> seen;
+        auto rows = main->fetchDictionaries(request);
+        if (!rows) return std::vector<std::string>{"failed"};
+        for (const auto& row : *rows) {
+            const std::string* title = row["asset.title"].text();
+            seen.push_back(*row["learnerID"].text() + "=" + (title ? *title : row.contains("asset.title") ? "?" : "-") + "/" +
+                           (row.contains("asset.assetID") ? std::to_string(*row["asset.assetID"].integerValue()) : "-"));
+        }
+        return seen;
+    };
+    const std::vector<std::string> stored = {"L1=Éclair recipes/1", "L2=eclairs at 50% off/2", "L3=-/-", "L4=-/5"};
+    EXPECT_EQ(titled(), stored);
+
+    // Pending: a retitled asset, a record given an asset, one whose asset is taken away.
+    assetByID(1)->setTitle(std::string("Choux"));
+    alone->setAsset(assetByID(6));
+    untitled->setAsset(nullptr);
+    EXPECT_EQ(titled(), (std::vector<std::string>{"L1=Choux/1", "L2=eclairs at 50% off/2", "L3=zebra/6", "L4=-/-"}));
+    main->rollback();
+    EXPECT_EQ(titled(), stored);
+    // A name given twice is read twice into one key.
+    request.propertiesToFetch = {"learnerID", "asset.title", "asset.assetID", "learnerID"};
+    EXPECT_EQ(titled(), stored);
+    auto twice = main->fetchDictionaries(request);
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->front().size(), 3u);
+
+    for (const char* wrong : {"asset.nope", "learnerID.title", "asset.userData", "asset.userData.learnerID", "asset."}) {
+        request.propertiesToFetch = {"learnerID", wrong};
+        platform::Error error;
+        EXPECT_FALSE(main->fetchDictionaries(request, &error)) << wrong;
+        EXPECT_NE(error.localizedDescription().find(wrong), std::string::npos) << error.localizedDescription();
+    }
+}
+
 TEST_F(PlatformStoreFetchTest, PendingChangesAreOverlaid) {
     // A pending insert that matches is included; one that does not is not.
     auto fresh = main->insert<Asset>();

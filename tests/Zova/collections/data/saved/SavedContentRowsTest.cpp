@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -66,6 +68,58 @@ TEST_F(SavedRowsTest, RowsAreTheLearnersSavedRecordsWhoseContentIsStored) {
     ASSERT_NE(course, rows->end());
     EXPECT_EQ(course->recordAssetType, std::optional<std::string>("COURSE"));
     EXPECT_EQ(course->sourceTypeText(), "COURSE") << "the unsave names the record's own kind";
+}
+
+// A row's title is its own record's metadata's, whatever ID that metadata carries, none without
+// metadata, another learner's record of the same ID not counting; stored or still pending.
+TEST_F(SavedRowsTest, EachTitleIsWhatItsOwnRecordsMetadataHolds) {
+    auto relink = [&](auto record, auto meta, std::int64_t otherID, const char* title) {
+        meta->setTitle(std::string(title));
+        if constexpr (std::is_same_v<decltype(record), std::shared_ptr<zova::NUVLearnAssetUserData>>) {
+            meta->setAssetID(otherID);
+            record->setMetaData(meta);
+        } else {
+            meta->setGuidedLearningID(otherID);
+            record->setGuidedLearningMetaData(meta);
+        }
+    };
+    auto own = titledAsset(2101, "Bravo");
+    relink(learnAsset(2102, 2102), main()->insert<zova::NUVLearnAssetMetaData>(), 2999, "Alpha");
+    learnAsset(2103, 2103)->setMetaData(nullptr);
+    titledCollection(9201, "Charlie");
+    relink(collection(9202, 9202), main()->insert<zova::NUVGuidedLearningMetaData>(), 9999, "Delta");
+    learnAsset(2101, 2101, OtherLearner)->metaData()->setTitle(std::string("Aardvark"));
+    collection(9201, 9201, OtherLearner)->guidedLearningMetaData()->setTitle(std::string("Aardvark"));
+    for (std::int64_t id : {2101, 2102, 2103}) (void)savedRecord(id, "ASSET");
+    for (std::int64_t id : {9201, 9202}) (void)savedRecord(id, "RECOMMENDATION");
+    saveMain();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* order;
+        const char* titles;
+    };
+    const Step steps[] = {
+        {"stored", [] {}, "R:2103 R:2102 R:2101 C:9201 C:9202", "- Alpha Bravo Charlie Delta"},
+        {"a title changed, not saved", [&] { own->metaData()->setTitle(std::string("Echo")); },
+         "R:2103 R:2102 C:9201 C:9202 R:2101", "- Alpha Charlie Delta Echo"},
+        {"that change saved", [&] { saveMain(); }, "R:2103 R:2102 C:9201 C:9202 R:2101", "- Alpha Charlie Delta Echo"},
+        {"a record's metadata taken away, not saved", [&] { own->setMetaData(nullptr); }, "R:2101 R:2103 R:2102 C:9201 C:9202",
+         "- - Alpha Charlie Delta"},
+    };
+    auto shown = [](const std::vector<SavedAsset>& rows) {
+        std::string text;
+        for (const auto& row : rows) text += (text.empty() ? "" : " ") + row.title.value_or("-");
+        return text;
+    };
+    for (const auto& step : steps) {
+        step.change();
+        auto rows = SavedContentRows::build(SortByType::TitleAscending);
+        ASSERT_TRUE(rows) << step.what;
+        EXPECT_EQ(listed(*rows), step.order) << step.what;
+        EXPECT_EQ(shown(*rows), step.titles) << step.what;
+    }
 }
 
 TEST_F(SavedRowsTest, WithoutALearnerThereIsNoListAndNothingIsRead) {
