@@ -131,7 +131,8 @@ public:
         return typed;
     }
     [[nodiscard]] std::optional<std::vector<ObjectID>> fetchObjectIDs(const FetchRequest& request, Error* error = nullptr);
-    // One dictionary per record with the request's propertiesToFetch (no value: no key).
+    // One dictionary per record with the request's propertiesToFetch (no value: no key). A name may
+    // be a path through to-one relationships ("metaData.title"), read in the same query.
     [[nodiscard]] std::optional<std::vector<Dictionary>> fetchDictionaries(const FetchRequest& request,
                                                                          Error* error = nullptr);
     [[nodiscard]] std::optional<std::size_t> count(const FetchRequest& request, Error* error = nullptr);
