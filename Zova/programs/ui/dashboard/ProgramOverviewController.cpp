@@ -97,6 +97,8 @@ void ProgramOverviewController::viewDidLoad() {
                 optOutResource = asset;
                 sections.push_back(SectionKind::manage);
             }
+    // The list counted its sections when it was made, before these were known.
+    list->reloadData();
 }
 
 void ProgramOverviewController::traitCollectionDidChange(const platform::TraitCollection& previous) {

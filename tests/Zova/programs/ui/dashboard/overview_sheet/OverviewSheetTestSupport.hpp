@@ -4,7 +4,7 @@
 // imports from the local back end: the program fixtures (program 30 of store 7, whose current
 // level the cases reshape in the main context) and three assets (4001 the opt-out content, 4002
 // the learn-more page, 4003 filed under principal id 0). Pictures come from the back end's
-// "/img/" routes.
+// "/img/" routes; the two contents' pages from the viewer's own routes, on the scripted web engine.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "tests/Zova/discover/ui/router/RouterTestSupport.hpp"
+#include "Platform/web/testing/ScriptedWebEngine.hpp"
+#include "tests/support/backend/LearnRoutes.hpp"
 #include "tests/support/backend/TestImages.hpp"
 
 namespace overviewsheettest {
@@ -51,6 +53,8 @@ protected:
         zero.set("principalAssetID", 0);
         storeAssets({opt, more, zero});
         storePrograms();
+        // The content opens in the viewer on the scripted engine: no alert over it.
+        for (auto id : {OptOutAsset, LearnMoreAsset}) (void)zovatest::LearnRoutes(backend()).viewerPage(id, "");
         if (auto images = zova::NUVPersistentService::imagesRootPath()) (void)platform::FileManager::defaultManager().removeItem(*images);
         (void)zova::NUVPersistentService::imagesRootPath();
         settle();
@@ -83,6 +87,9 @@ protected:
         return paths;
     }
     static std::uint32_t shownWidth(const std::shared_ptr<platform::Image>& image) { return image ? image->width() : 0; }
+
+private:
+    platform::ScriptedWebEngine::Installation webEngine_;
 };
 
 }  // namespace overviewsheettest

@@ -168,7 +168,7 @@ TEST_F(ProgramOverviewControllerTest, RowsHeadersAndTitleShowTheLevel) {
     auto header = [&](std::size_t section) { return std::dynamic_pointer_cast<zova::SectionHeaderView>(list->headerView(section)); };
     ASSERT_TRUE(header(0));
     EXPECT_EQ(header(0)->sectionTitleLabel()->text(), routertest::text("VST.PROGRAM.OVERVIEW.LABEL.TEXT"));
-    EXPECT_FALSE(list->headerView(1));
+    EXPECT_FALSE(std::dynamic_pointer_cast<zova::SectionHeaderView>(list->headerView(1)));
     EXPECT_DOUBLE_EQ(list->rectForHeaderInSection(1).height(), ProgramOverviewController::LearnMoreHeaderHeight);
     ASSERT_TRUE(header(2));
     EXPECT_EQ(header(2)->sectionTitleLabel()->text(), routertest::text("VST.PROGRAM.OVERVIEW.MANAGE.TEXT"));
@@ -242,6 +242,7 @@ TEST_F(ProgramOverviewControllerTest, LeavingInsideTheContentClosesTheSheetAndTa
         if (optsOut) platform::NotificationCenter::defaultCenter().post(zova::NUVProgramsNetworkService::UserOptedOutOfProgramNotification);
         settle();
         EXPECT_EQ(viewer->hasUserOptedOutOfProgram(), optsOut);
+        ASSERT_FALSE(viewer->presentedViewController()) << "the content shows: nothing over the viewer";
         ASSERT_TRUE(viewer->doneBarButtonItem());
         ASSERT_TRUE(viewer->doneBarButtonItem()->send());
         settle();
