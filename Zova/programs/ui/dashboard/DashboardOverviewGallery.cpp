@@ -51,7 +51,7 @@ namespace {
 constexpr std::int64_t OverviewGalleryLearner = 530;
 constexpr std::int64_t OverviewGalleryProgram = 30;
 constexpr std::int64_t OverviewGalleryStore = 7;
-constexpr std::int64_t OverviewGalleryLevel = 701;
+constexpr std::int64_t OverviewGalleryLevel = 1201;
 
 // One program that may be left, its current level with an HTML description, a learn-more asset
 // and level pictures, as the program list sends it.

@@ -12,7 +12,6 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
-#include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
@@ -24,8 +23,10 @@
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/ViewHelpers.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/ui/dashboard/ProgramSectionHeaderDelegate.hpp"
@@ -98,9 +99,13 @@ void ProgramDashboardOverviewCell::registerLayout() {
         root->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(root);
 
+        // An "i" in a ring of the tint: the icon face has no info symbol.
         auto info = build.make<platform::Button>(platform::Button::Type::System);
-        info->setImage(platform::systemImageNamed("info.circle"));
-        info->setAccessibilityLabel(std::string("Info"));
+        info->setTitle(std::string("i"), platform::ControlState::Normal);
+        info->titleLabel()->setFont(FontHelpers::roundedFontOfSize(15));
+        info->layer()->setBorderWidth(1.5);
+        info->layer()->setBorderColor(NUVColorAdditions::globalTintColor());
+        info->layer()->setCornerRadius(InfoButtonWidth / 2);
         info->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(info);
 
@@ -152,6 +157,8 @@ void ProgramDashboardOverviewCell::awakeFromNib() {
     if (auto label = levelTitle())
         label->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Title1, platform::FontWeight::Bold, true, category));
     if (auto label = descriptionLabel()) label->setFont(platform::Font::preferredFont(platform::TextStyle::Caption1, category));
+    if (auto info = infoButton())
+        info->setAccessibilityLabel(NUVLocalization::sharedLocalizer().localizedValueForKey(InfoButtonLabelKey));
     updateLayout();
 }
 
@@ -163,7 +170,12 @@ void ProgramDashboardOverviewCell::updateLayout(const platform::TraitCollection*
     const bool regular = traits.horizontalSizeClass == platform::SizeClass::Regular;
     const double base = regular ? RegularImageWidth : CompactImageWidth;
     if (auto width = imageWidthConstraint()) width->setConstant(std::max(base, title1.scaledValue(base, category)));
-    if (auto width = infoButtonWidthConstraint()) width->setConstant(std::max(InfoButtonWidth, title1.scaledValue(InfoButtonWidth, category)));
+    const double infoWidth = std::max(InfoButtonWidth, title1.scaledValue(InfoButtonWidth, category));
+    if (auto width = infoButtonWidthConstraint()) width->setConstant(infoWidth);
+    if (auto info = infoButton()) {
+        info->layer()->setCornerRadius(infoWidth / 2);
+        info->titleLabel()->setFont(FontHelpers::roundedFontOfSize(infoWidth * 0.6));
+    }
 
     auto root = rootStackView();
     auto description = descriptionLabel();

@@ -31,6 +31,7 @@ public:
     static constexpr const char* LayoutName = "ProgramDashboardOverviewCell";
     static constexpr const char* ReuseIdentifier = "ProgramDashboardOverviewCell";
     static constexpr const char* InfoButtonAction = "infoButtonTapped:";
+    static constexpr const char* InfoButtonLabelKey = "VST.PROGRAM.OVERVIEW.INFO.ACCESSIBILITYLABEL";
     static constexpr double RegularImageWidth = 172;
     static constexpr double CompactImageWidth = 44;
     static constexpr double InfoButtonWidth = 24;

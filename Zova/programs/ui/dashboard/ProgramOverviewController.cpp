@@ -8,6 +8,7 @@
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
+#include "Platform/ui/core/Color.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
@@ -135,6 +136,8 @@ std::shared_ptr<platform::View> ProgramOverviewController::viewForHeader(platfor
     if (section >= sections.size() || sections[section] == SectionKind::learnMore) return nullptr;
     auto header = std::dynamic_pointer_cast<SectionHeaderView>(list.dequeueReusableHeaderFooterView(SectionHeaderIdentifier));
     if (!header) return nullptr;
+    // On the grouped background, not a bar of its own.
+    if (auto background = header->bgView()) background->setBackgroundColor(platform::Color::clear());
     if (auto title = header->sectionTitleLabel()) {
         title->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Title3, platform::FontWeight::Semibold, true,
                                                      ViewHelpers::contentSizeCategory(list)));
