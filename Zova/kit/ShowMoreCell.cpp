@@ -29,6 +29,7 @@ void ShowMoreCell::awakeFromNib() {
 void ShowMoreCell::applyShowMoreStyle() {
     auto label = textLabel();
     label->setFont(platform::Font::preferredFont(platform::TextStyle::Body));
+    label->setAdjustsFontForContentSizeCategory(true);
     label->setTextColor(NUVColorAdditions::globalTintColor());
 }
 
