@@ -99,11 +99,6 @@ void ProgramDashboardViewController::viewDidLoad() {
 
 void ProgramDashboardViewController::configureCollectionView() {
     auto grid = gridView();
-    grid->setCollectionViewLayout(createLayout());
-    const auto background = NUVColorAdditions::namedColor(BackgroundColorName);
-    grid->setBackgroundColor(background);
-    view()->setBackgroundColor(background);
-    grid->setContentInset({0, 0, BottomContentInset, 0});
     grid->registerCellResource(CircleCellIdentifier, ComplianceActivityCircleItemCell::LayoutName);
     grid->registerCellResource(OlderOverviewCellIdentifier, OlderOverviewCellIdentifier);
     grid->registerCellResource(TaskCellIdentifier, ProgramTaskCell::LayoutName);
@@ -117,6 +112,12 @@ void ProgramDashboardViewController::configureCollectionView() {
     grid->registerSupplementaryResource(RoundedFooterKind, RoundedFooterIdentifier, RoundedSupplementaryFooterView::LayoutName);
     for (const char* kind : {HeaderKind, FooterKind, RoundedFooterKind})
         grid->registerSupplementaryView<platform::ReusableView>(kind, EmptyReusableIdentifier);
+    // Set last: a program that arrived before the view finds every cell registered at the first pass.
+    grid->setCollectionViewLayout(createLayout());
+    const auto background = NUVColorAdditions::namedColor(BackgroundColorName);
+    grid->setBackgroundColor(background);
+    view()->setBackgroundColor(background);
+    grid->setContentInset({0, 0, BottomContentInset, 0});
 }
 
 void ProgramDashboardViewController::viewWillAppear(bool animated) {
