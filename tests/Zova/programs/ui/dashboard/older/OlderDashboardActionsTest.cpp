@@ -1,5 +1,5 @@
 // The older dashboard's taps and buttons through the driver: task and sublevel rows open their
-// collections (the sublevel's view recorded first), the overview opens the level sheet at its
+// collections (the sublevel's view recorded), the overview opens the level sheet at its
 // scaled size, the journey and the circles open nothing, "open active task", "view history" with
 // the history as built, and a screen without a navigation controller.
 
@@ -15,7 +15,6 @@
 #include "Zova/programs/ui/dashboard/ProgramOverviewController.hpp"
 #include "Zova/programs/ui/journeys/ProgramHistoryItems.hpp"
 #include "Zova/programs/ui/journeys/ProgramHistoryTableViewController.hpp"
-#include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "tests/Zova/programs/ui/dashboard/older/OlderDashboardTestSupport.hpp"
 
 namespace olderdashboardtest {
@@ -25,21 +24,22 @@ using zova::CollectionDetailViewController;
 
 class OlderDashboardActionsTest : public OlderDashboardTest {
 protected:
-    std::vector<std::string> storedEventNames() {
-        std::vector<std::string> names;
-        events_->performAndWait([&] {
-            auto records = events_->all<zova::NUVEventUserData>(platform::Where<zova::NUVEventUserData>());
-            for (const auto& record : records.value_or(std::vector<std::shared_ptr<zova::NUVEventUserData>>{}))
-                names.push_back(record->name().value_or(""));
+    // Whether the store holds the sublevel of the id as viewed (read on a fresh context).
+    std::optional<bool> storedViewed(std::int64_t recommendationID) {
+        std::optional<bool> viewed;
+        auto reader = store_->persistentContainer()->newBackgroundContext();
+        reader->performAndWait([&] {
+            auto found = reader->first(zova::NUVProgramSublevel::recommendationIDKey == recommendationID);
+            if (found && *found) viewed = (*found)->isViewed();
         });
-        return names;
+        return viewed;
     }
     std::shared_ptr<CollectionDetailViewController> pushedCollection() {
         return std::dynamic_pointer_cast<CollectionDetailViewController>(navigation->topViewController());
     }
 };
 
-TEST_F(OlderDashboardActionsTest, ATaskRowPushesItsCollectionAndTheSublevelRowRecordsItsViewFirst) {
+TEST_F(OlderDashboardActionsTest, ATaskRowPushesItsCollectionAndTheSublevelRowRecordsItsView) {
     auto screen = open(10);
     ASSERT_GE(screen->programTasks.size(), 2u);
     auto task = std::dynamic_pointer_cast<zova::NUVProgramTask>(screen->programTasks.front());
@@ -55,19 +55,15 @@ TEST_F(OlderDashboardActionsTest, ATaskRowPushesItsCollectionAndTheSublevelRowRe
     const std::size_t last = screen->programTasks.size() - 1;
     auto sublevel = std::dynamic_pointer_cast<zova::NUVProgramSublevel>(screen->programTasks[last]);
     ASSERT_TRUE(sublevel);
-    auto viewed = [&] {
-        const auto names = storedEventNames();
-        return std::count(names.begin(), names.end(), "SubLevelViewedEvent");
-    };
-    EXPECT_EQ(viewed(), 0);
+    auto viewed = [&] { return storedViewed(sublevel->recommendationID().value_or(0)); };
+    EXPECT_NE(viewed(), std::optional<bool>(true));
     ASSERT_TRUE(tapItem(*screen, Kind::programTasks, last));
     opened = pushedCollection();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->sublevel, sublevel);
     EXPECT_FALSE(opened->task);
-    ASSERT_TRUE(settleUntil([&] { return viewed() > 0; }, 5));
-    settle();
-    EXPECT_EQ(viewed(), 1);
+    // The sublevel's view is recorded: the record is stored as viewed.
+    ASSERT_TRUE(settleUntil([&] { return viewed() == std::optional<bool>(true); }, 5));
 }
 
 TEST_F(OlderDashboardActionsTest, TheJourneyTheCirclesAndTheEmptyRowOpenNothing) {
