@@ -20,6 +20,8 @@
 #include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/layout/LayoutAnchor.hpp"
+#include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/core/Accessibility.hpp"
 #include "Platform/ui/core/Application.hpp"
@@ -100,7 +102,10 @@ struct OlderDashboardBench {
         auto context = store->mainObjectContext();
         for (int i = 0; i < OlderBenchTasks; ++i) {
             auto task = context->insert<zova::NUVProgramTask>();
-            if (!task) std::abort();
+            if (!task) {
+                std::fprintf(stderr, "no task could be made in the store\n");
+                std::abort();
+            }
             task->setTitle(olderBenchTaskTitle(i));
             task->setStartDate(OlderBenchNowMs - 86'400'000LL * 10);
             task->setEndDate(OlderBenchNowMs + 86'400'000LL * (1 + i % 20));
@@ -128,7 +133,10 @@ struct OlderDashboardBench {
         screen->history.resize(3);
         screen->gridView()->reloadData();
         pass();
-        if (screen->gridView()->numberOfSections() != 4) std::abort();
+        if (screen->gridView()->numberOfSections() != 4) {
+            std::fprintf(stderr, "the dashboard shows %zu sections\n", screen->gridView()->numberOfSections());
+            std::abort();
+        }
     }
     ~OlderDashboardBench() {
         platform::Accessibility::shared().setSettings({});
@@ -158,16 +166,27 @@ struct OlderDashboardBench {
         std::size_t fitted = 0;
         double total = 0;
         auto fit = [&](const std::string& text, platform::TextStyle style) {
+            // A row: the label pinned inside a plain view, fitted by the same rule as the sizing views.
+            auto row = std::make_shared<platform::View>();
             auto label = std::make_shared<platform::Label>();
             label->setFont(platform::Font::preferredFont(style));
             label->setNumberOfLines(0);
             label->setText(text);
-            total += label->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
+            label->setTranslatesAutoresizingMaskIntoConstraints(false);
+            row->addSubview(label);
+            platform::LayoutConstraint::activate({label->topAnchor().constraintEqualTo(row->topAnchor()),
+                                                  label->leadingAnchor().constraintEqualTo(row->leadingAnchor()),
+                                                  row->trailingAnchor().constraintEqualTo(label->trailingAnchor()),
+                                                  row->bottomAnchor().constraintEqualTo(label->bottomAnchor())});
+            total += row->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
             ++fitted;
         };
         for (const auto& task : tasks) fit(task->title().value_or(""), platform::TextStyle::Headline);
         for (const auto& period : periods) fit(period.title, platform::TextStyle::Caption1);
-        if (!(total > 0)) std::abort();
+        if (!(total > 0)) {
+            std::fprintf(stderr, "the labels measured nothing\n");
+            std::abort();
+        }
         return fitted;
     }
 };
