@@ -16,11 +16,13 @@ using platform::SceneResource;
 
 namespace {
 
-constexpr std::array<const char*, 8> SceneNames = {
+// The last one has no accessor: only its initial screen is made from it.
+constexpr std::array<const char*, 9> SceneNames = {
     NUVStoryboardAdditions::MainStoryboardName,     NUVStoryboardAdditions::ForYouStoryboardName,
     NUVStoryboardAdditions::DiscoverStoryboardName, NUVStoryboardAdditions::LearnStoryboardName,
     NUVStoryboardAdditions::ProfileStoryboardName,  NUVStoryboardAdditions::LeaderboardStoryboardName,
-    NUVStoryboardAdditions::EventStoryboardName,    NUVStoryboardAdditions::ZovaPlusStoryboardName};
+    NUVStoryboardAdditions::EventStoryboardName,    NUVStoryboardAdditions::ZovaPlusStoryboardName,
+    "ProgramDashboard"};
 
 struct SceneState {
     // In the order contributed; the first of an identifier wins.
@@ -72,6 +74,8 @@ void NUVStoryboardAdditions::registerScenes() {
             auto& state = registry().scenes[name];
             state.loaded = true;
             for (auto& [identifier, factory] : state.screens) scene.addController(identifier, factory);
+            // The first screen contributed is the scene's initial one.
+            if (!state.screens.empty()) scene.setInitialIdentifier(state.screens.front().first);
             for (auto& segue : state.segues)
                 scene.addSegue(segue.source, segue.identifier, segue.destination, segue.kind, segue.fullScreen);
         });
