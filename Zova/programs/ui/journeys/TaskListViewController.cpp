@@ -17,9 +17,10 @@ TaskListViewController::~TaskListViewController() = default;
 void TaskListViewController::viewDidLoad() {
     platform::GridViewController::viewDidLoad();
     auto grid = gridView();
+    // Registered first: the new layout may place rows at once.
+    grid->registerCell<ProgramTextRowCell>(RowIdentifier);
     grid->setCollectionViewLayout(
         platform::CompositionalLayout::list(platform::ListConfiguration(platform::ListConfiguration::Appearance::InsetGrouped)));
-    grid->registerCell<ProgramTextRowCell>(RowIdentifier);
     view()->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
 }
 
