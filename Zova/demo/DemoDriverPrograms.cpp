@@ -13,7 +13,12 @@
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/programs/data/ProgramDashboardDataController.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardViewControllerV2.hpp"
+#include "Zova/kit/MultiLineButton.hpp"
+#include "Zova/programs/ui/journeys/ProgramDashboardActionCell.hpp"
+#include "Zova/programs/ui/journeys/ProgramHistoryTableViewController.hpp"
+#include "Zova/programs/ui/journeys/TaskListViewController.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/session/NUVLearnerProgram.hpp"
@@ -48,6 +53,25 @@ std::optional<std::size_t> demoDashboardSection(Dashboard& screen, Dashboard::Se
     if (!screen.dataSource || !grid) return std::nullopt;
     for (std::size_t section = 0; section < grid->numberOfSections(); ++section)
         if (screen.dataSource->sectionIdentifier(section) == kind) return section;
+    return std::nullopt;
+}
+
+// The history list on top of the key window, in the stack it was presented in; none otherwise.
+std::shared_ptr<ProgramHistoryTableViewController> demoPresentedHistory(platform::TestDriver& driver) {
+    auto sheet = std::dynamic_pointer_cast<platform::NavigationController>(driver.presented().controller);
+    if (!sheet || sheet->isBeingPresented() || sheet->isBeingDismissed() || sheet->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<ProgramHistoryTableViewController>(sheet->viewControllers().front());
+}
+
+// The first row of the list-task group that is neither done nor locked: its open placeholder.
+std::optional<platform::IndexPath> demoOpenPlaceholder(Dashboard& screen, std::size_t section) {
+    auto grid = screen.gridView();
+    for (std::size_t row = 0; row < grid->numberOfItems(section); ++row) {
+        const auto path = platform::IndexPath::forItem(row, section);
+        auto item = screen.dataSource->itemIdentifier(path);
+        const auto* detail = item ? item->detail() : nullptr;
+        if (detail && !detail->isCompleted && !detail->isLocked) return path;
+    }
     return std::nullopt;
 }
 
@@ -105,6 +129,63 @@ bool DemoDriver::openProgramDashboard() {
     out_ << step << ": \"" << program.stored->title().value_or("") << "\" opened through the program route with "
          << grid->numberOfSections() << " sections; its list tasks opened from " << closedRows << " to "
          << grid->numberOfItems(listTasks) << " rows\n";
+
+    // The history row's button: the history presented in its own stack, its picture, then closed.
+    auto historySection = demoDashboardSection(*screen, Dashboard::SectionKind::programHistory);
+    if (!historySection) return failed(step, "the dashboard shows no history row");
+    const auto historyRow = platform::IndexPath::forItem(0, *historySection);
+    grid->scrollToItem(historyRow, platform::ScrollPosition::CenteredVertically, false);
+    std::shared_ptr<ProgramDashboardActionCell> action;
+    if (!waitFor(step, [&] { return (action = std::dynamic_pointer_cast<ProgramDashboardActionCell>(grid->cellForItem(historyRow)))
+                                    != nullptr; }))
+        return false;
+    if (!tapWhenReachable(step, action->button())) return false;
+    std::shared_ptr<ProgramHistoryTableViewController> history;
+    if (!waitFor(step, [&] { return (history = demoPresentedHistory(driver_)) != nullptr; })) return false;
+    record("ProgramHistoryTableViewController");
+    // The dashboard's rows, in its order.
+    auto sameRows = [&] {
+        if (history->history.size() != screen->history.size() || history->history.empty()) return false;
+        for (std::size_t i = 0; i < history->history.size(); ++i)
+            if (history->history[i].history != screen->history[i].history) return false;
+        return true;
+    }();
+    if (!sameRows) return failed(step, "the history presented is not the dashboard's");
+    if (!driver_.swipeDownToDismiss()) driver_.presented().controller->dismiss(false);
+    if (!waitFor(step, [&] { return !driver_.presented().controller || driver_.presented().controller != history->navigationController(); }))
+        return false;
+    history.reset();
+    out_ << step << ": view history presented the dashboard's history, closed\n";
+
+    // The list group's open placeholder: every open list task of the sublevel, then back.
+    auto placeholder = demoOpenPlaceholder(*screen, listTasks);
+    if (!placeholder) return failed(step, "the list tasks have no open placeholder");
+    grid->scrollToItem(*placeholder, platform::ScrollPosition::CenteredVertically, false);
+    std::shared_ptr<platform::GridCell> placeholderCell;
+    if (!waitFor(step, [&] { return (placeholderCell = grid->cellForItem(*placeholder)) != nullptr; })) return false;
+    if (!tapWhenReachable(step, placeholderCell)) return false;
+    auto screenStack = screen->navigationController();
+    if (!screenStack) return failed(step, "the dashboard has no navigation controller");
+    std::shared_ptr<TaskListViewController> taskList;
+    if (!waitFor(step, [&] {
+            if (screenStack->transitionCoordinator()) return false;
+            return (taskList = std::dynamic_pointer_cast<TaskListViewController>(screenStack->topViewController())) != nullptr;
+        }))
+        return false;
+    // Every open list task of the sublevel, not only the tapped placeholder's.
+    const bool everyOpenTask = screen->programDataController && taskList->tasks &&
+                               *taskList->tasks == screen->programDataController->tasksForCurrentSublevel(
+                                                       ProgramSectionStatus::listTasksSection());
+    taskList.reset();
+    if (!everyOpenTask) return failed(step, "the task list is not the sublevel's open list tasks");
+    auto backOnDashboard = [&] {
+        if (screenStack->transitionCoordinator()) return false;
+        if (screenStack->topViewController() == screen) return true;
+        (void)tapBackIfReachable();
+        return false;
+    };
+    if (!waitFor(step, backOnDashboard)) return false;
+    out_ << step << ": the open placeholder listed the sublevel's open list tasks; back on the dashboard\n";
 
     auto back = [&] {
         if (stack->transitionCoordinator()) return false;

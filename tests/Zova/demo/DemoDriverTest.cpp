@@ -171,6 +171,9 @@ const Stretch NonCritical = {true, {"GET /NUVService/feedback/supportcategories"
 // The monthly program's dashboard opened over Search with its stored details: the history and the
 // sublevel time it asks for on showing.
 const Stretch DashboardOpening = {false, {"GET /NUVService/program/history/10", "GET /NUVService/program/sublevel/update/time"}};
+// Back on it from the task list its open placeholder pushed: the sublevel time once more (the
+// history sheet, closed, is no appearance of its own).
+const Stretch DashboardBackFromTaskList = {true, {"GET /NUVService/program/sublevel/update/time"}};
 // The saved list asks for the saved items each time it appears: opened, and back from the
 // collection it opened.
 const Stretch SavedContentAppearances = {
@@ -224,7 +227,7 @@ Road signedInRoad() {
 // Then to the end of the return from the background. A road with no unsaved asset on show (the
 // assets missing, or saved by an earlier road) leaves the options sheet's Save out.
 Road foregroundRoad(Road road, bool textsDue = true, bool optionsSave = true) {
-    road.insert(road.end(), {MainScreenCheck, DashboardOpening, SavedContentAppearances});
+    road.insert(road.end(), {MainScreenCheck, DashboardOpening, DashboardBackFromTaskList, SavedContentAppearances});
     if (optionsSave) road.push_back(OptionsSave);
     road.insert(road.end(), {ForegroundCheck, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
@@ -578,6 +581,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Search: selected (\"Search\")\n",
                              "Program dashboard (the demo's own step): \"Monthly Store Compliance\" opened through the "
                              "program route with 9 sections; its list tasks opened from 1 to 4 rows\n"
+                             "Program dashboard (the demo's own step): view history presented the dashboard's history, closed\n"
+                             "Program dashboard (the demo's own step): the open placeholder listed the sublevel's open "
+                             "list tasks; back on the dashboard\n"
                              "Program dashboard (the demo's own step): back on Search\n",
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
                              "Discover link: \"zova://discover\" selected \"Discover\"\n",
@@ -645,7 +651,8 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
 }
 
 // The screens folder holds, in order, the sign-in screen, the syncing screen, the three tabs, the
-// monthly program's dashboard with its list tasks open, For You and Discover as the two links
+// monthly program's dashboard with its list tasks open, the history its view-history row presented,
+// For You and Discover as the two links
 // selected them, Discover with the tenant's spotlights and
 // short videos, scrolled to its wrappers, what its first spotlight opened and Discover again,
 // the first collection's screen opened from its spotlight and Discover again, the options sheet
@@ -670,32 +677,33 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"006-ProgramDashboardViewControllerV2",
          {"ProgramDashboardViewControllerV2", "Monthly Store Compliance", "Check the fire exits"},
          {}},
-        {"007-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
-        {"008-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
-        {"009-DiscoverWithTheTenantsSpotlights",
+        {"007-ProgramHistoryTableViewController", {"ProgramHistoryTableViewController", "presented"}, {}},
+        {"008-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
+        {"009-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
+        {"010-DiscoverWithTheTenantsSpotlights",
          {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
-        {"010-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
-        {"011-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
-        {"012-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"013-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"014-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"015-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
-        {"016-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"017-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
-        {"018-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
-        {"019-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
-        {"020-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
-        {"021-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"022-InteractivityPlayedDirectly",
+        {"011-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"012-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
+        {"013-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"014-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"015-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"016-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"017-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"018-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"019-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"020-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"021-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"022-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"023-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"023-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"024-WebViewViewController", {"WebViewViewController"}, {}},
-        {"025-NUVPDFPlayerViewController",
+        {"024-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"025-WebViewViewController", {"WebViewViewController"}, {}},
+        {"026-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"026-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"027-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);

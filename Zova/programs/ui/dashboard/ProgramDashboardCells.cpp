@@ -20,6 +20,7 @@
 #include "Zova/programs/data/ProgramDashboardDataController.hpp"
 #include "Zova/programs/ui/dashboard/ProgramActivityHeaderCell.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardOverviewCellV2.hpp"
+#include "Zova/programs/ui/dashboard/ProgramDashboardStoredRecord.hpp"
 #include "Zova/programs/ui/dashboard/ProgramProgressJourneyCell.hpp"
 #include "Zova/programs/ui/dashboard/ProgramStreakCell.hpp"
 #include "Zova/programs/ui/dashboard/ProgramWrapperCell.hpp"
@@ -44,6 +45,13 @@ using CellsItem = ProgramCellIdentifier;
 using CellsCase = ProgramCellIdentifier::Case;
 
 constexpr const char* CellsCompletedSpokenKey = "VST.ACCESSIBILITY.COMPLETED.TITLE";
+
+// A further resource as its cell may read it: without its record once the store deleted that.
+ProgramMoreResources cellsStoredResource(const ProgramMoreResources& resource) {
+    ProgramMoreResources shown = resource;
+    shown.entity = storedRecord<platform::ManagedObject>(resource.entity);
+    return shown;
+}
 
 // One registration per row case, kept as long as the data source's providers.
 struct DashboardRegistrations {
@@ -77,16 +85,16 @@ struct DashboardRegistrations {
     }};
     CellRegistration<SearchCollectionsCollectionViewCell, CellsItem> collections{
         SearchCollectionsCollectionViewCell::LayoutName, [](auto& cell, const auto&, const CellsItem& item) {
-            if (auto* payload = item.moreResources()) cell.configureCompact(*payload);
+            if (auto* payload = item.moreResources()) cell.configureCompact(cellsStoredResource(*payload));
             cell.setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
         }};
     CellRegistration<SearchResourcesCollectionViewCell, CellsItem> resources{
         SearchResourcesCollectionViewCell::LayoutName, [](auto& cell, const auto&, const CellsItem& item) {
-            if (auto* payload = item.moreResources()) cell.configureCompact(*payload);
+            if (auto* payload = item.moreResources()) cell.configureCompact(cellsStoredResource(*payload));
             cell.setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
         }};
     CellRegistration<ProgramWrapperCell, CellsItem> wrapper{ProgramWrapperCell::LayoutName, [](auto& cell, const auto&, const CellsItem& item) {
-        if (auto* payload = item.moreResources()) cell.configure(*payload);
+        if (auto* payload = item.moreResources()) cell.configure(cellsStoredResource(*payload));
     }};
 
     SupplementaryRegistration<ProgramMoreResourcesHeaderCell> moreResourcesHeader{
@@ -160,7 +168,7 @@ void ProgramDashboardCells::configureActivityContentCell(ProgramActivityContentC
 
     auto applyStateRule = [&] {
         if (detail.isCompleted) {
-            cell.setAccessories({completedMark, cellsDisclosure(detail.managedObject != nullptr)});
+            cell.setAccessories({completedMark, cellsDisclosure(storedRecord<platform::ManagedObject>(detail.managedObject) != nullptr)});
         } else if (detail.isLocked) {
             cell.setAccessories({lock});
             cell.titleLabel()->setTextColor(platform::SystemColor::secondaryLabel());
@@ -172,7 +180,7 @@ void ProgramDashboardCells::configureActivityContentCell(ProgramActivityContentC
         case NUVActivityType::Case::listTasks:
         case NUVActivityType::Case::resources: applyStateRule(); break;
         case NUVActivityType::Case::otherTasks: {
-            auto task = std::dynamic_pointer_cast<NUVProgramTask>(detail.managedObject);
+            auto task = storedRecord<NUVProgramTask>(detail.managedObject);
             if (!detail.isCompleted && task)
                 if (auto end = task->localEndDateTimestamp())
                     cell.subtitleLabel()->setText(NUVDateAdditions::stringFromTemplate(NUVDateAdditions::dateFromTimeStamp(*end),

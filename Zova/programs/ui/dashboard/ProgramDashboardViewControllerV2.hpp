@@ -8,8 +8,8 @@
 // An opener makes it, sets `program` and `programWithDetails` (the first stored record), and
 // pushes it or presents it in a navigation controller of its own. One class over files by
 // concern: the core (lifecycle, analytics) here, the refresh and its sources in ...Refresh.cpp,
-// the layout in ...Layout.cpp (its sections built by ProgramDashboardLayout), the rows by the
-// snapshot and cell types of their own. Main thread only; back-end answers come to the main queue
+// the layout in ...Layout.cpp (its sections built by ProgramDashboardLayout), what a tap opens in
+// ...Selection.cpp, the rows by the snapshot and cell types of their own. Main thread only; back-end answers come to the main queue
 // first, and a screen let go before they arrive is not touched.
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 
 #include "Platform/foundation/Error.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/ui/core/CaptureHooks.hpp"
 #include "Platform/ui/lists/controllers/GridViewController.hpp"
 #include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
 #include "Platform/ui/lists/layouts/LayoutSection.hpp"
@@ -37,6 +38,7 @@ class CompositionalLayout;
 
 namespace zova {
 
+class ActivityEntityInfo;
 class NUVProgram;
 class NUVProgramSectionExpandStatus;
 class NUVStreakLevel;
@@ -89,6 +91,10 @@ public:
     void toggleRefreshRequired();
     // The done button of a modally presented screen.
     void close();
+    // The view-journey and view-history rows: each presents its screen in a navigation controller
+    // of its own, also when no navigation controller holds the dashboard.
+    void showJourney();
+    void showHistory();
 
     // ---- Operations ---------------------------------------------------------------------------
     // Starts watching the flags: from now on a wanted refresh starts when none runs.
@@ -131,6 +137,18 @@ public:
     // 20, or the readable guide's left edge in a regular width.
     double sideInset();
 
+    // ---- Selection (ProgramDashboardViewControllerV2Selection.cpp) -----------------------------
+    // Only task, resource and further-resource rows can be selected.
+    bool shouldSelectItem(platform::GridView& grid, const platform::IndexPath& path) override;
+    // Pushes a row's collection or task list, hands an entity to the router, or only deselects. A
+    // row whose task or asset the store deleted since the rows were built opens nothing.
+    void didSelectItem(platform::GridView& grid, const platform::IndexPath& path) override;
+    // The action rows' handlers for the snapshot (they hold the screen weakly).
+    std::function<void()> journeyAction();
+    std::function<void()> historyAction();
+    // After a tap handed an entity to the router, with the info it was handed.
+    static platform::CapturePoint<const ActivityEntityInfo&>& entityInfoCapture();
+
     // ---- Controller callbacks -----------------------------------------------------------------
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -156,6 +174,10 @@ private:
     // The back-end ids (program, store), when the program has both.
     std::optional<std::pair<std::int64_t, std::int64_t>> programIdentifiers() const;
     std::weak_ptr<ProgramDashboardViewControllerV2> weakSelf();
+    // Selection steps: push onto the holding navigation controller (nothing without one), and
+    // hand an entity's info to a router made for this one tap.
+    void pushScreen(const std::shared_ptr<platform::ViewController>& screen);
+    void openEntityInfo(const ActivityEntityInfo& info);
 
     bool refreshScreen_ = true;
     bool refreshInProgress_ = false;

@@ -105,7 +105,8 @@ void ProgramDashboardViewControllerV2::configureDataSource() {
 
 void ProgramDashboardViewControllerV2::applySnapshot() {
     if (!dataSource) return;
-    ProgramDashboardSnapshot::Inputs inputs{program, programWithDetails, history, streakLevel, programSectionExpandStatus, {}, {}};
+    ProgramDashboardSnapshot::Inputs inputs{program, programWithDetails, history, streakLevel, programSectionExpandStatus,
+                                            journeyAction(), historyAction()};
     ProgramDashboardSnapshot::apply(*dataSource, programDataController, inputs);
 }
 
