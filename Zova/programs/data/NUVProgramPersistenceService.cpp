@@ -157,10 +157,14 @@ std::vector<ProgramWithDetails> gatherDetails(const Context& main, std::optional
     platform::Where<Task> taskWhere = Task::programKey / NUVProgram::learnerIDKey == *learnerID;
     platform::Where<Level> levelWhere = Level::programKey / NUVProgram::learnerIDKey == *learnerID;
     if (programID && storeID) {
-        taskWhere = taskWhere && Task::programKey / NUVProgram::ulmarProgramIDKey == *programID &&
-                    Task::programKey / NUVProgram::storeTrelbyIDKey == *storeID;
-        levelWhere = levelWhere && Level::programKey / NUVProgram::ulmarProgramIDKey == *programID &&
-                     Level::programKey / NUVProgram::storeTrelbyIDKey == *storeID;
+        // By the records' own keys: no join with the programs.
+        if (programs.empty()) return result;
+        taskWhere = Task::programKey == programs.front();
+        levelWhere = Level::programKey == programs.front();
+        for (std::size_t i = 1; i < programs.size(); ++i) {
+            taskWhere = taskWhere || Task::programKey == programs[i];
+            levelWhere = levelWhere || Level::programKey == programs[i];
+        }
     }
     auto tasks = main->fetch<Task>(platform::Fetch<Task>(taskWhere));
     auto levels = main->fetch<Level>(platform::Fetch<Level>(levelWhere));
