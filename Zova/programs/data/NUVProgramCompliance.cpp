@@ -170,13 +170,19 @@ std::optional<std::int64_t> warningThreshold(const NUVProgramLevel& level) {
 
 }  // namespace
 
-std::int64_t NUVProgram::complianceEntryTimestamp() const {
-    auto journey = journeyOf(*this);
+namespace {
+
+// The later of the program's entry and the level's (by its journey), never before 0.
+std::int64_t entryTimestampWith(const NUVProgram& program, const NUVProgramLevelJourney* journey) {
     std::int64_t levelEntry = journey && journey->levelEntryDate() ? *journey->levelEntryDate()
-                                                                   : programEntryDate().value_or(0);
-    if (auto entry = programEntryDate()) return std::max(*entry, levelEntry);
+                                                                   : program.programEntryDate().value_or(0);
+    if (auto entry = program.programEntryDate()) return std::max(*entry, levelEntry);
     return std::max<std::int64_t>(levelEntry, 0);
 }
+
+}  // namespace
+
+std::int64_t NUVProgram::complianceEntryTimestamp() const { return entryTimestampWith(*this, journeyOf(*this).get()); }
 
 Date NUVProgram::dateByAddingMonths(std::int64_t months, Date date) {
     if (months < INT32_MIN || months > INT32_MAX) return now();
@@ -191,7 +197,8 @@ std::vector<ComplianceActivity> NUVProgram::complianceActivities() const {
     const std::vector<Candidate> compliance = candidatesOf(complianceTasksByPosition(*this));
     bool monthly = !compliance.empty() && isMonthly(compliance.front().task);
 
-    Date entry = instantOfMilliseconds(static_cast<double>(complianceEntryTimestamp()));
+    // The journey read once for the entry and every period.
+    Date entry = instantOfMilliseconds(static_cast<double>(entryTimestampWith(*this, journey.get())));
     auto level = currentLevel();
     Date reset = dateByAddingMonths(level ? level->resetIntervalMonths().value_or(0) : 0, entry);
     Date anchor = reset < current ? reset : entry;

@@ -149,12 +149,25 @@ std::vector<ProgramWithDetails> gatherDetails(const Context& main, std::optional
     Programs programs =
         main->fetch<NUVProgram>(platform::Fetch<NUVProgram>(where).sortedBy(NUVProgram::titleKey.localized()))
             .value_or(Programs{});
-    // The learner's tasks and levels in one read each, held while the records sort the tasks and
-    // test the levels (else one read per object).
-    auto tasks = main->fetch<NUVProgramTask>(
-        platform::Fetch<NUVProgramTask>(NUVProgramTask::programKey / NUVProgram::learnerIDKey == *learnerID));
-    auto levels = main->fetch<NUVProgramLevel>(
-        platform::Fetch<NUVProgramLevel>(NUVProgramLevel::programKey / NUVProgram::learnerIDKey == *learnerID));
+    // The tasks and levels of the programs read, in one read each, held while the records sort the
+    // tasks and test the levels (else one read per object). One program asked for: its own only,
+    // not the learner's other programs'.
+    using Task = NUVProgramTask;
+    using Level = NUVProgramLevel;
+    platform::Where<Task> taskWhere = Task::programKey / NUVProgram::learnerIDKey == *learnerID;
+    platform::Where<Level> levelWhere = Level::programKey / NUVProgram::learnerIDKey == *learnerID;
+    if (programID && storeID) {
+        // By the records' own keys: no join with the programs.
+        if (programs.empty()) return result;
+        taskWhere = Task::programKey == programs.front();
+        levelWhere = Level::programKey == programs.front();
+        for (std::size_t i = 1; i < programs.size(); ++i) {
+            taskWhere = taskWhere || Task::programKey == programs[i];
+            levelWhere = levelWhere || Level::programKey == programs[i];
+        }
+    }
+    auto tasks = main->fetch<Task>(platform::Fetch<Task>(taskWhere));
+    auto levels = main->fetch<Level>(platform::Fetch<Level>(levelWhere));
     std::vector<std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>> kept;
     for (const auto& program : programs) {
         if (program->tasks().count() == 0 && program->levels().count() == 0) continue;

@@ -72,15 +72,22 @@ std::optional<platform::LayoutSection> ProgramDashboardViewControllerV2::section
     std::optional<ProgramDashboardLayout::ComplianceGrid> compliance;
     if (*kind == SectionKind::programCalendarTasks && programDataController) {
         ProgramDashboardLayout::ComplianceGrid grid;
-        const auto& compliant = programDataController->program;
-        const bool monthly = compliant && compliant->hasMonthlyCompliancePeriods();
-        // Every circle the section holds, open or not: the kind says only how many go in a row.
-        for (const auto& item : dataSource->snapshot(SectionKind::programCalendarTasks).items())
-            if (item.kind() == ProgramCellIdentifier::Case::programComplainceActivityCell) ++grid.circles;
+        // The rows the section holds, open or not, say it all: the snapshot put the warning in
+        // when the program shows one and the streak row when its periods are months, so the
+        // layout never works the compliance rules out again (and always matches the rows).
+        bool monthly = false;
+        for (const auto& item : dataSource->snapshot(SectionKind::programCalendarTasks).items()) {
+            switch (item.kind()) {
+                case ProgramCellIdentifier::Case::programComplainceActivityCell: ++grid.circles; break;
+                case ProgramCellIdentifier::Case::programWarningMessageCell: grid.warning = true; break;
+                case ProgramCellIdentifier::Case::programComplianceStreakCell: monthly = true; break;
+                default: break;
+            }
+        }
+        // The kind says only how many circles go in a row.
         grid.columns = static_cast<std::size_t>(ComplianceActivityCircle::itemsPerRow(
             monthly ? ComplianceActivityCircle::ActivityType::monthly : ComplianceActivityCircle::ActivityType::quarterly,
             platform::TraitCollection::current().preferredContentSizeCategory));
-        grid.warning = compliant && compliant->shouldShowComplianceWarning();
         grid.streak = monthly;
         compliance = grid;
     }
@@ -107,7 +114,11 @@ void ProgramDashboardViewControllerV2::applySnapshot() {
     if (!dataSource) return;
     ProgramDashboardSnapshot::Inputs inputs{program, programWithDetails, history, streakLevel, programSectionExpandStatus,
                                             journeyAction(), historyAction()};
-    ProgramDashboardSnapshot::apply(*dataSource, programDataController, inputs);
+    // The sections go to the grid as one batch: one layout pass for all of them, not one each.
+    // Each section's change names only its own rows, and a new section goes last, so together
+    // they are one consistent batch.
+    (void)gridView()->performBatchUpdates(
+        [&] { ProgramDashboardSnapshot::apply(*dataSource, programDataController, inputs); });
 }
 
 }  // namespace zova

@@ -101,5 +101,37 @@ TEST_F(NUVProgramWithDetailsTest, TasksStreakAndJourney) {
     EXPECT_FALSE(record.currentSublevel);
 }
 
+// Asked for one program, or for all, each record holds its own program's tasks (a same-keyed
+// record's included), never another program's of the learner.
+TEST_F(NUVProgramWithDetailsTest, EachRecordHoldsOnlyItsOwnProgramsTasks) {
+    auto named = [&](const std::shared_ptr<NUVProgram>& program, const char* title, std::initializer_list<const char*> tasks) {
+        program->setTitle(std::string(title));
+        for (const char* name : tasks) {
+            auto task = main()->insert<NUVProgramTask>();
+            task->setProgram(program);
+            task->setTitle(std::string(name));
+        }
+    };
+    named(makeProgram(1), "a", {"a1", "a2"});
+    named(makeProgram(1), "b", {"b1"});  // the same program and store: a record of its own
+    named(makeProgram(1, ProgramID + 1), "c", {"c1", "c2", "c3"});
+    named(makeProgram(1, ProgramID, StoreID + 1), "d", {"d1"});
+    save();
+    auto tasksOf = [](const std::vector<ProgramWithDetails>& records) {
+        std::vector<std::string> lines;
+        for (const auto& record : records) {
+            std::string line = record.program->title().value_or("?") + ":";
+            for (const auto& task : record.tasks.value_or(NUVProgramPersistenceService::Tasks{}))
+                line += " " + task->title().value_or("?");
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_EQ(tasksOf(fetch(ProgramID, StoreID)), (std::vector<std::string>{"a: a1 a2"}));
+    EXPECT_EQ(tasksOf(fetch(ProgramID + 1, StoreID)), (std::vector<std::string>{"c: c1 c2 c3"}));
+    EXPECT_EQ(tasksOf(fetch(std::nullopt, std::nullopt)), (std::vector<std::string>{"a: a1 a2", "c: c1 c2 c3", "d: d1"}));
+    EXPECT_TRUE(fetch(ProgramID + 2, StoreID).empty()) << "a program not stored";
+}
+
 }  // namespace
 }  // namespace programwithdetailstest

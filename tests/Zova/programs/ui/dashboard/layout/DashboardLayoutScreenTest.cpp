@@ -73,6 +73,19 @@ protected:
         for (const auto& row : rows) sizes.push_back(row.size());
         return sizes;
     }
+    // The laid-out frame of the compliance section's first row of the kind.
+    static std::optional<platform::Rect> rowFrame(ProgramDashboardViewControllerV2& screen, Case kind) {
+        auto section = sectionOf(screen, SectionKind::programCalendarTasks);
+        if (!section) return std::nullopt;
+        const auto items = screen.dataSource->snapshot().itemIdentifiers(SectionKind::programCalendarTasks);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind() != kind) continue;
+            auto attributes = screen.gridView()->collectionViewLayout()->layoutAttributesForItem(platform::IndexPath::forItem(i, *section));
+            if (attributes) return attributes->frame();
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
     static bool hasRow(ProgramDashboardViewControllerV2& screen, Case kind) {
         const auto items = screen.dataSource->snapshot().itemIdentifiers(SectionKind::programCalendarTasks);
         return std::any_of(items.begin(), items.end(), [kind](const auto& item) { return item.kind() == kind; });
@@ -83,10 +96,10 @@ TEST_F(DashboardLayoutScreenTest, ComplianceCirclesFillRowsOfTheKindsColumnsAtEv
     struct Expectation {
         std::int64_t program;
         std::vector<std::size_t> rows, accessibleRows;
-        bool streak;
+        bool streak, warning;
     };
-    for (const auto& c : {Expectation{ProgramDashboardRoutes::MonthlyProgramID, {6, 6}, {3, 3, 3, 3}, true},
-                          Expectation{ProgramDashboardRoutes::QuarterlyProgramID, {4, 4, 4}, {2, 2, 2, 2, 2, 2}, false}}) {
+    for (const auto& c : {Expectation{ProgramDashboardRoutes::MonthlyProgramID, {6, 6}, {3, 3, 3, 3}, true, true},
+                          Expectation{ProgramDashboardRoutes::QuarterlyProgramID, {4, 4, 4}, {2, 2, 2, 2, 2, 2}, false, false}}) {
         SCOPED_TRACE(c.program);
         driver->setContentSizeCategory(platform::ContentSizeCategory::Large);
         auto screen = open(c.program);
@@ -101,6 +114,20 @@ TEST_F(DashboardLayoutScreenTest, ComplianceCirclesFillRowsOfTheKindsColumnsAtEv
             }
         // Rows follow one another without overlapping.
         for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i].front().minY(), rows[i - 1].front().maxY());
+        // The warning, then the streak, each in a place of its own below the circles, as wide as
+        // a row of circles (not in a repeat of the header's inset place).
+        EXPECT_EQ(hasRow(*screen, Case::programWarningMessageCell), c.warning);
+        ASSERT_FALSE(rows.empty());
+        double below = rows.back().front().maxY();
+        const double circlesWidth = rows.front().back().maxX() - rows.front().front().minX();
+        for (Case kind : {Case::programWarningMessageCell, Case::programComplianceStreakCell}) {
+            auto frame = rowFrame(*screen, kind);
+            if (!frame) continue;
+            EXPECT_GE(frame->minY(), below) << static_cast<int>(kind);
+            EXPECT_GT(frame->height(), 10) << static_cast<int>(kind);
+            EXPECT_NEAR(frame->width(), circlesWidth, 0.5) << static_cast<int>(kind);
+            below = frame->maxY();
+        }
 
         driver->setContentSizeCategory(platform::ContentSizeCategory::AccessibilityExtraExtraExtraLarge);
         layOut(screen);
