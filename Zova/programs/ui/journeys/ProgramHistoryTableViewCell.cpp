@@ -104,6 +104,7 @@ ProgramHistoryTableViewCell::ProgramHistoryTableViewCell() : ListCell(Style::Def
     declareOutlet("timelineBarLastCellConstraint", barLast_);
     declareOutletList("defaultSizeCategoryConstraints", defaultSizeCategoryConstraints_);
     declareOutletList("accessibilitySizeCategoryConstraints", accessibilitySizeCategoryConstraints_);
+    declareOutletList("timelineBarConstraints", timelineBarConstraints_);
 }
 
 void ProgramHistoryTableViewCell::registerLayout() {
@@ -128,6 +129,7 @@ void ProgramHistoryTableViewCell::registerLayout() {
         auto title = historyCellLabel(build, platform::TextStyle::Body, platform::FontWeight::Regular);
         title->setTextColor(platform::SystemColor::label());
         auto spacer = build.make<platform::View>();
+        spacer->setTranslatesAutoresizingMaskIntoConstraints(false);
         auto status = build.make<StatusLabel>();
         status->setTextColor(platform::Color::white());
         auto task = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title, spacer, status});
@@ -136,6 +138,7 @@ void ProgramHistoryTableViewCell::registerLayout() {
         task->setSpacing(2);
 
         auto container = build.make<platform::View>();
+        container->setTranslatesAutoresizingMaskIntoConstraints(false);
         container->layer()->setCornerRadius(8);
         container->setClipsToBounds(true);
         auto badgeImage = build.make<platform::ImageView>();
@@ -165,6 +168,11 @@ void ProgramHistoryTableViewCell::registerLayout() {
         auto barLast = ornament->centerYAnchor().constraintEqualTo(bar->bottomAnchor());
 
         constexpr double side = 16, top = 14, ornamentSize = 20;
+        // The row as short as its tallest column allows.
+        auto fitted = [](std::shared_ptr<platform::LayoutConstraint> constraint) {
+            constraint->setPriority(999);
+            return constraint;
+        };
         platform::LayoutConstraint::activate({
             bar->widthAnchor().constraintEqualToConstant(2),
             bar->centerXAnchor().constraintEqualTo(ornament->centerXAnchor()),
@@ -173,6 +181,7 @@ void ProgramHistoryTableViewCell::registerLayout() {
             ornament->topAnchor().constraintEqualTo(content->topAnchor(), top),
             content->trailingAnchor().constraintEqualTo(stack->trailingAnchor(), side),
             content->bottomAnchor().constraintGreaterThanOrEqualTo(stack->bottomAnchor(), top),
+            fitted(content->bottomAnchor().constraintEqualTo(stack->bottomAnchor(), top)),
             content->bottomAnchor().constraintGreaterThanOrEqualTo(ornament->bottomAnchor(), top),
             separator->leadingAnchor().constraintEqualTo(stack->leadingAnchor()),
             content->trailingAnchor().constraintEqualTo(separator->trailingAnchor()),
@@ -226,6 +235,9 @@ void ProgramHistoryTableViewCell::registerLayout() {
         build.outlet(cell, "timelineBarBottomToSuperviewConstraint", barBottom);
         build.outlet(cell, "timelineBarFirstCellConstraint", barFirst);
         build.outlet(cell, "timelineBarLastCellConstraint", barLast);
+        // The bar's four constraints are weak outlets; the switched-off ones live in this list.
+        for (const auto& constraint : {barTop, barBottom, barFirst, barLast}) build.outlet(cell, "timelineBarConstraints", constraint);
+        platform::LayoutConstraint::activate({barTop, barBottom});
         for (const auto& constraint : regular) build.outlet(cell, "defaultSizeCategoryConstraints", constraint);
         for (const auto& constraint : large) build.outlet(cell, "accessibilitySizeCategoryConstraints", constraint);
     });
@@ -429,6 +441,11 @@ void ProgramHistoryTableViewCell::configureWithBadge(const NUVAchievementBadgeUs
                                   if (auto view = cell->imageAndLabelImageView()) view->setImage(platform::Image::imageWithContentsOfFile(*file));
                               });
                           });
+}
+
+platform::Size ProgramHistoryTableViewCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority,
+                                                                   float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
 }
 
 std::optional<std::string> ProgramHistoryTableViewCell::accessibilityLabel() const {

@@ -109,6 +109,8 @@ public:
 
     void awakeFromNib() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    // Measured by its content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     // The non-blank texts among the date, the ornament's status, the title and the badge text, joined
     // by ", "; a label set from outside is not used.
     std::optional<std::string> accessibilityLabel() const override;
@@ -127,6 +129,8 @@ private:
     std::vector<std::shared_ptr<platform::LayoutConstraint>> defaultSizeCategoryConstraints_;
     std::vector<std::shared_ptr<platform::LayoutConstraint>> accessibilitySizeCategoryConstraints_;
     std::weak_ptr<platform::LayoutConstraint> barTop_, barBottom_, barFirst_, barLast_;
+    // Keeps the bar's constraints that are switched off alive (the layout file's own list).
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> timelineBarConstraints_;
     std::weak_ptr<platform::ListView> tableView_;
 
     std::optional<platform::Date> date_;
