@@ -75,7 +75,7 @@ TEST_F(OutletListHolderTest, ALayoutFillsTheListsInOrderAndTheyKeepTheirObjects)
         build.outlet(card, "narrow", wide);
     });
     LogCapture log;
-    auto objects = LayoutResource::load("SwitchingCard");
+    auto objects = LayoutResource::load("SwitchingCard", nullptr);
     ASSERT_EQ(objects.size(), 1u);
     auto card = std::dynamic_pointer_cast<SwitchingCard>(objects.front());
     ASSERT_TRUE(card);
