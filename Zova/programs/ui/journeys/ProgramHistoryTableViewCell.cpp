@@ -15,6 +15,7 @@
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
@@ -167,7 +168,9 @@ void ProgramHistoryTableViewCell::registerLayout() {
         auto barFirst = bar->topAnchor().constraintEqualTo(ornament->centerYAnchor());
         auto barLast = ornament->centerYAnchor().constraintEqualTo(bar->bottomAnchor());
 
-        constexpr double side = 16, top = 14, ornamentSize = 20;
+        constexpr double top = 14, ornamentSize = 20;
+        // The sides follow the content's margins: the readable width where the list asks for it.
+        auto margins = content->layoutMarginsGuide();
         // The row as short as its tallest column allows.
         auto fitted = [](std::shared_ptr<platform::LayoutConstraint> constraint) {
             constraint->setPriority(999);
@@ -179,7 +182,7 @@ void ProgramHistoryTableViewCell::registerLayout() {
             ornament->widthAnchor().constraintEqualToConstant(ornamentSize),
             ornament->heightAnchor().constraintEqualToConstant(ornamentSize),
             ornament->topAnchor().constraintEqualTo(content->topAnchor(), top),
-            content->trailingAnchor().constraintEqualTo(stack->trailingAnchor(), side),
+            margins->trailingAnchor().constraintEqualTo(stack->trailingAnchor()),
             content->bottomAnchor().constraintGreaterThanOrEqualTo(stack->bottomAnchor(), top),
             fitted(content->bottomAnchor().constraintEqualTo(stack->bottomAnchor(), top)),
             content->bottomAnchor().constraintGreaterThanOrEqualTo(ornament->bottomAnchor(), top),
@@ -203,7 +206,7 @@ void ProgramHistoryTableViewCell::registerLayout() {
         // Default: the date in a column of its own before the bar. Accessibility sizes: the bar at
         // the leading edge, the date over the title.
         const std::vector<std::shared_ptr<platform::LayoutConstraint>> regular{
-            date->leadingAnchor().constraintEqualTo(content->leadingAnchor(), side),
+            date->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
             date->widthAnchor().constraintEqualToConstant(76),
             date->topAnchor().constraintEqualTo(content->topAnchor(), top),
             content->bottomAnchor().constraintGreaterThanOrEqualTo(date->bottomAnchor(), top),
@@ -212,9 +215,9 @@ void ProgramHistoryTableViewCell::registerLayout() {
             stack->topAnchor().constraintEqualTo(content->topAnchor(), top),
         };
         const std::vector<std::shared_ptr<platform::LayoutConstraint>> large{
-            ornament->leadingAnchor().constraintEqualTo(content->leadingAnchor(), side),
+            ornament->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
             date->leadingAnchor().constraintEqualTo(ornament->trailingAnchor(), 12),
-            content->trailingAnchor().constraintEqualTo(date->trailingAnchor(), side),
+            margins->trailingAnchor().constraintEqualTo(date->trailingAnchor()),
             date->topAnchor().constraintEqualTo(content->topAnchor(), top),
             stack->leadingAnchor().constraintEqualTo(date->leadingAnchor()),
             stack->topAnchor().constraintEqualTo(date->bottomAnchor(), 6),

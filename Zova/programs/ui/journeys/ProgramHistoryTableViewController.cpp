@@ -33,7 +33,10 @@ void ProgramHistoryTableViewController::viewDidLoad() {
     list->registerCellResource(ProgramHistoryTableViewCell::BadgeReuseIdentifier, ProgramHistoryTableViewCell::LayoutName);
     list->setEstimatedRowHeight(EstimatedRowHeight);
     list->setRowHeight(platform::ListView::AutomaticDimension);
-    if (list->traitCollection().horizontalSizeClass == platform::SizeClass::Regular) list->setCellLayoutMarginsFollowReadableWidth(true);
+    // A view loading before it is in a window has no size class yet: the key window's then.
+    auto sizeClass = list->traitCollection().horizontalSizeClass;
+    if (sizeClass == platform::SizeClass::Unspecified) sizeClass = platform::TraitCollection::current().horizontalSizeClass;
+    if (sizeClass == platform::SizeClass::Regular) list->setCellLayoutMarginsFollowReadableWidth(true);
     list->setSeparatorStyle(platform::ListView::SeparatorStyle::None);
 }
 

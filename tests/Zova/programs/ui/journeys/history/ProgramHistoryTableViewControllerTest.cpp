@@ -128,6 +128,19 @@ TEST_F(ProgramHistoryListTest, ARecordOfTheWrongKindLeavesItsRowUnfilled) {
     }
 }
 
+// Made and loaded before it is in a window, on a tablet: the rows keep to the readable width.
+TEST_F(ProgramHistoryListTest, OnARegularWidthTheRowsFollowTheReadableWidth) {
+    driver->applyProfile(platform::DeviceProfile::tablet());
+    auto screen = std::make_shared<ProgramHistoryTableViewController>();
+    screen->history = {taskItem("Wide")};
+    EXPECT_TRUE(screen->listView()->cellLayoutMarginsFollowReadableWidth());
+    window->setRootViewController(platform::NavigationController::withRoot(screen));
+    driver->runUntilIdle();
+    auto cell = row(*screen, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_GT(cell->dateLabel()->frame().minX(), 40) << "inside the readable width, not at the edge";
+}
+
 TEST_F(ProgramHistoryListTest, PresentedItHasACloseButtonPushedItHasNone) {
     auto pushed = shown({taskItem("One")});
     EXPECT_TRUE(pushed->navigationItem()->rightBarButtonItems().empty());
