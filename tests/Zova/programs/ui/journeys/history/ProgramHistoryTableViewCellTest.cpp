@@ -174,9 +174,18 @@ TEST_F(ProgramHistoryCellTest, TheBarFollowsTheRowsPlaceInItsSection) {
         {2, {first, last}},
         {3, {first, middle, last}},
     };
+    auto check = [](const ProgramHistoryTableViewCell& cell, const Expect& want) {
+        EXPECT_EQ(cell.cellPosition(), want.position);
+        EXPECT_EQ(cell.timelineBarTopToSuperviewConstraint()->isActive(), want.top);
+        EXPECT_EQ(cell.timelineBarBottomToSuperviewConstraint()->isActive(), want.bottom);
+        EXPECT_EQ(cell.timelineBarFirstCellConstraint()->isActive(), want.first);
+        EXPECT_EQ(cell.timelineBarLastCellConstraint()->isActive(), want.last);
+        EXPECT_EQ(!cell.separatorLine()->isHidden(), want.separator);
+    };
+    std::shared_ptr<zova::ProgramHistoryTableViewController> screen;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows");
-        auto screen = std::make_shared<zova::ProgramHistoryTableViewController>();
+        screen = std::make_shared<zova::ProgramHistoryTableViewController>();
         for (std::size_t i = 0; i < c.rows; ++i)
             screen->history.push_back(taskItem(task("Task " + std::to_string(i), true, utc(2033, 4, 1 + int(i)), std::nullopt)));
         window->setRootViewController(platform::NavigationController::withRoot(screen));
@@ -187,14 +196,24 @@ TEST_F(ProgramHistoryCellTest, TheBarFollowsTheRowsPlaceInItsSection) {
             SCOPED_TRACE("row " + std::to_string(row));
             auto cell = std::dynamic_pointer_cast<ProgramHistoryTableViewCell>(list->cellForRow(platform::IndexPath::forRow(row, 0)));
             ASSERT_TRUE(cell);
-            const auto& want = c.expected[row];
-            EXPECT_EQ(cell->cellPosition(), want.position);
-            EXPECT_EQ(cell->timelineBarTopToSuperviewConstraint()->isActive(), want.top);
-            EXPECT_EQ(cell->timelineBarBottomToSuperviewConstraint()->isActive(), want.bottom);
-            EXPECT_EQ(cell->timelineBarFirstCellConstraint()->isActive(), want.first);
-            EXPECT_EQ(cell->timelineBarLastCellConstraint()->isActive(), want.last);
-            EXPECT_EQ(!cell->separatorLine()->isHidden(), want.separator);
+            check(*cell, c.expected[row]);
         }
+    }
+
+    // One row reused at every place of the three-row section in turn: nothing of the place before
+    // stays switched on.
+    auto reused = ProgramHistoryTableViewCell::loadFromLayout();
+    ASSERT_TRUE(reused);
+    reused->setTableView(screen->listView());
+    auto record = task("Reused", true, utc(2033, 4, 9), std::nullopt);
+    const struct {
+        std::size_t row;
+        Expect want;
+    } walk[] = {{2, last}, {1, middle}, {0, first}, {2, last}, {0, first}, {1, middle}};
+    for (const auto& step : walk) {
+        SCOPED_TRACE("reused at row " + std::to_string(step.row));
+        reused->configureWithHistory(*record, platform::IndexPath::forRow(step.row, 0));
+        check(*reused, step.want);
     }
 }
 
