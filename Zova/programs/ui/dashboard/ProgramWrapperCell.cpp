@@ -52,6 +52,9 @@ void ProgramWrapperCell::registerLayout() {
         // A landscape thumbnail at the leading edge, the title beside it; the taller one sets the height.
         auto imageBottom = content->bottomAnchor().constraintGreaterThanOrEqualTo(image->bottomAnchor(), 12);
         auto titleBottom = content->bottomAnchor().constraintGreaterThanOrEqualTo(title->bottomAnchor(), 12);
+        // A short title beside the middle of the picture; a long one grows the row below it.
+        auto centred = title->centerYAnchor().constraintEqualTo(image->centerYAnchor());
+        centred->setPriority(750);
         platform::LayoutConstraint::activate({
             image->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 12),
             image->topAnchor().constraintEqualTo(content->topAnchor(), 12),
@@ -60,8 +63,9 @@ void ProgramWrapperCell::registerLayout() {
             imageBottom,
             title->leadingAnchor().constraintEqualTo(image->trailingAnchor(), 12),
             content->trailingAnchor().constraintEqualTo(title->trailingAnchor(), 16),
-            title->topAnchor().constraintEqualTo(content->topAnchor(), 12),
+            title->topAnchor().constraintGreaterThanOrEqualTo(content->topAnchor(), 12),
             titleBottom,
+            centred,
         });
 
         build.outlet(cell, "wrapperImageView", image);
