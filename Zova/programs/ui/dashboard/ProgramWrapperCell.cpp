@@ -30,6 +30,8 @@ ProgramWrapperCell::ProgramWrapperCell(platform::Rect frame) : GridCell(frame) {
 void ProgramWrapperCell::registerLayout() {
     platform::LayoutResource::registerLayout(LayoutName, [](platform::LayoutBuilder& build) {
         auto cell = build.makeTopLevel<ProgramWrapperCell>(platform::Rect{0, 0, 343, 72});
+        // The card ground of the dashboard's other further-resources rows; the rounding shows on it.
+        cell->setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
         auto content = cell->contentView();
 
         auto image = build.make<platform::ImageView>();
