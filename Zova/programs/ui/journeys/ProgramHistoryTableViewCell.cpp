@@ -36,9 +36,6 @@ namespace zova {
 
 namespace {
 
-using HistoryOrnament = ProgramHistoryTableViewCell::TimelineOrnamentStyle;
-using HistoryPosition = ProgramHistoryTableViewCell::CellPosition;
-
 std::string historyCellText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
 // A cell being set up or measured is in no window: its text size is the key window's then.
