@@ -4,6 +4,7 @@
 #include "Platform/ui/controls/Control.hpp"
 #include "Platform/ui/gestures/GestureRecognizer.hpp"
 #include "Platform/ui/resources/OutletHolder.hpp"
+#include "Platform/ui/resources/OutletListHolder.hpp"
 
 namespace platform {
 
@@ -24,10 +25,20 @@ void LayoutBuilder::action(const std::shared_ptr<Object>& source, std::string ac
 }
 
 std::vector<std::shared_ptr<Object>> LayoutBuilder::finish() {
+    // A list outlet holds one load's objects: emptied before the first of them is appended.
+    for (auto& outlet : outlets_) {
+        auto holder = outlet.holder.lock();
+        auto* lists = dynamic_cast<OutletListHolder*>(holder.get());
+        if (lists && lists->hasOutletList(outlet.name)) lists->clearOutletLists();
+    }
     for (auto& outlet : outlets_) {
         auto holder = outlet.holder.lock();
         auto* outlets = dynamic_cast<OutletHolder*>(holder.get());
-        if (!outlets || !outlets->connectOutlet(outlet.name, outlet.object))
+        auto* lists = dynamic_cast<OutletListHolder*>(holder.get());
+        const bool connected = outlets && outlets->hasOutlet(outlet.name)
+                                   ? outlets->connectOutlet(outlet.name, outlet.object)
+                                   : lists && lists->appendToOutletList(outlet.name, outlet.object);
+        if (!connected)
             Log::error("ui", "layout " + name_ + ": outlet " + outlet.name + " of " +
                                  std::string(holder ? holder->className() : "none") + " does not take a " +
                                  std::string(outlet.object ? outlet.object->className() : "none"));

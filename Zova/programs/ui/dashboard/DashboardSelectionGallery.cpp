@@ -10,6 +10,7 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/Window.hpp"
+#include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"

@@ -5,6 +5,7 @@
 
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"

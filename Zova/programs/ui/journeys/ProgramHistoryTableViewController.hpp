@@ -1,9 +1,11 @@
 #pragma once
-// A program's history as a list: one row per item, a task row (completed or missed) or a badge
-// row, in the order the opener gives. The dashboards make it, hand it a copy of their history and
-// push or present it. This is its least form; the rest of the history screens comes later in this
-// class. Main thread only.
+// A program's history as a list: one section, one timeline row per item in the order the opener
+// gives, a task row (completed or missed) or a badge row, each kind under its own reuse identifier
+// so a reused row never mixes the two. The dashboards make it, hand it a copy of their history and
+// push or present it; presented, it has a close button. This is its least form: a badge row opens
+// nothing yet. Main thread only.
 
+#include <memory>
 #include <vector>
 
 #include "Platform/ui/lists/controllers/ListViewController.hpp"
@@ -13,12 +15,29 @@ namespace zova {
 
 class ProgramHistoryTableViewController : public platform::ListViewController {
 public:
+    static constexpr const char* TitleKey = "VST.PROGRAMS.HISTORY";
+    static constexpr const char* CloseTitleKey = "VST.CLOSE.TITLE";
+    static constexpr const char* CloseAction = "close";
+    static constexpr double EstimatedRowHeight = 90;
+
     ProgramHistoryTableViewController();
     ~ProgramHistoryTableViewController() override;
     std::string_view className() const override { return "ProgramHistoryTableViewController"; }
 
     // Newest first, as the dashboards build it.
     std::vector<HistoryItem> history;
+
+    // Dismisses the screen, animated.
+    void close();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void viewWillTransitionToSize(platform::Size size, const std::shared_ptr<platform::TransitionCoordinator>& coordinator) override;
+
+    std::size_t numberOfRows(platform::ListView& list, std::size_t section) override;
+    // A row whose record is not of its item's kind stays unfilled.
+    std::shared_ptr<platform::ListCell> cellForRow(platform::ListView& list, const platform::IndexPath& path) override;
 };
 
 }  // namespace zova
