@@ -1,7 +1,8 @@
 #pragma once
-// The one place where the screens of the app's scene resources are made. Each of the eight scenes
+// The one place where the screens of the app's scene resources are made. Each of the nine scenes
 // is registered with the toolkit under its name and built, on its first use, from the screens the
-// features contributed to it (addScreen, from their registration in the app wiring). The kit cannot
+// features contributed to it (addScreen, from their registration in the app wiring); the first
+// screen contributed to a scene is its initial one. The kit cannot
 // name the features' screen types, so every factory answers the toolkit's controller and the caller
 // checks its type; an identifier nobody contributed gives none and one log line. Main thread only.
 
@@ -32,7 +33,7 @@ public:
     static constexpr const char* ZovaPlusStoryboardName = "ZovaPlus";
 
     // A feature's screen for a scene. Refused (false, one log line) for a scene that is not one of
-    // the eight or was loaded already (its handle lives for the process); an identifier given twice
+    // the nine or was loaded already (its handle lives for the process); an identifier given twice
     // keeps the first factory.
     static bool addScreen(std::string_view scene, std::string identifier, platform::SceneResource::Factory factory);
     // A segue between two screens of a scene, refused as addScreen refuses; a segue given twice
@@ -104,7 +105,7 @@ public:
     // "ZovaPlus"
     static Screen instantiateZovaPlusScrollPageVC();
 
-    // Registers the eight scenes with the toolkit (each time it is called: after the toolkit's own
+    // Registers the nine scenes with the toolkit (each time it is called: after the toolkit's own
     // reset in tests); the accessors and addScreen call it on first use.
     static void registerScenes();
     // Forgets every contribution and loaded handle and registers the scenes again (tests).

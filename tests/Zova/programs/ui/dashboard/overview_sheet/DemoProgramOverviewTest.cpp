@@ -1,5 +1,6 @@
 // The demo tenant's program 30 as the demo learner's store holds it after the real imports: its
-// current level's sheet shows the HTML description and the learn-more row on a stored demo asset.
+// current level's sheet shows the HTML description, the learn-more row on a stored demo asset and
+// the leave row on its stored opt-out page.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using Kind = ProgramOverviewController::SectionKind;
 
 class DemoProgramOverviewTest : public routertest::RouterTest {};
 
-TEST_F(DemoProgramOverviewTest, TheOptInProgramsLevelHasADescriptionAndALearnMoreAsset) {
+TEST_F(DemoProgramOverviewTest, TheOptInProgramsSheetShowsItsThreeSections) {
     zova::registerProgramsLayouts();
     std::atomic<int> done{0};
     zova::NUVLearnNetworkService::fetchAssetsSuccess([&] { ++done; }, [&](const platform::Error&) { ++done; });
@@ -39,8 +40,7 @@ TEST_F(DemoProgramOverviewTest, TheOptInProgramsLevelHasADescriptionAndALearnMor
     navigation->present(platform::NavigationController::withRoot(overview), false);
     settle();
 
-    ASSERT_GE(overview->sections.size(), 2u);
-    EXPECT_EQ(overview->sections[1], Kind::learnMore);
+    ASSERT_EQ(overview->sections, (std::vector<Kind>{Kind::summary, Kind::learnMore, Kind::manage}));
     ASSERT_TRUE(overview->learnMoreResource);
     EXPECT_EQ(overview->learnMoreResource->assetID(), 2006);
     auto summary = std::dynamic_pointer_cast<zova::ProgramOverviewCell>(overview->listView()->cellForRow(platform::IndexPath::forRow(0, 0)));
