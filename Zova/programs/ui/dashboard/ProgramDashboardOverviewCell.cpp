@@ -29,6 +29,7 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
+#include "Zova/programs/ui/dashboard/ProgramLevelPicture.hpp"
 #include "Zova/programs/ui/dashboard/ProgramSectionHeaderDelegate.hpp"
 #include "Zova/store/NUVImageType.hpp"
 
@@ -39,14 +40,6 @@ namespace {
 void registerOlderOverviewClass() {
     auto& registry = platform::ClassRegistry::shared();
     if (!registry.contains("ProgramDashboardOverviewCell")) registry.registerClass("ProgramDashboardOverviewCell", "GridCell");
-}
-
-// The running context's appearance: the card's own, else (measured outside a window) the key
-// window's.
-bool olderOverviewIsDark(const platform::View& view) {
-    auto style = view.traitCollection().userInterfaceStyle;
-    if (style == platform::UserInterfaceStyle::Unspecified) style = platform::TraitCollection::current().userInterfaceStyle;
-    return style == platform::UserInterfaceStyle::Dark;
 }
 
 }  // namespace
@@ -205,44 +198,21 @@ void ProgramDashboardOverviewCell::infoButtonTapped(platform::Object* sender) {
     if (delegate) delegate->infoButttonPressed(sender);
 }
 
-ProgramDashboardOverviewCell::LevelPicture ProgramDashboardOverviewCell::wantedPicture() const {
-    LevelPicture picture{NUVImageTypeProgramLevel, 0};
-    auto level = program ? program->currentLevel() : nullptr;
-    if (!level) return picture;
-    picture.id = level->levelID().value_or(0);
-    if (olderOverviewIsDark(*this) && level->darkModeImageURL()) picture.kind = NUVImageTypeProgramLevelDark;
-    return picture;
-}
 
 void ProgramDashboardOverviewCell::loadProgramImage() {
     if (!program) return;
-    auto level = program->currentLevel();
-    const auto wanted = wantedPicture();
-    std::optional<std::string> address;
-    if (level) address = olderOverviewIsDark(*this) ? level->darkModeImageURL() : level->imageURL();
-
-    auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
-    const std::string path = fetcher.imagePathForType(wanted.kind, wanted.id).value_or("");
-    if (!path.empty())
-        if (auto image = platform::Image::imageWithContentsOfFile(path)) {
-            if (auto view = imageView()) view->setImage(image);
-            return;
-        }
-    if (!address) return;
     std::weak_ptr<ProgramDashboardOverviewCell> weakCell = std::static_pointer_cast<ProgramDashboardOverviewCell>(shared_from_this());
-    fetcher.fetchImageURL(address, wanted.kind, wanted.id,
-                          [weakCell, wanted, path](const std::optional<std::int64_t>& itemID, const std::shared_ptr<platform::Image>&) {
-                              platform::DispatchQueue::main()->async([weakCell, wanted, path, itemID] {
-                                  if (!itemID || *itemID != wanted.id || path.empty()) return;
-                                  auto cell = weakCell.lock();
-                                  if (!cell) return;
-                                  // Given another program or turned to the other appearance.
-                                  const auto now = cell->wantedPicture();
-                                  if (!cell->program || now.kind != wanted.kind || now.id != wanted.id) return;
-                                  auto image = platform::Image::imageWithContentsOfFile(path);
-                                  if (auto view = cell->imageView(); view && image) view->setImage(image);
-                              });
-                          });
+    loadProgramLevelPicture(
+        program.get(), ProgramLevelPicture::wanted(program.get(), *this),
+        [weakCell](const std::shared_ptr<platform::Image>& image) {
+            if (auto cell = weakCell.lock())
+                if (auto view = cell->imageView()) view->setImage(image);
+        },
+        [weakCell]() -> std::optional<ProgramLevelPicture> {
+            auto cell = weakCell.lock();
+            if (!cell || !cell->program) return std::nullopt;
+            return ProgramLevelPicture::wanted(cell->program.get(), *cell);
+        });
 }
 
 void ProgramDashboardOverviewCell::traitCollectionDidChange(const platform::TraitCollection& previous) {

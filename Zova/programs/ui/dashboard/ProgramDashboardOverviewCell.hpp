@@ -69,12 +69,6 @@ public:
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
-    struct LevelPicture {
-        std::int64_t kind = 0;
-        std::int64_t id = 0;
-    };
-    LevelPicture wantedPicture() const;
-
     std::weak_ptr<platform::ImageView> imageView_;
     std::weak_ptr<platform::LayoutConstraint> imageWidthConstraint_;
     std::weak_ptr<platform::Label> programTitle_;

@@ -25,6 +25,7 @@
 #include "Zova/kit/ViewHelpers.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
+#include "Zova/programs/ui/dashboard/ProgramLevelPicture.hpp"
 #include "Zova/store/NUVImageType.hpp"
 
 namespace zova {
@@ -36,13 +37,6 @@ constexpr double overviewRowPictureSide = 120;
 void registerOverviewRowClass() {
     auto& registry = platform::ClassRegistry::shared();
     if (!registry.contains("ProgramOverviewCell")) registry.registerClass("ProgramOverviewCell", "ListCell");
-}
-
-// A row being measured is in no window: it takes the key window's appearance then.
-bool overviewRowIsDark(const platform::View& view) {
-    auto style = view.traitCollection().userInterfaceStyle;
-    if (style == platform::UserInterfaceStyle::Unspecified) style = platform::TraitCollection::current().userInterfaceStyle;
-    return style == platform::UserInterfaceStyle::Dark;
 }
 
 }  // namespace
@@ -129,43 +123,20 @@ void ProgramOverviewCell::configureWithProgram(const std::shared_ptr<NUVProgram>
     loadLevelImage();
 }
 
-ProgramOverviewCell::LevelPicture ProgramOverviewCell::wantedPicture() const {
-    LevelPicture picture{NUVImageTypeProgramLevel, 0};
-    auto level = program ? program->currentLevel() : nullptr;
-    if (!level) return picture;
-    picture.id = level->levelID().value_or(0);
-    if (overviewRowIsDark(*this) && level->darkModeImageURL()) picture.kind = NUVImageTypeProgramLevelDark;
-    return picture;
-}
 
 void ProgramOverviewCell::loadLevelImage() {
-    const auto wanted = wantedPicture();
-    auto level = program ? program->currentLevel() : nullptr;
-    std::optional<std::string> address;
-    if (level) address = wanted.kind == NUVImageTypeProgramLevelDark ? level->darkModeImageURL() : level->imageURL();
-
-    auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
-    const std::string path = fetcher.imagePathForType(wanted.kind, wanted.id).value_or("");
-    if (!path.empty())
-        if (auto image = platform::Image::imageWithContentsOfFile(path)) {
-            if (auto view = overviewImageView()) view->setImage(image);
-            return;
-        }
-    if (!address) return;
     std::weak_ptr<ProgramOverviewCell> weakCell = std::static_pointer_cast<ProgramOverviewCell>(shared_from_this());
-    fetcher.fetchImageURL(address, wanted.kind, wanted.id,
-                          [weakCell, wanted, path](const std::optional<std::int64_t>& itemID, const std::shared_ptr<platform::Image>&) {
-                              platform::DispatchQueue::main()->async([weakCell, wanted, path, itemID] {
-                                  if (!itemID || *itemID != wanted.id || path.empty()) return;
-                                  auto cell = weakCell.lock();
-                                  if (!cell) return;
-                                  // Reused for another level, or turned to the other appearance.
-                                  const auto now = cell->wantedPicture();
-                                  if (!cell->program || now.kind != wanted.kind || now.id != wanted.id) return;
-                                  auto image = platform::Image::imageWithContentsOfFile(path);
-                                  if (auto view = cell->overviewImageView(); view && image) view->setImage(image);
-                              });
-                          });
+    loadProgramLevelPicture(
+        program.get(), ProgramLevelPicture::wanted(program.get(), *this),
+        [weakCell](const std::shared_ptr<platform::Image>& image) {
+            if (auto cell = weakCell.lock())
+                if (auto view = cell->overviewImageView()) view->setImage(image);
+        },
+        [weakCell]() -> std::optional<ProgramLevelPicture> {
+            auto cell = weakCell.lock();
+            if (!cell || !cell->program) return std::nullopt;
+            return ProgramLevelPicture::wanted(cell->program.get(), *cell);
+        });
 }
 
 void ProgramOverviewCell::traitCollectionDidChange(const platform::TraitCollection& previous) {

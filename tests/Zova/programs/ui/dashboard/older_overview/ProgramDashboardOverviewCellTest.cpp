@@ -182,13 +182,15 @@ TEST_F(ProgramDashboardOverviewCellTest, ThePictureIsTheStoredFileOrTheDownloadA
     settle();
     EXPECT_EQ(shownWidth(*cell), 6u) << "another level's picture reached the card";
 
-    // Dark without a dark address asks nothing: the dark kind has no address of its own.
+    // Dark without a dark picture takes the light one, from the light address (the dark address
+    // is absent, so asking for it would leave the card empty).
     driver->setAppearance(UserInterfaceStyle::Dark);
     backend().clearRequests();
+    backend().setReply("GET", "/img/ol7603.png", png(5, 10));
     cell->program = programWith(7603, "/img/ol7603.png", std::nullopt);
     cell->loadProgramImage();
-    settle();
-    EXPECT_TRUE(imageRequests().empty());
+    EXPECT_TRUE(routertest::RouterTest::settleUntil([&] { return shownWidth(*cell) == 10; }, 5));
+    EXPECT_EQ(imageRequests(), std::vector<std::string>{"/img/ol7603.png"});
 
     // Left alone, the download shows.
     driver->setAppearance(UserInterfaceStyle::Light);
