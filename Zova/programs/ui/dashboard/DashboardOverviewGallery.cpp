@@ -35,6 +35,7 @@
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
+#include "Zova/programs/ui/dashboard/ProgramGalleryStore.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardOverviewCell.hpp"
 #include "Zova/programs/ui/dashboard/ProgramOverviewCell.hpp"
 #include "Zova/programs/ui/dashboard/ProgramOverviewController.hpp"
@@ -84,15 +85,7 @@ platform::Array overviewGalleryArray(const char* json) {
 }
 
 NUVPersistentStore& overviewGalleryStore() {
-    static std::unique_ptr<NUVPersistentStore> store;
-    if (!store) {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerTelemetryEntities(builder);
-        (void)registerLearnEntities(builder);
-        (void)registerProgramEntities(builder);
-        store = std::make_unique<NUVPersistentStore>(builder);
-    }
+    static std::unique_ptr<NUVPersistentStore> store = makeProgramGalleryStore();
     return *store;
 }
 

@@ -35,6 +35,7 @@
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramLevelJourney.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
+#include "Zova/programs/ui/dashboard/ProgramGalleryStore.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardViewControllerV2.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
@@ -241,17 +242,7 @@ const char* const DashboardGalleryJourneysJSON =
     R"_(evelContentCompletions":[],"workshopCompletions":[{"id":9001}]}]})_";
 
 NUVPersistentStore& dashboardGalleryStore() {
-    static std::unique_ptr<NUVPersistentStore> store;
-    if (!store) {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerTelemetryEntities(builder);
-        (void)registerLearnEntities(builder);
-        (void)registerProgramEntities(builder);
-        (void)registerStreakEntities(builder);
-        (void)registerAchievementEntities(builder);
-        store = std::make_unique<NUVPersistentStore>(builder);
-    }
+    static std::unique_ptr<NUVPersistentStore> store = makeProgramGalleryStore();
     return *store;
 }
 

@@ -30,6 +30,7 @@
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
+#include "Zova/programs/ui/dashboard/ProgramGalleryStore.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardViewController.hpp"
 #include "Zova/programs/ui/journeys/ComplianceActivityCircleItemCell.hpp"
 #include "Zova/programs/ui/journeys/ProgramDashboardSupplementaryFooterView.hpp"
@@ -192,17 +193,7 @@ const char* const OlderGalleryHistoryJSON =
     R"_(gramID":10,"title":"May safety check","completionDate":0,"endDate":1780271999000,"completed":false}]})_";
 
 NUVPersistentStore& olderGalleryStore() {
-    static std::unique_ptr<NUVPersistentStore> store;
-    if (!store) {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerTelemetryEntities(builder);
-        (void)registerLearnEntities(builder);
-        (void)registerProgramEntities(builder);
-        (void)registerStreakEntities(builder);
-        (void)registerAchievementEntities(builder);
-        store = std::make_unique<NUVPersistentStore>(builder);
-    }
+    static std::unique_ptr<NUVPersistentStore> store = makeProgramGalleryStore();
     return *store;
 }
 
