@@ -347,13 +347,22 @@ private:
         return measured_[ref];
     }
 
-    std::optional<Value> object(std::uint64_t ref, std::size_t depth) {
+    // The checks of entering an object, by `object` and `keyText` alike: its offset, or nullopt
+    // (with the reason) for a bad reference, too deep a nesting, too many objects or a cycle.
+    std::optional<std::uint64_t> enter(std::uint64_t ref, std::size_t depth) {
         if (ref >= count_) return fail("bad object reference");
         if (depth > MaximumPropertyListDepth) return fail("nested too deeply");
         if (++decoded_ > MaximumDecodedObjects) return fail("too many objects");
         if (visiting_[ref]) return fail("an object contains itself");
         std::uint64_t at = number(tableOffset_ + ref * offsetSize_, offsetSize_);
         if (at < MagicSize || !inside(at, 1)) return fail("bad object offset");
+        return at;
+    }
+
+    std::optional<Value> object(std::uint64_t ref, std::size_t depth) {
+        auto entered = enter(ref, depth);
+        if (!entered) return std::nullopt;
+        const std::uint64_t at = *entered;
         visiting_[ref] = true;
         auto result = parse(at, depth);
         visiting_[ref] = false;
@@ -363,12 +372,9 @@ private:
     // A dictionary's key as `object` reads it, the text itself rather than a value holding it
     // (keys are most of an archive's texts); nullopt for a failure or a key that is not text.
     std::optional<std::string> keyText(std::uint64_t ref, std::size_t depth) {
-        if (ref >= count_) return fail("bad object reference");
-        if (depth > MaximumPropertyListDepth) return fail("nested too deeply");
-        if (++decoded_ > MaximumDecodedObjects) return fail("too many objects");
-        if (visiting_[ref]) return fail("an object contains itself");
-        std::uint64_t at = number(tableOffset_ + ref * offsetSize_, offsetSize_);
-        if (at < MagicSize || !inside(at, 1)) return fail("bad object offset");
+        auto entered = enter(ref, depth);
+        if (!entered) return std::nullopt;
+        const std::uint64_t at = *entered;
         const std::uint8_t kind = bytes_[at] >> 4;
         if (kind == 0x5 || kind == 0x6) return textString(at);
         visiting_[ref] = true;
