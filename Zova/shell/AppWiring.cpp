@@ -57,6 +57,7 @@
 #include "Zova/signin/ui/SignInRegistration.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/programs/cells/ProgramCellsRegistration.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/profile/ui/ProfileScreensRegistration.hpp"
 #include "Zova/search/ui/SearchViewController.hpp"
@@ -115,6 +116,7 @@ void install() {
         registerDiscoverTabLayouts();
         registerCollectionsLayouts();
         installCollectionScreenHooks();
+        registerProgramCellLayouts();
         registerProgramsLayouts();
         installProgramScreenHooks();
         NUVLearnAssetDetailViewController::installWebContentPagerHook();

@@ -28,6 +28,7 @@
 #include "Zova/shell/ModeSwitchGallery.hpp"
 #include "Zova/shell/RootBannersGallery.hpp"
 #include "Zova/shell/ShellGallery.hpp"
+#include "Zova/programs/cells/ProgramCellsRegistration.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/search/ui/SearchGallery.hpp"
 #include "Zova/web/ui/WebScreensGallery.hpp"
@@ -51,6 +52,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerKitScreens(catalogue);
     registerSignInGallery(catalogue);
     registerProfileGallery(catalogue);
+    registerProgramCellScreens(catalogue);
     registerProgramsScreens(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);

@@ -1,7 +1,7 @@
 #include "Zova/discover/tab/DiscoverTabRegistration.hpp"
 
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
-#include "Zova/programs/ui/OptInProgramCell.hpp"
+#include "Zova/programs/cells/OptInProgramCell.hpp"
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 
 namespace zova {

@@ -19,7 +19,7 @@
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
-#include "Zova/programs/ui/OptInProgramCell.hpp"
+#include "Zova/programs/cells/OptInProgramCell.hpp"
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
 
 namespace zova {

@@ -25,7 +25,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
-#include "Zova/programs/ui/OptInProgramCell.hpp"
+#include "Zova/programs/cells/OptInProgramCell.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"

@@ -27,7 +27,7 @@
 #include "Zova/kit/GradientBackgroundDecorationView.hpp"
 #include "Zova/kit/NoResultsView.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
-#include "Zova/programs/ui/OptInProgramCell.hpp"
+#include "Zova/programs/cells/OptInProgramCell.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"

@@ -22,7 +22,7 @@
 #include "Zova/discover/tab/SpotlightSupplementaryView.hpp"
 #include "Zova/discover/ui/CollectionWrapperCell.hpp"
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
-#include "Zova/programs/ui/OptInProgramCell.hpp"
+#include "Zova/programs/cells/OptInProgramCell.hpp"
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
 
 namespace zova {

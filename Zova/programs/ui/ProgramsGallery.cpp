@@ -14,7 +14,6 @@ void registerProgramsGallery(platform::ScreenCatalogue& catalogue) {
         window.setRootViewController(
             platform::NavigationController::withRoot(std::make_shared<ProgramDeviceRegistrationViewController>()));
     });
-    registerOptInProgramGallery(catalogue);
 }
 
 }  // namespace zova

@@ -8,7 +8,5 @@ namespace zova {
 
 // The program screens in the screen catalogue, each in the navigation stack it is shown in.
 void registerProgramsGallery(platform::ScreenCatalogue& catalogue);
-// The opt-in program cards as Discover's programs shelf shows them.
-void registerOptInProgramGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova

@@ -11,6 +11,10 @@ void registerProgramsLayouts() {
     registerDashboardHistoryLayouts();
     registerDashboardOverviewLayouts();
     registerOlderDashboardLayouts();
+    registerOtherProgramCellsLayouts();
+    registerUpNextCompletedLayouts();
+    registerLearningPathCellLayouts();
+    registerLearnerPathPresentationLayouts();
 }
 
 void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
@@ -24,6 +28,11 @@ void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
     registerDashboardSelectionGallery(catalogue);
     registerDashboardOverviewGallery(catalogue);
     registerOlderDashboardGallery(catalogue);
+    registerOtherProgramCellsGallery(catalogue);
+    registerUpNextCompletedGallery(catalogue);
+    registerLearningPathCellGallery(catalogue);
+    registerLearnerPathPresentationGallery(catalogue);
+    registerLearningPathScreenGallery(catalogue);
 }
 
 void installProgramScreenHooks() {

@@ -31,5 +31,14 @@ void registerDashboardOverviewLayouts();
 void registerDashboardOverviewGallery(platform::ScreenCatalogue& catalogue);
 void registerOlderDashboardLayouts();
 void registerOlderDashboardGallery(platform::ScreenCatalogue& catalogue);
+void registerOtherProgramCellsLayouts();
+void registerOtherProgramCellsGallery(platform::ScreenCatalogue& catalogue);
+void registerUpNextCompletedLayouts();
+void registerUpNextCompletedGallery(platform::ScreenCatalogue& catalogue);
+void registerLearningPathCellLayouts();
+void registerLearningPathCellGallery(platform::ScreenCatalogue& catalogue);
+void registerLearnerPathPresentationLayouts();
+void registerLearnerPathPresentationGallery(platform::ScreenCatalogue& catalogue);
+void registerLearningPathScreenGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova

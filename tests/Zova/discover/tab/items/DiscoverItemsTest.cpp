@@ -26,7 +26,7 @@
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
-#include "Zova/programs/ui/OptInProgramCell.hpp"
+#include "Zova/programs/cells/OptInProgramCell.hpp"
 #include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/Zova/discover/tab/sections/DiscoverDataTestSupport.hpp"
 

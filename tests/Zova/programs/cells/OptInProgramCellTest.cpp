@@ -21,7 +21,7 @@
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
-#include "Zova/programs/ui/OptInProgramCell.hpp"
+#include "Zova/programs/cells/OptInProgramCell.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"

@@ -1,4 +1,4 @@
-#include "Zova/programs/ui/OptInProgramCell.hpp"
+#include "Zova/programs/cells/OptInProgramCell.hpp"
 
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"

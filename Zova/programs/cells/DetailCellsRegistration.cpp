@@ -1,0 +1,9 @@
+#include "Zova/programs/cells/ProgramCellsRegistration.hpp"
+
+namespace zova {
+
+void registerDetailCellLayouts() {}
+
+void registerDetailCellGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova

@@ -1,0 +1,9 @@
+#include "Zova/programs/cells/ProgramCellsRegistration.hpp"
+
+namespace zova {
+
+void registerMembershipJourneyCellLayouts() {}
+
+void registerMembershipJourneyCellGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova

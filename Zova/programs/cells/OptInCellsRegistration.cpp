@@ -1,0 +1,10 @@
+#include "Zova/programs/cells/OptInProgramCell.hpp"
+#include "Zova/programs/cells/ProgramCellsRegistration.hpp"
+
+namespace zova {
+
+void registerOptInCellLayouts() { OptInProgramCell::registerLayout(); }
+
+void registerOptInCellGallery(platform::ScreenCatalogue& catalogue) { registerOptInProgramGallery(catalogue); }
+
+}  // namespace zova

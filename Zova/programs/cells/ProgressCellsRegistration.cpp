@@ -1,0 +1,7 @@
+#include "Zova/programs/cells/ProgramCellsRegistration.hpp"
+
+namespace zova {
+
+void registerProgressCellLayouts() {}
+
+}  // namespace zova
