@@ -174,7 +174,9 @@ void RecommendedItemCollectionViewCell::updateLayoutForContentSize() {
         // The label takes its scaled font in its own trait pass, after this one: measure the font
         // for the text size the card has now.
         title->setFont(recommendedCardTitleFont(traits.preferredContentSizeCategory));
-        titleHeight->setConstant(std::round(title->font().lineHeight() * title->numberOfLines()));
+        // Rounded up: the nearest whole point may be a fraction short of the last line, which the
+        // label then drops.
+        titleHeight->setConstant(std::ceil(title->font().lineHeight() * title->numberOfLines()));
     }
 }
 

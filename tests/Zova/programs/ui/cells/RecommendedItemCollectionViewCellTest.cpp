@@ -137,13 +137,31 @@ TEST_F(RecommendedItemCollectionViewCellTest, ThePictureMovesAboveTheLabelsAtAcc
         // The title's font for this size (not the one it had before the change) sets the height.
         EXPECT_NEAR(title->font().pointSize(), platform::Font::preferredFont(platform::TextStyle::Subheadline, c.category).pointSize(), 0.5);
         auto height = card->titleHeightConstraint();
-        EXPECT_EQ(height->constant(), std::round(title->font().lineHeight() * title->numberOfLines()));
+        EXPECT_EQ(height->constant(), std::ceil(title->font().lineHeight() * title->numberOfLines()));
         EXPECT_EQ(height->priority(), c.above ? platform::LayoutPriority::DefaultLow : platform::LayoutPriority::Required);
         if (!c.above) {
             EXPECT_NEAR(title->frame().height(), height->constant(), 0.5);
         }
         EXPECT_NE(height->constant(), previousTitleHeight);
         previousTitleHeight = height->constant();
+    }
+}
+
+// A title long enough for every line it may take shows them all: the height given to it is never
+// a fraction of a line short.
+TEST_F(RecommendedItemCollectionViewCellTest, ALongTitleShowsEveryLineItMayTake) {
+    auto card = shownCard();
+    ASSERT_TRUE(card);
+    card->titleLabel()->setText(std::string(
+        "Opening and closing the store safely: the full checklist for every shift, with the alarm codes and the cash office routine"));
+    for (auto category : {ContentSizeCategory::Small, ContentSizeCategory::Large, ContentSizeCategory::ExtraLarge,
+                          ContentSizeCategory::ExtraExtraExtraLarge}) {
+        SCOPED_TRACE(platform::contentSizeCategoryName(category));
+        driver->setContentSizeCategory(category);
+        card->layoutIfNeeded();
+        auto title = card->titleLabel();
+        const double shown = title->textRectForBounds(title->bounds(), title->numberOfLines()).height();
+        EXPECT_GT(shown, (title->numberOfLines() - 0.5) * title->font().lineHeight()) << "a line of the title was cut off";
     }
 }
 
