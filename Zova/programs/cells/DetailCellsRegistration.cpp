@@ -5,8 +5,8 @@
 // task), a featured task with its picture on disk, a featured task without picture or address (its
 // picture area stays, empty) and the NEXT STEPS row of the next sublevel. The main stack turns
 // sideways in a regular width (`--profile tablet`). "programs.cells.summary": the summary row of
-// the current level with its HTML text and the picture of its first program badge, and one of a
-// program without a current sublevel. Both with `--appearance dark` and `--category axxxL`.
+// the current level with its HTML text and the picture of its first program badge, and one whose
+// level has an empty text. Both with `--appearance dark` and `--category axxxL`.
 
 #include <cstdint>
 #include <memory>
@@ -116,8 +116,8 @@ DetailGalleryRows detailGalleryRows() {
     return rows;
 }
 
-// A program in its current level and sublevel, the level with an HTML text and two program
-// badges (the earned one shows); the second program has a level but no current sublevel.
+// Two programs in their current level and sublevel, the levels with two program badges (the
+// earned one shows); the first level has an HTML text, the second an empty one.
 std::vector<std::shared_ptr<NUVProgram>> summaryGalleryPrograms() {
     detailGallerySignIn();
     auto& store = detailGalleryStore();
@@ -147,18 +147,18 @@ std::vector<std::shared_ptr<NUVProgram>> summaryGalleryPrograms() {
         program->setTitle(std::string(i == 0 ? "Store leadership" : "Customer care"));
         auto level = context->insert<NUVProgramLevel>();
         level->setTitle(std::string(i == 0 ? "Team lead" : "Floor captain"));
+        // The second level's empty text hides the description.
         level->setAdditionalText(std::string(
-            "<p>Run the <b>shift huddle</b>, coach new starters and keep the floor ready for visitors, every day of the week.</p>"));
+            i == 0 ? "<p>Run the <b>shift huddle</b>, coach new starters and keep the floor ready for visitors, every day of the week.</p>"
+                   : ""));
         level->setIsCurrent(true);
         level->setBadgeIDs(platform::Value(platform::Array{DetailGalleryBadge + 1, DetailGalleryBadge}));
         level->setProgram(program);
         program->setCurrentLevel(level);
-        if (i == 0) {
-            auto sublevel = context->insert<NUVProgramSublevel>();
-            sublevel->setTitle(std::string("Lead a team huddle"));
-            sublevel->setIsCurrent(true);
-            sublevel->setLevel(level);
-        }
+        auto sublevel = context->insert<NUVProgramSublevel>();
+        sublevel->setTitle(std::string("Lead a team huddle"));
+        sublevel->setIsCurrent(true);
+        sublevel->setLevel(level);
         programs.push_back(program);
     }
     return programs;

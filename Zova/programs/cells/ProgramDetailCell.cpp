@@ -146,7 +146,7 @@ void ProgramDetailCell::registerLayout() {
         auto aspect = picture->heightAnchor().constraintEqualTo(picture->widthAnchor(), DetailCellPictureAspect, 0);
         // Beside the texts in a regular width; stacked, the stack's fill wins.
         auto share = picture->widthAnchor().constraintEqualTo(main->widthAnchor(), DetailCellPictureShare, 0);
-        share->setPriority(750);
+        share->setPriority(999);
         auto chevronWidth = chevron->widthAnchor().constraintEqualToConstant(programChevronWidth(platform::ContentSizeCategory::Large));
         // Held at the list's estimate before it is measured, the row overflows rather than squeezing.
         auto bottom = content->bottomAnchor().constraintEqualTo(main->bottomAnchor(), DetailCellVerticalInset);
@@ -200,6 +200,8 @@ void ProgramDetailCell::awakeFromNib() {
     picture->layer()->setBorderWidth(0.5);
     picture->layer()->setBorderColor(NUVColorAdditions::namedColor("imageBorder"));
     heldAspectConstraint_ = featuredImageAspectConstraint();
+    // A fresh row starts as a reused one does.
+    mainStackView()->setAxis(isRegularWidth() ? platform::LayoutAxis::Horizontal : platform::LayoutAxis::Vertical);
     setIsAccessibilityElement(true);
     setAccessibilityTraits(accessibilityTraits() | platform::AccessibilityTrait::Button);
 }
