@@ -11,7 +11,6 @@
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
-#include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
@@ -24,10 +23,10 @@
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
-#include "Zova/kit/StringListAdditions.hpp"
 #include "Zova/kit/ViewHelpers.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/cells/ProgramChevronWidth.hpp"
+#include "Zova/programs/cells/ProgramDetailRowParts.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/store/NUVImageType.hpp"
@@ -54,15 +53,6 @@ std::string detailCellUpperText(const char* key) {
 
 platform::Font detailCellFont(platform::TextStyle style, const platform::View& view) {
     return FontHelpers::scaledSystemFont(style, platform::FontWeight::Semibold, true, ViewHelpers::contentSizeCategory(view));
-}
-
-std::string joinedWithCommas(const std::vector<std::string>& parts) {
-    std::string joined;
-    for (const auto& part : parts) {
-        if (!joined.empty()) joined += ", ";
-        joined += part;
-    }
-    return joined;
 }
 
 }  // namespace
@@ -121,12 +111,7 @@ void ProgramDetailCell::registerLayout() {
         labels->setContentHuggingPriority(240, platform::LayoutAxis::Horizontal);
         labels->setContentCompressionResistancePriority(740, platform::LayoutAxis::Horizontal);
 
-        auto chevron = build.make<platform::ImageView>(
-            platform::systemImageNamed("chevron.right", platform::SymbolConfiguration::withTextStyle(platform::TextStyle::Footnote)));
-        chevron->setContentMode(platform::ContentMode::ScaleAspectFit);
-        chevron->setTintColor(platform::SystemColor::tertiaryLabel());
-        chevron->setContentHuggingPriority(760, platform::LayoutAxis::Horizontal);
-        chevron->setContentCompressionResistancePriority(760, platform::LayoutAxis::Horizontal);
+        auto [chevron, chevronWidth, chevronHeight] = makeProgramRowChevron(build);
 
         auto info = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{labels, chevron});
         info->setAlignment(platform::StackView::Alignment::Center);
@@ -147,7 +132,6 @@ void ProgramDetailCell::registerLayout() {
         // Beside the texts in a regular width; stacked, the stack's fill wins.
         auto share = picture->widthAnchor().constraintEqualTo(main->widthAnchor(), DetailCellPictureShare, 0);
         share->setPriority(999);
-        auto chevronWidth = chevron->widthAnchor().constraintEqualToConstant(programChevronWidth(platform::ContentSizeCategory::Large));
         // Held at the list's estimate before it is measured, the row overflows rather than squeezing.
         auto bottom = content->bottomAnchor().constraintEqualTo(main->bottomAnchor(), DetailCellVerticalInset);
         bottom->setPriority(999);
@@ -159,7 +143,7 @@ void ProgramDetailCell::registerLayout() {
             aspect,
             share,
             chevronWidth,
-            chevron->heightAnchor().constraintEqualTo(chevron->widthAnchor(), 1.7, 0),
+            chevronHeight,
             separator->heightAnchor().constraintEqualToConstant(0.5),
             separator->leadingAnchor().constraintEqualTo(content->leadingAnchor(), DetailCellInset),
             content->trailingAnchor().constraintEqualTo(separator->trailingAnchor()),
@@ -302,16 +286,19 @@ void ProgramDetailCell::updateFonts() {
     status->setAlignment(accessible ? platform::StackView::Alignment::Leading : platform::StackView::Alignment::Center);
 }
 
-void ProgramDetailCell::layoutSubviews() {
-    ListCell::layoutSubviews();
+void ProgramDetailCell::applyTextSize() {
     updateFonts();
     chevronWidthConstraint()->setConstant(chevronWidth(ViewHelpers::contentSizeCategory(*this)));
 }
 
+void ProgramDetailCell::layoutSubviews() {
+    ListCell::layoutSubviews();
+    applyTextSize();
+}
+
 platform::Size ProgramDetailCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
     // The fonts and the status stack of the text size the row is measured at.
-    updateFonts();
-    chevronWidthConstraint()->setConstant(chevronWidth(ViewHelpers::contentSizeCategory(*this)));
+    applyTextSize();
     auto size = cellFittingSizeByContent(*this, target, horizontalPriority, verticalPriority);
     size.height = std::max(size.height, MinimumHeight);
     return size;
@@ -323,7 +310,7 @@ std::optional<std::string> ProgramDetailCell::accessibilityLabel() const {
     // What is hidden is not read: a reused row's earlier badge or date stays silent.
     if (auto badge = statusButton_.lock(); badge && !badge->isHidden()) parts.push_back(badge->accessibilityLabel());
     if (auto date = dateLabel_.lock(); date && !date->isHidden()) parts.push_back(date->text());
-    return joinedWithCommas(StringListAdditions::nonBlankStrings(parts));
+    return programRowSpokenLabel(parts);
 }
 
 std::vector<std::string> ProgramDetailCell::accessibilityUserInputLabels() const {

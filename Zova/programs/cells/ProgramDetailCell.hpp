@@ -79,6 +79,8 @@ private:
     void showFeaturedImage(bool featured);
     void loadFeaturedImage(const NUVProgramTask& task);
     bool isRegularWidth() const;
+    // The layout pass's part: fonts, status stack and chevron width.
+    void applyTextSize();
 
     std::weak_ptr<platform::ImageView> featuredImagesView_;
     std::weak_ptr<platform::LayoutConstraint> featuredImageAspectConstraint_;

@@ -9,7 +9,6 @@
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
-#include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
@@ -25,9 +24,9 @@
 #include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/String.hpp"
-#include "Zova/kit/StringListAdditions.hpp"
 #include "Zova/kit/ViewHelpers.hpp"
 #include "Zova/programs/cells/ProgramChevronWidth.hpp"
+#include "Zova/programs/cells/ProgramDetailRowParts.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
@@ -83,12 +82,7 @@ void ProgramSummaryCell::registerLayout() {
         texts->setContentHuggingPriority(240, platform::LayoutAxis::Horizontal);
         texts->setContentCompressionResistancePriority(740, platform::LayoutAxis::Horizontal);
 
-        auto chevron = build.make<platform::ImageView>(
-            platform::systemImageNamed("chevron.right", platform::SymbolConfiguration::withTextStyle(platform::TextStyle::Footnote)));
-        chevron->setContentMode(platform::ContentMode::ScaleAspectFit);
-        chevron->setTintColor(platform::SystemColor::tertiaryLabel());
-        chevron->setContentHuggingPriority(760, platform::LayoutAxis::Horizontal);
-        chevron->setContentCompressionResistancePriority(760, platform::LayoutAxis::Horizontal);
+        auto [chevron, chevronWidth, chevronHeight] = makeProgramRowChevron(build);
 
         auto row = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{badge, texts, chevron});
         row->setAlignment(platform::StackView::Alignment::Center);
@@ -96,7 +90,6 @@ void ProgramSummaryCell::registerLayout() {
         row->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(row);
 
-        auto chevronWidth = chevron->widthAnchor().constraintEqualToConstant(programChevronWidth(platform::ContentSizeCategory::Large));
         auto bottom = content->bottomAnchor().constraintEqualTo(row->bottomAnchor(), 14);
         bottom->setPriority(999);
         platform::LayoutConstraint::activate({
@@ -107,7 +100,7 @@ void ProgramSummaryCell::registerLayout() {
             badge->widthAnchor().constraintEqualToConstant(SummaryCellBadgeSide),
             badge->heightAnchor().constraintEqualTo(badge->widthAnchor()),
             chevronWidth,
-            chevron->heightAnchor().constraintEqualTo(chevron->widthAnchor(), 1.7, 0),
+            chevronHeight,
         });
 
         build.outlet(cell, "imageview", badge);
@@ -225,9 +218,7 @@ std::optional<std::string> ProgramSummaryCell::accessibilityLabel() const {
     if (auto title = titleLabel_.lock()) parts.push_back(title->text());
     // A hidden description is not read.
     if (auto description = descriptionLabel_.lock(); description && !description->isHidden()) parts.push_back(description->text());
-    std::string joined;
-    for (const auto& part : StringListAdditions::nonBlankStrings(parts)) joined += (joined.empty() ? "" : ", ") + part;
-    return joined;
+    return programRowSpokenLabel(parts);
 }
 
 std::vector<std::string> ProgramSummaryCell::accessibilityUserInputLabels() const {
