@@ -115,6 +115,9 @@ struct DetailCellBench {
         row = zova::ProgramDetailCell::loadFromLayout();
         if (!row) std::abort();
         row->setFrame({0, 0, width, zova::ProgramDetailCell::MinimumHeight});
+        // In the window, as a table's row is.
+        phone.window->addSubview(row);
+        row->layoutIfNeeded();
 
         plainRow = std::make_shared<platform::View>();
         plainTitle = std::make_shared<platform::Label>();
@@ -171,7 +174,8 @@ void BM_ProgramDetailRowsBesidePlainLabels(benchmark::State& state) {
     benchsupport::SideBySide sides;
     double rowsHeight = 0, labelsHeight = 0;
     for (auto _ : state) sides.round([&] { rowsHeight = bench->rows(); }, [&] { labelsHeight = bench->labels(); });
-    if (!(rowsHeight >= DetailBenchTasks * zova::ProgramDetailCell::MinimumHeight) || !(labelsHeight > 0)) {
+    // The featured rows are far taller than the least height.
+    if (!(rowsHeight > DetailBenchTasks * zova::ProgramDetailCell::MinimumHeight) || !(labelsHeight > 0)) {
         std::fprintf(stderr, "the rows measured %.0f, the labels %.0f\n", rowsHeight, labelsHeight);
         std::abort();
     }
