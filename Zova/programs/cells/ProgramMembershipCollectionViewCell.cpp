@@ -282,8 +282,9 @@ platform::Size ProgramMembershipCollectionViewCell::systemLayoutSizeFitting(plat
 
 void ProgramMembershipCollectionViewCell::describeInto(platform::DescribeNode& node) const {
     GridCell::describeInto(node);
-    if (auto title = titleLabel_.lock(); title && title->text()) node.addWord("level: " + *title->text());
-    if (auto subtitle = subtitleLabel_.lock(); subtitle && subtitle->text()) node.addWord("program: " + *subtitle->text());
+    if (auto title = titleLabel_.lock(); title && !title->text().value_or("").empty()) node.addWord("level: " + *title->text());
+    if (auto subtitle = subtitleLabel_.lock(); subtitle && !subtitle->text().value_or("").empty())
+        node.addWord("program: " + *subtitle->text());
     auto image = imageView_.lock();
     if (!image || image->isHidden()) node.addWord("picture hidden");
     else if (auto shown = image->image()) node.addWord("picture " + std::to_string(shown->width()) + "x" + std::to_string(shown->height()));

@@ -22,7 +22,6 @@
 #include "Zova/kit/GradientProgressView.hpp"
 #include "Zova/programs/cells/ProgramJourneyCell.hpp"
 #include "tests/Zova/programs/cells/ProgramMembershipJourneyTestSupport.hpp"
-#include "tests/support/backend/HoldGate.hpp"
 
 namespace programmembershipjourneytest {
 
@@ -160,17 +159,14 @@ TEST_F(ProgramJourneyCellTest, ALatePictureForAnEarlierLevelIsDropped) {
         SCOPED_TRACE(c.name);
         ++id;
         const std::string late = "/img/late" + std::to_string(id) + ".png";
-        zovatest::HoldGate gate;
-        backend().setHandler("GET", late, gate.holding([](const zova::backend::RecordedRequest&) { return png(21); }));
         auto cell = shownCell();
         ASSERT_TRUE(cell);
-        cell->configureWithLevel(journeyLevel(id, late), false);
-        ASSERT_TRUE(gate.waitForArrivals(1));
-        storeFile(LevelImage, id + 50, 6);
-        cell->configureWithLevel(journeyLevel(id + 50), c.nextLocked);
-        gate.releaseAll();
-        ASSERT_TRUE(waitFor([&] { return fileStored(LevelImage, id); }));
-        settle();
+        lateArrival(
+            late, id, [&] { cell->configureWithLevel(journeyLevel(id, late), false); },
+            [&] {
+                storeFile(LevelImage, id + 50, 6);
+                cell->configureWithLevel(journeyLevel(id + 50), c.nextLocked);
+            });
         EXPECT_EQ(shownWidth(cell->levelImageView()), c.shows) << "the earlier level's picture reached the cell";
         cell->removeFromSuperview();
     }

@@ -241,21 +241,19 @@ TEST_F(ProgramMembershipCardTest, ALatePictureForAnEarlierLevelIsDropped) {
         SCOPED_TRACE(c.name);
         ++id;
         const std::string late = "/img/late" + std::to_string(id) + ".png";
-        zovatest::HoldGate gate;
-        backend().setHandler("GET", late, gate.holding([](const zova::backend::RecordedRequest&) { return png(21); }));
         auto card = shownCard();
         ASSERT_TRUE(card);
-        card->configureWithProgram(program("First", level(id, late)));
-        ASSERT_TRUE(gate.waitForArrivals(1));
-        card->prepareForReuse();
-        if (c.toLearnersProgram) card->configureWithLearnerProgram(learnerProgram(platform::Array{"none"}));
-        else {
-            storeFile(LevelImage, id + 50, 6);
-            card->configureWithProgram(program("Second", level(id + 50)));
-        }
-        gate.releaseAll();
-        ASSERT_TRUE(waitFor([&] { return fileStored(LevelImage, id); }));
-        settle();
+        lateArrival(
+            late, id, [&] { card->configureWithProgram(program("First", level(id, late))); },
+            [&] {
+                card->prepareForReuse();
+                if (c.toLearnersProgram) {
+                    card->configureWithLearnerProgram(learnerProgram(platform::Array{"none"}));
+                } else {
+                    storeFile(LevelImage, id + 50, 6);
+                    card->configureWithProgram(program("Second", level(id + 50)));
+                }
+            });
         EXPECT_EQ(shownWidth(card->imageView()), c.shows) << "the earlier program's picture reached the card";
         card->removeFromSuperview();
     }
