@@ -507,6 +507,14 @@ void LayoutEngine::applyFrames() {
         double bottom = roundToPixels(own.origin.y + own.size.height, scale);
         double baseLeft = roundToPixels(base.origin.x, scale), baseTop = roundToPixels(base.origin.y, scale);
         Rect frame{left - baseLeft, top - baseTop, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+        if (!view.transform().isIdentity()) {
+            // The constraints describe the view untransformed: its bounds take the size, its
+            // centre the place, and the transform turns or scales it around that centre.
+            const Rect bounds = view.bounds();
+            if (!(bounds.size == frame.size)) view.setBounds({bounds.origin, frame.size});
+            if (!(view.center() == frame.center())) view.setCenter(frame.center());
+            continue;
+        }
         if (!(view.frame().origin == frame.origin && view.frame().size == frame.size)) view.setFrame(frame);
     }
 }
