@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the demo tenant's pictures into tools/backend/data/images/: the spotlight pictures in
-light and dark (1100 x 620), the stills of the video spotlight's asset, the short-video thumbnails
-and the wrapper portraits. Flat shapes over gradients, drawn here row by row with no library
+light and dark (1100 x 620), the stills of the video spotlight's asset, the short-video thumbnails,
+the wrapper portraits, the opt-in program's level badge (light and dark) and its featured task. Flat shapes over gradients, drawn here row by row with no library
 beyond the standard one, so the files stay small and the bytes are the same on every run.
 The "/images/" route of the local back end answers a path with the file of that path when one
 exists here.
@@ -259,6 +259,33 @@ def wrapper(index, look="light"):
     return k
 
 
+def level_badge(look="light"):
+    # The opt-in program's current level: a five-pointed badge in a ring on a warm square.
+    k = Canvas(240, 240)
+    background(k, look, "warm")
+    k.ring(120, 120, 100, 10, c(look, "gold"), 0.9)
+    points = []
+    for i in range(10):
+        angle = -math.pi / 2 + i * math.pi / 5
+        r = 78 if i % 2 == 0 else 36
+        points.append((120 + r * math.cos(angle), 124 + r * math.sin(angle)))
+    k.polygon(points, c(look, "accent"))
+    k.circle(120, 124, 18, c(look, "light"), 0.85)
+    return k
+
+
+def reading_task(look="light"):
+    # The opt-in program's featured reading task (portrait): an open book under a lamp's glow.
+    k = Canvas(270, 360)
+    background(k, look, "sky")
+    k.circle(135, 110, 70, c(look, "gold"), 0.55)
+    k.polygon([(35, 300), (135, 270), (135, 170), (35, 200)], c(look, "light"), 0.95)
+    k.polygon([(235, 300), (135, 270), (135, 170), (235, 200)], c(look, "light"), 0.85)
+    for i in range(4):
+        k.polygon([(55, 215 + i * 18), (120, 196 + i * 18), (120, 200 + i * 18), (55, 219 + i * 18)], c(look, "ink"), 0.4)
+    return k
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "images")
     pictures = {}
@@ -272,6 +299,9 @@ def main():
         pictures[f"shorts/{ID}.png"] = short_video(index)
     for index, ID in enumerate((9201, 9202, 9203, 9204)):
         pictures[f"wrappers/{ID}.png"] = wrapper(index)
+    pictures["levels/1201.png"] = level_badge("light")
+    pictures["levels/1201-dark.png"] = level_badge("dark")
+    pictures["programs/task-2201.png"] = reading_task("light")
     for name, canvas in sorted(pictures.items()):
         path = os.path.join(out, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

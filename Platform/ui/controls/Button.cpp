@@ -68,6 +68,7 @@ std::optional<AttributedString> Button::attributedTitleForState(unsigned state) 
 }
 
 std::optional<std::string> Button::currentTitle() const {
+    if (configuration_) return configuration_->title;
     if (auto attributed = attributedTitleForState(state())) return attributed->string();
     return titleForState(state());
 }
@@ -135,8 +136,20 @@ bool Button::isTitleUnderlined() const {
     return underlined;
 }
 
+void Button::setConfiguration(std::optional<ButtonConfiguration> configuration) {
+    ui_detail::requireMainThread("Button::setConfiguration");
+    configuration_ = std::move(configuration);
+    refreshContent();
+}
+
 std::optional<AttributedString> Button::shownTitle() const {
     bool shapes = Accessibility::shared().settings().buttonShapes;
+    if (configuration_) {
+        if (!configuration_->title) return std::nullopt;
+        TextAttributes attributes = configuration_->titleAttributes(tintColor());
+        if (shapes && !attributes.underlineStyle) attributes.underlineStyle = UnderlineStyle::Single;
+        return AttributedString(*configuration_->title, attributes);
+    }
     if (auto attributed = attributedTitleForState(state())) {
         if (!shapes) return attributed;
         // Where the title says nothing of underlining, button shapes underline it.
@@ -160,7 +173,7 @@ std::optional<AttributedString> Button::shownTitle() const {
 }
 
 void Button::refreshContent() {
-    if (titleLabel_ || titleForState(state()) || attributedTitleForState(state())) {
+    if (titleLabel_ || currentTitle() || attributedTitleForState(state())) {
         if (!titleLabel_) {
             (void)titleLabel();
             return;
@@ -193,6 +206,7 @@ bool Button::drawsSelectedPlate() const {
 }
 
 std::optional<Color> Button::contentColor() const {
+    if (configuration_) return configuration_->foregroundColor(tintColor());
     auto color = titleColorForState(state());
     if (type_ != Type::System || !color) return color;
     if (drawsSelectedPlate()) color = SystemColor::systemBackground();
@@ -213,6 +227,13 @@ void Button::setImagePlacement(ImagePlacement placement, double spacing) {
 }
 
 void Button::draw(GraphicsContext& context, const Rect&) {
+    if (configuration_) {
+        if (auto fill = configuration_->backgroundColor(tintColor())) {
+            context.setFillColor(*fill);
+            context.fillRoundedRect(bounds(), configuration_->backgroundCornerRadius(bounds().size));
+        }
+        return;
+    }
     if (!drawsSelectedPlate()) return;
     // The plate hugs the content, a little outside it, within the bounds.
     Rect content;
@@ -236,7 +257,8 @@ Size Button::imageSize() const {
 
 Size Button::intrinsicContentSize() const {
     Size title = titleSize(), image = imageSize();
-    double horizontal = contentInsets_.left + contentInsets_.right, vertical = contentInsets_.top + contentInsets_.bottom;
+    const EdgeInsets padding = insets();
+    double horizontal = padding.left + padding.right, vertical = padding.top + padding.bottom;
     if (placement_ == ImagePlacement::Top)
         return {std::max(title.width, image.width) + horizontal, title.height + image.height + spacing() + vertical};
     return {title.width + image.width + spacing() + horizontal, std::max(title.height, image.height) + vertical};
@@ -246,7 +268,7 @@ Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
 
 void Button::layoutSubviews() {
     Control::layoutSubviews();
-    Rect content = bounds().insetBy(contentInsets_);
+    Rect content = bounds().insetBy(insets());
     Size image = imageSize();
     Size title = titleSize();
     double gap = spacing();
@@ -288,7 +310,7 @@ void Button::setEnabled(bool enabled) {
 
 void Button::tintColorDidChange() {
     Control::tintColorDidChange();
-    if (type_ == Type::System) refreshContent();
+    if (type_ == Type::System || configuration_) refreshContent();
 }
 
 void Button::traitCollectionDidChange(const TraitCollection& previous) {
@@ -309,6 +331,10 @@ void Button::describeInto(DescribeNode& node) const {
     node.coversSubviews = true;
     if (!node.text)
         if (auto image = currentImage(); image && !image->name().empty()) node.addWord("image=" + DescribeNode::quoted(image->name()));
+    if (configuration_) {
+        if (configuration_->style == ButtonConfiguration::Style::Filled) node.addWord("filled");
+        if (configuration_->cornerStyle == ButtonConfiguration::CornerStyle::Capsule) node.addWord("capsule");
+    }
     if (isTitleUnderlined()) node.addWord("underlined");
     if (isSelected()) node.addWord("selected");
     if (!isEnabled()) node.addWord("disabled");

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/ui/controls/ButtonConfiguration.hpp"
 #include "Platform/ui/controls/Control.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 
@@ -68,6 +69,11 @@ public:
     // Whether the title shows underlined now (button shapes).
     bool isTitleUnderlined() const;
 
+    // While set, the configuration's title, colours, insets and background replace the button's
+    // own (which are kept for when it is cleared).
+    const std::optional<ButtonConfiguration>& configuration() const { return configuration_; }
+    void setConfiguration(std::optional<ButtonConfiguration> configuration);
+
     // A menu as the button's primary action: a tap opens it (MenuView) in place of the primary
     // action event. A new menu replaces the old for the next tap.
     std::shared_ptr<Menu> menu() const { return menu_; }
@@ -106,6 +112,7 @@ private:
     // The colour title and image take now, the states' looks applied.
     std::optional<Color> contentColor() const;
     double spacing() const;
+    EdgeInsets insets() const { return configuration_ ? configuration_->effectiveContentInsets() : contentInsets_; }
 
     Type type_;
     std::map<unsigned, std::string> titles_;
@@ -120,6 +127,7 @@ private:
     std::shared_ptr<Menu> menu_;
     bool showsMenu_ = false;
     NotificationCenter::Observation buttonShapes_;
+    std::optional<ButtonConfiguration> configuration_;
 };
 
 }  // namespace platform

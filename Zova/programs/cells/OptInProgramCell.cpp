@@ -1,15 +1,14 @@
 #include "Zova/programs/cells/OptInProgramCell.hpp"
 
 #include "Platform/foundation/Text.hpp"
-#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/ButtonConfiguration.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
-#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -17,13 +16,12 @@
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/Font.hpp"
-#include "Zova/api/NUVNetworkImageFetcher.hpp"
-#include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/GradientView.hpp"
-#include "Zova/kit/StringListAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/programs/cells/OptInProgramPicture.hpp"
+#include "Zova/programs/cells/OptInProgramSpokenLabel.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/store/NUVImageType.hpp"
@@ -43,6 +41,9 @@ platform::TraitCollection optInCardTraits(const platform::View& view) {
         return platform::TraitCollection::current();
     return own;
 }
+
+// The gradient's deep blue, so the capsule's title reads as part of the card.
+const platform::Color OptInCardJoinTitleColor = platform::Color::fromHex(0x1F6FD1);
 
 std::string optInCardLocalized(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
@@ -155,8 +156,10 @@ void OptInProgramCell::awakeFromNib() {
     const auto category = optInCardTraits(*this).preferredContentSizeCategory;
     programTitleLabel()->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Subheadline, platform::FontWeight::Semibold, true, category));
     programTitleLabel()->setAdjustsFontForContentSizeCategory(true);
-    programSubtitleLabel()->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Footnote, platform::FontWeight::Regular, true, category));
+    programSubtitleLabel()->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Footnote, platform::FontWeight::Regular, true, category));
     programSubtitleLabel()->setAdjustsFontForContentSizeCategory(true);
+    // The capsule is the configuration's own background.
+    joinButton()->setBackgroundColor(platform::Color::clear());
     layer()->setCornerRadius(8);
     setClipsToBounds(true);
     setIsAccessibilityElement(true);
@@ -191,47 +194,35 @@ void OptInProgramCell::configureLayout() {
     labels->setAlignment(accessible ? platform::StackView::Alignment::Leading : platform::StackView::Alignment::Center);
     labels->setDistribution(platform::StackView::Distribution::Fill);
 
-    // The white capsule with the upper-cased join title.
-    auto join = joinButton();
-    join->setTitle(platform::Text::uppercased(optInCardLocalized(OptInCardJoinKey)), platform::ControlState::Normal);
-    join->titleLabel()->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Caption2, platform::FontWeight::Semibold, true, category));
-    join->setContentEdgeInsets({4, 11, 4, 11});
-    join->setBackgroundColor(platform::Color::white());
-    join->layer()->setCornerRadius(join->intrinsicContentSize().height / 2);
+    // The white capsule with the upper-cased join title, made anew for the text size.
+    auto join = platform::ButtonConfiguration::filled();
+    join.baseBackgroundColor = platform::Color::white();
+    join.baseForegroundColor = OptInCardJoinTitleColor;
+    join.buttonSize = platform::ButtonConfiguration::ButtonSize::Small;
+    join.cornerStyle = platform::ButtonConfiguration::CornerStyle::Capsule;
+    join.title = platform::Text::uppercased(optInCardLocalized(OptInCardJoinKey));
+    join.contentInsets = platform::EdgeInsets{4, 11, 4, 11};
+    join.titleTextAttributesTransformer = [category](platform::TextAttributes attributes) {
+        attributes.font = FontHelpers::scaledSystemFont(platform::TextStyle::Caption2, platform::FontWeight::Semibold, true, category);
+        return attributes;
+    };
+    joinButton()->setConfiguration(std::move(join));
 }
 
 void OptInProgramCell::loadProgramImage() {
     if (!program_) return;
     auto level = program_->currentLevel();
-    const std::int64_t levelID = level ? level->levelID().value_or(0) : 0;
     const bool dark = optInCardTraits(*this).userInterfaceStyle == platform::UserInterfaceStyle::Dark;
     const auto darkURL = level ? std::optional<std::string>(level->darkModeImageURL()) : std::nullopt;
-    const std::int64_t type = dark && darkURL ? NUVImageTypeProgramLevelDark : NUVImageTypeProgramLevel;
-    std::optional<std::string> url;
-    if (level) url = dark && darkURL ? darkURL : std::optional<std::string>(level->imageURL());
-
-    auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
-    const std::string path = fetcher.imagePathForType(type, levelID).value_or("");
-    // The memory cache first: every layout pass fills fresh sizing cards, which would decode the
-    // file each time.
-    if (!path.empty())
-        if (auto image = NUVImageAdditions::cachedImageOrContentsOfFile(path, NUVImageAdditions::ContentImageCache)) {
-            programImageView()->setImage(std::make_shared<platform::Image>(*image));
-            return;
-        }
-    if (!url) return;
+    OptInProgramPicture picture;
+    picture.levelID = level ? level->levelID().value_or(0) : 0;
+    picture.kind = dark && darkURL ? NUVImageTypeProgramLevelDark : NUVImageTypeProgramLevel;
+    if (level) picture.url = dark && darkURL ? darkURL : std::optional<std::string>(level->imageURL());
+    wantedPicture_ = picture.path();
     std::weak_ptr<OptInProgramCell> weakCell = std::static_pointer_cast<OptInProgramCell>(shared_from_this());
-    fetcher.fetchImageURL(url, type, levelID, [weakCell, levelID, path](const std::optional<std::int64_t>& itemID,
-                                                                      const std::shared_ptr<platform::Image>&) {
-        if (!itemID || *itemID != levelID || path.empty()) return;
-        platform::DispatchQueue::main()->async([weakCell, levelID, path] {
-            auto cell = weakCell.lock();
-            // Reused for another program meanwhile: its own picture stays.
-            if (!cell || !cell->program_) return;
-            auto level = cell->program_->currentLevel();
-            if ((level ? level->levelID().value_or(0) : 0) != levelID) return;
-            if (auto image = platform::Image::imageWithContentsOfFile(path)) cell->programImageView()->setImage(image);
-        });
+    picture.load(programImageView(), [weakCell](const std::string& path) {
+        auto cell = weakCell.lock();
+        return cell && cell->wantedPicture_ == path;
     });
 }
 
@@ -239,12 +230,8 @@ std::optional<std::string> OptInProgramCell::accessibilityLabel() const {
     auto title = programTitleLabel_.lock();
     auto subtitle = programSubtitleLabel_.lock();
     auto join = joinButton_.lock();
-    auto parts = StringListAdditions::nonBlankStrings({title ? title->text() : std::nullopt, subtitle ? subtitle->text() : std::nullopt,
-                                                       join ? join->titleLabel()->text() : std::nullopt});
-    if (parts.empty()) return std::nullopt;
-    std::string joined = parts.front();
-    for (std::size_t i = 1; i < parts.size(); ++i) joined += ", " + parts[i];
-    return joined;
+    return optInProgramSpokenLabel({title ? title->text() : std::nullopt, subtitle ? subtitle->text() : std::nullopt,
+                                    join ? join->titleLabel()->text() : std::nullopt});
 }
 
 void OptInProgramCell::prepareForReuse() {
@@ -252,6 +239,7 @@ void OptInProgramCell::prepareForReuse() {
     programImageView()->setImage(nullptr);
     programTitleLabel()->setText(std::nullopt);
     program_.reset();
+    wantedPicture_.clear();
     focusHighlightView()->setHidden(true);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The card of a program open for opt-in (layout file and reuse identifier "OptInProgramCell"), in
-// its least form: the current level's picture, the program's title, the invitation text and the
-// join capsule over a sideways gradient; a focus highlight the screen shows while the card has
-// focus. The card wires no action: the screen decides what a tap does. Main thread only.
+// The card of a program open for opt-in (layout file and reuse identifier "OptInProgramCell"): the
+// current level's picture, the program's title, the invitation text and a small white join capsule
+// over a sideways gradient; a focus highlight the screen shows while the card has focus. Lines,
+// stack axis and the capsule follow the text size; the picture follows the appearance. The card
+// wires no action: the screen decides what a tap does. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -65,6 +66,8 @@ private:
     std::weak_ptr<platform::StackView> labelsStackView_;
     std::weak_ptr<platform::View> focusHighlightView_;
     std::shared_ptr<NUVProgram> program_;
+    // The picture file the card shows or waits for; a late one for another file is dropped.
+    std::string wantedPicture_;
 };
 
 }  // namespace zova

@@ -6,116 +6,40 @@
 #include <vector>
 
 #include "Platform/foundation/FileIO.hpp"
-#include "Platform/storage/Bundle.hpp"
-#include "Platform/storage/FileManager.hpp"
-#include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
-#include "Platform/ui/core/AccessibilityCustomAction.hpp"
-#include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/layout/StackView.hpp"
-#include "Platform/ui/resources/LayoutResource.hpp"
-#include "Zova/api/NUVNetworkImageFetcher.hpp"
-#include "Zova/learn/data/NUVLearnEntities.hpp"
-#include "Zova/programs/data/NUVProgram.hpp"
-#include "Zova/programs/data/NUVProgramEntities.hpp"
-#include "Zova/programs/data/NUVProgramLevel.hpp"
-#include "Zova/programs/cells/OptInProgramCell.hpp"
-#include "Zova/store/NUVPersistentService.hpp"
-#include "Zova/store/NUVPersistentStore.hpp"
-#include "tests/Platform/ui/UITestFixture.hpp"
-#include "tests/Zova/api/ApiTestSupport.hpp"
+#include "Zova/archive/NUVLocalizationPersistentService.hpp"
+#include "Zova/kit/FontHelpers.hpp"
+#include "Zova/kit/GradientView.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "tests/Zova/programs/cells/OptInCellsTestSupport.hpp"
 #include "tests/support/backend/HoldGate.hpp"
-#include "tests/support/backend/TestImages.hpp"
 
 namespace optinprogramcelltest {
 
+using optincellstest::LevelDarkImage;
+using optincellstest::LevelImage;
 using platform::ContentSizeCategory;
 using platform::LayoutAxis;
 using platform::UserInterfaceStyle;
 using zova::OptInProgramCell;
 
-// The fetcher's kinds of a program level's picture.
-constexpr std::int64_t LevelImage = 13;
-constexpr std::int64_t LevelDarkImage = 14;
-
-class OptInProgramCellTest : public UITest {
+class OptInProgramCellTest : public optincellstest::OptInCellsTest {
 protected:
-    void SetUp() override {
-        UITest::SetUp();
-        // The back end's world brings its own bundle; these views read the app's texts and colours,
-        // and the bundle goes back to what it was after the test.
-        savedBundle_ = platform::Bundle::main()->bundlePath();
-        apitest::world();
-        platform::Bundle::setMainPath("");
-        apitest::resetSession();
-        auto details = apitest::learner(6803, "token-6803");
-        details->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
-        if (auto images = zova::NUVPersistentService::imagesRootPath()) (void)platform::FileManager::defaultManager().removeItem(*images);
-        (void)zova::NUVPersistentService::imagesRootPath();
-        auto builder = zova::NUVPersistentStore::newModelBuilder();
-        ASSERT_TRUE(zova::registerStoreEntities(builder));
-        ASSERT_TRUE(zova::registerLearnEntities(builder));
-        ASSERT_TRUE(zova::registerProgramEntities(builder));
-        store_ = std::make_unique<zova::NUVPersistentStore>(builder);
-        OptInProgramCell::registerLayout();
-        backend().clearRequests();
-    }
-    void TearDown() override {
-        zova::NUVNetworkImageFetcher::sharedInstance().cancelAllRunningTasks();
-        driver->runUntilIdle();
-        store_.reset();
-        apitest::resetSession();
-        platform::LayoutResource::reset();
-        platform::Bundle::setMainPath(savedBundle_);
-        UITest::TearDown();
-    }
-
-    zova::backend::LocalBackend& backend() { return apitest::world().backend; }
     static zova::backend::BackendReply png(std::uint8_t seed, int width) {
         auto bytes = zovatest::testPNG(seed, width, width);
         return zova::backend::BackendReply::text(std::string(bytes.begin(), bytes.end()), "image/png");
     }
-    std::vector<std::string> imageRequests() {
-        std::vector<std::string> paths;
-        for (auto& request : backend().requests())
-            if (request.path.rfind("/img/", 0) == 0) paths.push_back(request.path);
-        return paths;
-    }
     std::shared_ptr<zova::NUVProgram> program(const std::string& title, std::optional<std::int64_t> levelID,
                                               std::optional<std::string> light = std::nullopt,
                                               std::optional<std::string> dark = std::nullopt) {
-        auto context = store_->mainObjectContext();
-        auto made = context->insert<zova::NUVProgram>();
-        made->setTitle(title);
-        if (levelID) {
-            auto level = context->insert<zova::NUVProgramLevel>();
-            level->setLevelID(*levelID);
-            if (light) level->setImageURL(backend().baseURL() + *light);
-            if (dark) level->setDarkModeImageURL(backend().baseURL() + *dark);
-            made->setCurrentLevel(level);
-        }
-        return made;
+        if (!levelID) return OptInCellsTest::program(title);
+        return OptInCellsTest::program(title, optincellstest::LevelFixture{*levelID, light, dark});
     }
-    std::shared_ptr<OptInProgramCell> shownCard() {
-        auto card = OptInProgramCell::loadFromLayout();
-        EXPECT_TRUE(card);
-        if (!card) return nullptr;
-        card->setFrame({20, 100, 322, 120});
-        window->addSubview(card);
-        driver->runUntilIdle();
-        return card;
-    }
-    static std::optional<std::string> stored(std::int64_t type, std::int64_t id) {
-        return zova::NUVNetworkImageFetcher::sharedInstance().imagePathForType(type, id);
-    }
-
-    std::unique_ptr<zova::NUVPersistentStore> store_;
-
-private:
-    std::string savedBundle_;
+    std::shared_ptr<OptInProgramCell> shownCard() { return shown<OptInProgramCell>(); }
 };
 
 // The title, the one invitation text for every program and the upper-cased join title; the card
@@ -128,7 +52,7 @@ TEST_F(OptInProgramCellTest, ShowsTitleInvitationAndAnUpperCasedJoin) {
     EXPECT_EQ(card->programTitleLabel()->text(), "Store leaders");
     const std::string invitation = "Join to earn badges and rewards as you learn.";
     EXPECT_EQ(card->programSubtitleLabel()->text(), invitation);
-    EXPECT_EQ(card->joinButton()->titleForState(platform::ControlState::Normal), "JOIN");
+    EXPECT_EQ(card->joinButton()->currentTitle(), "JOIN");
     EXPECT_EQ(card->accessibilityLabel(), "Store leaders, " + invitation + ", JOIN");
     card->setAccessibilityLabel("ignored");
     EXPECT_EQ(card->accessibilityLabel(), "Store leaders, " + invitation + ", JOIN");
@@ -161,6 +85,18 @@ TEST_F(OptInProgramCellTest, LinesAndAxisFollowTheTextSize) {
         EXPECT_EQ(card->programTitleLabel()->numberOfLines(), c.titleLines);
         EXPECT_EQ(card->programSubtitleLabel()->numberOfLines(), c.subtitleLines);
         EXPECT_EQ(card->labelsStackView()->axis(), c.axis);
+        EXPECT_EQ(card->labelsStackView()->alignment(), c.axis == LayoutAxis::Vertical ? platform::StackView::Alignment::Leading
+                                                                                         : platform::StackView::Alignment::Center);
+        EXPECT_EQ(card->labelsStackView()->distribution(), platform::StackView::Distribution::Fill);
+        // The capsule's title font is made anew for the size.
+        const auto expected = zova::FontHelpers::scaledSystemFont(platform::TextStyle::Caption2, platform::FontWeight::Semibold, true, c.category);
+        ASSERT_TRUE(card->joinButton()->titleLabel()->attributedText());
+        std::optional<platform::Font> font;
+        card->joinButton()->titleLabel()->attributedText()->enumerate(
+            platform::TextAttribute::Font, {0, 1}, false, [&](const platform::TextAttributes& a, platform::TextRange, bool&) { font = a.font; });
+        ASSERT_TRUE(font);
+        EXPECT_DOUBLE_EQ(font->pointSize(), expected.pointSize());
+        EXPECT_EQ(font->weight(), platform::FontWeight::Semibold);
     }
 }
 
@@ -231,6 +167,54 @@ TEST_F(OptInProgramCellTest, AnAppearanceChangeReloadsAndALatePictureIsDropped) 
     apitest::waitFor([] { return false; }, 0.3);
     EXPECT_FALSE(card->programImageView()->image()) << "the earlier program's picture reached the card";
     EXPECT_EQ(card->programTitleLabel()->text(), "No picture");
+}
+
+// The card's look once woken: a sideways gradient, rounded and clipped corners, a picture left alone
+// by colour inversion and a small white capsule (the button's own background clear beneath it);
+// the join title is upper-cased whatever case the downloaded text has.
+TEST_F(OptInProgramCellTest, WakesAsARoundedCardWithAWhiteJoinCapsule) {
+    platform::Error error;
+    ASSERT_TRUE(zova::NUVLocalizationPersistentService::savePreloginLocalization(
+        platform::Dictionary{{"ZOVA", platform::Value(platform::Dictionary{{"VST.PROGRAM.OPT-IN.ALERT.JOIN", "join now"}})}}, "en_US", &error));
+    zova::NUVLocalization::sharedLocalizer().clear();
+    auto card = shownCard();
+    zova::NUVLocalization::sharedLocalizer().clear();
+    ASSERT_TRUE(card);
+    card->configureWithProgram(program("Store leaders", std::nullopt));
+
+    EXPECT_EQ(card->gradientView()->direction, zova::GradientDirection::horizontal);
+    EXPECT_DOUBLE_EQ(card->layer()->cornerRadius(), 8);
+    EXPECT_TRUE(card->clipsToBounds());
+    EXPECT_TRUE(card->programImageView()->accessibilityIgnoresInvertColors());
+    EXPECT_EQ(card->joinButton()->backgroundColor(), platform::Color::clear());
+    const auto& join = card->joinButton()->configuration();
+    ASSERT_TRUE(join);
+    EXPECT_EQ(join->title, "JOIN NOW");
+    EXPECT_EQ(join->style, platform::ButtonConfiguration::Style::Filled);
+    EXPECT_EQ(join->baseBackgroundColor, platform::Color::white());
+    EXPECT_EQ(join->buttonSize, platform::ButtonConfiguration::ButtonSize::Small);
+    EXPECT_EQ(join->cornerStyle, platform::ButtonConfiguration::CornerStyle::Capsule);
+    EXPECT_EQ(join->contentInsets, (platform::EdgeInsets{4, 11, 4, 11}));
+    EXPECT_EQ(card->accessibilityLabel(), "Store leaders, Join to earn badges and rewards as you learn., JOIN NOW");
+    zova::NUVLocalization::sharedLocalizer().clear();
+}
+
+// Discover measures a card that is in no window: it takes the key window's text size, and at an
+// accessibility size the stacked texts need a taller card.
+TEST_F(OptInProgramCellTest, AMeasuredCardFollowsTheKeyWindowsTextSize) {
+    auto measure = [&] {
+        auto card = OptInProgramCell::loadFromLayout();
+        card->configureWithProgram(program("Customer care champions: the advanced track", std::nullopt));
+        card->configureLayout();
+        return std::make_pair(card, card->systemLayoutSizeFitting({322, 0}, 1000, 50).height);
+    };
+    auto [large, largeHeight] = measure();
+    EXPECT_EQ(large->labelsStackView()->axis(), LayoutAxis::Horizontal);
+    driver->setContentSizeCategory(ContentSizeCategory::AccessibilityExtraExtraExtraLarge);
+    auto [huge, hugeHeight] = measure();
+    EXPECT_EQ(huge->labelsStackView()->axis(), LayoutAxis::Vertical);
+    EXPECT_EQ(huge->programTitleLabel()->numberOfLines(), 4);
+    EXPECT_GT(hugeHeight, largeHeight + 40);
 }
 
 }  // namespace optinprogramcelltest
