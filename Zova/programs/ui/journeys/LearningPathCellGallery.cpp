@@ -6,7 +6,6 @@
 // keeps them, so nothing is downloaded. Sizes and text sizes come from the snapshot's options.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -186,9 +185,9 @@ public:
         auto pathCell = std::dynamic_pointer_cast<LearningPathCell>(cell);
         if (!pathCell) return cell;
         // As the path screen numbers, configures and separates its rows.
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%02d", int(path.item()) + 1);
-        if (auto number = pathCell->numberLabel()) number->setAttributedText(platform::AttributedString(digits));
+        const std::string index = std::to_string(path.item() + 1);
+        if (auto number = pathCell->numberLabel())
+            number->setAttributedText(platform::AttributedString(index.size() < 2 ? "0" + index : index));
         pathCell->configure(entries_[path.item()]);
         pathCell->isLastItem = path.item() + 1 == entries_.size();
         if (auto separator = pathCell->separatorLine()) separator->setHidden(pathCell->isLastItem);
