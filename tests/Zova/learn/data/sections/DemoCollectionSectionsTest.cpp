@@ -126,8 +126,11 @@ TEST_F(DemoCollectionSectionsTest, TheFirstCollectionShowsItsSectionsProgressAnd
     auto sections = sectionsOf(9101);
     EXPECT_EQ(described(sections), FirstCollection);
     EXPECT_TRUE(Section::shouldDisplayInstructions(sections));
-    // The learning path lists an asset and the first collection, whose own way back is cut.
-    EXPECT_EQ(described(sectionsOf(9103)), "Week one (2/2): 2007 R9101\n");
+    // The learning path's three sections, a course and two collections among them, the last the
+    // first collection, whose own way back is cut.
+    EXPECT_EQ(described(sectionsOf(9103)),
+              "Week one (2/2): 2002 2008\nStore basics (1/1): 2014\n"
+              "Week two (3/9): 2020 2007 2003 2009 7101c 2001 R9104 R9102 R9101\n");
 }
 
 // Around the rows: the collection's own badge and its first asset's, the course the demo session

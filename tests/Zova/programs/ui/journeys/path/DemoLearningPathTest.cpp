@@ -23,6 +23,7 @@
 #include "Zova/programs/ui/journeys/LearningDatasource.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/support/backend/LearningPathRoutes.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
 namespace demolearningpathtest {
@@ -121,6 +122,46 @@ TEST_F(DemoLearningPathTest, TheNewHirePathHasAFinishedWeekAndAGatedCurrentOne) 
     ASSERT_TRUE(changed);
     EXPECT_TRUE(zova::NUVDateAdditions::isWithinNextDays(platform::Date::fromMilliseconds(*changed), 30));
     EXPECT_FALSE(zova::NUVDateAdditions::isWithinNextDays(platform::Date::fromMilliseconds(*changed), 4));
+}
+
+// The path screens' own fixture, over the same app requests: the gate follows a moved position;
+// a failed or unusable position reply leaves the stored path readable.
+TEST_F(DemoLearningPathTest, TheScreensFixturePathFollowsItsPositionReplies) {
+    zovatest::LearningPathRoutes routes(backend());
+    routes.useFixtures();
+    fetched(NUVLearnNetworkService::fetchAssetsSuccess);
+    fetched(NUVLearnNetworkService::fetchRecommendationsSuccess);
+    auto read = [] {
+        auto path = NUVLearnPersistentService::fetchRecommendationForID(zovatest::LearningPathRoutes::PathID);
+        EXPECT_TRUE(path && path->guidedLearningMetaData());
+        if (!path || !path->guidedLearningMetaData()) return std::string();
+        auto sections = Section::fetchSections(path->guidedLearningMetaData()->guidedLearningSections().objects(), false);
+        return described(LearningDatasource::makeSections(sections, path->truePosition()).allSections());
+    };
+    const std::string weekOne = "83011 'Week one': 1=2002*c 2=2008c 3=2014c\n";
+    const std::string atWeekTwo = weekOne +
+        "83013 'Week two': 4=2020*c 5=2007*k 6=2003L 7=2009*kL 8=7301L 9=2001Lb 10=8302L 11=8303L\n"
+        "83014 'Week three': 12=2010L 13=2011*L\n";
+    EXPECT_EQ(read(), atWeekTwo);
+    auto position = [&] {
+        std::atomic<bool> done{false};
+        NUVLearnNetworkService::fetchLearningPathTruePosition({zovatest::LearningPathRoutes::PathPrincipalID},
+                                                              [&](const std::optional<platform::Error>&) { done = true; });
+        EXPECT_TRUE(apitest::waitFor([&] { return done.load(); }));
+        settle();
+    };
+
+    routes.positionsMoved();
+    position();
+    EXPECT_EQ(read(), weekOne +
+                          "83013 'Week two': 4=2020*c 5=2007* 6=2003 7=2009* 8=7301 9=2001b 10=8302 11=8303\n"
+                          "83014 'Week three': 12=2010 13=2011*k\n");
+    routes.positionsFail();
+    position();
+    EXPECT_NE(read().find("13=2011*k"), std::string::npos) << "a failed reply keeps the stored position";
+    routes.positionsNotAList();
+    position();
+    EXPECT_NE(read().find("83014 'Week three': 12=2010"), std::string::npos) << "the path stays readable";
 }
 
 }  // namespace
