@@ -22,7 +22,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/ui/journeys/LearningDatasource.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
-#include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/Zova/learn/data/sections/DemoLearnStoreTestSupport.hpp"
 #include "tests/support/backend/LearningPathRoutes.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
@@ -35,43 +35,7 @@ using zova::NUVLearnPersistentService;
 using zova::NUVPersistentStore;
 using Section = zova::NUVGuidedLearningSection;
 
-class DemoLearningPathTest : public apitest::ApiTest {
-protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        (void)platform::FileManager::defaultManager().removeItem(
-            zova::NUVApplicationAdditions::applicationDocumentsDirectoryPath() + "/Database");
-        auto builder = NUVPersistentStore::newModelBuilder();
-        EXPECT_TRUE(zova::registerStoreEntities(builder));
-        EXPECT_TRUE(zova::registerLearnEntities(builder));
-        store_ = std::make_unique<NUVPersistentStore>(builder);
-        tenant_.install(backend());
-        auto learner = apitest::learner(1001, tenant_.authToken());
-        learner->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(learner);
-        NUVLearnPersistentService::useStore(store_.get());
-        zova::installLearnStoreHooks();
-    }
-    void TearDown() override {
-        NUVLearnPersistentService::useStore(nullptr);
-        settle();
-        store_.reset();
-        ApiTest::TearDown();
-    }
-    static void settle() { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.2); }
-
-    template <class Fetch>
-    void fetched(Fetch fetch) {
-        std::atomic<int> successes{0}, failures{0};
-        fetch([&] { ++successes; }, [&](const platform::Error&) { ++failures; });
-        ASSERT_TRUE(apitest::waitFor([&] { return successes + failures > 0; }));
-        settle();
-        ASSERT_EQ(successes, 1);
-    }
-
-    zova::backend::DemoTenant tenant_;
-    std::unique_ptr<NUVPersistentStore> store_;
-};
+using DemoLearningPathTest = demolearnstoretest::DemoLearnStoreTest;
 
 // "sectionID 'title': entry ..." per section; an entry as its number and entity ID with "*"
 // mandatory, "c" completed, "k" the gate, "L" locked, "b" shown as a badge.
@@ -93,8 +57,7 @@ std::string described(const LearningDatasource::Sections& sections) {
 }
 
 TEST_F(DemoLearningPathTest, TheNewHirePathHasAFinishedWeekAndAGatedCurrentOne) {
-    fetched(NUVLearnNetworkService::fetchAssetsSuccess);
-    fetched(NUVLearnNetworkService::fetchRecommendationsSuccess);
+    fetchTenant();
     auto path = NUVLearnPersistentService::fetchRecommendationForID(9103);
     ASSERT_TRUE(path && path->guidedLearningMetaData());
     ASSERT_TRUE(path->truePosition()) << "the true position was fetched and stored";
@@ -129,8 +92,7 @@ TEST_F(DemoLearningPathTest, TheNewHirePathHasAFinishedWeekAndAGatedCurrentOne) 
 TEST_F(DemoLearningPathTest, TheScreensFixturePathFollowsItsPositionReplies) {
     zovatest::LearningPathRoutes routes(backend());
     routes.useFixtures();
-    fetched(NUVLearnNetworkService::fetchAssetsSuccess);
-    fetched(NUVLearnNetworkService::fetchRecommendationsSuccess);
+    fetchTenant();
     auto read = [] {
         auto path = NUVLearnPersistentService::fetchRecommendationForID(zovatest::LearningPathRoutes::PathID);
         EXPECT_TRUE(path && path->guidedLearningMetaData());
