@@ -113,3 +113,12 @@ std::string NUVDateAdditions::toStringWithTemplate(platform::Date date, std::str
 }
 
 }  // namespace zova
+
+namespace zova {
+
+bool NUVDateAdditions::isWithinNextDays(platform::Date date, std::int64_t days) {
+    const double now = nowSeconds();
+    return date.timeIntervalSince1970 >= now && date.timeIntervalSince1970 <= now + double(days) * 86400.0;
+}
+
+}  // namespace zova

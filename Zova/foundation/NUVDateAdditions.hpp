@@ -54,6 +54,9 @@ struct NUVDateAdditions {
     static platform::Date firstDayOfPreviousQuarter(platform::Date date);
     static platform::Date lastDayOfQuarter(platform::Date date);
     static std::string shortMonthName(platform::Date date);
+
+    // Not before now and at most `days` whole days (of 86,400 seconds) after it.
+    static bool isWithinNextDays(platform::Date date, std::int64_t days);
 };
 
 }  // namespace zova
