@@ -194,13 +194,16 @@ void LearningPathViewController::didFetchSections(SectionsData fetched) {
 
 void LearningPathViewController::rebuildDatasource() {
     if (!sectionsData) return;
-    std::optional<platform::Dictionary> truePosition;
-    if (learningPathCollection)
-        if (const auto& stored = learningPathCollection->truePosition(); stored && stored->dictionary())
-            truePosition = *stored->dictionary();
-    learningPathDatasource = LearningDatasource::makeSections(*sectionsData, truePosition);
+    learningPathDatasource = LearningDatasource::makeSections(
+        *sectionsData, learningPathCollection ? truePositionOf(*learningPathCollection) : std::nullopt);
     sections = learningPathDatasource->sections(shouldHideCompletedEntities);
     progressText = learningPathDatasource->progressText();
+}
+
+std::optional<platform::Value> LearningPathViewController::truePositionOf(const NUVGuidedLearningUserData& collection) {
+    const auto& stored = collection.truePosition();
+    if (stored && stored->isDictionary()) return stored;
+    return std::nullopt;
 }
 
 std::vector<LearningPathViewController::LearningPathItem> LearningPathViewController::makeItems() const {
@@ -264,8 +267,8 @@ void LearningPathViewController::refreshKeepingOffset() {
 
 std::pair<std::size_t, std::size_t> LearningPathViewController::entryCounts() const {
     std::size_t total = 0, completed = 0;
-    if (!learningPathDatasource || !learningPathDatasource->allSections) return {0, 0};
-    for (const auto& section : *learningPathDatasource->allSections) {
+    if (!learningPathDatasource) return {0, 0};
+    for (const auto& section : learningPathDatasource->allSections()) {
         if (!section || !section->entities) continue;
         for (const auto& entry : *section->entities) {
             if (!entry) continue;
@@ -295,7 +298,7 @@ void LearningPathViewController::toggleCompletedEntities() {
     }
 }
 
-void LearningPathViewController::hideButtonPressed(platform::Button*) { toggleCompletedEntities(); }
+void LearningPathViewController::hideButtonPressed(const std::shared_ptr<platform::Button>&) { toggleCompletedEntities(); }
 
 void LearningPathViewController::refreshUpNextHeader() {
     if (!isViewLoaded()) return;

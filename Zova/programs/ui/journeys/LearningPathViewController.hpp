@@ -27,6 +27,7 @@
 #include "Zova/discover/data/Asset.hpp"
 #include "Zova/kit/SwipeAction.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSectionInfo.hpp"
+#include "Zova/programs/ui/journeys/LearningDatasource.hpp"
 #include "Zova/programs/ui/journeys/UpNextTitleSupplementaryView.hpp"
 
 namespace platform {
@@ -38,7 +39,6 @@ namespace zova {
 
 class CollectionSection;
 class LearnerPathDetailPresentationHandler;
-class LearningDatasource;
 class NUVGuidedLearningUserData;
 class ZOVAEntity;
 
@@ -86,7 +86,7 @@ public:
     // ---- State ---------------------------------------------------------------------------------
     std::shared_ptr<NUVGuidedLearningUserData> learningPathCollection;
     std::optional<SectionsData> sectionsData;
-    std::shared_ptr<LearningDatasource> learningPathDatasource;
+    std::optional<LearningDatasource> learningPathDatasource;
     std::optional<std::vector<std::shared_ptr<CollectionSection>>> sections;
     std::optional<std::string> progressText;
     bool shouldHideCompletedEntities = true;
@@ -101,6 +101,8 @@ public:
     void didFetchSections(SectionsData fetched);
     // A new data source from the sections and the collection's stored true position.
     void rebuildDatasource();
+    // The collection's stored true position when it is a dictionary, else none.
+    static std::optional<platform::Value> truePositionOf(const NUVGuidedLearningUserData& collection);
     std::vector<LearningPathItem> makeItems() const;
     Snapshot makeSnapshot() const;
     // Asks the back end for the collection's true position, then refreshKeepingOffset.
@@ -109,7 +111,7 @@ public:
     // Rebuilds and shows the new rows where the list was scrolled to.
     void refreshKeepingOffset();
     void toggleCompletedEntities();
-    void hideButtonPressed(platform::Button* sender) override;
+    void hideButtonPressed(const std::shared_ptr<platform::Button>& sender) override;
     // Re-styles the header on screen.
     void refreshUpNextHeader();
     void applyBackground();
