@@ -209,7 +209,11 @@ std::optional<platform::LayoutSection> ForYouViewController::sectionLayout(std::
         platform::LayoutSection section(
             platform::LayoutGroup::vertical({LayoutDimension::fractionalWidth(1), LayoutDimension::absolute(total)}, std::move(rows)));
         section.boundarySupplementaryItems.push_back(
-            {{LayoutDimension::fractionalWidth(1), LayoutDimension::estimated(forYouHeaderHeight)}, platform::GridView::ElementKindSectionHeader});
+            {{LayoutDimension::fractionalWidth(1), LayoutDimension::estimated(forYouHeaderHeight)},
+             platform::GridView::ElementKindSectionHeader,
+             platform::BoundarySupplementaryItem::Alignment::Top,
+             {},
+             1});
         section.contentInsets = {0, 0, forYouSectionSpacing, 0};
         return section;
     }

@@ -39,14 +39,14 @@ std::optional<Asset> LearningPathViewController::makeAsset(const ZOVAEntity& ent
         if (!record) return std::nullopt;
         auto meta = record->guidedLearningMetaData();
         item = Asset::keyForm(AssetType::Collection, record->guidedLearningID().value_or(0), meta ? meta->principalID() : std::nullopt,
-                              meta ? meta->partNumber() : std::nullopt);
+                              meta ? std::optional<std::string>(meta->partNumber()) : std::nullopt);
         item->asset = record;
     } else if (entry.entityType == AssetType::Resource) {
         auto record = entry.assetRecord();
         if (!record) return std::nullopt;
         auto meta = record->metaData();
         item = Asset::keyForm(AssetType::Resource, record->assetID().value_or(0), meta ? meta->principalAssetID() : std::nullopt,
-                              meta ? meta->partNumber() : std::nullopt);
+                              meta ? std::optional<std::string>(meta->partNumber()) : std::nullopt);
         item->asset = record;
     } else {
         return std::nullopt;
