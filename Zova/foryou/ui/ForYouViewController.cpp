@@ -6,6 +6,7 @@
 
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"

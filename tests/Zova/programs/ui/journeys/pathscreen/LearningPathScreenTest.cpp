@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/lists/testing/ListDriver.hpp"
@@ -31,7 +32,7 @@ TEST_F(LearningPathScreenTest, FirstShowingHidesCompletedEntriesAndShowingThemKe
                                                         "# Going Further", "9 locked", "10 locked"}));
     auto top = header(*screen);
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->hideButton()->title(), text(LearningPathViewController::ShowTitleKey));
+    EXPECT_EQ(top->hideButton()->titleForState(platform::ControlState::Normal), text(LearningPathViewController::ShowTitleKey));
     EXPECT_TRUE(top->hideButton()->isEnabled());
     EXPECT_EQ(top->progressLabel()->text(), screen->progressText);
     EXPECT_FALSE(footer(*screen));
@@ -41,7 +42,7 @@ TEST_F(LearningPathScreenTest, FirstShowingHidesCompletedEntriesAndShowingThemKe
     EXPECT_EQ(rows(*screen), (std::vector<std::string>{"# Getting Started", "1 done", "2 done", "3 done", "# Your First Week",
                                                         "4 done", "5 gate", "6 locked", "7 gate locked", "8 locked",
                                                         "# Going Further", "9 locked", "10 locked"}));
-    EXPECT_EQ(header(*screen)->hideButton()->title(), text(LearningPathViewController::HideTitleKey));
+    EXPECT_EQ(header(*screen)->hideButton()->titleForState(platform::ControlState::Normal), text(LearningPathViewController::HideTitleKey));
 
     // The cells show the numbers as two digits; a milestone shows its star instead (no digits).
     auto grid = screen->gridView();
@@ -190,7 +191,7 @@ TEST_F(LearningPathScreenTest, SaveFromTheSwipeStoresTheSavedStateAndReloadsTheR
     driver->runUntilIdle();
     auto cell = std::dynamic_pointer_cast<LearningPathCell>(grid->cellForItem(path));
     ASSERT_TRUE(cell);
-    EXPECT_TRUE(cell->isSaved() || describe(cell).find("saved") != std::string::npos);
+    EXPECT_TRUE(cell->isSaved());
 }
 
 TEST_F(LearningPathScreenTest, TheDelayedReloadFindsItsRowAgainAfterTheListChanged) {

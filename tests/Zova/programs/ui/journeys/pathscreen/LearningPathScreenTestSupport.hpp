@@ -15,6 +15,7 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/lists/core/SwipeAction.hpp"
+#include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Zova/kit/SwipeAction.hpp"
 #include "Zova/collections/data/ZOVAEntity.hpp"
