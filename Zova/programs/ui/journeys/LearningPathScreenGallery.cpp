@@ -64,9 +64,12 @@ std::string pathGalleryAssets() {
            pathGalleryAsset(2011, "Setting Up Displays Video", "RESOURCE", false) + "]";
 }
 
+}  // namespace
+
 // The path: Getting Started (1-2, with its module's 3), Your First Week (the current section:
-// 4 done, 5 the gate, 6-8 behind it), Going Further (9, and the collection 10 half done).
-const char* const pathGalleryCollections = R"([
+// 4 done, 5 the gate, 6-8 behind it), Going Further (9, and the collection 10 half done); a path
+// completed in full and one with nothing completed; the collection 9102.
+const char* const LearningPathGalleryCollectionsJSON = R"([
  {"recommendationID":9301,"principalID":9300,"title":"New Hire Path","partNumber":"LP-9301","recommendationType":"LEARNING",
   "learningPathOrder":1,"modifiedDate":1767600000000,"publishDate":1767500000000,"completed":false,"sectionEnabled":true,
   "sections":[
@@ -90,12 +93,19 @@ const char* const pathGalleryCollections = R"([
    {"sectionId":93021,"title":"Store Basics","displayPosition":1,"sectionType":"DEFAULT","completed":true,
     "entities":[{"entityType":"ASSET","entityId":2002,"entityPrincipalId":2002,"isMandatory":true},
                 {"entityType":"ASSET","entityId":2014,"entityPrincipalId":2014,"isMandatory":false}]}]},
+ {"recommendationID":9303,"principalID":9303,"title":"Fresh Path","partNumber":"LP-9303","recommendationType":"LEARNING",
+  "learningPathOrder":3,"modifiedDate":1767600000000,"completed":false,"sectionEnabled":true,
+  "sections":[{"sectionId":93031,"title":"First Steps","displayPosition":1,"sectionType":"DEFAULT","completed":false,
+    "entities":[{"entityType":"ASSET","entityId":2001,"entityPrincipalId":2001},
+                {"entityType":"ASSET","entityId":2003,"entityPrincipalId":2003}]}]},
  {"recommendationID":9102,"principalID":9102,"title":"Service Recovery","partNumber":"COL-9102","modifiedDate":1767600000000,
   "publishDate":1767500000000,"completed":false,"progress":0.5,"sectionEnabled":false,
   "sections":[{"sectionId":91021,"title":"Returns and repairs","displayPosition":1,"requiredForCompletion":2,
     "entities":[{"entityType":"ASSET","entityId":2003,"entityPrincipalId":2003,"isMandatory":0},
                 {"entityType":"ASSET","entityId":2009,"entityPrincipalId":2009,"isMandatory":0}]}]}
 ])";
+
+namespace {
 
 platform::Array pathGalleryArray(const std::string& json) {
     auto parsed = platform::JSON::parse(json);
@@ -154,7 +164,7 @@ void useLearningPathGalleryStore() {
                                                  [done](const auto&) { done(); });
     });
     awaitGalleryWork([](auto done) {
-        NUVLearnPersistentService::saveRecommendationsData(pathGalleryArray(pathGalleryCollections), [done](const auto&) { done(); });
+        NUVLearnPersistentService::saveRecommendationsData(pathGalleryArray(LearningPathGalleryCollectionsJSON), [done](const auto&) { done(); });
     });
     // The saves reach the main context through the main queue.
     (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);

@@ -13,6 +13,9 @@ class NUVGuidedLearningUserData;
 
 inline constexpr std::int64_t LearningPathGalleryPath = 9301;
 inline constexpr std::int64_t LearningPathGalleryCompletedPath = 9302;
+inline constexpr std::int64_t LearningPathGalleryFreshPath = 9303;
+// The collections as the recommendation list sends them (a JSON list); the tests serve them too.
+extern const char* const LearningPathGalleryCollectionsJSON;
 
 // Signs the fixture learner in for the store and points the services at the fixture store.
 void useLearningPathGalleryStore();

@@ -167,6 +167,8 @@ void LearningPathViewController::fetchSections(const std::shared_ptr<NUVGuidedLe
     auto metaData = collection ? collection->guidedLearningMetaData() : nullptr;
     if (!metaData) return;
     auto records = metaData->guidedLearningSections().objects();
+    // Without sections there is no list at all: no header, nothing to refresh or toggle.
+    if (records.empty()) return;
     auto weak = weakSelf();
     // Every section, the empty ones too: a module folds into the section before it by position.
     (void)NUVGuidedLearningSection::fetchSections(records, true, [weak](const SectionsData& fetched) {

@@ -1,8 +1,8 @@
 #pragma once
 // The learning path screen over the real road (the collection screen's world: the demo tenant,
 // the learner signed in, the store filled by the real imports) with a recommendation list of our
-// own: a demo-shaped path 9301 (principal 9300), one completed in full (9302) and one with nothing
-// completed (9303). The demo assets 2002, 2008, 2014 and 2020 are completed, the others not.
+// own, the catalogue's: a demo-shaped path 9301 (principal 9300), one completed in full (9302) and
+// one with nothing completed (9303). The demo assets 2002, 2008, 2014 and 2020 are completed.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/programs/ui/journeys/LearningPathCell.hpp"
 #include "Zova/programs/ui/journeys/LearningPathGroupHeaderCell.hpp"
+#include "Zova/programs/ui/journeys/LearningPathScreenGallery.hpp"
 #include "Zova/programs/ui/journeys/LearningPathViewController.hpp"
 #include "Zova/programs/ui/journeys/UpNextCompletedView.hpp"
 #include "Zova/programs/ui/journeys/UpNextTitleSupplementaryView.hpp"
@@ -31,42 +32,8 @@ namespace pathscreentest {
 
 using zova::LearningPathViewController;
 
-// The path: Getting Started (1-2 and its module's 3, all completed), Your First Week (the current
-// section: 4 completed, 5 the gate, 6 optional, 7 a second mandatory one, 8 a course), Going
-// Further (9, and the collection 10).
-inline const char* const PathListJSON = R"({"courses":[],"recommendations":[
- {"recommendationID":9301,"principalID":9300,"title":"New Hire Path","partNumber":"LP-9301","recommendationType":"LEARNING",
-  "learningPathOrder":1,"modifiedDate":1767600000000,"completed":false,"sectionEnabled":true,
-  "sections":[
-   {"sectionId":93011,"title":"Getting Started","displayPosition":1,"sectionType":"DEFAULT","completed":true,
-    "entities":[{"entityType":"ASSET","entityId":2002,"entityPrincipalId":2002,"isMandatory":true},
-                {"entityType":"ASSET","entityId":2014,"entityPrincipalId":2014,"isMandatory":false}]},
-   {"sectionId":93012,"title":"Store Tour","displayPosition":2,"sectionType":"MODULE","completed":true,
-    "entities":[{"entityType":"ASSET","entityId":2020,"entityPrincipalId":2020,"isMandatory":false}]},
-   {"sectionId":93013,"title":"Your First Week","displayPosition":3,"sectionType":"DEFAULT","completed":false,
-    "entities":[{"entityType":"ASSET","entityId":2008,"entityPrincipalId":2008,"isMandatory":true},
-                {"entityType":"ASSET","entityId":2001,"entityPrincipalId":2001,"isMandatory":true},
-                {"entityType":"ASSET","entityId":2003,"entityPrincipalId":2003,"isMandatory":false},
-                {"entityType":"ASSET","entityId":2009,"entityPrincipalId":2009,"isMandatory":true},
-                {"entityType":"COURSE","entityId":2007,"entityPrincipalId":2007,"isMandatory":false}]},
-   {"sectionId":93014,"title":"Going Further","displayPosition":4,"sectionType":"DEFAULT","completed":false,
-    "entities":[{"entityType":"ASSET","entityId":2011,"entityPrincipalId":2011},
-                {"entityType":"RECOMMENDATION","entityId":9102,"entityPrincipalId":9102,"isMandatory":false}]}]},
- {"recommendationID":9302,"principalID":9302,"title":"Store Basics Path","partNumber":"LP-9302","recommendationType":"LEARNING",
-  "learningPathOrder":2,"modifiedDate":1767600000000,"completed":true,"sectionEnabled":true,
-  "sections":[{"sectionId":93021,"title":"Store Basics","displayPosition":1,"sectionType":"DEFAULT","completed":true,
-    "entities":[{"entityType":"ASSET","entityId":2002,"entityPrincipalId":2002,"isMandatory":true},
-                {"entityType":"ASSET","entityId":2014,"entityPrincipalId":2014}]}]},
- {"recommendationID":9303,"principalID":9303,"title":"Fresh Path","partNumber":"LP-9303","recommendationType":"LEARNING",
-  "learningPathOrder":3,"modifiedDate":1767600000000,"completed":false,"sectionEnabled":true,
-  "sections":[{"sectionId":93031,"title":"First Steps","displayPosition":1,"sectionType":"DEFAULT","completed":false,
-    "entities":[{"entityType":"ASSET","entityId":2001,"entityPrincipalId":2001},
-                {"entityType":"ASSET","entityId":2003,"entityPrincipalId":2003}]}]},
- {"recommendationID":9102,"principalID":9102,"title":"Service Recovery","partNumber":"COL-9102","modifiedDate":1767600000000,
-  "completed":false,"progress":0.5,"sectionEnabled":false,
-  "sections":[{"sectionId":91021,"title":"Returns and repairs","displayPosition":1,"requiredForCompletion":2,
-    "entities":[{"entityType":"ASSET","entityId":2003,"entityPrincipalId":2003},
-                {"entityType":"ASSET","entityId":2009,"entityPrincipalId":2009}]}]}]})";
+// The catalogue's fixture collections as the recommendation list (no courses).
+inline std::string pathList() { return std::string(R"({"courses":[],"recommendations":)") + zova::LearningPathGalleryCollectionsJSON + "}"; }
 
 // The learner stands in the first week.
 inline std::string positionAt(std::int64_t sectionID) {
@@ -85,7 +52,7 @@ protected:
     void SetUp() override {
         CollectionScreenTest::SetUp();
         zova::registerProgramsLayouts();
-        recommendations.listJSON(PathListJSON);
+        recommendations.listJSON(pathList());
         recommendations.truePositions(zova::backend::BackendReply::json(positionAt(CurrentSection)));
         importContent();
         backend().clearRequests();
