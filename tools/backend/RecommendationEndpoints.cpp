@@ -6,6 +6,7 @@
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
+#include "Platform/runtime/Clock.hpp"
 #include "tools/backend/EndpointReplies.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
@@ -29,6 +30,22 @@ std::vector<std::int64_t> requestedIDs(const std::string& list) {
     return IDs;
 }
 
+// A collection's "completionChangeInDays" becomes its "completionChangeTime" that many days after
+// now, so the data can hold a change in the coming days whatever the clock says.
+std::string datedListJSON(platform::Value reply) {
+    if (platform::Dictionary* fields = reply.dictionary())
+        if (platform::Value* list = fields->find("recommendations"); list && list->array())
+            for (platform::Value& entry : *list->array()) {
+                platform::Dictionary* collection = entry.dictionary();
+                const platform::Value* days = collection ? collection->find("completionChangeInDays") : nullptr;
+                auto count = days ? days->integerValue() : std::nullopt;
+                if (!count) continue;
+                const double seconds = platform::Clock::shared().now().timeIntervalSince1970 + double(*count) * 86400;
+                collection->set("completionChangeTime", static_cast<std::int64_t>(seconds * 1000));
+            }
+    return recommendationsJSON(reply);
+}
+
 }  // namespace
 
 RecommendationEndpoints::RecommendationEndpoints(const std::string& dataDirectory) {
@@ -43,8 +60,9 @@ void RecommendationEndpoints::install(LocalBackend& backend, const std::string& 
     auto signedIn = [authToken](const RecordedRequest& request) { return request.header("Auth-Token") == authToken; };
     auto refused = [] { return BackendReply::json(R"({"errorCode":"UNAUTHORIZED"})", 401); };
     backend.setHandler("GET", "/NUVService/recommendation/list",
-                       [signedIn, refused, body = replies::onThisServer(recommendationsJSON(data_["reply"]), backend.baseURL())](const RecordedRequest& request) {
-                           return signedIn(request) ? BackendReply::json(body) : refused();
+                       [signedIn, refused, reply = data_["reply"], base = backend.baseURL()](const RecordedRequest& request) {
+                           if (!signedIn(request)) return refused();
+                           return BackendReply::json(replies::onThisServer(datedListJSON(reply), base));
                        });
     platform::Array known;
     if (const platform::Array* listed = data_["truePositions"].array()) known = *listed;

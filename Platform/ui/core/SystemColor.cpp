@@ -44,6 +44,7 @@ Color systemBlue() { return pair(0x0A78F5, 0x1C8CFF); }
 Color systemPurple() { return pair(0xA94FD9, 0xB95CE8); }
 Color systemPink() { return pair(0xF52C55, 0xFF3B62); }
 Color systemCyan() { return pair(0x32ADE6, 0x64D2FF); }
+Color systemIndigo() { return pair(0x5552D6, 0x5E5CE6); }
 Color tint() { return systemBlue(); }
 
 }  // namespace SystemColor

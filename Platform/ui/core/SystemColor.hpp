@@ -29,6 +29,7 @@ Color systemBlue();
 Color systemPurple();
 Color systemPink();
 Color systemCyan();
+Color systemIndigo();
 // The default tint of views.
 Color tint();
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/foundation/Value.hpp"
 #include "Zova/collections/data/ZOVAEntity.hpp"
 
 namespace zova {
@@ -49,6 +50,9 @@ public:
     // one without entries dropped; an entry without integer IDs or a text kind is skipped.
     // Never fails: bad input shrinks the result.
     static Sections parseSections(const std::vector<NUVGuidedLearningSectionInfo>& sections);
+    // One fetched section's own values read as above, without entries (none for an empty
+    // dictionary or one without an integer "sectionID"); isExpanded left to the reader.
+    static Section fromSectionValues(const platform::Dictionary& values);
 
     // The requirement text, upper-cased: optional, complete all required, complete all, complete
     // any n; none when the section asks for more than it holds.

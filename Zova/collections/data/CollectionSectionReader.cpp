@@ -51,7 +51,9 @@ AssetType sectionReaderKind(const std::string& text) {
     return AssetType::Resource;
 }
 
-std::shared_ptr<ZOVAEntity> sectionReaderEntry(const NUVGuidedLearningSectionEntity& source) {
+}  // namespace
+
+std::shared_ptr<ZOVAEntity> ZOVAEntity::fromSectionEntity(const NUVGuidedLearningSectionEntity& source) {
     const platform::Dictionary& values = source.values;
     if (values.empty()) return nullptr;
     auto entityID = sectionReaderInteger(values, "entityId");
@@ -63,25 +65,29 @@ std::shared_ptr<ZOVAEntity> sectionReaderEntry(const NUVGuidedLearningSectionEnt
     entry->loaded = source.loaded;
     entry->isMandatory = sectionReaderFlag(values, "isMandatory");
     entry->displayPosition = sectionReaderInteger(values, "entityDisplayPosition");
+    entry->showBadge = sectionReaderFlag(values, "showAsBadge").value_or(false);
     return entry;
 }
 
-}  // namespace
+CollectionSection::Section CollectionSection::fromSectionValues(const platform::Dictionary& values) {
+    if (values.empty()) return nullptr;
+    auto sectionID = sectionReaderInteger(values, "sectionID");
+    if (!sectionID) return nullptr;
+    auto section = std::make_shared<CollectionSection>(*sectionID);
+    section->title = values["title"].textValue();
+    section->displayPosition = sectionReaderInteger(values, "displayPosition");
+    section->requiredForCompletion = sectionReaderInteger(values, "requiredForCompletion");
+    section->isMandatoryCompletion = sectionReaderFlag(values, "mandatoryCompletion").value_or(false);
+    section->isCompleted = sectionReaderFlag(values, "completed").value_or(false);
+    section->badgeIDs = sectionReaderIntegers(values, "badgeIDs");
+    return section;
+}
 
 CollectionSection::Sections CollectionSection::parseSections(const std::vector<NUVGuidedLearningSectionInfo>& sections) {
     Sections result;
     for (const auto& source : sections) {
-        const platform::Dictionary& values = source.values;
-        if (values.empty()) continue;
-        auto sectionID = sectionReaderInteger(values, "sectionID");
-        if (!sectionID) continue;
-        auto section = std::make_shared<CollectionSection>(*sectionID);
-        section->title = values["title"].textValue();
-        section->displayPosition = sectionReaderInteger(values, "displayPosition");
-        section->requiredForCompletion = sectionReaderInteger(values, "requiredForCompletion");
-        section->isMandatoryCompletion = sectionReaderFlag(values, "mandatoryCompletion").value_or(false);
-        section->isCompleted = sectionReaderFlag(values, "completed").value_or(false);
-        section->badgeIDs = sectionReaderIntegers(values, "badgeIDs");
+        auto section = fromSectionValues(source.values);
+        if (!section) continue;
         section->isExpanded = true;
         if (source.entities.empty()) continue;
         result.push_back(section);
@@ -89,7 +95,7 @@ CollectionSection::Sections CollectionSection::parseSections(const std::vector<N
         Entries entries;
         entries.reserve(source.entities.size());
         for (const auto& candidate : source.entities)
-            if (auto entry = sectionReaderEntry(candidate)) entries.push_back(std::move(entry));
+            if (auto entry = ZOVAEntity::fromSectionEntity(candidate)) entries.push_back(std::move(entry));
         std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
             return a->displayPosition.value_or(0) < b->displayPosition.value_or(0);
         });

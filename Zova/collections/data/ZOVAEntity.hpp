@@ -20,11 +20,16 @@ class ManagedObject;
 namespace zova {
 
 class NUVGuidedLearningUserData;
+struct NUVGuidedLearningSectionEntity;
 class NUVLearnAssetUserData;
 
 class ZOVAEntity {
 public:
     ZOVAEntity(std::int64_t entityID, std::int64_t entityPrincipalID, AssetType entityType);
+    // A fetched entity dictionary with its record (mandatory flag, display position, "showAsBadge"
+    // read); none for an empty one or one without integer IDs or a text kind. Defined with the
+    // section reader.
+    static std::shared_ptr<ZOVAEntity> fromSectionEntity(const NUVGuidedLearningSectionEntity& source);
 
     // A NUVLearnAssetUserData for assets and courses, a NUVGuidedLearningUserData for the others;
     // ask by kind below.

@@ -110,4 +110,34 @@ TEST_F(NUVDateAdditionsTest, TimeStampsMayArriveAsDecimalText) {
     }
 }
 
+TEST_F(NUVDateAdditionsTest, WithinTheNextDaysIsFromNowToThatManyWholeDaysAhead) {
+    const platform::Date now{1700000000.5};
+    platform::Clock::shared().useManualTime(now);
+    constexpr double Day = 86400;
+    const struct {
+        const char* name;
+        double offset;
+        std::int64_t days;
+        bool within;
+    } cases[] = {
+        {"now", 0, 30, true},
+        {"a moment ago", -0.001, 30, false},
+        {"ten days ahead", 10 * Day, 30, true},
+        {"exactly thirty days", 30 * Day, 30, true},
+        {"just past thirty days", 30 * Day + 0.001, 30, false},
+        {"thirty-one days", 31 * Day, 30, false},
+        {"a year ago", -365 * Day, 30, false},
+        {"no days: only now", 0, 0, true},
+        {"no days: a second ahead", 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NUVDateAdditions::isWithinNextDays(now.addingTimeInterval(c.offset), c.days), c.within);
+    }
+    // Measured from the clock's now, not from the date the question was first asked.
+    platform::Clock::shared().set(now.addingTimeInterval(20 * Day));
+    EXPECT_FALSE(NUVDateAdditions::isWithinNextDays(now.addingTimeInterval(10 * Day), 30));
+    EXPECT_TRUE(NUVDateAdditions::isWithinNextDays(now.addingTimeInterval(45 * Day), 30));
+}
+
 }  // namespace
