@@ -55,11 +55,17 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"checkmark.circle.fill", 0xF058},   {"xmark.circle.fill", 0xF057},       {"lock.fill", 0xF023},
     {"checklist", 0xF0AE},               {"network", 0xF0E8},                 {"text.book.closed", 0xF02D},
     {"flame.fill", 0xF06D},              {"star", 0xF006},                    {"star.fill", 0xF005},
+    // The learning path's gate and locks.
+    {"key.fill", 0xF084},
 };
 
 // Drawn as paths rather than taken from the face: a ring's line follows the weight.
 constexpr std::string_view ringSymbol = "circle";
 constexpr std::string_view discSymbol = "circle.fill";
+// The face has no lock in a circle: a disc with the lock cut out of it.
+constexpr std::string_view lockDiscSymbol = "lock.circle.fill";
+constexpr char32_t lockPictogram = 0xF023;
+constexpr double lockInDiscShare = 0.55;
 
 std::optional<char32_t> pictogram(std::string_view name) {
     for (auto& [symbol, c] : symbols)
@@ -67,7 +73,7 @@ std::optional<char32_t> pictogram(std::string_view name) {
     return std::nullopt;
 }
 
-bool isDrawnShape(std::string_view name) { return name == ringSymbol || name == discSymbol; }
+bool isDrawnShape(std::string_view name) { return name == ringSymbol || name == discSymbol || name == lockDiscSymbol; }
 
 }  // namespace
 
@@ -181,8 +187,14 @@ std::shared_ptr<Image> drawShape(std::string_view name, const SymbolConfiguratio
     auto image = renderer.image([&](GraphicsContext& g) {
         g.setFillColor(Color::black());
         g.setStrokeColor(Color::black());
-        if (name == discSymbol) {
+        if (name == discSymbol || name == lockDiscSymbol) {
             g.fillEllipse({0, 0, side, side});
+            if (name == discSymbol) return;
+            auto lock = drawSymbol("lock.fill", lockPictogram, side * lockInDiscShare, screenScale);
+            if (!lock) return;
+            const Size drawn = lock->size();
+            g.drawImage(*lock, {(side - drawn.width) / 2, (side - drawn.height) / 2, drawn.width, drawn.height},
+                        BlendMode::DestinationOut);
             return;
         }
         const double line = std::min(configuration.ringLineWidth(screenScale), side / 2);
