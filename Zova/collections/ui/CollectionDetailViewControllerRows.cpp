@@ -25,6 +25,7 @@
 #include "Zova/discover/ui/Modal.hpp"
 #include "Zova/discover/ui/ResourceListCell.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/events/data/UnavailableSessionReader.hpp"
 #include "Zova/events/ui/EventSessionDetailViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
@@ -41,19 +42,6 @@ constexpr const char* RowsCourseTitleKey = "NUV.EVENTS.COURSE.TITLE";
 constexpr const char* RowsProgramSource = "Program";
 constexpr const char* RowsCollectionSource = "Collection";
 
-// Lower-cased and cut at every comma; a piece must be exactly the word, so " challenge" is not.
-bool rowsIsChallengeCourse(const std::optional<std::string>& deliveryTypes) {
-    if (!deliveryTypes) return false;
-    const auto lowered = platform::Text::lowercased(*deliveryTypes);
-    std::string_view rest = lowered;
-    while (true) {
-        const auto comma = rest.find(',');
-        if (rest.substr(0, comma) == "challenge") return true;
-        if (comma == std::string_view::npos) return false;
-        rest.remove_prefix(comma + 1);
-    }
-}
-
 // The stand-in of a course the learner holds no session of; none without the IDs it names.
 std::optional<UnavailableSession> rowsUnavailableSession(const ZOVAEntity& entry) {
     auto record = entry.assetRecord();
@@ -67,7 +55,7 @@ std::optional<UnavailableSession> rowsUnavailableSession(const ZOVAEntity& entry
     session.titleDesc = meta->desc();
     session.sessionID = entry.entityID;
     session.principalSessionID = *principal;
-    session.isChallengeCourse = rowsIsChallengeCourse(meta->courseDeliveryTypes());
+    session.isChallengeCourse = UnavailableSessionReader::isChallengeCourse(meta->courseDeliveryTypes());
     session.imageURL = meta->assetImageURL();
     session.darkImageURL = meta->darkImageURL();
     session.primaryCollectionID = *primary;

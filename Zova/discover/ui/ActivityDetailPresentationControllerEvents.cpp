@@ -13,6 +13,7 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/events/data/UnavailableSessionReader.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
@@ -24,33 +25,6 @@ namespace {
 
 void eventsShowUnavailable(const ActivityDetailPresentationController::Navigation& navigation) {
     if (navigation) (void)NUVCommonAlerts::showContentUnavailableAlert(navigation);
-}
-
-// Lower-cased and cut at every comma, empty pieces dropped and none trimmed: " challenge" is not one.
-bool eventsIsChallenge(const std::optional<std::string>& deliveryTypes) {
-    if (!deliveryTypes) return false;
-    const auto lowered = platform::Text::lowercased(*deliveryTypes);
-    std::string_view rest = lowered;
-    while (true) {
-        const auto comma = rest.find(',');
-        if (rest.substr(0, comma) == "challenge") return true;
-        if (comma == std::string_view::npos) return false;
-        rest.remove_prefix(comma + 1);
-    }
-}
-
-// The stand-in record of a course the learner has no session for, from its asset.
-UnavailableSession eventsUnavailableSession(const NUVLearnAssetMetaData& meta, std::int64_t entityID) {
-    UnavailableSession session;
-    session.title = meta.title();
-    session.titleDesc = meta.desc();
-    session.sessionID = entityID;
-    session.principalSessionID = meta.principalAssetID().value_or(0);
-    session.isChallengeCourse = eventsIsChallenge(meta.courseDeliveryTypes());
-    session.imageURL = meta.assetImageURL();
-    session.darkImageURL = meta.darkImageURL();
-    session.primaryCollectionID = meta.primaryCollectionPrincipalId();
-    return session;
 }
 
 bool eventsIsAssessmentType(const std::string& type) {
@@ -91,7 +65,7 @@ void ActivityDetailPresentationController::routeCourse(std::int64_t entityID, co
         detail.session = session;
         detail.showLinkToEvent = true;
     } else if (auto asset = NUVLearnPersistentService::fetchAssetForAssetID(entityID)) {
-        if (auto meta = asset->metaData()) detail.unavailableSession = eventsUnavailableSession(*meta, entityID);
+        if (auto meta = asset->metaData()) detail.unavailableSession = UnavailableSessionReader::fromCourseAsset(*meta, entityID);
     }
     pushOrWrap(ContentScreenHooks::makeSessionDetail(detail), navigation, modal, true);
 }
