@@ -258,10 +258,14 @@ void LearningPathViewController::refreshKeepingOffset() {
     if (!dataSource) return;
     rebuildDatasource();
     auto grid = gridView();
+    // Kept as the distance scrolled from the top: the bars' inset may arrive in between (the
+    // first refresh can start before the screen is in its window), and a raw offset of 0 would
+    // then put the first rows under the navigation bar.
     const auto offset = grid->contentOffset();
+    const double scrolled = offset.y + grid->adjustedContentInset().top;
     std::weak_ptr<platform::GridView> weakGrid = grid;
-    dataSource->apply(makeSnapshot(), false, [weakGrid, offset] {
-        if (auto g = weakGrid.lock()) g->setContentOffset(offset, false);
+    dataSource->apply(makeSnapshot(), false, [weakGrid, offset, scrolled] {
+        if (auto g = weakGrid.lock()) g->setContentOffset({offset.x, scrolled - g->adjustedContentInset().top}, false);
     });
 }
 

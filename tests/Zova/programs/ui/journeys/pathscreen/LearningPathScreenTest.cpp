@@ -32,6 +32,11 @@ TEST_F(LearningPathScreenTest, FirstShowingHidesCompletedEntriesAndShowingThemKe
                                                         "# Going Further", "9 locked", "10 locked"}));
     auto top = header(*screen);
     ASSERT_TRUE(top);
+    // At the top, the header below the navigation bar (the position refresh keeps it there).
+    ASSERT_TRUE(waitFor([&] { return positionRequests().size() == 1; }));
+    settle(0.3);
+    auto list = screen->gridView();
+    EXPECT_EQ(list->contentOffset().y, -list->adjustedContentInset().top);
     EXPECT_EQ(top->hideButton()->titleForState(platform::ControlState::Normal), text(LearningPathViewController::ShowTitleKey));
     EXPECT_TRUE(top->hideButton()->isEnabled());
     EXPECT_EQ(top->progressLabel()->text(), screen->progressText);
