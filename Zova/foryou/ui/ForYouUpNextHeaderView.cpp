@@ -22,6 +22,8 @@ ForYouUpNextHeaderView::ForYouUpNextHeaderView()
     title_->setNumberOfLines(0);
     title_->setTextColor(platform::SystemColor::label());
     title_->setAccessibilityTraits(title_->accessibilityTraits() | platform::AccessibilityTrait::Header);
+    // The title takes the room; See All keeps to the trailing edge.
+    title_->setContentHuggingPriority(240, platform::LayoutAxis::Horizontal);
     seeAll_->setTitle(localizer.localizedValueForKey(ForYouViewController::SeeAllTitleKey));
     seeAll_->setContentHuggingPriority(760, platform::LayoutAxis::Horizontal);
     seeAll_->setContentCompressionResistancePriority(760, platform::LayoutAxis::Horizontal);
@@ -31,7 +33,7 @@ ForYouUpNextHeaderView::ForYouUpNextHeaderView()
                        platform::ControlEvent::TouchUpInside);
     auto row = std::make_shared<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title_, seeAll_});
     row->setAxis(platform::LayoutAxis::Horizontal);
-    row->setAlignment(platform::StackView::Alignment::FirstBaseline);
+    row->setAlignment(platform::StackView::Alignment::Center);
     row->setSpacing(8);
     row->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(row);
