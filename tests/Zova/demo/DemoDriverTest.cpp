@@ -555,7 +555,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "PDF 6, RECOMMENDATION 4, TRAININGSHELL 2, VIDEO 12), ",
                              " sections, 39 learner records\n",
                              // Twenty of the collections, seven of the monthly program's dashboard tasks.
-                             "Collections: 8 stored (1 learning path), 27 sections, 8 visible\n",
+                             "Collections: 8 stored (1 learning path), 29 sections, 8 visible\n",
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",

@@ -3,15 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/Window.hpp"
-#include "Platform/ui/layout/LayoutAnchor.hpp"
-#include "Platform/ui/layout/LayoutConstraint.hpp"
-#include "Platform/ui/layout/LayoutGuide.hpp"
-#include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/programs/ui/journeys/ProgramActivityContentCell.hpp"
@@ -21,15 +18,12 @@ namespace zova {
 
 namespace {
 
+// Rows and footer measured at the screen's width and placed one under the other, as a list does.
 class UpNextCompletedStage : public platform::ViewController {
 public:
     void viewDidLoad() override {
         auto root = view();
         root->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
-        auto stack = std::make_shared<platform::StackView>();
-        stack->setAxis(platform::LayoutAxis::Vertical);
-        stack->setSpacing(1);
-        stack->setTranslatesAutoresizingMaskIntoConstraints(false);
         const std::pair<const char*, const char*> rows[] = {
             {"Greeting Visitors", "Video · 5 min"},
             {"Closing the store safely on a busy holiday weekend, with the whole team",
@@ -40,17 +34,30 @@ public:
             row->setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
             row->titleLabel()->setText(std::string(title));
             row->subtitleLabel()->setText(std::string(subtitle));
-            stack->addArrangedSubview(row);
+            root->addSubview(row);
+            placed_.push_back(row);
         }
-        if (auto footer = UpNextCompletedView::loadFromLayout()) stack->addArrangedSubview(footer);
-        root->addSubview(stack);
-        auto safe = root->safeAreaLayoutGuide();
-        platform::LayoutConstraint::activate({
-            stack->topAnchor().constraintEqualTo(safe->topAnchor(), 16),
-            stack->leadingAnchor().constraintEqualTo(safe->leadingAnchor(), 16),
-            safe->trailingAnchor().constraintEqualTo(stack->trailingAnchor(), 16),
-        });
+        if (auto footer = UpNextCompletedView::loadFromLayout()) {
+            root->addSubview(footer);
+            placed_.push_back(footer);
+        }
     }
+    void viewDidLayoutSubviews() override {
+        platform::ViewController::viewDidLayoutSubviews();
+        auto root = view();
+        const auto insets = root->safeAreaInsets();
+        const double width = root->bounds().width() - insets.left - insets.right - 32;
+        double y = insets.top + 16;
+        for (const auto& placed : placed_) {
+            const auto fitted = placed->systemLayoutSizeFitting({width, 0}, 1000, 50);
+            placed->setFrame({insets.left + 16, y, width, fitted.height});
+            placed->layoutIfNeeded();
+            y += fitted.height + 1;
+        }
+    }
+
+private:
+    std::vector<std::shared_ptr<platform::View>> placed_;
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/Zova/learn/data/sections/DemoLearnStoreTestSupport.hpp"
 #include "tests/support/backend/LearnRoutes.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
@@ -35,46 +36,8 @@ using zova::backend::BackendReply;
 using Section = zova::NUVGuidedLearningSection;
 using CollectionUser = zova::NUVGuidedLearningUserData;
 
-class DemoCollectionSectionsTest : public apitest::ApiTest {
+class DemoCollectionSectionsTest : public demolearnstoretest::DemoLearnStoreTest {
 protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        (void)platform::FileManager::defaultManager().removeItem(
-            zova::NUVApplicationAdditions::applicationDocumentsDirectoryPath() + "/Database");
-        auto builder = NUVPersistentStore::newModelBuilder();
-        EXPECT_TRUE(zova::registerStoreEntities(builder));
-        EXPECT_TRUE(zova::registerLearnEntities(builder));
-        store_ = std::make_unique<NUVPersistentStore>(builder);
-        tenant_.install(backend());
-        auto learner = apitest::learner(1001, tenant_.authToken());
-        learner->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(learner);
-        NUVLearnPersistentService::useStore(store_.get());
-        zova::installLearnStoreHooks();
-    }
-    void TearDown() override {
-        NUVLearnPersistentService::useStore(nullptr);
-        settle();
-        store_.reset();
-        ApiTest::TearDown();
-    }
-    static void settle() { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.2); }
-
-    // One fetch to its answer: whether it succeeded.
-    template <class Fetch>
-    bool fetched(Fetch fetch) {
-        std::atomic<int> successes{0}, failures{0};
-        fetch([&] { ++successes; }, [&](const platform::Error&) { ++failures; });
-        EXPECT_TRUE(apitest::waitFor([&] { return successes + failures > 0; }));
-        settle();
-        EXPECT_EQ(successes + failures, 1);
-        return successes == 1;
-    }
-    void fetchTenant() {
-        ASSERT_TRUE(fetched(NUVLearnNetworkService::fetchAssetsSuccess));
-        ASSERT_TRUE(fetched(NUVLearnNetworkService::fetchRecommendationsSuccess));
-    }
-
     std::shared_ptr<CollectionUser> learnerRecord(std::int64_t collectionID) {
         return NUVLearnPersistentService::fetchRecommendationForID(collectionID);
     }
@@ -105,8 +68,6 @@ protected:
         return text;
     }
 
-    std::unique_ptr<NUVPersistentStore> store_;
-    zova::backend::DemoTenant tenant_;
 };
 
 constexpr const char* FirstCollection =
@@ -126,8 +87,11 @@ TEST_F(DemoCollectionSectionsTest, TheFirstCollectionShowsItsSectionsProgressAnd
     auto sections = sectionsOf(9101);
     EXPECT_EQ(described(sections), FirstCollection);
     EXPECT_TRUE(Section::shouldDisplayInstructions(sections));
-    // The learning path lists an asset and the first collection, whose own way back is cut.
-    EXPECT_EQ(described(sectionsOf(9103)), "Week one (2/2): 2007 R9101\n");
+    // The learning path's three sections, a course and two collections among them, the last the
+    // first collection, whose own way back is cut.
+    EXPECT_EQ(described(sectionsOf(9103)),
+              "Week one (2/2): 2002 2008\nStore basics (1/1): 2014\n"
+              "Week two (3/9): 2020 2007 2003 2009 7101c 2001 R9104 R9102 R9101\n");
 }
 
 // Around the rows: the collection's own badge and its first asset's, the course the demo session

@@ -22,7 +22,8 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/ui/journeys/LearningDatasource.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
-#include "tests/Zova/api/ApiTestSupport.hpp"
+#include "tests/Zova/learn/data/sections/DemoLearnStoreTestSupport.hpp"
+#include "tests/support/backend/LearningPathRoutes.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
 namespace demolearningpathtest {
@@ -34,43 +35,7 @@ using zova::NUVLearnPersistentService;
 using zova::NUVPersistentStore;
 using Section = zova::NUVGuidedLearningSection;
 
-class DemoLearningPathTest : public apitest::ApiTest {
-protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        (void)platform::FileManager::defaultManager().removeItem(
-            zova::NUVApplicationAdditions::applicationDocumentsDirectoryPath() + "/Database");
-        auto builder = NUVPersistentStore::newModelBuilder();
-        EXPECT_TRUE(zova::registerStoreEntities(builder));
-        EXPECT_TRUE(zova::registerLearnEntities(builder));
-        store_ = std::make_unique<NUVPersistentStore>(builder);
-        tenant_.install(backend());
-        auto learner = apitest::learner(1001, tenant_.authToken());
-        learner->preferredLocaleCode = "en_US";
-        zova::NUVAppSession::sharedSession().setLearnerDetails(learner);
-        NUVLearnPersistentService::useStore(store_.get());
-        zova::installLearnStoreHooks();
-    }
-    void TearDown() override {
-        NUVLearnPersistentService::useStore(nullptr);
-        settle();
-        store_.reset();
-        ApiTest::TearDown();
-    }
-    static void settle() { (void)platform::RunLoop::main().runUntil([] { return false; }, 0.2); }
-
-    template <class Fetch>
-    void fetched(Fetch fetch) {
-        std::atomic<int> successes{0}, failures{0};
-        fetch([&] { ++successes; }, [&](const platform::Error&) { ++failures; });
-        ASSERT_TRUE(apitest::waitFor([&] { return successes + failures > 0; }));
-        settle();
-        ASSERT_EQ(successes, 1);
-    }
-
-    zova::backend::DemoTenant tenant_;
-    std::unique_ptr<NUVPersistentStore> store_;
-};
+using DemoLearningPathTest = demolearnstoretest::DemoLearnStoreTest;
 
 // "sectionID 'title': entry ..." per section; an entry as its number and entity ID with "*"
 // mandatory, "c" completed, "k" the gate, "L" locked, "b" shown as a badge.
@@ -92,8 +57,7 @@ std::string described(const LearningDatasource::Sections& sections) {
 }
 
 TEST_F(DemoLearningPathTest, TheNewHirePathHasAFinishedWeekAndAGatedCurrentOne) {
-    fetched(NUVLearnNetworkService::fetchAssetsSuccess);
-    fetched(NUVLearnNetworkService::fetchRecommendationsSuccess);
+    fetchTenant();
     auto path = NUVLearnPersistentService::fetchRecommendationForID(9103);
     ASSERT_TRUE(path && path->guidedLearningMetaData());
     ASSERT_TRUE(path->truePosition()) << "the true position was fetched and stored";
@@ -121,6 +85,45 @@ TEST_F(DemoLearningPathTest, TheNewHirePathHasAFinishedWeekAndAGatedCurrentOne) 
     ASSERT_TRUE(changed);
     EXPECT_TRUE(zova::NUVDateAdditions::isWithinNextDays(platform::Date::fromMilliseconds(*changed), 30));
     EXPECT_FALSE(zova::NUVDateAdditions::isWithinNextDays(platform::Date::fromMilliseconds(*changed), 4));
+}
+
+// The path screens' own fixture, over the same app requests: the gate follows a moved position;
+// a failed or unusable position reply leaves the stored path readable.
+TEST_F(DemoLearningPathTest, TheScreensFixturePathFollowsItsPositionReplies) {
+    zovatest::LearningPathRoutes routes(backend());
+    routes.useFixtures();
+    fetchTenant();
+    auto read = [] {
+        auto path = NUVLearnPersistentService::fetchRecommendationForID(zovatest::LearningPathRoutes::PathID);
+        EXPECT_TRUE(path && path->guidedLearningMetaData());
+        if (!path || !path->guidedLearningMetaData()) return std::string();
+        auto sections = Section::fetchSections(path->guidedLearningMetaData()->guidedLearningSections().objects(), false);
+        return described(LearningDatasource::makeSections(sections, path->truePosition()).allSections());
+    };
+    const std::string weekOne = "83011 'Week one': 1=2002*c 2=2008c 3=2014c\n";
+    const std::string atWeekTwo = weekOne +
+        "83013 'Week two': 4=2020*c 5=2007*k 6=2003L 7=2009*kL 8=7301L 9=2001Lb 10=8302L 11=8303L\n"
+        "83014 'Week three': 12=2010L 13=2011*L\n";
+    EXPECT_EQ(read(), atWeekTwo);
+    auto position = [&] {
+        std::atomic<bool> done{false};
+        NUVLearnNetworkService::fetchLearningPathTruePosition({zovatest::LearningPathRoutes::PathPrincipalID},
+                                                              [&](const std::optional<platform::Error>&) { done = true; });
+        EXPECT_TRUE(apitest::waitFor([&] { return done.load(); }));
+        settle();
+    };
+
+    routes.positionsMoved();
+    position();
+    EXPECT_EQ(read(), weekOne +
+                          "83013 'Week two': 4=2020*c 5=2007* 6=2003 7=2009* 8=7301 9=2001b 10=8302 11=8303\n"
+                          "83014 'Week three': 12=2010 13=2011*k\n");
+    routes.positionsFail();
+    position();
+    EXPECT_NE(read().find("13=2011*k"), std::string::npos) << "a failed reply keeps the stored position";
+    routes.positionsNotAList();
+    position();
+    EXPECT_NE(read().find("83014 'Week three': 12=2010"), std::string::npos) << "the path stays readable";
 }
 
 }  // namespace
