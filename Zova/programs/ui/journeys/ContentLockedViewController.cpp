@@ -19,6 +19,7 @@
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/LayoutGuide.hpp"
+#include "Platform/ui/layout/ScrollView.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
@@ -59,17 +60,24 @@ void buildContentLockedLayout(platform::LayoutBuilder& build) {
     stack->setAlignment(platform::StackView::Alignment::Center);
     stack->setSpacing(LockedSpacing);
     stack->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(stack);
+    // Scrolls at the largest text sizes, where the texts outgrow the sheet.
+    auto scroll = build.make<platform::ScrollView>();
+    scroll->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(scroll);
+    scroll->addSubview(stack);
 
     auto size = image->widthAnchor().constraintEqualToConstant(ContentLockedViewController::ImageSize);
     auto safe = root->safeAreaLayoutGuide();
     platform::LayoutConstraint::activate({
         size,
         image->heightAnchor().constraintEqualTo(image->widthAnchor()),
-        stack->topAnchor().constraintEqualTo(safe->topAnchor(), LockedMargin),
+        scroll->topAnchor().constraintEqualTo(safe->topAnchor()),
+        scroll->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+        scroll->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
+        scroll->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+        stack->topAnchor().constraintEqualTo(scroll->topAnchor(), LockedMargin),
         stack->leadingAnchor().constraintEqualTo(safe->leadingAnchor(), LockedMargin),
         safe->trailingAnchor().constraintEqualTo(stack->trailingAnchor(), LockedMargin),
-        stack->bottomAnchor().constraintLessThanOrEqualTo(safe->bottomAnchor(), -LockedMargin),
         title->widthAnchor().constraintEqualTo(stack->widthAnchor()),
         subtitle->widthAnchor().constraintEqualTo(stack->widthAnchor()),
     });
@@ -110,6 +118,17 @@ void ContentLockedViewController::viewDidLoad() {
 void ContentLockedViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
     platform::ViewController::traitCollectionDidChange(previous);
     if (isViewLoaded()) updateAppearance();
+}
+
+void ContentLockedViewController::viewDidLayoutSubviews() {
+    platform::ViewController::viewDidLayoutSubviews();
+    // The scroll view's content is the stack, however tall its texts make it.
+    auto image = imageView();
+    auto stack = image ? image->superview() : nullptr;
+    auto scroll = stack ? std::dynamic_pointer_cast<platform::ScrollView>(stack->superview()) : nullptr;
+    if (!scroll) return;
+    const auto frame = stack->frame();
+    scroll->setContentSize({scroll->bounds().size.width, frame.origin.y + frame.size.height + LockedMargin});
 }
 
 void ContentLockedViewController::close() { dismiss(true); }

@@ -55,6 +55,7 @@ public:
     const platform::Rect& keyAttachmentBounds() const { return keyBounds_; }
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
 
 private:

@@ -11,14 +11,14 @@
 #include <optional>
 #include <string>
 
+#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/Window.hpp"
-#include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
-#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/collections/data/ZOVAEntity.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
@@ -52,9 +52,16 @@ void lockedGalleryShow(platform::Window& window) {
     auto host = std::make_shared<LockedGalleryHost>();
     auto navigation = platform::NavigationController::withRoot(host);
     window.setRootViewController(navigation);
+    window.layoutIfNeeded();
     auto entry = std::make_shared<ZOVAEntity>(2011, 52011, AssetType::Resource);
     entry->isLocked = true;
+    // The presenter animates; the picture wants the sheet in place.
+    platform::Animation::setEndsImmediately(true);
     host->presenter->presentContentLocked(entry, navigation, "learningSeeAll", PresentationGalleryPath);
+    while (platform::RunLoop::main().drainOnce() > 0) {
+    }
+    platform::Animation::setEndsImmediately(false);
+    window.layoutIfNeeded();
 }
 
 struct StreakFacts {
@@ -94,16 +101,17 @@ public:
             level->setTitleKey(std::string(facts_.titleKey));
             level->setMessageKey(std::string(facts_.messageKey));
         }
-        cell_->setTranslatesAutoresizingMaskIntoConstraints(false);
         view()->addSubview(cell_);
-        auto safe = view()->safeAreaLayoutGuide();
-        platform::LayoutConstraint::activate({
-            cell_->topAnchor().constraintEqualTo(safe->topAnchor(), StreakGalleryInset),
-            cell_->leadingAnchor().constraintEqualTo(safe->leadingAnchor(), StreakGalleryInset),
-            safe->trailingAnchor().constraintEqualTo(cell_->trailingAnchor(), StreakGalleryInset),
-            cell_->contentView()->widthAnchor().constraintEqualTo(cell_->widthAnchor()),
-        });
         cell_->configure(streak, level);
+    }
+    // Measured as a list sizes its cells: the width given, the height the content asks for.
+    void viewDidLayoutSubviews() override {
+        if (!cell_) return;
+        const auto bounds = view()->bounds();
+        const double width = bounds.size.width - 2 * StreakGalleryInset;
+        const auto fitted = cell_->systemLayoutSizeFitting({width, 0}, platform::LayoutPriority::Required,
+                                                           platform::LayoutPriority::FittingSizeLevel);
+        cell_->setFrame({StreakGalleryInset, view()->safeAreaInsets().top + StreakGalleryInset, width, fitted.height});
     }
 
 private:

@@ -139,7 +139,7 @@ void buildStreakCellLayout(platform::LayoutBuilder& build) {
     auto containerWidth = container->widthAnchor().constraintEqualToConstant(StreakImageWidth);
     auto footerImageWidth = footerImage->widthAnchor().constraintEqualToConstant(StreakFooterImageWidth);
     auto bottom = content->bottomAnchor().constraintEqualTo(outer->bottomAnchor(), StreakBottomWithoutFooter);
-    auto ratio = number->widthAnchor().constraintEqualTo(number->heightAnchor(), StreakCell::RoundRatio);
+    auto ratio = number->widthAnchor().constraintEqualTo(number->heightAnchor(), StreakCell::RoundRatio, 0);
     platform::LayoutConstraint::activate({
         containerWidth,
         container->heightAnchor().constraintEqualTo(container->widthAnchor()),

@@ -192,7 +192,8 @@ TEST_F(LearnerPathDetailPresentationHandlerTest, ACourseOpensItsSessionOrTheStan
 
     tap(entry(AssetType::Course, 3001, taught));
     ASSERT_TRUE(recorded() && recorded()->session);
-    EXPECT_EQ(recorded()->session->session, session);
+    ASSERT_TRUE(recorded()->session->session);
+    EXPECT_EQ(recorded()->session->session->sessionID(), session->sessionID());
     EXPECT_TRUE(recorded()->session->showLinkToEvent);
     EXPECT_FALSE(recorded()->session->unavailableSession);
 
