@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Platform/foundation/Text.hpp"
-#include "Platform/runtime/Clock.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
@@ -26,6 +25,7 @@
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/collections/data/ZOVAEntity.hpp"
 #include "Zova/discover/ui/CollectionImageView.hpp"
+#include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
@@ -409,9 +409,7 @@ void LearningPathCell::updateUpdatedStatus(const NUVGuidedLearningUserData& coll
     const bool completed = collection.isCompleted().value_or(false);
     const auto changed = collection.completionChangeTime().value_or(0);
     if (changed < 1 || completed) return;
-    const std::int64_t now = platform::Clock::shared().now().millisecondsSince1970();
-    const std::int64_t ahead = std::int64_t(UpdatedWithinDays) * 86'400'000;
-    if (changed >= now && changed - now <= ahead)
+    if (NUVDateAdditions::isWithinNextDays(platform::Date::fromMilliseconds(changed), UpdatedWithinDays))
         if (auto updated = updatedStatusButton()) updated->setHidden(false);
 }
 
