@@ -186,7 +186,7 @@ public:
         auto pathCell = std::dynamic_pointer_cast<LearningPathCell>(cell);
         if (!pathCell) return cell;
         // As the path screen numbers, configures and separates its rows.
-        char digits[8];
+        char digits[16];
         std::snprintf(digits, sizeof digits, "%02d", int(path.item()) + 1);
         if (auto number = pathCell->numberLabel()) number->setAttributedText(platform::AttributedString(digits));
         pathCell->configure(entries_[path.item()]);
