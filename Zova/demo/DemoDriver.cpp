@@ -284,7 +284,7 @@ bool DemoDriver::answerDeviceRegistration() {
 
 bool DemoDriver::visitTabs() {
     auto tabs = root();
-    return selectTab("For You", tabs->forYouNavigationController(), "ForYouViewController") &&
+    return selectTab("For You", tabs->forYouNavigationController(), "ForYouViewController") && openLearningPath() &&
            selectTab("Search", tabs->searchNavigationController(), "SearchViewController");
 }
 

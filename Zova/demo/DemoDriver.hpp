@@ -146,6 +146,8 @@ private:
     // refresh awaited, its list-task group opened with the driver, then back on Search
     // (DemoDriverPrograms.cpp). The demo's own step until a main-road screen offers the program.
     bool openProgramDashboard();
+    // On For You, See All opens the learning path; recorded, then back (DemoDriverLearningPath.cpp).
+    bool openLearningPath();
     // The screen now in the key window, to the recorder.
     void record(const std::string& name);
     std::shared_ptr<NUVAppRootViewController> root() const;

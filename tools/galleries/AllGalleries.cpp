@@ -18,6 +18,7 @@
 #include "Zova/discover/tab/DiscoverTabRegistration.hpp"
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
 #include "Zova/events/ui/EventsGallery.hpp"
+#include "Zova/foryou/ui/ForYouGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
 #include "Zova/media/ui/MediaScreensGallery.hpp"
@@ -54,6 +55,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerProfileGallery(catalogue);
     registerProgramCellScreens(catalogue);
     registerProgramsScreens(catalogue);
+    registerForYouGallery(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
     registerEventsGallery(catalogue);

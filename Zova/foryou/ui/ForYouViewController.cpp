@@ -1,7 +1,260 @@
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/lists/core/GridLayout.hpp"
+#include "Platform/ui/lists/grid/GridView.hpp"
+#include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
+#include "Platform/ui/testing/DescribeNode.hpp"
+#include "Zova/collections/data/ZOVAEntity.hpp"
+#include "Zova/foryou/ui/ForYouUpNextHeaderView.hpp"
+#include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
+#include "Zova/learn/data/NUVGuidedLearningSection.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/programs/ui/journeys/LearnerPathDetailPresentationHandler.hpp"
+#include "Zova/programs/ui/journeys/LearningDatasource.hpp"
+#include "Zova/programs/ui/journeys/LearningPathCell.hpp"
+#include "Zova/programs/ui/journeys/LearningPathViewController.hpp"
+#include "Zova/programs/ui/journeys/StreakCell.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/streaks/data/NUVStreakLevel.hpp"
+#include "Zova/streaks/data/NUVStreaksPersistentService.hpp"
+#include "Zova/streaks/data/NUVWeeklyStreak.hpp"
+
 namespace zova {
 
+namespace {
+
+constexpr double forYouEstimatedEntryHeight = 96;
+constexpr double forYouEstimatedStreakHeight = 140;
+constexpr double forYouHeaderHeight = 56;
+constexpr double forYouSectionSpacing = 16;
+
+}  // namespace
+
 ForYouViewController::ForYouViewController() : TabScreenController(TitleKey, false) {}
+
+std::weak_ptr<ForYouViewController> ForYouViewController::weakSelf() {
+    return std::static_pointer_cast<ForYouViewController>(shared_from_this());
+}
+
+std::shared_ptr<LearnerPathDetailPresentationHandler> ForYouViewController::activityPresentationController() {
+    if (!presenter_) presenter_ = std::make_shared<LearnerPathDetailPresentationHandler>();
+    return presenter_;
+}
+
+void ForYouViewController::viewDidLoad() {
+    TabScreenController::viewDidLoad();
+    auto grid = collectionView();
+    grid->registerCellResource(LearningPathCell::LayoutName, LearningPathCell::LayoutName);
+    grid->registerCellResource(StreakCell::ReuseIdentifier, StreakCell::LayoutName);
+    grid->registerSupplementaryView<ForYouUpNextHeaderView>(platform::GridView::ElementKindSectionHeader, UpNextHeaderIdentifier);
+    grid->setCollectionViewLayout(makeLayout());
+    grid->setDelegate(std::static_pointer_cast<ForYouViewController>(shared_from_this()));
+    auto weak = weakSelf();
+    dataSource = DataSource::make(grid, [weak](platform::GridView& g, const platform::IndexPath& path, const Item& item) {
+        auto screen = weak.lock();
+        return screen ? screen->cellFor(g, path, item) : nullptr;
+    });
+    dataSource->supplementaryViewProvider = [weak](platform::GridView& g, const std::string& kind,
+                                                   const platform::IndexPath& path) -> std::shared_ptr<platform::ReusableView> {
+        auto screen = weak.lock();
+        auto header = std::dynamic_pointer_cast<ForYouUpNextHeaderView>(g.dequeueReusableSupplementaryView(kind, UpNextHeaderIdentifier, path));
+        if (!screen || !header) return std::make_shared<platform::ReusableView>();
+        header->setSeeAllHandler([weak] {
+            if (auto s = weak.lock()) (void)s->showLearningPath();
+        });
+        return header;
+    };
+}
+
+void ForYouViewController::viewWillAppear(bool animated) {
+    TabScreenController::viewWillAppear(animated);
+    reloadContent();
+}
+
+void ForYouViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    TabScreenController::traitCollectionDidChange(previous);
+    // The entries' heights follow the text size.
+    if (isViewLoaded()) applySnapshot();
+}
+
+// ---- Content -----------------------------------------------------------------------------------
+
+void ForYouViewController::reloadContent() {
+    readUpNext();
+    readStreak();
+    applySnapshot();
+}
+
+void ForYouViewController::readUpNext() {
+    learningPath.reset();
+    upNextEntries.clear();
+    // Nothing to read before a learner signed in.
+    if (!NUVAppSession::sharedSession().learnerID()) return;
+    learningPath = NUVLearnPersistentService::fetchLearningPath(NUVLearnPersistentService::store().mainObjectContext());
+    auto metaData = learningPath ? learningPath->guidedLearningMetaData() : nullptr;
+    if (!metaData) return;
+    const auto infos = NUVGuidedLearningSection::fetchSections(metaData->guidedLearningSections().objects(), true);
+    const auto path = LearningDatasource::makeSections(infos, LearningPathViewController::truePositionOf(*learningPath));
+    for (const auto& section : path.allSections()) {
+        if (!section || !section->entities) continue;
+        for (const auto& entry : *section->entities) {
+            if (!entry || entry->isCompleted) continue;
+            upNextEntries.push_back(entry);
+            if (upNextEntries.size() == UpNextCount) return;
+        }
+    }
+}
+
+void ForYouViewController::readStreak() {
+    if (!NUVAppSession::sharedSession().learnerID()) {
+        weeklyStreak.reset();
+        streakLevel.reset();
+        return;
+    }
+    auto weak = weakSelf();
+    NUVStreaksPersistentService::fetchWeeklyStreaks([weak](const std::shared_ptr<NUVWeeklyStreak>& streak) {
+        // Answered on the main context's queue, the main one.
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->weeklyStreak = streak;
+        screen->streakLevel =
+            streak ? NUVStreaksPersistentService::fetchStreakLevelForStreak(streak, NUVStreaksPersistentService::store().mainObjectContext())
+                   : nullptr;
+        screen->applySnapshot();
+    });
+}
+
+double ForYouViewController::measuredEntryHeight(const std::shared_ptr<ZOVAEntity>& entry, double width) {
+    auto cell = LearningPathCell::loadFromLayout();
+    if (!cell || !entry || width <= 0) return forYouEstimatedEntryHeight;
+    cell->cellType = LearningPathCell::CellType::ForYou;
+    cell->shouldHideNumberLabel = true;
+    cell->configure(entry);
+    cell->setFrame({0, 0, width, forYouEstimatedEntryHeight});
+    cell->layoutIfNeeded();
+    const auto size = cell->systemLayoutSizeFitting({width, 0}, platform::LayoutPriority::Required,
+                                                    platform::LayoutPriority::FittingSizeLevel);
+    return std::max(1.0, size.height);
+}
+
+void ForYouViewController::applySnapshot() {
+    if (!dataSource) return;
+    const double width = collectionView()->bounds().width();
+    entryHeights_.clear();
+    for (const auto& entry : upNextEntries) entryHeights_.push_back(measuredEntryHeight(entry, width));
+    platform::DiffableSnapshot<Section, Item> snapshot;
+    if (!upNextEntries.empty()) {
+        snapshot.appendSections({Section::UpNext});
+        std::vector<Item> items;
+        for (const auto& entry : upNextEntries) items.push_back({entry->identifier, entry});
+        snapshot.appendItems(items, Section::UpNext);
+        // The cells show the store's state now: saved, completed and progress marks.
+        snapshot.reconfigureItems(items);
+    }
+    if (weeklyStreak) {
+        snapshot.appendSections({Section::Streak});
+        snapshot.appendItems({Item{StreakItemIdentifier, nullptr}}, Section::Streak);
+        snapshot.reconfigureItems({Item{StreakItemIdentifier, nullptr}});
+    }
+    dataSource->apply(snapshot, false);
+    collectionView()->collectionViewLayout()->invalidateLayout();
+}
+
+std::shared_ptr<platform::GridCell> ForYouViewController::cellFor(platform::GridView& grid, const platform::IndexPath& path,
+                                                                  const Item& item) {
+    if (!item.entity) {
+        auto cell = grid.dequeueReusableCell(StreakCell::ReuseIdentifier, path);
+        if (auto streak = std::dynamic_pointer_cast<StreakCell>(cell); streak && weeklyStreak) streak->configure(weeklyStreak, streakLevel);
+        return cell;
+    }
+    auto cell = grid.dequeueReusableCell(LearningPathCell::LayoutName, path);
+    auto row = std::dynamic_pointer_cast<LearningPathCell>(cell);
+    if (!row) return cell;
+    row->cellType = LearningPathCell::CellType::ForYou;
+    if (auto number = row->numberLabel()) number->setHidden(true);
+    if (auto spacer = row->numberLabelSpacer()) spacer->setHidden(true);
+    row->shouldHideNumberLabel = true;
+    row->configure(item.entity);
+    if (auto line = row->separatorLine()) line->setHidden(path.item() + 1 == upNextEntries.size());
+    return cell;
+}
+
+// ---- Layout ------------------------------------------------------------------------------------
+
+std::shared_ptr<platform::CompositionalLayout> ForYouViewController::makeLayout() {
+    auto weak = weakSelf();
+    return std::make_shared<platform::CompositionalLayout>(
+        [weak](std::size_t section, const platform::LayoutEnvironment& environment) -> std::optional<platform::LayoutSection> {
+            auto screen = weak.lock();
+            if (!screen) return std::nullopt;
+            return screen->sectionLayout(section, environment);
+        });
+}
+
+std::optional<platform::LayoutSection> ForYouViewController::sectionLayout(std::size_t index, const platform::LayoutEnvironment&) {
+    using platform::LayoutDimension;
+    auto kind = dataSource ? dataSource->sectionIdentifier(index) : std::nullopt;
+    if (kind == Section::UpNext && !entryHeights_.empty()) {
+        std::vector<platform::LayoutElement> rows;
+        for (double height : entryHeights_)
+            rows.emplace_back(platform::LayoutItem::withSize({LayoutDimension::fractionalWidth(1), LayoutDimension::absolute(height)}));
+        const double total = std::accumulate(entryHeights_.begin(), entryHeights_.end(), 0.0);
+        platform::LayoutSection section(
+            platform::LayoutGroup::vertical({LayoutDimension::fractionalWidth(1), LayoutDimension::absolute(total)}, std::move(rows)));
+        section.boundarySupplementaryItems.push_back(
+            {{LayoutDimension::fractionalWidth(1), LayoutDimension::estimated(forYouHeaderHeight)},
+             platform::GridView::ElementKindSectionHeader,
+             platform::BoundarySupplementaryItem::Alignment::Top,
+             {},
+             1});
+        section.contentInsets = {0, 0, forYouSectionSpacing, 0};
+        return section;
+    }
+    // The streak card sizes itself.
+    platform::LayoutItem card = platform::LayoutItem::withSize(
+        {LayoutDimension::fractionalWidth(1), LayoutDimension::estimated(forYouEstimatedStreakHeight)});
+    platform::LayoutSection section(
+        platform::LayoutGroup::vertical({LayoutDimension::fractionalWidth(1), LayoutDimension::estimated(forYouEstimatedStreakHeight)}, {card}));
+    section.contentInsets = {forYouSectionSpacing, SideInset, forYouSectionSpacing, SideInset};
+    return section;
+}
+
+// ---- Taps --------------------------------------------------------------------------------------
+
+bool ForYouViewController::shouldHighlightItem(platform::GridView&, const platform::IndexPath& path) {
+    auto item = dataSource ? dataSource->itemIdentifier(path) : std::nullopt;
+    return item && item->entity;
+}
+
+void ForYouViewController::didSelectItem(platform::GridView& grid, const platform::IndexPath& path) {
+    grid.deselectItem(path, true);
+    auto item = dataSource ? dataSource->itemIdentifier(path) : std::nullopt;
+    if (!item || !item->entity) return;
+    activityPresentationController()->presentContentLocked(item->entity, navigationController(), EventFrom, 0);
+}
+
+std::shared_ptr<LearningPathViewController> ForYouViewController::showLearningPath() {
+    auto navigation = navigationController();
+    if (!learningPath || !navigation) return nullptr;
+    auto screen = std::make_shared<LearningPathViewController>(std::make_shared<platform::GridLayout>());
+    screen->fetchSections(learningPath);
+    navigation->pushViewController(screen, true);
+    return screen;
+}
+
+std::string ForYouViewController::describeLine() const {
+    std::string line = TabScreenController::describeLine();
+    line += " upNext=" + std::to_string(upNextEntries.size());
+    if (weeklyStreak) line += " streak=" + std::to_string(weeklyStreak->count().value_or(0));
+    return line;
+}
 
 }  // namespace zova

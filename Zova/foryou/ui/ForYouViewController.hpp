@@ -1,19 +1,100 @@
 #pragma once
-// The For You tab's screen: so far an empty list of the learner's alerts and picks under the localized title,
-// with the sidebar toggle and, at compact width, the profile button in its bar.
-// Its title shows large in the navigation bar. Main thread only.
+// The For You tab's screen: the learner's up-next entries (the first unfinished entries of the
+// learning path, each a path cell in the For You style) under a title with See All, which opens the
+// whole path, and the weekly streak card below. Both are read from the store on every appearance;
+// a learner without a learning path or a streak sees neither. The list keeps the localized large
+// title, the sidebar toggle and, at compact width, the profile button in its bar. Main thread only.
 
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
+#include "Platform/ui/lists/grid/GridViewDataSource.hpp"
+#include "Platform/ui/lists/layouts/LayoutSection.hpp"
 #include "Zova/kit/TabScreenController.hpp"
+
+namespace platform {
+class CompositionalLayout;
+}
 
 namespace zova {
 
-class ForYouViewController : public TabScreenController {
+class LearnerPathDetailPresentationHandler;
+class LearningPathViewController;
+class NUVGuidedLearningUserData;
+class NUVStreakLevel;
+class NUVWeeklyStreak;
+class ZOVAEntity;
+
+class ForYouViewController : public TabScreenController, public platform::GridViewDelegate {
 public:
+    enum class Section { UpNext, Streak };
+    // One row: an up-next entry (by its identifier) or the streak card.
+    struct Item {
+        std::string identifier;
+        std::shared_ptr<ZOVAEntity> entity;
+        friend bool operator==(const Item& a, const Item& b) { return a.identifier == b.identifier; }
+    };
+    using DataSource = platform::GridDiffableDataSource<Section, Item>;
+
     static constexpr const char* TitleKey = "VST.FORYOU.TAB.TITLE";
+    static constexpr const char* UpNextTitleKey = "VST.FORYOU.UPNEXT.TITLE";
+    static constexpr const char* SeeAllTitleKey = "VST.SEEALL.TITLE";
+    static constexpr const char* UpNextHeaderIdentifier = "forYouUpNextHeader";
+    static constexpr const char* StreakItemIdentifier = "weeklyStreak";
+    static constexpr const char* EventFrom = "learning";
+    static constexpr std::size_t UpNextCount = 3;
+    static constexpr double SideInset = 20;
+
     ForYouViewController();
     std::string_view className() const override { return "ForYouViewController"; }
+
+    // ---- What the screen shows (read again on every appearance) ---------------------------------
+    std::shared_ptr<NUVGuidedLearningUserData> learningPath;
+    std::vector<std::shared_ptr<ZOVAEntity>> upNextEntries;
+    std::shared_ptr<NUVWeeklyStreak> weeklyStreak;
+    std::shared_ptr<NUVStreakLevel> streakLevel;
+    std::shared_ptr<DataSource> dataSource;
+
+    // Reads the learning path's unfinished entries and the current weekly streak, then shows them.
+    void reloadContent();
+    void applySnapshot();
+    // See All: the whole path on its own screen, pushed.
+    std::shared_ptr<LearningPathViewController> showLearningPath();
+    // Made on first use and kept.
+    std::shared_ptr<LearnerPathDetailPresentationHandler> activityPresentationController();
+    // The height an up-next entry's cell takes at the width, measured on a cell from the layout.
+    static double measuredEntryHeight(const std::shared_ptr<ZOVAEntity>& entry, double width);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    void didSelectItem(platform::GridView& grid, const platform::IndexPath& path) override;
+    bool shouldHighlightItem(platform::GridView& grid, const platform::IndexPath& path) override;
+    std::string describeLine() const override;
+
+private:
+    std::weak_ptr<ForYouViewController> weakSelf();
+    std::shared_ptr<platform::CompositionalLayout> makeLayout();
+    std::optional<platform::LayoutSection> sectionLayout(std::size_t section, const platform::LayoutEnvironment& environment);
+    std::shared_ptr<platform::GridCell> cellFor(platform::GridView& grid, const platform::IndexPath& path, const Item& item);
+    void readUpNext();
+    void readStreak();
+
+    std::shared_ptr<LearnerPathDetailPresentationHandler> presenter_;
+    // The measured heights of the shown entries, by row.
+    std::vector<double> entryHeights_;
 };
 
 }  // namespace zova
+
+template <>
+struct std::hash<zova::ForYouViewController::Item> {
+    std::size_t operator()(const zova::ForYouViewController::Item& item) const noexcept {
+        return std::hash<std::string>()(item.identifier);
+    }
+};
