@@ -21,6 +21,11 @@ bool DemoDriver::openLearningPath() {
     auto navigation = tabs ? tabs->forYouNavigationController() : nullptr;
     auto forYou = navigation ? std::dynamic_pointer_cast<ForYouViewController>(navigation->topViewController()) : nullptr;
     if (!forYou) return failed(step, "For You is not on top of its tab");
+    // A learner without a learning path (or whose recommendations failed) has no up-next section.
+    if (!forYou->learningPath || forYou->upNextEntries.empty()) {
+        out_ << step << ": no learning path with entries to come; not opened\n";
+        return true;
+    }
     std::shared_ptr<ForYouUpNextHeaderView> header;
     if (!waitFor(step, [&] {
             header = std::dynamic_pointer_cast<ForYouUpNextHeaderView>(forYou->collectionView()->supplementaryView(

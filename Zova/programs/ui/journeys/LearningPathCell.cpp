@@ -136,6 +136,7 @@ LearningPathCell::LearningPathCell(platform::Rect frame) : GridCell(frame) {
     declareOutlet("lockWidthConstraint", lockWidthConstraint_);
     declareOutlet("keyHeightConstraint", keyHeightConstraint_);
     declareOutlet("keyWidthConstraint", keyWidthConstraint_);
+    declareOutlet("marksWidthConstraint", marksWidthConstraint_);
     declareOutlet("separatorLeadingConstraint", separatorLeadingConstraint_);
     declareOutlet("badgeImageView", badgeImageView_);
     declareOutlet("numberLabelSpacer", numberLabelSpacer_);
@@ -205,12 +206,15 @@ void LearningPathCell::registerLayout() {
         auto lockWidth = lock->widthAnchor().constraintEqualToConstant(PathCellMarkSide);
         auto keyHeight = key->heightAnchor().constraintEqualToConstant(PathCellMarkSide);
         auto keyWidth = key->widthAnchor().constraintEqualToConstant(PathCellKeyLength);
+        // One width for the key and lock column whatever it shows, so every row's picture lines up
+        // (an empty column had no width of its own and let a long title push the picture out).
+        auto marksWidth = marks->widthAnchor().constraintEqualToConstant(PathCellKeyLength);
         auto separatorLeading = separator->leadingAnchor().constraintEqualTo(content->leadingAnchor(), PathCellSeparatorInset);
         platform::LayoutConstraint::activate({
             width,
             picture->heightAnchor().constraintEqualTo(picture->widthAnchor(), 0.75, 0),
             spacer->widthAnchor().constraintEqualTo(number->widthAnchor()),
-            lockHeight, lockWidth, keyHeight, keyWidth,
+            lockHeight, lockWidth, keyHeight, keyWidth, marksWidth,
             row->topAnchor().constraintEqualTo(content->topAnchor(), PathCellInset),
             row->leadingAnchor().constraintEqualTo(content->leadingAnchor(), PathCellLeadingInset),
             marks->leadingAnchor().constraintEqualTo(row->trailingAnchor(), 8),
@@ -242,6 +246,7 @@ void LearningPathCell::registerLayout() {
         build.outlet(cell, "lockWidthConstraint", lockWidth);
         build.outlet(cell, "keyHeightConstraint", keyHeight);
         build.outlet(cell, "keyWidthConstraint", keyWidth);
+        build.outlet(cell, "marksWidthConstraint", marksWidth);
         build.outlet(cell, "separatorLeadingConstraint", separatorLeading);
         build.outlet(cell, "badgeImageView", badgePicture);
         build.outlet(cell, "numberLabelSpacer", spacer);
@@ -273,6 +278,7 @@ void LearningPathCell::setMarks() {
     for (const auto& constraint : {lockHeightConstraint(), lockWidthConstraint(), keyHeightConstraint()})
         if (constraint) constraint->setConstant(side);
     if (auto constraint = keyWidthConstraint()) constraint->setConstant(length);
+    if (auto constraint = marksWidthConstraint_.lock()) constraint->setConstant(length);
 }
 
 void LearningPathCell::awakeFromNib() {

@@ -183,6 +183,7 @@ private:
     std::weak_ptr<platform::LayoutConstraint> lockWidthConstraint_;
     std::weak_ptr<platform::LayoutConstraint> keyHeightConstraint_;
     std::weak_ptr<platform::LayoutConstraint> keyWidthConstraint_;
+    std::weak_ptr<platform::LayoutConstraint> marksWidthConstraint_;
     std::weak_ptr<platform::LayoutConstraint> separatorLeadingConstraint_;
     std::weak_ptr<platform::ImageView> badgeImageView_;
     std::weak_ptr<platform::View> numberLabelSpacer_;

@@ -131,6 +131,16 @@ void LearningPathViewController::viewWillAppear(bool animated) {
     fetchTruePosition();
 }
 
+void LearningPathViewController::viewDidLayoutSubviews() {
+    platform::GridViewController::viewDidLayoutSubviews();
+    auto grid = gridView();
+    if (!grid) return;
+    const double top = grid->adjustedContentInset().top;
+    if (lastTopInset_ && *lastTopInset_ != top && grid->contentOffset().y == -*lastTopInset_)
+        grid->setContentOffset({grid->contentOffset().x, -top}, false);
+    lastTopInset_ = top;
+}
+
 void LearningPathViewController::adaptToTraits() {
     configureSplitViewControllerDisplayModeButtonItem(*this);
     applyBackground();
@@ -262,7 +272,8 @@ void LearningPathViewController::refreshKeepingOffset() {
     // first refresh can start before the screen is in its window), and a raw offset of 0 would
     // then put the first rows under the navigation bar.
     const auto offset = grid->contentOffset();
-    const double scrolled = offset.y + grid->adjustedContentInset().top;
+    // Before the list's first layout its offset means nothing yet: it starts at the top.
+    const double scrolled = lastTopInset_ ? offset.y + grid->adjustedContentInset().top : 0;
     std::weak_ptr<platform::GridView> weakGrid = grid;
     dataSource->apply(makeSnapshot(), false, [weakGrid, offset, scrolled] {
         if (auto g = weakGrid.lock()) g->setContentOffset({offset.x, scrolled - g->adjustedContentInset().top}, false);

@@ -139,6 +139,7 @@ public:
     // ---- Controller callbacks ------------------------------------------------------------------
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     void viewWillTransitionToSize(platform::Size size, const std::shared_ptr<platform::TransitionCoordinator>& coordinator) override;
     // Until a data source takes over the grid the screen answers no sections.
@@ -146,6 +147,9 @@ public:
     std::string describeLine() const override;
 
 private:
+    // The list's top inset at the last layout: a list at its top stays there when the bars'
+    // inset grows (the navigation bar's part can arrive after the first layout).
+    std::optional<double> lastTopInset_;
     std::weak_ptr<LearningPathViewController> weakSelf();
     std::shared_ptr<platform::SwipeActionsConfiguration> swipeActions(const platform::IndexPath& path, bool trailing);
     void configureCollectionView();
