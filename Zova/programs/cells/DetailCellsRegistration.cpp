@@ -28,6 +28,7 @@
 #include "Zova/kit/gallery/GalleryPictures.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/programs/cells/ProgramCellsRegistration.hpp"
+#include "Zova/programs/cells/ProgramGalleryStore.hpp"
 #include "Zova/programs/cells/ProgramDetailCell.hpp"
 #include "Zova/programs/cells/ProgramSummaryCell.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
@@ -51,14 +52,7 @@ constexpr std::int64_t MinuteMs = 60'000;
 constexpr std::int64_t DayMs = 86'400'000;
 
 NUVPersistentStore& detailGalleryStore() {
-    static std::unique_ptr<NUVPersistentStore> store = [] {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerLearnEntities(builder);
-        (void)registerProgramEntities(builder);
-        (void)registerAchievementEntities(builder);
-        return std::make_unique<NUVPersistentStore>(builder);
-    }();
+    static std::unique_ptr<NUVPersistentStore> store = makeProgramGalleryStore();
     return *store;
 }
 

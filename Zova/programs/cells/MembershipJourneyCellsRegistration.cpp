@@ -23,6 +23,7 @@
 #include "Zova/kit/gallery/GalleryPictures.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/programs/cells/ProgramCellsRegistration.hpp"
+#include "Zova/programs/cells/ProgramGalleryStore.hpp"
 #include "Zova/programs/cells/ProgramJourneyCell.hpp"
 #include "Zova/programs/cells/ProgramMembershipCollectionViewCell.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
@@ -50,14 +51,7 @@ void membershipJourneyGallerySignIn() {
 }
 
 NUVPersistentStore& membershipJourneyGalleryStore() {
-    static std::unique_ptr<NUVPersistentStore> store = [] {
-        auto builder = NUVPersistentStore::newModelBuilder();
-        (void)registerStoreEntities(builder);
-        (void)registerLearnEntities(builder);
-        (void)registerProgramEntities(builder);
-        (void)registerAchievementEntities(builder);
-        return std::make_unique<NUVPersistentStore>(builder);
-    }();
+    static std::unique_ptr<NUVPersistentStore> store = makeProgramGalleryStore();
     return *store;
 }
 

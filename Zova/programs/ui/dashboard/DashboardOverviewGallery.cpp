@@ -35,7 +35,7 @@
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
-#include "Zova/programs/ui/dashboard/ProgramGalleryStore.hpp"
+#include "Zova/programs/cells/ProgramGalleryStore.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardOverviewCell.hpp"
 #include "Zova/programs/ui/dashboard/ProgramOverviewCell.hpp"
 #include "Zova/programs/ui/dashboard/ProgramOverviewController.hpp"

@@ -35,7 +35,7 @@
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramLevelJourney.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
-#include "Zova/programs/ui/dashboard/ProgramGalleryStore.hpp"
+#include "Zova/programs/cells/ProgramGalleryStore.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardViewControllerV2.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"

@@ -30,7 +30,7 @@
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
-#include "Zova/programs/ui/dashboard/ProgramGalleryStore.hpp"
+#include "Zova/programs/cells/ProgramGalleryStore.hpp"
 #include "Zova/programs/ui/dashboard/ProgramDashboardViewController.hpp"
 #include "Zova/programs/ui/journeys/ComplianceActivityCircleItemCell.hpp"
 #include "Zova/programs/ui/journeys/ProgramDashboardSupplementaryFooterView.hpp"

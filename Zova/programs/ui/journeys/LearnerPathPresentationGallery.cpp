@@ -22,7 +22,7 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/collections/data/ZOVAEntity.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
-#include "Zova/programs/ui/dashboard/ProgramGalleryStore.hpp"
+#include "Zova/programs/cells/ProgramGalleryStore.hpp"
 #include "Zova/programs/ui/journeys/ContentLockedViewController.hpp"
 #include "Zova/programs/ui/journeys/LearnerPathDetailPresentationHandler.hpp"
 #include "Zova/programs/ui/journeys/StreakCell.hpp"

@@ -1,4 +1,4 @@
-// The weekly streak card over the Part's situations, with weekly streak and level records of a
+// The weekly streak card in each of its situations, with weekly streak and level records of a
 // store of its own: the picture chosen, the badge and its shape, the footer, the bottom space,
 // the texts and what the screen reader hears; the stacks at the large text sizes; the picture
 // table.

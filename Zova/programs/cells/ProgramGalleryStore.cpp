@@ -1,4 +1,4 @@
-#include "Zova/programs/ui/dashboard/ProgramGalleryStore.hpp"
+#include "Zova/programs/cells/ProgramGalleryStore.hpp"
 
 #include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
