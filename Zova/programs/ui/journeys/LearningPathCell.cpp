@@ -426,7 +426,8 @@ void LearningPathCell::updateMilestone() {
         const double side = bodyScaled(PathCellMarkSide, pathCellCategory(*this));
         const bool locked = entity_->isLocked.value_or(false);
         auto star = pathCellSymbol("star.fill", side);
-        const auto tint = locked ? platform::SystemColor::systemGray() : platform::SystemColor::label();
+        // An attachment's picture is drawn as it is: the tint is resolved for the cell's appearance.
+        const auto tint = (locked ? platform::SystemColor::systemGray() : platform::SystemColor::label()).resolved(traitCollection());
         platform::TextAttachment attachment{star ? star->withTintColor(tint) : nullptr, platform::Rect{0, 0, side, side}};
         number->setAttributedText(platform::AttributedString::withAttachment(attachment));
         number->setAccessibilityLabel(pathCellCapitalized(pathCellText(MilestoneTitleKey)));
