@@ -15,6 +15,14 @@ void registerProgramsLayouts() {
     registerUpNextCompletedLayouts();
     registerLearningPathCellLayouts();
     registerLearnerPathPresentationLayouts();
+    registerDashboardViewsLayouts();
+    registerProgramHistoryLayouts();
+    registerProgramDetailLayouts();
+    registerProgramJourneyLayouts();
+    registerProgramCardsLayouts();
+    registerJourneyDetailLayouts();
+    registerActivityDetailLayouts();
+    registerProgramListsLayouts();
 }
 
 void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
@@ -33,6 +41,14 @@ void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
     registerLearningPathCellGallery(catalogue);
     registerLearnerPathPresentationGallery(catalogue);
     registerLearningPathScreenGallery(catalogue);
+    registerDashboardViewsGallery(catalogue);
+    registerProgramHistoryGallery(catalogue);
+    registerProgramDetailGallery(catalogue);
+    registerProgramJourneyGallery(catalogue);
+    registerProgramCardsGallery(catalogue);
+    registerJourneyDetailGallery(catalogue);
+    registerActivityDetailGallery(catalogue);
+    registerProgramListsGallery(catalogue);
 }
 
 void installProgramScreenHooks() {

@@ -40,5 +40,21 @@ void registerLearningPathCellGallery(platform::ScreenCatalogue& catalogue);
 void registerLearnerPathPresentationLayouts();
 void registerLearnerPathPresentationGallery(platform::ScreenCatalogue& catalogue);
 void registerLearningPathScreenGallery(platform::ScreenCatalogue& catalogue);
+void registerDashboardViewsLayouts();
+void registerDashboardViewsGallery(platform::ScreenCatalogue& catalogue);
+void registerProgramHistoryLayouts();
+void registerProgramHistoryGallery(platform::ScreenCatalogue& catalogue);
+void registerProgramDetailLayouts();
+void registerProgramDetailGallery(platform::ScreenCatalogue& catalogue);
+void registerProgramJourneyLayouts();
+void registerProgramJourneyGallery(platform::ScreenCatalogue& catalogue);
+void registerProgramCardsLayouts();
+void registerProgramCardsGallery(platform::ScreenCatalogue& catalogue);
+void registerJourneyDetailLayouts();
+void registerJourneyDetailGallery(platform::ScreenCatalogue& catalogue);
+void registerActivityDetailLayouts();
+void registerActivityDetailGallery(platform::ScreenCatalogue& catalogue);
+void registerProgramListsLayouts();
+void registerProgramListsGallery(platform::ScreenCatalogue& catalogue);
 
 }  // namespace zova

@@ -64,3 +64,32 @@ TEST(TextTemplateTest, FillsOneIntegerPlaceholderAndNothingElse) {
 
 }  // namespace
 }  // namespace texttemplatetest
+
+namespace texttemplatetest {
+namespace {
+
+TEST(TextTemplateTest, FillsMixedTextAndNumberSlotsInOrderAndByPosition) {
+    using platform::TextTemplate::Value;
+    const std::vector<Value> values = {Value(std::string("Gold")), Value(3LL), Value(12LL)};
+    struct Case {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%@ needs %d of %ld", "Gold needs 3 of 12"},
+        {"%3$d then %1$@ then %2$i", "12 then Gold then 3"},
+        // A number in a text slot and a text in a number slot show as given.
+        {"%2$@ and %1$d", "3 and Gold"},
+        // Past the values, or a position of zero or one too large: empty, never a stray read.
+        {"%@ %d %d %d", "Gold 3 12 "},
+        {"[%4$d][%99999999999999999999$@]", "[][]"},
+        {"%0$d", "%0$d"},
+        {"100%% %s %x %n %1$s %", "100% %s %x %n %1$s %"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::TextTemplate::fillValues(c.format, values), c.expected) << c.format;
+    EXPECT_EQ(platform::TextTemplate::fillValues("%d%%", {}), "%");
+}
+
+}  // namespace
+}  // namespace texttemplatetest
