@@ -9,15 +9,19 @@
 #include <unordered_set>
 
 #include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/core/Accessibility.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/lists/diffable/DiffableSnapshot.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
+#include "Platform/ui/text/TextLayout.hpp"
 #include "Zova/kit/MultiLineButton.hpp"
 #include "Zova/programs/ui/dashboard/ComplianceActivityCircle.hpp"
+#include "Zova/programs/ui/dashboard/ProgramCellIdentifier.hpp"
 #include "Zova/programs/ui/journeys/ComplianceActivityCircleItemCell.hpp"
 #include "Zova/programs/ui/journeys/ProgramAction.hpp"
 #include "Zova/programs/ui/journeys/ProgramDashboardActionCell.hpp"
@@ -69,6 +73,41 @@ TEST_F(ProgramActionCellsTest, ActionsAreOneItemPerName) {
     EXPECT_FALSE(first == other);
     std::unordered_set<ProgramAction> rows{first, second, other};
     EXPECT_EQ(rows.size(), 2u);
+
+    // The dashboard's snapshot finds the row by the other handler's action, and tells the names apart.
+    using Row = zova::ProgramCellIdentifier;
+    platform::DiffableSnapshot<int, Row> snapshot;
+    snapshot.appendSections({0});
+    snapshot.appendItems({Row::programActionCell(first), Row::programActionCell(other)});
+    EXPECT_TRUE(snapshot.contains(Row::programActionCell(second)));
+    EXPECT_EQ(snapshot.indexOfItem(Row::programActionCell(second)), 0u);
+    EXPECT_EQ(snapshot.indexOfItem(Row::programActionCell(other)), 1u);
+    EXPECT_FALSE(snapshot.contains(Row::programActionCell(ProgramAction{"View badges", nullptr})));
+}
+
+TEST_F(ProgramActionCellsTest, ALongTitleWrapsAndGrowsTheRowAtTheLargestTextSize) {
+    auto cell = std::make_shared<ProgramDashboardActionCell>(platform::Rect{0, 0, 375, 60});
+    window->addSubview(cell);
+    const std::string title = "See every task you finished this year and each badge you earned along the way";
+    cell->configure(title, nullptr);
+    auto label = cell->button()->titleLabel();
+    const double largeSize = label->font().pointSize();
+    useTraits(ContentSizeCategory::AccessibilityExtraExtraExtraLarge);
+    EXPECT_GT(label->font().pointSize(), largeSize * 1.5);
+    const double fitted = cell->systemLayoutSizeFitting({375, 0}, 1000, 50).height;
+    cell->setFrame({0, 0, 375, fitted});
+    window->layoutIfNeeded();
+    auto button = cell->button();
+    EXPECT_GT(button->frame().height(), 40 * 3.0);
+    EXPECT_DOUBLE_EQ(button->frame().minY(), 4);
+    EXPECT_NEAR(fitted, button->frame().maxY() + 4, 0.5);
+    EXPECT_DOUBLE_EQ(button->frame().minX(), 20);
+    EXPECT_DOUBLE_EQ(button->frame().maxX(), 355);
+    const auto layout = label->layoutForWidth(label->frame().width(), label->frame().height() + 0.5);
+    EXPECT_FALSE(layout.isTruncated());
+    EXPECT_GE(layout.lines().size(), 3u);
+    // Its text starts at the leading side.
+    EXPECT_NEAR(cell->convertRectFrom(label->frame(), label->superview().get()).minX(), 20, 0.5);
 }
 
 TEST_F(ProgramActionCellsTest, TheButtonRunsTheLatestHandlerAndAnAbsentTitleKeepsTheOldOne) {
@@ -124,6 +163,10 @@ TEST_F(ProgramActionCellsTest, TheCircleCellShowsThePeriodAndSpeaksItsNameAndSta
     cell->setAccessibilityLabel(std::string("something else"));
     EXPECT_EQ(cell->accessibilityLabel(), "July");
     EXPECT_EQ(cell->accessibilityString(), "July");
+    // One element: the caption is not read on its own.
+    const auto elements = platform::Accessibility::elements(*window);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements.front(), cell);
 }
 
 TEST_F(ProgramActionCellsTest, TheCircleIsRedrawnForTheAppearanceAndGrowsWithTheTextSizeNeverBelowTwenty) {
