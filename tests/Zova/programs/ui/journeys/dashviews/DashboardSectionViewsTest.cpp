@@ -17,6 +17,7 @@
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/TextLayout.hpp"
+#include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/kit/MultiLineButton.hpp"
 #include "Zova/programs/ui/journeys/ProgramDashboardSupplementaryFooterView.hpp"
 #include "Zova/programs/ui/journeys/ProgramDashboardSupplementaryHeaderView.hpp"
@@ -96,7 +97,8 @@ TEST_F(DashboardSectionViewsTest, RepeatedTraitChangesPinTheFooterAgainAndLeaveO
     auto disclaimer = view->disclaimerLabel();
     auto button = view->button();
     auto title = button->titleLabel();
-    EXPECT_EQ(button->titleColorForState(platform::ControlState::Normal), title->textColor());
+    EXPECT_EQ(button->titleColorForState(platform::ControlState::Normal), zova::NUVColorAdditions::globalTintColor());
+    EXPECT_EQ(title->textColor(), zova::NUVColorAdditions::globalTintColor());
     EXPECT_EQ(title->numberOfLines(), 0);
     EXPECT_EQ(title->lineBreakMode(), platform::LineBreakMode::WordWrap);
 
