@@ -41,6 +41,8 @@ struct ViewsGalleryLine {
     double gap = 0;
     // On the card colour, as the dashboard's rows are; else on the page.
     bool onCard = true;
+    // Places in the line (none: one per view); a short last row keeps the others' widths.
+    std::size_t columns = 0;
 };
 
 class ViewsGalleryPage : public platform::ViewController {
@@ -57,11 +59,13 @@ public:
         scroll_->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
         root->addSubview(scroll_);
         lines_ = makeLines_();
-        for (const auto& line : lines_)
-            for (const auto& placed : line.views) {
-                if (line.onCard) placed->setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
-                scroll_->addSubview(placed);
-            }
+        for (const auto& line : lines_) {
+            auto card = std::make_shared<platform::View>();
+            if (line.onCard) card->setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
+            scroll_->addSubview(card);
+            cards_.push_back(card);
+            for (const auto& placed : line.views) scroll_->addSubview(placed);
+        }
     }
 
     void viewDidLayoutSubviews() override {
@@ -70,10 +74,11 @@ public:
         const double side = 16;
         const double width = view()->bounds().width() - insets.left - insets.right - 2 * side;
         double y = insets.top + 16;
-        for (const auto& line : lines_) {
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            const auto& line = lines_[index];
             if (line.views.empty()) continue;
             y += line.gap;
-            const double each = width / double(line.views.size());
+            const double each = width / double(line.columns ? line.columns : line.views.size());
             double height = 0;
             for (const auto& placed : line.views)
                 height = std::max(height, placed->systemLayoutSizeFitting({each, 0}, 1000, 50).height);
@@ -83,6 +88,7 @@ public:
                 placed->layoutIfNeeded();
                 x += each;
             }
+            cards_[index]->setFrame({insets.left + side, y, width, height});
             y += height;
         }
         scroll_->setContentSize({view()->bounds().width(), y + 16});
@@ -92,6 +98,8 @@ private:
     std::string title_;
     std::function<std::vector<ViewsGalleryLine>()> makeLines_;
     std::vector<ViewsGalleryLine> lines_;
+    // Behind each line, in the page's order.
+    std::vector<std::shared_ptr<platform::View>> cards_;
     std::shared_ptr<platform::ScrollView> scroll_;
 };
 
@@ -132,8 +140,8 @@ std::vector<ViewsGalleryLine> viewsGalleryCircleRows(const std::vector<Complianc
     for (std::size_t i = 0; i < periods.size(); i += perRow) {
         ViewsGalleryLine row;
         row.gap = i == 0 ? gap : 0;
-        for (std::size_t j = i; j < i + perRow; ++j)
-            row.views.push_back(j < periods.size() ? viewsGalleryCircle(periods[j]) : std::make_shared<platform::View>());
+        row.columns = perRow;
+        for (std::size_t j = i; j < std::min(i + perRow, periods.size()); ++j) row.views.push_back(viewsGalleryCircle(periods[j]));
         rows.push_back(std::move(row));
     }
     return rows;
