@@ -86,8 +86,8 @@ void ProgramDashboardSupplementaryFooterView::configureLayout() {
         disclaimer->setAdjustsFontForContentSizeCategory(true);
         disclaimer->setNumberOfLines(0);
     }
-    if (!button || button->isHidden())
-        if (auto line = separatorLine()) line->setHidden(true);
+    // Shown again with a visible button: a footer reused from a state without one kept it hidden.
+    if (auto line = separatorLine()) line->setHidden(!button || button->isHidden());
     auto title = button ? button->titleLabel() : nullptr;
     if (!title || !disclaimer) return;
     const auto& tint = NUVColorAdditions::globalTintColor();

@@ -2,7 +2,7 @@
 // The older dashboard's compliance section footer (layout resource
 // "ProgramDashboardSupplementaryFooterView"): a wrapping warning text over a separator line and a
 // wrapping button in the app's tint, stacked in one root stack. The dashboard decides what shows;
-// configureLayout (on waking and at every trait change) hides the line without a visible button
+// configureLayout (on waking and at every trait change) shows the line only with a visible button
 // and pins the text and the button to the footer's edges. Main thread only.
 
 #include <memory>

@@ -89,6 +89,13 @@ TEST_F(DashboardSectionViewsTest, TheFooterHidesItsSeparatorOnlyWithoutAVisibleB
         useTraits(ContentSizeCategory::Large);
         view->removeFromSuperview();
     }
+
+    // Reused for the other state: the next set-up follows the button, not what the last state left.
+    auto reused = footer(false);
+    ASSERT_TRUE(reused);
+    reused->button()->setHidden(false);
+    useTraits(ContentSizeCategory::ExtraLarge);
+    EXPECT_FALSE(reused->separatorLine()->isHidden());
 }
 
 TEST_F(DashboardSectionViewsTest, RepeatedTraitChangesPinTheFooterAgainAndLeaveOneUnambiguousLayout) {
