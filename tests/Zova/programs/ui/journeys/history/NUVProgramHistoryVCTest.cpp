@@ -109,6 +109,8 @@ TEST_F(PastActivitiesTest, WithoutRecordsOrIdsTheNoActivitiesViewShows) {
     EXPECT_FALSE(screen->noActivitiesView->isHidden());
 
     // A program without its back-end ids: at once, and nothing is asked.
+    ASSERT_TRUE(waitFor([&] { return !requestsTo("/NUVService/program/10").empty(); })) << "the first screen's refresh";
+    settle();
     auto bare = main()->insert<zova::NUVProgram>();
     backend().clearRequests();
     auto second = open(bare);
