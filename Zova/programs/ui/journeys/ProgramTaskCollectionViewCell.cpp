@@ -220,6 +220,7 @@ void ProgramTaskCollectionViewCell::configureTask(const std::shared_ptr<NUVProgr
         tag->setHidden(true);
     }
     if (auto spacer = spacerView()) spacer->setHidden(false);
+    if (auto status = statusStackView()) status->setHidden(false);
     if (task->isNew()) showTag(NewTitleKey, "Azul");
     if (task->isDueSoon() && !task->completed().value_or(false)) showTag(DueSoonTitleKey, "Purply");
 
@@ -246,6 +247,8 @@ void ProgramTaskCollectionViewCell::configureDueSoon(const std::shared_ptr<NUVPr
     pictureTaskID_.reset();
     if (auto picture = imageView()) picture->setHidden(true);
     if (auto spacer = spacerView()) spacer->setHidden(true);
+    // Nothing of the line shows: a line of hidden views only would still claim its place.
+    if (auto status = statusStackView()) status->setHidden(true);
 }
 
 // ---- Picture --------------------------------------------------------------------------------------

@@ -361,7 +361,7 @@ void ProgramsProgressCell::layoutActivities(const std::vector<ProgramLevelActivi
         auto row = std::make_shared<platform::StackView>();
         row->setAxis(platform::LayoutAxis::Horizontal);
         row->setAlignment(platform::StackView::Alignment::Fill);
-        row->setDistribution(platform::StackView::Distribution::FillProportionally);
+        row->setDistribution(platform::StackView::Distribution::FillEqually);
         row->setSpacing(compact ? 20 : 30);
         for (std::size_t place = 0; place < columns; ++place) {
             if (start + place < kept.size()) row->addArrangedSubview(makeActivityView(*kept[start + place]));
@@ -418,6 +418,8 @@ std::shared_ptr<platform::StackView> ProgramsProgressCell::makeActivityView(cons
         stack->setAxis(platform::LayoutAxis::Vertical);
         stack->setAlignment(platform::StackView::Alignment::Leading);
         stack->setDistribution(platform::StackView::Distribution::Fill);
+        // Title over value: the spacer has no part to play there.
+        spacer->setHidden(true);
         if (parent) parent->setAlignment(platform::StackView::Alignment::Leading);
         platform::LayoutConstraint::deactivate(spacerViewConstraints_);
     }
