@@ -231,6 +231,14 @@ void ForYouViewController::applySnapshot() {
     taskCardHeights_.clear();
     for (const auto& card : programTaskCards) taskCardHeights_.push_back(measuredTaskCardHeight(card, width, view()->traitCollection()));
     platform::DiffableSnapshot<Section, Item> snapshot;
+    if (!upNextEntries.empty()) {
+        snapshot.appendSections({Section::UpNext});
+        std::vector<Item> items;
+        for (const auto& entry : upNextEntries) items.push_back({entry->identifier, entry, nullptr, std::nullopt});
+        snapshot.appendItems(items, Section::UpNext);
+        // The cells show the store's state now: saved, completed and progress marks.
+        snapshot.reconfigureItems(items);
+    }
     if (!programDetails.empty()) {
         snapshot.appendSections({Section::Programs});
         std::vector<Item> items;
@@ -243,14 +251,6 @@ void ForYouViewController::applySnapshot() {
         std::vector<Item> items;
         for (const auto& card : programTaskCards) items.push_back({forYouTaskCardIdentifier(card), nullptr, card, std::nullopt});
         snapshot.appendItems(items, Section::ProgramTasks);
-        snapshot.reconfigureItems(items);
-    }
-    if (!upNextEntries.empty()) {
-        snapshot.appendSections({Section::UpNext});
-        std::vector<Item> items;
-        for (const auto& entry : upNextEntries) items.push_back({entry->identifier, entry, nullptr, std::nullopt});
-        snapshot.appendItems(items, Section::UpNext);
-        // The cells show the store's state now: saved, completed and progress marks.
         snapshot.reconfigureItems(items);
     }
     if (weeklyStreak) {

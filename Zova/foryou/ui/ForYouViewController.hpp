@@ -1,9 +1,9 @@
 #pragma once
-// The For You tab's screen: one progress card per program of the learner (a tap opens that
-// program's dashboard), the programs' task cards (each program's new and due-soon tasks, then its
-// open current sublevel as next steps; a tap opens the collection screen), the learner's up-next
-// entries (the first unfinished entries of the learning path, each a path cell in the For You
-// style) under a title with See All, which opens the whole path, and the weekly streak card
+// The For You tab's screen: the learner's up-next entries (the first unfinished entries of the
+// learning path, each a path cell in the For You style) under a title with See All, which opens
+// the whole path; one progress card per program of the learner (a tap opens that program's
+// dashboard); the programs' task cards (each program's new and due-soon tasks, then its open
+// current sublevel as next steps; a tap opens the collection screen); and the weekly streak card
 // below. All are read from the store on every appearance; a learner without programs, a learning
 // path or a streak sees none of them. The list keeps the localized large
 // title, the sidebar toggle and, at compact width, the profile button in its bar. Main thread only.
@@ -38,7 +38,7 @@ class ZOVAEntity;
 
 class ForYouViewController : public TabScreenController, public platform::GridViewDelegate {
 public:
-    enum class Section { Programs, ProgramTasks, UpNext, Streak };
+    enum class Section { UpNext, Programs, ProgramTasks, Streak };
     // One row: a program's progress card (by its program's ids, `program` its place in
     // programDetails), a program task or sublevel card (`record`), an up-next entry (by its
     // identifier) or the streak card.
