@@ -345,7 +345,8 @@ void ProgramsProgressCell::showPicture(const std::shared_ptr<platform::Image>& i
 void ProgramsProgressCell::layoutActivities(const std::vector<ProgramLevelActivity>& activities) {
     auto parent = parentActivityStackView();
     if (!parent) return;
-    for (const auto& row : parent->arrangedSubviews()) row->removeFromSuperview();
+    const auto rows = parent->arrangedSubviews();
+    for (const auto& row : rows) row->removeFromSuperview();
     activitiesAccessibilityStringArray_.clear();
     platform::LayoutConstraint::deactivate(spacerViewConstraints_);
     spacerViewConstraints_.clear();
