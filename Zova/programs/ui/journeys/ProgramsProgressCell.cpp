@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Platform/foundation/TextTemplate.hpp"
-#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
@@ -19,7 +18,6 @@
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
-#include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/GradientProgressView.hpp"
@@ -65,11 +63,6 @@ std::string progressJoined(const std::vector<std::optional<std::string>>& parts)
     return joined;
 }
 
-bool progressCardIsDark(const platform::View& view) {
-    auto style = view.traitCollection().userInterfaceStyle;
-    if (style == platform::UserInterfaceStyle::Unspecified) style = platform::TraitCollection::current().userInterfaceStyle;
-    return style == platform::UserInterfaceStyle::Dark;
-}
 bool progressCardIsCompact(const platform::View& view) {
     auto sizeClass = view.traitCollection().horizontalSizeClass;
     if (sizeClass == platform::SizeClass::Unspecified) sizeClass = platform::TraitCollection::current().horizontalSizeClass;
@@ -284,19 +277,9 @@ void ProgramsProgressCell::styleProgressBar() {
     bar->layer()->setMasksToBounds(true);
 }
 
-std::optional<ProgramsProgressCell::Picture> ProgramsProgressCell::wantedPicture() const {
+std::optional<ProgramLevelPicture> ProgramsProgressCell::wantedPicture() const {
     if (!program_) return std::nullopt;
-    Picture picture{NUVImageTypeProgramLevel, 0, std::nullopt};
-    auto level = program_->currentLevel();
-    if (!level) return picture;
-    picture.id = level->levelID().value_or(0);
-    if (progressCardIsDark(*this)) {
-        if (level->darkModeImageURL()) picture.kind = NUVImageTypeProgramLevelDark;
-        picture.address = level->darkModeImageURL() ? level->darkModeImageURL() : level->imageURL();
-    } else {
-        picture.address = level->imageURL();
-    }
-    return picture;
+    return ProgramLevelPicture::wanted(program_.get(), *this);
 }
 
 void ProgramsProgressCell::updateLevelImage() {
@@ -311,31 +294,22 @@ void ProgramsProgressCell::updateLevelImage() {
 
     const auto wanted = wantedPicture();
     if (!wanted) return;
-    auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
-    const std::string path = fetcher.imagePathForType(wanted->kind, wanted->id).value_or("");
-    if (!path.empty())
-        if (auto image = platform::Image::imageWithContentsOfFile(path)) {
-            showPicture(image, wanted);
-            return;
-        }
     // Nothing of another level may stay while this one's picture is on its way.
     showPicture(nullptr, std::nullopt);
-    if (!wanted->address) return;
     std::weak_ptr<ProgramsProgressCell> weakCell = std::static_pointer_cast<ProgramsProgressCell>(shared_from_this());
-    fetcher.fetchImageURL(wanted->address, wanted->kind, wanted->id,
-                          [weakCell, wanted = *wanted, path](const std::optional<std::int64_t>& itemID, const std::shared_ptr<platform::Image>&) {
-                              platform::DispatchQueue::main()->async([weakCell, wanted, path, itemID] {
-                                  auto cell = weakCell.lock();
-                                  if (!cell || !itemID || *itemID != wanted.id) return;
-                                  // The card may show another program or appearance by now: its own picture belongs there.
-                                  if (cell->wantedPicture() != wanted) return;
-                                  auto image = path.empty() ? nullptr : platform::Image::imageWithContentsOfFile(path);
-                                  cell->showPicture(image, image ? std::optional<Picture>(wanted) : std::nullopt);
-                              });
-                          });
+    loadProgramLevelPicture(
+        program_.get(), *wanted,
+        [weakCell, wanted = *wanted](const std::shared_ptr<platform::Image>& image) {
+            if (auto cell = weakCell.lock()) cell->showPicture(image, wanted);
+        },
+        [weakCell]() -> std::optional<ProgramLevelPicture> {
+            // The card may show another program or appearance by now: its own picture belongs there.
+            auto cell = weakCell.lock();
+            return cell ? cell->wantedPicture() : std::nullopt;
+        });
 }
 
-void ProgramsProgressCell::showPicture(const std::shared_ptr<platform::Image>& image, const std::optional<Picture>& picture) {
+void ProgramsProgressCell::showPicture(const std::shared_ptr<platform::Image>& image, const std::optional<ProgramLevelPicture>& picture) {
     if (auto view = levelImage()) view->setImage(image);
     shownPicture_ = image ? picture : std::nullopt;
 }

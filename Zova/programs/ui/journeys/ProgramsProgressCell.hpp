@@ -13,6 +13,7 @@
 
 #include "Platform/ui/lists/core/GridCell.hpp"
 #include "Zova/programs/data/ProgramDashboardValues.hpp"
+#include "Zova/programs/ui/dashboard/ProgramLevelPicture.hpp"
 
 namespace platform {
 class ImageView;
@@ -68,13 +69,7 @@ public:
     const std::string& completionTowardsAccessibilityString() const { return completionTowardsAccessibilityString_; }
     const std::vector<std::shared_ptr<platform::LayoutConstraint>>& spacerViewConstraints() const { return spacerViewConstraints_; }
     // The picture shown: its kind and id (none while the picture is empty).
-    struct Picture {
-        std::int64_t kind = 0;
-        std::int64_t id = 0;
-        std::optional<std::string> address;
-        bool operator==(const Picture&) const = default;
-    };
-    const std::optional<Picture>& shownPicture() const { return shownPicture_; }
+    const std::optional<ProgramLevelPicture>& shownPicture() const { return shownPicture_; }
 
     std::shared_ptr<platform::ImageView> levelImage() const { return levelImage_.lock(); }
     std::shared_ptr<platform::Label> programNameLabel() const { return programNameLabel_.lock(); }
@@ -99,8 +94,8 @@ public:
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
-    std::optional<Picture> wantedPicture() const;
-    void showPicture(const std::shared_ptr<platform::Image>& image, const std::optional<Picture>& picture);
+    std::optional<ProgramLevelPicture> wantedPicture() const;
+    void showPicture(const std::shared_ptr<platform::Image>& image, const std::optional<ProgramLevelPicture>& picture);
     void clearContent();
 
     std::weak_ptr<platform::ImageView> levelImage_;
@@ -122,7 +117,7 @@ private:
     std::vector<std::shared_ptr<platform::LayoutConstraint>> spacerViewConstraints_;
     std::vector<std::string> activitiesAccessibilityStringArray_;
     std::string completionTowardsAccessibilityString_;
-    std::optional<Picture> shownPicture_;
+    std::optional<ProgramLevelPicture> shownPicture_;
 };
 
 }  // namespace zova

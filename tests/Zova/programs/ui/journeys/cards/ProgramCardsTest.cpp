@@ -395,8 +395,35 @@ TEST_F(ProgramsProgressCellTest, TheDarkAppearanceAsksForTheDarkPictureOfItsAddr
     cell->configure(made);
     ASSERT_TRUE(waitFor([&] { return cell->shownPicture().has_value(); }));
     EXPECT_EQ(cell->shownPicture()->kind, NUVImageTypeProgramLevelDark);
-    EXPECT_EQ(cell->shownPicture()->address, url("/img/level-501-dark.png"));
     EXPECT_EQ(imageRequests(), std::vector<std::string>{"/img/level-501-dark.png"});
+}
+
+TEST_F(ProgramsProgressCellTest, ALevelPictureThatLandsAfterTheCardMovedOnLeavesTheNewProgramsPicture) {
+    backend().setReply("GET", "/img/level-501.png", png(5, 12, 12));
+    auto cell = progressCard();
+    cell->configure(details(2, 1, 2, 1, true));
+    EXPECT_FALSE(cell->shownPicture());
+
+    // Reused for another program whose picture is on disk before the first one's answer lands.
+    auto other = main()->insert<zova::NUVProgram>();
+    other->setTitle(std::string("Store Safety"));
+    auto level = main()->insert<zova::NUVProgramLevel>();
+    level->setLevelID(502);
+    level->setTitle(std::string("Gold"));
+    level->setProgram(other);
+    other->setCurrentLevel(level);
+    storePicture(zova::NUVImageTypeProgramLevel, 502, 6);
+    ProgramWithDetails next;
+    next.program = other;
+    cell->configure(next);
+    ASSERT_TRUE(cell->shownPicture());
+    const auto shownImage = cell->levelImage()->image();
+    ASSERT_TRUE(waitFor([&] { return stored(zova::NUVImageTypeProgramLevel, 501) &&
+                                     platform::Image::imageWithContentsOfFile(*stored(zova::NUVImageTypeProgramLevel, 501)); }));
+    settle();
+    EXPECT_EQ(cell->shownPicture()->id, 502);
+    EXPECT_EQ(cell->levelImage()->image(), shownImage);
+    EXPECT_EQ(cell->programNameLabel()->text(), "Store Safety");
 }
 
 }  // namespace
