@@ -8,7 +8,14 @@
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
+#include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/programs/data/NUVProgram.hpp"
+#include "Zova/programs/data/NUVProgramLevel.hpp"
+#include "Zova/programs/data/NUVProgramPersistenceService.hpp"
+#include "Zova/programs/data/NUVProgramSublevel.hpp"
+#include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/ui/journeys/LearningPathScreenGallery.hpp"
+#include "Zova/programs/ui/journeys/ProgramCardsGallery.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreakLevel.hpp"
@@ -41,12 +48,50 @@ void forYouGalleryStreak() {
     (void)context->save();
 }
 
+// Two of the cards' fixture programs, the first with a due-soon and a new task and its open
+// sublevel, in the store For You reads.
+void forYouGalleryPrograms() {
+    static bool stored = false;
+    if (stored) return;
+    stored = true;
+    auto context = NUVProgramPersistenceService::store().mainObjectContext();
+    if (!context) return;
+    const auto& levels = programCardsGalleryLevels();
+    auto first = programCardsGalleryDetails(levels.at(0), context);
+    (void)programCardsGalleryDetails(levels.at(1), context);
+    constexpr std::int64_t day = 24 * 60 * 60 * 1000;
+    const std::int64_t now = NUVDateAdditions::currentTimeInMilliseconds();
+    const std::pair<const char*, std::int64_t> tasks[] = {{"Handle a difficult return from greeting to refund", 3},
+                                                          {"Welcome every visitor within ten seconds", 6}};
+    std::int64_t id = 8301;
+    for (const auto& [title, days] : tasks) {
+        auto task = context->insert<NUVProgramTask>();
+        task->setProgram(first.program);
+        task->setRecommendationID(id++);
+        task->setTitle(std::string(title));
+        task->setEndDate(now + days * day + 60 * 60 * 1000);
+        task->setIsVisible(true);
+    }
+    auto sublevel = context->insert<NUVProgramSublevel>();
+    sublevel->setTitle(std::string("Coach a new starter through their first shift"));
+    sublevel->setIsCurrent(true);
+    sublevel->setLevel(first.program->currentLevel());
+    first.program->currentLevel()->setCurrentSubLevel(sublevel);
+    (void)context->save();
+}
+
 }  // namespace
 
 void registerForYouGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("foryou.upNext", [](platform::Window& window) {
         useLearningPathGalleryStore();
         forYouGalleryStreak();
+        window.setRootViewController(VestraNavigationController::withRoot(std::make_shared<ForYouViewController>()));
+    });
+    catalogue.registerScreen("foryou.programs", [](platform::Window& window) {
+        useLearningPathGalleryStore();
+        forYouGalleryStreak();
+        forYouGalleryPrograms();
         window.setRootViewController(VestraNavigationController::withRoot(std::make_shared<ForYouViewController>()));
     });
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The For You tab's screen: the learner's up-next entries (the first unfinished entries of the
-// learning path, each a path cell in the For You style) under a title with See All, which opens the
-// whole path, and the weekly streak card below. Both are read from the store on every appearance;
-// a learner without a learning path or a streak sees neither. The list keeps the localized large
+// learning path, each a path cell in the For You style) under a title with See All, which opens
+// the whole path; one progress card per program of the learner (a tap opens that program's
+// dashboard); the programs' task cards (each program's new and due-soon tasks, then its open
+// current sublevel as next steps; a tap opens the collection screen); and the weekly streak card
+// below. All are read from the store on every appearance; a learner without programs, a learning
+// path or a streak sees none of them. The list keeps the localized large
 // title, the sidebar toggle and, at compact width, the profile button in its bar. Main thread only.
 
 #include <cstddef>
@@ -16,13 +19,16 @@
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
 #include "Platform/ui/lists/layouts/LayoutSection.hpp"
 #include "Zova/kit/TabScreenController.hpp"
+#include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 
 namespace platform {
 class CompositionalLayout;
-}
+class ManagedObject;
+}  // namespace platform
 
 namespace zova {
 
+class ActivityDetailPresentationController;
 class LearnerPathDetailPresentationHandler;
 class LearningPathViewController;
 class NUVGuidedLearningUserData;
@@ -32,11 +38,15 @@ class ZOVAEntity;
 
 class ForYouViewController : public TabScreenController, public platform::GridViewDelegate {
 public:
-    enum class Section { UpNext, Streak };
-    // One row: an up-next entry (by its identifier) or the streak card.
+    enum class Section { UpNext, Programs, ProgramTasks, Streak };
+    // One row: a program's progress card (by its program's ids, `program` its place in
+    // programDetails), a program task or sublevel card (`record`), an up-next entry (by its
+    // identifier) or the streak card.
     struct Item {
         std::string identifier;
         std::shared_ptr<ZOVAEntity> entity;
+        std::shared_ptr<platform::ManagedObject> record;
+        std::optional<std::size_t> program;
         friend bool operator==(const Item& a, const Item& b) { return a.identifier == b.identifier; }
     };
     using DataSource = platform::GridDiffableDataSource<Section, Item>;
@@ -49,6 +59,7 @@ public:
     static constexpr const char* EventFrom = "learning";
     static constexpr std::size_t UpNextCount = 3;
     static constexpr double SideInset = 20;
+    static constexpr double ProgramCardSpacing = 12;
 
     ForYouViewController();
     std::string_view className() const override { return "ForYouViewController"; }
@@ -59,6 +70,10 @@ public:
     std::shared_ptr<NUVWeeklyStreak> weeklyStreak;
     std::shared_ptr<NUVStreakLevel> streakLevel;
     std::shared_ptr<DataSource> dataSource;
+    // The learner's programs with their details, by title; and the task section's cards in order
+    // (tasks and sublevels).
+    std::vector<ProgramWithDetails> programDetails;
+    std::vector<std::shared_ptr<platform::ManagedObject>> programTaskCards;
 
     // Reads the learning path's unfinished entries and the current weekly streak, then shows them.
     void reloadContent();
@@ -69,6 +84,17 @@ public:
     std::shared_ptr<LearnerPathDetailPresentationHandler> activityPresentationController();
     // The height an up-next entry's cell takes at the width, measured on a cell from the layout.
     static double measuredEntryHeight(const std::shared_ptr<ZOVAEntity>& entry, double width);
+    // The same for a program's progress card and for a task or sublevel card.
+    static double measuredProgramHeight(const ProgramWithDetails& details, double width);
+    static double measuredTaskCardHeight(const std::shared_ptr<platform::ManagedObject>& card, double width,
+                                         const platform::TraitCollection& traits);
+    // The task section's cards of the programs, in their order.
+    static std::vector<std::shared_ptr<platform::ManagedObject>> programTaskCardsOf(const std::vector<ProgramWithDetails>& programs);
+    // A progress card's tap: the program's dashboard, pushed at regular width, else presented in
+    // a navigation controller of its own.
+    std::shared_ptr<platform::ViewController> showProgramDashboard(const ProgramWithDetails& details);
+    // Made on first use and kept: what a task card's tap goes through.
+    std::shared_ptr<ActivityDetailPresentationController> router();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -84,10 +110,15 @@ private:
     std::shared_ptr<platform::GridCell> cellFor(platform::GridView& grid, const platform::IndexPath& path, const Item& item);
     void readUpNext();
     void readStreak();
+    void readPrograms();
+    std::shared_ptr<platform::GridCell> programCellFor(platform::GridView& grid, const platform::IndexPath& path, const Item& item);
 
     std::shared_ptr<LearnerPathDetailPresentationHandler> presenter_;
     // The measured heights of the shown entries, by row.
     std::vector<double> entryHeights_;
+    std::vector<double> programHeights_;
+    std::vector<double> taskCardHeights_;
+    std::shared_ptr<ActivityDetailPresentationController> router_;
 };
 
 }  // namespace zova
