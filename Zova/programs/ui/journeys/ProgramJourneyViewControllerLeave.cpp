@@ -48,7 +48,9 @@ void ProgramJourneyViewController::dismissOptOutContent() {
         if (stack) stack->popToRootViewController(true);
     };
     if (!navigation) return afterwards();
-    navigation->dismiss(true, afterwards);
+    // From below the journey, so that the content still over it goes too.
+    auto below = navigation->presentingViewController();
+    (below ? below : navigation)->dismiss(true, afterwards);
 }
 
 }  // namespace zova

@@ -5,6 +5,7 @@
 
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Platform/ui/lists/layouts/LayoutSection.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
@@ -23,11 +24,14 @@ TaskListViewController::~TaskListViewController() = default;
 
 double TaskListViewController::sideInset() { return programJourneyMargin(*view(), CompactSideInset); }
 
-platform::LayoutSection TaskListViewController::listSection(const platform::LayoutEnvironment& environment) {
-    auto section = platform::LayoutSection::makeList(
-        platform::ListConfiguration(platform::ListConfiguration::Appearance::InsetGrouped), environment);
+platform::LayoutSection TaskListViewController::listSection(const platform::LayoutEnvironment&) {
+    // The inset-grouped look (rows on one rounded card) with insets of our own: the toolkit's list
+    // sections place their card at a fixed inset, not at the readable guide.
+    const platform::LayoutSize row{platform::LayoutDimension::fractionalWidth(1.0), platform::LayoutDimension::estimated(88)};
+    platform::LayoutSection section(platform::LayoutGroup::vertical(row, {platform::LayoutItem::withSize(row)}));
     const double side = sideInset();
     section.contentInsets = {TopInset, side, 0, side};
+    section.decorationItems.push_back({platform::CompositionalLayout::ListCardKind, {TopInset, side, 0, side}, -1});
     return section;
 }
 
@@ -41,6 +45,9 @@ void TaskListViewController::viewDidLoad() {
     item->setBackButtonTitle(title);
 
     auto grid = gridView();
+    // The inset-grouped cards stand out from this.
+    view()->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
+    grid->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
     ProgramTaskCell::registerLayout();
     // Registered first: the new layout may place rows at once.
     grid->registerCellResource(ProgramTaskCell::ReuseIdentifier, ProgramTaskCell::LayoutName);
