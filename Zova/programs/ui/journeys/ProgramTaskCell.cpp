@@ -89,8 +89,12 @@ void ProgramTaskCell::registerLayout() {
         textStack->setAxis(platform::LayoutAxis::Vertical);
         textStack->setAlignment(platform::StackView::Alignment::Leading);
         textStack->setSpacing(6);
+        // The picture keeps its size at the top of a holder that the row may stretch to the texts' height.
+        auto pictureHolder = build.make<platform::View>();
+        pictureHolder->setTranslatesAutoresizingMaskIntoConstraints(false);
+        pictureHolder->addSubview(picture);
         // The row: the picture, then the texts; the two swap places at the accessibility sizes.
-        auto row = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{picture, textStack});
+        auto row = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{pictureHolder, textStack});
         row->setSpacing(TaskCellInset);
         row->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(row);
@@ -103,6 +107,10 @@ void ProgramTaskCell::registerLayout() {
         platform::LayoutConstraint::activate({
             picture->widthAnchor().constraintEqualToConstant(TaskCellPictureSize),
             picture->heightAnchor().constraintEqualToConstant(TaskCellPictureSize),
+            picture->topAnchor().constraintEqualTo(pictureHolder->topAnchor()),
+            picture->leadingAnchor().constraintEqualTo(pictureHolder->leadingAnchor()),
+            pictureHolder->trailingAnchor().constraintEqualTo(picture->trailingAnchor()),
+            pictureHolder->bottomAnchor().constraintGreaterThanOrEqualTo(picture->bottomAnchor()),
             row->topAnchor().constraintEqualTo(content->topAnchor(), TaskCellInset),
             row->leadingAnchor().constraintEqualTo(content->leadingAnchor(), TaskCellInset),
             content->trailingAnchor().constraintEqualTo(row->trailingAnchor(), TaskCellInset),

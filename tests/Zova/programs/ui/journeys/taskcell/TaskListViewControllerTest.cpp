@@ -210,3 +210,33 @@ TEST_F(TaskListViewControllerTest, APictureFromTheCacheShowsAtOnceAndALateDownlo
 
 }  // namespace
 }  // namespace journeytest
+
+namespace journeytest {
+namespace {
+
+TEST_F(TaskListViewControllerTest, ALongTitleWrapsToItsLinesAndTheRowGrowsToHoldItAndTheDate) {
+    const std::string longTitle = "Review the store's customer feedback with the whole team and agree two changes for next month";
+    auto list = push({task(longTitle, now() + 20 * Day), task("Short", now() + 20 * Day)});
+    for (auto category : {platform::ContentSizeCategory::Large, platform::ContentSizeCategory::AccessibilityMedium}) {
+        SCOPED_TRACE(std::string(platform::contentSizeCategoryName(category)));
+        driver->setContentSizeCategory(category);
+        driver->settle();
+        list->view()->layoutIfNeeded();
+        auto cell = row(*list, 0);
+        ASSERT_TRUE(cell);
+        auto title = cell->titleLabel();
+        const double line = title->font().lineHeight();
+        // Laid out at the cell's width: every line the label may take is shown, and the date sits inside the row.
+        const auto titleFrame = title->convertRect(title->bounds(), cell.get());
+        EXPECT_GE(titleFrame.height(), line * (title->numberOfLines() - 0.5)) << "the title is cut short";
+        const auto date = cell->dueDateLabel();
+        const auto dateFrame = date->convertRect(date->bounds(), cell.get());
+        EXPECT_LE(dateFrame.maxY(), cell->bounds().height() + 0.5);
+        EXPECT_GE(dateFrame.minY(), titleFrame.maxY() - 0.5) << "the date under the title";
+        EXPECT_LE(row(*list, 0)->frame().maxY(), row(*list, 1)->frame().minY() + 0.5) << "rows do not overlap";
+    }
+    driver->setContentSizeCategory(platform::ContentSizeCategory::Large);
+}
+
+}  // namespace
+}  // namespace journeytest
