@@ -43,7 +43,11 @@ using platform::LayoutGroup;
 using platform::LayoutItem;
 using platform::LayoutSection;
 
-platform::LayoutSize journeyEstimatedSize() { return {LayoutDimension::fractionalWidth(1.0), LayoutDimension::estimated(1.0)}; }
+// Near a level row's height: an estimate of one point would place (and measure) every level at
+// once, the hundredth as well as the first.
+platform::LayoutSize journeyEstimatedSize() {
+    return {LayoutDimension::fractionalWidth(1.0), LayoutDimension::estimated(ProgramJourneyViewController::EstimatedRowHeight)};
+}
 
 std::string journeyText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 

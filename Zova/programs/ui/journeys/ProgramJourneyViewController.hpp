@@ -52,6 +52,7 @@ public:
     static constexpr double JourneyGroupSpacing = 20;
     static constexpr double HeaderLeadingInset = 20;
     static constexpr double ManageCornerRadius = 8;
+    static constexpr double EstimatedRowHeight = 110;
 
     explicit ProgramJourneyViewController(std::shared_ptr<platform::GridLayout> layout);
     // The nib and archive forms of the toolkit make the same empty screen.
