@@ -150,6 +150,18 @@ void ProgramTaskCell::awakeFromNib() {
     updateFonts();
 }
 
+void ProgramTaskCell::prepareForReuse() {
+    GridCell::prepareForReuse();
+    shown_.reset();
+    if (auto title = titleLabel()) title->setText(std::nullopt);
+    if (auto date = dueDateLabel()) date->setText(std::nullopt);
+    if (auto badge = statusButton()) badge->setHidden(true);
+    if (auto picture = taskImageView()) {
+        picture->setImage(nullptr);
+        picture->setCompleted(false);
+    }
+}
+
 void ProgramTaskCell::showBadge(const char* key, const char* colorName) {
     auto badge = statusButton();
     if (!badge) return;

@@ -65,6 +65,8 @@ public:
     // The title alone (empty without one).
     std::vector<std::string> accessibilityUserInputLabels() const override;
     void awakeFromNib() override;
+    // Nothing of the item shown before: texts, badge and picture go.
+    void prepareForReuse() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;

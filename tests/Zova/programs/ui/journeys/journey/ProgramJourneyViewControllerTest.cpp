@@ -11,6 +11,8 @@
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/layout/LayoutGuide.hpp"
@@ -223,8 +225,11 @@ TEST_F(ProgramJourneyViewControllerTest, CloseShowsOnlyWhenPresentedAndClosesThe
     auto close = journey->navigationItem()->rightBarButtonItems().front();
     EXPECT_EQ(close->title(), text(ProgramJourneyViewController::CloseTitleKey));
     EXPECT_EQ(journey->navigationItem()->largeTitleDisplayMode(), platform::NavigationItem::LargeTitleDisplayMode::Never);
+    auto bar = journey->navigationController()->navigationBar();
     journey->close();
     driver->settle();
+    // Leaving, it hands the bar back in the system background's tint.
+    EXPECT_EQ(bar->tintColor(), platform::SystemColor::systemBackground());
     EXPECT_FALSE(navigation->presentedViewController());
 
     auto pushed = std::make_shared<ProgramJourneyViewController>(std::make_shared<platform::GridLayout>());

@@ -23,6 +23,7 @@
 #include "Zova/collections/ui/CollectionDetailViewController.hpp"
 #include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/kit/ResourceImageView.hpp"
+#include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/ui/journeys/ProgramTaskCell.hpp"
 #include "Zova/programs/ui/journeys/TaskListViewController.hpp"
 #include "Zova/store/NUVImageType.hpp"
@@ -236,6 +237,47 @@ TEST_F(TaskListViewControllerTest, ALongTitleWrapsToItsLinesAndTheRowGrowsToHold
         EXPECT_LE(row(*list, 0)->frame().maxY(), row(*list, 1)->frame().minY() + 0.5) << "rows do not overlap";
     }
     driver->setContentSizeCategory(platform::ContentSizeCategory::Large);
+}
+
+}  // namespace
+}  // namespace journeytest
+
+namespace journeytest {
+namespace {
+
+TEST_F(TaskListViewControllerTest, ANextStepsRowShowsItsSublevelsPictureAndNoEarlierRowsContent) {
+    auto sublevel = main()->insert<zova::NUVProgramSublevel>();
+    sublevel->setTitle(std::string("Open the store"));
+    sublevel->setRecommendationID(std::int64_t{9201});
+    store_->saveContext(main());
+    auto path = zova::NUVNetworkImageFetcher::sharedInstance().imagePathForType(zova::NUVImageTypeProgramSublevel, 9201);
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(platform::writeFileAtomically(*path, zovatest::testPNG(5, 8, 8), 0600));
+
+    auto cell = ProgramTaskCell::loadFromLayout();
+    auto withPicture = task("Cached", now() + 20 * Day, true, true, 9202);
+    const auto taskPicture = cachePicture(9202, 6);
+    cell->configureTask(*withPicture);
+    cell->configureNextSteps(*sublevel);
+    ASSERT_TRUE(cell->taskImageView()->image());
+    EXPECT_NE(cell->taskImageView()->image()->pngData(), taskPicture->pngData()) << "the sublevel's own picture";
+    EXPECT_FALSE(cell->taskImageView()->completed());
+    EXPECT_TRUE(cell->dueDateLabel()->isHidden());
+
+    // A sublevel with neither file nor address shows none rather than the row's earlier picture.
+    auto bare = main()->insert<zova::NUVProgramSublevel>();
+    bare->setRecommendationID(std::int64_t{9203});
+    cell->configureTask(*withPicture);
+    cell->configureNextSteps(*bare);
+    EXPECT_FALSE(cell->taskImageView()->image());
+    EXPECT_EQ(cell->titleLabel()->text().value_or("-"), "");
+
+    // Reused for a task the store deleted meanwhile: nothing of the row before stays.
+    cell->configureTask(*withPicture);
+    cell->prepareForReuse();
+    EXPECT_FALSE(cell->titleLabel()->text());
+    EXPECT_FALSE(cell->taskImageView()->image());
+    EXPECT_TRUE(cell->statusButton()->isHidden());
 }
 
 }  // namespace
