@@ -20,6 +20,8 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
@@ -120,6 +122,15 @@ protected:
     // Runs the main loop (in real time) until done holds: the fetcher works on its own queue.
     static bool waitFor(const std::function<bool()>& done, double seconds = 10) { return apitest::waitFor(done, seconds); }
     static void settle() { (void)apitest::waitFor([] { return false; }, 0.3); }
+    // The readable-content guide's leading edge of a laid-out root view, by the toolkit's own rule
+    // while no constraint has given the guide a frame.
+    static double readableEdge(platform::View& root) {
+        const auto guide = root.readableContentGuide()->layoutFrame();
+        if (guide.width() > 0) return guide.minX();
+        return platform::LayoutGuide::readableContentInsets(root.bounds().width(), root.layoutMargins(),
+                                                            root.traitCollection().preferredContentSizeCategory)
+            .left;
+    }
 
     // The events stored so far, once `count` were announced (none: a while to show none come).
     std::vector<storedeventstest::StoredEvent> storedEvents(int count) {

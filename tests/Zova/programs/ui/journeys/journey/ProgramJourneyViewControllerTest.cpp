@@ -254,11 +254,7 @@ TEST_F(ProgramJourneyViewControllerTest, ASizeChangeRebuildsTheMarginsFromTheRea
     journey->view()->layoutIfNeeded();
     auto root = journey->view();
     ASSERT_EQ(root->traitCollection().horizontalSizeClass, platform::SizeClass::Regular);
-    const auto guide = root->readableContentGuide()->layoutFrame();
-    const double readable = guide.width() > 0 ? guide.minX()
-                                              : platform::LayoutGuide::readableContentInsets(root->bounds().width(), root->layoutMargins(),
-                                                                                             root->traitCollection().preferredContentSizeCategory)
-                                                    .left;
+    const double readable = readableEdge(*root);
     EXPECT_GT(readable, ProgramJourneyViewController::CompactMargin);
     EXPECT_DOUBLE_EQ(journey->horizontalMargin(), readable);
     EXPECT_DOUBLE_EQ(firstRow(), readable);

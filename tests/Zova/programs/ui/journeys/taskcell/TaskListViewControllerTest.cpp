@@ -162,11 +162,7 @@ TEST_F(TaskListViewControllerTest, SideInsetsAre20OnAPhoneAndTheReadableGuidesOn
     list->view()->layoutIfNeeded();
     auto root = list->view();
     ASSERT_EQ(root->traitCollection().horizontalSizeClass, platform::SizeClass::Regular);
-    const auto guide = root->readableContentGuide()->layoutFrame();
-    const double readable = guide.width() > 0 ? guide.minX()
-                                              : platform::LayoutGuide::readableContentInsets(root->bounds().width(), root->layoutMargins(),
-                                                                                             root->traitCollection().preferredContentSizeCategory)
-                                                    .left;
+    const double readable = readableEdge(*root);
     EXPECT_GT(readable, TaskListViewController::CompactSideInset);
     EXPECT_DOUBLE_EQ(row(*list, 0)->frame().minX(), readable);
 }
