@@ -4,17 +4,21 @@
 #include <vector>
 
 #include "Platform/foundation/Text.hpp"
+#include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
+#include "Platform/ui/controls/ImageView.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
+#include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/kit/CellFitting.hpp"
@@ -23,6 +27,7 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
+#include "Zova/store/NUVImageType.hpp"
 
 namespace zova {
 
@@ -84,8 +89,12 @@ void ProgramTaskCell::registerLayout() {
         textStack->setAxis(platform::LayoutAxis::Vertical);
         textStack->setAlignment(platform::StackView::Alignment::Leading);
         textStack->setSpacing(6);
+        // The picture keeps its size at the top of a holder that the row may stretch to the texts' height.
+        auto pictureHolder = build.make<platform::View>();
+        pictureHolder->setTranslatesAutoresizingMaskIntoConstraints(false);
+        pictureHolder->addSubview(picture);
         // The row: the picture, then the texts; the two swap places at the accessibility sizes.
-        auto row = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{picture, textStack});
+        auto row = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{pictureHolder, textStack});
         row->setSpacing(TaskCellInset);
         row->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(row);
@@ -98,6 +107,10 @@ void ProgramTaskCell::registerLayout() {
         platform::LayoutConstraint::activate({
             picture->widthAnchor().constraintEqualToConstant(TaskCellPictureSize),
             picture->heightAnchor().constraintEqualToConstant(TaskCellPictureSize),
+            picture->topAnchor().constraintEqualTo(pictureHolder->topAnchor()),
+            picture->leadingAnchor().constraintEqualTo(pictureHolder->leadingAnchor()),
+            pictureHolder->trailingAnchor().constraintEqualTo(picture->trailingAnchor()),
+            pictureHolder->bottomAnchor().constraintGreaterThanOrEqualTo(picture->bottomAnchor()),
             row->topAnchor().constraintEqualTo(content->topAnchor(), TaskCellInset),
             row->leadingAnchor().constraintEqualTo(content->leadingAnchor(), TaskCellInset),
             content->trailingAnchor().constraintEqualTo(row->trailingAnchor(), TaskCellInset),
@@ -137,6 +150,18 @@ void ProgramTaskCell::awakeFromNib() {
     updateFonts();
 }
 
+void ProgramTaskCell::prepareForReuse() {
+    GridCell::prepareForReuse();
+    shown_.reset();
+    if (auto title = titleLabel()) title->setText(std::nullopt);
+    if (auto date = dueDateLabel()) date->setText(std::nullopt);
+    if (auto badge = statusButton()) badge->setHidden(true);
+    if (auto picture = taskImageView()) {
+        picture->setImage(nullptr);
+        picture->setCompleted(false);
+    }
+}
+
 void ProgramTaskCell::showBadge(const char* key, const char* colorName) {
     auto badge = statusButton();
     if (!badge) return;
@@ -157,8 +182,10 @@ void ProgramTaskCell::configureTask(const NUVProgramTask& task) {
     }
     if (auto badge = statusButton()) badge->setHidden(true);
     if (auto dates = dateTaskStackView()) dates->setHidden(false);
+    const bool completed = task.completed().value_or(false);
     if (task.isNew()) showBadge(NewTitleKey, "Azul");
-    if (task.isDueSoon() && !task.completed().value_or(false)) showBadge(DueSoonTitleKey, "Purply");
+    if (task.isDueSoon() && !completed) showBadge(DueSoonTitleKey, "Purply");
+    loadPicture(NUVImageTypeProgramTask, task.recommendationID().value_or(0), task.portraitImageURL(), completed, true);
 }
 
 void ProgramTaskCell::configureNextSteps(const NUVProgramSublevel& sublevel) {
@@ -166,6 +193,56 @@ void ProgramTaskCell::configureNextSteps(const NUVProgramSublevel& sublevel) {
     showBadge(NextStepsTitleKey, "Azul");
     if (auto date = dueDateLabel()) date->setHidden(true);
     if (auto dates = dateTaskStackView()) dates->setHidden(false);
+    // A reused row shows no earlier item's picture: cleared like a task row's.
+    loadPicture(NUVImageTypeProgramSublevel, sublevel.recommendationID().value_or(0), sublevel.portraitImageURL(),
+                sublevel.completed().value_or(false), true);
+}
+
+void ProgramTaskCell::loadPicture(std::int64_t kind, std::int64_t id, const std::optional<std::string>& address, bool completed,
+                                  bool clearWithout) {
+    const ShownPicture wanted{kind, id};
+    shown_ = wanted;
+    auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
+    const std::optional<std::string> path = fetcher.imagePathForType(kind, id);
+    if (path)
+        if (auto image = platform::Image::imageWithContentsOfFile(*path)) return setPicture(std::move(image), completed);
+    if (!address) {
+        if (clearWithout) setPicture(nullptr, completed);
+        return;
+    }
+    // The old item's picture would stay while the new one downloads.
+    if (clearWithout) setPicture(nullptr, completed);
+    std::weak_ptr<ProgramTaskCell> weakCell = std::static_pointer_cast<ProgramTaskCell>(shared_from_this());
+    fetcher.fetchImageURL(address, kind, id,
+                          [weakCell, wanted, completed](const std::optional<std::int64_t>& itemID, const std::shared_ptr<platform::Image>&) {
+                              if (!itemID || *itemID != wanted.id) return;
+                              platform::DispatchQueue::main()->async([weakCell, wanted, completed] {
+                                  auto cell = weakCell.lock();
+                                  // Reused for another item meanwhile: what it shows now stays.
+                                  if (!cell || cell->shown_ != wanted) return;
+                                  const auto file = NUVNetworkImageFetcher::sharedInstance().imagePathForType(wanted.kind, wanted.id);
+                                  cell->setPicture(file ? platform::Image::imageWithContentsOfFile(*file) : nullptr, completed);
+                              });
+                          });
+}
+
+void ProgramTaskCell::setPicture(std::shared_ptr<platform::Image> image, bool completed) {
+    if (auto picture = taskImageView()) picture->setImage(std::move(image));
+    applyImageStyle(completed, false);
+}
+
+void ProgramTaskCell::applyImageStyle(bool completed, bool saved) {
+    auto picture = taskImageView();
+    if (!picture) return;
+    if (auto inner = picture->resourceImageView()) inner->setBackgroundColor(platform::Color::clear());
+    auto layer = picture->layer();
+    layer->setBorderWidth(0.5);
+    layer->setCornerRadius(6.0);
+    layer->setMasksToBounds(true);
+    layer->setBorderColor(NUVColorAdditions::namedColor("imageBorder"));
+    picture->setAccessibilityIgnoresInvertColors(true);
+    picture->setCompleted(completed);
+    picture->setIsSaved(saved);
 }
 
 void ProgramTaskCell::updateFonts() {
@@ -215,6 +292,11 @@ std::optional<std::string> ProgramTaskCell::accessibilityLabel() const {
         spoken += *part;
     }
     return spoken;
+}
+
+std::vector<std::string> ProgramTaskCell::accessibilityUserInputLabels() const {
+    auto title = titleLabel();
+    return {title ? title->text().value_or(std::string()) : std::string()};
 }
 
 platform::Size ProgramTaskCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {

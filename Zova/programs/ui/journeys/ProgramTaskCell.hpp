@@ -2,17 +2,21 @@
 // One row of a program's tasks (layout resource "ProgramTaskCell"): the picture, the title, a
 // status badge and the due date side by side, stacked at the accessibility text sizes. Filled with
 // a task (new or due-soon badge, the due date in UTC) or with the next sublevel (a NEXT STEPS
-// badge, no date). This is its least form: the picture place is kept but no picture is loaded
-// yet. One element, spoken as title, badge and date. Main thread only.
+// badge, no date). The picture comes from the image cache, else from the task's or sublevel's
+// address; a download applies only while the cell still shows the item it was started for. One
+// element, spoken as title, badge and date. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/ui/lists/core/GridCell.hpp"
 
 namespace platform {
 class Button;
+class Image;
 class Label;
 class StackView;
 class View;
@@ -45,6 +49,8 @@ public:
     void configureNextSteps(const NUVProgramSublevel& sublevel);
     // Fonts and the stack's direction for the current text size.
     void updateFonts();
+    // The picture's frame and its completed and saved marks.
+    void applyImageStyle(bool completed, bool saved);
 
     std::shared_ptr<ResourceImageView> taskImageView() const { return taskImageView_.lock(); }
     std::shared_ptr<platform::Label> titleLabel() const { return titleLabel_.lock(); }
@@ -56,13 +62,27 @@ public:
 
     // Title, badge (while shown) and date, blanks left out, joined by ", ".
     std::optional<std::string> accessibilityLabel() const override;
+    // The title alone (empty without one).
+    std::vector<std::string> accessibilityUserInputLabels() const override;
     void awakeFromNib() override;
+    // Nothing of the item shown before: texts, badge and picture go.
+    void prepareForReuse() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
+    // The picture the cell shows now: its image kind and item id.
+    struct ShownPicture {
+        std::int64_t kind = 0;
+        std::int64_t id = 0;
+        bool operator==(const ShownPicture&) const = default;
+    };
     void showBadge(const char* key, const char* colorName);
+    // `clearWithout`: task rows clear the picture when there is none to show or fetch.
+    void loadPicture(std::int64_t kind, std::int64_t id, const std::optional<std::string>& address, bool completed,
+                     bool clearWithout);
+    void setPicture(std::shared_ptr<platform::Image> image, bool completed);
 
     std::weak_ptr<ResourceImageView> taskImageView_;
     std::weak_ptr<platform::Label> titleLabel_;
@@ -71,6 +91,7 @@ private:
     std::weak_ptr<platform::Label> dueDateLabel_;
     std::weak_ptr<platform::StackView> stackView_;
     std::weak_ptr<platform::StackView> dateTaskStackView_;
+    std::optional<ShownPicture> shown_;
 };
 
 }  // namespace zova

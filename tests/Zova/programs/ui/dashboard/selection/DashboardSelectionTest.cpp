@@ -370,10 +370,11 @@ TEST_F(DashboardSelectionTest, TheActionRowsPresentTheJourneyAndTheHistoryInThei
     ASSERT_TRUE(journey->journeyDetails->currentLevel);
     EXPECT_EQ(journey->journeyDetails->currentLevel, controller.program->currentLevel());
     EXPECT_EQ(journey->journeyDetails->currentLevelProgress, controller.currentLevelProgress);
-    EXPECT_EQ(journey->title(), controller.program->title().value_or(std::string()));
-    EXPECT_EQ(journey->rowTexts(),
-              (std::vector<std::string>{controller.program->currentLevel()->title().value_or(std::string()),
-                                        std::to_string(std::lround(controller.currentLevelProgress * 100)) + "%"}));
+    EXPECT_EQ(journey->title(),
+              zova::NUVLocalization::sharedLocalizer().localizedValueForKey(zova::ProgramJourneyViewController::TitleKey));
+    ASSERT_TRUE(journey->visibleLevels());
+    EXPECT_FALSE(journey->visibleLevels()->empty());
+    EXPECT_EQ(journey->numberOfItems(*journey->gridView(), 0), journey->visibleLevels()->size());
     dismissSheet();
 
     auto titles = [](const std::vector<zova::HistoryItem>& items) {
@@ -403,7 +404,7 @@ TEST_F(DashboardSelectionTest, TheActionRowsPresentTheJourneyAndTheHistoryInThei
     journey = presentedRoot<zova::ProgramJourneyViewController>();
     ASSERT_TRUE(journey);
     EXPECT_FALSE(journey->journeyDetails);
-    EXPECT_TRUE(journey->rowTexts().empty());
+    EXPECT_FALSE(journey->visibleLevels());
     EXPECT_EQ(journey->numberOfItems(*journey->gridView(), 0), 0u);
 }
 

@@ -83,7 +83,7 @@ TEST_F(ProgramTaskCellTest, AtTheAccessibilitySizesTheTextsComeFirstAndStackAndG
     auto row = cell->stackView();
     const auto picture = row->arrangedSubviews().at(0);
     const auto texts = row->arrangedSubviews().at(1);
-    ASSERT_EQ(picture, std::static_pointer_cast<platform::View>(cell->taskImageView()));
+    ASSERT_EQ(cell->taskImageView()->superview(), picture) << "the picture's place in the row";
     struct Case {
         platform::ContentSizeCategory category;
         std::shared_ptr<platform::View> first;
