@@ -33,7 +33,6 @@ void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
     registerDashboardRowsGallery(catalogue);
     registerDashboardScreenGallery(catalogue);
     registerDashboardHistoryGallery(catalogue);
-    registerDashboardSelectionGallery(catalogue);
     registerDashboardOverviewGallery(catalogue);
     registerOlderDashboardGallery(catalogue);
     registerOtherProgramCellsGallery(catalogue);

@@ -26,7 +26,6 @@ void registerDashboardScreenGallery(platform::ScreenCatalogue& catalogue);
 void installProgramDashboardHook();
 void registerDashboardHistoryLayouts();
 void registerDashboardHistoryGallery(platform::ScreenCatalogue& catalogue);
-void registerDashboardSelectionGallery(platform::ScreenCatalogue& catalogue);
 void registerDashboardOverviewLayouts();
 void registerDashboardOverviewGallery(platform::ScreenCatalogue& catalogue);
 void registerOlderDashboardLayouts();
