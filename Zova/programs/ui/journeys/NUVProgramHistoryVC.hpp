@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/ui/lists/controllers/ListViewController.hpp"
 
 namespace platform {
@@ -70,14 +71,13 @@ public:
 
 private:
     void fetchHistory();
-    void historyFetched();
     void buildHistorySections();
     std::size_t numberOfRowsInMonth(const std::string& month) const;
     void styleHeaderView(platform::View& header);
     void showBackground(const std::shared_ptr<platform::View>& view);
 
     std::weak_ptr<platform::Label> noActivitiesLabel_, loadingLabel_;
-    std::shared_ptr<platform::Object> imagesObserver_;
+    platform::NotificationCenter::Observation imagesObservation_;
 };
 
 }  // namespace zova
