@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/foundation/JSON.hpp"
@@ -27,25 +28,32 @@ public:
 
     enum class Sublevel { open, completed, invisible, withoutPrincipal };
     struct Task {
-        std::string title;
-        std::int64_t endInDays = 5;
-        bool featured = false;
         // "CALENDAR" makes a compliance task.
-        std::string type = "LIST";
+        Task(std::string title, std::int64_t endInDays = 5, bool featured = false, std::string type = "LIST")
+            : title(std::move(title)), endInDays(endInDays), featured(featured), type(std::move(type)) {}
+        std::string title;
+        std::int64_t endInDays;
+        bool featured;
+        std::string type;
     };
     struct HistoryRecord {
+        HistoryRecord(std::string title, std::int64_t daysAgo, bool completed = true)
+            : title(std::move(title)), daysAgo(daysAgo), completed(completed) {}
         std::string title;
-        std::int64_t daysAgo = 1;
-        bool completed = true;
+        std::int64_t daysAgo;
+        bool completed;
     };
     struct Badge {
-        std::int64_t badgeID = 0;
+        Badge(std::int64_t badgeID, std::string title, std::int64_t daysAgo) : badgeID(badgeID), title(std::move(title)), daysAgo(daysAgo) {}
+        std::int64_t badgeID;
         std::string title;
-        std::int64_t daysAgo = 1;
+        std::int64_t daysAgo;
     };
     struct Program {
+        Program(std::vector<Task> tasks, Sublevel sublevel, std::vector<HistoryRecord> history = {}, std::vector<Badge> badges = {})
+            : tasks(std::move(tasks)), sublevel(sublevel), history(std::move(history)), badges(std::move(badges)) {}
         std::vector<Task> tasks;
-        Sublevel sublevel = Sublevel::open;
+        Sublevel sublevel;
         std::vector<HistoryRecord> history;
         std::vector<Badge> badges;
         std::string levelDescription = "<p>Serve <b>every</b> visitor</p>";

@@ -135,8 +135,11 @@ void ProgramDetailViewController::loadHistory() {
 // ---- The refresh ---------------------------------------------------------------------------------
 
 void ProgramDetailViewController::setRefreshIndicatorVisible(bool visible) {
+    const bool changed = isActivityIndicatorVisible(*this) != visible;
     setActivityIndicatorVisible(*this, visible);
     view()->setUserInteractionEnabled(!visible);
+    // The headers follow the indicator: rows laid out before it showed would keep theirs.
+    if (changed) listView()->reloadData();
 }
 
 void ProgramDetailViewController::refreshIfRequired() {

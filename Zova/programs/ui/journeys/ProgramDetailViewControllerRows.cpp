@@ -121,6 +121,9 @@ std::shared_ptr<platform::View> ProgramDetailViewController::viewForHeader(platf
 
 std::optional<double> ProgramDetailViewController::heightForHeader(platform::ListView&, std::size_t section) {
     if (section < sections.size() && sections[section] == SectionKind::showMore) return ShowMoreHeaderHeight;
+    // No header view while the indicator shows: no room for one either (the list would keep an
+    // automatic header's estimate for the empty one it makes).
+    if (isActivityIndicatorVisible(*this)) return 0.0;
     return platform::ListView::AutomaticDimension;
 }
 

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/ui/controls/Label.hpp"
 #include "Zova/kit/NUVNewsNavigation.hpp"
+#include "Zova/kit/SectionHeaderView.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/ui/journeys/ProgramHistoryTableViewController.hpp"
 #include "tests/Zova/programs/ui/journeys/detail/ProgramDetailTestSupport.hpp"
 #include "tests/support/backend/HoldGate.hpp"
@@ -34,7 +37,7 @@ std::vector<std::string> historyTitles(const std::vector<zova::HistoryItem>& ite
     return titles;
 }
 
-bool spinning(const ProgramDetailViewController& screen) { return zova::isActivityIndicatorVisible(screen); }
+bool detailSpinning(const ProgramDetailViewController& screen) { return zova::isActivityIndicatorVisible(screen); }
 
 TEST_F(ProgramDetailTest, TheFirstRefreshSpinsWithoutHistoryAndShowsNoHeadersUntilItEnds) {
     store(withHistory(2));
@@ -46,11 +49,13 @@ TEST_F(ProgramDetailTest, TheFirstRefreshSpinsWithoutHistoryAndShowsNoHeadersUnt
     driver->runUntilIdle();
     ASSERT_TRUE(settleUntil([&] { return gate.arrivals() >= 1; }));
     EXPECT_TRUE(screen->isRefreshAlreadyInProgress);
-    EXPECT_TRUE(spinning(*screen));
+    EXPECT_TRUE(detailSpinning(*screen));
     EXPECT_FALSE(screen->view()->isUserInteractionEnabled());
     layOut(*screen);
-    for (std::size_t section = 0; section < screen->sections.size(); ++section)
-        EXPECT_FALSE(screen->listView()->headerView(section)) << section;
+    for (std::size_t section = 0; section < screen->sections.size(); ++section) {
+        EXPECT_FALSE(std::dynamic_pointer_cast<zova::SectionHeaderView>(screen->listView()->headerView(section))) << section;
+        EXPECT_EQ(screen->listView()->rectForHeaderInSection(section).size.height, 0) << section;
+    }
 
     // A second appearance meanwhile asks for nothing more.
     screen->viewWillAppear(false);
@@ -60,16 +65,20 @@ TEST_F(ProgramDetailTest, TheFirstRefreshSpinsWithoutHistoryAndShowsNoHeadersUnt
     EXPECT_EQ(programRequests(), (std::vector<std::string>{programPath(), historyPath()}));
     EXPECT_FALSE(screen->isRefreshRequired);
     EXPECT_EQ(historyTitles(screen->history), (std::vector<std::string>{"Done 1", "Done 2"}));
-    EXPECT_FALSE(spinning(*screen));
+    EXPECT_FALSE(detailSpinning(*screen));
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
     layOut(*screen);
-    EXPECT_TRUE(screen->listView()->headerView(0));
+    auto header = std::dynamic_pointer_cast<zova::SectionHeaderView>(screen->listView()->headerView(0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->sectionTitleLabel()->text().value_or(""),
+              zova::NUVLocalization::sharedLocalizer().localizedValueForKey("VST.PROGRAMS.SUMMARY.TITLE"));
+    EXPECT_GT(screen->listView()->rectForHeaderInSection(0).size.height, 0);
 
     // With history shown a refresh neither spins nor blocks.
     screen->toggleRefreshRequired();
     screen->viewWillAppear(false);
     EXPECT_TRUE(screen->isRefreshAlreadyInProgress);
-    EXPECT_FALSE(spinning(*screen));
+    EXPECT_FALSE(detailSpinning(*screen));
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
     ASSERT_TRUE(quiet(screen));
 }
@@ -100,7 +109,7 @@ TEST_F(ProgramDetailTest, AFailingProgramRequestStillAsksForTheHistoryAndEndsThe
     EXPECT_EQ(programRequests(), (std::vector<std::string>{programPath(), historyPath()}));
     EXPECT_FALSE(screen->isRefreshRequired);
     EXPECT_EQ(screen->history.size(), 2u);
-    EXPECT_FALSE(spinning(*screen));
+    EXPECT_FALSE(detailSpinning(*screen));
     // What the store held is still shown.
     EXPECT_EQ(screen->programTasks.size(), 2u);
 }
@@ -125,6 +134,8 @@ TEST_F(ProgramDetailTest, AChangedSublevelRunsTheTaskGroupAndReloadsTheHistory) 
     zovatest::HoldGate gate;
     const std::string reply = Detail::programReply(withHistory(2));
     detail->routes().handler("GET", "/program/70", gate.holding([reply](const auto&) { return BackendReply::json(reply); }));
+    // The group reads the whole list again: one that names the program keeps it.
+    detail->routes().listJSON(reply);
     sublevelTime(1'700'000'000'000);
     auto screen = loaded();
     navigation->pushViewController(screen, false);

@@ -2,11 +2,14 @@
 // collection screen, a sublevel its collection screen (not without its content id), a badge row
 // the badge detail; history task rows refuse the tap. Done only when presented.
 
+#include "Platform/foundation/Text.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
+#include "Platform/ui/text/Font.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Zova/collections/ui/CollectionDetailViewController.hpp"
 #include "Zova/collections/ui/DescriptionViewController.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "tests/Zova/programs/ui/journeys/detail/ProgramDetailTestSupport.hpp"
@@ -23,7 +26,11 @@ TEST_F(ProgramDetailTest, TheSummaryPushesTheLevelsDescriptionAsBodyText) {
     auto description = std::dynamic_pointer_cast<zova::DescriptionViewController>(top());
     ASSERT_TRUE(description);
     ASSERT_TRUE(description->attributedText());
-    EXPECT_EQ(description->attributedText()->string(), "Serve every visitor");
+    EXPECT_EQ(platform::Text::trimmingWhitespaceAndNewlines(description->attributedText()->string()), "Serve every visitor");
+    // In the body style, the bold run too.
+    const auto& bold = description->attributedText()->attributesAt(6);
+    ASSERT_TRUE(bold.font);
+    EXPECT_EQ(bold.font->pointSize(), platform::Font::preferredFont(platform::TextStyle::Body).pointSize());
     EXPECT_EQ(description->navigationItem()->title().value_or(""),
               zova::NUVLocalization::sharedLocalizer().localizedValueForKey("VST.PROGRAMS.SUMMARY.TITLE"));
 }
@@ -74,7 +81,7 @@ TEST_F(ProgramDetailTest, HistoryTaskRowsRefuseTheTapBadgeRowsOpenTheBadgeDetail
 TEST_F(ProgramDetailTest, DoneOnlyWhenPresented) {
     store({{{"Stock", 4}}, Sublevel::open});
     auto pushed = open();
-    EXPECT_FALSE(pushed->navigationItem()->rightBarButtonItem());
+    EXPECT_TRUE(pushed->navigationItem()->rightBarButtonItems().empty());
     navigation->popToRootViewController(false);
     driver->runUntilIdle();
 
@@ -82,9 +89,10 @@ TEST_F(ProgramDetailTest, DoneOnlyWhenPresented) {
     navigation->present(platform::NavigationController::withRoot(presented), false);
     driver->runUntilIdle();
     ASSERT_TRUE(quiet(presented));
-    auto done = presented->navigationItem()->rightBarButtonItem();
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->title().value_or(""), zova::NUVLocalization::sharedLocalizer().localizedValueForKey("VST.DONE.TITLE"));
+    auto items = presented->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 1u);
+    auto done = items.front();
+    EXPECT_EQ(done->title(), zova::NUVLocalization::sharedLocalizer().localizedValueForKey("VST.DONE.TITLE"));
 }
 
 }  // namespace

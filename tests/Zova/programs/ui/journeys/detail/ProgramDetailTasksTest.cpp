@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Zova/kit/ShowMoreCell.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/cells/ProgramDetailCell.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "tests/Zova/programs/ui/journeys/detail/ProgramDetailTestSupport.hpp"
@@ -85,17 +88,20 @@ TEST_F(ProgramDetailTest, OpenNonComplianceTasksByEndDateFeaturedAndTitleThenThe
          {"Sooner", "Zulu", "Alpha", "Beta", "Later", "Greet every visitor"}},
         {"compliance tasks dropped", {{{"Check", 2, false, "CALENDAR"}, {"Stock", 4}}, Sublevel::open}, {"Stock", "Greet every visitor"}},
         {"a completed sublevel is not listed", {{{"Stock", 4}}, Sublevel::completed}, {"Stock"}},
-        {"an invisible sublevel is not listed", {{{"Stock", 4}}, Sublevel::invisible}, {"Stock"}},
         {"only compliance tasks and an open sublevel", {{{"Check", 2, false, "CALENDAR"}}, Sublevel::open}, {"Greet every visitor"}},
+        // Last: a later import without its sections leaves the stored flag as it was.
+        {"an invisible sublevel is not listed", {{{"Stock", 4}}, Sublevel::invisible}, {"Stock"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store(c.program);
         auto screen = loaded();
         EXPECT_EQ(titles(*screen), c.shown);
-        EXPECT_TRUE(std::dynamic_pointer_cast<zova::NUVProgramSublevel>(screen->programTasks.back()) ==
-                    (c.shown.back() == "Greet every visitor"));
+        EXPECT_EQ(std::dynamic_pointer_cast<zova::NUVProgramSublevel>(screen->programTasks.back()) != nullptr,
+                  c.shown.back() == "Greet every visitor");
         EXPECT_EQ(screen->navigationItem()->title().value_or(""), "Store Host Program");
+        // Found on the background context, held as the main context's record.
+        EXPECT_EQ(screen->program->managedObjectContext(), zova::NUVProgramPersistenceService::store().mainObjectContext());
     }
 }
 
@@ -111,10 +117,11 @@ TEST_F(ProgramDetailTest, ATaskWithoutTheComplianceFlagIsDropped) {
     // The import always sets the flag; an older record may lack it.
     std::atomic<bool> done{false};
     zova::NUVProgramPersistenceService::fetchProgramByUlmarProgramID(Detail::ProgramID, Detail::StoreID, [&](const auto& program) {
-        if (program)
+        if (program) {
             for (const auto& task : program->tasks().objects())
                 if (task->title().value_or("") == std::string("Unflagged")) task->setIsComplianceTask(std::nullopt);
-        if (program) EXPECT_TRUE(program->managedObjectContext()->save());
+            EXPECT_TRUE(program->managedObjectContext()->save());
+        }
         done = true;
     });
     ASSERT_TRUE(settleUntil([&] { return done.load(); }));
