@@ -47,7 +47,8 @@ const char* const DetailGalleryProgramJSON = R"_({"recommendations":[
 {"recommendationType":"PROGRAM","recommendationID":700,"ulmarProgramID":70,"storeTrelbyId":301,"title":"Store Host Program",
  "status":"ACTIVE","programEntryDate":1767225600000,"optInEnabled":0,"optOutEnabled":0,"hideJourney":0,"sections":[
  {"sectionType":"LEVEL","sectionId":7001,"ulmarLevelID":701,"isCurrent":1,"displayPosition":1,"title":"Store host",
-  "description":"<p>Welcome every visitor, keep the floor tidy and know where each collection lives.</p>","completed":0,
+  "description":"<p>Welcome every visitor, keep the floor tidy and know where each collection lives.</p>",
+  "additionalText":"Greet, guide and <b>keep the floor ready</b> for every visitor.","completed":0,
   "hidden":false,"entities":[{"entityId":3701,"isCurrent":1,"entityDisplayPosition":1}]},
  {"sectionType":"TASK","entities":[{"entityId":2701,"entityDisplayPosition":1},{"entityId":2702,"entityDisplayPosition":2},
   {"entityId":2703,"entityDisplayPosition":3},{"entityId":2704,"entityDisplayPosition":4},{"entityId":2705,"entityDisplayPosition":5}]}]},
@@ -75,7 +76,7 @@ const char* const DetailGalleryHistoryJSON = R"_({"recommendations":[
  "badges":[{"badgeId":731,"dateEarnedTimestamp":1783950000000}]})_";
 
 const char* const DetailGalleryBadgeJSON = R"_({"badges":[{"badgeId":731,"title":"Store Host Star","programBadge":true,
- "backgroundColor":"#1F6FEB","textColor":"#FFFFFF","modifiedTimestamp":1}],
+ "backgroundColor":"#DDEBFF","textColor":"#1F2328","modifiedTimestamp":1}],
  "learnerBadges":[{"badgeId":731,"dateEarnedTimestamp":1783950000000,"totalTimesEarned":1}]})_";
 
 platform::Array detailGalleryList(const char* json, const char* key) {

@@ -110,8 +110,8 @@ std::shared_ptr<platform::View> ProgramDetailViewController::viewForHeader(platf
     if (!label) return header;
     label->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Title3, platform::FontWeight::Semibold, true));
     label->setText(sectionTitle(sections[section]));
-    // The title starts at the margins, as the rows' content does. A reused header already has its
-    // constraint: the layout's fixed inset is replaced only once.
+    // The title starts at the header's margins. A reused header already has its constraint: the
+    // layout's fixed inset is replaced only once.
     if (auto fixed = header->leadingConstraint(); fixed && fixed->isActive()) {
         platform::LayoutConstraint::deactivate({fixed});
         platform::LayoutConstraint::activate({label->leadingAnchor().constraintEqualTo(header->layoutMarginsGuide()->leadingAnchor())});
