@@ -101,6 +101,7 @@ std::shared_ptr<platform::ListCell> ProgramDetailViewController::cellForRow(plat
 }
 
 std::shared_ptr<platform::View> ProgramDetailViewController::viewForHeader(platform::ListView& list, std::size_t section) {
+    sortSections();
     // No headers while the first refresh spins over an empty screen.
     if (isActivityIndicatorVisible(*this) || section >= sections.size() || sections[section] == SectionKind::showMore)
         return nullptr;
@@ -120,6 +121,7 @@ std::shared_ptr<platform::View> ProgramDetailViewController::viewForHeader(platf
 }
 
 std::optional<double> ProgramDetailViewController::heightForHeader(platform::ListView&, std::size_t section) {
+    sortSections();
     if (section < sections.size() && sections[section] == SectionKind::showMore) return ShowMoreHeaderHeight;
     // No header view while the indicator shows: no room for one either (the list would keep an
     // automatic header's estimate for the empty one it makes).

@@ -45,19 +45,28 @@ TEST_F(ProgramDetailTest, TaskAndSublevelRowsPushTheirCollectionScreen) {
     EXPECT_EQ(taskScreen->task->title().value_or(""), std::string("Stock"));
     navigation->popViewController(false);
     driver->runUntilIdle();
+    EXPECT_TRUE(sublevelViewedEvents().empty());
     ASSERT_TRUE(tapRow(*screen, Kind::programTasks, 1));
     auto sublevelScreen = std::dynamic_pointer_cast<zova::CollectionDetailViewController>(top());
     ASSERT_TRUE(sublevelScreen);
     ASSERT_TRUE(sublevelScreen->sublevel);
     EXPECT_EQ(sublevelScreen->sublevel->recommendationID(), Detail::SublevelID);
+    // Its recommendation event, read back from the metrics store.
+    ASSERT_TRUE(settleUntil([&] { return !sublevelViewedEvents().empty(); }));
+    const auto events = sublevelViewedEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["recommendationID"], platform::Value(Detail::SublevelID));
+    EXPECT_EQ(events[0]["principalRecommendationID"], platform::Value(Detail::SublevelID * 10));
 }
 
-TEST_F(ProgramDetailTest, ASublevelWithoutItsContentIDOpensNothing) {
+TEST_F(ProgramDetailTest, ASublevelWithoutItsContentIDOpensNothingAndRecordsNothing) {
     store({{}, Sublevel::withoutPrincipal});
     auto screen = open();
     ASSERT_EQ(screen->programTasks.size(), 1u);
     ASSERT_TRUE(tapRow(*screen, Kind::programTasks, 0));
+    settle();
     EXPECT_EQ(top(), screen);
+    EXPECT_TRUE(sublevelViewedEvents().empty());
 }
 
 TEST_F(ProgramDetailTest, HistoryTaskRowsRefuseTheTapBadgeRowsOpenTheBadgeDetail) {

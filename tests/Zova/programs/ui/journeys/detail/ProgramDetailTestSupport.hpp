@@ -13,6 +13,7 @@
 #include "Zova/programs/ui/NUVProgramScreens.hpp"
 #include "Zova/programs/ui/journeys/ProgramDetailViewController.hpp"
 #include "tests/Zova/programs/ui/dashboard/screen/DashboardScreenTestSupport.hpp"
+#include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
 #include "tests/support/backend/ProgramDetailRoutes.hpp"
 
 namespace programdetailtest {
@@ -111,6 +112,13 @@ protected:
         return tapped;
     }
     std::shared_ptr<platform::ViewController> top() const { return navigation->topViewController(); }
+    // The attributes of each stored "SubLevelViewedEvent", oldest first.
+    std::vector<platform::Dictionary> sublevelViewedEvents() {
+        std::vector<platform::Dictionary> found;
+        for (const auto& event : storedeventstest::storedEventsIn(events_))
+            if (event.name == std::optional<std::string>("SubLevelViewedEvent")) found.push_back(event.attributes);
+        return found;
+    }
 
     std::unique_ptr<Detail> detail;
     std::vector<std::shared_ptr<zova::NUVAchievementBadgeUserData>> openedBadges;
