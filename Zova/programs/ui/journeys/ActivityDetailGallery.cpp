@@ -200,9 +200,10 @@ const ActivityDetailFixture& activityGalleryFixture() {
                               {"level", platform::Dictionary{{"ulmarLevelID", 4012}, {"title", "Associate"}}}})}}});
         if (program) programs.push_back(program);
     }
-    if (!programs.empty()) NUVLearnerDetails::setCurrentProgram(*programs.front());
     details->learnerPrograms = programs;
     NUVAppSession::sharedSession().setLearnerDetails(details);
+    // Kept per learner: set once the learner is signed in.
+    if (!programs.empty()) NUVLearnerDetails::setCurrentProgram(*programs.front());
     auto& store = activityGalleryStore();
     NUVLearnPersistentService::useStore(&store);
     NUVProgramPersistenceService::useStore(&store);

@@ -122,9 +122,12 @@ void NUVAllProgramsInfoTableVC::viewDidLoad() {
     headerView = objects.empty() ? nullptr : std::dynamic_pointer_cast<platform::View>(objects.front());
     // The scene's table header on every width.
     if (headerView) table->setTableHeaderView(headerView);
+    table->setTableFooterView(std::make_shared<platform::View>());
 
     const auto title = allProgramsText(TitleKey);
     navigationItem()->setTitle(title);
+    // The header carries the page's big title.
+    navigationItem()->setLargeTitleDisplayMode(platform::NavigationItem::LargeTitleDisplayMode::Never);
     if (auto label = allProgramsTitleLabel()) label->setText(title);
 
     auto details = NUVAppSession::sharedSession().learnerDetails();
@@ -137,7 +140,10 @@ void NUVAllProgramsInfoTableVC::viewDidLoad() {
         description->setText(text && text->text() ? std::optional<std::string>(*text->text()) : std::nullopt);
     }
 
-    if (view()->traitCollection().horizontalSizeClass == platform::SizeClass::Regular) {
+    // Not in a window yet, the view has no size class of its own: the app's is the one it gets.
+    auto sizeClass = view()->traitCollection().horizontalSizeClass;
+    if (sizeClass == platform::SizeClass::Unspecified) sizeClass = platform::TraitCollection::current().horizontalSizeClass;
+    if (sizeClass == platform::SizeClass::Regular) {
         navigationItem()->setTitle(allProgramsText(RegularTitleKey));
         if (auto info = programInfoView())
             if (auto description = programDescriptionLabel()) info->setCustomSpacing(20, description);

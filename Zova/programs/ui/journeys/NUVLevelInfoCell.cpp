@@ -8,7 +8,6 @@
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
-#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Zova/kit/FontHelpers.hpp"
@@ -42,12 +41,11 @@ void NUVLevelInfoCell::registerLayout() {
         stack->setSpacing(4);
         stack->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(stack);
-        auto margins = content->layoutMarginsGuide();
         platform::LayoutConstraint::activate({
             stack->topAnchor().constraintEqualTo(content->topAnchor(), 12),
             content->bottomAnchor().constraintEqualTo(stack->bottomAnchor(), 12),
-            stack->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
-            stack->trailingAnchor().constraintEqualTo(margins->trailingAnchor()),
+            stack->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
+            content->trailingAnchor().constraintEqualTo(stack->trailingAnchor(), 16),
         });
         build.outlet(cell, "levelTitle", title);
         build.outlet(cell, "levelDescription", description);
@@ -57,6 +55,10 @@ void NUVLevelInfoCell::registerLayout() {
 void NUVLevelInfoCell::configure(const Level& level) {
     if (auto title = levelTitle()) title->setText(level.levelTitle);
     if (auto description = levelDescription()) description->setText(level.levelDescription);
+}
+
+platform::Size NUVLevelInfoCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
 }
 
 }  // namespace zova

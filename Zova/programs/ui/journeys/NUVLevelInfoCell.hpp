@@ -29,6 +29,8 @@ public:
 
     // No text where the level has none.
     void configure(const Level& level);
+    // Measured by its content's constraints (the rows size themselves to their texts).
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
 
 private:
     std::weak_ptr<platform::Label> levelTitle_, levelDescription_;

@@ -93,14 +93,14 @@ void NUVProgramActivityDetailCell::registerLayout() {
         content->addSubview(texts);
         content->addSubview(tick);
         platform::LayoutConstraint::activate({
-            image->leadingAnchor().constraintEqualTo(content->layoutMarginsGuide()->leadingAnchor()),
+            image->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
             image->centerYAnchor().constraintEqualTo(content->centerYAnchor()),
             image->widthAnchor().constraintEqualToConstant(ImageWidth),
             image->heightAnchor().constraintEqualToConstant(ImageHeight),
             texts->leadingAnchor().constraintEqualTo(image->trailingAnchor(), 12),
             texts->centerYAnchor().constraintEqualTo(content->centerYAnchor()),
             tick->leadingAnchor().constraintEqualTo(texts->trailingAnchor(), 8),
-            tick->trailingAnchor().constraintEqualTo(content->layoutMarginsGuide()->trailingAnchor()),
+            content->trailingAnchor().constraintEqualTo(tick->trailingAnchor(), 16),
             tick->centerYAnchor().constraintEqualTo(content->centerYAnchor()),
             tick->widthAnchor().constraintEqualToConstant(22),
             tick->heightAnchor().constraintEqualToConstant(22),
