@@ -12,9 +12,6 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
-#include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
-#include "Zova/discover/data/NUVDiscoverEntities.hpp"
-#include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
 #include "Zova/kit/gallery/GalleryPictures.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
@@ -22,14 +19,15 @@
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
-#include "Zova/learn/data/NUVLearnEntities.hpp"
-#include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
-#include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
+#include "Zova/events/data/NUVEventEntities.hpp"
+#include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
+#include "Zova/programs/data/NUVProgramEntities.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
 #include "Zova/programs/ui/journeys/NUVAllProgramsInfoTableVC.hpp"
 #include "Zova/programs/ui/journeys/NUVProgramActivityDetailVC.hpp"
@@ -40,7 +38,6 @@
 #include "Zova/session/NUVProfileStagingAudienceSelection.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
-#include "Zova/streaks/data/NUVStreaksEntities.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 
 namespace zova {
@@ -182,6 +179,7 @@ namespace {
 
 constexpr std::int64_t ActivityGalleryLearner = 7042;
 
+// A store of its own: the programs stored here would show in other catalogue screens' stores.
 NUVPersistentStore& activityGalleryStore() {
     static std::unique_ptr<NUVPersistentStore> store = [] {
         auto builder = NUVPersistentStore::newModelBuilder();
@@ -190,17 +188,15 @@ NUVPersistentStore& activityGalleryStore() {
         (void)registerLearnEntities(builder);
         (void)registerEventEntities(builder);
         (void)registerProgramEntities(builder);
-        (void)registerStreakEntities(builder);
-        (void)registerDiscoverEntities(builder);
-        (void)registerAchievementEntities(builder);
         return std::make_unique<NUVPersistentStore>(builder);
     }();
     return *store;
 }
 
 const ActivityDetailFixture& activityGalleryFixture() {
+    const auto learnerID = ActivityGalleryLearner;
     auto details = std::make_shared<NUVLearnerDetails>();
-    details->learnerID = ActivityGalleryLearner;
+    details->learnerID = learnerID;
     details->preferredLocaleCode = "en_US";
     details->preferredName = "Alex Rivera";
     std::vector<std::shared_ptr<const NUVLearnerProgram>> programs;
@@ -222,7 +218,7 @@ const ActivityDetailFixture& activityGalleryFixture() {
     NUVLearnPersistentService::useStore(&store);
     NUVProgramPersistenceService::useStore(&store);
     static const ActivityDetailFixture fixture = [&] {
-        auto made = ActivityDetailFixture::store(store.mainObjectContext(), ActivityGalleryLearner);
+        auto made = ActivityDetailFixture::store(store.mainObjectContext(), learnerID);
         ActivityDetailFixture::writePictures();
         return made;
     }();

@@ -20,6 +20,7 @@
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/localization/NUVLearnerProgramLocalization.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/programs/ui/journeys/ActivityDetailLabels.hpp"
 #include "Zova/programs/ui/journeys/CustomHeaderView.hpp"
 #include "Zova/programs/ui/journeys/NUVLevelInfoCell.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -34,24 +35,14 @@ constexpr const char* SectionHeaderIdentifier = "programHeader";
 
 std::string allProgramsText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
-std::shared_ptr<platform::Label> allProgramsLabel(platform::LayoutBuilder& build, platform::TextStyle style, platform::FontWeight weight,
-                                                  const platform::Color& color) {
-    auto label = build.make<platform::Label>();
-    label->setFont(FontHelpers::preferredFontForTextStyle(style, weight));
-    label->setAdjustsFontForContentSizeCategory(true);
-    label->setTextColor(color);
-    label->setNumberOfLines(0);
-    return label;
-}
-
 void buildAllProgramsHeader(platform::LayoutBuilder& build) {
     auto header = build.makeTopLevel<CustomHeaderView>();
     header->setFrame({0, 0, 375, 160});
     header->setBackgroundColor(platform::Color::white());
-    auto title = allProgramsLabel(build, platform::TextStyle::Title1, platform::FontWeight::Bold, platform::Color::black());
-    auto name = allProgramsLabel(build, platform::TextStyle::Headline, platform::FontWeight::Semibold, platform::Color::black());
-    auto program = allProgramsLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Semibold, platform::SystemColor::systemGray());
-    auto description = allProgramsLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular, platform::SystemColor::systemGray());
+    auto title = makeActivityLabel(build, platform::TextStyle::Title1, platform::FontWeight::Bold, platform::Color::black());
+    auto name = makeActivityLabel(build, platform::TextStyle::Headline, platform::FontWeight::Semibold, platform::Color::black());
+    auto program = makeActivityLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Semibold, platform::SystemColor::systemGray());
+    auto description = makeActivityLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular, platform::SystemColor::systemGray());
     auto info = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{name, program, description});
     info->setAxis(platform::LayoutAxis::Vertical);
     info->setSpacing(4);

@@ -12,6 +12,7 @@
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/programs/data/ProgramInfo.hpp"
+#include "Zova/programs/ui/journeys/ActivityDetailLabels.hpp"
 
 namespace zova {
 
@@ -26,16 +27,9 @@ void NUVLevelInfoCell::registerLayout() {
         cell->setFrame({0, 0, 375, 72});
         cell->setSelectionStyle(SelectionStyle::None);
         auto content = cell->contentView();
-        auto title = build.make<platform::Label>();
-        title->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Headline, platform::FontWeight::Semibold));
-        title->setAdjustsFontForContentSizeCategory(true);
-        title->setTextColor(platform::Color::black());
-        title->setNumberOfLines(0);
-        auto description = build.make<platform::Label>();
-        description->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Subheadline, platform::FontWeight::Regular));
-        description->setAdjustsFontForContentSizeCategory(true);
-        description->setTextColor(platform::SystemColor::systemGray());
-        description->setNumberOfLines(0);
+        auto title = makeActivityLabel(build, platform::TextStyle::Headline, platform::FontWeight::Semibold, platform::Color::black());
+        auto description = makeActivityLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular,
+                                             platform::SystemColor::systemGray());
         auto stack = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title, description});
         stack->setAxis(platform::LayoutAxis::Vertical);
         stack->setSpacing(4);

@@ -23,21 +23,12 @@
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/programs/ui/journeys/ActivityDetailLabels.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 
 namespace zova {
 
 namespace {
-
-std::shared_ptr<platform::Label> activityRowLabel(platform::LayoutBuilder& build, platform::TextStyle style,
-                                                  platform::FontWeight weight, const platform::Color& color) {
-    auto label = build.make<platform::Label>();
-    label->setFont(FontHelpers::preferredFontForTextStyle(style, weight));
-    label->setAdjustsFontForContentSizeCategory(true);
-    label->setTextColor(color);
-    label->setTranslatesAutoresizingMaskIntoConstraints(false);
-    return label;
-}
 
 std::shared_ptr<platform::Image> activityRowPicture(NUVAssetImageType type, std::optional<std::int64_t> id) {
     if (!id) return nullptr;
@@ -68,13 +59,12 @@ void NUVProgramActivityDetailCell::registerLayout() {
         image->layer()->setCornerRadius(4);
         image->setTranslatesAutoresizingMaskIntoConstraints(false);
 
-        auto kind = activityRowLabel(build, platform::TextStyle::Caption1, platform::FontWeight::Semibold,
-                                     platform::SystemColor::secondaryLabel());
-        auto title = activityRowLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular,
-                                      platform::SystemColor::label());
-        title->setNumberOfLines(2);
-        auto status = activityRowLabel(build, platform::TextStyle::Caption1, platform::FontWeight::Regular,
-                                       platform::SystemColor::secondaryLabel());
+        auto kind = makeActivityLabel(build, platform::TextStyle::Caption1, platform::FontWeight::Semibold,
+                                     platform::SystemColor::secondaryLabel(), 1);
+        auto title = makeActivityLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular,
+                                       platform::SystemColor::label(), 2);
+        auto status = makeActivityLabel(build, platform::TextStyle::Caption1, platform::FontWeight::Regular,
+                                       platform::SystemColor::secondaryLabel(), 1);
         status->setHidden(true);
         auto texts = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{kind, title, status});
         texts->setAxis(platform::LayoutAxis::Vertical);

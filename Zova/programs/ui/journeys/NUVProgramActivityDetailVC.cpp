@@ -36,6 +36,7 @@
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
+#include "Zova/programs/ui/journeys/ActivityDetailLabels.hpp"
 #include "Zova/programs/ui/journeys/NUVProgramActivityDetailCell.hpp"
 #include "Zova/store/NUVManagedObjectAdditions.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
@@ -59,17 +60,6 @@ std::optional<std::int64_t> integerIn(const platform::Dictionary& values, const 
     return found ? NUVJSONFields::integerOf(*found) : std::nullopt;
 }
 
-std::shared_ptr<platform::Label> headerLabel(platform::LayoutBuilder& build, platform::TextStyle style, platform::FontWeight weight,
-                                             const platform::Color& color) {
-    auto label = build.make<platform::Label>();
-    label->setFont(FontHelpers::preferredFontForTextStyle(style, weight));
-    label->setAdjustsFontForContentSizeCategory(true);
-    label->setTextColor(color);
-    label->setNumberOfLines(0);
-    label->setTranslatesAutoresizingMaskIntoConstraints(false);
-    return label;
-}
-
 void buildActivityHeader(platform::LayoutBuilder& build) {
     auto header = build.makeTopLevel<platform::View>();
     header->setFrame({0, 0, 375, 400});
@@ -81,14 +71,14 @@ void buildActivityHeader(platform::LayoutBuilder& build) {
     image->setBackgroundColor(platform::SystemColor::systemGray6());
     image->setTranslatesAutoresizingMaskIntoConstraints(false);
 
-    auto title = headerLabel(build, platform::TextStyle::Title2, platform::FontWeight::Bold, platform::Color::black());
-    auto due = headerLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular, platform::SystemColor::systemGray());
-    auto description = headerLabel(build, platform::TextStyle::Body, platform::FontWeight::Regular, platform::Color::darkGray());
+    auto title = makeActivityLabel(build, platform::TextStyle::Title2, platform::FontWeight::Bold, platform::Color::black());
+    auto due = makeActivityLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular, platform::SystemColor::systemGray());
+    auto description = makeActivityLabel(build, platform::TextStyle::Body, platform::FontWeight::Regular, platform::Color::darkGray());
     auto progress = build.make<platform::ProgressView>();
     progress->setProgressTintColor(NUVColorAdditions::globalTintColor());
     progress->setTrackTintColor(platform::SystemColor::systemGray5());
     progress->setTranslatesAutoresizingMaskIntoConstraints(false);
-    auto progressText = headerLabel(build, platform::TextStyle::Footnote, platform::FontWeight::Semibold, platform::SystemColor::systemGray());
+    auto progressText = makeActivityLabel(build, platform::TextStyle::Footnote, platform::FontWeight::Semibold, platform::SystemColor::systemGray());
 
     auto stack = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title, due, description, progress, progressText});
     stack->setAxis(platform::LayoutAxis::Vertical);
