@@ -6,8 +6,10 @@
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
+#include "Platform/ui/resources/SceneResource.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/programs/cells/ProgramGalleryStore.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
@@ -127,14 +129,15 @@ NUVPersistentStore& galleryStore() {
         auto shown = sample::program(context, GalleryLearner, GalleryProgram, GalleryStore, "Store Leadership");
         shown->setActivityDescription(std::string("The activities of your current level, soonest first."));
         const std::int64_t day = 86'400'000;
-        const platform::Array course{sample::entity(7001, "Course")};
+        const platform::Array course{sample::entity(7001, "COURSE")};
+        const platform::Array collection{sample::entity(7004, "RECOMMENDATION")};
         const platform::Array two{sample::entity(7002, "ASSET"), sample::entity(7003, "ASSET")};
         sample::task(context, shown, 9411, "Welcome your new team", GalleryNow, GalleryNow + 5 * day, true, course);
         sample::task(context, shown, 9412, "Plan the holiday rota", GalleryNow, GalleryNow + 9 * day, true, two);
-        sample::task(context, shown, 9413, "Visual merchandising basics", GalleryNow, GalleryNow + 12 * day, true, course);
+        sample::task(context, shown, 9413, "Visual merchandising basics", GalleryNow, GalleryNow + 12 * day, true, collection);
         sample::task(context, shown, 9414, "Cash office audit", GalleryNow, GalleryNow + 3 * day, false, two);
         sample::task(context, shown, 9415, "Stock count", GalleryNow, GalleryNow + 6 * day, false, course);
-        sample::task(context, shown, 9416, "Coaching conversations", GalleryNow, GalleryNow + 8 * day, false, two);
+        sample::task(context, shown, 9416, "Coaching conversations", GalleryNow, GalleryNow + 8 * day, false, collection);
         sample::task(context, shown, 9417, "Safety walk", GalleryNow, GalleryNow + 14 * day, false, two);
         sample::currentSublevel(context, shown, 9420, "Level 2", 9421, "Lead a team huddle", false);
         auto empty = sample::program(context, GalleryLearner, GalleryEmptyProgram, GalleryStore, "Service Basics");
@@ -169,7 +172,9 @@ void useGalleryLearner(std::int64_t currentProgram, bool staging) {
 std::shared_ptr<NUVProgramJourneyDetailVC> showJourneyDetail(platform::Window& window, std::int64_t currentProgram, bool staging) {
     platform::Clock::shared().set(platform::Date::fromMilliseconds(GalleryNow));
     useGalleryLearner(currentProgram, staging);
-    auto screen = std::make_shared<NUVProgramJourneyDetailVC>();
+    auto made = NUVStoryboardAdditions::forYouStoryboard()->instantiateViewController(NUVProgramJourneyDetailVC::StoryboardIdentifier);
+    auto screen = std::dynamic_pointer_cast<NUVProgramJourneyDetailVC>(made);
+    if (!screen) return nullptr;
     window.setRootViewController(platform::NavigationController::withRoot(screen));
     (void)platform::RunLoop::main().runUntil([&] { return screen->program != nullptr; }, 2);
     return screen;
@@ -190,6 +195,7 @@ void registerJourneyDetailGallery(platform::ScreenCatalogue& catalogue) {
                              [](platform::Window& window) { showJourneyDetail(window, GalleryEmptyProgram, false); });
     catalogue.registerScreen("programs.picker", [](platform::Window& window) {
         auto screen = showJourneyDetail(window, GalleryProgram, false);
+        if (!screen) return;
         screen->view()->layoutIfNeeded();
         if (screen->view()->traitCollection().horizontalSizeClass == platform::SizeClass::Compact)
             screen->performSegue(NUVProgramJourneyDetailVC::ShowProgramListSegue, nullptr);

@@ -295,10 +295,14 @@ void NUVProgramFeaturedActivityCell::registerLayout() {
         content->addSubview(strip);
         platform::LayoutConstraint::activate({
             strip->topAnchor().constraintEqualTo(content->topAnchor(), CardSpacing / 2),
-            strip->leadingAnchor().constraintEqualTo(content->leadingAnchor()),
-            content->trailingAnchor().constraintEqualTo(strip->trailingAnchor()),
             content->bottomAnchor().constraintEqualTo(strip->bottomAnchor(), CardSpacing / 2),
         });
+        auto margins = content->layoutMarginsGuide();
+        cell->edgeConstraints_ = {strip->leadingAnchor().constraintEqualTo(content->leadingAnchor()),
+                                  content->trailingAnchor().constraintEqualTo(strip->trailingAnchor())};
+        cell->marginConstraints_ = {strip->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
+                                    margins->trailingAnchor().constraintEqualTo(strip->trailingAnchor())};
+        platform::LayoutConstraint::activate(cell->marginConstraints_);
         build.outlet(cell, "featuredActivityCollectionView", strip);
     });
 }
@@ -310,12 +314,15 @@ void NUVProgramFeaturedActivityCell::configureWithController(std::shared_ptr<NUV
     strip->setDelegate(featuredTaskController_);
     strip->setDataSource(featuredTaskController_);
     if (auto layout = std::dynamic_pointer_cast<platform::FlowLayout>(strip->collectionViewLayout())) {
-        if (isRegularWidth(*this)) {
+        const bool sideways = isRegularWidth(*this);
+        if (sideways) {
             layout->setScrollDirection(platform::FlowLayout::ScrollDirection::Horizontal);
             strip->setShowsHorizontalScrollIndicator(false);
         } else {
             layout->setScrollDirection(platform::FlowLayout::ScrollDirection::Vertical);
         }
+        platform::LayoutConstraint::deactivate(sideways ? marginConstraints_ : edgeConstraints_);
+        platform::LayoutConstraint::activate(sideways ? edgeConstraints_ : marginConstraints_);
         layout->setItemSize(featuredActitvityItemSize);
         layout->setSectionInset({0, inset, 0, inset});
         layout->invalidateLayout();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/ui/geometry/Size.hpp"
 #include "Platform/ui/lists/core/GridCell.hpp"
@@ -21,6 +22,7 @@ class GridView;
 class Image;
 class ImageView;
 class Label;
+class LayoutConstraint;
 }  // namespace platform
 
 namespace zova {
@@ -129,6 +131,9 @@ public:
 private:
     std::weak_ptr<platform::GridView> featuredActivityCollectionView_;
     std::shared_ptr<NUVProgramFeaturedTasksController> featuredTaskController_;
+    // A sideways strip spans the row, its inset placing the cards; stacked cards sit between the
+    // row's margins, as wide as the other rows' content.
+    std::vector<std::shared_ptr<platform::LayoutConstraint>> edgeConstraints_, marginConstraints_;
 };
 
 class NUVProgramFeaturedActivityCollectionViewCell : public platform::GridCell {

@@ -32,7 +32,6 @@
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
 #include "Zova/programs/data/NUVProgramsNetworkService.hpp"
-#include "Zova/programs/ui/journeys/NUVProgramHistoryVC.hpp"
 #include "Zova/programs/ui/journeys/NUVProgramJourneyDetailCells.hpp"
 #include "Zova/programs/ui/journeys/NUVProgramListVC.hpp"
 #include "Zova/session/NUVAppSession.hpp"
@@ -250,7 +249,7 @@ void NUVProgramJourneyDetailVC::prepareForSegue(platform::Segue& segue, platform
     auto* info = dynamic_cast<NUVProgramActivityInfo*>(sender);
     if (identifier == ShowProgramHistorySegue) {
         navigationItem()->setBackButtonTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(HistoryBackTitleKey));
-        if (auto history = std::dynamic_pointer_cast<NUVProgramHistoryVC>(destination)) history->program = program;
+        if (destination) prepareProgramHistory(*destination);
     } else if (identifier == ShowProgramActivityDetailSegue) {
         navigationItem()->setBackButtonTitle(std::string());
         if (info && destination) prepareActivityDetail(*destination, *info);
@@ -289,12 +288,6 @@ void NUVProgramJourneyDetailVC::prepareForSegue(platform::Segue& segue, platform
             if (auto screen = weak.lock()) screen->selectProgram(chosen);
         };
     }
-}
-
-void NUVProgramJourneyDetailVC::prepareActivityDetail(platform::ViewController& destination, const NUVProgramActivityInfo& info) {
-    // The activity detail screen takes its task or sublevel once it is part of this library.
-    (void)destination;
-    (void)info;
 }
 
 }  // namespace zova

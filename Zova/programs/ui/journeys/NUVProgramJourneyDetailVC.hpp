@@ -144,6 +144,7 @@ private:
     void readProgram(std::int64_t programID, std::int64_t storeID, std::function<void(std::shared_ptr<NUVProgram>)> done);
     std::optional<std::pair<std::int64_t, std::int64_t>> programIdentifiers() const;
     void refreshFromServer(Completion completion);
+    void prepareProgramHistory(platform::ViewController& destination);
     void prepareActivityDetail(platform::ViewController& destination, const NUVProgramActivityInfo& info);
 
     std::weak_ptr<platform::Label> titleLabel_, subtitleLabel_;

@@ -71,6 +71,7 @@ void NUVProgramListVC::viewDidLoad() {
         }
     }
     if (auto done = doneButton()) done->setEnabled(currentSelectedIndex >= 0);
+    listView()->reloadData();
 }
 
 std::size_t NUVProgramListVC::numberOfRows(platform::ListView&, std::size_t section) {
