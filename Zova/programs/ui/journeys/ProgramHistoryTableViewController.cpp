@@ -11,6 +11,7 @@
 #include "Zova/kit/NUVNewsNavigation.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgramHistory.hpp"
+#include "Zova/programs/ui/journeys/ProgramHistoryBadgeDetail.hpp"
 #include "Zova/programs/ui/journeys/ProgramHistoryTableViewCell.hpp"
 
 namespace zova {
@@ -23,6 +24,10 @@ ProgramHistoryTableViewController::ProgramHistoryTableViewController()
 ProgramHistoryTableViewController::~ProgramHistoryTableViewController() = default;
 
 void ProgramHistoryTableViewController::close() { dismiss(true); }
+
+void ProgramHistoryTableViewController::showBadgeDetail(const std::shared_ptr<NUVAchievementBadgeUserData>& badge) {
+    showHistoryBadgeDetail(*this, badge);
+}
 
 void ProgramHistoryTableViewController::viewDidLoad() {
     platform::ListViewController::viewDidLoad();
@@ -86,6 +91,13 @@ std::shared_ptr<platform::ListCell> ProgramHistoryTableViewController::cellForRo
         cell->configureWithHistory(*record, path);
     }
     return cell;
+}
+
+void ProgramHistoryTableViewController::didSelectRow(platform::ListView&, const platform::IndexPath& path) {
+    if (path.section != 0 || path.row >= history.size()) return;
+    const auto& item = history[path.row];
+    if (item.assetType != HistoryType::Badge) return;
+    if (auto badge = std::dynamic_pointer_cast<NUVAchievementBadgeUserData>(item.history)) showBadgeDetail(badge);
 }
 
 }  // namespace zova

@@ -2,8 +2,8 @@
 // A program's history as a list: one section, one timeline row per item in the order the opener
 // gives, a task row (completed or missed) or a badge row, each kind under its own reuse identifier
 // so a reused row never mixes the two. The dashboards make it, hand it a copy of their history and
-// push or present it; presented, it has a close button. This is its least form: a badge row opens
-// nothing yet. Main thread only.
+// push or present it; presented, it has a close button. A badge row opens the badge's detail;
+// task rows open nothing. Main thread only.
 
 #include <memory>
 #include <vector>
@@ -12,6 +12,8 @@
 #include "Zova/programs/ui/journeys/HistoryItem.hpp"
 
 namespace zova {
+
+class NUVAchievementBadgeUserData;
 
 class ProgramHistoryTableViewController : public platform::ListViewController {
 public:
@@ -29,6 +31,8 @@ public:
 
     // Dismisses the screen, animated.
     void close();
+    // Pushed in a compact width, a form sheet in a regular one.
+    void showBadgeDetail(const std::shared_ptr<NUVAchievementBadgeUserData>& badge);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -38,6 +42,7 @@ public:
     std::size_t numberOfRows(platform::ListView& list, std::size_t section) override;
     // A row whose record is not of its item's kind stays unfilled.
     std::shared_ptr<platform::ListCell> cellForRow(platform::ListView& list, const platform::IndexPath& path) override;
+    void didSelectRow(platform::ListView& list, const platform::IndexPath& path) override;
 };
 
 }  // namespace zova

@@ -1,6 +1,7 @@
-// The least history list: one section of the items in their order, task and badge rows under
-// their own reuse identifiers (a reused row never mixes the two), a record of the wrong kind left
-// unfilled, its title and list settings, and a close button only when it is presented.
+// The history list: one section of the items in their order, task and badge rows under their own
+// reuse identifiers (a reused row never mixes the two), a record of the wrong kind left unfilled,
+// its title and list settings, a close button only when it is presented, and a badge row opening
+// the badge hook's screen (pushed on a phone, a form sheet sized with the text on a tablet).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "Zova/achievements/data/NUVAchievementBadgeUserData.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/programs/data/NUVProgramHistory.hpp"
+#include "Platform/ui/text/FontMetrics.hpp"
+#include "Zova/programs/ui/NUVProgramScreens.hpp"
 #include "Zova/programs/ui/journeys/ProgramHistoryTableViewCell.hpp"
 #include "Zova/programs/ui/journeys/ProgramHistoryTableViewController.hpp"
 #include "tests/Zova/programs/ui/journeys/history/ProgramRowsTestSupport.hpp"
@@ -156,6 +159,89 @@ TEST_F(ProgramHistoryListTest, PresentedItHasACloseButtonPushedItHasNone) {
     presented->close();
     advance(1);
     EXPECT_FALSE(navigation_->presentedViewController());
+}
+
+// What the badge hook was given, shown as its screen.
+class BadgeScreen : public platform::ViewController {
+public:
+    zova::NUVProgramScreens::BadgeDetail detail;
+};
+
+class ProgramHistoryBadgeDetailTest : public ProgramHistoryListTest {
+protected:
+    void SetUp() override {
+        ProgramHistoryListTest::SetUp();
+        zova::NUVProgramScreens::badgeDetailHook().install([this](const zova::NUVProgramScreens::BadgeDetail& detail) {
+            auto screen = std::make_shared<BadgeScreen>();
+            screen->detail = detail;
+            ++made_;
+            return std::static_pointer_cast<platform::ViewController>(screen);
+        });
+    }
+    void TearDown() override {
+        zova::NUVProgramScreens::badgeDetailHook().reset();
+        ProgramHistoryListTest::TearDown();
+    }
+    void tapRow(ProgramHistoryTableViewController& screen, std::size_t index) {
+        auto cell = row(screen, index);
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(driver->tap(cell));
+        driver->runUntilIdle();
+        advance(1);
+    }
+    int made_ = 0;
+};
+
+TEST_F(ProgramHistoryBadgeDetailTest, OnAPhoneABadgeRowPushesItsDetailTaskRowsOpenNothing) {
+    auto badge = badgeItem("Safety star");
+    auto screen = shown({taskItem("Walk"), badge});
+    tapRow(*screen, 0);
+    EXPECT_EQ(made_, 0);
+    EXPECT_EQ(navigation_->topViewController(), screen);
+
+    tapRow(*screen, 1);
+    auto detail = std::dynamic_pointer_cast<BadgeScreen>(navigation_->topViewController());
+    ASSERT_TRUE(detail) << "pushed on the list's stack";
+    EXPECT_EQ(detail->detail.badge, badge.history);
+    EXPECT_EQ(detail->detail.tableStyle, platform::ListView::Style::InsetGrouped);
+    EXPECT_FALSE(detail->detail.upNext);
+    EXPECT_FALSE(navigation_->presentedViewController());
+}
+
+TEST_F(ProgramHistoryBadgeDetailTest, OnATabletItIsAFormSheetSizedWithTheText) {
+    driver->applyProfile(platform::DeviceProfile::tablet());
+    struct Case {
+        platform::ContentSizeCategory category;
+    } cases[] = {{platform::ContentSizeCategory::Large}, {platform::ContentSizeCategory::AccessibilityLarge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.category));
+        driver->setContentSizeCategory(c.category);
+        auto screen = shown({badgeItem("Safety star")});
+        tapRow(*screen, 0);
+        auto sheet = std::dynamic_pointer_cast<platform::NavigationController>(navigation_->presentedViewController());
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(std::dynamic_pointer_cast<BadgeScreen>(sheet->topViewController()));
+        EXPECT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FormSheet);
+        const platform::FontMetrics metrics(platform::TextStyle::Title1);
+        EXPECT_DOUBLE_EQ(sheet->preferredContentSize().width, metrics.scaledValue(375, c.category));
+        EXPECT_DOUBLE_EQ(sheet->preferredContentSize().height, metrics.scaledValue(544, c.category));
+        EXPECT_EQ(navigation_->topViewController(), screen) << "nothing pushed";
+        navigation_->dismiss(false);
+        advance(1);
+    }
+}
+
+// A badge item holding a task record, or nothing: its row opens nothing.
+TEST_F(ProgramHistoryBadgeDetailTest, ABadgeRowOfTheWrongKindOpensNothing) {
+    auto wrong = taskItem("Really a task");
+    wrong.assetType = HistoryType::Badge;
+    HistoryItem empty;
+    empty.assetType = HistoryType::Badge;
+    auto screen = shown({wrong, empty});
+    tapRow(*screen, 0);
+    tapRow(*screen, 1);
+    EXPECT_EQ(made_, 0);
+    EXPECT_EQ(navigation_->topViewController(), screen);
 }
 
 }  // namespace programhistorylisttest
