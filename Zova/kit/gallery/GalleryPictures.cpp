@@ -1,6 +1,7 @@
 #include "Zova/kit/gallery/GalleryPictures.hpp"
 
 #include "Platform/foundation/FileIO.hpp"
+#include "Platform/storage/FileManager.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 
@@ -8,7 +9,12 @@ namespace zova {
 
 void writeGalleryPicture(std::int64_t kind, std::int64_t id, std::uint32_t top, std::uint32_t bottom) {
     auto path = NUVNetworkImageFetcher::sharedInstance().imagePathForType(kind, id);
-    if (!path) return;
+    if (path) writeGalleryPictureAt(*path, top, bottom);
+}
+
+void writeGalleryPictureAt(const std::string& path, std::uint32_t top, std::uint32_t bottom) {
+    if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
+        (void)platform::FileManager::defaultManager().createDirectory(path.substr(0, slash), true);
     constexpr std::uint32_t width = 360, height = 480;
     platform::Data pixels(width * height * 4, 0);
     for (std::uint32_t y = 0; y < height; ++y)
@@ -19,7 +25,7 @@ void writeGalleryPicture(std::int64_t kind, std::int64_t id, std::uint32_t top, 
             pixel[3] = 255;
         }
     if (auto png = platform::Image::withPixels(width, height, std::move(pixels))->pngData())
-        (void)platform::writeFileAtomically(*path, *png, 0600);
+        (void)platform::writeFileAtomically(path, *png, 0600);
 }
 
 }  // namespace zova
