@@ -17,6 +17,7 @@
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/lists/testing/ListDriver.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSectionEntity.hpp"
+#include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"

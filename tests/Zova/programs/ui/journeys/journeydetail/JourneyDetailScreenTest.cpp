@@ -19,6 +19,8 @@
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramsNetworkService.hpp"
 #include "Zova/programs/ui/journeys/NUVProgramJourneyDetailCells.hpp"
+#include "Zova/programs/ui/journeys/NUVProgramActivityDetailVC.hpp"
+#include "Zova/programs/ui/journeys/NUVProgramHistoryVC.hpp"
 #include "Zova/programs/ui/journeys/NUVProgramListVC.hpp"
 #include "tests/Zova/programs/ui/journeys/journeydetail/JourneyDetailTestSupport.hpp"
 
@@ -451,3 +453,50 @@ TEST_F(JourneyDetailScreenTest, AResultArrivingAfterTheScreenIsGoneIsDroppedAndC
 }
 
 }  // namespace journeydetailscreentest
+
+namespace journeydetailownerstest {
+
+using namespace zova;
+using journeydetailtest::JourneyDetailTest;
+namespace sample = zova::journeydetailsample;
+
+// With the past activities and the activity detail their owners contribute to the scene.
+class JourneyDetailDestinationsTest : public JourneyDetailTest {
+protected:
+    void SetUp() override {
+        JourneyDetailTest::SetUp();
+        NUVStoryboardAdditions::resetForTesting();
+        registerProgramHistoryLayouts();
+        registerActivityDetailLayouts();
+        registerJourneyDetailLayouts();
+    }
+};
+
+TEST_F(JourneyDetailDestinationsTest, TheHistoryGetsTheProgramAndTheActivityDetailTheRowsTask) {
+    auto owner = program(10, "Store Leadership");
+    auto twoEntries = task(owner, 502, "Two entries", 2, false, {sample::entity(7002, "ASSET"), sample::entity(7003, "ASSET")});
+    save();
+    signIn(std::vector<std::shared_ptr<const NUVLearnerProgram>>{member(10, "Store Leadership")});
+    makeCurrent(10);
+    auto screen = show();
+    ASSERT_TRUE(screen);
+
+    screen->seeAllHistoryTapped();
+    driver->settle();
+    auto history = std::dynamic_pointer_cast<NUVProgramHistoryVC>(navigation->topViewController());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->program, screen->program);
+    navigation->popToRootViewController(false);
+    driver->settle();
+
+    auto list = screen->listView();
+    screen->didSelectRow(*list, platform::IndexPath::forRow(1, 0));
+    driver->settle();
+    auto detail = std::dynamic_pointer_cast<NUVProgramActivityDetailVC>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->task);
+    EXPECT_EQ(detail->task->objectID(), twoEntries->objectID());
+    EXPECT_FALSE(detail->subLevel);
+}
+
+}  // namespace journeydetailownerstest
