@@ -3,6 +3,7 @@
 #include "Zova/programs/ui/journeys/JourneyDetailGallery.hpp"
 
 #include "Platform/runtime/Clock.hpp"
+#include "Platform/ui/animation/Animation.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
@@ -197,12 +198,16 @@ void registerJourneyDetailGallery(platform::ScreenCatalogue& catalogue) {
         auto screen = showJourneyDetail(window, GalleryProgram, false);
         if (!screen) return;
         screen->view()->layoutIfNeeded();
+        // The picture shows the picker in place, not on its way in.
+        const bool before = platform::Animation::endsImmediately();
+        platform::Animation::setEndsImmediately(true);
         if (screen->view()->traitCollection().horizontalSizeClass == platform::SizeClass::Compact)
             screen->performSegue(NUVProgramJourneyDetailVC::ShowProgramListSegue, nullptr);
         else
             screen->performSegue(NUVProgramJourneyDetailVC::ShowProgramListTavixSegue,
                                  std::make_shared<NUVProgramTapLocation>(screen->view()->bounds().size.width / 2, 0));
-        (void)platform::RunLoop::main().runUntil([] { return false; }, 0.5);
+        window.layoutIfNeeded();
+        platform::Animation::setEndsImmediately(before);
     });
 }
 

@@ -36,6 +36,7 @@ namespace {
 
 constexpr double RowPictureSize = 66;
 constexpr double RowInset = 12;
+constexpr platform::EdgeInsets RowMargins{8, journeydetail::SideMargin, 8, journeydetail::SideMargin};
 constexpr const char* CompletedKey = "VST.ACCESSIBILITY.COMPLETED.TITLE";
 
 std::shared_ptr<platform::Label> rowLabel(platform::LayoutBuilder& build, platform::TextStyle style, platform::FontWeight weight,
@@ -93,6 +94,7 @@ void NUVProgramHeaderCell::registerLayout() {
         auto cell = build.makeTopLevel<NUVProgramHeaderCell>();
         cell->setFrame({0, 0, 375, 80});
         auto content = cell->contentView();
+        content->setLayoutMargins(RowMargins);
         auto title = rowLabel(build, platform::TextStyle::Title3, platform::FontWeight::Bold, platform::SystemColor::label(), 0);
         auto description =
             rowLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular, platform::SystemColor::secondaryLabel(), 0);
@@ -159,6 +161,7 @@ void NUVProgramActivityCell::registerLayout() {
         auto cell = build.makeTopLevel<NUVProgramActivityCell>();
         cell->setFrame({0, 0, 375, 90});
         auto content = cell->contentView();
+        content->setLayoutMargins(RowMargins);
         auto picture = build.make<platform::ImageView>();
         picture->setContentMode(platform::ContentMode::ScaleAspectFill);
         picture->setClipsToBounds(true);
@@ -259,6 +262,7 @@ void NUVProgramActivityMoreCell::registerLayout() {
         auto cell = build.makeTopLevel<NUVProgramActivityMoreCell>();
         cell->setFrame({0, 0, 375, 44});
         auto content = cell->contentView();
+        content->setLayoutMargins(RowMargins);
         auto label = rowLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Semibold, NUVColorAdditions::globalTintColor(), 1);
         label->setTextAlignment(platform::TextAlignment::Center);
         content->addSubview(label);
@@ -284,6 +288,7 @@ void NUVProgramFeaturedActivityCell::registerLayout() {
         auto cell = build.makeTopLevel<NUVProgramFeaturedActivityCell>();
         cell->setFrame({0, 0, 375, 209});
         auto content = cell->contentView();
+        content->setLayoutMargins(RowMargins);
         auto layout = std::make_shared<platform::FlowLayout>();
         layout->setMinimumLineSpacing(CardSpacing);
         layout->setMinimumInteritemSpacing(CardSpacing);

@@ -32,6 +32,8 @@ class NUVProgramSublevel;
 class NUVProgramTask;
 
 namespace journeydetail {
+// The side margin of the list and of its rows' content: a phone's cards are as wide as the rows' content.
+inline constexpr double SideMargin = 16;
 // The program entity's picture of the kind (portrait for rows, landscape for cards) of the
 // recommendation; none without an id or a readable file.
 std::shared_ptr<platform::Image> entityImage(std::int64_t imageKind, std::optional<std::int64_t> recommendationID);

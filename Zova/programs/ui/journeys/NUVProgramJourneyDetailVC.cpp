@@ -45,8 +45,6 @@ namespace {
 constexpr const char* TitleTapAction = "showProgramListWithTapRecognizer:";
 constexpr const char* RefreshAction = "performPullToRefreshCurrentProgram";
 constexpr const char* HistoryAction = "seeAllHistoryTapped";
-// The list's side margins: a phone's featured cards are as wide as the rows' content.
-constexpr double ListSideMargin = 16;
 
 std::size_t learnerProgramCount() {
     auto details = NUVAppSession::sharedSession().learnerDetails();
@@ -152,7 +150,7 @@ void NUVProgramJourneyDetailVC::viewDidLoad() {
     platform::ListViewController::viewDidLoad();
     auto list = listView();
     list->setBackgroundColor(platform::Color::white());
-    list->setLayoutMargins({0, ListSideMargin, 0, ListSideMargin});
+    list->setLayoutMargins({0, journeydetail::SideMargin, 0, journeydetail::SideMargin});
     list->registerCellResource(NUVProgramHeaderCell::ReuseIdentifier, NUVProgramHeaderCell::ReuseIdentifier);
     list->registerCellResource(NUVProgramFeaturedActivityCell::ReuseIdentifier, NUVProgramFeaturedActivityCell::ReuseIdentifier);
     list->registerCellResource(NUVProgramActivityCell::ReuseIdentifier, NUVProgramActivityCell::ReuseIdentifier);

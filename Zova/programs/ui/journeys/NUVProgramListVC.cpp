@@ -46,6 +46,8 @@ void NUVProgramListVC::viewDidLoad() {
     if (auto done = doneButton()) done->setTitle(pickerText(DoneTitleKey));
     navigationItem()->setTitle(pickerText(TitleKey));
     listView()->registerCell<platform::ListCell>(CellIdentifier);
+    // No separators below the last program.
+    listView()->setTableFooterView(std::make_shared<platform::View>());
 
     userPrograms.clear();
     auto details = NUVAppSession::sharedSession().learnerDetails();
