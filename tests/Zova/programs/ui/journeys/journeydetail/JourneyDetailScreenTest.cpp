@@ -159,6 +159,33 @@ TEST_F(JourneyDetailScreenTest, TheLevelUpRowShowsWhileTheCurrentSublevelIsPendi
     }
 }
 
+// Several levels or sublevels flagged current: the lowest display position, then the lowest id,
+// whatever order the store gives them in.
+TEST_F(JourneyDetailScreenTest, OfSeveralCurrentOnesTheLowestPositionIsShown) {
+    auto owner = program(10, "Store Leadership");
+    task(owner, 501, "A task", 1);
+    auto later = sample::currentSublevel(main(), owner, 40, "Level 4", 41, "Later level's step", false);
+    later->level()->setDisplayPosition(4);
+    auto first = sample::currentSublevel(main(), owner, 30, "Level 3", 33, "Third step", false);
+    first->level()->setDisplayPosition(3);
+    first->setDisplayPosition(2);
+    auto sibling = sample::currentSublevel(main(), owner, 39, "unused", 32, "Second step", false);
+    sibling->setDisplayPosition(2);
+    sibling->setLevel(first->level());
+    auto lowestID = sample::currentSublevel(main(), owner, 38, "unused", 31, "Lowest id, later position", false);
+    lowestID->setDisplayPosition(3);
+    lowestID->setLevel(first->level());
+    for (const auto& level : owner->levels().objects())
+        if (level->ulmarLevelID() == 39 || level->ulmarLevelID() == 38) level->setIsCurrent(false);
+    save();
+    signIn(std::vector<std::shared_ptr<const NUVLearnerProgram>>{member(10, "Store Leadership")});
+    makeCurrent(10);
+    auto screen = show();
+    ASSERT_TRUE(screen && screen->currentSublevel);
+    EXPECT_EQ(screen->currentSublevel->ulmarSublevelID(), 32);
+    EXPECT_EQ(screen->navigationTitleViewSubtitleLabel()->text(), std::string("Level 3"));
+}
+
 TEST_F(JourneyDetailScreenTest, ARowOpensTheCardOfItsOneEntityOrTheActivityDetail) {
     auto owner = program(10, "Store Leadership");
     task(owner, 501, "A course", 1, false, {sample::entity(7001, "Course")});
@@ -258,6 +285,8 @@ TEST_F(JourneyDetailScreenTest, ACurrentProgramMissingFromTheStoreGivesWayToTheF
     auto screen = show();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->program->ulmarProgramID(), 20);
+    // Read on the background context, kept as the main context's record.
+    EXPECT_EQ(screen->program->managedObjectContext(), main());
     EXPECT_EQ(screen->navigationTitleViewTitleLabel()->text(), std::string("Service Basics"));
     ASSERT_TRUE(NUVLearnerDetails::currentProgram());
     EXPECT_EQ(NUVLearnerDetails::currentProgram()->programID()->integerValue(), 20);
