@@ -60,6 +60,9 @@ public:
 
     // Reloads the rows on the main queue (the images notification's handler).
     void reloadImages();
+    // The month sections from the program's stored records (after the request, whatever its
+    // outcome); a month already listed stays.
+    void buildHistorySections();
 
     void viewDidLoad() override;
     std::size_t numberOfSections(platform::ListView& list) override;
@@ -71,7 +74,6 @@ public:
 
 private:
     void fetchHistory();
-    void buildHistorySections();
     std::size_t numberOfRowsInMonth(const std::string& month) const;
     void styleHeaderView(platform::View& header);
     void showBackground(const std::shared_ptr<platform::View>& view);

@@ -13,7 +13,11 @@
 #include "Zova/programs/data/NUVProgramHistory.hpp"
 #include "Zova/programs/data/NUVProgramPersistenceService.hpp"
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
+#include "Zova/programs/ui/journeys/ProgramHistoryItems.hpp"
 #include "Zova/programs/ui/journeys/ProgramHistoryTableViewCell.hpp"
+#include "Zova/achievements/data/NUVAchievementBadgeMetaData.hpp"
+#include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/achievements/data/NUVAchievementsNetworkService.hpp"
 #include "tests/Zova/programs/data/ProgramServiceTestSupport.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
@@ -37,7 +41,9 @@ protected:
         EXPECT_TRUE(zova::registerLearnEntities(builder));
         EXPECT_TRUE(zova::registerProgramEntities(builder));
         EXPECT_TRUE(zova::registerStreakEntities(builder));
+        EXPECT_TRUE(zova::registerAchievementEntities(builder));
         store_ = std::make_unique<zova::NUVPersistentStore>(builder);
+        zova::NUVAchievementPersistentService::setStore(store_.get());
         zova::NUVLearnPersistentService::useStore(store_.get());
         zova::NUVProgramPersistenceService::useStore(store_.get());
         zova::NUVStreaksPersistentService::useStore(store_.get());
@@ -50,6 +56,7 @@ protected:
     void TearDown() override {
         platform::LayoutResource::reset();
         settle();
+        zova::NUVAchievementPersistentService::setStore(nullptr);
         zova::NUVStreaksPersistentService::useStore(nullptr);
         zova::NUVProgramPersistenceService::useStore(nullptr);
         zova::NUVLearnPersistentService::useStore(nullptr);
@@ -104,6 +111,36 @@ TEST_F(DemoHistoryRowsTest, TheMonthlyProgramsHistoryHasAMissedTaskAndAnEarnedBa
         return entry["badgeId"].integerValue() == std::int64_t{7} && entry["dateEarnedTimestamp"].integerValue() == std::int64_t{1783600000000};
     });
     EXPECT_TRUE(earned) << "the earned badge with its date: " << platform::JSON::write(*program->historyBadges()).value_or("?");
+}
+
+// The monthly program's two history badges are badges the learner holds: one earned at its own
+// time, one at the date its program entry gives; both among the program's history (the dashboards'
+// list, which takes every listed badge the learner holds), newest first.
+TEST_F(DemoHistoryRowsTest, TheMonthlyProgramsHistoryBadgesAreTheLearnersWithTheirDates) {
+    fetch([](auto done) { zova::NUVProgramsNetworkService::fetchProgramsListWithProgramID(-1, -1, std::move(done)); });
+    fetch([](auto done) { zova::NUVProgramsNetworkService::fetchProgramHistoryWithProgramID(10, 301, std::move(done)); });
+    bool stored = false;
+    zova::NUVAchievementsNetworkService::fetchAllAchievementBadgesSuccess([&] { stored = true; },
+                                                                          [&](const platform::Error&) { stored = true; });
+    ASSERT_TRUE(apitest::waitFor([&] { return stored; }, 15));
+    settle();
+    auto program = zova::NUVProgramPersistenceService::fetchProgramByUlmarProgramID(10, 301);
+    ASSERT_TRUE(program);
+    auto badges = zova::NUVAchievementPersistentService::programBadgesWithIDs({31, 32});
+    ASSERT_TRUE(badges);
+    ASSERT_EQ(badges->size(), 2u) << "both are program badges the learner holds";
+
+    std::vector<std::pair<std::string, std::int64_t>> shown;
+    std::int64_t previous = INT64_MAX;
+    for (const auto& item : zova::programHistoryItems(program.get())) {
+        EXPECT_LE(item.sortOrderDate, previous) << "newest first";
+        previous = item.sortOrderDate;
+        if (item.assetType == zova::HistoryType::Badge) shown.emplace_back(item.title, item.sortOrderDate);
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::int64_t>>{{"Safety Star", 1782500000000},
+                                                                         {"Greeter of the Month", 1780500000000},
+                                                                         // Listed too; its own earned time wins over the list's.
+                                                                         {"First steps", 1765000200000}}));
 }
 
 }  // namespace demohistoryrowstest

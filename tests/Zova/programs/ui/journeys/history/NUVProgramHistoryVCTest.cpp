@@ -204,4 +204,28 @@ TEST_F(PastActivitiesTest, AReusedRowKeepsNothingOfTheRecordBefore) {
     EXPECT_EQ(cell->activityTitle()->text(), "Without");
 }
 
+// A later build keeps every month an earlier one listed, even one left without records.
+TEST_F(PastActivitiesTest, AMonthOnceListedStaysWhenItsRecordsAreGone) {
+    auto program = main()->insert<zova::NUVProgram>();  // no back-end ids: nothing is asked
+    auto march = main()->insert<zova::NUVProgramHistory>();
+    march->updateWithJSON({{"recommendationType", "TASK"}, {"title", "Walk"}, {"completed", true}, {"completionDate", March20}});
+    auto january = main()->insert<zova::NUVProgramHistory>();
+    january->updateWithJSON({{"recommendationType", "TASK"}, {"title", "Greeting"}, {"completed", true}, {"completionDate", January15}});
+    program->history().add(march);
+    program->history().add(january);
+    auto screen = open(program);
+    ASSERT_TRUE(screen);
+    screen->buildHistorySections();
+    driver->runUntilIdle();
+    ASSERT_EQ(screen->arrayOfMonths, (std::vector<std::string>{"Mar 2026", "Jan 2026"}));
+
+    program->history().remove(january);
+    screen->buildHistorySections();
+    driver->runUntilIdle();
+    EXPECT_EQ(screen->arrayOfMonths, (std::vector<std::string>{"Mar 2026", "Jan 2026"}));
+    ASSERT_EQ(screen->listView()->numberOfSections(), 2u);
+    EXPECT_EQ(screen->listView()->numberOfRows(1), 0u) << "listed, without rows";
+    EXPECT_EQ(titles(*screen, 0), (std::vector<std::string>{"Walk"}));
+}
+
 }  // namespace pastactivitiestest
