@@ -140,6 +140,24 @@ TEST_F(JourneyDetailScreenTest, FeaturedCardsAreOneCentredRowWideAndStackedOnAPh
     EXPECT_NEAR(3 * (343 * 193 / 344.0 + 16), 625.32, 0.01);
 }
 
+// A size change lays the rows out again: the lone card stays centred.
+TEST_F(JourneyDetailScreenTest, RotationCentresTheLoneCardAgain) {
+    driver->applyProfile(platform::DeviceProfile::tablet());
+    stored(1, 1);
+    auto screen = show();
+    ASSERT_TRUE(screen);
+    auto row = [&] { return std::dynamic_pointer_cast<NUVProgramFeaturedActivityCell>(screen->listView()->cellForRow(platform::IndexPath::forRow(1, 0))); };
+    ASSERT_TRUE(row());
+    const double portrait = screen->listView()->bounds().size.width;
+    EXPECT_NEAR(row()->inset, (portrait - 344) / 2, 0.01);
+    ASSERT_TRUE(driver->rotate(platform::InterfaceOrientation::LandscapeLeft));
+    driver->settle();
+    const double landscape = screen->listView()->bounds().size.width;
+    ASSERT_GT(landscape, portrait);
+    ASSERT_TRUE(row());
+    EXPECT_NEAR(row()->inset, (landscape - 344) / 2, 0.01);
+}
+
 TEST_F(JourneyDetailScreenTest, TheLevelUpRowShowsWhileTheCurrentSublevelIsPending) {
     for (bool done : {false, true}) {
         SCOPED_TRACE(done);
