@@ -65,10 +65,12 @@ std::shared_ptr<NUVGuidedLearningSection> activitySection(const Context& context
     return section;
 }
 
-void activityAsset(const Context& context, std::int64_t learnerID, std::int64_t id, const char* title, bool completed) {
+void activityAsset(const Context& context, std::int64_t learnerID, std::int64_t id, const char* title, bool completed,
+                   const char* kind = "RESOURCE") {
     auto asset = context->insert<NUVLearnAssetMetaData>();
     asset->setAssetID(id);
     asset->setTitle(std::string(title));
+    asset->setResourceAssetType(std::string(kind));
     auto record = context->insert<NUVLearnAssetUserData>();
     record->setAssetID(id);
     record->setLearnerID(learnerID);
@@ -109,7 +111,7 @@ ActivityDetailFixture ActivityDetailFixture::store(const Context& context, std::
     context->performAndWait([&] {
         activityAsset(context, learnerID, CompletedAsset, "Greeting Visitors Video", true);
         activityAsset(context, learnerID, OpenAsset, "Opening the Store Video", false);
-        activityAsset(context, learnerID, Course, "Closing the Store Course", false);
+        activityAsset(context, learnerID, Course, "Closing the Store Course", false, "COURSE");
         auto collection = context->insert<NUVGuidedLearningMetaData>();
         collection->setGuidedLearningID(Collection);
         collection->setPrincipalID(Collection + 50);
@@ -164,6 +166,18 @@ ActivityDetailFixture ActivityDetailFixture::store(const Context& context, std::
     return made;
 }
 
+void ActivityDetailFixture::writePictures() {
+    auto picture = [](NUVAssetImageType type, std::int64_t id, std::uint32_t top, std::uint32_t bottom) {
+        if (auto path = NUVPersistentService::learnAssetImagePathForType(type, id)) writeGalleryPictureAt(*path, top, bottom);
+    };
+    picture(NUVAssetImageTypeProgramEntityLandscape, ActivityDetailFixture::TaskRecommendationID, 0x1F6FD1, 0x5FA8F5);
+    picture(NUVAssetImageTypeProgramEntityLandscape, ActivityDetailFixture::SublevelRecommendationID, 0x3B7D3A, 0x77B776);
+    picture(NUVAssetImageTypeBigThumbnailWithoutBlur, ActivityDetailFixture::CompletedAsset, 0xC2571A, 0xF29A4A);
+    picture(NUVAssetImageTypeBigThumbnailWithoutBlur, ActivityDetailFixture::OpenAsset, 0x7A3FA0, 0xB98AD8);
+    picture(NUVAssetImageTypeBigThumbnailWithoutBlur, ActivityDetailFixture::Course, 0x1F6FD1, 0x5FA8F5);
+    picture(NUVAssetImageTypeGuidedLearningAssetCard, ActivityDetailFixture::Collection, 0x3B7D3A, 0x77B776);
+}
+
 namespace {
 
 constexpr std::int64_t ActivityGalleryLearner = 7042;
@@ -209,15 +223,7 @@ const ActivityDetailFixture& activityGalleryFixture() {
     NUVProgramPersistenceService::useStore(&store);
     static const ActivityDetailFixture fixture = [&] {
         auto made = ActivityDetailFixture::store(store.mainObjectContext(), ActivityGalleryLearner);
-        auto picture = [](NUVAssetImageType type, std::int64_t id, std::uint32_t top, std::uint32_t bottom) {
-            if (auto path = NUVPersistentService::learnAssetImagePathForType(type, id)) writeGalleryPictureAt(*path, top, bottom);
-        };
-        picture(NUVAssetImageTypeProgramEntityLandscape, ActivityDetailFixture::TaskRecommendationID, 0x1F6FD1, 0x5FA8F5);
-        picture(NUVAssetImageTypeProgramEntityLandscape, ActivityDetailFixture::SublevelRecommendationID, 0x3B7D3A, 0x77B776);
-        picture(NUVAssetImageTypeBigThumbnailWithoutBlur, ActivityDetailFixture::CompletedAsset, 0xC2571A, 0xF29A4A);
-        picture(NUVAssetImageTypeBigThumbnailWithoutBlur, ActivityDetailFixture::OpenAsset, 0x7A3FA0, 0xB98AD8);
-        picture(NUVAssetImageTypeBigThumbnailWithoutBlur, ActivityDetailFixture::Course, 0x1F6FD1, 0x5FA8F5);
-        picture(NUVAssetImageTypeGuidedLearningAssetCard, ActivityDetailFixture::Collection, 0x3B7D3A, 0x77B776);
+        ActivityDetailFixture::writePictures();
         return made;
     }();
     return fixture;

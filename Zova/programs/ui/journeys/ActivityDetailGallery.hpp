@@ -37,6 +37,9 @@ struct ActivityDetailFixture {
 
     // Inserts the records and saves the context (on its queue; the caller is on the main thread).
     static ActivityDetailFixture store(const std::shared_ptr<platform::ManagedObjectContext>& context, std::int64_t learnerID);
+    // The task's and sublevel's landscape pictures and the entries' pictures, in the content
+    // store's folders of the current container.
+    static void writePictures();
 };
 
 }  // namespace zova

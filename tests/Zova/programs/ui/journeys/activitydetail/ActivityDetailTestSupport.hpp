@@ -41,6 +41,7 @@ protected:
         (void)zova::NUVLearnGuidedLearningTavix::registerScene();
         learner = zova::NUVAppSession::sharedSession().learnerID().value_or(0);
         fixture = ActivityDetailFixture::store(mainContext(), learner);
+        ActivityDetailFixture::writePictures();
     }
     void TearDown() override {
         platform::TimeZone::setDefault(std::nullopt);

@@ -73,8 +73,14 @@ protected:
         }
         return out;
     }
+    // The pager pushed above the screen (it may have pushed on itself since).
     std::shared_ptr<NUVLearnAssetDetailViewController> pushedPager() {
-        return std::dynamic_pointer_cast<NUVLearnAssetDetailViewController>(navigation->topViewController());
+        for (const auto& controller : navigation->viewControllers())
+            if (auto pager = std::dynamic_pointer_cast<NUVLearnAssetDetailViewController>(controller)) return pager;
+        std::string stack;
+        for (const auto& controller : navigation->viewControllers()) stack += std::string(controller->className()) + " ";
+        ADD_FAILURE() << "no pager in " << stack << (navigation->presentedViewController() ? "(something presented)" : "");
+        return nullptr;
     }
 };
 
