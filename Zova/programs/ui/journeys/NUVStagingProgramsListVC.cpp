@@ -34,6 +34,9 @@ NUVStagingProgramsListVC::NUVStagingProgramsListVC() : platform::ListViewControl
     auto& texts = NUVLocalization::sharedLocalizer();
     segmentedControl = std::make_shared<platform::SegmentPicker>(
         std::vector<std::string>{texts.localizedValueForKey(StagedTitleKey), texts.localizedValueForKey(PublishedTitleKey)});
+    // Made with its titles, the control starts at the size they need.
+    const auto fitted = segmentedControl->intrinsicContentSize();
+    segmentedControl->setFrame({0, 0, fitted.width, fitted.height});
     searchController = std::make_shared<platform::SearchController>();
     loadingView = LoadingBackgroundView::make();
 }
