@@ -45,6 +45,17 @@ void OptInProgramsListViewController::viewWillAppear(bool animated) {
     configureSplitViewControllerDisplayModeButtonItem(*this);
 }
 
+void OptInProgramsListViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    GridViewController::traitCollectionDidChange(previous);
+    // The view's traits arrive once it is on screen, after the layout was made: the spacing follows them.
+    auto layout = std::dynamic_pointer_cast<platform::CompositionalLayout>(gridView()->collectionViewLayout());
+    if (!layout) return;
+    auto configuration = layout->configuration();
+    configuration.interSectionSpacing = isRegular(view()->traitCollection()) ? RegularSpacing : CompactSpacing;
+    layout->setConfiguration(configuration);
+    layout->invalidateLayout();
+}
+
 std::shared_ptr<platform::CompositionalLayout> OptInProgramsListViewController::makeLayout() {
     std::weak_ptr<OptInProgramsListViewController> weak = std::static_pointer_cast<OptInProgramsListViewController>(shared_from_this());
     platform::CompositionalConfiguration configuration;

@@ -40,6 +40,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     std::size_t numberOfItems(platform::GridView&, std::size_t) override;
     std::shared_ptr<platform::GridCell> cellForItem(platform::GridView& grid, const platform::IndexPath& path) override;
     void didSelectItem(platform::GridView& grid, const platform::IndexPath& path) override;
