@@ -50,6 +50,7 @@ protected:
         driver->runUntilIdle();
         if (waitForAnswer) {
             EXPECT_TRUE(settleUntil([&] { return !screen->isLoading(); }));
+            driver->runUntilIdle();
         }
         return screen;
     }
@@ -84,6 +85,7 @@ protected:
         auto levels = std::dynamic_pointer_cast<StagingProgramLevelsListViewController>(navigation->topViewController());
         if (levels) {
             EXPECT_TRUE(settleUntil([&] { return !levels->isLoading(); }));
+            driver->runUntilIdle();
         }
         return levels;
     }
