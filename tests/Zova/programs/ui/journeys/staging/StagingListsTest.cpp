@@ -86,6 +86,7 @@ protected:
         if (levels) {
             EXPECT_TRUE(settleUntil([&] { return !levels->isLoading(); }));
             driver->runUntilIdle();
+            levels->listView()->layoutIfNeeded();
         }
         return levels;
     }
@@ -267,29 +268,24 @@ TEST_F(StagingListsTest, ASearchFindsAnyPartOfASublevelTitleInAnyCase) {
     EXPECT_EQ(levels->shownSubLevels().size(), 8u);
 }
 
-TEST_F(StagingListsTest, AFailedLoadOrAProgramMissingFromTheStoreLeavesAnEmptyList) {
-    struct Case {
-        const char* name;
-        const char* row;
-        std::function<void()> answer;
-    };
-    const Case cases[] = {
-        {"load fails", "Visual Standards (staged)", [&] { staging.failingProgram(60); }},
-        // Program 61 is in the staging list only: the load stores nothing of it.
-        {"not stored", "Customer Care (staged)", [] {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.answer();
-        auto levels = openProgram(*showPrograms(), c.row);
-        ASSERT_TRUE(levels);
-        EXPECT_FALSE(levels->isLoading());
-        EXPECT_TRUE(levels->allSubLevels.empty());
-        EXPECT_FALSE(levels->program);
-        EXPECT_EQ(navigation->presentedViewController(), nullptr) << "no message";
-        navigation->popToRootViewController(false);
-        driver->runUntilIdle();
-    }
+// A failed program load, or a program the load stores nothing of, leaves an empty levels list.
+void expectEmptyLevels(const std::shared_ptr<StagingProgramLevelsListViewController>& levels,
+                       const std::shared_ptr<platform::NavigationController>& navigation) {
+    ASSERT_TRUE(levels);
+    EXPECT_FALSE(levels->isLoading());
+    EXPECT_TRUE(levels->allSubLevels.empty());
+    EXPECT_FALSE(levels->program);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr) << "no message";
+}
+
+TEST_F(StagingListsTest, AFailedLoadLeavesAnEmptyList) {
+    staging.failingProgram(60);
+    expectEmptyLevels(openProgram(*showPrograms(), "Visual Standards (staged)"), navigation);
+}
+
+TEST_F(StagingListsTest, AProgramMissingFromTheStoreAfterItsLoadLeavesAnEmptyList) {
+    // Program 61 is in the staging list only: the load stores nothing of it.
+    expectEmptyLevels(openProgram(*showPrograms(), "Customer Care (staged)"), navigation);
 }
 
 TEST_F(StagingListsTest, ASublevelTapOpensThePreviewTheHookMakesAndWithoutOneNothing) {
