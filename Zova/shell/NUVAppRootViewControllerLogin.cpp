@@ -33,7 +33,7 @@
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/profile/data/StoreLocationUpdateHandler.hpp"
 #include "Zova/profile/ui/TOSViewController.hpp"
-#include "Zova/programs/ui/ProgramDeviceRegistrationViewController.hpp"
+#include "Zova/programs/ui/journeys/ProgramDeviceRegistrationViewController.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shell/NUVAppDelegate.hpp"

@@ -78,6 +78,9 @@ const std::vector<PublicPage>& publicPages() {
     return pages;
 }
 
+// The device-registration page's address, followed by "<locale>/index.html".
+constexpr const char* DeviceRegistrationPagePrefix = "/public/zova_device/";
+
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -247,6 +250,16 @@ void DemoTenant::install(LocalBackend& backend) const {
     playback_.install(backend);
     assessments_.install(backend, auth);
     viewer_.install(backend, auth);
+    // The device-registration page of each locale: a page of ours, no script.
+    backend.setHandler("GET", std::string(DeviceRegistrationPagePrefix) + "*", [](const RecordedRequest& request) {
+        if (!request.path.ends_with("/index.html")) return BackendReply::text("<html><body>Not found</body></html>", "text/html", 404);
+        return BackendReply::text(
+            "<html><head><meta charset=\"utf-8\"><title>Register this device</title></head><body>"
+            "<h1>Register this device</h1>"
+            "<p>Registering links this device to you as your program device, so your program can count on it.</p>"
+            "<p>You can register it later from your account page.</p></body></html>",
+            "text/html");
+    });
     // The maintenance page the configuration names: not in maintenance.
     backend.setHandler("GET", "/maintenance", [](const RecordedRequest&) {
         return BackendReply::text("<html><body>Zova is available.</body></html>", "text/html", 503);

@@ -28,12 +28,21 @@ platform::Hook<NUVProgramScreens::Screen(const NUVProgramScreens::SessionDetail&
     return hook;
 }
 
+platform::Hook<NUVProgramScreens::Screen(const NUVProgramScreens::StagingPreview&)>& NUVProgramScreens::stagingPreviewHook() {
+    static platform::Hook<Screen(const StagingPreview&)> hook;
+    return hook;
+}
+
 NUVProgramScreens::Screen NUVProgramScreens::makeBadgeDetail(const BadgeDetail& detail) {
     return programScreensMake(badgeDetailHook(), detail, "badge detail");
 }
 
 NUVProgramScreens::Screen NUVProgramScreens::makeSessionDetail(const SessionDetail& detail) {
     return programScreensMake(sessionDetailHook(), detail, "session detail");
+}
+
+NUVProgramScreens::Screen NUVProgramScreens::makeStagingPreview(const StagingPreview& preview) {
+    return programScreensMake(stagingPreviewHook(), preview, "staging preview");
 }
 
 }  // namespace zova

@@ -1,6 +1,7 @@
 #pragma once
-// The screens of later features that the learning-path presenter opens, one hook per screen: the
-// badge detail (achievements) and a course's session detail (courses). Each hook is given what the
+// The screens of later features that the program screens open, one hook per screen: the badge
+// detail (achievements), a course's session detail (courses) and the staging preview of a
+// sublevel (admin). Each hook is given what the
 // screen needs and answers it configured; the presenter does everything around it (sheet style and
 // size, push or present). The feature that owns the screen installs the hook from the shell; until
 // then the make function answers none and writes one log line under "programs", and nothing is
@@ -21,6 +22,8 @@ class ViewController;
 namespace zova {
 
 class NUVAchievementBadgeUserData;
+class NUVProgram;
+class NUVProgramSublevel;
 
 class NUVProgramScreens {
 public:
@@ -43,13 +46,21 @@ public:
     // A stored session (with the link to its event), or the stand-in of a course the learner holds
     // no session of, or neither.
     using SessionDetail = ContentScreenHooks::SessionDetail;
+    // A staged program's sublevel, both of the main context: the hook answers the preview screen
+    // (grouped table) with its tasks already sorted.
+    struct StagingPreview {
+        std::shared_ptr<NUVProgram> program;
+        std::shared_ptr<NUVProgramSublevel> sublevel;
+    };
 
     static platform::Hook<Screen(const BadgeDetail& detail)>& badgeDetailHook();
     static platform::Hook<Screen(const SessionDetail& detail)>& sessionDetailHook();
+    static platform::Hook<Screen(const StagingPreview& preview)>& stagingPreviewHook();
 
     // The installed hook's screen; none (and one log line) without the hook or when it makes none.
     static Screen makeBadgeDetail(const BadgeDetail& detail);
     static Screen makeSessionDetail(const SessionDetail& detail);
+    static Screen makeStagingPreview(const StagingPreview& preview);
 };
 
 }  // namespace zova
