@@ -119,6 +119,14 @@ bool NUVStoryboardAdditions::addScreen(std::string_view scene, std::string ident
     return true;
 }
 
+bool NUVStoryboardAdditions::hasScreen(std::string_view scene, std::string_view identifier) {
+    ensureRegistered();
+    auto found = registry().scenes.find(std::string(scene));
+    if (found == registry().scenes.end()) return false;
+    const auto& screens = found->second.screens;
+    return std::any_of(screens.begin(), screens.end(), [&](const auto& entry) { return entry.first == identifier; });
+}
+
 bool NUVStoryboardAdditions::addSegue(std::string_view scene, std::string sourceIdentifier, std::string identifier,
                                       std::string destinationIdentifier, platform::Segue::Kind kind, bool fullScreen) {
     SceneState* state = openScene(scene, "the segue " + identifier);

@@ -36,6 +36,9 @@ public:
     // the nine or was loaded already (its handle lives for the process); an identifier given twice
     // keeps the first factory.
     static bool addScreen(std::string_view scene, std::string identifier, platform::SceneResource::Factory factory);
+    // Whether a screen of that identifier was contributed to the scene (screens shared by several
+    // features are added by whichever comes first).
+    static bool hasScreen(std::string_view scene, std::string_view identifier);
     // A segue between two screens of a scene, refused as addScreen refuses; a segue given twice
     // from the same screen keeps the first.
     static bool addSegue(std::string_view scene, std::string sourceIdentifier, std::string identifier,

@@ -74,7 +74,7 @@ void ProgramEndpoints::install(LocalBackend& backend, const std::string& authTok
         return signedIn(request) ? BackendReply::json(body) : programFailure("UNAUTHORIZED", 401);
     });
     // "/program/<id>": that program's items (of the store, when one is given) and the tree items.
-    backend.setHandler("GET", programRoute("/program/*"), [signedIn, list, baseURL](const RecordedRequest& request) {
+    backend.setHandler("GET", programRoute("/program/*"), [signedIn, list, staged = data_["staged"], baseURL](const RecordedRequest& request) {
         if (!signedIn(request)) return programFailure("UNAUTHORIZED", 401);
         std::string ID = request.path.substr(programRoute("/program/").size());
         std::int64_t programID = 0;
@@ -92,6 +92,10 @@ void ProgramEndpoints::install(LocalBackend& backend, const std::string& authTok
                                (store.empty() || std::to_string(item["storeTrelbyId"].integerValue().value_or(0)) == store));
                 if (wanted) items.push_back(item);
             }
+        // A staged program's own items (it is in no learner's list).
+        if (const platform::Array* own = staged["recommendations"].array())
+            for (const platform::Value& item : *own)
+                if (item["ulmarProgramID"].integerValue() == programID) items.push_back(item);
         return BackendReply::json(replies::onThisServer(programJSON(platform::Dictionary{{"recommendations", items}}), baseURL));
     });
     backend.setHandler("GET", programRoute("/program/level-journeys"),

@@ -797,6 +797,8 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     // the spotlight viewed, the content tapped and viewed. What the two spotlights and the saved
     // list opened record their time spent only when they stayed open a second or more, which the
     // machine's load decides: those are counted apart.
+    std::string allNames;
+    for (const std::string& name : names) allNames += name + " ";
     const std::size_t spotlightTimes = names.count("SpentTimeOnContentEvent") - std::min<std::size_t>(2, names.count("SpentTimeOnContentEvent"));
     EXPECT_LE(spotlightTimes, 6u);
     for (std::size_t i = 0; i < spotlightTimes; ++i) names.erase(names.find("SpentTimeOnContentEvent"));
@@ -820,7 +822,8 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "CollectionViewedEvent",
                                                   // The first road's dashboard finds the sublevel time new (the
                                                   // second finds it stored) and waits for that answer.
-                                                  "AppSyncEvent", "LoggedOutEvent", "LoggedOutEvent"}));
+                                                  "AppSyncEvent", "LoggedOutEvent", "LoggedOutEvent"}))
+        << allNames;  // gtest shortens a multiset's printout; the whole list names an extra event
     auto accepted = tenant().metrics().acceptedUUIDs();
     EXPECT_EQ(accepted.size(), 47u + spotlightTimes);
     EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 47u + spotlightTimes);

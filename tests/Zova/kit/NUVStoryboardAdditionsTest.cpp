@@ -127,7 +127,12 @@ TEST_F(NUVStoryboardAdditionsTest, RefusedContributionsAndUnknownIdentifiersLogA
             return screen;
         };
     };
+    EXPECT_FALSE(NUVStoryboardAdditions::hasScreen("Main", "ARViewController"));
     EXPECT_TRUE(NUVStoryboardAdditions::addScreen("Main", "ARViewController", tagged("first")));
+    // Asking first lets a screen two features share be added once, without the refusal's log line.
+    EXPECT_TRUE(NUVStoryboardAdditions::hasScreen("Main", "ARViewController"));
+    EXPECT_FALSE(NUVStoryboardAdditions::hasScreen("Learn", "ARViewController"));
+    EXPECT_FALSE(NUVStoryboardAdditions::hasScreen("Settings", "ARViewController"));
     EXPECT_FALSE(NUVStoryboardAdditions::addScreen("Main", "ARViewController", tagged("second")));
     EXPECT_FALSE(NUVStoryboardAdditions::addScreen("Settings", "SBIDSettingsVC", tagged("none")));
     ASSERT_EQ(log.lines.size(), 2u);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/foundation/Value.hpp"
 #include "tests/support/backend/ProgramRoutes.hpp"
@@ -15,7 +16,9 @@ class StagingRoutes {
 public:
     using BackendReply = zova::backend::BackendReply;
 
-    explicit StagingRoutes(zova::backend::LocalBackend& backend) : routes_(backend) {}
+    explicit StagingRoutes(zova::backend::LocalBackend& backend) : backend_(backend), routes_(backend) {}
+    StagingRoutes(const StagingRoutes&) = delete;
+    StagingRoutes& operator=(const StagingRoutes&) = delete;
 
     void emptyList() { routes_.staging(BackendReply::json(R"({"programs":[]})")); }
     void failingList() { routes_.staging(BackendReply::json(R"({"errorCode":"SERVER_ERROR"})", 500)); }
@@ -31,12 +34,20 @@ public:
         }
         routes_.staging(BackendReply::json(ProgramRoutes::json(platform::Dictionary{{"programs", programs}})));
     }
+    // Until this object goes: the test world's back end outlives every test, and a later test must
+    // find the demo tenant's answer again.
     void failingProgram(std::int64_t programID) {
         routes_.program(programID, BackendReply::json(R"({"errorCode":"SERVER_ERROR"})", 500));
+        failing_.push_back(programID);
+    }
+    ~StagingRoutes() {
+        for (std::int64_t programID : failing_) backend_.removeRoute("GET", ProgramRoutes::path("/program/" + std::to_string(programID)));
     }
 
 private:
+    zova::backend::LocalBackend& backend_;
     ProgramRoutes routes_;
+    std::vector<std::int64_t> failing_;
 };
 
 }  // namespace zovatest

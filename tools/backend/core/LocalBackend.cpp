@@ -488,6 +488,14 @@ void LocalBackend::setHandler(const std::string& method, const std::string& path
     routes.push_back(Route{method, path, std::move(handler)});
 }
 
+void LocalBackend::removeRoute(const std::string& method, const std::string& path) {
+    std::lock_guard lock(state_->mutex);
+    auto& routes = state_->routes;
+    routes.erase(std::remove_if(routes.begin(), routes.end(),
+                                [&](const Route& r) { return r.method == method && r.path == path; }),
+                 routes.end());
+}
+
 std::vector<RecordedRequest> LocalBackend::requests() const {
     std::lock_guard lock(state_->mutex);
     return state_->requests;

@@ -74,6 +74,8 @@ public:
     // "*". A later registration for the same method and path replaces the earlier one.
     void setReply(const std::string& method, const std::string& path, BackendReply reply);
     void setHandler(const std::string& method, const std::string& path, Handler handler);
+    // Drops the route of exactly that method and path, so a wider one ("...*") answers again.
+    void removeRoute(const std::string& method, const std::string& path);
     // Requests without a route get 404 and an empty JSON object.
 
     std::vector<RecordedRequest> requests() const;

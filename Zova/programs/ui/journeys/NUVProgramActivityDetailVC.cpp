@@ -1,4 +1,5 @@
 #include "Zova/programs/ui/journeys/NUVProgramActivityDetailVC.hpp"
+#include "Zova/programs/ui/journeys/ForYouPagerScreen.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -146,9 +147,7 @@ bool NUVProgramActivityDetailVC::registerScreen() {
     const auto scene = NUVStoryboardAdditions::ForYouStoryboardName;
     bool added = NUVStoryboardAdditions::addScreen(scene, StoryboardIdentifier,
                                                    [] { return std::make_shared<NUVProgramActivityDetailVC>(); });
-    // The pager comes from its own scene, where its layout is.
-    (void)NUVStoryboardAdditions::addScreen(scene, PagerIdentifier,
-                                            []() -> NUVStoryboardAdditions::Screen { return NUVLearnAssetDetailViewController::instantiate(); });
+    addForYouPagerScreen();
     added = NUVStoryboardAdditions::addSegue(scene, StoryboardIdentifier, CardViewSegue, PagerIdentifier, platform::Segue::Kind::Show) && added;
     added = NUVStoryboardAdditions::addSegue(scene, StoryboardIdentifier, CardViewTavixSegue, PagerIdentifier,
                                              platform::Segue::Kind::Present) && added;

@@ -1,6 +1,7 @@
 // The journey detail's set-up, title view, scene contribution and segues.
 
 #include "Zova/programs/ui/journeys/NUVProgramJourneyDetailVC.hpp"
+#include "Zova/programs/ui/journeys/ForYouPagerScreen.hpp"
 
 #include "Platform/foundation/Text.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -120,10 +121,7 @@ bool NUVProgramJourneyDetailVC::registerScene() {
     const auto scene = NUVStoryboardAdditions::ForYouStoryboardName;
     bool added = NUVStoryboardAdditions::addScreen(scene, StoryboardIdentifier, [] { return std::make_shared<NUVProgramJourneyDetailVC>(); });
     added = NUVProgramListVC::registerScene() && added;
-    // The pager as the "Learn" scene makes it, under its own identifier, so another screen of this
-    // scene contributing it too gets the same one.
-    (void)NUVStoryboardAdditions::addScreen(scene, NUVLearnAssetDetailViewController::StoryboardIdentifier,
-                                            [] { return NUVLearnAssetDetailViewController::instantiate(); });
+    addForYouPagerScreen();
     using Kind = platform::Segue::Kind;
     const struct {
         const char* identifier;

@@ -22,6 +22,7 @@
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/kit/CellFitting.hpp"
 #include "Zova/programs/cells/ProgramDetailRowParts.hpp"
 #include "Zova/programs/ui/journeys/HistoryItem.hpp"
 
@@ -148,6 +149,11 @@ void ProgramDetailHistoryBadgeCell::awakeFromNib() {
         image->layer()->setRasterizationScale(platform::Device::current().mainScreenScale());
     }
     setIsAccessibilityElement(true);
+}
+
+platform::Size ProgramDetailHistoryBadgeCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority,
+                                                                      float verticalPriority) {
+    return cellFittingSizeByContent(*this, target, horizontalPriority, verticalPriority);
 }
 
 void ProgramDetailHistoryBadgeCell::configure(const std::shared_ptr<NUVAchievementBadgeUserData>& badge, const HistoryItem& item) {

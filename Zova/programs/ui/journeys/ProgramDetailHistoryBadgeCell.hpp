@@ -49,6 +49,8 @@ public:
     void configure(const std::shared_ptr<NUVAchievementBadgeUserData>& badge, const HistoryItem& item);
 
     void awakeFromNib() override;
+    // Measured by its content: the row's own pins are all "at least", which give the cell no size.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     // Title and date, blanks left out, joined by ", ".
     std::optional<std::string> accessibilityLabel() const override;
     // The title alone.

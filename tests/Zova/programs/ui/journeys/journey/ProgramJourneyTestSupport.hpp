@@ -153,12 +153,12 @@ protected:
         made->setOptOutEnabled(optOut);
         made->setOptOutResourceID(resource);
         std::int64_t id = 701;
-        for (const auto& spec : levels) {
+        for (const auto& given : levels) {
             auto level = main()->insert<zova::NUVProgramLevel>();
-            level->setTitle(spec.title);
+            level->setTitle(given.title);
             level->setLevelID(id++);
-            level->setDisplayPosition(spec.position);
-            if (spec.hidden) level->setHidden(true);
+            level->setDisplayPosition(given.position);
+            if (given.hidden) level->setHidden(true);
             level->setProgram(made);
         }
         store_->saveContext(main());
