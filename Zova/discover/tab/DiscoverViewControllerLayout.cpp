@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/foundation/CapitalizedWords.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/ui/controllers/NavigationBar.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
@@ -39,22 +40,7 @@ namespace {
 std::string layoutText(const std::string& key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
 // Every word's first letter upper case, its other letters lower case; the white space as it was.
-std::string layoutCapitalized(std::string_view text) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = at;
-        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-        if (end > at) {
-            std::string word(text.substr(at, end - at));
-            std::string first = platform::Text::graphemeSubstring(word, 0, 1);
-            out += platform::Text::uppercased(first) + platform::Text::lowercased(std::string_view(word).substr(first.size()));
-        }
-        while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) out += text[end++];
-        at = end;
-    }
-    return out;
-}
+std::string layoutCapitalized(std::string_view text) { return platform::Text::capitalizedWords(text); }
 
 }  // namespace
 

@@ -104,6 +104,10 @@ const std::set<std::string>& discoverRefreshRequests() {
     return requests;
 }
 
+// The learner's training sessions are asked for active quizzes every wall-clock minute after
+// sign-in, so a road that takes longer (a loaded machine) meets it anywhere.
+const std::string ActiveQuizPoll = "POST /NUVService/events/quiz";
+
 // After the dashboard's sublevel time: a time new to the learner runs the sublevel-change group
 // (its program fetches; its asset and collection fetches are Discover's) and then the screen's
 // refresh (the program with its journeys and streaks, its history again), while the road goes on.
@@ -137,7 +141,7 @@ const std::set<std::string>& dashboardRefreshRequests() {
             left.erase(found);
             next();
             dashboardShown = dashboardShown || request == "GET /NUVService/program/sublevel/update/time";
-        } else if (!discoverRefreshRequests().contains(request) &&
+        } else if (!discoverRefreshRequests().contains(request) && request != ActiveQuizPoll &&
                    !(dashboardShown && dashboardRefreshRequests().contains(request))) {
             return ::testing::AssertionFailure() << "\"" << request << "\" out of the road at stretch " << (stretch - 1) << " in" << all;
         }
@@ -551,16 +555,16 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Learner record: stored, reads back learner 1001",
                              "  INACTIVE_USER_DATA_CLEANUP_DURATION_IN_DAYS: 30\n",
                              "Display texts: 2 locales stored; NUV.HOME.TITLE in en_US: \"Learn\"\n",
-                             "Assets: 39 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 4, "
+                             "Assets: 40 stored (AUDIO 8, CERTIFICATION 2, COURSE 1, HTML 5, "
                              "PDF 6, RECOMMENDATION 4, TRAININGSHELL 2, VIDEO 12), ",
-                             " sections, 39 learner records\n",
+                             " sections, 40 learner records\n",
                              // Twenty of the collections, seven of the monthly program's dashboard tasks.
                              "Collections: 8 stored (1 learning path), 29 sections, 8 visible\n",
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
                              "Discover: 6 spotlights, 6 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
-                             "Categories: 10 in the learner's details; badges: 2 defined; training events: 5 stored\n",
+                             "Categories: 10 in the learner's details; badges: 4 defined; training events: 5 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
                              "Support categories: 2 stored for en_US; crash report: none pending\n",

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <utility>
 
+#include "Platform/foundation/CapitalizedWords.hpp"
 #include "Platform/foundation/Text.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
@@ -53,22 +54,7 @@ std::string pathCellText(const char* key) { return NUVLocalization::sharedLocali
 std::string pathCellUpper(const char* key) { return platform::Text::uppercased(pathCellText(key)); }
 
 // Every word's first letter upper case, the rest lower case, the white space kept.
-std::string pathCellCapitalized(std::string_view text) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = at;
-        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-        if (end > at) {
-            const std::string word(text.substr(at, end - at));
-            const std::string first = platform::Text::graphemeSubstring(word, 0, 1);
-            out += platform::Text::uppercased(first) + platform::Text::lowercased(std::string_view(word).substr(first.size()));
-        }
-        while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) out += text[end++];
-        at = end;
-    }
-    return out;
-}
+std::string pathCellCapitalized(std::string_view text) { return platform::Text::capitalizedWords(text); }
 
 // A cell being made or measured is in no window: it takes the key window's traits then.
 platform::ContentSizeCategory pathCellCategory(const platform::View& view) {

@@ -173,6 +173,23 @@ TEST_F(DetailHistoryRowsTest, TheLastVisibleRowHidesItsSeparatorAndWrongKindsSta
     EXPECT_TRUE(third->separatorView()->isHidden()) << "the last visible row";
 }
 
+// Listed, the badge row is measured: its picture with the insets around it, the title and date
+// inside the row (kept at its estimate it cut both off).
+TEST_F(DetailHistoryRowsTest, AListedBadgeRowIsTallEnoughForItsPictureAndTexts) {
+    auto screen = shown({historyrecordstest::badgeItem(badge({62, July15, "Store Host Star", {}, {}, {}}), July15),
+                         task({"Walk", true, July15})});
+    auto cell = row<ProgramDetailHistoryBadgeCell>(*screen, 0);
+    ASSERT_TRUE(cell);
+    const auto rowFrame = screen->listView()->rectForRow(platform::IndexPath::forRow(0, 0));
+    EXPECT_GE(rowFrame.height(), 56 + 2 * 12 - 0.5);
+    auto title = cell->titleLabel();
+    ASSERT_TRUE(title->text());
+    const auto inRow = title->convertRect(title->bounds(), cell.get());
+    EXPECT_GT(inRow.height(), 10);
+    EXPECT_GE(inRow.minY(), 0);
+    EXPECT_LE(inRow.maxY(), cell->bounds().height());
+}
+
 TEST_F(DetailHistoryRowsTest, ABadgeRowTakesItsColoursTitleDateAndSpokenTexts) {
     auto cell = shownBadgeCell();
     ASSERT_TRUE(cell);
