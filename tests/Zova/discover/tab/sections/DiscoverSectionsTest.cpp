@@ -250,8 +250,10 @@ TEST_F(DiscoverSectionsTest, ACompletedAssetMovesItsFirstSpotlightBehindTheOther
     ASSERT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{101, 102, 103}));
 
     zova::NUVLearnPersistentService::markAssetCompleted(2001);
-    ASSERT_TRUE(waitFor([&] { return !spotlightIDs(*screen).empty() && spotlightIDs(*screen).front() != 101; }, 5));
-    EXPECT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{102, 103, 101}));
+    // The move lands in more than one pass on a loaded machine: wait for where it ends.
+    const std::vector<std::int64_t> moved{102, 103, 101};
+    (void)waitFor([&] { return spotlightIDs(*screen) == moved; }, 5);
+    EXPECT_EQ(spotlightIDs(*screen), moved);
     EXPECT_EQ(screen->spotlights()->back()->completed(), true);
     EXPECT_NE((*screen->spotlights())[1]->completed(), true) << "only the first spotlight of the asset";
 
