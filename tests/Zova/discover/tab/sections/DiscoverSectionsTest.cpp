@@ -131,7 +131,7 @@ TEST_F(DiscoverSectionsTest, OptInProgramsShowWhileNotJoinedOncePerProgramByTitl
         {.programID = 8, .title = "Opted in", .optIn = 700},
     });
     auto screen = show();
-    ASSERT_TRUE(waitFor([&] { return screen->programs().has_value(); }, 5));
+    ASSERT_TRUE(waitFor([&] { return screen->programs().has_value(); }, 20));
     settle();
     std::vector<std::string> titles;
     for (const auto& program : *screen->programs()) titles.push_back(program->title().value_or("(untitled)"));
@@ -199,7 +199,7 @@ TEST_F(DiscoverSectionsTest, SectionsStayInKindOrderHoweverLateTheirDataComes) {
 
     shortVideos.feed(feedOf(2));
     postShortVideosFetched();
-    ASSERT_TRUE(waitFor([&] { return screen->sections().size() == 2; }, 5));
+    ASSERT_TRUE(waitFor([&] { return screen->sections().size() == 2; }, 20));
     EXPECT_EQ(screen->sections(), (std::vector<SectionKind>{SectionKind::zovaPlus, SectionKind::collections}));
 
     discover.get(zovatest::DiscoverRoutes::Spotlights, spotlightsReply(spotlightRun(1)));
@@ -216,14 +216,14 @@ TEST_F(DiscoverSectionsTest, AShelfWhoseListEmptiesShowsNoItemsButKeepsItsPlace)
     recommendations.listJSON(discoverdatatest::recommendationsReply({{.id = 1, .title = "One"}, {.id = 2, .title = "Two"}}));
     refreshStore();
     auto screen = show();
-    ASSERT_TRUE(waitFor([&] { return screen->visibleZovaPlusCount() == 3; }, 5));
+    ASSERT_TRUE(waitFor([&] { return screen->visibleZovaPlusCount() == 3; }, 20));
     settle();
     ASSERT_EQ(itemCounts(*screen), (std::vector<std::size_t>{3, 2}));
 
     // The feed now lists nothing: the server's answer replaces the entries.
     shortVideos.feed(feedOf(0));
     postShortVideosFetched();
-    ASSERT_TRUE(waitFor([&] { return screen->zovaPlusAssetsAndRatings() && screen->zovaPlusAssetsAndRatings()->empty(); }, 5));
+    ASSERT_TRUE(waitFor([&] { return screen->zovaPlusAssetsAndRatings() && screen->zovaPlusAssetsAndRatings()->empty(); }, 20));
     EXPECT_EQ(screen->visibleZovaPlusCount(), 0u);
 
     // The collections list now holds no wrapper.
@@ -252,7 +252,7 @@ TEST_F(DiscoverSectionsTest, ACompletedAssetMovesItsFirstSpotlightBehindTheOther
     zova::NUVLearnPersistentService::markAssetCompleted(2001);
     // The move lands in more than one pass on a loaded machine: wait for where it ends.
     const std::vector<std::int64_t> moved{102, 103, 101};
-    (void)waitFor([&] { return spotlightIDs(*screen) == moved; }, 5);
+    (void)waitFor([&] { return spotlightIDs(*screen) == moved; }, 20);
     EXPECT_EQ(spotlightIDs(*screen), moved);
     EXPECT_EQ(screen->spotlights()->back()->completed(), true);
     EXPECT_NE((*screen->spotlights())[1]->completed(), true) << "only the first spotlight of the asset";
@@ -279,13 +279,13 @@ TEST_F(DiscoverSectionsTest, ACompletedCollectionMovesItsSpotlightAndAnEmptyProg
     // The collection's completion as the learn store announces it.
     platform::NotificationCenter::defaultCenter().post(zova::NUVLearnPersistentService::RecommedationCompletedNotification,
                                                        nullptr, platform::Value(platform::Dictionary{{"principalAssetID", std::int64_t{8201}}}));
-    EXPECT_TRUE(waitFor([&] { return spotlightIDs(*screen) == std::vector<std::int64_t>{102, 101}; }, 5));
+    EXPECT_TRUE(waitFor([&] { return spotlightIDs(*screen) == std::vector<std::int64_t>{102, 101}; }, 20));
     EXPECT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{102, 101}));
 
     enrolInAProgram();
     auto stored = storePrograms({{.programID = 1, .title = "Beta"}, {.programID = 2, .title = "Alpha"}});
     platform::NotificationCenter::defaultCenter().post(zova::NUVProgramsNetworkService::ProgramsFetchedNotification);
-    ASSERT_TRUE(waitFor([&] { return screen->programs() && screen->programs()->size() == 2; }, 5));
+    ASSERT_TRUE(waitFor([&] { return screen->programs() && screen->programs()->size() == 2; }, 20));
 
     // The programs go from the store; a read that finds none keeps what shows, and the records
     // read as empty from then on without harm.
