@@ -97,7 +97,7 @@ TEST_F(ProgramHistoryItemsTest, NewestFirstThenByComposedTitleTiesInTheOrderAdde
     const std::string composed = "\xC3\xA9quipe";     // "é" as one scalar
     const std::string decomposed = "e\xCC\x81quipe";  // "e" and the combining acute
     std::vector<HistoryItem> items = {
-        taskEntry("Banana", 100),      badgeEntry("Apple", 100), taskEntry("Older", 50), badgeEntry("Newest", 300),
+        taskEntry("Banana", 100),      badgeEntry("Acorn", 100), taskEntry("Older", 50), badgeEntry("Newest", 300),
         taskEntry(decomposed, 200),    badgeEntry(composed, 200), taskEntry("Same", 400), badgeEntry("Same", 400),
         taskEntry("Zebra", 200),
     };
@@ -107,7 +107,7 @@ TEST_F(ProgramHistoryItemsTest, NewestFirstThenByComposedTitleTiesInTheOrderAdde
                                     "badge Newest 300",
                                     "task Zebra 200",  // "Z" (U+005A) is below "é" (U+00E9)
                                     "task " + decomposed + " 200", "badge " + composed + " 200",  // equivalent: as added
-                                    "badge Apple 100", "task Banana 100", "task Older 50"}));
+                                    "badge Acorn 100", "task Banana 100", "task Older 50"}));
 
     EXPECT_TRUE(zova::historyComesBefore(taskEntry("A", 2), taskEntry("A", 1)));
     EXPECT_TRUE(zova::historyComesBefore(taskEntry("A", 1), taskEntry("B", 1)));
