@@ -41,6 +41,7 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/kit/AppViewControllerHelpers.hpp"
+#include "Zova/events/ui/EventsRegistration.hpp"
 #include "Zova/events/ui/NUVCourseQSPAvailableView.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/kit/NUVDocumentInteractionController.hpp"
@@ -119,6 +120,7 @@ void install() {
         registerProgramCellLayouts();
         registerProgramsLayouts();
         installProgramScreenHooks();
+        registerEventsLayouts();
         NUVLearnAssetDetailViewController::installWebContentPagerHook();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();

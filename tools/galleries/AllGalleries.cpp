@@ -17,7 +17,7 @@
 #include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/discover/tab/DiscoverTabRegistration.hpp"
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
-#include "Zova/events/ui/EventsGallery.hpp"
+#include "Zova/events/ui/EventsRegistration.hpp"
 #include "Zova/foryou/ui/ForYouGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
@@ -58,7 +58,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerForYouGallery(catalogue);
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
-    registerEventsGallery(catalogue);
+    registerEventsScreens(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
     registerAchievementHistoryGallery(catalogue);
     registerShellGallery(catalogue);

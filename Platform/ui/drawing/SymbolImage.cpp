@@ -38,7 +38,7 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"play.fill", 0xF04B},               {"pause.fill", 0xF04C},              {"captions.bubble", 0xF20A},
     {"arrow.up.left.and.arrow.down.right", 0xF065}, {"arrow.down.right.and.arrow.up.left", 0xF066},
     {"pip.enter", 0xF2D2},               {"pip.exit", 0xF2D0},                {"xmark", 0xF00D},
-    {"checkmark", 0xF00C},               {"music.note", 0xF001},
+    {"checkmark", 0xF00C},               {"music.note", 0xF001},              {"clock.arrow.circlepath", 0xF1DA},
     // The in-app browser's bar.
     {"chevron.left", 0xF053},            {"chevron.right", 0xF054},           {"arrow.clockwise", 0xF01E},
     {"arrow.up.right.square", 0xF14C},

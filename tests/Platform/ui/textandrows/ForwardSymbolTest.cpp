@@ -46,6 +46,14 @@ double pointingDown(const Image& image) {
 
 class ForwardSymbolTest : public UITest {};
 
+TEST_F(ForwardSymbolTest, TheEventScreensSymbolsAreAllInTheTable) {
+    for (const char* name : {"ellipsis.circle.fill", "clock.arrow.circlepath", "square.stack", "exclamationmark.bubble",
+                             "checkmark", "chevron.up", "chevron.down"}) {
+        EXPECT_TRUE(hasSystemImage(name)) << name;
+    }
+    EXPECT_FALSE(hasSystemImage("clock.arrow.circlepath.fill"));
+}
+
 TEST_F(ForwardSymbolTest, AForwardChevronPointsTheWayTheTextRunsAndOtherSymbolsAreDrawnAsTheyAre) {
     EXPECT_TRUE(hasSystemImage("chevron.up"));
     EXPECT_TRUE(hasSystemImage("chevron.down"));

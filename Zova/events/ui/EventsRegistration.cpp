@@ -1,0 +1,32 @@
+#include "Zova/events/ui/EventsRegistration.hpp"
+
+#include "Zova/events/ui/EventsGallery.hpp"
+#include "Zova/events/ui/EventsGroups.hpp"
+
+namespace zova {
+
+void registerEventsLayouts() {
+    registerQspLayouts();
+    registerEventCellsLayouts();
+    registerCourseWorkLayouts();
+    registerEventDetailLayouts();
+    registerAllEventsLayouts();
+    registerVenuesLayouts();
+    registerOlderDetailLayouts();
+    registerMonthListLayouts();
+}
+
+void registerEventsScreens(platform::ScreenCatalogue& catalogue) {
+    registerEventsLayouts();
+    registerEventsGallery(catalogue);
+    registerQspGallery(catalogue);
+    registerEventCellsGallery(catalogue);
+    registerCourseWorkGallery(catalogue);
+    registerEventDetailGallery(catalogue);
+    registerAllEventsGallery(catalogue);
+    registerVenuesGallery(catalogue);
+    registerOlderDetailGallery(catalogue);
+    registerMonthListGallery(catalogue);
+}
+
+}  // namespace zova

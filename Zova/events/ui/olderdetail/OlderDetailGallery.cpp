@@ -1,0 +1,9 @@
+#include "Zova/events/ui/EventsGroups.hpp"
+
+namespace zova {
+
+void registerOlderDetailLayouts() {}
+
+void registerOlderDetailGallery(platform::ScreenCatalogue& /*catalogue*/) {}
+
+}  // namespace zova
