@@ -19,6 +19,7 @@
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Zova/programs/cells/OptInProgramListCell.hpp"
+#include "Zova/programs/cells/ProgramCellsRegistration.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/data/NUVProgramSublevel.hpp"
@@ -49,6 +50,7 @@ struct OptInBench {
         app->applyProfile(platform::DeviceProfile::phone());
         window = std::make_shared<platform::Window>();
         window->makeKeyAndVisible();
+        zova::registerProgramCellLayouts();
         zova::registerProgramsLayouts();
         store = world().openWithLearnRecords();
         auto context = store->mainObjectContext();
@@ -94,6 +96,9 @@ void BM_OptInListScreenful(benchmark::State& state) {
         screen->programs = b.programs;
         b.window->setRootViewController(platform::NavigationController::withRoot(screen));
         b.window->layoutIfNeeded();
+        // The pushed screen appears on the next turns of the loop; its grid lays out after that.
+        optInSettle();
+        screen->gridView()->layoutIfNeeded();
         cells = screen->gridView()->visibleCells().size();
         if (cells == 0) std::abort();
         b.window->setRootViewController(nullptr);
@@ -120,6 +125,7 @@ void BM_SameTitlesAsLabels(benchmark::State& state) {
         root->view()->addSubview(stack);
         b.window->setRootViewController(platform::NavigationController::withRoot(root));
         b.window->layoutIfNeeded();
+        optInSettle();
         b.window->setRootViewController(nullptr);
         optInSettle();
     }
