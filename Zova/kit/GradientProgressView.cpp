@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
@@ -25,6 +27,45 @@ std::string hexText(const platform::Color& colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", channel(colour.r), channel(colour.g), channel(colour.b));
     return text;
+}
+
+// The picture depends only on the two colours, the size and the screen scale: rows that show bars of
+// the same colours and size share one instead of each drawing its own. The most recent first.
+struct DrawnGradient {
+    platform::Color first;
+    platform::Color second;
+    platform::Size size;
+    double scale = 0;
+    std::shared_ptr<platform::Image> image;
+};
+constexpr std::size_t DrawnGradientsKept = 16;
+
+std::vector<DrawnGradient>& drawnGradients() {
+    static std::vector<DrawnGradient> kept;
+    return kept;
+}
+
+double currentScreenScale() {
+    auto application = platform::Application::shared();
+    return application ? application->screenScale() : 1;
+}
+
+std::shared_ptr<platform::Image> gradientPicture(const platform::Color& first, const platform::Color& second,
+                                                 const platform::Rect& bounds) {
+    const double scale = currentScreenScale();
+    auto& kept = drawnGradients();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first == first && it->second == second && it->size == bounds.size && it->scale == scale) {
+            auto image = it->image;
+            std::rotate(kept.begin(), it, it + 1);
+            return image;
+        }
+    }
+    auto image = ImageHelpers::gradientImage({first, second}, bounds, scale);
+    if (!image) return nullptr;
+    if (kept.size() == DrawnGradientsKept) kept.pop_back();
+    kept.insert(kept.begin(), DrawnGradient{first, second, bounds.size, scale, image});
+    return image;
 }
 
 void registerGradientProgressViewClass() {
@@ -75,7 +116,7 @@ void GradientProgressView::setSecondColor(const platform::Color& colour) {
 }
 
 void GradientProgressView::regenerateProgressImage() {
-    auto image = ImageHelpers::gradientImage({firstColor_, secondColor_}, bounds());
+    auto image = gradientPicture(firstColor_, secondColor_, bounds());
     if (!image) return;
     ++imagesMade_;
     drawnColours_ = hexText(firstColor_) + "-" + hexText(secondColor_);
