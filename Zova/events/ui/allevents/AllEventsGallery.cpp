@@ -11,6 +11,7 @@
 #include "Platform/foundation/Value.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controls/SegmentPicker.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -86,6 +87,7 @@ void insertGalleryEvent(const std::shared_ptr<platform::ManagedObjectContext>& c
         venue->setVenueName(std::string(fixture.venue));
         venue->setCity(std::string("Boston"));
         venue->setState(std::string("MA"));
+        venue->setFormattedAddress(std::string("12 Main St, Boston, MA"));
         event->setVenue(venue);
     }
     if (fixture.work == GalleryEvent::Work::None) return;
@@ -179,8 +181,11 @@ void registerAllEventsGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("events.all.empty", [](platform::Window& window) { (void)allEventsGalleryShow(window, false); });
     catalogue.registerScreen("events.all.tablet", [](platform::Window& window) {
         auto screen = allEventsGalleryShow(window, true);
+        // The popover in place on the clock the picture does not run.
+        platform::Animation::setEndsImmediately(true);
         screen->showSortOptions();
         (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);
+        platform::Animation::setEndsImmediately(false);
     });
 }
 
