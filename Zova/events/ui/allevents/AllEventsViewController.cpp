@@ -200,7 +200,9 @@ std::shared_ptr<platform::View> AllEventsViewController::viewForHeader(platform:
 std::optional<double> AllEventsViewController::heightForHeader(platform::ListView& list, std::size_t) {
     auto header = sectionHeaderView();
     if (!header) return 0.0;
-    return header->systemLayoutSizeFitting({list.bounds().width(), 0}, 1000, 50).height;
+    // Fitted at the list's width once it has one.
+    const double width = list.bounds().width() > 0 ? list.bounds().width() : header->bounds().width();
+    return header->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
 }
 
 void AllEventsViewController::didSelectRow(platform::ListView&, const platform::IndexPath& path) {
