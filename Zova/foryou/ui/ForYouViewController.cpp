@@ -75,6 +75,7 @@ void ForYouViewController::viewDidLoad() {
     grid->registerCellResource(ProgramsProgressCell::ReuseIdentifier, ProgramsProgressCell::LayoutName);
     grid->registerCellResource(ProgramTaskCollectionViewCell::ReuseIdentifier, ProgramTaskCollectionViewCell::LayoutName);
     grid->registerSupplementaryView<ForYouUpNextHeaderView>(platform::GridView::ElementKindSectionHeader, UpNextHeaderIdentifier);
+    registerEventsHeader(*grid);
     grid->setCollectionViewLayout(makeLayout());
     grid->setDelegate(std::static_pointer_cast<ForYouViewController>(shared_from_this()));
     auto weak = weakSelf();
@@ -85,6 +86,8 @@ void ForYouViewController::viewDidLoad() {
     dataSource->supplementaryViewProvider = [weak](platform::GridView& g, const std::string& kind,
                                                    const platform::IndexPath& path) -> std::shared_ptr<platform::ReusableView> {
         auto screen = weak.lock();
+        if (screen && screen->dataSource && screen->dataSource->sectionIdentifier(path.section) == Section::Events)
+            return screen->eventsHeaderFor(g, kind, path);
         auto header = std::dynamic_pointer_cast<ForYouUpNextHeaderView>(g.dequeueReusableSupplementaryView(kind, UpNextHeaderIdentifier, path));
         if (!screen || !header) return std::make_shared<platform::ReusableView>();
         header->setSeeAllHandler([weak] {
@@ -111,6 +114,7 @@ void ForYouViewController::reloadContent() {
     readUpNext();
     readStreak();
     readPrograms();
+    readEvents();
     applySnapshot();
 }
 
@@ -239,6 +243,8 @@ void ForYouViewController::applySnapshot() {
         // The cells show the store's state now: saved, completed and progress marks.
         snapshot.reconfigureItems(items);
     }
+    // Its See All reads the events when tapped.
+    if (hasEvents) snapshot.appendSections({Section::Events});
     if (!programDetails.empty()) {
         snapshot.appendSections({Section::Programs});
         std::vector<Item> items;
@@ -315,6 +321,7 @@ std::shared_ptr<platform::CompositionalLayout> ForYouViewController::makeLayout(
 std::optional<platform::LayoutSection> ForYouViewController::sectionLayout(std::size_t index, const platform::LayoutEnvironment&) {
     using platform::LayoutDimension;
     auto kind = dataSource ? dataSource->sectionIdentifier(index) : std::nullopt;
+    if (kind == Section::Events) return eventsSectionLayout();
     const bool programs = kind == Section::Programs && !programHeights_.empty();
     if (programs || (kind == Section::ProgramTasks && !taskCardHeights_.empty())) {
         const auto& heights = programs ? programHeights_ : taskCardHeights_;

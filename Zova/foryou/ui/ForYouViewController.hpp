@@ -4,7 +4,8 @@
 // the whole path; one progress card per program of the learner (a tap opens that program's
 // dashboard); the programs' task cards (each program's new and due-soon tasks, then its open
 // current sublevel as next steps; a tap opens the collection screen); and the weekly streak card
-// below. All are read from the store on every appearance; a learner without programs, a learning
+// below, and the events section's title whose See All opens the learner's events (showAllEvents).
+// All are read from the store on every appearance; a learner without programs, a learning
 // path or a streak sees none of them. The list keeps the localized large
 // title, the sidebar toggle and, at compact width, the profile button in its bar. Main thread only.
 
@@ -34,11 +35,12 @@ class LearningPathViewController;
 class NUVGuidedLearningUserData;
 class NUVStreakLevel;
 class NUVWeeklyStreak;
+class TitleSupplementaryViewDelegate;
 class ZOVAEntity;
 
 class ForYouViewController : public TabScreenController, public platform::GridViewDelegate {
 public:
-    enum class Section { UpNext, Programs, ProgramTasks, Streak };
+    enum class Section { UpNext, Events, Programs, ProgramTasks, Streak };
     // One row: a program's progress card (by its program's ids, `program` its place in
     // programDetails), a program task or sublevel card (`record`), an up-next entry (by its
     // identifier) or the streak card.
@@ -55,6 +57,8 @@ public:
     static constexpr const char* UpNextTitleKey = "VST.FORYOU.UPNEXT.TITLE";
     static constexpr const char* SeeAllTitleKey = "VST.SEEALL.TITLE";
     static constexpr const char* UpNextHeaderIdentifier = "forYouUpNextHeader";
+    static constexpr const char* EventsHeaderIdentifier = "title-supplementary-reuse-identifier-events";
+    static constexpr const char* EventsTitleKey = "VST.EVENTS.TITLE";
     static constexpr const char* StreakItemIdentifier = "weeklyStreak";
     static constexpr const char* EventFrom = "learning";
     static constexpr std::size_t UpNextCount = 3;
@@ -74,12 +78,18 @@ public:
     // (tasks and sublevels).
     std::vector<ProgramWithDetails> programDetails;
     std::vector<std::shared_ptr<platform::ManagedObject>> programTaskCards;
+    // Whether the learner has a stored event: the events section's title shows then.
+    bool hasEvents = false;
 
     // Reads the learning path's unfinished entries and the current weekly streak, then shows them.
     void reloadContent();
     void applySnapshot();
     // See All: the whole path on its own screen, pushed.
     std::shared_ptr<LearningPathViewController> showLearningPath();
+    // The events section's See All: the all-events list from its scene (nothing when the scene
+    // gives another screen), given the learner's three event lists and pushed, animated, once
+    // they are read.
+    void showAllEvents();
     // Made on first use and kept.
     std::shared_ptr<LearnerPathDetailPresentationHandler> activityPresentationController();
     // The height an up-next entry's cell takes at the width, measured on a cell from the layout.
@@ -112,6 +122,11 @@ private:
     void readStreak();
     void readPrograms();
     std::shared_ptr<platform::GridCell> programCellFor(platform::GridView& grid, const platform::IndexPath& path, const Item& item);
+    // The events section's title header (ForYouViewControllerEvents.cpp).
+    void readEvents();
+    void registerEventsHeader(platform::GridView& grid);
+    std::shared_ptr<platform::ReusableView> eventsHeaderFor(platform::GridView& grid, const std::string& kind, const platform::IndexPath& path);
+    static std::optional<platform::LayoutSection> eventsSectionLayout();
 
     std::shared_ptr<LearnerPathDetailPresentationHandler> presenter_;
     // The measured heights of the shown entries, by row.
@@ -119,6 +134,8 @@ private:
     std::vector<double> programHeights_;
     std::vector<double> taskCardHeights_;
     std::shared_ptr<ActivityDetailPresentationController> router_;
+    // Hears the events header's See All (the header holds it weakly).
+    std::shared_ptr<TitleSupplementaryViewDelegate> eventsHeaderDelegate_;
 };
 
 }  // namespace zova
