@@ -1,0 +1,41 @@
+#pragma once
+// The conferencing link row of the virtual venue screen ("VirtualVenueCell", layout
+// "NUVVirtualVenueCell"): the delivery method's caption and option, and the link, which a long
+// press on it hands to the screen (linkLongPressHandler, set by the screen on each configuration).
+// Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include "Platform/ui/lists/table/ListCell.hpp"
+
+namespace platform {
+class GestureRecognizer;
+class Label;
+}  // namespace platform
+
+namespace zova {
+
+class NUVVirtualVenueCell : public platform::ListCell {
+public:
+    static constexpr const char* ReuseIdentifier = "VirtualVenueCell";
+    static constexpr const char* LayoutName = "NUVVirtualVenueCell";
+
+    explicit NUVVirtualVenueCell(Style style = Style::Default, std::string reuseIdentifier = ReuseIdentifier);
+    std::string_view className() const override { return "NUVVirtualVenueCell"; }
+
+    static void registerLayout();
+
+    std::shared_ptr<platform::Label> virtualDeliveryTitleLabel() const { return virtualDeliveryTitleLabel_.lock(); }
+    std::shared_ptr<platform::Label> virtualDeliveryURLLabel() const { return virtualDeliveryURLLabel_.lock(); }
+    std::shared_ptr<platform::Label> virtualDeliveryOptionLabel() const { return virtualDeliveryOptionLabel_.lock(); }
+
+    std::function<void(platform::GestureRecognizer&)> linkLongPressHandler;
+
+    void prepareForReuse() override;
+
+private:
+    std::weak_ptr<platform::Label> virtualDeliveryTitleLabel_, virtualDeliveryURLLabel_, virtualDeliveryOptionLabel_;
+};
+
+}  // namespace zova

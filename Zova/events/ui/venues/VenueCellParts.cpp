@@ -1,0 +1,76 @@
+#include "Zova/events/ui/venues/VenueCellParts.hpp"
+
+#include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/controls/TextView.hpp"
+#include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/layout/LayoutAnchor.hpp"
+#include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
+#include "Platform/ui/layout/StackView.hpp"
+#include "Platform/ui/lists/table/ListCell.hpp"
+#include "Platform/ui/lists/table/ListView.hpp"
+#include "Platform/ui/text/Font.hpp"
+
+namespace zova::venuecells {
+
+namespace {
+constexpr double VenueRowSpacing = 4;
+constexpr double VenueRowVerticalInset = 12;
+}  // namespace
+
+std::shared_ptr<platform::Label> captionLabel(platform::LayoutBuilder& build) {
+    auto label = build.make<platform::Label>();
+    label->setFont(platform::Font::preferredFont(platform::TextStyle::Footnote));
+    label->setAdjustsFontForContentSizeCategory(true);
+    label->setTextColor(platform::SystemColor::secondaryLabel());
+    label->setNumberOfLines(0);
+    return label;
+}
+
+void styleValueLabel(platform::Label& label) {
+    label.setFont(platform::Font::preferredFont(platform::TextStyle::Body));
+    label.setAdjustsFontForContentSizeCategory(true);
+    label.setTextColor(platform::SystemColor::label());
+    label.setNumberOfLines(0);
+}
+
+std::shared_ptr<platform::TextView> notesTextView(platform::LayoutBuilder& build) {
+    auto text = build.make<platform::TextView>();
+    text->setEditable(false);
+    text->setFont(platform::Font::preferredFont(platform::TextStyle::Body));
+    text->setTextColor(platform::SystemColor::label());
+    text->setTextContainerInset({0, 0, 0, 0});
+    text->setBackgroundColor(platform::Color::clear());
+    return text;
+}
+
+void stackInCell(platform::LayoutBuilder& build, platform::ListCell& cell, const std::vector<std::shared_ptr<platform::View>>& views) {
+    auto stack = build.make<platform::StackView>(views);
+    stack->setAxis(platform::LayoutAxis::Vertical);
+    stack->setSpacing(VenueRowSpacing);
+    stack->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto content = cell.contentView();
+    content->addSubview(stack);
+    auto margins = content->layoutMarginsGuide();
+    platform::LayoutConstraint::activate({
+        stack->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
+        stack->trailingAnchor().constraintEqualTo(margins->trailingAnchor()),
+        stack->topAnchor().constraintEqualTo(content->topAnchor(), VenueRowVerticalInset),
+        content->bottomAnchor().constraintEqualTo(stack->bottomAnchor(), VenueRowVerticalInset),
+    });
+}
+
+void configureVenueTable(platform::ListView& list) {
+    list.setRowHeight(platform::ListView::AutomaticDimension);
+    list.setEstimatedRowHeight(platform::ListView::DefaultRowHeight);
+    list.setBounces(false);
+    list.setTableFooterView(std::make_shared<platform::View>(platform::Rect{}));
+}
+
+std::shared_ptr<platform::ListCell> plainCell() {
+    auto cell = std::make_shared<platform::ListCell>();
+    cell->setSelectionStyle(platform::ListCell::SelectionStyle::None);
+    return cell;
+}
+
+}  // namespace zova::venuecells
