@@ -59,7 +59,11 @@ std::shared_ptr<platform::ReusableView> NUVCourseResourceListDataController::vie
     if (kind != platform::GridView::ElementKindSectionHeader) return nullptr;
     auto view = grid.dequeueReusableSupplementaryView(kind, NUVCourseResourceListHeaderView::ReuseIdentifier, path);
     if (auto header = std::dynamic_pointer_cast<NUVCourseResourceListHeaderView>(view); header && resourcesDescription)
-        if (auto label = header->headerTitleLabel()) label->setText(*resourcesDescription);
+        if (auto label = header->headerTitleLabel()) {
+            // Wrapped at the width the header was measured at.
+            label->setPreferredMaxLayoutWidth(std::max(0.0, grid.bounds().size.width - HeaderHorizontalRoom));
+            label->setText(*resourcesDescription);
+        }
     return view;
 }
 

@@ -25,7 +25,7 @@ void NUVCourseResourceListHeaderView::registerLayout() {
         header->addSubview(label);
         platform::LayoutConstraint::activate({
             label->leadingAnchor().constraintEqualTo(header->leadingAnchor(), SideInset),
-            header->trailingAnchor().constraintEqualTo(label->trailingAnchor(), SideInset),
+            header->trailingAnchor().constraintGreaterThanOrEqualTo(label->trailingAnchor(), SideInset),
             label->topAnchor().constraintEqualTo(header->topAnchor(), TopInset),
         });
         build.outlet(header, "headerTitleLabel", label);

@@ -24,8 +24,10 @@ void NUVCourseResourceListViewController::viewDidLoad() {
         grid->registerSupplementaryResource(platform::GridView::ElementKindSectionHeader,
                                             NUVCourseResourceListHeaderView::ReuseIdentifier,
                                             NUVCourseResourceListHeaderView::LayoutName);
-        auto parent = this->parent();
-        grid->setFrame(parent ? parent->view()->bounds() : view()->frame());
+        // The grid fills the parent's area; the screen's view takes that frame too, so that the
+        // grid's flexible size follows the view from there rather than growing past it.
+        if (auto parent = this->parent()) view()->setFrame(parent->view()->bounds());
+        grid->setFrame(view()->bounds());
         grid->collectionViewLayout()->invalidateLayout();
     }
     setUseDisplayOrder(true);

@@ -8,7 +8,7 @@
 
 namespace zova {
 
-NUVEventAddressCell::NUVEventAddressCell(Style style, std::string reuseIdentifier) : ListCell(style, std::move(reuseIdentifier)) {
+NUVEventAddressCell::NUVEventAddressCell(Style style, std::string reuseIdentifier) : VenueRowCell(style, std::move(reuseIdentifier)) {
     declareOutlet("addressTitleLabel", addressTitleLabel_);
     declareOutlet("addressLabel", addressLabel_);
 }
@@ -34,7 +34,7 @@ void NUVEventAddressCell::registerLayout() {
 }
 
 void NUVEventAddressCell::prepareForReuse() {
-    ListCell::prepareForReuse();
+    VenueRowCell::prepareForReuse();
     addressLongPressHandler = nullptr;
 }
 

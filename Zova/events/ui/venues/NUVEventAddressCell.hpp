@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "Platform/ui/lists/table/ListCell.hpp"
+#include "Zova/events/ui/venues/VenueCellParts.hpp"
 
 namespace platform {
 class GestureRecognizer;
@@ -15,7 +15,7 @@ class Label;
 
 namespace zova {
 
-class NUVEventAddressCell : public platform::ListCell {
+class NUVEventAddressCell : public VenueRowCell {
 public:
     static constexpr const char* ReuseIdentifier = "VenueAddressCell";
     static constexpr const char* LayoutName = "NUVEventAddressCell";

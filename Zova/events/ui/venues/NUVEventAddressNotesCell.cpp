@@ -8,7 +8,7 @@
 namespace zova {
 
 NUVEventAddressNotesCell::NUVEventAddressNotesCell(Style style, std::string reuseIdentifier)
-    : ListCell(style, std::move(reuseIdentifier)) {
+    : VenueRowCell(style, std::move(reuseIdentifier)) {
     declareOutlet("venueNotesTitleLabel", venueNotesTitleLabel_);
     declareOutlet("venueNotesTextView", venueNotesTextView_);
 }
@@ -19,6 +19,7 @@ void NUVEventAddressNotesCell::registerLayout() {
         cell->setFrame({0, 0, 375, 88});
         auto title = venuecells::captionLabel(build);
         auto notes = venuecells::notesTextView(build);
+        cell->fitTextView(notes);
         venuecells::stackInCell(build, *cell, {title, notes});
         build.outlet(cell, "venueNotesTitleLabel", title);
         build.outlet(cell, "venueNotesTextView", notes);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Platform/ui/lists/table/ListCell.hpp"
+#include "Zova/events/ui/venues/VenueCellParts.hpp"
 
 namespace platform {
 class Label;
@@ -13,7 +13,7 @@ class TextView;
 
 namespace zova {
 
-class NUVEventAddressNotesCell : public platform::ListCell {
+class NUVEventAddressNotesCell : public VenueRowCell {
 public:
     static constexpr const char* ReuseIdentifier = "VenueNotesCell";
     static constexpr const char* LayoutName = "NUVEventAddressNotesCell";

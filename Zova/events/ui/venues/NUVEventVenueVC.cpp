@@ -95,6 +95,7 @@ void NUVEventVenueVC::viewDidLoad() {
     // A phone's opener gives the screen its title.
     if (NUVDeviceAdditions::isTavix())
         navigationItem()->setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
+    list->reloadData();
 }
 
 std::size_t NUVEventVenueVC::numberOfRows(platform::ListView&, std::size_t) { return rowDatasource.size(); }

@@ -71,9 +71,11 @@ void NUVEventVirtualVenueDetailVC::viewDidLoad() {
     list->registerCellResource(NUVVirtualNotesCell::ReuseIdentifier, NUVVirtualNotesCell::LayoutName);
     navigationItem()->setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
     rowDatasource.clear();
-    if (!event) return;
-    if (notesText()) rowDatasource.push_back(VirtualVenueRowType::Notes);
-    if (nonEmpty(event->webExURL())) rowDatasource.push_back(VirtualVenueRowType::URL);
+    if (event) {
+        if (notesText()) rowDatasource.push_back(VirtualVenueRowType::Notes);
+        if (nonEmpty(event->webExURL())) rowDatasource.push_back(VirtualVenueRowType::URL);
+    }
+    list->reloadData();
 }
 
 std::size_t NUVEventVirtualVenueDetailVC::numberOfRows(platform::ListView&, std::size_t) { return rowDatasource.size(); }

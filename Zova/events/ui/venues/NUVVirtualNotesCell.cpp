@@ -6,7 +6,7 @@
 
 namespace zova {
 
-NUVVirtualNotesCell::NUVVirtualNotesCell(Style style, std::string reuseIdentifier) : ListCell(style, std::move(reuseIdentifier)) {
+NUVVirtualNotesCell::NUVVirtualNotesCell(Style style, std::string reuseIdentifier) : VenueRowCell(style, std::move(reuseIdentifier)) {
     declareOutlet("virtualNotesTextView", virtualNotesTextView_);
 }
 
@@ -15,6 +15,7 @@ void NUVVirtualNotesCell::registerLayout() {
         auto cell = build.makeTopLevel<NUVVirtualNotesCell>(Style::Default, std::string(ReuseIdentifier));
         cell->setFrame({0, 0, 375, 64});
         auto notes = venuecells::notesTextView(build);
+        cell->fitTextView(notes);
         venuecells::stackInCell(build, *cell, {notes});
         build.outlet(cell, "virtualNotesTextView", notes);
     });

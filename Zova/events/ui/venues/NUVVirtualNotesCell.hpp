@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Platform/ui/lists/table/ListCell.hpp"
+#include "Zova/events/ui/venues/VenueCellParts.hpp"
 
 namespace platform {
 class TextView;
@@ -12,7 +12,7 @@ class TextView;
 
 namespace zova {
 
-class NUVVirtualNotesCell : public platform::ListCell {
+class NUVVirtualNotesCell : public VenueRowCell {
 public:
     static constexpr const char* ReuseIdentifier = "VirtualNotesCell";
     static constexpr const char* LayoutName = "NUVVirtualNotesCell";

@@ -10,7 +10,7 @@
 
 namespace zova {
 
-NUVVirtualVenueCell::NUVVirtualVenueCell(Style style, std::string reuseIdentifier) : ListCell(style, std::move(reuseIdentifier)) {
+NUVVirtualVenueCell::NUVVirtualVenueCell(Style style, std::string reuseIdentifier) : VenueRowCell(style, std::move(reuseIdentifier)) {
     declareOutlet("virtualDeliveryTitleLabel", virtualDeliveryTitleLabel_);
     declareOutlet("virtualDeliveryURLLabel", virtualDeliveryURLLabel_);
     declareOutlet("virtualDeliveryOptionLabel", virtualDeliveryOptionLabel_);
@@ -42,7 +42,7 @@ void NUVVirtualVenueCell::registerLayout() {
 }
 
 void NUVVirtualVenueCell::prepareForReuse() {
-    ListCell::prepareForReuse();
+    VenueRowCell::prepareForReuse();
     linkLongPressHandler = nullptr;
 }
 

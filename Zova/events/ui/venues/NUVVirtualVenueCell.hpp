@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "Platform/ui/lists/table/ListCell.hpp"
+#include "Zova/events/ui/venues/VenueCellParts.hpp"
 
 namespace platform {
 class GestureRecognizer;
@@ -16,7 +16,7 @@ class Label;
 
 namespace zova {
 
-class NUVVirtualVenueCell : public platform::ListCell {
+class NUVVirtualVenueCell : public VenueRowCell {
 public:
     static constexpr const char* ReuseIdentifier = "VirtualVenueCell";
     static constexpr const char* LayoutName = "NUVVirtualVenueCell";

@@ -1,22 +1,53 @@
 #include "Zova/events/ui/venues/VenueCellParts.hpp"
 
+#include <algorithm>
+
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/controls/TextView.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
-#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/lists/table/ListCell.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/text/Font.hpp"
 
-namespace zova::venuecells {
+namespace zova {
 
 namespace {
 constexpr double VenueRowSpacing = 4;
 constexpr double VenueRowVerticalInset = 12;
+constexpr double VenueRowSideInset = 16;
 }  // namespace
+
+void VenueRowCell::fitTextView(const std::shared_ptr<platform::TextView>& textView) {
+    auto height = textView->heightAnchor().constraintEqualToConstant(0);
+    height->setActive(true);
+    fittedTextView_ = textView;
+    fittedHeight_ = height;
+}
+
+void VenueRowCell::fitTextViewToWidth(double rowWidth) {
+    auto text = fittedTextView_.lock();
+    auto height = fittedHeight_.lock();
+    if (!text || !height) return;
+    const double width = std::max(1.0, rowWidth - 2 * VenueRowSideInset);
+    height->setConstant(text->sizeThatFits({width, 0}).height);
+}
+
+platform::Size VenueRowCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    fitTextViewToWidth(target.width > 0 ? target.width : bounds().width());
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+}
+
+void VenueRowCell::layoutSubviews() {
+    fitTextViewToWidth(bounds().width());
+    ListCell::layoutSubviews();
+}
+
+}  // namespace zova
+
+namespace zova::venuecells {
 
 std::shared_ptr<platform::Label> captionLabel(platform::LayoutBuilder& build) {
     auto label = build.make<platform::Label>();
@@ -51,10 +82,9 @@ void stackInCell(platform::LayoutBuilder& build, platform::ListCell& cell, const
     stack->setTranslatesAutoresizingMaskIntoConstraints(false);
     auto content = cell.contentView();
     content->addSubview(stack);
-    auto margins = content->layoutMarginsGuide();
     platform::LayoutConstraint::activate({
-        stack->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
-        stack->trailingAnchor().constraintEqualTo(margins->trailingAnchor()),
+        stack->leadingAnchor().constraintEqualTo(content->leadingAnchor(), VenueRowSideInset),
+        content->trailingAnchor().constraintEqualTo(stack->trailingAnchor(), VenueRowSideInset),
         stack->topAnchor().constraintEqualTo(content->topAnchor(), VenueRowVerticalInset),
         content->bottomAnchor().constraintEqualTo(stack->bottomAnchor(), VenueRowVerticalInset),
     });

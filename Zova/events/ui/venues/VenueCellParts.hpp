@@ -6,14 +6,36 @@
 #include <vector>
 
 #include "Platform/ui/layout/LayoutBuilder.hpp"
+#include "Platform/ui/lists/table/ListCell.hpp"
 
 namespace platform {
 class Label;
+class LayoutConstraint;
 class ListCell;
 class ListView;
 class TextView;
 class View;
 }  // namespace platform
+
+namespace zova {
+
+// The venue rows' base: a row as tall as its stacked content, its notes text view (which has no
+// size of its own) as tall as its text at the row's width.
+class VenueRowCell : public platform::ListCell {
+public:
+    using ListCell::ListCell;
+    // The text view (made with notesTextView, in the row's stack) that follows its text.
+    void fitTextView(const std::shared_ptr<platform::TextView>& textView);
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
+    void layoutSubviews() override;
+
+private:
+    void fitTextViewToWidth(double rowWidth);
+    std::weak_ptr<platform::TextView> fittedTextView_;
+    std::weak_ptr<platform::LayoutConstraint> fittedHeight_;
+};
+
+}  // namespace zova
 
 namespace zova::venuecells {
 
