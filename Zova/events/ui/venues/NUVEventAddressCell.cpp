@@ -1,7 +1,6 @@
 #include "Zova/events/ui/venues/NUVEventAddressCell.hpp"
 
 #include "Platform/ui/controls/Label.hpp"
-#include "Platform/ui/gestures/LongPressGesture.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Zova/events/ui/venues/VenueCellParts.hpp"
 #include "Zova/events/ui/venues/VenueMenuLabel.hpp"
@@ -19,23 +18,11 @@ void NUVEventAddressCell::registerLayout() {
         cell->setFrame({0, 0, 375, 88});
         auto title = venuecells::captionLabel(build);
         auto address = venuecells::valueLabel<VenueMenuLabel>(build);
-        address->setUserInteractionEnabled(true);
-        std::weak_ptr<NUVEventAddressCell> weak = cell;
-        address->addGestureRecognizer(platform::GestureRecognizer::make<platform::LongPressGesture>(
-            cell, platform::Action("didLongPressAddressLabel", [weak](platform::Object* sender, const platform::Event*) {
-                auto self = weak.lock();
-                auto gesture = dynamic_cast<platform::GestureRecognizer*>(sender);
-                if (self && gesture && self->addressLongPressHandler) self->addressLongPressHandler(*gesture);
-            })));
+        cell->handLongPressesOf(*address, "didLongPressAddressLabel");
         venuecells::stackInCell(build, *cell, {title, address});
         build.outlet(cell, "addressTitleLabel", title);
         build.outlet(cell, "addressLabel", address);
     });
-}
-
-void NUVEventAddressCell::prepareForReuse() {
-    VenueRowCell::prepareForReuse();
-    addressLongPressHandler = nullptr;
 }
 
 }  // namespace zova

@@ -1,15 +1,13 @@
 #pragma once
 // The address row of the venue screen ("VenueAddressCell", layout "NUVEventAddressCell"): its
-// caption and the address, which a long press on it hands to the screen (addressLongPressHandler,
+// caption and the address, which a long press on it hands to the screen (longPressHandler,
 // set by the screen on each configuration). Main thread only.
 
-#include <functional>
 #include <memory>
 
 #include "Zova/events/ui/venues/VenueCellParts.hpp"
 
 namespace platform {
-class GestureRecognizer;
 class Label;
 }  // namespace platform
 
@@ -27,10 +25,6 @@ public:
 
     std::shared_ptr<platform::Label> addressTitleLabel() const { return addressTitleLabel_.lock(); }
     std::shared_ptr<platform::Label> addressLabel() const { return addressLabel_.lock(); }
-
-    std::function<void(platform::GestureRecognizer&)> addressLongPressHandler;
-
-    void prepareForReuse() override;
 
 private:
     std::weak_ptr<platform::Label> addressTitleLabel_, addressLabel_;

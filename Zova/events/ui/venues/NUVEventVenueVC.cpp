@@ -110,7 +110,7 @@ std::shared_ptr<platform::ListCell> NUVEventVenueVC::cellForRow(platform::ListVi
         if (auto label = cell->addressTitleLabel()) label->setText(localizer.localizedValueForKey(AddressTitleKey));
         if (auto label = cell->addressLabel()) label->setText(addressText());
         std::weak_ptr<platform::Object> weak = shared_from_this();
-        cell->addressLongPressHandler = [weak](platform::GestureRecognizer& gesture) {
+        cell->longPressHandler = [weak](platform::GestureRecognizer& gesture) {
             if (auto self = std::dynamic_pointer_cast<NUVEventVenueVC>(weak.lock())) self->didLongPressAddressLabel(gesture);
         };
         return cell;

@@ -91,7 +91,7 @@ std::shared_ptr<platform::ListCell> NUVEventVirtualVenueDetailVC::cellForRow(pla
         if (auto label = cell->virtualDeliveryOptionLabel()) label->setText(localizer.localizedValueForKey(LocationKey));
         if (auto label = cell->virtualDeliveryURLLabel()) label->setText(event ? std::optional<std::string>(event->webExURL()) : std::nullopt);
         std::weak_ptr<platform::Object> weak = shared_from_this();
-        cell->linkLongPressHandler = [weak](platform::GestureRecognizer& gesture) {
+        cell->longPressHandler = [weak](platform::GestureRecognizer& gesture) {
             if (auto self = std::dynamic_pointer_cast<NUVEventVirtualVenueDetailVC>(weak.lock()))
                 self->didLongPressVirtualVenueURLLabel(gesture);
         };

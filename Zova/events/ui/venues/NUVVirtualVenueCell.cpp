@@ -1,7 +1,6 @@
 #include "Zova/events/ui/venues/NUVVirtualVenueCell.hpp"
 
 #include "Platform/ui/controls/Label.hpp"
-#include "Platform/ui/gestures/LongPressGesture.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
@@ -26,24 +25,12 @@ void NUVVirtualVenueCell::registerLayout() {
         auto link = venuecells::valueLabel<VenueMenuLabel>(build);
         link->setTextColor(NUVColorAdditions::globalTintColor());
         link->setLineBreakMode(platform::LineBreakMode::CharWrap);
-        link->setUserInteractionEnabled(true);
-        std::weak_ptr<NUVVirtualVenueCell> weak = cell;
-        link->addGestureRecognizer(platform::GestureRecognizer::make<platform::LongPressGesture>(
-            cell, platform::Action("didLongPressVirtualVenueURLLabel", [weak](platform::Object* sender, const platform::Event*) {
-                auto self = weak.lock();
-                auto gesture = dynamic_cast<platform::GestureRecognizer*>(sender);
-                if (self && gesture && self->linkLongPressHandler) self->linkLongPressHandler(*gesture);
-            })));
+        cell->handLongPressesOf(*link, "didLongPressVirtualVenueURLLabel");
         venuecells::stackInCell(build, *cell, {title, option, link});
         build.outlet(cell, "virtualDeliveryTitleLabel", title);
         build.outlet(cell, "virtualDeliveryURLLabel", link);
         build.outlet(cell, "virtualDeliveryOptionLabel", option);
     });
-}
-
-void NUVVirtualVenueCell::prepareForReuse() {
-    VenueRowCell::prepareForReuse();
-    linkLongPressHandler = nullptr;
 }
 
 }  // namespace zova

@@ -1,16 +1,14 @@
 #pragma once
 // The conferencing link row of the virtual venue screen ("VirtualVenueCell", layout
 // "NUVVirtualVenueCell"): the delivery method's caption and option, and the link, which a long
-// press on it hands to the screen (linkLongPressHandler, set by the screen on each configuration).
+// press on it hands to the screen (longPressHandler, set by the screen on each configuration).
 // Main thread only.
 
-#include <functional>
 #include <memory>
 
 #include "Zova/events/ui/venues/VenueCellParts.hpp"
 
 namespace platform {
-class GestureRecognizer;
 class Label;
 }  // namespace platform
 
@@ -29,10 +27,6 @@ public:
     std::shared_ptr<platform::Label> virtualDeliveryTitleLabel() const { return virtualDeliveryTitleLabel_.lock(); }
     std::shared_ptr<platform::Label> virtualDeliveryURLLabel() const { return virtualDeliveryURLLabel_.lock(); }
     std::shared_ptr<platform::Label> virtualDeliveryOptionLabel() const { return virtualDeliveryOptionLabel_.lock(); }
-
-    std::function<void(platform::GestureRecognizer&)> linkLongPressHandler;
-
-    void prepareForReuse() override;
 
 private:
     std::weak_ptr<platform::Label> virtualDeliveryTitleLabel_, virtualDeliveryURLLabel_, virtualDeliveryOptionLabel_;

@@ -4,6 +4,7 @@
 
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/controls/TextView.hpp"
+#include "Platform/ui/gestures/LongPressGesture.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -33,6 +34,22 @@ void VenueRowCell::fitTextViewToWidth(double rowWidth) {
     if (!text || !height) return;
     const double width = std::max(1.0, rowWidth - 2 * VenueRowSideInset);
     height->setConstant(text->sizeThatFits({width, 0}).height);
+}
+
+void VenueRowCell::handLongPressesOf(platform::View& view, std::string actionName) {
+    std::weak_ptr<VenueRowCell> weak = std::static_pointer_cast<VenueRowCell>(shared_from_this());
+    view.setUserInteractionEnabled(true);
+    view.addGestureRecognizer(platform::GestureRecognizer::make<platform::LongPressGesture>(
+        shared_from_this(), platform::Action(std::move(actionName), [weak](platform::Object* sender, const platform::Event*) {
+            auto self = weak.lock();
+            auto gesture = dynamic_cast<platform::GestureRecognizer*>(sender);
+            if (self && gesture && self->longPressHandler) self->longPressHandler(*gesture);
+        })));
+}
+
+void VenueRowCell::prepareForReuse() {
+    ListCell::prepareForReuse();
+    longPressHandler = nullptr;
 }
 
 platform::Size VenueRowCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {

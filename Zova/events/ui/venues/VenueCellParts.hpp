@@ -2,13 +2,16 @@
 // The pieces the venue rows are made of: a caption over its value, the value labels and the
 // notes text, all following the learner's text size, stacked inside the row's margins.
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/lists/table/ListCell.hpp"
 
 namespace platform {
+class GestureRecognizer;
 class Label;
 class LayoutConstraint;
 class ListCell;
@@ -26,6 +29,11 @@ public:
     using ListCell::ListCell;
     // The text view (made with notesTextView, in the row's stack) that follows its text.
     void fitTextView(const std::shared_ptr<platform::TextView>& textView);
+    // A long press on the view (a label taking touches) goes to longPressHandler, which the
+    // screen sets on each configuration; a reused row has none.
+    void handLongPressesOf(platform::View& view, std::string actionName);
+    std::function<void(platform::GestureRecognizer&)> longPressHandler;
+    void prepareForReuse() override;
     platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void layoutSubviews() override;
 
