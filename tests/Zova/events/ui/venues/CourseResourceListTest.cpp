@@ -15,7 +15,8 @@
 #include "Zova/events/ui/courseresources/NUVCourseResourceListHeaderView.hpp"
 #include "Zova/events/ui/courseresources/NUVCourseResourceListViewController.hpp"
 #include "Zova/kit/NUVCommonScreens.hpp"
-#include "Zova/kit/NUVNavigationControllerDelegate.hpp"
+#include "Zova/kit/NUVStoryboardAdditions.hpp"
+#include "Zova/learn/ui/LearnScreensRegistration.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailDisplayModalHelper.hpp"
 #include "Zova/learn/ui/NUVLearnAssetDetailViewController.hpp"
 #include "tests/Zova/learn/ui/collection/CollectionTestSupport.hpp"
@@ -30,6 +31,13 @@ using ResourceSource = zova::NUVCourseResourceListDataController;
 
 class CourseResourceListTest : public collectiontest::CollectionTest {
 protected:
+    void SetUp() override {
+        CollectionTest::SetUp();
+        // The asset detail's scene screens, should an earlier case of the process have reset them.
+        using zova::NUVStoryboardAdditions;
+        if (!NUVStoryboardAdditions::hasScreen(NUVStoryboardAdditions::LearnStoryboardName, "SBIDLearnAssetDetailCollectionVC"))
+            zova::registerLearnLayouts();
+    }
     void addAssets(std::int64_t from, std::int64_t to) {
         for (auto id = from; id <= to; ++id) asset({.id = id, .published = id});
         save();
