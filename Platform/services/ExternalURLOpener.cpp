@@ -52,6 +52,22 @@ bool isInstalledAppURL(const std::string& url) {
     return std::find(schemes.begin(), schemes.end(), Text::lowercased(*parsed->scheme())) != schemes.end();
 }
 
+// A phone number to call: "tel:" and digits, an optional leading "+", and the dial characters
+// "*", "#", "," and ";" (a number shown with blanks, brackets or dashes is cleaned by its caller).
+bool isPhoneURL(std::string_view url) {
+    constexpr std::size_t maxPhoneLength = 64;
+    if (url.size() < 4 || Text::lowercased(url.substr(0, 4)) != "tel:") return false;
+    std::string_view number = url.substr(4);
+    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+    if (number.empty() || number.size() > maxPhoneLength) return false;
+    bool digit = false;
+    for (char c : number) {
+        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
+        else if (c != '*' && c != '#' && c != ',' && c != ';') return false;
+    }
+    return digit;
+}
+
 bool isAppSettingsURL(const std::string& url) {
     return Text::lowercased(url) == ExternalURLOpener::AppSettingsURL;
 }
@@ -71,6 +87,8 @@ bool ExternalURLOpener::canOpen(const std::string& url) {
         auto rest = std::string_view(url).substr(colon + 1);
         return !rest.empty() && rest.front() != '?';
     }
+    // A call goes to the same handler (the dialler is its business).
+    if (scheme == "tel") return isPhoneURL(url);
     return isInstalledAppURL(url);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Opening an address outside the app. Linux has no system-wide opener with a "can open" answer,
-// so this stand-in answers yes for the schemes it has a handler for (http and https, and mailto
-// with an address), which it opens by starting the handler program (ZOVA_URL_HANDLER, else xdg-open) with the address as its
+// so this stand-in answers yes for the schemes it has a handler for (http and https, mailto
+// with an address, and tel with a phone number), which it opens by starting the handler program (ZOVA_URL_HANDLER, else xdg-open) with the address as its
 // one argument: an argument vector, never a shell. It also answers yes for the schemes of the
 // "installed apps" (ZOVA_INSTALLED_URL_SCHEMES, a comma list, or what a test set); there is no
 // other app, so opening such an address records it and brings nothing up. There is no settings
@@ -23,7 +23,8 @@ public:
     static constexpr std::size_t MaxInstalledSchemes = 64;
 
     // Whether the address is an absolute http or https URL with a host, a mailto address with a
-    // recipient, or an address of an installed app's scheme.
+    // recipient, a tel address of a number (digits, a leading "+", "*", "#", "," and ";"), or an
+    // address of an installed app's scheme.
     static bool canOpen(const std::string& url);
     // An installed app's address is recorded (true); otherwise starts the handler when canOpen
     // says yes and answers whether it could be started. The handler is not waited for (it is

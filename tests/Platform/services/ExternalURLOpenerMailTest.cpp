@@ -27,7 +27,7 @@ TEST(ExternalURLOpenerMailTest, AMailLinkWithARecipientCanBeOpened) {
         {"mailto:", false},
         {"mailto:?subject=nobody", false},
         {"mailtox:team@example.com", false},
-        {"tel:+15550100", false},
+        {"sms:+15550100", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);

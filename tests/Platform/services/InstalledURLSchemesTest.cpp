@@ -62,7 +62,7 @@ TEST_F(InstalledURLSchemesTest, AnInstalledAppsAddressCanBeOpenedAndOpeningItOnl
         {"ZOVAPUBLIC://helloworld", true, true},
         {"zovapublic:plain", true, true},
         {"zovaenterprise://helloworld", false, false},
-        {"tel:+15550100", false, false},
+        {"sms:+15550100", false, false},
         {"zovapublic", false, false},
         {"", false, false},
         {ExternalURLOpener::AppSettingsURL, false, false},
