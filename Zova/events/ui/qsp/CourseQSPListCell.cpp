@@ -13,6 +13,7 @@
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
+#include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/StringListAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -152,6 +153,11 @@ std::optional<std::string> CourseQSPListCell::accessibilityLabel() const {
     std::string joined;
     for (const auto& part : parts) joined += (joined.empty() ? "" : ", ") + part;
     return joined;
+}
+
+platform::Size CourseQSPListCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority,
+                                                         float verticalPriority) {
+    return cellFittingSizeByContent(*this, target, horizontalPriority, verticalPriority);
 }
 
 void CourseQSPListCell::describeInto(platform::DescribeNode& node) const {

@@ -46,6 +46,8 @@ public:
     void prepareForReuse() override;
     // Composed at each read; a label set from outside is kept by the base but never answered.
     std::optional<std::string> accessibilityLabel() const override;
+    // Measured by its content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
