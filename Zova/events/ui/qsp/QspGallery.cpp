@@ -81,6 +81,9 @@ public:
         const double side = 16, width = root->bounds().width();
         double y = root->safeAreaInsets().top + 20;
         for (const auto& row : rows_) {
+            // Measured as a list measures: laid out at its width first, so the accessory's room is known.
+            row->setFrame({0, y, width, platform::ListCell::DefaultHeight});
+            row->layoutIfNeeded();
             const double height = row->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
             row->setFrame({0, y, width, height});
             y += height;
