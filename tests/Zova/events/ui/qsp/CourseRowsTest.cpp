@@ -16,7 +16,8 @@
 #include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
-#include "Zova/events/ui/EventsRegistration.hpp"
+#include "Zova/discover/ui/ContentScreenHooks.hpp"
+#include "Zova/events/ui/EventsGroups.hpp"
 #include "Zova/events/ui/qsp/CourseQSPListCell.hpp"
 #include "Zova/events/ui/qsp/CourseWorkCell.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -43,9 +44,10 @@ protected:
         bundle_ = platform::Bundle::main()->bundlePath();
         platform::Bundle::setMainPath(zovatest::sourcePath("resources"));
         zova::NUVLocalization::sharedLocalizer().clear();
-        zova::registerEventsLayouts();
+        zova::registerQspLayouts();
     }
     void TearDown() override {
+        zova::ContentScreenHooks::quizHook().reset();
         platform::LayoutResource::reset();
         zova::NUVLocalization::sharedLocalizer().clear();
         platform::Bundle::setMainPath(bundle_);

@@ -25,7 +25,7 @@
 #include "Platform/ui/controls/ActivityIndicatorView.hpp"
 #include "Platform/web/WebError.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
-#include "Zova/events/ui/EventsRegistration.hpp"
+#include "Zova/events/ui/EventsGroups.hpp"
 #include "Zova/events/ui/qsp/NUVCourseQSPViewController.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/web/ui/NUVBridgedWebView.hpp"
@@ -105,7 +105,7 @@ protected:
             course_ = store_->mainObjectContext()->first(NUVTrainingCourse::courseIDKey == QuizCourse).value_or(nullptr);
         });
         ASSERT_TRUE(course_);
-        zova::registerEventsLayouts();
+        zova::registerQspLayouts();
     }
     void TearDown() override {
         advance(1);
@@ -119,6 +119,7 @@ protected:
         course_.reset();
         driver->runUntilIdle();
         zova::NUVContentAPIScriptMessageHandler::observeDispatchesForTesting(nullptr);
+        zova::ContentScreenHooks::quizHook().reset();
         zova::NUVNetworkService::cancelAllRunningServices();
         apitest::waitFor([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
         zova::NUVTrainingEventsPersistentService::useStore(nullptr);

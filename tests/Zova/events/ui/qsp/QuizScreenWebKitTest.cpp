@@ -23,7 +23,8 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
-#include "Zova/events/ui/EventsRegistration.hpp"
+#include "Zova/discover/ui/ContentScreenHooks.hpp"
+#include "Zova/events/ui/EventsGroups.hpp"
 #include "Zova/events/ui/qsp/NUVCourseQSPViewController.hpp"
 #include "tests/Zova/web/ui/RealEngineTestSupport.hpp"
 #include "tests/support/backend/AssessmentRoutes.hpp"
@@ -39,7 +40,7 @@ constexpr const char* QuizWebKitPage = "/public/zova_build/course_qsp_package/in
 class QuizScreenWebKitTest : public realenginetest::RealEngineTest {
 protected:
     void prepareScreens() override {
-        zova::registerEventsLayouts();
+        zova::registerQspLayouts();
         platform::Animation::setEndsImmediately(true);
     }
     void shareStore(zova::NUVPersistentStore* shared) override { zova::NUVTrainingEventsPersistentService::useStore(shared); }
@@ -47,6 +48,7 @@ protected:
         screen.reset();
         course.reset();
         platform::Animation::setEndsImmediately(false);
+        zova::ContentScreenHooks::quizHook().reset();
         RealEngineTest::TearDown();
     }
 
