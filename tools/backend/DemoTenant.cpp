@@ -443,6 +443,12 @@ void DemoTenant::installPublicPages(LocalBackend& backend) const {
             });
         }
     }
+    // The course quiz page the quiz screen loads (with "?isNativeApp=true"): a page of ours.
+    const platform::Value quizPage = pages_["courseQSP"]["page"];
+    backend.setHandler("GET", "/public/zova_build/course_qsp_package/index.html", [quizPage](const RecordedRequest&) {
+        if (!quizPage.text()) return BackendReply::text("<html><body>Not found</body></html>", "text/html", 404);
+        return BackendReply::text(*quizPage.text(), "text/html");
+    });
 }
 
 }  // namespace zova::backend
