@@ -100,7 +100,12 @@ protected:
                            +[] { ContentScreenHooks::sessionDetailHook().reset(); },
                            +[] { ContentScreenHooks::wrapperDetailHook().reset(); },
                            +[] { ContentScreenHooks::wrapperListHook().reset(); },
-                           +[] { ContentScreenHooks::programDashboardHook().reset(); }})
+                           +[] { ContentScreenHooks::programDashboardHook().reset(); },
+                           +[] { ContentScreenHooks::quizHook().reset(); },
+                           +[] { ContentScreenHooks::courseWorkHook().reset(); },
+                           +[] { ContentScreenHooks::eventDetailHook().reset(); },
+                           +[] { ContentScreenHooks::eventScheduleHook().reset(); },
+                           +[] { ContentScreenHooks::sheetNavigationHook().reset(); }})
             reset();
         zova::NUVCommonAlerts::topViewControllerHook().install([weak = std::weak_ptr<NavigationController>(navigation)] {
             return topmostOver(weak.lock());
