@@ -150,8 +150,15 @@ void SplitViewController::setMaximumPrimaryColumnWidth(double width) {
     if (auto container = viewIfLoaded()) container->setNeedsLayout();
 }
 
+void SplitViewController::setPreferredPrimaryColumnWidthFraction(double fraction) {
+    widthFraction_ = fraction == AutomaticDimension ? fraction : std::clamp(fraction, 0.0, 1.0);
+    if (auto container = viewIfLoaded()) container->setNeedsLayout();
+}
+
 double SplitViewController::primaryColumnWidth() const {
     double width = DefaultPrimaryColumnWidth;
+    if (auto container = viewIfLoaded(); widthFraction_ != AutomaticDimension && container && container->bounds().width() > 0)
+        width = widthFraction_ * container->bounds().width();
     if (minimumWidth_ != AutomaticDimension) width = std::max(width, minimumWidth_);
     if (maximumWidth_ != AutomaticDimension) width = std::min(width, maximumWidth_);
     if (auto container = viewIfLoaded(); container && container->bounds().width() > 0)
@@ -247,7 +254,10 @@ void SplitViewController::separate() {
     auto self = shared_from_this();
     collapsed_ = false;
     std::shared_ptr<ViewController> next;
-    if (auto delegate = this->delegate(); delegate && primary_) next = delegate->separateSecondaryFromPrimary(*this, *primary_);
+    if (auto delegate = this->delegate()) {
+        if (auto expanding = delegate->primaryViewControllerForExpanding(*this)) replacePrimary(expanding);
+        if (primary_) next = delegate->separateSecondaryFromPrimary(*this, *primary_);
+    }
     auto pushed = pushedSecondary_.lock();
     pushedSecondary_.reset();
     if (!next && pushed)
@@ -277,6 +287,41 @@ void SplitViewController::separate() {
     if (auto container = viewIfLoaded()) laidOutSize_ = container->bounds().size;
     current_ = resolve(preferred_);
     layoutColumns();
+    setNeedsStatusBarAppearanceUpdate();
+}
+
+void SplitViewController::replacePrimary(const std::shared_ptr<ViewController>& controller) {
+    if (!controller || controller == primary_) return;
+    bool visible = isOnScreen();
+    auto old = primary_;
+    if (old) old->willMoveToParent(nullptr);
+    addChild(controller);
+    if (visible) {
+        if (old) old->beginAppearanceTransition(false, false);
+        controller->beginAppearanceTransition(true, false);
+    }
+    if (auto view = old ? old->viewIfLoaded() : nullptr; view && view->superview() == viewIfLoaded()) view->removeFromSuperview();
+    primary_ = controller;
+    place(controller);
+    layoutColumns();
+    if (visible) {
+        if (old) old->endAppearanceTransition();
+        controller->endAppearanceTransition();
+    }
+    if (old) old->removeFromParent();
+    controller->didMoveToParent(this);
+}
+
+void SplitViewController::showViewController(const std::shared_ptr<ViewController>& controller, Object* sender) {
+    ui_detail::requireMainThread("SplitViewController::showViewController");
+    auto self = shared_from_this();
+    if (!controller || controller == primary_) return;
+    if (auto delegate = this->delegate(); delegate && delegate->showViewController(*this, controller, sender)) return;
+    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(primary_)) {
+        navigation->pushViewController(controller, true);
+        return;
+    }
+    replacePrimary(controller);
     setNeedsStatusBarAppearanceUpdate();
 }
 
