@@ -288,7 +288,9 @@ TEST_F(SplitViewControllerTest, ShowingInThePrimaryColumnAsksTheDelegateFirst) {
             EXPECT_EQ(plain->parent(), nullptr);
             EXPECT_EQ(shown->view()->frame().minX(), 0) << "placed as the primary";
         }
-        if (c.handles) EXPECT_EQ(shown->parent(), nullptr) << "nothing shown when the delegate dealt with it";
+        if (c.handles) {
+            EXPECT_EQ(shown->parent(), nullptr) << "nothing shown when the delegate dealt with it";
+        }
     }
 }
 

@@ -67,8 +67,7 @@ std::shared_ptr<platform::View> buildMessageView(platform::LayoutBuilder& build,
 }
 
 void buildEventsListLayout(platform::LayoutBuilder& build) {
-    auto noResults = buildMessageView(build, "noResultsLabel");
-    build.outlet("noResultsView", noResults);
+    (void)buildMessageView(build, "noResultsLabel");
 
     auto today = build.makeTopLevel<platform::View>(platform::Rect{0, 0, 375, NUVEventsListVC::TodayBarHeight});
     today->setBackgroundColor(platform::SystemColor::secondarySystemBackground());
@@ -92,8 +91,7 @@ void buildEventsListLayout(platform::LayoutBuilder& build) {
     build.outlet("todayView", today);
     build.outlet("todayButton", button);
 
-    auto noEvent = buildMessageView(build, "noEventSelectedLabel");
-    build.outlet("noEventSelectedView", noEvent);
+    (void)buildMessageView(build, "noEventSelectedLabel");
 }
 
 }  // namespace
@@ -162,22 +160,13 @@ void NUVEventsListVC::viewDidLoad() {
     list->registerCellResource(NUVEventCell::ReuseIdentifier, NUVEventCell::LayoutName);
     monthlistdestinations::registerMonthHeader(*list, HeaderIdentifier);
 
+    // A short list is pulled too.
+    list->setAlwaysBounceVertical(true);
     auto refresh = std::make_shared<platform::RefreshControl>();
     refresh->addTarget(shared_from_this(), platform::Action(RefreshAction), platform::ControlEvent::ValueChanged);
     setRefreshControl(refresh);
 
-    if (auto split = splitViewController()) {
-        auto controllers = split->viewControllers();
-        if (controllers.size() > 1)
-            if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controllers[1]);
-                navigation && !navigation->viewControllers().empty())
-                if (auto table = std::dynamic_pointer_cast<platform::ListViewController>(navigation->viewControllers().front());
-                    table && noEventSelectedView) {
-                    table->listView()->setBackgroundView(noEventSelectedView);
-                    noEventSelectedView->setBackgroundColor(NUVColorAdditions::viewLightBackgroundColor());
-                    if (auto label = noEventSelectedLabel()) label->setText(localized(NoEventSelectedKey));
-                }
-    }
+    configureInSplitView();
 
     if (noResultsView) {
         list->setBackgroundView(noResultsView);
@@ -195,12 +184,6 @@ void NUVEventsListVC::viewDidLoad() {
     }
     (void)searchBar();
 
-    if (auto split = splitViewController()) {
-        split->setPreferredPrimaryColumnWidthFraction(PrimaryColumnFraction);
-        split->setPreferredDisplayMode(platform::SplitDisplayMode::PrimaryBeside);
-        split->setDelegate(std::dynamic_pointer_cast<platform::SplitViewControllerDelegate>(shared_from_this()));
-    }
-
     std::weak_ptr<platform::Object> weak = shared_from_this();
     auto refreshOnNotice = [weak](const platform::Notification&) {
         if (auto screen = std::dynamic_pointer_cast<NUVEventsListVC>(weak.lock())) screen->refreshEvents();
@@ -212,8 +195,29 @@ void NUVEventsListVC::viewDidLoad() {
     list->setTableFooterView(std::make_shared<platform::View>(platform::Rect{}));
 }
 
+void NUVEventsListVC::configureInSplitView() {
+    auto split = splitViewController();
+    if (!split || splitConfigured_) return;
+    splitConfigured_ = true;
+    auto controllers = split->viewControllers();
+    if (controllers.size() > 1)
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controllers[1]);
+            navigation && !navigation->viewControllers().empty())
+            if (auto table = std::dynamic_pointer_cast<platform::ListViewController>(navigation->viewControllers().front());
+                table && noEventSelectedView) {
+                table->listView()->setBackgroundView(noEventSelectedView);
+                noEventSelectedView->setBackgroundColor(NUVColorAdditions::viewLightBackgroundColor());
+                if (auto label = noEventSelectedLabel()) label->setText(localized(NoEventSelectedKey));
+            }
+    split->setPreferredPrimaryColumnWidthFraction(PrimaryColumnFraction);
+    split->setPreferredDisplayMode(platform::SplitDisplayMode::PrimaryBeside);
+    split->setDelegate(std::dynamic_pointer_cast<platform::SplitViewControllerDelegate>(shared_from_this()));
+}
+
 void NUVEventsListVC::viewWillAppear(bool animated) {
     ListViewController::viewWillAppear(animated);
+    // A view loaded before the screen was placed in its split view is set up for it here.
+    configureInSplitView();
     showTodayView();
     std::weak_ptr<platform::Object> weak = shared_from_this();
     loadEvents([weak] {

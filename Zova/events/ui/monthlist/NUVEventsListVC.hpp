@@ -167,6 +167,8 @@ private:
     std::shared_ptr<platform::ViewController> secondaryTop() const;
     void openDetail(const std::shared_ptr<platform::ViewController>& screen);
     void sizeTransitionCompleted();
+    // The secondary column's empty table, the column width, both columns and the delegate, once.
+    void configureInSplitView();
     void reopenShownDetail();
 
     std::weak_ptr<platform::Label> noResultsLabel_, noEventSelectedLabel_;
@@ -175,6 +177,7 @@ private:
     std::weak_ptr<platform::Button> todayButton_;
     std::shared_ptr<platform::SearchField> searchBar_;
     std::shared_ptr<platform::BarButtonItem> cancelItem_;
+    bool splitConfigured_ = false;
     platform::NotificationCenter::Observation fetchedObservation_, completedObservation_;
 };
 

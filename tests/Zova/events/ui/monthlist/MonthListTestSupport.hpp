@@ -17,6 +17,7 @@
 #include "Platform/foundation/TimeZone.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/NotificationCenter.hpp"
+#include "Platform/storage/Bundle.hpp"
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
@@ -70,7 +71,10 @@ class MonthListTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
+        // The back end's world brings its own bundle; the rows read the app's texts and pictures.
+        savedBundle_ = platform::Bundle::main()->bundlePath();
         apitest::world();
+        platform::Bundle::setMainPath("");
         platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(Now));
         platform::TimeZone::setDefault(platform::TimeZone::named("America/New_York"));
         platform::Locale::setCurrent("en_US");
@@ -112,6 +116,7 @@ protected:
         zova::NUVLocalization::sharedLocalizer().clear();
         platform::TimeZone::setDefault(std::nullopt);
         platform::Locale::resetCurrent();
+        platform::Bundle::setMainPath(savedBundle_);
         UITest::TearDown();
     }
 
@@ -173,6 +178,9 @@ protected:
     zovatest::EventRoutes routes{backend()};
     std::unique_ptr<zova::NUVPersistentStore> store_;
     std::shared_ptr<platform::ManagedObjectContext> metricsContext_;
+
+private:
+    std::string savedBundle_;
 };
 
 }  // namespace monthlisttest

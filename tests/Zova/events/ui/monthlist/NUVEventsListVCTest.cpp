@@ -196,7 +196,7 @@ TEST_F(MonthListTest, RowsShowBadgesDaysAndColoursByTheirRules) {
         {22, false, false, true, "Jul 18", ""},
         {23, false, false, true, "Jul 19", ""},
         {24, true, true, false, "Jul 20", ""},
-        {25, false, true, false, "Dec 30 24", "Jan 02 25"},
+        {25, false, true, false, "Dec 30, 24", "Jan 02, 25"},
         {26, false, true, false, "Jul 21", "Jul 23"},
     };
     for (const auto& c : cases) {
@@ -206,7 +206,9 @@ TEST_F(MonthListTest, RowsShowBadgesDaysAndColoursByTheirRules) {
         auto cell = row(*screen, path->section, path->row);
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->badgeIndicator()->alpha() > 0, c.badge);
-        if (c.badge) EXPECT_TRUE(cell->badgeIndicator()->image()) << "the unread picture";
+        if (c.badge) {
+            EXPECT_TRUE(cell->badgeIndicator()->image()) << "the unread picture";
+        }
         EXPECT_EQ(screen->willSelectRow(*screen->listView(), *path).has_value(), c.selectable);
         EXPECT_EQ(cell->eventTitleLabel()->textColor() == *grey, c.greyed);
         EXPECT_EQ(cell->startDate()->text().value_or(""), c.start);
@@ -362,17 +364,16 @@ TEST_F(MonthListTest, PullToRefreshAsksForTheListAndTheRetryReloadsTheScreen) {
     backend().clearRequests();
     auto refresh = screen->refreshControl();
     ASSERT_TRUE(refresh);
+    auto listRequests = [&] {
+        std::vector<std::string> queries;
+        for (const auto& request : backend().requests())
+            if (request.path == zovatest::EventRoutes::path("/events/list")) queries.push_back(request.query);
+        return queries;
+    };
     driver->drag(screen->listView(), {0, -2 * platform::RefreshControl::TriggerDistance}, {0, 0});
-    driver->runUntilIdle();
-    ASSERT_TRUE(refresh->isRefreshing());
+    ASSERT_TRUE(waitFor([&] { return !listRequests().empty(); })) << "the pull sends the list request";
     ASSERT_TRUE(waitFor([&] { return !refresh->isRefreshing(); })) << "the 204 ends refreshing";
-    std::size_t lists = 0;
-    for (const auto& request : backend().requests())
-        if (request.path == zovatest::EventRoutes::path("/events/list")) {
-            ++lists;
-            EXPECT_EQ(request.query, "eventScope=DETAILS&");
-        }
-    EXPECT_EQ(lists, 1u);
+    EXPECT_EQ(listRequests(), std::vector<std::string>{"eventScope=DETAILS&"});
     EXPECT_EQ(screen->fetchedEvents->size(), 1u) << "the list is kept";
     platform::Clock::shared().advance(zova::NUVEventsFetchRetryController::RetryInterval + 1);
     EXPECT_TRUE(waitFor([&] { return screen->fetchedEvents->size() == 2; })) << "the retry's list reloads the screen";
