@@ -126,6 +126,15 @@ std::shared_ptr<NUVEventsListVC> listIn(const std::shared_ptr<platform::ViewCont
                : nullptr;
 }
 
+// Lets the fades run out on the manual clock, a frame at a time, as a user would see the screen.
+void settleMonthGallery(platform::Window& window) {
+    for (int frame = 0; frame < 120 && window.isAnimating(); ++frame) {
+        platform::Clock::shared().advance(1.0 / 60);
+        (void)platform::RunLoop::main().runUntil([] { return false; }, 0.001);
+    }
+    (void)platform::RunLoop::main().runUntil([] { return false; }, 0.05);
+}
+
 enum class MonthGalleryState { List, Search, Split };
 
 platform::ScreenCatalogue::Factory monthListScreen(MonthGalleryState state) {
@@ -150,6 +159,7 @@ platform::ScreenCatalogue::Factory monthListScreen(MonthGalleryState state) {
                 list->didSelectRow(*list->listView(), *path);
             }
         }
+        settleMonthGallery(window);
     };
 }
 

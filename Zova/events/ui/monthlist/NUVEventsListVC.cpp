@@ -206,6 +206,7 @@ void NUVEventsListVC::configureInSplitView() {
             if (auto table = std::dynamic_pointer_cast<platform::ListViewController>(navigation->viewControllers().front());
                 table && noEventSelectedView) {
                 table->listView()->setBackgroundView(noEventSelectedView);
+                table->listView()->setTableFooterView(std::make_shared<platform::View>(platform::Rect{}));
                 noEventSelectedView->setBackgroundColor(NUVColorAdditions::viewLightBackgroundColor());
                 if (auto label = noEventSelectedLabel()) label->setText(localized(NoEventSelectedKey));
             }

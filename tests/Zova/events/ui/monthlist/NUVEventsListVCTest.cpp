@@ -11,6 +11,7 @@
 #include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/ui/controllers/NavigationItem.hpp"
 #include "Platform/ui/controllers/SplitViewController.hpp"
+#include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/controls/SearchField.hpp"
@@ -62,6 +63,85 @@ TEST_F(MonthListTest, OneSectionPerMonthHeadedInTheClocksYearAndAnUndatedEventHa
         EXPECT_EQ(screen->monthHeaderText(0), c.first);
         EXPECT_EQ(screen->monthHeaderText(1), c.second);
         EXPECT_TRUE(list->headerView(0)) << "the header prototype is dequeued";
+    }
+}
+
+TEST_F(MonthListTest, TodayScrollsToTheEventRunningNowElseTheNextAndOnlyOnTheFirstAppearance) {
+    // Ended events ahead of the case's own, so that a scroll shows.
+    auto fillers = [] {
+        Array past;
+        for (int i = 0; i < 14; ++i) past.push_back(event(900 + i, "Past " + std::to_string(i), Now - (40 - i) * Day, Now - (40 - i) * Day + Hour));
+        return past;
+    };
+    auto undatedChallenge = [] {
+        auto challenge = event(990, "Undated challenge", Now - Hour, Now + Hour);
+        challenge.set("type", "Challenge");
+        challenge.set("sessions", Array{Dictionary{{"id", 9901}, {"title", "No times"}}});
+        return challenge;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Dictionary> events;
+        std::optional<std::int64_t> scrolledTo;
+    };
+    const Case cases[] = {
+        {"two running, the first ending now", {event(1, "Ends now", Now - 2 * Hour, Now), event(2, "Runs on", Now - Hour, Now + Hour)}, 2},
+        {"none running: the next", {event(3, "Later", Now + 3 * Day, Now + 3 * Day + Hour), event(4, "Even later", Now + 5 * Day, Now + 5 * Day + Hour)}, 3},
+        {"ends before it starts: not running", {event(5, "Backwards", Now - Hour, Now - 2 * Hour), event(6, "Next", Now + Day, Now + Day + Hour)}, 6},
+        {"nothing running or coming", {}, std::nullopt},
+        {"running without a row", {undatedChallenge(), event(7, "Coming", Now + Day, Now + Day + Hour)}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setRootViewController(nullptr);
+        driver->runUntilIdle();
+        auto events = fillers();
+        for (const auto& added : c.events) events.push_back(added);
+        // Later events after the case's own, so that its row can reach the top.
+        if (!c.events.empty())
+            for (int i = 0; i < 12; ++i) events.push_back(event(950 + i, "Far " + std::to_string(i), Now + (60 + i) * Day, Now + (60 + i) * Day + Hour));
+        storeEvents(events);
+        auto screen = open();
+        ASSERT_TRUE(screen);
+        driver->settle();
+        auto list = screen->listView();
+        // The row at the top of the list, just under its pinned month header.
+        auto atTop = [&](const platform::IndexPath& path) {
+            const double top = list->rectForRow(path).minY() - list->contentOffset().y - list->adjustedContentInset().top;
+            return top >= 0 && top <= NUVEventsListVC::HeaderHeight + 1;
+        };
+        auto atStart = [&] { return list->contentOffset().y == -list->adjustedContentInset().top; };
+        const auto expected = c.scrolledTo ? screen->indexPathForEventID(*c.scrolledTo) : std::nullopt;
+        if (c.scrolledTo) {
+            ASSERT_TRUE(expected);
+            EXPECT_TRUE(atTop(*expected)) << list->rectForRow(*expected).minY() << " at offset " << list->contentOffset().y;
+        } else {
+            EXPECT_TRUE(atStart()) << "offset " << list->contentOffset().y;
+        }
+        EXPECT_FALSE(screen->shouldSetDefaultScrollPosition);
+        if (c.scrolledTo && *c.scrolledTo == 2) {
+            EXPECT_EQ(screen->runningEvent()->eventID(), 2);
+            // Back at the top, a later appearance loads again without scrolling.
+            list->setContentOffset({0, -list->adjustedContentInset().top});
+            screen->navigationController()->pushViewController(std::make_shared<platform::ViewController>(), false);
+            driver->runUntilIdle();
+            (void)screen->navigationController()->popViewController(false);
+            driver->settle();
+            EXPECT_TRUE(atStart()) << "offset " << list->contentOffset().y;
+            // The Today button scrolls again.
+            auto bar = screen->todayView();
+            ASSERT_TRUE(bar && bar->window());
+            EXPECT_EQ(bar->frame().height(), NUVEventsListVC::TodayBarHeight);
+            EXPECT_EQ(bar->frame().width(), window->bounds().width());
+            EXPECT_EQ(bar->alpha(), 1);
+            EXPECT_EQ(bar->frame().maxY(), window->bounds().height() - window->safeAreaInsets().bottom);
+            EXPECT_EQ(screen->listView()->contentInset().bottom, NUVEventsListVC::TodayBarHeight);
+            auto centre = bar->convertPoint({bar->bounds().width() / 2, bar->bounds().height() / 2}, nullptr);
+            EXPECT_TRUE(driver->reaches(centre, screen->todayButton())) << "the bar stays in front of the list";
+            ASSERT_TRUE(driver->tap(screen->todayButton())) << driver->lastFailure();
+            driver->settle();
+            EXPECT_TRUE(atTop(*expected)) << "offset " << list->contentOffset().y;
+        }
     }
 }
 
