@@ -3,18 +3,16 @@
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/lists/table/ListCell.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
+#include "Platform/ui/resources/LayoutResource.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/events/ui/cells/NUVEventSectionHeaderCell.hpp"
 #include "Zova/events/ui/coursedetail/NUVCourseDetailViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 
 #if __has_include("Zova/events/ui/olderdetail/NUVEventsDetailVC.hpp")
 #include "Zova/events/ui/olderdetail/NUVEventsDetailVC.hpp"
 #define ZOVA_MONTHLIST_HAS_OLDER_DETAIL 1
-#endif
-#if __has_include("Zova/events/ui/cells/NUVEventSectionHeaderCell.hpp")
-#include "Zova/events/ui/cells/NUVEventSectionHeaderCell.hpp"
-#define ZOVA_MONTHLIST_HAS_MONTH_HEADER 1
 #endif
 
 namespace zova::monthlistdestinations {
@@ -56,20 +54,13 @@ bool eventDetailHasEvent(const platform::ViewController&) { return false; }
 void clearEventDetail(platform::ViewController&) {}
 #endif
 
-#ifdef ZOVA_MONTHLIST_HAS_MONTH_HEADER
 void registerMonthHeader(platform::ListView& list, const std::string& identifier) {
+    if (!platform::LayoutResource::exists(NUVEventSectionHeaderCell::LayoutName)) NUVEventSectionHeaderCell::registerLayout();
     list.registerCellResource(identifier, NUVEventSectionHeaderCell::LayoutName);
 }
 void setMonthHeaderText(platform::ListCell& header, const std::string& text) {
     if (auto cell = dynamic_cast<NUVEventSectionHeaderCell*>(&header))
         if (auto label = cell->monthLabel()) label->setText(text);
 }
-#else
-// Until the month header row is built: a plain row titled by the month.
-void registerMonthHeader(platform::ListView& list, const std::string& identifier) {
-    list.registerCell(identifier, [] { return std::make_shared<platform::ListCell>(); });
-}
-void setMonthHeaderText(platform::ListCell& header, const std::string& text) { header.textLabel()->setText(text); }
-#endif
 
 }  // namespace zova::monthlistdestinations

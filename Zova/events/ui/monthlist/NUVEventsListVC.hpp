@@ -54,7 +54,7 @@ public:
     static constexpr const char* OtherYearTemplate = "MMMM yyyy";
     static constexpr double TodayBarHeight = 45;
     static constexpr double PrimaryColumnFraction = 0.32;
-    static constexpr double HeaderHeight = 36;
+    static constexpr double HeaderHeight = 44;
     static constexpr double SearchFadeIn = 0.3;
     static constexpr double SearchFadeOut = 0.5;
     static constexpr double TodayFadeIn = 0.3;

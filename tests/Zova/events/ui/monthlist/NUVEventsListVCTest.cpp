@@ -126,6 +126,8 @@ TEST_F(MonthListTest, TodayScrollsToTheEventRunningNowElseTheNextAndOnlyOnTheFir
             screen->navigationController()->pushViewController(std::make_shared<platform::ViewController>(), false);
             driver->runUntilIdle();
             (void)screen->navigationController()->popViewController(false);
+            // The appearance's load comes back from the store's queue.
+            settle();
             driver->settle();
             EXPECT_TRUE(atStart()) << "offset " << list->contentOffset().y;
             // The Today button scrolls again.
@@ -139,7 +141,8 @@ TEST_F(MonthListTest, TodayScrollsToTheEventRunningNowElseTheNextAndOnlyOnTheFir
             auto centre = bar->convertPoint({bar->bounds().width() / 2, bar->bounds().height() / 2}, nullptr);
             EXPECT_TRUE(driver->reaches(centre, screen->todayButton())) << "the bar stays in front of the list";
             ASSERT_TRUE(driver->tap(screen->todayButton())) << driver->lastFailure();
-            driver->settle();
+            // The list's own scroll runs on its timer.
+            advance(1);
             EXPECT_TRUE(atTop(*expected)) << "offset " << list->contentOffset().y;
         }
     }
