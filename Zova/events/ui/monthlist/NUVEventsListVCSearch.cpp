@@ -2,6 +2,7 @@
 // event, bound as values of the store's predicate (never written into a query text), and search
 // mode's bar items and field.
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -89,7 +90,14 @@ void NUVEventsListVC::searchTextChanged(const std::string& text) {
         if (noResultsView) noResultsView->setHidden(!matches.empty());
         buildMonthSections(matches);
     }
-    listView()->reloadData();
+    auto list = listView();
+    list->reloadData();
+    list->layoutIfNeeded();
+    // Fewer matches than rows before: the list is not left scrolled past its new end (set from
+    // here, the offset also stops a scroll still running towards the rows before).
+    const auto offset = list->contentOffset();
+    const double most = std::max(list->maximumContentOffset().y, list->minimumContentOffset().y);
+    list->setContentOffset({offset.x, std::min(offset.y, most)});
     reselectSelectedEvent();
 }
 
@@ -113,6 +121,8 @@ void NUVEventsListVC::showSearchBar() {
     field->setHidden(false);
     field->setAlpha(0);
     field->setPlaceholder(NUVLocalization::sharedLocalizer().localizedValueForKey(SearchPlaceholderKey));
+    // Centred in the bar, as wide as it can be without reaching the Cancel item.
+    field->setFrame({0, 0, std::max(160.0, view()->bounds().width() - 170), platform::SearchField::Height});
     auto item = navigationItem();
     item->setTitleView(field);
     cancelItem_ = std::make_shared<platform::BarButtonItem>(NUVLocalization::sharedLocalizer().localizedValueForKey(CancelTitleKey),
