@@ -1,6 +1,7 @@
 #include "Platform/ui/controllers/SplitViewController.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controls/ContainerView.hpp"
@@ -11,6 +12,33 @@
 #include "Platform/ui/internal/MainThread.hpp"
 
 namespace platform {
+
+namespace {
+
+// One column's controller replaced by another, the calls balanced: the old one told it leaves,
+// both appearances begun, the old view taken out, the new one installed (put in its slot, placed,
+// laid out), the appearances ended, the old one let go and the new one told it has arrived.
+void swapColumn(ViewController& split, bool visible, const std::shared_ptr<ViewController>& old,
+                const std::shared_ptr<ViewController>& controller, const std::function<void()>& install) {
+    auto leaving = old;
+    if (leaving) leaving->willMoveToParent(nullptr);
+    split.addChild(controller);
+    if (visible) {
+        if (leaving) leaving->beginAppearanceTransition(false, false);
+        controller->beginAppearanceTransition(true, false);
+    }
+    if (auto view = leaving ? leaving->viewIfLoaded() : nullptr; view && view->superview() == split.viewIfLoaded())
+        view->removeFromSuperview();
+    install();
+    if (visible) {
+        if (leaving) leaving->endAppearanceTransition();
+        controller->endAppearanceTransition();
+    }
+    if (leaving) leaving->removeFromParent();
+    controller->didMoveToParent(&split);
+}
+
+}  // namespace
 
 SplitViewController::SplitViewController() {
     declareAction(DisplayModeActionName, [this](Object*, const Event*) { toggleDisplayMode(); });
@@ -150,8 +178,15 @@ void SplitViewController::setMaximumPrimaryColumnWidth(double width) {
     if (auto container = viewIfLoaded()) container->setNeedsLayout();
 }
 
+void SplitViewController::setPreferredPrimaryColumnWidthFraction(double fraction) {
+    widthFraction_ = fraction == AutomaticDimension ? fraction : std::clamp(fraction, 0.0, 1.0);
+    if (auto container = viewIfLoaded()) container->setNeedsLayout();
+}
+
 double SplitViewController::primaryColumnWidth() const {
     double width = DefaultPrimaryColumnWidth;
+    if (auto container = viewIfLoaded(); widthFraction_ != AutomaticDimension && container && container->bounds().width() > 0)
+        width = widthFraction_ * container->bounds().width();
     if (minimumWidth_ != AutomaticDimension) width = std::max(width, minimumWidth_);
     if (maximumWidth_ != AutomaticDimension) width = std::min(width, maximumWidth_);
     if (auto container = viewIfLoaded(); container && container->bounds().width() > 0)
@@ -247,7 +282,10 @@ void SplitViewController::separate() {
     auto self = shared_from_this();
     collapsed_ = false;
     std::shared_ptr<ViewController> next;
-    if (auto delegate = this->delegate(); delegate && primary_) next = delegate->separateSecondaryFromPrimary(*this, *primary_);
+    if (auto delegate = this->delegate()) {
+        if (auto expanding = delegate->primaryViewControllerForExpanding(*this)) replacePrimary(expanding);
+        if (primary_) next = delegate->separateSecondaryFromPrimary(*this, *primary_);
+    }
     auto pushed = pushedSecondary_.lock();
     pushedSecondary_.reset();
     if (!next && pushed)
@@ -280,6 +318,28 @@ void SplitViewController::separate() {
     setNeedsStatusBarAppearanceUpdate();
 }
 
+void SplitViewController::replacePrimary(const std::shared_ptr<ViewController>& controller) {
+    if (!controller || controller == primary_) return;
+    swapColumn(*this, isOnScreen(), primary_, controller, [this, controller] {
+        primary_ = controller;
+        place(controller);
+        layoutColumns();
+    });
+}
+
+void SplitViewController::showViewController(const std::shared_ptr<ViewController>& controller, Object* sender) {
+    ui_detail::requireMainThread("SplitViewController::showViewController");
+    auto self = shared_from_this();
+    if (!controller || controller == primary_) return;
+    if (auto delegate = this->delegate(); delegate && delegate->showViewController(*this, controller, sender)) return;
+    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(primary_)) {
+        navigation->pushViewController(controller, true);
+        return;
+    }
+    replacePrimary(controller);
+    setNeedsStatusBarAppearanceUpdate();
+}
+
 void SplitViewController::showDetailViewController(const std::shared_ptr<ViewController>& controller, Object*) {
     ui_detail::requireMainThread("SplitViewController::showDetailViewController");
     auto self = shared_from_this();
@@ -294,25 +354,11 @@ void SplitViewController::showDetailViewController(const std::shared_ptr<ViewCon
         adopt(controller);
         return;
     }
-    bool visible = isOnScreen();
-    auto old = secondary_;
-    if (old) old->willMoveToParent(nullptr);
-    addChild(controller);
-    if (visible) {
-        if (old) old->beginAppearanceTransition(false, false);
-        controller->beginAppearanceTransition(true, false);
-    }
-    if (auto view = old ? old->viewIfLoaded() : nullptr; view && view->superview() == viewIfLoaded())
-        view->removeFromSuperview();
-    secondary_ = controller;
-    place(controller);
-    layoutColumns();
-    if (visible) {
-        if (old) old->endAppearanceTransition();
-        controller->endAppearanceTransition();
-    }
-    if (old) old->removeFromParent();
-    controller->didMoveToParent(this);
+    swapColumn(*this, isOnScreen(), secondary_, controller, [this, controller] {
+        secondary_ = controller;
+        place(controller);
+        layoutColumns();
+    });
     setNeedsStatusBarAppearanceUpdate();
 }
 

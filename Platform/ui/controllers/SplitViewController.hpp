@@ -2,14 +2,16 @@
 // Two columns: the primary (a menu) and the secondary (the content). The display mode places the
 // primary: beside the secondary, over it, or hidden; automatic stands beside when the view is
 // wider than tall, else hidden. The primary column is its preferred width clamped between the
-// minimum and maximum widths. The display-mode button's action ("toggleDisplayMode", with the
+// minimum and maximum widths; a preferred width fraction makes the preferred width that share of
+// the split's width. The display-mode button's action ("toggleDisplayMode", with the
 // split as its target) moves to the delegate's target mode, or toggles the primary (beside in a
 // landscape view, over the content otherwise) when the delegate leaves it automatic.
 //
 // When its horizontal size class becomes compact it collapses to the primary alone: a delegate
 // answering collapseSecondaryOntoPrimary true lets the secondary go; otherwise a navigation
-// primary gets it pushed (unless it is a navigation controller too) and any other keeps it aside. Back to regular it separates with
-// the delegate's secondary, else the one it kept or pushed. Appearance goes to the children on
+// primary gets it pushed (unless it is a navigation controller too) and any other keeps it aside. Back to regular it separates:
+// the delegate's primary for expanding (when it gives one) becomes the primary, then the
+// delegate's secondary, else the one it kept or pushed. Appearance goes to the children on
 // screen. Its describe() line: Split beside|hidden|overlay, or Split collapsed. Main thread only.
 
 #include <memory>
@@ -52,6 +54,10 @@ public:
     void setMinimumPrimaryColumnWidth(double width);
     double maximumPrimaryColumnWidth() const { return maximumWidth_; }
     void setMaximumPrimaryColumnWidth(double width);
+    // A share of the split's width (0 ... 1), or AutomaticDimension for the default width; the
+    // minimum and maximum still clamp it.
+    double preferredPrimaryColumnWidthFraction() const { return widthFraction_; }
+    void setPreferredPrimaryColumnWidthFraction(double fraction);
     double primaryColumnWidth() const;
 
     bool isCollapsed() const { return collapsed_; }
@@ -65,6 +71,9 @@ public:
     static constexpr const char* DisplayModeActionName = "toggleDisplayMode";
     std::shared_ptr<BarButtonItem> displayModeButtonItem();
 
+    // In the primary column, unless the delegate deals with it: pushed onto a navigation primary,
+    // else it becomes the primary.
+    void showViewController(const std::shared_ptr<ViewController>& controller, Object* sender);
     // In the secondary column; collapsed, pushed onto a navigation primary (else it replaces the
     // one kept aside).
     void showDetailViewController(const std::shared_ptr<ViewController>& controller, Object* sender);
@@ -93,6 +102,7 @@ private:
     void setCurrent(SplitDisplayMode mode);
     void adopt(const std::shared_ptr<ViewController>& controller);
     void letGo(const std::shared_ptr<ViewController>& controller);
+    void replacePrimary(const std::shared_ptr<ViewController>& controller);
 
     std::shared_ptr<ViewController> primary_;
     std::shared_ptr<ViewController> secondary_;
@@ -102,6 +112,7 @@ private:
     SplitDisplayMode current_ = SplitDisplayMode::PrimaryHidden;
     double minimumWidth_ = AutomaticDimension;
     double maximumWidth_ = AutomaticDimension;
+    double widthFraction_ = AutomaticDimension;
     bool collapsed_ = false;
     Size laidOutSize_;
     std::weak_ptr<SplitViewControllerDelegate> delegate_;

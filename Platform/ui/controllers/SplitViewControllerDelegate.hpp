@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class Object;
 class SplitViewController;
 class ViewController;
 
@@ -25,6 +26,17 @@ public:
     // On separating into two columns: the secondary to show, none for the split's own choice.
     virtual std::shared_ptr<ViewController> separateSecondaryFromPrimary(SplitViewController& /*split*/,
                                                                          ViewController& /*primary*/) {
+        return nullptr;
+    }
+    // Asked to show a controller in the primary column: true when the delegate has dealt with it
+    // (the split then shows nothing), false for the split's own showing.
+    virtual bool showViewController(SplitViewController& /*split*/, const std::shared_ptr<ViewController>& /*controller*/,
+                                    Object* /*sender*/) {
+        return false;
+    }
+    // On separating into two columns, before the secondary is asked for: the controller to be the
+    // primary from then on, none to keep the one the split has.
+    virtual std::shared_ptr<ViewController> primaryViewControllerForExpanding(SplitViewController& /*split*/) {
         return nullptr;
     }
     // The orientations the split supports, none for its own answer.

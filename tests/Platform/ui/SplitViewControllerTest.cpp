@@ -27,11 +27,21 @@ public:
         log_.push_back("collapse " + secondary.title());
         return discards;
     }
-    std::shared_ptr<ViewController> separateSecondaryFromPrimary(SplitViewController&, ViewController&) override {
-        log_.push_back("separate");
+    std::shared_ptr<ViewController> separateSecondaryFromPrimary(SplitViewController&, ViewController& primary) override {
+        log_.push_back("separate from " + primary.title());
         return separated;
     }
     std::optional<unsigned> supportedInterfaceOrientations(const SplitViewController&) override { return orientations; }
+    bool showViewController(SplitViewController&, const std::shared_ptr<ViewController>& controller, Object*) override {
+        log_.push_back("show " + controller->title());
+        return handlesShow;
+    }
+    std::shared_ptr<ViewController> primaryViewControllerForExpanding(SplitViewController& split) override {
+        log_.push_back(std::string("expanding, collapsed ") + (split.isCollapsed() ? "yes" : "no"));
+        return expandingPrimary;
+    }
+    bool handlesShow = false;
+    std::shared_ptr<ViewController> expandingPrimary;
     SplitDisplayMode target = SplitDisplayMode::Automatic;
     bool discards = true;
     std::shared_ptr<ViewController> separated;
@@ -167,7 +177,7 @@ TEST_F(SplitViewControllerTest, ACompactWidthCollapsesWithTheDelegatesAnswerAndR
     delegate->separated = fresh;
     driver->resizeWindow({768, 1024});
     EXPECT_FALSE(split->isCollapsed());
-    EXPECT_EQ(log, (std::vector<std::string>{"separate", "Fresh willMoveToParent", "Fresh viewWillAppear",
+    EXPECT_EQ(log, (std::vector<std::string>{"expanding, collapsed no", "separate from ", "Fresh willMoveToParent", "Fresh viewWillAppear",
                                              "Fresh viewDidAppear", "Fresh didMoveToParent"}));
     EXPECT_EQ(split->secondaryViewController(), fresh);
     EXPECT_EQ(splitLine(), "Split hidden");
@@ -236,6 +246,117 @@ TEST_F(SplitViewControllerTest, OnAPhoneItShowsCollapsed) {
     driver->applyProfile(DeviceProfile::tablet());
     EXPECT_FALSE(third->isCollapsed());
     EXPECT_EQ(inner->appearance(), ViewController::Appearance::Appeared) << "back on screen when it separates";
+}
+
+TEST_F(SplitViewControllerTest, ShowingInThePrimaryColumnAsksTheDelegateFirst) {
+    struct Case {
+        const char* name;
+        bool handles;
+        bool navigationPrimary;
+        // What then shows in the primary column: the navigation's top, or the primary itself.
+        const char* shownInPrimary;
+    };
+    const Case cases[] = {
+        {"handled, navigation", true, true, "Menu"},
+        {"handled, plain", true, false, "Plain"},
+        {"not handled, navigation", false, true, "Shown"},
+        {"not handled, plain", false, false, "Shown"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plain = std::make_shared<ContainerLoggingScreen>("Plain", log);
+        auto stack = NavigationController::withRoot(std::make_shared<ContainerLoggingScreen>("Menu", log));
+        std::shared_ptr<ViewController> primary = c.navigationPrimary ? std::shared_ptr<ViewController>(stack) : plain;
+        split->setViewControllers({primary, content});
+        ASSERT_TRUE(driver->rotate(InterfaceOrientation::LandscapeLeft) || split->displayMode() == SplitDisplayMode::PrimaryBeside);
+        driver->runUntilIdle();
+        log.clear();
+        delegate->handlesShow = c.handles;
+        auto shown = std::make_shared<ContainerLoggingScreen>("Shown", log);
+        split->showViewController(shown, nullptr);
+        advance(1);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "show Shown");
+        auto top = c.navigationPrimary ? stack->topViewController() : split->primaryViewController();
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->title(), c.shownInPrimary);
+        EXPECT_EQ(split->secondaryViewController(), content) << "the secondary column is left alone";
+        if (!c.handles && !c.navigationPrimary) {
+            EXPECT_EQ(shown->parent(), split);
+            EXPECT_EQ(shown->appearance(), ViewController::Appearance::Appeared);
+            EXPECT_EQ(plain->appearance(), ViewController::Appearance::Disappeared);
+            EXPECT_EQ(plain->parent(), nullptr);
+            EXPECT_EQ(shown->view()->frame().minX(), 0) << "placed as the primary";
+        }
+        if (c.handles) {
+            EXPECT_EQ(shown->parent(), nullptr) << "nothing shown when the delegate dealt with it";
+        }
+    }
+}
+
+TEST_F(SplitViewControllerTest, ExpandingTakesTheDelegatesPrimaryBeforeAskingForTheSecondary) {
+    delegate->discards = true;
+    driver->resizeWindow({320, 1024});
+    ASSERT_TRUE(split->isCollapsed());
+    auto other = NavigationController::withRoot(std::make_shared<ContainerLoggingScreen>("Other", log));
+    other->setTitle("OtherStack");
+    delegate->expandingPrimary = other;
+    delegate->separated = std::make_shared<ContainerLoggingScreen>("Fresh", log);
+    log.clear();
+    driver->resizeWindow({1024, 768});
+    advance(1);
+    EXPECT_FALSE(split->isCollapsed());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "expanding, collapsed no");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "separate from OtherStack"), 1) << "asked with the new primary";
+    EXPECT_EQ(split->primaryViewController(), other);
+    EXPECT_EQ(split->secondaryViewController(), delegate->separated);
+    EXPECT_EQ(navigation->parent(), nullptr) << "the former primary is let go";
+    EXPECT_EQ(menu->appearance(), ViewController::Appearance::Disappeared);
+    EXPECT_EQ(other->appearance(), ViewController::Appearance::Appeared);
+    EXPECT_EQ(other->view()->frame(), (Rect{0, 0, 320, 768}));
+
+    // The same primary given again changes nothing.
+    log.clear();
+    driver->resizeWindow({320, 1024});
+    driver->resizeWindow({1024, 768});
+    EXPECT_EQ(split->primaryViewController(), other);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "OtherStack willMoveToParent(none)"), 0);
+}
+
+TEST_F(SplitViewControllerTest, APreferredWidthFractionIsAShareOfTheWidthWithinTheLimits) {
+    ASSERT_TRUE(driver->rotate(InterfaceOrientation::LandscapeLeft));
+    const double width = window->bounds().width();
+    struct Case {
+        double fraction, minimum, maximum;
+        double expected;
+    };
+    const Case cases[] = {
+        {0.32, SplitViewController::AutomaticDimension, SplitViewController::AutomaticDimension, 0.32 * width},
+        {0.5, SplitViewController::AutomaticDimension, SplitViewController::AutomaticDimension, 0.5 * width},
+        {0.5, SplitViewController::AutomaticDimension, 400, 400},
+        {0.1, 250, SplitViewController::AutomaticDimension, 250},
+        {2, SplitViewController::AutomaticDimension, SplitViewController::AutomaticDimension, width},
+        {SplitViewController::AutomaticDimension, SplitViewController::AutomaticDimension,
+         SplitViewController::AutomaticDimension, SplitViewController::DefaultPrimaryColumnWidth},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        split->setMinimumPrimaryColumnWidth(c.minimum);
+        split->setMaximumPrimaryColumnWidth(c.maximum);
+        split->setPreferredPrimaryColumnWidthFraction(c.fraction);
+        driver->runUntilIdle();
+        EXPECT_DOUBLE_EQ(split->primaryColumnWidth(), c.expected);
+        EXPECT_DOUBLE_EQ(navigation->view()->frame().width(), c.expected);
+        EXPECT_DOUBLE_EQ(content->view()->frame().minX(), c.expected) << "the secondary beside it";
+    }
+    split->setMinimumPrimaryColumnWidth(SplitViewController::AutomaticDimension);
+    split->setMaximumPrimaryColumnWidth(SplitViewController::AutomaticDimension);
+    split->setPreferredPrimaryColumnWidthFraction(0.32);
+    ASSERT_TRUE(driver->rotate(InterfaceOrientation::Portrait));
+    split->setPreferredDisplayMode(SplitDisplayMode::PrimaryBeside);
+    driver->runUntilIdle();
+    EXPECT_DOUBLE_EQ(navigation->view()->frame().width(), 0.32 * window->bounds().width()) << "follows the new width";
 }
 
 }  // namespace ui_splitviewcontrollertest
