@@ -49,12 +49,15 @@ const std::shared_ptr<platform::ManagedObjectContext>& cellsGalleryContext() {
     });
 }
 
-// A fixture event starting `startIn` from the clock's now, two hours long.
+// A fixture event starting `startIn` from the clock's now (from the hour it is in, when
+// `wholeHour`), two hours long.
 std::shared_ptr<NUVTrainingEvent> cellsGalleryEvent(std::int64_t id, const char* type, const char* status, std::int64_t startIn,
-                                                     bool threshold = false) {
+                                                     bool threshold = false, bool wholeHour = false) {
     auto event = cellsGalleryContext()->insert<NUVTrainingEvent>();
     if (!event) return nullptr;
-    const std::int64_t start = NUVDateAdditions::currentTimeInMilliseconds() + startIn;
+    std::int64_t now = NUVDateAdditions::currentTimeInMilliseconds();
+    if (wholeHour) now -= now % CellsGalleryHour;
+    const std::int64_t start = now + startIn;
     event->setEventID(id);
     event->setTitle(std::string("Store Opening Essentials"));
     event->setType(std::string(type));
@@ -94,6 +97,7 @@ public:
         std::string caption;
         std::shared_ptr<platform::View> view;
         double height = 0;  // 0: fitted
+        bool card = true;   // on a card's background; else as the view draws itself
     };
     explicit CellsGalleryPage(std::function<std::vector<Row>()> rows) : makeRows_(std::move(rows)) {}
 
@@ -106,11 +110,13 @@ public:
         for (const auto& row : rows_) {
             auto caption = std::make_shared<platform::Label>();
             caption->setFont(platform::Font::preferredFont(platform::TextStyle::Caption1));
+            caption->setAdjustsFontForContentSizeCategory(true);
+            caption->setNumberOfLines(0);
             caption->setTextColor(platform::SystemColor::secondaryLabel());
             caption->setText(row.caption);
             captions_.push_back(caption);
             scroll_->addSubview(caption);
-            row.view->setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
+            if (row.card) row.view->setBackgroundColor(platform::SystemColor::secondarySystemGroupedBackground());
             scroll_->addSubview(row.view);
         }
     }
@@ -121,8 +127,9 @@ public:
         const double width = root->bounds().width() - 32;
         double y = 12;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            captions_[i]->setFrame({16, y, width, 18});
-            y += 22;
+            const double captionHeight = captions_[i]->sizeThatFits({width, 0}).height;
+            captions_[i]->setFrame({16, y, width, captionHeight});
+            y += captionHeight + 4;
             auto& row = rows_[i];
             const double height = row.height > 0 ? row.height : row.view->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
             row.view->setFrame({16, y, width, height});
@@ -184,31 +191,28 @@ void registerEventCellsGallery(platform::ScreenCatalogue& catalogue) {
     });
     catalogue.registerScreen("events.cells.session", [](platform::Window& window) {
         showCellsPage(window, [] {
-            auto classroom = cellsGalleryEvent(7201, "Classroom", "registered", 26 * CellsGalleryHour);
-            auto online = cellsGalleryEvent(7202, "Virtual", "registered", 26 * CellsGalleryHour);
+            auto classroom = cellsGalleryEvent(7201, "Classroom", "registered", 26 * CellsGalleryHour, false, true);
+            auto online = cellsGalleryEvent(7202, "Virtual", "registered", 26 * CellsGalleryHour, false, true);
             auto header = NUVEventSectionHeaderCell::loadFromLayout();
             if (header)
                 if (auto month = header->monthLabel()) month->setText(std::string("July 2026"));
             return std::vector<CellsGalleryPage::Row>{
                 {"Month header", header ? std::static_pointer_cast<platform::View>(header) : std::make_shared<platform::View>(),
-                 NUVEventSectionHeaderCell::RowHeight},
+                 NUVEventSectionHeaderCell::RowHeight, false},
                 {"Session with a location, course completed",
                  sessionRow(cellsGallerySession(classroom, 7211, std::string("Welcome and tour"), std::string("Room 4, Level 2"), 0, true),
-                            std::string("1")),
-                 NUVEventDetailCell::RowHeight},
+                            std::string("1"))},
                 {"Untitled session: the course's title, no location",
-                 sessionRow(cellsGallerySession(classroom, 7212, std::nullopt, std::nullopt, CellsGalleryHour, false), std::nullopt),
-                 NUVEventDetailCell::RowHeight},
+                 sessionRow(cellsGallerySession(classroom, 7212, std::nullopt, std::nullopt, CellsGalleryHour, false), std::nullopt)},
                 {"Virtual session: centred name, device time",
                  sessionRow(cellsGallerySession(online, 7213, std::string("Online kick-off"), std::string("Room 9"), 0, false),
-                            std::nullopt),
-                 NUVEventDetailCell::RowHeight},
+                            std::nullopt)},
             };
         });
     });
     catalogue.registerScreen("events.cells.cards", [](platform::Window& window) {
         showCellsPage(window, [] {
-            auto event = cellsGalleryEvent(7301, "Classroom", "registered", 50 * CellsGalleryHour);
+            auto event = cellsGalleryEvent(7301, "Classroom", "registered", 50 * CellsGalleryHour, false, true);
             event->setLocalizedStatus(std::string("Registered"));
             event->setTitleDesc(std::string("<p>Bring your <b>name badge</b> and comfortable shoes.</p>"));
             auto venue = cellsGalleryContext()->insert<NUVTrainingEventVenue>();
@@ -221,7 +225,8 @@ void registerEventCellsGallery(platform::ScreenCatalogue& catalogue) {
             if (cancel) cancel->configure();
             return std::vector<CellsGalleryPage::Row>{
                 {"Description card", description ? std::static_pointer_cast<platform::View>(description) : std::make_shared<platform::View>()},
-                {"Cancel registration", cancel ? std::static_pointer_cast<platform::View>(cancel) : std::make_shared<platform::View>()},
+                {"Cancel registration", cancel ? std::static_pointer_cast<platform::View>(cancel) : std::make_shared<platform::View>(), 0,
+                 false},
             };
         });
     });
