@@ -13,6 +13,7 @@
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
+#include "Platform/ui/testing/Describe.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/events/ui/cells/JoinEventCell.hpp"
@@ -70,6 +71,8 @@ TEST_F(JoinEventCellTest, TheJoinLineIsLiveOnlyInsideTheJoinWindow) {
         auto stack = cell->joinEventStackView();
         ASSERT_TRUE(visible(stack));
         EXPECT_EQ(cell->isJoinEnabled(), c.enabled);
+        EXPECT_NE(platform::describeLine(*cell).find(c.enabled ? "join=enabled" : "join=disabled"), std::string::npos)
+            << platform::describeLine(*cell);
         const platform::Color expected = c.enabled ? zova::NUVColorAdditions::globalTintColor() : platform::SystemColor::secondaryLabel();
         EXPECT_EQ(cell->joinEventLabel()->textColor(), expected);
         EXPECT_EQ(cell->joinEventImage()->tintColor(), expected);

@@ -12,6 +12,7 @@
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/testing/Describe.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/events/ui/cells/CancelRegistrationButtonCell.hpp"
 #include "Zova/events/ui/cells/CustomToolbar.hpp"
@@ -98,6 +99,7 @@ TEST_F(SessionRowCellTest, TheRowShowsTimesNameLocationAndCheckMarkByTheSession)
         EXPECT_EQ(cell->nameTopConstraint()->isActive(), c.locationShown);
         EXPECT_EQ(cell->nameCenterConstraint()->isActive(), !c.locationShown);
         EXPECT_EQ(cell->completed, c.courseCompleted);
+        EXPECT_EQ(platform::describeLine(*cell).find("completed") != std::string::npos, c.courseCompleted) << platform::describeLine(*cell);
         EXPECT_EQ(cell->checkMarkWidth()->constant(), c.courseCompleted ? 10 : 0);
         EXPECT_EQ(cell->imageToLabel()->constant(), c.courseCompleted ? 7 : 0);
         // Laid out at once: the name starts after the check mark and its gap.
