@@ -21,6 +21,7 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/ui/EventCollectionViewCell.hpp"
+#include "Zova/events/ui/cells/EventCellLayout.hpp"
 #include "Zova/events/ui/cells/EventCellTraits.hpp"
 #include "Zova/kit/AttributedText.hpp"
 #include "Zova/kit/CellFitting.hpp"
@@ -107,9 +108,7 @@ void EventDetailDescriptionCell::registerLayout() {
 }
 
 std::shared_ptr<EventDetailDescriptionCell> EventDetailDescriptionCell::loadFromLayout(const std::shared_ptr<platform::Object>& owner) {
-    if (!platform::LayoutResource::exists(LayoutName)) return nullptr;
-    auto objects = platform::LayoutResource::load(LayoutName, owner);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<EventDetailDescriptionCell>(objects.back());
+    return loadEventCellLayout<EventDetailDescriptionCell>(LayoutName, owner);
 }
 
 void EventDetailDescriptionCell::awakeFromNib() {

@@ -18,6 +18,7 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/events/ui/cells/EventCellLayout.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 
 namespace zova {
@@ -114,9 +115,7 @@ void NUVEventDetailCell::registerLayout() {
 }
 
 std::shared_ptr<NUVEventDetailCell> NUVEventDetailCell::loadFromLayout(const std::shared_ptr<platform::Object>& owner) {
-    if (!platform::LayoutResource::exists(LayoutName)) return nullptr;
-    auto objects = platform::LayoutResource::load(LayoutName, owner);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<NUVEventDetailCell>(objects.back());
+    return loadEventCellLayout<NUVEventDetailCell>(LayoutName, owner);
 }
 
 std::string NUVEventDetailCell::timeText(platform::Date date) const {
