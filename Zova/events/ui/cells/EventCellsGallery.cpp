@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/store/ManagedObjectContext.hpp"
+#include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
@@ -23,6 +24,7 @@
 #include "Zova/events/ui/cells/JoinEventCell.hpp"
 #include "Zova/events/ui/cells/NUVEventDetailCell.hpp"
 #include "Zova/events/ui/cells/NUVEventSectionHeaderCell.hpp"
+#include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/events/ui/schedule/EventScheduleViewController.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/store/NUVGalleryStore.hpp"
@@ -209,6 +211,15 @@ void registerEventCellsGallery(platform::ScreenCatalogue& catalogue) {
                             std::nullopt)},
             };
         });
+    });
+    catalogue.registerScreen("events.schedule", [](platform::Window& window) {
+        registerEventCellsLayouts();
+        auto event = cellsGalleryEvent(7401, "Classroom", "registered", 26 * CellsGalleryHour, false, true);
+        cellsGallerySession(event, 7411, std::string("Welcome and tour"), std::string("Room 4"), 0, true);
+        cellsGallerySession(event, 7412, std::nullopt, std::nullopt, 3 * CellsGalleryHour, false);
+        cellsGallerySession(event, 7413, std::string("Floor practice"), std::string("Sales floor"), 24 * CellsGalleryHour, false);
+        auto screen = ContentScreenHooks::makeEventSchedule(event);
+        window.setRootViewController(platform::NavigationController::withRoot(screen ? screen : std::make_shared<platform::ViewController>()));
     });
     catalogue.registerScreen("events.cells.cards", [](platform::Window& window) {
         showCellsPage(window, [] {

@@ -79,6 +79,8 @@ void EventScheduleViewController::viewDidLoad() {
     ListViewController::viewDidLoad();
     setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
     listView()->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
+    // No separator lines below the last row.
+    listView()->setTableFooterView(std::make_shared<platform::View>());
     buildDays();
     listView()->reloadData();
 }
