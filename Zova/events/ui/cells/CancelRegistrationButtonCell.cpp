@@ -8,6 +8,7 @@
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
+#include "Zova/events/ui/cells/EventCellLayout.hpp"
 #include "Zova/events/ui/cells/EventCellTraits.hpp"
 #include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
@@ -40,9 +41,7 @@ void CancelRegistrationButtonCell::registerLayout() {
 
 std::shared_ptr<CancelRegistrationButtonCell> CancelRegistrationButtonCell::loadFromLayout(
     const std::shared_ptr<platform::Object>& owner) {
-    if (!platform::LayoutResource::exists(LayoutName)) return nullptr;
-    auto objects = platform::LayoutResource::load(LayoutName, owner);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<CancelRegistrationButtonCell>(objects.back());
+    return loadEventCellLayout<CancelRegistrationButtonCell>(LayoutName, owner);
 }
 
 platform::ButtonConfiguration CancelRegistrationButtonCell::buttonConfiguration(platform::ContentSizeCategory category) {

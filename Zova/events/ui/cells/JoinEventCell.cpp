@@ -23,6 +23,7 @@
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/events/data/NUVEventType.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
+#include "Zova/events/ui/cells/EventCellLayout.hpp"
 #include "Zova/events/ui/cells/EventCellTraits.hpp"
 #include "Zova/kit/CellFitting.hpp"
 #include "Zova/kit/FontHelpers.hpp"
@@ -123,9 +124,7 @@ void JoinEventCell::registerLayout() {
 }
 
 std::shared_ptr<JoinEventCell> JoinEventCell::loadFromLayout(const std::shared_ptr<platform::Object>& owner) {
-    if (!platform::LayoutResource::exists(LayoutName)) return nullptr;
-    auto objects = platform::LayoutResource::load(LayoutName, owner);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<JoinEventCell>(objects.back());
+    return loadEventCellLayout<JoinEventCell>(LayoutName, owner);
 }
 
 void JoinEventCell::awakeFromNib() {

@@ -9,6 +9,7 @@
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
+#include "Zova/events/ui/cells/EventCellLayout.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 
 namespace zova {
@@ -53,9 +54,7 @@ void NUVEventSectionHeaderCell::registerLayout() {
 }
 
 std::shared_ptr<NUVEventSectionHeaderCell> NUVEventSectionHeaderCell::loadFromLayout(const std::shared_ptr<platform::Object>& owner) {
-    if (!platform::LayoutResource::exists(LayoutName)) return nullptr;
-    auto objects = platform::LayoutResource::load(LayoutName, owner);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<NUVEventSectionHeaderCell>(objects.back());
+    return loadEventCellLayout<NUVEventSectionHeaderCell>(LayoutName, owner);
 }
 
 void NUVEventSectionHeaderCell::describeInto(platform::DescribeNode& node) const {
