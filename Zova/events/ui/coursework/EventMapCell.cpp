@@ -31,6 +31,8 @@ void EventMapCell::setupMapView() {
     mapView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(mapView_);
     mapHeightConstraint_ = mapView_->heightAnchor().constraintEqualToConstant(scaledMapHeight());
+    // A cell placed by its frame keeps its edges; a self-sizing one takes this height.
+    mapHeightConstraint_->setPriority(999);
     platform::LayoutConstraint::activate({
         mapView_->leadingAnchor().constraintEqualTo(leadingAnchor()),
         mapView_->trailingAnchor().constraintEqualTo(trailingAnchor()),
