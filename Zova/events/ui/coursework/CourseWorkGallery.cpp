@@ -103,6 +103,7 @@ std::shared_ptr<NUVTrainingEvent> galleryEvent() {
     venue->setAddressLine1(std::string("Rämistrasse 101"));
     venue->setCity(std::string("Zürich"));
     venue->setCountry(std::string("Switzerland"));
+    venue->setFormattedAddress(venue->fullAddressText());
     event->setVenue(venue);
     return event;
 }
@@ -153,8 +154,16 @@ public:
         stack->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(stack);
         for (const auto& cell : cells_)
-            if (cell) stack->addArrangedSubview(cell);
+            if (cell) {
+                cell->setTranslatesAutoresizingMaskIntoConstraints(false);
+                stack->addArrangedSubview(cell);
+            }
+        // A cell's content is placed by its frame, so each row here takes its fitted height.
         picture->heightAnchor().constraintEqualToConstant(220)->setActive(true);
+        // The view has no width of its own yet: the phone's.
+        const double width = (root->bounds().width() > 0 ? root->bounds().width() : 375) - 40;
+        for (const auto& cell : {std::static_pointer_cast<platform::View>(banner), std::static_pointer_cast<platform::View>(map)})
+            if (cell) cell->heightAnchor().constraintEqualToConstant(cell->systemLayoutSizeFitting({width, 0}, 1000, 50).height)->setActive(true);
         auto safe = root->safeAreaLayoutGuide();
         platform::LayoutConstraint::activate({
             stack->topAnchor().constraintEqualTo(safe->topAnchor(), 16),

@@ -142,10 +142,12 @@ TEST_F(EventDetailCellsTest, TheMapGrowsWithTheTextSizeAndReturnsTo135) {
         const double expected = platform::FontMetrics(platform::TextStyle::Body).scaledValue(135, category);
         EXPECT_GT(expected, 135);
         EXPECT_DOUBLE_EQ(cell->mapHeightConstraint()->constant(), expected);
+        EXPECT_NEAR(cell->systemLayoutSizeFitting({353, 0}, 1000, 50).height, expected, 0.5) << "the row the list sizes";
     }
     driver->setContentSizeCategory(platform::ContentSizeCategory::Large);
     driver->runUntilIdle();
     EXPECT_DOUBLE_EQ(cell->mapHeightConstraint()->constant(), 135);
+    EXPECT_NEAR(cell->systemLayoutSizeFitting({353, 0}, 1000, 50).height, 135, 0.5);
 }
 
 TEST_F(EventDetailCellsTest, AStoredPictureShowsWithoutADownloadAndALateOneLandsOnlyForItsOwnEvent) {
