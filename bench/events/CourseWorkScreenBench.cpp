@@ -4,7 +4,7 @@
 // out, then scrolled to the end a screenful at a time. Against the same sessions read with plain
 // SQLite from a database of their own (the course work stored as JSON text and parsed in plain
 // code), grouped by day, ordered the same way (to do first; surveys, quizzes, polls, resources)
-// and laid out as plain labels in a stack, scrolled alike. Both in the same rounds, taking turns
+// and shown as a screenful of reused plain labels given each screenful's texts down to the end. Both in the same rounds, taking turns
 // going first.
 
 #include <benchmark/benchmark.h>
@@ -64,6 +64,8 @@ constexpr int WorkResources = 6;
 constexpr std::int64_t WorkStart = 1784379600000;
 constexpr std::int64_t WorkHour = 3'600'000;
 constexpr std::int64_t WorkDay = 24 * WorkHour;
+// A plain label row of the baseline.
+constexpr double RowHeight = 44;
 
 void workSettle() {
     while (platform::RunLoop::main().drainOnce()) {
@@ -243,13 +245,11 @@ struct CourseWorkBench {
         sqlite3_finalize(read);
         if (sessions.size() != static_cast<std::size_t>(WorkSessions)) std::abort();
 
-        // Grouped by day and ordered, as labels.
+        // Grouped by day and ordered: the texts of the headers and rows, top to bottom.
         const platform::Calendar calendar = platform::Calendar::current();
         using Unit = platform::Calendar::Unit;
-        auto stack = std::make_shared<platform::StackView>();
-        stack->setAxis(platform::LayoutAxis::Vertical);
-        stack->setSpacing(8);
-        std::size_t labels = 0;
+        std::vector<std::string> texts;
+        texts.reserve(WorkSessions * (WorkAssessments + WorkResources) + WorkDays);
         std::vector<PlainItem> day;
         platform::DateComponents lastDay;
         auto flush = [&](std::int64_t start) {
@@ -260,16 +260,9 @@ struct CourseWorkBench {
                 if (a.kind == 3 && a.position != b.position) return a.position < b.position;
                 return a.title < b.title;
             });
-            auto header = std::make_shared<platform::Label>();
-            header->setText(zova::NUVDateAdditions::stringFromTemplate(zova::NUVDateAdditions::dateFromTimeStamp(static_cast<double>(start)),
-                                                                       "EEEE MMM d yyyy"));
-            stack->addArrangedSubview(header);
-            for (const auto& item : day) {
-                auto label = std::make_shared<platform::Label>();
-                label->setText(item.done ? item.title + " Completed" : item.title);
-                stack->addArrangedSubview(label);
-                ++labels;
-            }
+            texts.push_back(zova::NUVDateAdditions::stringFromTemplate(
+                zova::NUVDateAdditions::dateFromTimeStamp(static_cast<double>(start)), "EEEE MMM d yyyy"));
+            for (const auto& item : day) texts.push_back(item.done ? item.title + " Completed" : item.title);
             day.clear();
         };
         std::int64_t dayStart = 0;
@@ -285,21 +278,26 @@ struct CourseWorkBench {
         }
         flush(dayStart);
 
+        // A screenful of plain labels at fixed places, given the texts of each screenful in turn
+        // down to the end, laid out at each step.
         auto host = std::make_shared<platform::ViewController>();
-        auto scroll = std::make_shared<platform::ScrollView>();
-        host->view()->addSubview(scroll);
-        scroll->setFrame(phone.window->bounds());
-        stack->setTranslatesAutoresizingMaskIntoConstraints(true);
-        const double width = phone.window->bounds().width();
-        const double height = stack->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
-        stack->setFrame({0, 0, width, height});
-        scroll->addSubview(stack);
-        scroll->setContentSize({width, height});
         phone.window->setRootViewController(platform::NavigationController::withRoot(host));
-        phone.window->layoutIfNeeded();
+        const double width = phone.window->bounds().width();
+        const auto perPage = static_cast<std::size_t>(phone.window->bounds().height() / RowHeight) + 1;
+        std::vector<std::shared_ptr<platform::Label>> labels;
+        for (std::size_t i = 0; i < perPage; ++i) {
+            auto label = std::make_shared<platform::Label>(platform::Rect{20, static_cast<double>(i) * RowHeight, width - 40, RowHeight});
+            host->view()->addSubview(label);
+            labels.push_back(label);
+        }
+        std::size_t pages = 0;
+        for (std::size_t first = 0; first < texts.size(); first += perPage, ++pages) {
+            for (std::size_t i = 0; i < perPage; ++i) labels[i]->setText(first + i < texts.size() ? texts[first + i] : std::string());
+            phone.window->layoutIfNeeded();
+        }
         workSettle();
-        if (scrollToEnd(*scroll, *phone.window) < 10) std::abort();
-        return labels;
+        if (pages < 10) std::abort();
+        return texts.size();
     }
 };
 

@@ -82,9 +82,10 @@ platform::Date startDateOf(const NUVTrainingSession& session) {
     return NUVDateAdditions::dateFromTimeStamp(static_cast<double>(startOf(session)));
 }
 
-platform::Font dayTitleFont(const platform::View& view) {
+// At the screen's text size: a sizing header is in no window and has none of its own.
+platform::Font dayTitleFont(const platform::View& screenView) {
     return FontHelpers::scaledSystemFont(platform::TextStyle::Title2, platform::FontWeight::Bold, true,
-                                         view.traitCollection().preferredContentSizeCategory);
+                                         screenView.traitCollection().preferredContentSizeCategory);
 }
 
 }  // namespace
@@ -128,6 +129,7 @@ std::shared_ptr<ActivityDetailPresentationController> CourseWorkCollectionViewCo
 
 void CourseWorkCollectionViewController::buildCourseWork() {
     sessionDays.clear();
+    headerHeights_.clear();
     const auto& event = config.event;
     if (!event) return;
     auto sessions = event->sessionsArray();
@@ -258,23 +260,42 @@ double CourseWorkCollectionViewController::horizontalInset() {
         .left;
 }
 
+TitleSupplementaryView::Configuration CourseWorkCollectionViewController::dayHeaderConfiguration(std::size_t section) const {
+    TitleSupplementaryView::Configuration configuration;
+    configuration.title = dayTitle(section);
+    configuration.isSeeAllHidden = true;
+    return configuration;
+}
+
 double CourseWorkCollectionViewController::headerHeight(std::size_t section) {
     auto header = TitleSupplementaryView::loadFromLayout(shared_from_this());
     if (!header) {
         courseWorkProgrammingError(HeaderFailure);
         return EstimatedItemHeight;
     }
-    if (auto title = header->titleLabel()) title->setFont(dayTitleFont(*header));
-    TitleSupplementaryView::Configuration configuration;
-    configuration.title = dayTitle(section);
-    configuration.isSeeAllHidden = true;
-    header->configure(configuration);
+    if (auto title = header->titleLabel()) title->setFont(dayTitleFont(*view()));
+    header->configure(dayHeaderConfiguration(section));
     // Measured with the day's title: an emptied header would be shorter than the one shown.
     const double inset = horizontalInset();
     const double width = std::max(0.0, gridView()->bounds().width() - inset - inset);
     const double height = header->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
     header->prepareForReuse();
     return height;
+}
+
+double CourseWorkCollectionViewController::measuredHeaderHeight(std::size_t section) {
+    if (!isViewLoaded()) return headerHeight(section);
+    const double width = gridView()->bounds().width();
+    const auto category = view()->traitCollection().preferredContentSizeCategory;
+    std::string title = dayTitle(section);
+    if (headerHeights_.size() != sessionDays.size()) headerHeights_.assign(sessionDays.size(), std::nullopt);
+    if (section < headerHeights_.size()) {
+        auto& known = headerHeights_[section];
+        if (known && known->width == width && known->category == category && known->title == title) return known->height;
+        known = MeasuredHeader{width, category, std::move(title), headerHeight(section)};
+        return known->height;
+    }
+    return headerHeight(section);
 }
 
 LayoutSection CourseWorkCollectionViewController::sectionLayout(std::size_t section) {
@@ -290,7 +311,7 @@ LayoutSection CourseWorkCollectionViewController::sectionLayout(std::size_t sect
          platform::BoundarySupplementaryItem::Alignment::Top,
          {},
          1});
-    layout.decorationItems.push_back({DecorationKind, {headerHeight(section), inset, 0, inset}, -1});
+    layout.decorationItems.push_back({DecorationKind, {measuredHeaderHeight(section), inset, 0, inset}, -1});
     return layout;
 }
 
@@ -398,12 +419,10 @@ std::shared_ptr<platform::ReusableView> CourseWorkCollectionViewController::view
     if (kind != platform::GridView::ElementKindSectionHeader) return std::make_shared<platform::ReusableView>();
     auto header = std::dynamic_pointer_cast<TitleSupplementaryView>(grid.dequeueReusableSupplementaryView(kind, HeaderIdentifier, path));
     if (!header) return std::make_shared<platform::ReusableView>();
-    if (auto seeAll = header->seeAllButton()) seeAll->setHidden(true);
     header->setBackgroundColor(platform::Color::clear());
-    if (auto title = header->titleLabel()) {
-        title->setFont(dayTitleFont(*header));
-        title->setText(dayTitle(path.section));
-    }
+    // Configured as the sizing header is, so that the card's inset matches the header shown.
+    header->configure(dayHeaderConfiguration(path.section));
+    if (auto title = header->titleLabel()) title->setFont(dayTitleFont(*view()));
     return header;
 }
 

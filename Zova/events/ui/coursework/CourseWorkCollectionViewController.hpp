@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "Platform/foundation/Value.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/lists/controllers/GridViewController.hpp"
+#include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/events/data/NUVCourseMaterialType.hpp"
 
 namespace platform {
@@ -104,6 +106,9 @@ public:
     double horizontalInset();
     // The day header fitted at the list's width less both insets, with its title set.
     double headerHeight(std::size_t section);
+    // headerHeight, kept per day while the list's width, the text size and the day's title stay
+    // (the layout asks for every section at each pass); forgotten by buildCourseWork.
+    double measuredHeaderHeight(std::size_t section);
     std::shared_ptr<platform::CompositionalLayout> makeLayout();
     platform::LayoutSection sectionLayout(std::size_t section);
 
@@ -127,9 +132,19 @@ public:
 
 private:
     bool isPostWork() const { return config.type == CourseWorkType::Post; }
+    // The day's title, See All hidden: for the header shown and the one measured.
+    TitleSupplementaryView::Configuration dayHeaderConfiguration(std::size_t section) const;
     std::shared_ptr<CourseWorkCollectionViewController> self();
 
+    struct MeasuredHeader {
+        double width = 0;
+        platform::ContentSizeCategory category{};
+        std::string title;
+        double height = 0;
+    };
+
     std::shared_ptr<ActivityDetailPresentationController> activityPresentationController_;
+    std::vector<std::optional<MeasuredHeader>> headerHeights_;
 };
 
 }  // namespace zova

@@ -228,6 +228,18 @@ TEST_F(CourseWorkScreenTest, TheCardStartsBelowTheDayHeaderMeasuredWithItsTitle)
     ASSERT_TRUE(cell);
     EXPECT_DOUBLE_EQ(cell->frame().minX(), CourseWorkCollectionViewController::CompactInset);
     EXPECT_DOUBLE_EQ(card->frame().minX(), CourseWorkCollectionViewController::CompactInset);
+
+    // A larger text size: a taller header, and the card follows it down.
+    driver->setContentSizeCategory(platform::ContentSizeCategory::AccessibilityExtraLarge);
+    driver->runUntilIdle();
+    window->layoutIfNeeded();
+    header = std::dynamic_pointer_cast<zova::TitleSupplementaryView>(
+        screen->gridView()->supplementaryView(platform::GridView::ElementKindSectionHeader, path));
+    card = screen->gridView()->collectionViewLayout()->layoutAttributesForDecorationView(
+        CourseWorkCollectionViewController::DecorationKind, path);
+    ASSERT_TRUE(header && card);
+    EXPECT_GT(header->frame().height(), measured + 5);
+    EXPECT_NEAR(card->frame().minY(), header->frame().maxY(), 0.5);
 }
 
 TEST_F(CourseWorkScreenTest, AQuizOpensItsScreenAndOnReturnTheServersAnswerMovesItToTheCompletedPart) {
