@@ -12,6 +12,7 @@
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/core/Color.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/gestures/TapGesture.hpp"

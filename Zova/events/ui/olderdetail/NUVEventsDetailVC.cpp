@@ -214,7 +214,7 @@ void NUVEventsDetailVC::fetchedEventDidChange() {
 void NUVEventsDetailVC::groupSessionsByDay() {
     arrayOfDays.clear();
     std::vector<std::shared_ptr<NUVTrainingSession>> current;
-    auto sessions = fetchedEvent_ ? fetchedEvent_->sessions() : std::vector<std::shared_ptr<NUVTrainingSession>>{};
+    auto sessions = fetchedEvent_ ? fetchedEvent_->sessions().objects() : std::vector<std::shared_ptr<NUVTrainingSession>>{};
     std::stable_sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return startOf(a) < startOf(b); });
     // The device's calendar and zone decide the day, not the event's.
     const auto calendar = platform::Calendar::current();
@@ -239,15 +239,15 @@ void NUVEventsDetailVC::groupSessionsByDay() {
 std::string NUVEventsDetailVC::dayHeaderText(const NUVTrainingSession& session) {
     platform::DateFormatter formatter;
     auto event = session.event();
-    formatter.setTimeZone(event ? event->displayTimeZone() : platform::TimeZone::defaultZone());
+    formatter.setTimeZone(event ? event->displayTimeZone() : platform::TimeZone::defaultTimeZone());
     formatter.setLocalizedDateFormatFromTemplate(DayHeaderTemplate);
     auto date = NUVDateAdditions::dateFromTimeStamp(static_cast<double>(session.startDate().value_or(0)));
     return platform::Text::uppercased(formatter.string(date));
 }
 
 std::shared_ptr<NUVTrainingSession> NUVEventsDetailVC::sessionAt(const platform::IndexPath& path) const {
-    if (path.section() >= arrayOfDays.size() || path.row() >= arrayOfDays[path.section()].size()) return nullptr;
-    return arrayOfDays[path.section()][path.row()];
+    if (path.section >= arrayOfDays.size() || path.row >= arrayOfDays[path.section].size()) return nullptr;
+    return arrayOfDays[path.section][path.row];
 }
 
 std::optional<platform::IndexPath> NUVEventsDetailVC::indexPathForSessionID(std::int64_t sessionID) const {
@@ -317,7 +317,7 @@ void NUVEventsDetailVC::didSelectRow(platform::ListView&, const platform::IndexP
 // ---- Segues --------------------------------------------------------------------------------------
 
 void NUVEventsDetailVC::setBackButtonTitleToEventTitle() {
-    navigationItem()->setBackButtonTitle(fetchedEvent_ ? fetchedEvent_->title() : std::nullopt);
+    navigationItem()->setBackButtonTitle(fetchedEvent_ ? std::optional<std::string>(fetchedEvent_->title()) : std::nullopt);
 }
 
 void NUVEventsDetailVC::prepareForSegue(platform::Segue& segue, platform::Object* sender) {

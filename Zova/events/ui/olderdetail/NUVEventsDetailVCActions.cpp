@@ -20,6 +20,7 @@
 #include "Platform/ui/presentations/PopoverPresentationController.hpp"
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
+#include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/events/ui/calendar/NUVEventsCalendarHelper.hpp"
@@ -71,7 +72,7 @@ void NUVEventsDetailVC::showCourseDetailsFor(const std::shared_ptr<NUVTrainingCo
 
 void NUVEventsDetailVC::showCourseDetailControllerForSessionID(std::int64_t sessionID, std::function<void(bool)> completion) {
     auto weak = weakSelf();
-    platform::DispatchQueue::main().async([weak, sessionID, completion = std::move(completion)] {
+    platform::DispatchQueue::main()->async([weak, sessionID, completion = std::move(completion)] {
         bool opened = false;
         if (auto screen = weak.lock()) {
             auto path = screen->indexPathForSessionID(sessionID);
@@ -108,7 +109,7 @@ void NUVEventsDetailVC::openVenueDetailWithSender(platform::GestureRecognizer* s
             return;
         }
         case EventType::Virtual: {
-            auto address = fetchedEvent_ ? fetchedEvent_->onlineEventCheckInURL() : std::nullopt;
+            auto address = fetchedEvent_ ? std::optional<std::string>(fetchedEvent_->onlineEventCheckInURL()) : std::nullopt;
             if (address && formsLink(*address)) openExternalURL(*address);
             return;
         }
@@ -152,7 +153,7 @@ void NUVEventsDetailVC::didTapAddToCalendarButtonWithSender(platform::Object*) {
             });
             return;
         case Status::FullAccess:
-            platform::DispatchQueue::main().async([weak] {
+            platform::DispatchQueue::main()->async([weak] {
                 auto screen = weak.lock();
                 if (screen && screen->calendarHelper_ && screen->fetchedEvent_) screen->calendarHelper_->presentEventEditor(*screen->fetchedEvent_);
             });

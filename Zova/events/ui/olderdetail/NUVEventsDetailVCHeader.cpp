@@ -11,6 +11,7 @@
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/Color.hpp"
+#include "Platform/ui/core/Layer.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/images/Image.hpp"
@@ -98,7 +99,7 @@ platform::AttributedString NUVEventsDetailVC::eventDescriptionText() const {
     paragraph.alignment = platform::Device::current().layoutDirection() == platform::Device::LayoutDirection::RightToLeft
                               ? platform::TextAlignment::Right
                               : platform::TextAlignment::Left;
-    auto description = fetchedEvent_ ? fetchedEvent_->titleDesc() : std::nullopt;
+    auto description = fetchedEvent_ ? std::optional<std::string>(fetchedEvent_->titleDesc()) : std::nullopt;
     if (!description) return {};
     auto text = String::htmlAttributedString(*description);
     if (!text) return {};
@@ -242,7 +243,7 @@ void NUVEventsDetailVC::applyEventLayout() {
             if (calendar) calendar->setHidden(!postWork);
         }
     }
-    if (auto title = titleLabel()) title->setText(fetchedEvent_ ? fetchedEvent_->title() : std::nullopt);
+    if (auto title = titleLabel()) title->setText(fetchedEvent_ ? std::optional<std::string>(fetchedEvent_->title()) : std::nullopt);
     if (fetchedEvent_)
         if (auto date = dateLabel()) date->setText(fetchedEvent_->dateRangeText());
 

@@ -95,7 +95,7 @@ TEST_F(OlderDetailTest, SessionsGroupByTheDevicesDayInTimeOrderUnderHeadersInThe
         for (std::size_t section = 0; section < c.headers.size(); ++section)
             EXPECT_EQ(NUVEventsDetailVC::dayHeaderText(*screen->arrayOfDays[section].front()), c.headers[section]) << section;
         // The header shown is the prototype with that text.
-        auto header = list->dataSource()->viewForHeader(*list, 0);
+        auto header = list->delegate()->viewForHeader(*list, 0);
         ASSERT_TRUE(header);
         EXPECT_NE(platform::describe(*header).find(c.headers[0]), std::string::npos) << platform::describe(*header);
     }
@@ -194,12 +194,16 @@ TEST_F(OlderDetailTest, TheHeaderShowsWhatTheKindAndStatusCallFor) {
         ASSERT_TRUE(screen);
         EXPECT_EQ(!screen->durationTitleLabel()->isHidden(), c.durationShown);
         EXPECT_EQ(!screen->durationValueLabel()->isHidden(), c.durationShown);
-        if (c.durationShown) EXPECT_EQ(screen->durationValueLabel()->text(), std::optional<std::string>(c.durationText));
+        if (c.durationShown) {
+            EXPECT_EQ(screen->durationValueLabel()->text(), std::optional<std::string>(c.durationText));
+        }
         EXPECT_EQ(!screen->addToCalendarButton()->isHidden(), c.calendarShown);
         EXPECT_EQ(!screen->venueView()->isHidden(), c.venueRowShown);
         auto registration = screen->eventRegistrationButton();
         EXPECT_EQ(registration->isHidden(), c.registerKey == nullptr);
-        if (c.registerKey) EXPECT_EQ(registration->currentTitle(), std::optional<std::string>(text(c.registerKey)));
+        if (c.registerKey) {
+            EXPECT_EQ(registration->currentTitle(), std::optional<std::string>(text(c.registerKey)));
+        }
         EXPECT_EQ(screen->titleLabel()->text(), std::optional<std::string>("Event " + std::to_string(eventID)));
         EXPECT_EQ(screen->dateLabel()->text(), screen->fetchedEvent()->dateRangeText());
         if (c.venueText) {
@@ -309,7 +313,9 @@ TEST_F(OlderDetailTest, TheVenueRowOpensTheVenueTheToBeDeterminedScreenOrTheChec
             ASSERT_NE(top, screen);
             EXPECT_EQ(top->className(), std::string_view(c.pushed));
             EXPECT_EQ(screen->navigationItem()->backButtonTitle(), std::optional<std::string>("Event " + std::to_string(eventID)));
-            if (auto venue = std::dynamic_pointer_cast<zova::NUVEventVenueVC>(top)) EXPECT_EQ(venue->event, screen->fetchedEvent());
+            if (auto venue = std::dynamic_pointer_cast<zova::NUVEventVenueVC>(top)) {
+                EXPECT_EQ(venue->event, screen->fetchedEvent());
+            }
         } else {
             EXPECT_EQ(top, screen);
         }
@@ -384,7 +390,9 @@ TEST_F(OlderDetailTest, ACourseDetailIsOpenedForAShownSelectableSessionAndTheAns
         EXPECT_EQ(*answer, c.opened);
         auto detail = std::dynamic_pointer_cast<zova::NUVCourseDetailViewController>(navigation->topViewController());
         EXPECT_EQ(detail != nullptr, c.opened);
-        if (detail) EXPECT_EQ(detail->session->sessionID(), std::optional<std::int64_t>(c.asked));
+        if (detail) {
+            EXPECT_EQ(detail->session->sessionID(), std::optional<std::int64_t>(c.asked));
+        }
     }
     // A screen closed before the turn opens nothing and says so.
     auto json = eventJSON(912, "Classroom", "registered");
