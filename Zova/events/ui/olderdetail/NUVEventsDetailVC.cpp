@@ -29,8 +29,7 @@
 #include "Zova/events/ui/olderdetail/NUVEventVenueView.hpp"
 #include "Zova/events/ui/olderdetail/NUVEventsDetailLayout.hpp"
 #include "Zova/events/ui/olderdetail/NUVEventsDetailSender.hpp"
-#include "Zova/events/ui/venues/NUVEventVenueVC.hpp"
-#include "Zova/events/ui/venues/NUVEventVirtualVenueDetailVC.hpp"
+#include "Zova/events/ui/olderdetail/VenueScreenEvent.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -332,10 +331,8 @@ void NUVEventsDetailVC::prepareForSegue(platform::Segue& segue, platform::Object
         detail->event = fetchedEvent_;
         ++courseDetailsOpened_;
         setBackButtonTitleToEventTitle();
-    } else if (identifier == ShowVenueAddressSegue) {
-        if (auto venue = std::dynamic_pointer_cast<NUVEventVenueVC>(destination)) venue->event = fetchedEvent_;
-    } else if (identifier == ShowVenueVirtualSegue) {
-        if (auto venue = std::dynamic_pointer_cast<NUVEventVirtualVenueDetailVC>(destination)) venue->event = fetchedEvent_;
+    } else if ((identifier == ShowVenueAddressSegue || identifier == ShowVenueVirtualSegue) && destination) {
+        (void)olderdetail::handEventToVenueScreen(*destination, fetchedEvent_);
     }
 }
 

@@ -27,7 +27,7 @@
 #include "Zova/events/ui/coursedetail/NUVCourseDetailViewController.hpp"
 #include "Zova/events/ui/olderdetail/NUVEventsDetailSender.hpp"
 #include "Zova/events/ui/olderdetail/NUVEventsDetailVC.hpp"
-#include "Zova/events/ui/venues/NUVEventVenueVC.hpp"
+#include "Zova/events/ui/olderdetail/VenueScreenEvent.hpp"
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/foundation/NUVExternalURL.hpp"
 #include "Zova/foundation/NUVThreadAdditions.hpp"
@@ -99,9 +99,8 @@ void NUVEventsDetailVC::openVenueDetailWithSender(platform::GestureRecognizer* s
         case EventType::InStore:
         case EventType::Challenge: {
             if (fetchedEvent_ && fetchedEvent_->venue()) {
-                auto venue = std::dynamic_pointer_cast<NUVEventVenueVC>(NUVStoryboardAdditions::instantiateEventVenueVC());
-                if (!venue) return;
-                venue->event = fetchedEvent_;
+                auto venue = NUVStoryboardAdditions::instantiateEventVenueVC();
+                if (!venue || !olderdetail::handEventToVenueScreen(*venue, fetchedEvent_)) return;
                 showVenueController(venue, source, point);
             } else if (auto tbd = NUVStoryboardAdditions::instantiateEventVenueTBDVC()) {
                 showVenueController(tbd, source, point);

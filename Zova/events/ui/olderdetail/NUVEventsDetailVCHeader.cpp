@@ -247,6 +247,13 @@ void NUVEventsDetailVC::applyEventLayout() {
     if (fetchedEvent_)
         if (auto date = dateLabel()) date->setText(fetchedEvent_->dateRangeText());
 
+    // The title's current width is the one the header has at the table's width.
+    if (auto header = tableHeader(); header && isViewLoaded()) {
+        auto frame = header->frame();
+        frame.size.width = listView()->bounds().width();
+        header->setFrame(frame);
+        header->layoutIfNeeded();
+    }
     const double width = headerTextWidth();
     if (auto title = titleLabel()) setConstant(eventTitleHeightConstraint, title->sizeThatFits({width, MeasureHeight}).height);
     if (eventType) {
