@@ -32,6 +32,7 @@
 #include "Zova/events/ui/olderdetail/VenueScreenEvent.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
+#include "Zova/events/ui/olderdetail/OlderDetailText.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
 
@@ -39,15 +40,13 @@ namespace zova {
 
 namespace {
 
-constexpr const char* VenueTapAction = "openVenueDetailWithSender:";
-constexpr const char* RegisterAction = "didTapRegisterButtonWithSender:";
-constexpr const char* AddToCalendarAction = "didTapAddToCalendarButtonWithSender:";
-constexpr double RowEstimate = 64;
-constexpr double DayHeaderHeight = 44;
+constexpr const char* OlderDetailVenueTapAction = "openVenueDetailWithSender:";
+constexpr const char* OlderDetailRegisterAction = "didTapRegisterButtonWithSender:";
+constexpr const char* OlderDetailAddToCalendarAction = "didTapAddToCalendarButtonWithSender:";
+constexpr double OlderDetailRowEstimate = 64;
+constexpr double OlderDetailDayHeaderHeight = 44;
 
-std::string localized(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
-
-std::int64_t startOf(const std::shared_ptr<NUVTrainingSession>& session) { return session ? session->startDate().value_or(0) : 0; }
+std::int64_t olderDetailSessionStart(const std::shared_ptr<NUVTrainingSession>& session) { return session ? session->startDate().value_or(0) : 0; }
 
 }  // namespace
 
@@ -90,11 +89,11 @@ NUVEventsDetailVC::NUVEventsDetailVC() : platform::ListViewController(platform::
     for (auto& outlet : constraintOutlets_) declareOutlet(outlet.name, outlet.loaded);
     declareOutlet("durationToRegistrationConstraint", durationToRegistrationLoaded_);
     declareOutlet("registrationHeightConstraint", registrationHeightLoaded_);
-    declareAction(VenueTapAction, [this](platform::Object* sender, const platform::Event*) {
+    declareAction(OlderDetailVenueTapAction, [this](platform::Object* sender, const platform::Event*) {
         openVenueDetailWithSender(dynamic_cast<platform::GestureRecognizer*>(sender));
     });
-    declareAction(RegisterAction, [this](platform::Object* sender, const platform::Event*) { didTapRegisterButtonWithSender(sender); });
-    declareAction(AddToCalendarAction, [this](platform::Object* sender, const platform::Event*) { didTapAddToCalendarButtonWithSender(sender); });
+    declareAction(OlderDetailRegisterAction, [this](platform::Object* sender, const platform::Event*) { didTapRegisterButtonWithSender(sender); });
+    declareAction(OlderDetailAddToCalendarAction, [this](platform::Object* sender, const platform::Event*) { didTapAddToCalendarButtonWithSender(sender); });
 }
 
 NUVEventsDetailVC::~NUVEventsDetailVC() = default;
@@ -135,8 +134,8 @@ void NUVEventsDetailVC::viewDidLoad() {
     list->registerCellResource(CellReuseIdentifier, NUVEventDetailCell::LayoutName);
     list->registerCellResource(HeaderReuseIdentifier, NUVEventSectionHeaderCell::LayoutName);
     list->setRowHeight(platform::ListView::AutomaticDimension);
-    list->setEstimatedRowHeight(RowEstimate);
-    list->setSectionHeaderHeight(DayHeaderHeight);
+    list->setEstimatedRowHeight(OlderDetailRowEstimate);
+    list->setSectionHeaderHeight(OlderDetailDayHeaderHeight);
     // Shown while there is no event.
     auto background = std::make_shared<platform::View>();
     background->setBackgroundColor(platform::SystemColor::systemBackground());
@@ -153,7 +152,7 @@ void NUVEventsDetailVC::viewDidLoad() {
     }
     list->setTableFooterView(std::make_shared<platform::View>());
 
-    if (auto button = addToCalendarButton()) button->setTitle(localized(AddToCalendarKey));
+    if (auto button = addToCalendarButton()) button->setTitle(olderdetail::text(AddToCalendarKey));
     configureDescriptionLabel();
     if (fetchedEvent_) {
         platform::Dictionary attributes;
@@ -161,7 +160,7 @@ void NUVEventsDetailVC::viewDidLoad() {
         attributes.set("status", fetchedEvent_->status().value_or(""));
         NUVMetricsEvent::captureEvent(NUVMetricsEvent::MyEventViewedEvent, attributes);
     }
-    if (auto label = durationTitleLabel()) label->setText(localized(DurationLabelKey));
+    if (auto label = durationTitleLabel()) label->setText(olderdetail::text(DurationLabelKey));
 }
 
 void NUVEventsDetailVC::viewDidLayoutSubviews() {
@@ -214,7 +213,7 @@ void NUVEventsDetailVC::groupSessionsByDay() {
     arrayOfDays.clear();
     std::vector<std::shared_ptr<NUVTrainingSession>> current;
     auto sessions = fetchedEvent_ ? fetchedEvent_->sessions().objects() : std::vector<std::shared_ptr<NUVTrainingSession>>{};
-    std::stable_sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return startOf(a) < startOf(b); });
+    std::stable_sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return olderDetailSessionStart(a) < olderDetailSessionStart(b); });
     // The device's calendar and zone decide the day, not the event's.
     const auto calendar = platform::Calendar::current();
     using Unit = platform::Calendar::Unit;
@@ -222,7 +221,7 @@ void NUVEventsDetailVC::groupSessionsByDay() {
     for (auto& session : sessions) {
         if (!session) continue;
         auto parts = calendar.components({Unit::Day, Unit::Month, Unit::Year},
-                                         NUVDateAdditions::dateFromTimeStamp(static_cast<double>(startOf(session))));
+                                         NUVDateAdditions::dateFromTimeStamp(static_cast<double>(olderDetailSessionStart(session))));
         if (parts.day && parts.month && parts.year) {
             if ((*parts.day != lastDay || *parts.month != lastMonth || *parts.year != lastYear) && !current.empty()) {
                 arrayOfDays.push_back(std::move(current));

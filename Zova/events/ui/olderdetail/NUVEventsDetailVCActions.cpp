@@ -32,23 +32,22 @@
 #include "Zova/foundation/NUVExternalURL.hpp"
 #include "Zova/foundation/NUVThreadAdditions.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
+#include "Zova/events/ui/olderdetail/OlderDetailText.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 
 namespace zova {
 
 namespace {
 
-std::string localized(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
-
 // An address that parses with a scheme.
-bool formsLink(const std::string& text) {
+bool olderDetailFormsLink(const std::string& text) {
     auto url = platform::URL::parse(text);
     return url && url->scheme() && !url->scheme()->empty();
 }
 
 // A number as written ("+1 (555) 010-9999") without the blanks, parentheses, dashes and dots that
 // no "tel:" address may hold.
-std::string dialledNumber(const std::string& written) {
+std::string olderDetailDialledNumber(const std::string& written) {
     std::string number;
     for (char c : written)
         if (c != ' ' && c != '(' && c != ')' && c != '-' && c != '.' && c != '\t') number += c;
@@ -109,7 +108,7 @@ void NUVEventsDetailVC::openVenueDetailWithSender(platform::GestureRecognizer* s
         }
         case EventType::Virtual: {
             auto address = fetchedEvent_ ? std::optional<std::string>(fetchedEvent_->onlineEventCheckInURL()) : std::nullopt;
-            if (address && formsLink(*address)) openExternalURL(*address);
+            if (address && olderDetailFormsLink(*address)) openExternalURL(*address);
             return;
         }
     }
@@ -172,8 +171,8 @@ void NUVEventsDetailVC::handleCalendarAccess(bool granted) {
             if (screen->calendarHelper_ && screen->fetchedEvent_) screen->calendarHelper_->presentEventEditor(*screen->fetchedEvent_);
             return;
         }
-        auto alert = platform::AlertDialog::make(localized(AccessAlertTitleKey), localized(AccessAlertMessageKey));
-        alert->addAction(platform::AlertDialogAction::make(localized(AlertOKKey), platform::AlertDialogAction::Style::Default));
+        auto alert = platform::AlertDialog::make(olderdetail::text(AccessAlertTitleKey), olderdetail::text(AccessAlertMessageKey));
+        alert->addAction(platform::AlertDialogAction::make(olderdetail::text(AlertOKKey), platform::AlertDialogAction::Style::Default));
         screen->present(alert, true);
     });
 }
@@ -201,10 +200,10 @@ void NUVEventsDetailVC::labelDidSelectLink(platform::Label& label, const platfor
 }
 
 void NUVEventsDetailVC::labelDidSelectPhoneNumber(platform::Label&, const std::string& phoneNumber) {
-    const std::string number = dialledNumber(phoneNumber);
+    const std::string number = olderDetailDialledNumber(phoneNumber);
     if (number.empty()) return;
     const std::string address = "tel:" + number;
-    if (formsLink(address)) openExternalURL(address);
+    if (olderDetailFormsLink(address)) openExternalURL(address);
 }
 
 void NUVEventsDetailVC::refreshEventsDetail() {

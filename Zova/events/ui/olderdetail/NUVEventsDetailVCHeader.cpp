@@ -27,6 +27,7 @@
 #include "Zova/foundation/NUVDeviceAdditions.hpp"
 #include "Zova/kit/AttributedText.hpp"
 #include "Zova/kit/String.hpp"
+#include "Zova/events/ui/olderdetail/OlderDetailText.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/store/NUVImageFiles.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
@@ -35,17 +36,15 @@ namespace zova {
 
 namespace {
 
-std::string localized(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
-
-void setActive(const std::shared_ptr<platform::LayoutConstraint>& constraint, bool active) {
+void olderDetailSetActive(const std::shared_ptr<platform::LayoutConstraint>& constraint, bool active) {
     if (constraint) constraint->setActive(active);
 }
 
-void setConstant(const std::shared_ptr<platform::LayoutConstraint>& constraint, double constant) {
+void olderDetailSetConstant(const std::shared_ptr<platform::LayoutConstraint>& constraint, double constant) {
     if (constraint) constraint->setConstant(constant);
 }
 
-bool isUpdateRegistrationStatus(EventStatus status) {
+bool olderDetailUpdatesRegistration(EventStatus status) {
     switch (status) {
         case EventStatus::Registered:
         case EventStatus::NoShow:
@@ -60,13 +59,13 @@ bool isUpdateRegistrationStatus(EventStatus status) {
 }
 
 // The first scene's interface orientation: the application's.
-platform::InterfaceOrientation interfaceOrientation() {
+platform::InterfaceOrientation olderDetailInterfaceOrientation() {
     auto application = platform::Application::shared();
     return application ? application->interfaceOrientation() : platform::InterfaceOrientation::Unknown;
 }
 
 // Nothing stores files of the asset kind for events: the image fetcher's event file stands in.
-std::shared_ptr<platform::Image> eventPicture(std::int64_t eventID) {
+std::shared_ptr<platform::Image> olderDetailEventPicture(std::int64_t eventID) {
     if (auto path = NUVPersistentService::learnAssetImagePathForType(NUVAssetImageTypeEvent, eventID))
         if (auto image = platform::Image::imageWithContentsOfFile(*path)) return image;
     if (auto path = NUVImageFiles::imagePathForType(NUVTrainingEvent::ImageType, eventID))
@@ -75,14 +74,14 @@ std::shared_ptr<platform::Image> eventPicture(std::int64_t eventID) {
 }
 
 // 2 as "2", 1.5 as "1.5".
-std::string decimalText(double value) {
+std::string olderDetailDecimalText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", value);
     return text;
 }
 
 // Every line break (a CR LF pair is one) becomes one blank.
-std::string onOneLine(const std::string& text) {
+std::string olderDetailOnOneLine(const std::string& text) {
     std::string line;
     line.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -150,10 +149,10 @@ void NUVEventsDetailVC::updateEventDetails() {
                 value->setHidden(!shows);
                 if (shows) {
                     const double duration = fetchedEvent_->sessionDuration().value_or(0);
-                    value->setText(platform::TextTemplate::fill(localized(DurationValueKey), {decimalText(duration)}));
+                    value->setText(platform::TextTemplate::fill(olderdetail::text(DurationValueKey), {olderDetailDecimalText(duration)}));
                 }
             }
-            setActive(durationToRegistration_, shows);
+            olderDetailSetActive(durationToRegistration_, shows);
         }
 
         auto venueText = venueLabel();
@@ -167,13 +166,13 @@ void NUVEventsDetailVC::updateEventDetails() {
                 notes->setLinkDetectionKinds(platform::AllLinkKinds);
                 auto written = fetchedEvent_->venueNotes();
                 if (written) {
-                    notes->setText(onOneLine(*written));
+                    notes->setText(olderDetailOnOneLine(*written));
                 } else {
                     notes->setText(std::nullopt);
                 }
             }
             if (venueText) {
-                venueText->setText(localized(OnlineCheckInKey));
+                venueText->setText(olderdetail::text(OnlineCheckInKey));
                 venueText->setAdjustsFontSizeToFitWidth(true);
                 venueText->setMinimumScaleFactor(0.5);
                 venueText->setFont(platform::Font::boldSystemFont(18));
@@ -187,11 +186,11 @@ void NUVEventsDetailVC::updateEventDetails() {
                 row->setClipsToBounds(true);
                 if (auto chevron = row->chevron()) chevron->setHidden(true);
             }
-            setConstant(venueViewHeightConstraint, VirtualVenueRowHeight);
+            olderDetailSetConstant(venueViewHeightConstraint, VirtualVenueRowHeight);
         } else {
             if (venueText) {
                 auto venue = fetchedEvent_->venue();
-                venueText->setText(venue ? venue->locationText(true) : localized(VenueTBDKey));
+                venueText->setText(venue ? venue->locationText(true) : olderdetail::text(VenueTBDKey));
             }
             if (notes) notes->setText(std::nullopt);
         }
@@ -199,10 +198,10 @@ void NUVEventsDetailVC::updateEventDetails() {
 
     if (eventStatus)
         if (auto button = eventRegistrationButton())
-            button->setTitle(localized(isUpdateRegistrationStatus(*eventStatus) ? UpdateRegistrationKey : RegisterKey));
+            button->setTitle(olderdetail::text(olderDetailUpdatesRegistration(*eventStatus) ? UpdateRegistrationKey : RegisterKey));
     const bool registers = fetchedEvent_->isRegistrationAllowed();
     if (auto button = eventRegistrationButton()) button->setHidden(!registers);
-    setConstant(registrationHeight_, registers ? 44 : 0);
+    olderDetailSetConstant(registrationHeight_, registers ? 44 : 0);
 
     applyEventLayout();
     resizeTableHeader();
@@ -212,34 +211,34 @@ void NUVEventsDetailVC::updateEventDetails() {
 void NUVEventsDetailVC::showEventImage() {
     auto image = eventImageView();
     if (!image || !fetchedEvent_) return;
-    image->setImage(eventPicture(fetchedEvent_->eventID().value_or(0)));
+    image->setImage(olderDetailEventPicture(fetchedEvent_->eventID().value_or(0)));
 }
 
 void NUVEventsDetailVC::applyEventLayout() {
     if (NUVDeviceAdditions::isTavix() && platform::Application::shared()) {
-        const bool portrait = platform::isPortrait(interfaceOrientation());
-        setConstant(eventImageViewHeightConstraint, portrait ? TabletPortraitImageHeight : TabletLandscapeImageHeight);
+        const bool portrait = platform::isPortrait(olderDetailInterfaceOrientation());
+        olderDetailSetConstant(eventImageViewHeightConstraint, portrait ? TabletPortraitImageHeight : TabletLandscapeImageHeight);
     }
     if (eventType && eventStatus) {
         const bool postWork = eventtype::isPostWorkStatus(*eventStatus);
         auto calendar = addToCalendarButton();
         auto row = venueView();
         if (*eventType == EventType::Challenge && *eventStatus == EventStatus::Invited) {
-            setActive(addToCalendarToDateVerticalConstraint, false);
-            setActive(venueNotesToAddToCalendarVerticalConstraint, false);
-            setActive(venueNotesToDateLabelVerticalConstraint, false);
+            olderDetailSetActive(addToCalendarToDateVerticalConstraint, false);
+            olderDetailSetActive(venueNotesToAddToCalendarVerticalConstraint, false);
+            olderDetailSetActive(venueNotesToDateLabelVerticalConstraint, false);
             if (calendar) calendar->setHidden(true);
-            setActive(venueNotesToDurationVerticalConstraint, true);
+            olderDetailSetActive(venueNotesToDurationVerticalConstraint, true);
         } else if (*eventType == EventType::Virtual) {
-            setActive(venueNotesToDurationVerticalConstraint, false);
+            olderDetailSetActive(venueNotesToDurationVerticalConstraint, false);
             const bool shows = postWork && fetchedEvent_ && !fetchedEvent_->hasEnded();
             if (row) row->setHidden(!shows);
             if (calendar) calendar->setHidden(!shows);
-            setActive(addToCalendarToDateVerticalConstraint, shows);
-            setActive(eventStatusToVenueViewVerticalConstraint, shows);
+            olderDetailSetActive(addToCalendarToDateVerticalConstraint, shows);
+            olderDetailSetActive(eventStatusToVenueViewVerticalConstraint, shows);
         } else {
-            setActive(venueNotesToDurationVerticalConstraint, false);
-            setActive(addToCalendarToDateVerticalConstraint, postWork);
+            olderDetailSetActive(venueNotesToDurationVerticalConstraint, false);
+            olderDetailSetActive(addToCalendarToDateVerticalConstraint, postWork);
             if (calendar) calendar->setHidden(!postWork);
         }
     }
@@ -255,23 +254,23 @@ void NUVEventsDetailVC::applyEventLayout() {
         header->layoutIfNeeded();
     }
     const double width = headerTextWidth();
-    if (auto title = titleLabel()) setConstant(eventTitleHeightConstraint, title->sizeThatFits({width, MeasureHeight}).height);
+    if (auto title = titleLabel()) olderDetailSetConstant(eventTitleHeightConstraint, title->sizeThatFits({width, MeasureHeight}).height);
     if (eventType) {
         if (*eventType == EventType::Virtual) {
             auto notes = venueNotesLabel();
-            setConstant(venueNotesHeightConstraint, notes ? notes->sizeThatFits({width, MeasureHeight}).height : 0);
-            setConstant(venueNotesToVenueViewVerticalConstraint, fetchedEvent_ && fetchedEvent_->venueNotes() ? VenueNotesGap : 0);
+            olderDetailSetConstant(venueNotesHeightConstraint, notes ? notes->sizeThatFits({width, MeasureHeight}).height : 0);
+            olderDetailSetConstant(venueNotesToVenueViewVerticalConstraint, fetchedEvent_ && fetchedEvent_->venueNotes() ? VenueNotesGap : 0);
         } else {
-            setConstant(venueNotesHeightConstraint, 0);
-            setConstant(venueNotesToVenueViewVerticalConstraint, 0);
+            olderDetailSetConstant(venueNotesHeightConstraint, 0);
+            olderDetailSetConstant(venueNotesToVenueViewVerticalConstraint, 0);
         }
     }
     updateDescriptionHeight();
     const bool described = fetchedEvent_ && fetchedEvent_->titleDesc();
-    setActive(eventDescriptionTopConstraint, described);
-    setActive(eventDescriptionBottomConstraint, described);
-    if (!described) setConstant(hairLineBottomConstraint, 0);
-    setActive(hairLineBottomConstraint, !described);
+    olderDetailSetActive(eventDescriptionTopConstraint, described);
+    olderDetailSetActive(eventDescriptionBottomConstraint, described);
+    if (!described) olderDetailSetConstant(hairLineBottomConstraint, 0);
+    olderDetailSetActive(hairLineBottomConstraint, !described);
     if (auto line = hairLineSeparatorView()) line->setHidden(!described);
     if (auto description = eventDescription()) description->setHidden(!described);
     if (auto header = tableHeader()) {
@@ -293,7 +292,7 @@ void NUVEventsDetailVC::configureDescriptionLabel() {
     platform::AttributedString token("...", plain);
     platform::TextAttributes more = plain;
     more.foregroundColor = NUVColorAdditions::globalTintColor();
-    token.append(platform::AttributedString(localized(MoreTruncationKey), more));
+    token.append(platform::AttributedString(olderdetail::text(MoreTruncationKey), more));
     description->setAttributedTruncationToken(token);
     updateDescriptionHeight();
     resizeTableHeader();

@@ -21,7 +21,7 @@
 
 namespace zova {
 
-namespace {
+namespace olderdetailgallery {
 
 constexpr std::int64_t GalleryLearner = 9501;
 // 2026-07-15 16:00 UTC.
@@ -133,7 +133,7 @@ void showOlderDetail(platform::Window& window, std::int64_t eventID) {
     window.layoutIfNeeded();
 }
 
-}  // namespace
+}  // namespace olderdetailgallery
 
 void registerOlderDetailLayouts() {
     NUVEventsDetailVC::registerLayouts();
@@ -141,11 +141,11 @@ void registerOlderDetailLayouts() {
 }
 
 void registerOlderDetailGallery(platform::ScreenCatalogue& catalogue) {
-    catalogue.registerScreen("events.olderDetail", [](platform::Window& window) { showOlderDetail(window, ClassroomEvent); });
-    catalogue.registerScreen("events.olderDetail.virtual", [](platform::Window& window) { showOlderDetail(window, VirtualEvent); });
-    catalogue.registerScreen("events.olderDetail.challenge", [](platform::Window& window) { showOlderDetail(window, ChallengeEvent); });
+    catalogue.registerScreen("events.olderDetail", [](platform::Window& window) { olderdetailgallery::showOlderDetail(window, olderdetailgallery::ClassroomEvent); });
+    catalogue.registerScreen("events.olderDetail.virtual", [](platform::Window& window) { olderdetailgallery::showOlderDetail(window, olderdetailgallery::VirtualEvent); });
+    catalogue.registerScreen("events.olderDetail.challenge", [](platform::Window& window) { olderdetailgallery::showOlderDetail(window, olderdetailgallery::ChallengeEvent); });
     // Drawn with the tablet profile in landscape (snapshot --profile tablet --orientation landscape).
-    catalogue.registerScreen("events.olderDetail.tablet", [](platform::Window& window) { showOlderDetail(window, ClassroomEvent); });
+    catalogue.registerScreen("events.olderDetail.tablet", [](platform::Window& window) { olderdetailgallery::showOlderDetail(window, olderdetailgallery::ClassroomEvent); });
 }
 
 }  // namespace zova
