@@ -7,6 +7,7 @@
 #include "Zova/events/ui/olderdetail/NUVEventsDetailLayout.hpp"
 
 #include <memory>
+#include <vector>
 
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
@@ -201,11 +202,9 @@ void buildHeader(platform::LayoutBuilder& build) {
         descriptionTop,
         descriptionBottom,
     });
-    // Switched on by the screen when it applies.
-    hairLineBottom->setActive(false);
-    durationToRegistration->setActive(false);
-    notesToDuration->setActive(false);
-    statusToVenue->setActive(false);
+    // Switched on by the screen when it applies; the header keeps them while they are off.
+    header->setAttachedValue("olderDetailSwitchedConstraints",
+                             std::vector<Constraint>{hairLineBottom, durationToRegistration, notesToDuration, statusToVenue});
 
     build.outlet("tableHeader", header);
     build.outlet("eventImageView", image);

@@ -43,7 +43,6 @@ namespace {
 constexpr const char* OlderDetailVenueTapAction = "openVenueDetailWithSender:";
 constexpr const char* OlderDetailRegisterAction = "didTapRegisterButtonWithSender:";
 constexpr const char* OlderDetailAddToCalendarAction = "didTapAddToCalendarButtonWithSender:";
-constexpr double OlderDetailRowEstimate = 64;
 constexpr double OlderDetailDayHeaderHeight = 44;
 
 std::int64_t olderDetailSessionStart(const std::shared_ptr<NUVTrainingSession>& session) { return session ? session->startDate().value_or(0) : 0; }
@@ -133,8 +132,7 @@ void NUVEventsDetailVC::viewDidLoad() {
     if (!platform::LayoutResource::exists(NUVEventSectionHeaderCell::LayoutName)) NUVEventSectionHeaderCell::registerLayout();
     list->registerCellResource(CellReuseIdentifier, NUVEventDetailCell::LayoutName);
     list->registerCellResource(HeaderReuseIdentifier, NUVEventSectionHeaderCell::LayoutName);
-    list->setRowHeight(platform::ListView::AutomaticDimension);
-    list->setEstimatedRowHeight(OlderDetailRowEstimate);
+    list->setRowHeight(NUVEventDetailCell::RowHeight);
     list->setSectionHeaderHeight(OlderDetailDayHeaderHeight);
     // Shown while there is no event.
     auto background = std::make_shared<platform::View>();
@@ -203,8 +201,9 @@ void NUVEventsDetailVC::fetchedEventDidChange() {
     }
     if (auto description = eventDescription()) description->setAttributedText(eventDescriptionText());
     groupSessionsByDay();
-    updateEventDetails();
+    // The rows first: filling the header resizes it inside a batch, checked against the days.
     listView()->reloadData();
+    updateEventDetails();
 }
 
 // ---- Day groups ----------------------------------------------------------------------------------

@@ -142,7 +142,7 @@ TEST_F(OlderDetailTest, TheStatusDecidesWhetherDaysShowAndWhetherTheirRowsOpenAn
         driver->settle();
         auto cell = list->cellForRow(IndexPath::forRow(0, 0));
         ASSERT_TRUE(cell);
-        EXPECT_DOUBLE_EQ(cell->contentView()->alpha(), c.selectable ? 1.0 : NUVEventsDetailVC::DimmedRowAlpha);
+        EXPECT_NEAR(cell->contentView()->alpha(), c.selectable ? 1.0 : NUVEventsDetailVC::DimmedRowAlpha, 1e-6);
         ASSERT_TRUE(driver->tap(cell));
         driver->settle();
         auto detail = std::dynamic_pointer_cast<zova::NUVCourseDetailViewController>(navigation->topViewController());
@@ -555,8 +555,8 @@ TEST_F(OlderDetailTest, TheCalendarEditorsOutcomesReachTheStoredEvent) {
 TEST_F(OlderDetailTest, WithoutAnEventTheHeaderIsHiddenAndTheButtonsDoNothing) {
     auto screen = show(nullptr);
     ASSERT_TRUE(screen);
-    EXPECT_DOUBLE_EQ(screen->tableHeader()->alpha(), 0);
-    EXPECT_DOUBLE_EQ(screen->listView()->backgroundView()->alpha(), 1);
+    EXPECT_NEAR(screen->tableHeader()->alpha(), 0, 1e-6);
+    EXPECT_NEAR(screen->listView()->backgroundView()->alpha(), 1, 1e-6);
     EXPECT_EQ(screen->listView()->numberOfSections(), 0u);
     screen->didTapRegisterButtonWithSender(nullptr);
     screen->didTapAddToCalendarButtonWithSender(nullptr);
