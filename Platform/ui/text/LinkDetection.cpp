@@ -224,7 +224,8 @@ std::vector<DetectedLink> detectPhoneNumbers(const std::u16string& text, const s
         if (!found) {
             // Past the rest of a run of digits: a number cannot start inside it.
             ++i;
-            while (i < text.size() && linkDetectionIsDigit(text[i])) ++i;
+            if (linkDetectionIsDigit(c))
+                while (i < text.size() && linkDetectionIsDigit(text[i])) ++i;
             continue;
         }
         i = found->range.end();

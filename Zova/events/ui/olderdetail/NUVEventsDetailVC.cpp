@@ -132,7 +132,8 @@ void NUVEventsDetailVC::viewDidLoad() {
     if (!platform::LayoutResource::exists(NUVEventSectionHeaderCell::LayoutName)) NUVEventSectionHeaderCell::registerLayout();
     list->registerCellResource(CellReuseIdentifier, NUVEventDetailCell::LayoutName);
     list->registerCellResource(HeaderReuseIdentifier, NUVEventSectionHeaderCell::LayoutName);
-    list->setRowHeight(NUVEventDetailCell::RowHeight);
+    list->setRowHeight(platform::ListView::AutomaticDimension);
+    list->setEstimatedRowHeight(NUVEventDetailCell::RowHeight);
     list->setSectionHeaderHeight(OlderDetailDayHeaderHeight);
     // Shown while there is no event.
     auto background = std::make_shared<platform::View>();
@@ -292,6 +293,11 @@ std::shared_ptr<platform::ListCell> NUVEventsDetailVC::cellForRow(platform::List
         label->setHidden(count == 0);
     }
     return cell;
+}
+
+std::optional<double> NUVEventsDetailVC::heightForHeader(platform::ListView&, std::size_t section) {
+    if (section >= arrayOfDays.size()) return std::nullopt;
+    return NUVEventSectionHeaderCell::RowHeight;
 }
 
 std::shared_ptr<platform::View> NUVEventsDetailVC::viewForHeader(platform::ListView& list, std::size_t section) {

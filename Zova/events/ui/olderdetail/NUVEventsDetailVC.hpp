@@ -178,6 +178,7 @@ public:
     std::size_t numberOfSections(platform::ListView&) override;
     std::size_t numberOfRows(platform::ListView&, std::size_t section) override;
     std::shared_ptr<platform::ListCell> cellForRow(platform::ListView& list, const platform::IndexPath& path) override;
+    std::optional<double> heightForHeader(platform::ListView&, std::size_t section) override;
     std::shared_ptr<platform::View> viewForHeader(platform::ListView& list, std::size_t section) override;
     std::optional<platform::IndexPath> willSelectRow(platform::ListView&, const platform::IndexPath& path) override;
     void didSelectRow(platform::ListView& list, const platform::IndexPath& path) override;

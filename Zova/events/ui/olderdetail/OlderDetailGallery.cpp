@@ -2,7 +2,12 @@
 #include <string>
 
 #include "Platform/foundation/Value.hpp"
+#include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/Clock.hpp"
+#include "Platform/storage/FileManager.hpp"
+#include "Platform/ui/drawing/BitmapContext.hpp"
+#include "Platform/ui/drawing/GraphicsContext.hpp"
+#include "Platform/ui/images/Image.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -16,6 +21,7 @@
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
+#include "Zova/store/NUVImageFiles.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 
@@ -103,6 +109,22 @@ NUVPersistentStore& galleryStore() {
     return *store;
 }
 
+// A picture of our own where the image fetcher keeps an event's picture.
+void writeEventPicture(std::int64_t eventID, platform::Color top, platform::Color bottom) {
+    auto path = NUVImageFiles::imagePathForType(NUVTrainingEvent::ImageType, eventID);
+    if (!path || platform::FileManager::defaultManager().fileExists(*path)) return;
+    auto image = platform::ImageRenderer({375, 190}, 2, true).image([&](platform::GraphicsContext& context) {
+        context.drawLinearGradient({top, bottom}, {0, 1}, {0, 0}, {375, 190});
+        context.setFillColor(platform::Color(1, 1, 1, 0.18));
+        context.fillEllipse({230, 40, 120, 120});
+        context.fillEllipse({40, 110, 60, 60});
+    });
+    auto bytes = image ? image->pngData() : std::nullopt;
+    if (!bytes) return;
+    (void)platform::FileManager::defaultManager().createDirectory(path->substr(0, path->rfind('/')), true);
+    (void)platform::writeFileAtomically(*path, *bytes, 0600);
+}
+
 void useGalleryLearner() {
     auto details = std::make_shared<NUVLearnerDetails>();
     details->learnerID = GalleryLearner;
@@ -114,6 +136,9 @@ void useGalleryLearner() {
     imported = true;
     auto context = galleryStore().mainObjectContext();
     NUVTrainingEvent::importEvents(galleryEvents(), context, &galleryStore(), [] {});
+    writeEventPicture(ClassroomEvent, platform::Color(0.10, 0.32, 0.62), platform::Color(0.36, 0.70, 0.86));
+    writeEventPicture(VirtualEvent, platform::Color(0.30, 0.18, 0.52), platform::Color(0.78, 0.42, 0.64));
+    writeEventPicture(ChallengeEvent, platform::Color(0.80, 0.38, 0.12), platform::Color(0.96, 0.74, 0.30));
     const struct {
         std::int64_t id;
         const char* status;

@@ -110,6 +110,7 @@ protected:
         zova::registerEventCellsLayouts();
 
         opened_ = containerPath() + "/opened.txt";
+        (void)platform::FileManager::defaultManager().removeItem(opened_);
         const std::string handler = containerPath() + "/handler.sh";
         const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened_ + "'\n";
         ASSERT_TRUE(platform::writeFileAtomically(handler, platform::Data(script.begin(), script.end()), 0700));
