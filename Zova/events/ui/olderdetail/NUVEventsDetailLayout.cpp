@@ -168,7 +168,7 @@ void buildHeader(platform::LayoutBuilder& build) {
         venueText->leadingAnchor().constraintEqualTo(pin->trailingAnchor(), 2),
         venueText->topAnchor().constraintEqualTo(venue->topAnchor()),
         venueText->bottomAnchor().constraintEqualTo(venue->bottomAnchor()),
-        chevron->leadingAnchor().constraintGreaterThanOrEqualTo(venueText->trailingAnchor(), 8),
+        venue->trailingAnchor().constraintEqualTo(venueText->trailingAnchor(), 26),
         venue->trailingAnchor().constraintEqualTo(chevron->trailingAnchor(), 8),
         chevron->centerYAnchor().constraintEqualTo(venue->centerYAnchor()),
         chevron->widthAnchor().constraintEqualToConstant(10),

@@ -132,8 +132,7 @@ void NUVEventsDetailVC::viewDidLoad() {
     if (!platform::LayoutResource::exists(NUVEventSectionHeaderCell::LayoutName)) NUVEventSectionHeaderCell::registerLayout();
     list->registerCellResource(CellReuseIdentifier, NUVEventDetailCell::LayoutName);
     list->registerCellResource(HeaderReuseIdentifier, NUVEventSectionHeaderCell::LayoutName);
-    list->setRowHeight(platform::ListView::AutomaticDimension);
-    list->setEstimatedRowHeight(NUVEventDetailCell::RowHeight);
+    list->setRowHeight(NUVEventDetailCell::RowHeight);
     list->setSectionHeaderHeight(OlderDetailDayHeaderHeight);
     // Shown while there is no event.
     auto background = std::make_shared<platform::View>();
@@ -173,6 +172,7 @@ void NUVEventsDetailVC::viewDidLayoutSubviews() {
 
 void NUVEventsDetailVC::viewDidAppear(bool animated) {
     platform::ListViewController::viewDidAppear(animated);
+    hasAppeared_ = true;
     refreshEventsDetail();
 }
 
@@ -301,8 +301,10 @@ std::optional<double> NUVEventsDetailVC::heightForHeader(platform::ListView&, st
 }
 
 std::shared_ptr<platform::View> NUVEventsDetailVC::viewForHeader(platform::ListView& list, std::size_t section) {
-    auto cell = list.dequeueReusableCell(HeaderReuseIdentifier);
-    auto header = std::dynamic_pointer_cast<NUVEventSectionHeaderCell>(cell);
+    (void)list;
+    // One prototype per shown day: a pooled header could be handed out for two days at once.
+    auto header = NUVEventSectionHeaderCell::loadFromLayout();
+    std::shared_ptr<platform::View> cell = header;
     if (header && section < arrayOfDays.size() && !arrayOfDays[section].empty() && arrayOfDays[section].front())
         if (auto label = header->monthLabel()) label->setText(dayHeaderText(*arrayOfDays[section].front()));
     return cell;

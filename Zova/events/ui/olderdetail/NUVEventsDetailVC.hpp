@@ -196,6 +196,7 @@ private:
     std::shared_ptr<NUVTrainingEvent> fetchedEvent_;
     std::shared_ptr<NUVEventsCalendarHelper> calendarHelper_;
     bool descriptionExpanded_ = false;
+    bool hasAppeared_ = false;
     // Counts the course details prepared by the segue: whether a lookup opened one.
     std::size_t courseDetailsOpened_ = 0;
 

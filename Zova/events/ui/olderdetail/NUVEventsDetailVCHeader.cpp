@@ -316,11 +316,22 @@ void NUVEventsDetailVC::resizeTableHeader() {
     frame.size.width = width;
     header->setFrame(frame);
     header->layoutIfNeeded();
-    frame.size.height = header->systemLayoutSizeFitting({width, 0}, platform::LayoutPriority::Required, 50).height;
+    const double height = header->systemLayoutSizeFitting({width, 0}, platform::LayoutPriority::Required, 50).height;
+    // The same size as shown: nothing moves.
+    if (list->tableHeaderView() == header && height == frame.height()) return;
+    frame.size.height = height;
     header->setFrame(frame);
-    list->beginUpdates();
-    list->setTableHeaderView(header);
-    (void)list->endUpdates();
+    auto apply = [&list, &header] {
+        list->beginUpdates();
+        list->setTableHeaderView(header);
+        (void)list->endUpdates();
+    };
+    // Before the screen is on show the rows take their places at once.
+    if (hasAppeared_) {
+        apply();
+    } else {
+        platform::View::performWithoutAnimation(apply);
+    }
 }
 
 void NUVEventsDetailVC::expandDescription() {
