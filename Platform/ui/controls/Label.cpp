@@ -11,6 +11,7 @@
 #include "Platform/ui/core/AccessibilityCustomAction.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
+#include "Platform/ui/core/Touch.hpp"
 #include "Platform/ui/drawing/GraphicsContext.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/text/LinkDetection.hpp"
@@ -113,10 +114,26 @@ void Label::setNumberOfLines(int lines) {
     textChanged();
 }
 
-void Label::setDetectsLinks(bool detects) {
-    if (detectsLinks_ == detects) return;
-    detectsLinks_ = detects;
+void Label::setLinkDetectionKinds(LinkKinds kinds) {
+    if (linkKinds_ == kinds) return;
+    linkKinds_ = kinds;
     textChanged();
+    setNeedsDisplay();
+}
+
+void Label::setLinkColor(std::optional<Color> color) {
+    linkColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setPressedLinkColor(std::optional<Color> color) {
+    pressedLinkColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setPressedLink(std::optional<TextLink> link) {
+    if (pressedLink_ == link) return;
+    pressedLink_ = std::move(link);
     setNeedsDisplay();
 }
 
@@ -151,20 +168,36 @@ AttributedString Label::displayedText(const Font& font) const {
     TextAttributes defaults;
     defaults.font = font;
     defaults.foregroundColor = colour;
+    AttributedString shown;
     if (!attributedText_) {
-        AttributedString plain(text_.value_or(""), defaults);
-        return detectsLinks_ ? withDetectedLinks(plain) : plain;
+        shown = AttributedString(text_.value_or(""), defaults);
+    } else {
+        // The text's own attributes over the label's.
+        shown = *attributedText_;
+        std::size_t at = 0;
+        for (auto& run : attributedText_->runs()) {
+            TextAttributes attributes = defaults;
+            attributes.merge(run.attributes);
+            shown.setAttributes(attributes, {at, run.length});
+            at += run.length;
+        }
     }
-    // The text's own attributes over the label's.
-    AttributedString shown = *attributedText_;
-    std::size_t at = 0;
-    for (auto& run : attributedText_->runs()) {
-        TextAttributes attributes = defaults;
-        attributes.merge(run.attributes);
-        shown.setAttributes(attributes, {at, run.length});
-        at += run.length;
+    if (linkKinds_) shown = withDetectedLinks(shown, linkKinds_);
+    if (!linkColor_ && !(pressedLinkColor_ && pressedLink_ && !pressedLink_->inTruncationToken)) return shown;
+    std::vector<TextRange> linkRuns;
+    shown.enumerate(TextAttribute::Link, {0, shown.length()}, false, [&](const TextAttributes& attributes, TextRange range, bool&) {
+        if (attributes.link) linkRuns.push_back(range);
+    });
+    for (auto& range : linkRuns) {
+        std::optional<Color> colour = linkColor_;
+        if (pressedLinkColor_ && pressedLink_ && !pressedLink_->inTruncationToken && pressedLink_->range == range)
+            colour = pressedLinkColor_;
+        if (!colour) continue;
+        TextAttributes coloured;
+        coloured.foregroundColor = enabled_ ? *colour : colour->withAlphaComponent(colour->a * 0.4);
+        shown.addAttributes(coloured, range);
     }
-    return detectsLinks_ ? withDetectedLinks(shown) : shown;
+    return shown;
 }
 
 std::optional<AttributedString> Label::displayedTruncationToken(const Font& font) const {
@@ -179,6 +212,11 @@ std::optional<AttributedString> Label::displayedTruncationToken(const Font& font
         attributes.merge(run.attributes);
         shown.setAttributes(attributes, {at, run.length});
         at += run.length;
+    }
+    if (pressedLinkColor_ && pressedLink_ && pressedLink_->inTruncationToken && pressedLink_->range.end() <= shown.length()) {
+        TextAttributes pressed;
+        pressed.foregroundColor = *pressedLinkColor_;
+        shown.addAttributes(pressed, pressedLink_->range);
     }
     return shown;
 }
@@ -278,7 +316,72 @@ bool Label::pointInside(Point point, const Event* event) const {
 }
 
 void Label::setLinkTapHandler(std::function<void(const TextLink&)> handler) {
+    linkTapHandler_ = std::move(handler);
+    installLinkTaps();
+}
+
+void Label::setLinkDelegate(const std::shared_ptr<LabelLinkDelegate>& delegate) {
+    linkDelegate_ = delegate;
+    installLinkTaps();
+}
+
+void Label::installLinkTaps() {
+    std::function<void(const TextLink&)> handler;
+    if (linkTapHandler_ || linkDelegate_.lock()) handler = [this](const TextLink& link) { linkTapped(link); };
     links_.setHandler(*this, std::move(handler), [this](Point point) { return linkAt(point); });
+}
+
+void Label::linkTapped(const TextLink& link) {
+    // Held: the handler or the delegate may replace them.
+    auto handler = linkTapHandler_;
+    auto delegate = linkDelegate_.lock();
+    if (handler) handler(link);
+    if (!delegate) return;
+    if (!link.inTruncationToken && (linkKinds_ & PhoneNumberLinks) && link.url.starts_with("tel:"))
+        if (auto number = detectedPhoneNumberAt(displayedText(fittingFont(bounds().width())), link.range)) {
+            delegate->labelDidSelectPhoneNumber(*this, *number);
+            return;
+        }
+    delegate->labelDidSelectLink(*this, link);
+}
+
+std::vector<TextLink> Label::shownLinks() const {
+    std::vector<TextLink> found;
+    auto shown = displayedText();
+    shown.enumerate(TextAttribute::Link, {0, shown.length()}, false, [&](const TextAttributes& attributes, TextRange range, bool&) {
+        if (attributes.link) found.push_back({*attributes.link, range});
+    });
+    return found;
+}
+
+namespace {
+
+std::optional<TextLink> linkUnderTouch(const Label& label, const TouchSet& touches) {
+    if (touches.empty() || !touches.front()) return std::nullopt;
+    return label.linkAt(touches.front()->locationInView(&label));
+}
+
+}  // namespace
+
+void Label::touchesBegan(const TouchSet& touches, const Event& event) {
+    if (links_.active()) setPressedLink(linkUnderTouch(*this, touches));
+    View::touchesBegan(touches, event);
+}
+
+void Label::touchesMoved(const TouchSet& touches, const Event& event) {
+    // Off the run it went down on, the link is no longer pressed.
+    if (pressedLink_ && linkUnderTouch(*this, touches) != pressedLink_) setPressedLink(std::nullopt);
+    View::touchesMoved(touches, event);
+}
+
+void Label::touchesEnded(const TouchSet& touches, const Event& event) {
+    setPressedLink(std::nullopt);
+    View::touchesEnded(touches, event);
+}
+
+void Label::touchesCancelled(const TouchSet& touches, const Event& event) {
+    setPressedLink(std::nullopt);
+    View::touchesCancelled(touches, event);
 }
 
 void Label::draw(GraphicsContext& context, const Rect&) { drawTextInRect(context, bounds()); }
@@ -287,7 +390,7 @@ Size Label::intrinsicContentSize() const {
     if (!text() || text()->empty()) return {0, 0};
     double width = numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : TextLayoutOptions::Unlimited;
     // Attributed texts, tokens and detected links carry more than the cache's key: measured each time.
-    const std::string* plain = attributedText_ || truncationToken_ || detectsLinks_ || !text_ ? nullptr : &*text_;
+    const std::string* plain = attributedText_ || truncationToken_ || linkKinds_ || !text_ ? nullptr : &*text_;
     return labelFittedSize(*this, plain, font_, width, numberOfLines_, lineBreakMode_, alignment_);
 }
 
@@ -295,7 +398,7 @@ Size Label::sizeThatFits(Size size) const {
     if (!text() || text()->empty()) return {0, 0};
     double width = numberOfLines_ != 1 && size.width > 0 ? size.width : TextLayoutOptions::Unlimited;
     // Attributed texts, tokens and detected links carry more than the cache's key: measured each time.
-    const std::string* plain = attributedText_ || truncationToken_ || detectsLinks_ || !text_ ? nullptr : &*text_;
+    const std::string* plain = attributedText_ || truncationToken_ || linkKinds_ || !text_ ? nullptr : &*text_;
     return labelFittedSize(*this, plain, font_, width, numberOfLines_, lineBreakMode_, alignment_);
 }
 
@@ -347,6 +450,13 @@ void Label::describeInto(DescribeNode& node) const {
     node.impliedTraits = AccessibilityTrait::StaticText;
     if (!enabled_) node.addWord("disabled");
     if (highlighted_) node.addWord("highlighted");
+    // The links a user can tap or that detection found.
+    if (!linkKinds_ && !links_.active()) return;
+    auto shown = displayedText();
+    for (auto& link : shownLinks()) {
+        auto number = (linkKinds_ & PhoneNumberLinks) && link.url.starts_with("tel:") ? detectedPhoneNumberAt(shown, link.range) : std::nullopt;
+        node.addWord(number ? "phone=" + DescribeNode::quoted(*number) : "link=" + DescribeNode::quoted(link.url));
+    }
 }
 
 }  // namespace platform

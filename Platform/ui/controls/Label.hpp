@@ -18,6 +18,7 @@
 
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/internal/LinkTaps.hpp"
+#include "Platform/ui/text/LinkDetection.hpp"
 #include "Platform/ui/text/TextLink.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
 #include "Platform/ui/text/Font.hpp"
@@ -25,8 +26,18 @@
 
 namespace platform {
 
+class Label;
 class TextLayout;
 struct TextLayoutOptions;
+
+// Told of taps on a label's links (held weakly by the label): a detected phone number as it is
+// written in the text, every other link run (the truncation token's too) as the link.
+class LabelLinkDelegate {
+public:
+    virtual ~LabelLinkDelegate() = default;
+    virtual void labelDidSelectLink(Label& /*label*/, const TextLink& /*link*/) {}
+    virtual void labelDidSelectPhoneNumber(Label& /*label*/, const std::string& /*phoneNumber*/) {}
+};
 
 class Label : public View {
 public:
@@ -86,10 +97,26 @@ public:
     // link run of the text reports it; the label then takes only touches on its links, so other
     // taps reach what is behind it.
     void setLinkTapHandler(std::function<void(const TextLink& link)> handler);
-    // With detection on, web links in the text (see LinkDetection) show as link runs, which the
-    // link tap handler reports; the text itself is kept as set.
-    bool detectsLinks() const { return detectsLinks_; }
-    void setDetectsLinks(bool detects);
+    // With detection on, links of the kinds in the text (see LinkDetection) show as link runs,
+    // which the link tap handler and the delegate are told of; the text itself is kept as set.
+    // setDetectsLinks: web links, or none.
+    bool detectsLinks() const { return linkKinds_ != 0; }
+    void setDetectsLinks(bool detects) { setLinkDetectionKinds(detects ? WebLinks : 0); }
+    LinkKinds linkDetectionKinds() const { return linkKinds_; }
+    void setLinkDetectionKinds(LinkKinds kinds);
+    // With a delegate (and user interaction on) taps on links are reported as with a handler.
+    std::shared_ptr<LabelLinkDelegate> linkDelegate() const { return linkDelegate_.lock(); }
+    void setLinkDelegate(const std::shared_ptr<LabelLinkDelegate>& delegate);
+    // The colour of the text's link runs (none: as the text has them), and of the run a touch is
+    // down on (the truncation token's included; none: as shown otherwise).
+    const std::optional<Color>& linkColor() const { return linkColor_; }
+    void setLinkColor(std::optional<Color> color);
+    const std::optional<Color>& pressedLinkColor() const { return pressedLinkColor_; }
+    void setPressedLinkColor(std::optional<Color> color);
+    // The link a touch went down on and has not left yet.
+    const std::optional<TextLink>& pressedLink() const { return pressedLink_; }
+    // The link runs of the text as shown, in order.
+    std::vector<TextLink> shownLinks() const;
     // Ends a tail-truncated last line in place of "…" (its font, colour and link kept; where it has
     // no font or colour, the label's); none: "…".
     const std::optional<AttributedString>& attributedTruncationToken() const { return truncationToken_; }
@@ -100,6 +127,10 @@ public:
     std::vector<Rect> rectsForLink(const TextLink& link) const;
     std::optional<TextLink> linkShowing(const std::string& shown) const;
     bool pointInside(Point point, const Event* event) const override;
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
     // Draws the text vertically centred in `rect`.
     virtual void drawTextInRect(GraphicsContext& context, const Rect& rect);
     void draw(GraphicsContext& context, const Rect& rect) override;
@@ -130,6 +161,9 @@ private:
     // The token with the label's font and colour where it has none.
     std::optional<AttributedString> displayedTruncationToken(const Font& font) const;
     TextLayout layoutWith(const Font& font, double width, double height) const;
+    void installLinkTaps();
+    void linkTapped(const TextLink& link);
+    void setPressedLink(std::optional<TextLink> link);
     std::optional<std::string> text_;
     std::optional<AttributedString> attributedText_;
     Font font_;
@@ -144,8 +178,12 @@ private:
     bool adjustsForCategory_ = false;
     bool highlighted_ = false;
     bool enabled_ = true;
-    bool detectsLinks_ = false;
+    LinkKinds linkKinds_ = 0;
     std::optional<AttributedString> truncationToken_;
+    std::function<void(const TextLink&)> linkTapHandler_;
+    std::weak_ptr<LabelLinkDelegate> linkDelegate_;
+    std::optional<Color> linkColor_, pressedLinkColor_;
+    std::optional<TextLink> pressedLink_;
     ui_detail::LinkTaps links_;
 };
 

@@ -1,7 +1,11 @@
 #include "Platform/ui/text/LinkDetection.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Platform/foundation/Text.hpp"
 
@@ -79,9 +83,100 @@ bool linkDetectionHasAlphanumeric(const std::u16string& text, std::size_t from, 
     return false;
 }
 
-}  // namespace
+bool linkDetectionIsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-std::vector<DetectedLink> detectLinks(const std::u16string& text) {
+bool linkDetectionIsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0x80; }
+
+bool phoneNumberSeparator(char16_t c) { return c == u' ' || c == 0xA0 || c == u'-' || c == u'.' || c == u'(' || c == u')'; }
+
+// What may not stand right before a number: it would be part of a word, a version, an address.
+bool phoneNumberGluedBefore(char16_t c) {
+    return linkDetectionIsDigit(c) || linkDetectionIsLetter(c) || c == u'+' || c == u'-' || c == u'.' || c == u'/' ||
+           c == u'_' || c == u'@' || c == u':' || c == u'#' || c == u'=' || c == u'&' || c == u'?' || c == u'%';
+}
+
+bool phoneNumberGluedAfter(char16_t c) {
+    return linkDetectionIsDigit(c) || linkDetectionIsLetter(c) || c == u'_' || c == u'@' || c == u'/' || c == u'%';
+}
+
+// Groups of digits that read as something else: a date (4-2-2 or 2-2-4, a day or month of one
+// digit too) or a version (a later group of one digit: 1.2.3456789).
+bool phoneNumberGroupsReadOtherwise(const std::u16string& text, std::size_t start, std::size_t end) {
+    std::vector<std::size_t> groups;
+    std::size_t run = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        if (linkDetectionIsDigit(text[i])) {
+            ++run;
+        } else if (run > 0) {
+            groups.push_back(run);
+            run = 0;
+        }
+    }
+    if (run > 0) groups.push_back(run);
+    for (std::size_t g = 1; g < groups.size(); ++g)
+        if (groups[g] < 2) return true;
+    if (groups.size() != 3) return false;
+    auto dayOrMonth = [](std::size_t n) { return n == 1 || n == 2; };
+    return (groups[0] == 4 && dayOrMonth(groups[1]) && dayOrMonth(groups[2])) ||
+           (dayOrMonth(groups[0]) && dayOrMonth(groups[1]) && groups[2] == 4);
+}
+
+constexpr std::size_t PhoneNumberMinimumDigits = 7;
+constexpr std::size_t PhoneNumberMaximumDigits = 15;
+
+// The number starting at `start` (a "+", "(" or digit at a word's start): where it ends, its
+// start (a "(" it never closes left out) and its "tel:" address; none when it is not one.
+std::optional<DetectedLink> phoneNumberAt(const std::u16string& text, std::size_t start) {
+    std::size_t i = start;
+    std::string address = "tel:";
+    if (text[i] == u'+') {
+        address += '+';
+        ++i;
+        if (i >= text.size() || (!linkDetectionIsDigit(text[i]) && text[i] != u'(')) return std::nullopt;
+    }
+    std::size_t digits = 0, end = i, separators = 0;
+    long open = 0, pairs = 0;
+    bool balancedAtEnd = true;
+    for (; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (linkDetectionIsDigit(c)) {
+            if (++digits > PhoneNumberMaximumDigits) return std::nullopt;
+            address += static_cast<char>(c);
+            separators = 0;
+            end = i + 1;
+            balancedAtEnd = open == 0;
+            continue;
+        }
+        if (!phoneNumberSeparator(c) || ++separators > 2) break;
+        if (c == u'(') {
+            if (open > 0 || ++pairs > 1) break;
+            ++open;
+        } else if (c == u')') {
+            if (open == 0) break;
+            --open;
+            // A closing parenthesis right after the digits belongs to them.
+            if (separators == 1) end = i + 1, balancedAtEnd = true;
+        } else if (c != u' ' && c != 0xA0 && separators > 1 && text[i - 1] != u')') {
+            break;  // "--", ". -": not a grouping
+        }
+    }
+    std::size_t first = start;
+    // An opening parenthesis before the whole number is the sentence's, not the number's.
+    if (!balancedAtEnd) {
+        if (text[start] != u'(') return std::nullopt;
+        ++first;
+    }
+    if (text[first] == u'(' && end <= first) return std::nullopt;
+    if (digits < PhoneNumberMinimumDigits) return std::nullopt;
+    if (end < text.size() && phoneNumberGluedAfter(text[end])) return std::nullopt;
+    if (end < text.size() && (text[end] == u'-' || text[end] == u'.') && end + 1 < text.size() &&
+        linkDetectionIsDigit(text[end + 1]))
+        return std::nullopt;
+    if (phoneNumberGroupsReadOtherwise(text, first, end)) return std::nullopt;
+    return DetectedLink{{first, end - first}, address, LinkKind::PhoneNumber};
+}
+
+std::vector<DetectedLink> detectWebLinks(const std::u16string& text) {
     static constexpr std::array<std::u16string_view, 3> prefixes{u"https://", u"http://", u"www."};
     std::vector<DetectedLink> links;
     std::size_t i = 0;
@@ -112,9 +207,56 @@ std::vector<DetectedLink> detectLinks(const std::u16string& text) {
     return links;
 }
 
-AttributedString withDetectedLinks(const AttributedString& text) {
+std::vector<DetectedLink> detectPhoneNumbers(const std::u16string& text, const std::vector<DetectedLink>& webLinks) {
+    std::vector<DetectedLink> numbers;
+    auto web = webLinks.begin();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (web != webLinks.end() && web->range.end() <= i) ++web;
+        if (web != webLinks.end() && i >= web->range.location) {
+            i = web->range.end();
+            continue;
+        }
+        char16_t c = text[i];
+        bool starts = (linkDetectionIsDigit(c) || c == u'+' || c == u'(') && (i == 0 || !phoneNumberGluedBefore(text[i - 1]));
+        auto found = starts ? phoneNumberAt(text, i) : std::nullopt;
+        if (found && web != webLinks.end() && found->range.end() > web->range.location) found.reset();
+        if (!found) {
+            // Past the rest of a run of digits: a number cannot start inside it.
+            ++i;
+            if (linkDetectionIsDigit(c))
+                while (i < text.size() && linkDetectionIsDigit(text[i])) ++i;
+            continue;
+        }
+        i = found->range.end();
+        numbers.push_back(std::move(*found));
+    }
+    return numbers;
+}
+
+}  // namespace
+
+std::vector<DetectedLink> detectLinks(const std::u16string& text, LinkKinds kinds) {
+    auto web = detectWebLinks(text);
+    if (!(kinds & PhoneNumberLinks)) return (kinds & WebLinks) ? web : std::vector<DetectedLink>{};
+    auto numbers = detectPhoneNumbers(text, web);
+    if (!(kinds & WebLinks)) return numbers;
+    std::vector<DetectedLink> all;
+    all.reserve(web.size() + numbers.size());
+    std::merge(web.begin(), web.end(), numbers.begin(), numbers.end(), std::back_inserter(all),
+               [](const DetectedLink& a, const DetectedLink& b) { return a.range.location < b.range.location; });
+    return all;
+}
+
+std::optional<std::string> detectedPhoneNumberAt(const AttributedString& text, TextRange range) {
+    for (auto& found : detectLinks(text.utf16(), PhoneNumberLinks))
+        if (found.range == range) return text.substring(range).string();
+    return std::nullopt;
+}
+
+AttributedString withDetectedLinks(const AttributedString& text, LinkKinds kinds) {
     AttributedString linked = text;
-    for (auto& found : detectLinks(text.utf16())) {
+    for (auto& found : detectLinks(text.utf16(), kinds)) {
         bool hasOwn = false;
         text.enumerate(TextAttribute::Link, found.range, false, [&](const TextAttributes& attributes, TextRange, bool& stop) {
             if (attributes.link) hasOwn = true, stop = true;
