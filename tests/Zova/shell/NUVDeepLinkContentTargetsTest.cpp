@@ -28,6 +28,7 @@
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/discover/ui/ContentStandInViewController.hpp"
 #include "Zova/events/ui/EventSessionDetailViewController.hpp"
+#include "Zova/events/ui/coursework/CourseWorkCollectionViewController.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
@@ -577,18 +578,21 @@ TEST_F(ContentTargetsTest, ASessionsInfoCarriesTheEventAndTheWorkWord) {
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FormSheet);
         std::vector<std::string> screens;
-        // The session is the session screen itself; the others are still their stand-ins.
+        // Each screen as the app installed it, or the stand-in of one not built yet.
         for (const auto& screen : sheet->viewControllers())
             if (auto standIn = std::dynamic_pointer_cast<ContentStandInViewController>(screen)) screens.push_back(standIn->destination());
-            else if (std::dynamic_pointer_cast<zova::EventSessionDetailViewController>(screen)) screens.emplace_back(screen->className());
+            else screens.emplace_back(screen->className());
         ASSERT_EQ(screens, c.sheet);
         auto sessionScreen = std::dynamic_pointer_cast<zova::EventSessionDetailViewController>(sheet->viewControllers()[2]);
         ASSERT_TRUE(sessionScreen && sessionScreen->session);
         EXPECT_EQ(sessionScreen->session->sessionID(), 34);
         EXPECT_EQ(sessionScreen->session->title(), "Linked Session");
         if (c.workWord) {
-            auto work = std::dynamic_pointer_cast<ContentStandInViewController>(sheet->viewControllers().back());
-            EXPECT_EQ(work->fact("kind"), *c.workWord);
+            const auto& last = sheet->viewControllers().back();
+            if (auto work = std::dynamic_pointer_cast<ContentStandInViewController>(last)) EXPECT_EQ(work->fact("kind"), *c.workWord);
+            else if (auto built = std::dynamic_pointer_cast<zova::CourseWorkCollectionViewController>(last))
+                EXPECT_EQ(built->config.type, *c.workWord == "postwork" ? zova::CourseWorkType::Post : zova::CourseWorkType::Pre);
+            else ADD_FAILURE() << last->className();
         }
     }
 }

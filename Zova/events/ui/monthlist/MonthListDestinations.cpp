@@ -10,10 +10,7 @@
 #include "Zova/events/ui/coursedetail/NUVCourseDetailViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 
-#if __has_include("Zova/events/ui/olderdetail/NUVEventsDetailVC.hpp")
 #include "Zova/events/ui/olderdetail/NUVEventsDetailVC.hpp"
-#define ZOVA_MONTHLIST_HAS_OLDER_DETAIL 1
-#endif
 
 namespace zova::monthlistdestinations {
 
@@ -31,7 +28,6 @@ bool isCourseDetail(const platform::ViewController& screen) {
     return dynamic_cast<const NUVCourseDetailViewController*>(&screen) != nullptr;
 }
 
-#ifdef ZOVA_MONTHLIST_HAS_OLDER_DETAIL
 std::shared_ptr<platform::ViewController> makeEventDetail(const std::shared_ptr<NUVTrainingEvent>& event) {
     auto screen = std::dynamic_pointer_cast<NUVEventsDetailVC>(NUVStoryboardAdditions::instantiateEventDetail());
     if (!screen) return nullptr;
@@ -46,13 +42,6 @@ bool eventDetailHasEvent(const platform::ViewController& screen) {
 void clearEventDetail(platform::ViewController& screen) {
     if (auto detail = dynamic_cast<NUVEventsDetailVC*>(&screen)) detail->setFetchedEvent(nullptr);
 }
-#else
-// Until the older detail is built nothing can show the event: the detail does not open.
-std::shared_ptr<platform::ViewController> makeEventDetail(const std::shared_ptr<NUVTrainingEvent>&) { return nullptr; }
-bool isEventDetail(const platform::ViewController&) { return false; }
-bool eventDetailHasEvent(const platform::ViewController&) { return false; }
-void clearEventDetail(platform::ViewController&) {}
-#endif
 
 void registerMonthHeader(platform::ListView& list, const std::string& identifier) {
     if (!platform::LayoutResource::exists(NUVEventSectionHeaderCell::LayoutName)) NUVEventSectionHeaderCell::registerLayout();

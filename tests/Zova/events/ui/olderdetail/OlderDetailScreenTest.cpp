@@ -31,12 +31,7 @@
 #include "Platform/ui/images/Image.hpp"
 #include "tests/support/backend/TestImages.hpp"
 #include "tests/Zova/events/ui/olderdetail/OlderDetailTestSupport.hpp"
-// The venue screens come from their own folder of this library; where they are not built yet the
-// cases that open them are skipped.
-#if __has_include("Zova/events/ui/venues/NUVEventVenueVC.hpp")
 #include "Zova/events/ui/venues/NUVEventVenueVC.hpp"
-#define OLDERDETAILTEST_VENUES 1
-#endif
 
 namespace olderdetailtest {
 namespace {
@@ -327,7 +322,7 @@ TEST_F(OlderDetailTest, TheVenueRowOpensTheVenueTheToBeDeterminedScreenOrTheChec
         {"virtual", "Virtual", false, "https://meet.example.com/j/9", nullptr, "https://meet.example.com/j/9"},
         {"virtual with no link", "Virtual", false, "not a link", nullptr, nullptr},
     };
-    if (!venueScreensBuilt()) GTEST_SKIP() << "the venue screens are not in this build";
+    ASSERT_TRUE(venueScreensBuilt());
     std::int64_t eventID = 900;
     std::size_t openedBefore = 0;
     for (const auto& c : cases) {
@@ -362,7 +357,7 @@ TEST_F(OlderDetailTest, TheVenueRowOpensTheVenueTheToBeDeterminedScreenOrTheChec
 }
 
 TEST_F(OlderDetailTest, OnATabletTheVenueOpensInAPopoverAndTheHeaderFollowsTheOrientation) {
-    if (!venueScreensBuilt()) GTEST_SKIP() << "the venue screens are not in this build";
+    ASSERT_TRUE(venueScreensBuilt());
     driver->applyProfile(platform::DeviceProfile::tablet());
     ASSERT_TRUE(driver->rotate(platform::InterfaceOrientation::LandscapeLeft));
     auto json = eventJSON(950, "Classroom", "registered");
@@ -440,7 +435,7 @@ TEST_F(OlderDetailTest, ACourseDetailIsOpenedForAShownSelectableSessionAndTheAns
 }
 
 TEST_F(OlderDetailTest, TheSeguesHandTheirDestinationsTheEvent) {
-    if (!venueScreensBuilt()) GTEST_SKIP() << "the venue screens are not in this build";
+    ASSERT_TRUE(venueScreensBuilt());
     auto json = eventJSON(920, "Virtual", "registered", Now + Day, Now + Day + Hour);
     json.set("sessions", Array{sessionJSON(9201, Now + Day)});
     auto screen = show(import(json));
