@@ -1,8 +1,14 @@
 #include "Zova/events/ui/EventsGroups.hpp"
 
+#include "Zova/events/ui/coursework/CourseWorkCollectionViewController.hpp"
+#include "Zova/events/ui/coursework/EventBannerCollectionViewCell.hpp"
+
 namespace zova {
 
-void registerCourseWorkLayouts() {}
+void registerCourseWorkLayouts() {
+    EventBannerCollectionViewCell::registerLayout();
+    CourseWorkCollectionViewController::registerScreen();
+}
 
 void registerCourseWorkGallery(platform::ScreenCatalogue& /*catalogue*/) {}
 
