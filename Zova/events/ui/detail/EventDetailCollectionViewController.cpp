@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/runtime/Fatal.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
@@ -296,13 +297,13 @@ std::shared_ptr<platform::GridCell> EventDetailCollectionViewController::cellFor
             return cell;
         }
         case SectionKind::schedule: {
-            if (path.item >= courseWork.size()) {
+            if (path.item() >= courseWork.size()) {
                 eventDetailProgrammingError(UnknownRowFailure);
                 return std::make_shared<platform::GridCell>();
             }
             auto cell = dequeued<CourseWorkCell>(grid, CourseWorkCell::ReuseIdentifier, path, fallback);
             if (!cell) return fallback;
-            configureCourseWorkCell(*cell, path.item);
+            configureCourseWorkCell(*cell, path.item());
             return cell;
         }
         case SectionKind::instruction: {
@@ -360,7 +361,7 @@ void EventDetailCollectionViewController::configureCourseWorkCell(CourseWorkCell
 void EventDetailCollectionViewController::didSelectItem(platform::GridView& grid, const platform::IndexPath& path) {
     grid.deselectItem(path, true);
     if (path.section >= sections.size() || sections[path.section] != SectionKind::schedule) return;
-    selectCourseWorkRow(path.item);
+    selectCourseWorkRow(path.item());
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------------------

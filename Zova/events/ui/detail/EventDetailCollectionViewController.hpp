@@ -172,15 +172,12 @@ private:
     std::weak_ptr<EventDetailCollectionViewController> weakSelf();
     void configureCourseWorkCell(CourseWorkCell& cell, std::size_t item) const;
     // Reads the stored event again on the events context, then hands it to `then` on main.
-    void rereadEvent(std::int64_t eventID, std::function<void(const std::shared_ptr<NUVTrainingEvent>&)> then);
+    static void rereadEvent(std::int64_t eventID, std::function<void(const std::shared_ptr<NUVTrainingEvent>&)> then);
     void finishDetailsRefresh(const std::shared_ptr<NUVTrainingEvent>& read);
     void finishAllEventsRefresh(const std::shared_ptr<NUVTrainingEvent>& read);
     void reloadList();
     void pushScreen(const std::shared_ptr<platform::ViewController>& screen);
     std::shared_ptr<NUVTrainingCourse> firstSessionCourse() const;
-    // The calendar helper of the last add-to-calendar tap.
-    std::shared_ptr<NUVEventsCalendarHelper> calendarHelper_;
-
     std::shared_ptr<platform::GridView> collectionView_;
     std::shared_ptr<ReuseableBannerView> stickyBannerView_;
     std::weak_ptr<ReuseableBannerView> stickyBanner_;

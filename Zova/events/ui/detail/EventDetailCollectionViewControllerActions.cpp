@@ -9,6 +9,7 @@
 #include "Platform/calendar/CalendarStore.hpp"
 #include "Platform/foundation/URL.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
+#include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/services/ExternalURLOpener.hpp"
 #include "Platform/ui/controllers/BarButtonItem.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
@@ -35,6 +36,7 @@
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/events/ui/calendar/NUVEventsCalendarHelper.hpp"
 #include "Zova/events/ui/detail/EventDetailCollectionViewController.hpp"
+#include "Zova/events/ui/detail/EventDetailProgrammingError.hpp"
 #include "Zova/foundation/NUVExternalURL.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
@@ -142,7 +144,7 @@ void EventDetailCollectionViewController::didTapRegisterButton() {
             auto alert = platform::AlertDialog::make(localized(UnregisterAlertTitleKey), localized(UnregisterAlertMessageKey));
             auto weak = weakSelf();
             alert->addAction(platform::AlertDialogAction::make(localized(UnregisterTitleKey), platform::AlertDialogAction::Style::Default,
-                                                               [weak](platform::AlertDialogAction&) {
+                                                               [weak](const platform::AlertDialogAction&) {
                                                                    auto screen = weak.lock();
                                                                    if (screen && screen->event) screen->event->openRegistrationLink();
                                                                }));
@@ -259,7 +261,7 @@ void EventDetailCollectionViewController::openAssessment(const platform::Diction
     auto assessmentID = integerOf(item, "principalAssessmentID");
     if (!assessmentID) return;
     const platform::Value* flag = item.find("isQSPEnabled");
-    const bool enabled = flag && flag->boolean() ? *flag->boolean() : false;
+    const bool enabled = flag ? flag->boolValue().value_or(false) : false;
     pushScreen(ContentScreenHooks::makeQuiz(course, *assessmentID, enabled));
 }
 
@@ -295,20 +297,22 @@ void EventDetailCollectionViewController::showAddressInMaps(const std::shared_pt
 
 void EventDetailCollectionViewController::addEventToCalendar() {
     if (!event) return;
-    calendarHelper_ = std::make_shared<NUVEventsCalendarHelper>(platform::CalendarStore::make(), weakSelf());
     auto weak = weakSelf();
+    // The calendar helper holds the screen it presents from: one is made only for the
+    // presentation, never kept.
     switch (platform::CalendarStore::authorizationStatusForEvents()) {
-        case platform::CalendarAuthorization::Status::NotDetermined:
-            calendarHelper_->calendarStore()->requestFullAccessToEvents([weak](bool granted, const std::optional<platform::Error>&) {
+        case platform::CalendarAuthorization::Status::NotDetermined: {
+            platform::CalendarStore::make()->requestFullAccessToEvents([weak](bool granted, const std::optional<platform::Error>&) {
                 platform::DispatchQueue::main()->async([weak, granted] {
                     if (auto screen = weak.lock()) screen->handleCalendarAccess(granted);
                 });
             });
             return;
+        }
         case platform::CalendarAuthorization::Status::FullAccess:
             platform::DispatchQueue::main()->async([weak] {
-                auto screen = weak.lock();
-                if (screen && screen->event && screen->calendarHelper_) screen->calendarHelper_->requestCalendarAccess(screen->event);
+                if (auto screen = weak.lock(); screen && screen->event)
+                    NUVEventsCalendarHelper(platform::CalendarStore::make(), screen).requestCalendarAccess(*screen->event);
             });
             return;
         default: handleCalendarAccess(false); return;
@@ -321,7 +325,7 @@ void EventDetailCollectionViewController::handleCalendarAccess(bool granted) {
         auto screen = weak.lock();
         if (!screen) return;
         if (granted) {
-            if (screen->event && screen->calendarHelper_) screen->calendarHelper_->requestCalendarAccess(screen->event);
+            if (screen->event) NUVEventsCalendarHelper(platform::CalendarStore::make(), screen).requestCalendarAccess(*screen->event);
             return;
         }
         auto alert = platform::AlertDialog::make(std::nullopt, localized(CalendarAccessMessageKey));
