@@ -50,8 +50,26 @@ TextAttributes ButtonConfiguration::titleAttributes(const Color& tint) const {
 }
 
 double ButtonConfiguration::backgroundCornerRadius(Size bounds) const {
-    const double shorter = std::max(0.0, std::min(bounds.width, bounds.height));
-    return cornerStyle == CornerStyle::Capsule ? shorter / 2 : std::min(FixedCornerRadius, shorter / 2);
+    const double half = std::max(0.0, std::min(bounds.width, bounds.height)) / 2;
+    switch (cornerStyle) {
+    case CornerStyle::Fixed: return std::min(FixedCornerRadius, half);
+    case CornerStyle::Small: return std::min(SmallCornerRadius, half);
+    case CornerStyle::Medium: return std::min(MediumCornerRadius, half);
+    case CornerStyle::Large: return std::min(LargeCornerRadius, half);
+    case CornerStyle::Capsule: return half;
+    }
+    return std::min(FixedCornerRadius, half);
+}
+
+const char* ButtonConfiguration::cornerStyleName(CornerStyle style) {
+    switch (style) {
+    case CornerStyle::Fixed: return "fixed";
+    case CornerStyle::Small: return "small";
+    case CornerStyle::Medium: return "medium";
+    case CornerStyle::Large: return "large";
+    case CornerStyle::Capsule: return "capsule";
+    }
+    return "fixed";
 }
 
 }  // namespace platform

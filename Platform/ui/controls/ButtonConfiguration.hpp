@@ -2,6 +2,8 @@
 // A button's look as one value the app sets in one go: a plain or filled background, the button's
 // size (its title's default font and insets), the corner style (a capsule rounds both ends fully),
 // the title, the content insets and a rule that may rework the title's attributes (its font, say).
+// Corner styles: Fixed (6 points), Small, Medium and Large (4, 8 and 12 points, never more than half
+// the shorter side) and Capsule.
 // Given to Button::setConfiguration, it draws the background and sets out the title in place of the
 // button's own titles, insets and colours; the button's background colour still lies beneath it.
 // A plain value.
@@ -19,8 +21,11 @@ namespace platform {
 struct ButtonConfiguration {
     enum class Style { Plain, Filled };
     enum class ButtonSize { Mini, Small, Medium, Large };
-    enum class CornerStyle { Fixed, Capsule };
+    enum class CornerStyle { Fixed, Small, Medium, Large, Capsule };
     static constexpr double FixedCornerRadius = 6;
+    static constexpr double SmallCornerRadius = 4;
+    static constexpr double MediumCornerRadius = 8;
+    static constexpr double LargeCornerRadius = 12;
 
     static ButtonConfiguration plain();
     static ButtonConfiguration filled();
@@ -48,6 +53,8 @@ struct ButtonConfiguration {
     TextAttributes titleAttributes(const Color& tint) const;
     // The background's corner radius at that size.
     double backgroundCornerRadius(Size bounds) const;
+    // "fixed", "small", "medium", "large", "capsule".
+    static const char* cornerStyleName(CornerStyle style);
 };
 
 }  // namespace platform
