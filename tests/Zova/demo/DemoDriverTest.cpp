@@ -27,6 +27,8 @@
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
+#include "Platform/services/LocationManager.hpp"
+#include "Platform/services/TableLocationProvider.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/controls/Control.hpp"
@@ -76,6 +78,7 @@
 #include "tests/support/backend/HoldGate.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
+#include "tests/support/SourceTree.hpp"
 
 namespace {
 
@@ -274,6 +277,9 @@ protected:
         tenant().metrics().reset();
         platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
         zova::NUVConfiguration::sharedConfiguration().clear();
+        // The tenant's places table, as the demo's scripts install it: the event's venue gets its pin.
+        platform::LocationManager::setProvider(
+            platform::TableLocationProvider::fromFile(zovatest::sourcePath("tools/backend/data/places.json")));
         // The app's store in this test's container (the process's shared one stays in the first
         // test's, whose files go with it): every feature's services and the events work on it.
         auto builder = zova::NUVPersistentStore::sharedModelBuilder();
@@ -284,6 +290,7 @@ protected:
     }
     void TearDown() override {
         takeDown();
+        platform::LocationManager::setProvider(nullptr);
         metricsManager().stopMonitoringEventCreation();
         zova::NUVNetworkService::cancelAllRunningServices();
         (void)platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
@@ -591,6 +598,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Program dashboard (the demo's own step): back on Search\n",
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
                              "Discover link: \"zova://discover\" selected \"Discover\"\n",
+                             "Event link: \"zova://event/5101\" opened the detail of 5101 \"Spring Product Launch & Demo\" with its "
+                             "picture and the venue's pin\nEvent prerequisites: the course-work screen opened\n"
+                             "Event prerequisites: back on the detail\nEvent link: back on Discover\n",
                              "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
                              "First spotlight: tapped, CollectionDetailViewController opened\nFirst spotlight: back on Discover\n",
                              "Collection: 9101 \"Opening the Store\" opened with 2 sections, 5 rows\nCollection: back on Discover\n",
@@ -685,30 +695,35 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"008-ProgramHistoryTableViewController", {"ProgramHistoryTableViewController", "presented"}, {}},
         {"009-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
         {"010-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
-        {"011-DiscoverWithTheTenantsSpotlights",
+        {"011-EventDetailCollectionViewController",
+         {"EventDetailCollectionViewController event=5101", "picture=shown", "pins=[\"Flagship Store Training Room\"]"},
+         {}},
+        {"012-CourseWorkCollectionViewController", {"CourseWorkCollectionViewController"}, {}},
+        {"013-DiscoverAfterTheEvent", {"selected=0", "DiscoverViewController"}, {"EventDetailCollectionViewController"}},
+        {"014-DiscoverWithTheTenantsSpotlights",
          {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
-        {"012-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
-        {"013-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
-        {"014-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"015-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"016-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"017-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
-        {"018-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"019-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
-        {"020-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
-        {"021-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
-        {"022-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
-        {"023-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"024-InteractivityPlayedDirectly",
+        {"015-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"016-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
+        {"017-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"018-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"019-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"020-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"021-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"022-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"023-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"024-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"025-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"026-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"027-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"025-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"026-WebViewViewController", {"WebViewViewController"}, {}},
-        {"027-NUVPDFPlayerViewController",
+        {"028-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"029-WebViewViewController", {"WebViewViewController"}, {}},
+        {"030-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"028-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"031-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);

@@ -60,7 +60,7 @@ constexpr const char* UnknownRowFailure = "Course work row cannot be determined 
 constexpr const char* StickyBannerFailure = "The event detail's sticky banner is not connected";
 constexpr const char* CellClassFailure = "The event detail dequeued a cell of another class";
 
-std::string localized(const std::string& key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
+std::string detailText(const std::string& key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
 // A dequeued cell of the expected class, or the programming error and an empty cell.
 template <class Cell>
@@ -129,7 +129,7 @@ void EventDetailCollectionViewController::viewDidLoad() {
     auto root = view();
     auto item = navigationItem();
     item->setBackButtonDisplayMode(platform::NavigationItem::BackButtonDisplayMode::Minimal);
-    item->setTitle(localized(TitleKey));
+    item->setTitle(detailText(TitleKey));
     item->setLargeTitleDisplayMode(platform::NavigationItem::LargeTitleDisplayMode::Never);
 
     // What the scene's layout gives the screen: the list under the pending banner, the banner
@@ -175,7 +175,7 @@ void EventDetailCollectionViewController::viewDidLoad() {
         moreButton_ = std::make_shared<platform::BarButtonItem>();
         moreButton_->setImage(platform::systemImageNamed(MoreSymbol));
         moreButton_->setMenu(platform::Menu::make("", moreMenuActions()));
-        moreButton_->setAccessibilityLabel(localized(MoreAccessibilityKey));
+        moreButton_->setAccessibilityLabel(detailText(MoreAccessibilityKey));
         item->setRightBarButtonItem(moreButton_);
     }
 
@@ -230,7 +230,7 @@ void EventDetailCollectionViewController::setupCourseWork() {
 }
 
 void EventDetailCollectionViewController::configureStickyBanner(ReuseableBannerView& banner) const {
-    banner.configure(platform::systemImageNamed(PendingSymbol), localized(PendingTitleKey), localized(PendingMessageKey),
+    banner.configure(platform::systemImageNamed(PendingSymbol), detailText(PendingTitleKey), detailText(PendingMessageKey),
                      platform::SystemColor::label(), platform::SystemColor::secondarySystemBackground());
 }
 
@@ -353,8 +353,8 @@ void EventDetailCollectionViewController::configureCourseWorkCell(CourseWorkCell
     const std::string completed = std::to_string(event ? event->courseWorkCount(post, true) : 0);
     const std::string total = std::to_string(event ? event->courseWorkCount(post, false) : 0);
     if (subtitle) {
-        subtitle->setText(platform::TextTemplate::fill(localized(CompleteKey), {completed, total}));
-        subtitle->setAccessibilityLabel(platform::TextTemplate::fill(localized(CompleteAccessibilityKey), {completed, total}));
+        subtitle->setText(platform::TextTemplate::fill(detailText(CompleteKey), {completed, total}));
+        subtitle->setAccessibilityLabel(platform::TextTemplate::fill(detailText(CompleteAccessibilityKey), {completed, total}));
     }
 }
 

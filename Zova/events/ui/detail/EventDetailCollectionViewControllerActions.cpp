@@ -60,7 +60,7 @@ constexpr const char* ReportIssueSymbol = "exclamationmark.bubble";
 constexpr const char* AssetEntityType = "ASSET";
 constexpr const char* CourseSourceType = "Course";
 
-std::string localized(const std::string& key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
+std::string actionText(const std::string& key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
 // The bottom offset of the Register button: none over a bottom safe area, else 5 higher.
 double registerBottomOffset() {
@@ -94,7 +94,7 @@ void EventDetailCollectionViewController::updateRegisterToolbar() {
     configuration.buttonSize = platform::ButtonConfiguration::ButtonSize::Large;
     configuration.cornerStyle = platform::ButtonConfiguration::CornerStyle::Medium;
     configuration.baseForegroundColor = platform::Color::white();
-    configuration.title = localized(RegisterTitleKey);
+    configuration.title = actionText(RegisterTitleKey);
     configuration.contentInsets = platform::EdgeInsets{16, 20, 16, 20};
     configuration.titleTextAttributesTransformer = [](platform::TextAttributes attributes) {
         const double size = platform::Font::preferredFont(platform::TextStyle::Headline, platform::ContentSizeCategory::Large).pointSize();
@@ -141,14 +141,14 @@ void EventDetailCollectionViewController::didTapRegisterButton() {
         case EventStatus::Attended:
         case EventStatus::Waitlisted:
         case EventStatus::Attending: {
-            auto alert = platform::AlertDialog::make(localized(UnregisterAlertTitleKey), localized(UnregisterAlertMessageKey));
+            auto alert = platform::AlertDialog::make(actionText(UnregisterAlertTitleKey), actionText(UnregisterAlertMessageKey));
             auto weak = weakSelf();
-            alert->addAction(platform::AlertDialogAction::make(localized(UnregisterTitleKey), platform::AlertDialogAction::Style::Default,
+            alert->addAction(platform::AlertDialogAction::make(actionText(UnregisterTitleKey), platform::AlertDialogAction::Style::Default,
                                                                [weak](const platform::AlertDialogAction&) {
                                                                    auto screen = weak.lock();
                                                                    if (screen && screen->event) screen->event->openRegistrationLink();
                                                                }));
-            alert->addAction(platform::AlertDialogAction::make(localized(CancelTitleKey), platform::AlertDialogAction::Style::Cancel));
+            alert->addAction(platform::AlertDialogAction::make(actionText(CancelTitleKey), platform::AlertDialogAction::Style::Cancel));
             present(alert, true);
             return;
         }
@@ -177,10 +177,10 @@ std::vector<std::shared_ptr<platform::MenuAction>> EventDetailCollectionViewCont
     // The menu lives as long as the screen's bar: its actions must not hold the screen.
     auto weak = weakSelf();
     if (!collections.empty())
-        actions.push_back(platform::MenuAction::make(localized(ViewParentTitleKey), ViewParentSymbol, [weak, collections](platform::MenuAction&) {
+        actions.push_back(platform::MenuAction::make(actionText(ViewParentTitleKey), ViewParentSymbol, [weak, collections](platform::MenuAction&) {
             if (auto screen = weak.lock()) screen->showParentCollections(collections);
         }));
-    actions.push_back(platform::MenuAction::make(localized(ReportIssueTitleKey), ReportIssueSymbol, [weak](platform::MenuAction&) {
+    actions.push_back(platform::MenuAction::make(actionText(ReportIssueTitleKey), ReportIssueSymbol, [weak](platform::MenuAction&) {
         if (auto screen = weak.lock()) screen->presentReportIssue();
     }));
     return actions;
@@ -328,8 +328,8 @@ void EventDetailCollectionViewController::handleCalendarAccess(bool granted) {
             if (screen->event) NUVEventsCalendarHelper(platform::CalendarStore::make(), screen).requestCalendarAccess(*screen->event);
             return;
         }
-        auto alert = platform::AlertDialog::make(std::nullopt, localized(CalendarAccessMessageKey));
-        alert->addAction(platform::AlertDialogAction::make(localized(OKTitleKey), platform::AlertDialogAction::Style::Default));
+        auto alert = platform::AlertDialog::make(std::nullopt, actionText(CalendarAccessMessageKey));
+        alert->addAction(platform::AlertDialogAction::make(actionText(OKTitleKey), platform::AlertDialogAction::Style::Default));
         screen->present(alert, true);
     });
 }

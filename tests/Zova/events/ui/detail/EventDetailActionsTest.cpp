@@ -45,6 +45,15 @@ protected:
                                 {"recommendationType", "COLLECTION"}, {"modifiedDate", modified}, {"completed", false},
                                 {"sections", Array{Value(section)}}});
     }
+    // The identifier as the store holds it, read in a context of its own.
+    std::optional<std::string> savedCalendarIdentifier(std::int64_t id) {
+        auto fresh = store().newBackgroundContext();
+        std::optional<std::string> found;
+        fresh->performAndWait([&] {
+            if (auto event = NUVTrainingEvent::fetchRequestForEventID(id, fresh)) found = event->calendarEventIdentifier();
+        });
+        return found;
+    }
     std::shared_ptr<platform::Button> toolbarButton(const std::shared_ptr<EventDetailCollectionViewController>& screen) {
         return std::dynamic_pointer_cast<platform::Button>(screen->registerButton());
     }
@@ -119,7 +128,10 @@ TEST_F(EventDetailActionsTest, RegisterAndUnregisterByStatus) {
     };
     std::vector<Dictionary> events;
     std::int64_t id = 9100;
-    for (const Case& c : cases) events.push_back(eventWith(id++, "Classroom", c.status, sessionsOf(id * 10, 2)));
+    for (const Case& c : cases) {
+        events.push_back(eventWith(id, "Classroom", c.status, sessionsOf(id * 10, 2)));
+        ++id;
+    }
     storeEvents(events);
     id = 9100;
     std::size_t expectedOpened = 0;
@@ -373,15 +385,17 @@ TEST_F(EventDetailActionsTest, TheCalendarEditorStoresOrClearsTheEntry) {
     ASSERT_TRUE(editor->commit());
     ASSERT_TRUE(settleUntil([&] { return !screen->presentedViewController(); }));
     settle();
-    auto saved = storedEvent(9700)->calendarEventIdentifier();
-    ASSERT_TRUE(saved) << "saved: the identifier stored";
+    ASSERT_TRUE(settleUntil([&] { return savedCalendarIdentifier(9700).has_value(); })) << "saved: the identifier stored";
+    const auto saved = savedCalendarIdentifier(9700);
+    EXPECT_EQ(saved, editor->entry()->identifier());
 
     // Granted, cancelled: unchanged.
     screen->addEventToCalendar();
     ASSERT_TRUE(settleUntil([&] { return editorShown() != nullptr; }));
     ASSERT_TRUE(editorShown()->cancelEditing());
     ASSERT_TRUE(settleUntil([&] { return !screen->presentedViewController(); }));
-    EXPECT_EQ(storedEvent(9700)->calendarEventIdentifier(), saved);
+    settle();
+    EXPECT_EQ(savedCalendarIdentifier(9700), saved);
 
     // Deleted: cleared and saved.
     screen->addEventToCalendar();
@@ -389,7 +403,7 @@ TEST_F(EventDetailActionsTest, TheCalendarEditorStoresOrClearsTheEntry) {
     ASSERT_TRUE(editorShown()->entry()->identifier()) << "the stored entry is edited";
     ASSERT_TRUE(editorShown()->deleteEntry());
     ASSERT_TRUE(settleUntil([&] { return !screen->presentedViewController(); }));
-    ASSERT_TRUE(settleUntil([&] { return !storedEvent(9700)->calendarEventIdentifier(); }));
+    ASSERT_TRUE(settleUntil([&] { return !savedCalendarIdentifier(9700); })) << "deleted: cleared and saved";
 }
 
 }  // namespace

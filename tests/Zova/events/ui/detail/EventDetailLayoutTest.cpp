@@ -51,7 +51,9 @@ TEST_F(EventDetailLayoutTest, EachSectionHasItsHeightsInsetsAndCard) {
         auto virtualEvent = open(6002);
         auto ended = open(6003);
         const double s = classroom->horizontalInset();
-        if (compact) EXPECT_EQ(s, 20);
+        if (compact) {
+            EXPECT_EQ(s, 20);
+        }
         const double map = platform::FontMetrics(platform::TextStyle::Body).scaledValue(135, platform::ContentSizeCategory::Large);
         const std::vector<std::pair<std::shared_ptr<EventDetailCollectionViewController>, Expected>> cases{
             {classroom, {Kind::description, LayoutDimension::estimated(-1), LayoutDimension::estimated(-1),
@@ -72,10 +74,16 @@ TEST_F(EventDetailLayoutTest, EachSectionHasItsHeightsInsetsAndCard) {
             const auto& item = itemOf(section);
             EXPECT_EQ(item.size.width, LayoutDimension::fractionalWidth(1.0)) << where;
             // A measured height (-1 here) is checked by the next case.
-            if (expected.item.value >= 0) EXPECT_EQ(item.size.height, expected.item) << where;
-            else EXPECT_TRUE(item.size.height.isEstimated()) << where;
-            if (expected.group.value >= 0) EXPECT_EQ(section.group.size.height, expected.group) << where;
-            else EXPECT_EQ(section.group.size.height, item.size.height) << where;
+            if (expected.item.value >= 0) {
+                EXPECT_EQ(item.size.height, expected.item) << where;
+            } else {
+                EXPECT_TRUE(item.size.height.isEstimated()) << where;
+            }
+            if (expected.group.value >= 0) {
+                EXPECT_EQ(section.group.size.height, expected.group) << where;
+            } else {
+                EXPECT_EQ(section.group.size.height, item.size.height) << where;
+            }
             EXPECT_EQ(section.contentInsets, expected.content) << where;
             if (expected.card) {
                 ASSERT_EQ(section.decorationItems.size(), 1u) << where;

@@ -57,7 +57,10 @@ TEST_F(EventDetailSectionsTest, TypeAndStatusDecideTheSections) {
     };
     std::vector<Dictionary> events;
     std::int64_t id = 7000;
-    for (const Case& c : cases) events.push_back(eventWith(id++, c.type, c.status, sessionsOf(id * 10, 2)));
+    for (const Case& c : cases) {
+        events.push_back(eventWith(id, c.type, c.status, sessionsOf(id * 10, 2)));
+        ++id;
+    }
     storeEvents(events);
     id = 7000;
     for (const Case& c : cases) {
