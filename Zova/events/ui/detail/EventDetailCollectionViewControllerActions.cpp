@@ -69,6 +69,15 @@ double registerBottomOffset() {
     return -5;
 }
 
+// The Register button reads as a link (it opens the event's page), not as a button.
+class RegisterLinkButton : public platform::Button {
+public:
+    RegisterLinkButton() : platform::Button(platform::Button::Type::Custom) {}
+    std::uint64_t accessibilityTraits() const override {
+        return (platform::Button::accessibilityTraits() & ~platform::AccessibilityTrait::Button) | platform::AccessibilityTrait::Link;
+    }
+};
+
 std::optional<std::int64_t> integerOf(const platform::Dictionary& item, const char* key) {
     const platform::Value* value = item.find(key);
     return value ? value->integerValue() : std::nullopt;
@@ -86,10 +95,8 @@ void EventDetailCollectionViewController::updateRegisterToolbar() {
         return;
     }
     auto container = std::make_shared<platform::View>(platform::Rect{0, 0, 200, 80});
-    auto button = std::make_shared<platform::Button>(platform::Button::Type::Custom);
+    auto button = std::make_shared<RegisterLinkButton>();
     button->setTranslatesAutoresizingMaskIntoConstraints(false);
-    button->setAccessibilityTraits((button->accessibilityTraits() & ~platform::AccessibilityTrait::Button) |
-                                   platform::AccessibilityTrait::Link);
     auto configuration = platform::ButtonConfiguration::filled();
     configuration.buttonSize = platform::ButtonConfiguration::ButtonSize::Large;
     configuration.cornerStyle = platform::ButtonConfiguration::CornerStyle::Medium;

@@ -174,9 +174,10 @@ TEST_F(EventDetailActionsTest, TheCancelRegistrationRowAsksBeforeOpeningTheCheck
     ASSERT_TRUE(row);
     ASSERT_TRUE(driver->tap(row->cancelRegistrationButton())) << driver->lastFailure();
     ASSERT_TRUE(settleUntil([&] { return driver->alert().dialog != nullptr; }));
+    EXPECT_EQ(driver->alert().title, text("VST.EVENT.UNREGISTER.ALERT.TITLE"));
     ASSERT_TRUE(driver->tapAlertAction(text("VST.EVENT.UNREGISTER.TITLE"))) << driver->lastFailure();
     auto lines = openedAddresses(1);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u) << (screen->event ? screen->event->onlineEventCheckInURL().value_or("none") : "no event");
     EXPECT_EQ(lines[0], checkIn(9200));
 }
 
@@ -216,7 +217,7 @@ TEST_F(EventDetailActionsTest, TheMoreMenuListsTheCollectionsThenTheReportForm) 
     EXPECT_EQ(form->assetID(), 9301);
     EXPECT_EQ(form->principalAssetID(), 9301 + 50000);
     EXPECT_EQ(form->partNumber(), "PN-9301");
-    screen->dismiss(false);
+    navigation->dismiss(false);
     settle();
 
     // No collection: the report form alone.
@@ -238,7 +239,8 @@ TEST_F(EventDetailActionsTest, TheMoreMenuListsTheCollectionsThenTheReportForm) 
     actions[1]->perform();
     settle();
     EXPECT_EQ(opened.size(), before);
-    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_FALSE(navigation->presentedViewController())
+        << (navigation->presentedViewController() ? navigation->presentedViewController()->describeLine() : "");
 }
 
 // Which screen a course-work row opens.
@@ -287,7 +289,8 @@ TEST_F(EventDetailActionsTest, CourseWorkRowsOpenTheScheduleTheListOrTheOneItem)
             << lists.lastFailure();
         settle();
         if (c.screen) {
-            ASSERT_EQ(opened.size(), before + 1) << c.event;
+            ASSERT_EQ(opened.size(), before + 1) << c.event << " " << screen->describeLine() << " items "
+                                                 << screen->courseWorkItems(zova::CourseWorkType::Pre).size();
             EXPECT_EQ(opened.back().screen, *c.screen) << c.event;
             EXPECT_EQ(opened.back().detail, c.detail) << c.event;
             EXPECT_NE(navigation->topViewController(), screen) << "pushed";

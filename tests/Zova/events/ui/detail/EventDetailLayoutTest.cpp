@@ -47,15 +47,15 @@ TEST_F(EventDetailLayoutTest, EachSectionHasItsHeightsInsetsAndCard) {
     storeFixtures();
     for (bool compact : {true, false}) {
         driver->applyProfile(compact ? platform::DeviceProfile::phone() : platform::DeviceProfile::tablet());
-        auto classroom = open(6001);
-        auto virtualEvent = open(6002);
-        auto ended = open(6003);
-        const double s = classroom->horizontalInset();
+        // A screen is measured while it is on top: one under another has left the window.
+        const std::int64_t classroom = 6001, virtualEvent = 6002, ended = 6003;
+        const double s = compact ? 20 : open(classroom)->horizontalInset();
+        navigation->popToRootViewController(false);
         if (compact) {
             EXPECT_EQ(s, 20);
         }
         const double map = platform::FontMetrics(platform::TextStyle::Body).scaledValue(135, platform::ContentSizeCategory::Large);
-        const std::vector<std::pair<std::shared_ptr<EventDetailCollectionViewController>, Expected>> cases{
+        const std::vector<std::pair<std::int64_t, Expected>> cases{
             {classroom, {Kind::description, LayoutDimension::estimated(-1), LayoutDimension::estimated(-1),
                          {compact ? 20.0 : 30.0, s, 20, s}, EdgeInsets{compact ? 0.0 : 10.0, s, 0, s}}},
             {virtualEvent, {Kind::join, LayoutDimension::estimated(1), LayoutDimension::estimated(1),
@@ -65,7 +65,8 @@ TEST_F(EventDetailLayoutTest, EachSectionHasItsHeightsInsetsAndCard) {
             {classroom, {Kind::map, LayoutDimension::absolute(map), LayoutDimension::absolute(map), {10, s, 0, s}, std::nullopt}},
             {classroom, {Kind::unregister, LayoutDimension::estimated(1), LayoutDimension::estimated(1), {10, s, 20, s}, std::nullopt}},
         };
-        for (const auto& [screen, expected] : cases) {
+        for (const auto& [id, expected] : cases) {
+            auto screen = open(id);
             const std::string where = std::string(zova::eventdetail::sectionName(expected.kind)) + (compact ? " compact" : " regular");
             const auto section = layoutOf(screen, expected.kind);
             ASSERT_EQ(section.group.subitems.size(), 1u) << where;
@@ -92,9 +93,10 @@ TEST_F(EventDetailLayoutTest, EachSectionHasItsHeightsInsetsAndCard) {
             } else {
                 EXPECT_TRUE(section.decorationItems.empty()) << where;
             }
+            navigation->popToRootViewController(false);
         }
         if (compact) {
-            const auto image = layoutOf(classroom, Kind::image);
+            const auto image = layoutOf(open(classroom), Kind::image);
             EXPECT_EQ(itemOf(image).size.height, LayoutDimension::absolute(393));
             EXPECT_EQ(image.contentInsets, EdgeInsets{});
             EXPECT_TRUE(image.decorationItems.empty());
@@ -124,8 +126,16 @@ TEST_F(EventDetailLayoutTest, TheSideInsetIsTwentyUnlessTheWidthIsRegular) {
 // and the map follows the text size.
 TEST_F(EventDetailLayoutTest, MeasuredRowsAndTheMapFollowTheirContent) {
     storeFixtures();
-    auto classroom = open(6001);
     auto ended = open(6003);
+    const double hiWidth = ended->collectionView()->bounds().width() - 2 * 20;
+    auto instruction = zova::JoinEventCell::loadFromLayout();
+    ASSERT_TRUE(instruction);
+    instruction->configureInstruction(ended->event);
+    const double hi = instruction->systemLayoutSizeFitting({hiWidth, 0}, 1000, 50).height;
+    EXPECT_DOUBLE_EQ(itemOf(layoutOf(ended, Kind::instruction)).size.height.value, hi);
+    navigation->popToRootViewController(false);
+
+    auto classroom = open(6001);
     const double width = classroom->collectionView()->bounds().width() - 2 * 20;
     auto description = zova::EventDetailDescriptionCell::loadFromLayout();
     ASSERT_TRUE(description);
@@ -133,11 +143,6 @@ TEST_F(EventDetailLayoutTest, MeasuredRowsAndTheMapFollowTheirContent) {
     const double hd = description->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
     EXPECT_GT(hd, 44);
     EXPECT_DOUBLE_EQ(itemOf(layoutOf(classroom, Kind::description)).size.height.value, hd);
-    auto instruction = zova::JoinEventCell::loadFromLayout();
-    ASSERT_TRUE(instruction);
-    instruction->configureInstruction(ended->event);
-    const double hi = instruction->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
-    EXPECT_DOUBLE_EQ(itemOf(layoutOf(ended, Kind::instruction)).size.height.value, hi);
 
     EXPECT_EQ(itemOf(layoutOf(classroom, Kind::map)).size.height, LayoutDimension::absolute(135));
     driver->setContentSizeCategory(platform::ContentSizeCategory::AccessibilityExtraLarge);

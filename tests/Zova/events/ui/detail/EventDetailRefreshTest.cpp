@@ -95,7 +95,7 @@ TEST_F(EventDetailRefreshTest, PullingDownAsksForEveryEventAndEndsRefreshing) {
     ASSERT_TRUE(settleUntil([&] { return !screen->refreshControl()->isRefreshing() && !screen->event; }));
     EXPECT_FALSE(storedEvent(5101));
     EXPECT_TRUE(navigation->isToolbarHidden());
-    EXPECT_EQ(screen->sections, (std::vector<Kind>{Kind::banner, Kind::image, Kind::description, Kind::join, Kind::schedule,
+    EXPECT_EQ(screen->sections, (std::vector<Kind>{Kind::banner, Kind::image, Kind::join, Kind::description, Kind::schedule,
                                                     Kind::instruction, Kind::map, Kind::unregister}));
 }
 

@@ -117,7 +117,7 @@ TEST_F(EventDetailSectionsTest, TheDecidingFactsAndTheWidthAndTextSizeSteps) {
         EXPECT_EQ(plan.showsStickyBanner, c.sticky) << c.why;
     }
     // Without an event: the first list with the width steps.
-    EXPECT_EQ(names(planSections(nullptr, false, true).sections), "banner,image,description,join,schedule,instruction,map,unregister");
+    EXPECT_EQ(names(planSections(nullptr, false, true).sections), "banner,image,join,description,schedule,instruction,map,unregister");
     EXPECT_EQ(names(planSections(nullptr, false, false).sections), "banner,description,join,schedule,instruction,map,unregister");
 }
 

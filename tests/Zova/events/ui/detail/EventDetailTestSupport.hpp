@@ -122,6 +122,7 @@ protected:
         recordOpenedScreens();
         platform::ExternalURLOpener::setMapsBaseURL(MapsBase);
         openedRecord_ = containerPath() + "/opened.txt";
+        (void)platform::FileManager::defaultManager().removeItem(openedRecord_);
         const std::string handler = containerPath() + "/handler.sh";
         const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + openedRecord_ + "'\n";
         ASSERT_TRUE(platform::writeFileAtomically(handler, platform::Data(script.begin(), script.end()), 0700));
