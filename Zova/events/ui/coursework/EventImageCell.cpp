@@ -20,18 +20,20 @@ void EventImageCell::setupImageView() {
     imageView_->setContentMode(platform::ContentMode::ScaleAspectFill);
     imageView_->setClipsToBounds(true);
     imageView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    // On the cell itself, over the content view.
-    addSubview(imageView_);
+    // Filling the cell through its content view, which spans the cell: constraints need their
+    // views owned already, and the cell is not while it is being made.
+    auto content = contentView();
+    content->addSubview(imageView_);
     // The square's side gives way to the cell's edges wherever the section is not 393 wide.
     auto width = imageView_->widthAnchor().constraintEqualToConstant(ImageSide);
     auto height = imageView_->heightAnchor().constraintEqualToConstant(ImageSide);
     width->setPriority(750);
     height->setPriority(750);
     platform::LayoutConstraint::activate({
-        imageView_->leadingAnchor().constraintEqualTo(leadingAnchor()),
-        imageView_->trailingAnchor().constraintEqualTo(trailingAnchor()),
-        imageView_->topAnchor().constraintEqualTo(topAnchor()),
-        imageView_->bottomAnchor().constraintEqualTo(bottomAnchor()),
+        imageView_->leadingAnchor().constraintEqualTo(content->leadingAnchor()),
+        imageView_->trailingAnchor().constraintEqualTo(content->trailingAnchor()),
+        imageView_->topAnchor().constraintEqualTo(content->topAnchor()),
+        imageView_->bottomAnchor().constraintEqualTo(content->bottomAnchor()),
         width,
         height,
     });
@@ -66,6 +68,10 @@ void EventImageCell::showDownloadedPicture(std::int64_t eventID, const std::stri
     // Reused for another event while the download ran: not ours to show.
     if (!eventID_ || *eventID_ != eventID || path.empty()) return;
     if (auto image = platform::Image::imageWithContentsOfFile(path)) imageView_->setImage(std::move(image));
+}
+
+platform::Size EventImageCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
 }
 
 void EventImageCell::describeInto(platform::DescribeNode& node) const {

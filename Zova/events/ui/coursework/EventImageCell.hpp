@@ -33,6 +33,8 @@ public:
     const std::shared_ptr<NUVTrainingEvent>& event() const { return event_; }
 
     void configure(const std::shared_ptr<NUVTrainingEvent>& event);
+    // Measured by the content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:

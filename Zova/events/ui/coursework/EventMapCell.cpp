@@ -29,13 +29,18 @@ void EventMapCell::setupMapView() {
     mapView_->setClipsToBounds(true);
     mapView_->layer()->setCornerRadius(CornerRadius);
     mapView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    addSubview(mapView_);
+    // Filling the cell through its content view, which spans the cell: constraints need their
+    // views owned already, and the cell is not while it is being made.
+    auto content = contentView();
+    content->addSubview(mapView_);
     mapHeightConstraint_ = mapView_->heightAnchor().constraintEqualToConstant(scaledMapHeight());
+    // A cell placed by its frame keeps its edges; a self-sizing one takes this height.
+    mapHeightConstraint_->setPriority(999);
     platform::LayoutConstraint::activate({
-        mapView_->leadingAnchor().constraintEqualTo(leadingAnchor()),
-        mapView_->trailingAnchor().constraintEqualTo(trailingAnchor()),
-        mapView_->topAnchor().constraintEqualTo(topAnchor()),
-        mapView_->bottomAnchor().constraintEqualTo(bottomAnchor()),
+        mapView_->leadingAnchor().constraintEqualTo(content->leadingAnchor()),
+        mapView_->trailingAnchor().constraintEqualTo(content->trailingAnchor()),
+        mapView_->topAnchor().constraintEqualTo(content->topAnchor()),
+        mapView_->bottomAnchor().constraintEqualTo(content->bottomAnchor()),
         mapHeightConstraint_,
     });
 }
@@ -76,6 +81,10 @@ void EventMapCell::showPlacemark(const std::string& address, const std::vector<p
     // Two answers for the same address (configured twice) leave one pin.
     mapView_->removeAnnotations(mapView_->annotations());
     mapView_->addAnnotation(pin);
+}
+
+platform::Size EventMapCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
 }
 
 void EventMapCell::describeInto(platform::DescribeNode& node) const {

@@ -52,6 +52,8 @@ public:
                        const std::optional<platform::Error>& error);
 
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    // Measured by the content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
