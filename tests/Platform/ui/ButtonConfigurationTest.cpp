@@ -106,3 +106,49 @@ TEST_F(ButtonConfigurationTest, AFilledCapsuleRoundsItsEnds) {
 }
 
 }  // namespace ui_buttonconfigurationtest
+
+namespace ui_buttonconfigurationtest {
+
+// Each corner style's radius, capped at half the shorter side, and drawn so. Read at four pixels a
+// point along the corner's diagonal, d points in: the fill reaches there exactly when
+// d >= r (1 - 1/sqrt 2), and the points are chosen well clear of each radius's edge.
+TEST_F(ButtonConfigurationTest, EachCornerStyleRoundsByItsRadius) {
+    const RGB blue{0x1F, 0x6F, 0xD1}, white{255, 255, 255};
+    // Pixel columns of the 4x picture, d = 1.375, 2.125, 2.875 and 4.375 points from the corner.
+    const int columns[] = {165, 168, 171, 177};
+    const struct {
+        ButtonConfiguration::CornerStyle corners;
+        const char* name;
+        double radius;         // at 200 x 40
+        double radiusOfSmall;  // at 40 x 10
+        bool filled[4];
+    } cases[] = {
+        {ButtonConfiguration::CornerStyle::Small, "small", 4, 4, {true, true, true, true}},
+        {ButtonConfiguration::CornerStyle::Fixed, "fixed", 6, 5, {false, true, true, true}},
+        {ButtonConfiguration::CornerStyle::Medium, "medium", 8, 5, {false, false, true, true}},
+        {ButtonConfiguration::CornerStyle::Large, "large", 12, 5, {false, false, false, true}},
+        {ButtonConfiguration::CornerStyle::Capsule, "capsule", 20, 5, {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto configuration = ButtonConfiguration::filled();
+        configuration.baseBackgroundColor = Color::fromHex(0x1F6FD1);
+        configuration.cornerStyle = c.corners;
+        EXPECT_STREQ(ButtonConfiguration::cornerStyleName(c.corners), c.name);
+        EXPECT_DOUBLE_EQ(configuration.backgroundCornerRadius({200, 40}), c.radius);
+        EXPECT_DOUBLE_EQ(configuration.backgroundCornerRadius({40, 10}), c.radiusOfSmall);
+        auto button = add<Button>(window, Rect{40, 100, 200, 40}, Button::Type::Custom);
+        button->setConfiguration(configuration);
+        window->layoutIfNeeded();
+        auto image = snapshot(*window, 4);
+        ASSERT_TRUE(image);
+        EXPECT_LE(distance(pixelOf(*image, 560, 480), blue), 8) << "the middle";
+        for (int i = 0; i < 4; ++i) {
+            const int x = columns[i], y = 400 + (columns[i] - 160);
+            EXPECT_LE(distance(pixelOf(*image, x, y), c.filled[i] ? blue : white), 24) << "pixel " << x << "," << y;
+        }
+        button->removeFromSuperview();
+    }
+}
+
+}  // namespace ui_buttonconfigurationtest

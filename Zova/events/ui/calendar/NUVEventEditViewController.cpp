@@ -2,6 +2,10 @@
 
 namespace zova {
 
-NUVEventEditViewController::NUVEventEditViewController() { setPreferredContentSize({PreferredSide, PreferredSide}); }
+std::shared_ptr<NUVEventEditViewController> NUVEventEditViewController::make() {
+    auto editor = std::make_shared<NUVEventEditViewController>();
+    editor->setPreferredContentSize({PreferredSide, PreferredSide});
+    return editor;
+}
 
 }  // namespace zova

@@ -53,7 +53,7 @@ std::shared_ptr<platform::CalendarEntry> NUVEventsCalendarHelper::entryForEvent(
 }
 
 std::shared_ptr<NUVEventEditViewController> NUVEventsCalendarHelper::presentEventEditor(const NUVTrainingEvent& event) const {
-    auto editor = std::make_shared<NUVEventEditViewController>();
+    auto editor = NUVEventEditViewController::make();
     editor->setEventStore(eventStore_);
     if (auto delegate = std::dynamic_pointer_cast<platform::CalendarEntryEditViewDelegate>(eventViewController_))
         editor->setEditViewDelegate(delegate);

@@ -185,15 +185,29 @@ void EventDetailDescriptionCell::configure(const std::shared_ptr<NUVTrainingEven
     }
 
     if (auto calendar = addToCalendarButton()) {
-        const bool hidden = status == EventStatus::Canceled || status == EventStatus::NoShow ||
-                            (status == EventStatus::Declined && type != EventType::Challenge);
-        const bool enabled = status == EventStatus::Registered || status == EventStatus::Attended ||
-                             status == EventStatus::Attending || (status == EventStatus::Declined && type == EventType::Challenge);
-        calendar->setHidden(hidden);
-        const platform::Color color = enabled ? NUVColorAdditions::globalTintColor() : platform::SystemColor::secondaryLabel();
-        calendar->setUserInteractionEnabled(enabled);
-        calendar->setTintColor(color);
-        calendar->setTitleColor(color);
+        // Hidden, shown greyed, or live; a challenge the learner may attend keeps the state it had.
+        enum class CalendarState { Hidden, Disabled, Enabled, Unchanged };
+        CalendarState state = CalendarState::Unchanged;
+        switch (status) {
+        case EventStatus::Canceled:
+        case EventStatus::NoShow: state = CalendarState::Hidden; break;
+        case EventStatus::Declined: state = type == EventType::Challenge ? CalendarState::Unchanged : CalendarState::Hidden; break;
+        case EventStatus::Waitlisted:
+        case EventStatus::Invited:
+        case EventStatus::Incomplete: state = CalendarState::Disabled; break;
+        case EventStatus::Registered:
+        case EventStatus::Attended:
+        case EventStatus::Attending: state = type == EventType::Challenge ? CalendarState::Unchanged : CalendarState::Enabled; break;
+        }
+        if (state == CalendarState::Hidden) calendar->setHidden(true);
+        if (state == CalendarState::Disabled || state == CalendarState::Enabled) {
+            calendar->setHidden(false);
+            const bool enabled = state == CalendarState::Enabled;
+            const platform::Color color = enabled ? NUVColorAdditions::globalTintColor() : platform::SystemColor::secondaryLabel();
+            calendar->setUserInteractionEnabled(enabled);
+            calendar->setTintColor(color);
+            calendar->setTitleColor(color);
+        }
     }
 
     if (auto description = eventDescriptionLabel()) {

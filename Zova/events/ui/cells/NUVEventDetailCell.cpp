@@ -10,6 +10,7 @@
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
@@ -53,40 +54,51 @@ void NUVEventDetailCell::registerLayout() {
 
         auto start = sessionRowLabel(build, platform::TextStyle::Footnote, platform::SystemColor::label());
         auto end = sessionRowLabel(build, platform::TextStyle::Footnote, platform::SystemColor::secondaryLabel());
+        // The times in a column at least 72 wide, wider when the text size needs it: the name wraps
+        // before a time is cut.
+        for (const auto& time : {start, end}) time->setContentCompressionResistancePriority(760, platform::LayoutAxis::Horizontal);
+        auto times = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{start, end});
+        times->setAxis(platform::LayoutAxis::Vertical);
+        times->setAlignment(platform::StackView::Alignment::Leading);
+        times->setSpacing(4);
+        times->setTranslatesAutoresizingMaskIntoConstraints(false);
         auto check = build.make<platform::ImageView>(
             platform::systemImageNamed("checkmark", platform::SymbolConfiguration::withPointSize(10, platform::FontWeight::Bold)));
         check->setContentMode(platform::ContentMode::ScaleAspectFit);
         check->setTintColor(NUVColorAdditions::globalTintColor());
         check->setTranslatesAutoresizingMaskIntoConstraints(false);
         auto name = sessionRowLabel(build, platform::TextStyle::Subheadline, platform::SystemColor::label());
+        name->setNumberOfLines(0);
         auto location = sessionRowLabel(build, platform::TextStyle::Footnote, platform::SystemColor::secondaryLabel());
+        location->setNumberOfLines(0);
         auto count = sessionRowLabel(build, platform::TextStyle::Footnote, platform::SystemColor::secondaryLabel());
+        count->setContentHuggingPriority(751, platform::LayoutAxis::Horizontal);
+        count->setContentCompressionResistancePriority(751, platform::LayoutAxis::Horizontal);
         count->setHidden(true);
-        for (const auto& view : {start, end, name, location, count}) content->addSubview(view);
-        content->addSubview(check);
+        for (const auto& view : std::vector<std::shared_ptr<platform::View>>{times, name, location, count, check}) content->addSubview(view);
 
         auto checkWidth = check->widthAnchor().constraintEqualToConstant(0);
         auto gap = name->leadingAnchor().constraintEqualTo(check->trailingAnchor(), 0);
-        cell->nameTopConstraint_ = name->topAnchor().constraintEqualTo(content->topAnchor(), 12);
+        cell->nameTopConstraint_ = name->topAnchor().constraintEqualTo(content->topAnchor(), RowInset);
         cell->nameCenterConstraint_ = name->centerYAnchor().constraintEqualTo(content->centerYAnchor());
         platform::LayoutConstraint::activate({
-            start->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
-            start->topAnchor().constraintEqualTo(content->topAnchor(), 12),
-            start->widthAnchor().constraintEqualToConstant(72),
-            end->leadingAnchor().constraintEqualTo(start->leadingAnchor()),
-            end->topAnchor().constraintEqualTo(start->bottomAnchor(), 4),
-            end->widthAnchor().constraintEqualTo(start->widthAnchor()),
+            times->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
+            times->topAnchor().constraintEqualTo(content->topAnchor(), RowInset),
+            content->bottomAnchor().constraintGreaterThanOrEqualTo(times->bottomAnchor(), RowInset),
+            times->widthAnchor().constraintGreaterThanOrEqualToConstant(TimeColumnWidth),
             checkWidth,
             check->heightAnchor().constraintEqualToConstant(10),
-            check->leadingAnchor().constraintEqualTo(start->trailingAnchor(), 8),
-            check->centerYAnchor().constraintEqualTo(name->centerYAnchor()),
+            check->leadingAnchor().constraintEqualTo(times->trailingAnchor(), 8),
+            check->centerYAnchor().constraintEqualTo(name->firstBaselineAnchor(), -4),
             gap,
+            name->topAnchor().constraintGreaterThanOrEqualTo(content->topAnchor(), RowInset),
             count->leadingAnchor().constraintGreaterThanOrEqualTo(name->trailingAnchor(), 8),
             content->trailingAnchor().constraintEqualTo(count->trailingAnchor(), 16),
             count->centerYAnchor().constraintEqualTo(content->centerYAnchor()),
             location->leadingAnchor().constraintEqualTo(name->leadingAnchor()),
             location->topAnchor().constraintEqualTo(name->bottomAnchor(), 4),
-            location->trailingAnchor().constraintLessThanOrEqualTo(count->leadingAnchor(), -8),
+            count->leadingAnchor().constraintGreaterThanOrEqualTo(location->trailingAnchor(), 8),
+            content->bottomAnchor().constraintGreaterThanOrEqualTo(location->bottomAnchor(), RowInset),
             cell->nameTopConstraint_,
         });
 
@@ -156,6 +168,10 @@ void NUVEventDetailCell::updateCheckMark() {
     auto content = contentView();
     content->setNeedsLayout();
     content->layoutIfNeeded();
+}
+
+platform::Size NUVEventDetailCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
+    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
 }
 
 void NUVEventDetailCell::describeInto(platform::DescribeNode& node) const {

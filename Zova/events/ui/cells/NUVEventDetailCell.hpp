@@ -30,7 +30,10 @@ public:
     // Check mark width and its gap to the name while the course is completed.
     static constexpr double CheckMarkWidth = 10;
     static constexpr double CheckMarkGap = 7;
+    // The row's height at the large text size; the row sizes itself to its texts.
     static constexpr double RowHeight = 64;
+    static constexpr double RowInset = 12;
+    static constexpr double TimeColumnWidth = 72;
 
     NUVEventDetailCell();
     std::string_view className() const override { return "NUVEventDetailCell"; }
@@ -61,6 +64,8 @@ public:
     // 10 and 7 while completed, else 0 and 0; lays the content out at once.
     void updateCheckMark();
 
+    // Measured by its content's constraints.
+    platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:

@@ -33,8 +33,10 @@ std::optional<platform::Date> sessionStart(const NUVTrainingSession& session) {
 EventScheduleViewController::EventScheduleViewController() : ListViewController(platform::ListView::Style::Plain) {}
 
 void EventScheduleViewController::registerScreen() {
-    NUVStoryboardAdditions::addScreen(NUVStoryboardAdditions::DiscoverStoryboardName, StoryboardIdentifier,
-                                      [] { return std::make_shared<EventScheduleViewController>(); });
+    // Registration runs again from the catalogue; a loaded scene refuses a second contribution.
+    if (!NUVStoryboardAdditions::hasScreen(NUVStoryboardAdditions::DiscoverStoryboardName, StoryboardIdentifier))
+        NUVStoryboardAdditions::addScreen(NUVStoryboardAdditions::DiscoverStoryboardName, StoryboardIdentifier,
+                                          [] { return std::make_shared<EventScheduleViewController>(); });
     ContentScreenHooks::eventScheduleHook().install([](const std::shared_ptr<NUVTrainingEvent>& event) -> ContentScreenHooks::Screen {
         auto screen = std::dynamic_pointer_cast<EventScheduleViewController>(NUVStoryboardAdditions::instantiateEventScheduleVC());
         if (!screen) return nullptr;
@@ -78,6 +80,7 @@ void EventScheduleViewController::viewDidLoad() {
     setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey(TitleKey));
     listView()->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
     buildDays();
+    listView()->reloadData();
 }
 
 void EventScheduleViewController::viewWillAppear(bool animated) {
