@@ -70,8 +70,14 @@ bool DemoDriver::openEventDetail() {
         return image && image->imageView()->image() && map && !map->mapView()->annotations().empty();
     };
     if (!waitFor(step, pictured)) return failed(step, "the detail shows no picture or no pin on its map");
-    if (auto grid = detail->collectionView()) grid->setContentOffset({0, 0});
+    // Recorded at its top (the picture), then scrolled to the map (the pin).
+    if (auto grid = detail->collectionView()) {
+        grid->setContentOffset({0, 0});
+        grid->layoutIfNeeded();
+    }
     record("EventDetailCollectionViewController");
+    (void)demoDetailCell<EventMapCell>(*detail, EventDetailSectionKind::map);
+    record("EventDetailWithTheVenuesPin");
     out_ << step << ": \"" << EventLink << "\" opened the detail of " << EventDetailID << " \""
          << detail->event->title().value_or("") << "\" with its picture and the venue's pin\n";
 

@@ -181,6 +181,8 @@ const Stretch DashboardOpening = {false, {"GET /NUVService/program/history/10", 
 // Back on it from the task list its open placeholder pushed: the sublevel time once more (the
 // history sheet, closed, is no appearance of its own).
 const Stretch DashboardBackFromTaskList = {true, {"GET /NUVService/program/sublevel/update/time"}};
+// The event link's detail asks for its event on showing, and again back from the course work.
+const Stretch EventDetailAppearances = {true, {"GET /NUVService/events/5101", "GET /NUVService/events/5101"}};
 // The saved list asks for the saved items each time it appears: opened, and back from the
 // collection it opened.
 const Stretch SavedContentAppearances = {
@@ -234,7 +236,7 @@ Road signedInRoad() {
 // Then to the end of the return from the background. A road with no unsaved asset on show (the
 // assets missing, or saved by an earlier road) leaves the options sheet's Save out.
 Road foregroundRoad(Road road, bool textsDue = true, bool optionsSave = true) {
-    road.insert(road.end(), {MainScreenCheck, DashboardOpening, DashboardBackFromTaskList, SavedContentAppearances});
+    road.insert(road.end(), {MainScreenCheck, DashboardOpening, DashboardBackFromTaskList, EventDetailAppearances, SavedContentAppearances});
     if (optionsSave) road.push_back(OptionsSave);
     road.insert(road.end(), {ForegroundCheck, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
@@ -695,35 +697,34 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"008-ProgramHistoryTableViewController", {"ProgramHistoryTableViewController", "presented"}, {}},
         {"009-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
         {"010-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
-        {"011-EventDetailCollectionViewController",
-         {"EventDetailCollectionViewController event=5101", "picture=shown", "pins=[\"Flagship Store Training Room\"]"},
-         {}},
-        {"012-CourseWorkCollectionViewController", {"CourseWorkCollectionViewController"}, {}},
-        {"013-DiscoverAfterTheEvent", {"selected=0", "DiscoverViewController"}, {"EventDetailCollectionViewController"}},
-        {"014-DiscoverWithTheTenantsSpotlights",
+        {"011-EventDetailCollectionViewController", {"EventDetailCollectionViewController event=5101", "picture=shown"}, {}},
+        {"012-EventDetailWithTheVenuesPin", {"EventDetailCollectionViewController event=5101", "pins=[\"Flagship Store Training Room\"]"}, {}},
+        {"013-CourseWorkCollectionViewController", {"CourseWorkCollectionViewController"}, {}},
+        {"014-DiscoverAfterTheEvent", {"selected=0", "DiscoverViewController"}, {"EventDetailCollectionViewController"}},
+        {"015-DiscoverWithTheTenantsSpotlights",
          {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
-        {"015-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
-        {"016-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
-        {"017-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"018-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"019-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"020-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
-        {"021-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"022-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
-        {"023-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
-        {"024-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
-        {"025-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
-        {"026-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"027-InteractivityPlayedDirectly",
+        {"016-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"017-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
+        {"018-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"019-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"020-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"021-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"022-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"023-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"024-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"025-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"026-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"027-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"028-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"028-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"029-WebViewViewController", {"WebViewViewController"}, {}},
-        {"030-NUVPDFPlayerViewController",
+        {"029-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"030-WebViewViewController", {"WebViewViewController"}, {}},
+        {"031-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"031-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"032-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);

@@ -2,6 +2,7 @@
 // description and instruction rows measured on a sizing cell, the map as high as the text size
 // makes it.
 
+#include <algorithm>
 #include <memory>
 
 #include "Platform/ui/controllers/NavigationController.hpp"
@@ -176,7 +177,10 @@ double EventDetailCollectionViewController::measuredDescriptionHeight() {
     auto cell = sizingCell<EventDetailDescriptionCell>(EventDetailDescriptionCell::LayoutName, shared_from_this());
     if (!cell) return FallbackEstimate;
     if (event) cell->configure(event);
-    const double width = collectionView_ ? collectionView_->bounds().width() - 2 * horizontalInset() : 0;
+    const double width = std::max(0.0, collectionView_ ? collectionView_->bounds().width() - 2 * horizontalInset() : 0);
+    // A fresh cell has no size yet: it is given the target width before it measures its content.
+    cell->setFrame({0, 0, width, FallbackEstimate});
+    cell->layoutIfNeeded();
     const double height = cell->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
     cell->prepareForReuse();
     return height;
@@ -186,7 +190,9 @@ double EventDetailCollectionViewController::measuredInstructionHeight() {
     auto cell = sizingCell<JoinEventCell>(JoinEventCell::LayoutName, shared_from_this());
     if (!cell) return FallbackEstimate;
     if (event) cell->configureInstruction(event);
-    const double width = collectionView_ ? collectionView_->bounds().width() - 2 * horizontalInset() : 0;
+    const double width = std::max(0.0, collectionView_ ? collectionView_->bounds().width() - 2 * horizontalInset() : 0);
+    cell->setFrame({0, 0, width, FallbackEstimate});
+    cell->layoutIfNeeded();
     return cell->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
 }
 

@@ -174,6 +174,7 @@ TEST_F(EventDetailActionsTest, TheCancelRegistrationRowAsksBeforeOpeningTheCheck
     ASSERT_TRUE(row);
     ASSERT_TRUE(driver->tap(row->cancelRegistrationButton())) << driver->lastFailure();
     ASSERT_TRUE(settleUntil([&] { return driver->alert().dialog != nullptr; }));
+    settle();
     EXPECT_EQ(driver->alert().title, text("VST.EVENT.UNREGISTER.ALERT.TITLE"));
     ASSERT_TRUE(driver->tapAlertAction(text("VST.EVENT.UNREGISTER.TITLE"))) << driver->lastFailure();
     auto lines = openedAddresses(1);
@@ -217,6 +218,7 @@ TEST_F(EventDetailActionsTest, TheMoreMenuListsTheCollectionsThenTheReportForm) 
     EXPECT_EQ(form->assetID(), 9301);
     EXPECT_EQ(form->principalAssetID(), 9301 + 50000);
     EXPECT_EQ(form->partNumber(), "PN-9301");
+    settle();
     navigation->dismiss(false);
     settle();
 
@@ -297,6 +299,10 @@ TEST_F(EventDetailActionsTest, CourseWorkRowsOpenTheScheduleTheListOrTheOneItem)
         } else {
             EXPECT_EQ(opened.size(), before) << c.event;
         }
+        // The router may have presented the asset over the stack.
+        settle();
+        if (navigation->presentedViewController()) navigation->dismiss(false);
+        settle();
         navigation->popToRootViewController(false);
         settle();
     }
@@ -374,8 +380,9 @@ TEST_F(EventDetailActionsTest, TheCalendarEditorStoresOrClearsTheEntry) {
     ASSERT_TRUE(settleUntil([&] { return driver->alert().dialog != nullptr; }));
     EXPECT_EQ(driver->alert().message, text("VST.EVENT.CALENDARACCESS.MESSAGE"));
     EXPECT_EQ(driver->alert().actions, std::vector<std::string>{text("NUV.ALERT.OK.TITLE")});
-    ASSERT_TRUE(driver->tapAlertAction(text("NUV.ALERT.OK.TITLE")));
     settle();
+    ASSERT_TRUE(driver->tapAlertAction(text("NUV.ALERT.OK.TITLE")));
+    ASSERT_TRUE(settleUntil([&] { return !screen->presentedViewController() && !navigation->presentedViewController(); }));
 
     // Not determined: asked, and the granted answer brings the editor.
     platform::CalendarAuthorization::setAuthorizationStatus(Status::NotDetermined);
