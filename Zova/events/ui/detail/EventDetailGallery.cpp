@@ -2,6 +2,7 @@
 // entries, each over fixture events of a throwaway store, the venue placed by a places table of
 // its own and the picture stored beforehand.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -19,14 +20,16 @@
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/events/data/NUVEventEntities.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
+#include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/events/ui/EventsGroups.hpp"
 #include "Zova/events/ui/cells/CustomToolbar.hpp"
 #include "Zova/events/ui/detail/EventDetailCollectionViewController.hpp"
 #include "Zova/kit/gallery/GalleryPictures.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
+#include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
-#include "Zova/store/NUVGalleryStore.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
 
@@ -35,11 +38,17 @@ namespace {
 constexpr std::int64_t GalleryLearner = 501;
 constexpr std::int64_t HourMilliseconds = 3600000;
 
-const std::shared_ptr<platform::ManagedObjectContext>& detailGalleryContext() {
-    return galleryStoreContext("EventDetailGallery", [](platform::ManagedObjectModelBuilder& builder) {
+// The events service works on this store for the catalogue, so the screen's refreshes read the
+// fixture events again (the snapshot has no back end, and a refresh keeps what the store holds).
+NUVPersistentStore& detailGalleryStore() {
+    static std::unique_ptr<NUVPersistentStore> store = [] {
+        auto builder = NUVPersistentStore::newModelBuilder();
+        (void)registerStoreEntities(builder);
         (void)registerLearnEntities(builder);
         (void)registerEventEntities(builder);
-    });
+        return std::make_unique<NUVPersistentStore>(builder);
+    }();
+    return *store;
 }
 
 // The fixture venue's address as the map geocodes it, placed in Paris.
@@ -106,12 +115,16 @@ std::shared_ptr<NUVTrainingEvent> galleryEvent(std::int64_t id, const std::strin
         event.set("virtualThresholdEnabled", true);
     }
     event.set("sessions", std::move(sessions));
-    const auto& context = detailGalleryContext();
-    bool imported = false;
-    NUVTrainingEvent::importEvents(platform::Array{platform::Value(std::move(event))}, context, nullptr, [&imported] { imported = true; });
-    (void)platform::RunLoop::main().runUntil([&imported] { return imported; }, 5);
+    auto& store = detailGalleryStore();
+    NUVTrainingEventsPersistentService::useStore(&store);
+    NUVLearnPersistentService::useStore(&store);
+    std::atomic<bool> imported{false};
+    NUVTrainingEventsPersistentService::saveFetchedEvents(platform::Array{platform::Value(std::move(event))}, [&imported] { imported = true; });
+    (void)platform::RunLoop::main().runUntil([&imported] { return imported.load(); }, 5);
+    // The save reaches the main context through the main queue.
+    (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);
     writeGalleryPicture(NUVTrainingEvent::ImageType, id, 0x1F6FD1, 0x5FA8F5);
-    return NUVTrainingEvent::fetchRequestForEventID(id, context);
+    return NUVTrainingEvent::fetchRequestForEventID(id, store.mainObjectContext());
 }
 
 struct GalleryLook {

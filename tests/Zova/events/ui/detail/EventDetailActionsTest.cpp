@@ -389,6 +389,7 @@ TEST_F(EventDetailActionsTest, TheCalendarEditorStoresOrClearsTheEntry) {
     platform::CalendarAuthorization::setPromptAnswer(Status::FullAccess);
     screen->addEventToCalendar();
     ASSERT_TRUE(settleUntil([&] { return editorShown() != nullptr; }));
+    settle();
     auto editor = editorShown();
     ASSERT_TRUE(editor->entry());
     EXPECT_EQ(editor->entry()->title(), screen->event->title());
@@ -402,6 +403,7 @@ TEST_F(EventDetailActionsTest, TheCalendarEditorStoresOrClearsTheEntry) {
     // Granted, cancelled: unchanged.
     screen->addEventToCalendar();
     ASSERT_TRUE(settleUntil([&] { return editorShown() != nullptr; }));
+    settle();
     ASSERT_TRUE(editorShown()->cancelEditing());
     ASSERT_TRUE(settleUntil([&] { return !screen->presentedViewController(); }));
     settle();
@@ -410,6 +412,7 @@ TEST_F(EventDetailActionsTest, TheCalendarEditorStoresOrClearsTheEntry) {
     // Deleted: cleared and saved.
     screen->addEventToCalendar();
     ASSERT_TRUE(settleUntil([&] { return editorShown() != nullptr; }));
+    settle();
     ASSERT_TRUE(editorShown()->entry()->identifier()) << "the stored entry is edited";
     ASSERT_TRUE(editorShown()->deleteEntry());
     ASSERT_TRUE(settleUntil([&] { return !screen->presentedViewController(); }));

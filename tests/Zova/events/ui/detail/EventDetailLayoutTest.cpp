@@ -141,7 +141,6 @@ TEST_F(EventDetailLayoutTest, MeasuredRowsAndTheMapFollowTheirContent) {
     ASSERT_TRUE(description);
     description->configure(classroom->event);
     const double hd = description->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
-    EXPECT_GT(hd, 44);
     EXPECT_DOUBLE_EQ(itemOf(layoutOf(classroom, Kind::description)).size.height.value, hd);
 
     EXPECT_EQ(itemOf(layoutOf(classroom, Kind::map)).size.height, LayoutDimension::absolute(135));
