@@ -89,6 +89,7 @@ bool DemoDriver::walk() {
     return signIn() && printStored() && answerDeviceRegistration() && visitTabs() &&
            openProgramDashboard() &&
            followLinks() &&
+           openEventDetail() &&
            openFirstSpotlight() &&
            openCollection() &&
            openSavedContent() &&

@@ -3,7 +3,7 @@
 // the sign-in screen, taps sign in, answers the sign-on chooser with the corporate sign-on, waits
 // through the downloading text to the main screen, prints what the sign-in stored, declines the
 // device-registration prompt when the learner is due one (waiting for it), visits For You and
-// Search, opens the dashboard of the learner's monthly program there (its own step), opens "zova://for-you" and "zova://discover" as links from outside, waits for Discover
+// Search, opens the dashboard of the learner's monthly program there (its own step), opens "zova://for-you" and "zova://discover" as links from outside, opens "zova://event/5101" (the event detail with its picture and pin, its prerequisites into the course-work screen and back), waits for Discover
 // to show the tenant's spotlights, short videos and wrappers with their pictures, taps the first
 // spotlight and comes back from what it opened, opens the tenant's first collection from its
 // spotlight and comes back, saves an asset from its viewer's options sheet and comes back, runs
@@ -80,6 +80,12 @@ private:
     bool visitTabs();
     // Links handed to the running app as another program opening them would: For You, then Discover.
     bool followLinks();
+    // The event link: the detail of EventDetailID with its picture and its venue's pin, its
+    // prerequisites row tapped into the course-work screen and back, then back on Discover
+    // (DemoDriverEvent.cpp).
+    static constexpr const char* EventLink = "zova://event/5101";
+    static constexpr std::int64_t EventDetailID = 5101;
+    bool openEventDetail();
     bool followLink(const char* step, const char* link, const std::shared_ptr<platform::ViewController>& tab,
                     const char* name);
     // The downloaded package in the interactivity player, launched directly over the screen on

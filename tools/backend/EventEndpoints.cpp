@@ -6,6 +6,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/foundation/JSON.hpp"
 #include "Platform/runtime/Clock.hpp"
+#include "tools/backend/EndpointReplies.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 
 namespace zova::backend {
@@ -51,6 +52,9 @@ void EventEndpoints::install(LocalBackend& backend, const std::string& authToken
                     if (session.dictionary()) placeInTime(*session.dictionary(), start);
             events.push_back(std::move(event));
         }
+    // The pictures the data names on the content-delivery host come from this server's "/images/".
+    if (auto served = platform::JSON::parse(replies::onThisServer(eventsJSON(events), backend.baseURL())); served && served->array())
+        events = *served->array();
     backend.setHandler("GET", eventsRoute("/events/list"),
                        [signedIn, refused, body = eventsJSON(platform::Dictionary{{"events", events}})](const RecordedRequest& request) {
                            if (!signedIn(request)) return refused();

@@ -1,8 +1,9 @@
 #pragma once
 // The demo tenant's training events, from data/events.json: the events list (only for the query
 // "eventScope=DETAILS&"), one event by id and the active quizzes, surveys and polls of the
-// sessions asked for. Times in the file are hours from the back end's start. Only requests with
-// the learner's auth token are taken; others get 401.
+// sessions asked for. Times in the file are hours from the back end's start; pictures on the
+// content-delivery host are served from this server's "/images/". Only requests with the
+// learner's auth token are taken; others get 401.
 
 #include <string>
 

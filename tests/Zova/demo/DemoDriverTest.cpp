@@ -27,6 +27,8 @@
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/storage/UserDefaults.hpp"
 #include "Platform/storage/testing/TemporaryContainer.hpp"
+#include "Platform/services/LocationManager.hpp"
+#include "Platform/services/TableLocationProvider.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/DeviceProfile.hpp"
 #include "Platform/ui/controls/Control.hpp"
@@ -76,6 +78,7 @@
 #include "tests/support/backend/HoldGate.hpp"
 #include "tools/backend/core/LocalBackend.hpp"
 #include "tools/backend/DemoTenant.hpp"
+#include "tests/support/SourceTree.hpp"
 
 namespace {
 
@@ -178,6 +181,8 @@ const Stretch DashboardOpening = {false, {"GET /NUVService/program/history/10", 
 // Back on it from the task list its open placeholder pushed: the sublevel time once more (the
 // history sheet, closed, is no appearance of its own).
 const Stretch DashboardBackFromTaskList = {true, {"GET /NUVService/program/sublevel/update/time"}};
+// The event link's detail asks for its event on showing, and again back from the course work.
+const Stretch EventDetailAppearances = {true, {"GET /NUVService/events/5101", "GET /NUVService/events/5101"}};
 // The saved list asks for the saved items each time it appears: opened, and back from the
 // collection it opened.
 const Stretch SavedContentAppearances = {
@@ -231,7 +236,7 @@ Road signedInRoad() {
 // Then to the end of the return from the background. A road with no unsaved asset on show (the
 // assets missing, or saved by an earlier road) leaves the options sheet's Save out.
 Road foregroundRoad(Road road, bool textsDue = true, bool optionsSave = true) {
-    road.insert(road.end(), {MainScreenCheck, DashboardOpening, DashboardBackFromTaskList, SavedContentAppearances});
+    road.insert(road.end(), {MainScreenCheck, DashboardOpening, DashboardBackFromTaskList, EventDetailAppearances, SavedContentAppearances});
     if (optionsSave) road.push_back(OptionsSave);
     road.insert(road.end(), {ForegroundCheck, ForegroundSerial, foregroundConcurrent(textsDue)});
     return road;
@@ -274,6 +279,9 @@ protected:
         tenant().metrics().reset();
         platform::KlSignOnProvider::shared().configureDemoAccount(tenant().userName(), tenant().accountToken());
         zova::NUVConfiguration::sharedConfiguration().clear();
+        // The tenant's places table, as the demo's scripts install it: the event's venue gets its pin.
+        platform::LocationManager::setProvider(
+            platform::TableLocationProvider::fromFile(zovatest::sourcePath("tools/backend/data/places.json")));
         // The app's store in this test's container (the process's shared one stays in the first
         // test's, whose files go with it): every feature's services and the events work on it.
         auto builder = zova::NUVPersistentStore::sharedModelBuilder();
@@ -284,6 +292,7 @@ protected:
     }
     void TearDown() override {
         takeDown();
+        platform::LocationManager::setProvider(nullptr);
         metricsManager().stopMonitoringEventCreation();
         zova::NUVNetworkService::cancelAllRunningServices();
         (void)platform::RunLoop::main().runUntil([] { return zova::NUVNetworkService::runningServicesCount() == 0; }, 5);
@@ -591,6 +600,9 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Program dashboard (the demo's own step): back on Search\n",
                              "For You link: \"zova://for-you\" selected \"For You\"\n",
                              "Discover link: \"zova://discover\" selected \"Discover\"\n",
+                             "Event link: \"zova://event/5101\" opened the detail of 5101 \"Spring Product Launch & Demo\" with its "
+                             "picture and the venue's pin\nEvent prerequisites: the course-work screen opened\n"
+                             "Event prerequisites: back on the detail\nEvent link: back on Discover\n",
                              "Discover: the tenant's spotlights, short videos and wrappers shown with their pictures\n",
                              "First spotlight: tapped, CollectionDetailViewController opened\nFirst spotlight: back on Discover\n",
                              "Collection: 9101 \"Opening the Store\" opened with 2 sections, 5 rows\nCollection: back on Discover\n",
@@ -685,30 +697,34 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"008-ProgramHistoryTableViewController", {"ProgramHistoryTableViewController", "presented"}, {}},
         {"009-ForYouSelectedByTheLink", {"selected=1", "ForYouViewController"}, {}},
         {"010-DiscoverSelectedByTheLink", {"selected=0", "DiscoverViewController"}, {}},
-        {"011-DiscoverWithTheTenantsSpotlights",
+        {"011-EventDetailCollectionViewController", {"EventDetailCollectionViewController event=5101", "picture=shown"}, {}},
+        {"012-EventDetailWithTheVenuesPin", {"EventDetailCollectionViewController event=5101", "pins=[\"Flagship Store Training Room\"]"}, {}},
+        {"013-CourseWorkCollectionViewController", {"CourseWorkCollectionViewController"}, {}},
+        {"014-DiscoverAfterTheEvent", {"selected=0", "DiscoverViewController"}, {"EventDetailCollectionViewController"}},
+        {"015-DiscoverWithTheTenantsSpotlights",
          {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
-        {"012-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
-        {"013-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
-        {"014-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"015-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"016-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"017-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
-        {"018-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"019-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
-        {"020-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
-        {"021-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
-        {"022-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
-        {"023-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"024-InteractivityPlayedDirectly",
+        {"016-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"017-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
+        {"018-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"019-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"020-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"021-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"022-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"023-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"024-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"025-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"026-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"027-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"028-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"025-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"026-WebViewViewController", {"WebViewViewController"}, {}},
-        {"027-NUVPDFPlayerViewController",
+        {"029-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"030-WebViewViewController", {"WebViewViewController"}, {}},
+        {"031-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"028-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"032-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
