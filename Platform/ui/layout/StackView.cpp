@@ -134,9 +134,20 @@ void StackView::updateConstraints() {
     std::vector<std::shared_ptr<View>> shown;
     for (auto& view : arranged_)
         if (!view->isHidden()) shown.push_back(view);
-    if (shown.empty()) return;
-
     auto self = std::static_pointer_cast<View>(shared_from_this());
+    if (shown.empty()) {
+        // Nothing shown: the stack collapses (unless a required size says otherwise) instead of
+        // being left free, which a fitting pass would shrink below zero.
+        for (auto attribute : {LayoutAttribute::Width, LayoutAttribute::Height}) {
+            auto collapse = std::make_shared<LayoutConstraint>(self, attribute, LayoutRelation::Equal, nullptr,
+                                                               LayoutAttribute::NotAnAttribute, 1, 0);
+            collapse->setPriority(LayoutPriority::Required - 1);
+            made_.push_back(collapse);
+        }
+        LayoutConstraint::activate(made_);
+        return;
+    }
+
     std::shared_ptr<Object> container = self;
     if (marginsRelative_) container = layoutMarginsGuide();
     auto make = [this](const std::shared_ptr<Object>& a, LayoutAttribute aa, LayoutRelation relation,

@@ -95,6 +95,22 @@ TEST_F(StackViewTest, AHiddenArrangedViewCollapsesWithItsSpacing) {
     EXPECT_EQ(c->frame().origin.y, 80);
 }
 
+// A stack whose every arranged view is hidden takes no room in the column around it, however the
+// column is measured (a free stack used to be shrunk below zero by a fitting pass).
+TEST_F(StackViewTest, AStackWithNothingShownCollapsesInsideAFittedColumn) {
+    auto above = box(40, 20), below = box(40, 20), pill = box(60, 24);
+    auto inner = std::make_shared<StackView>(std::vector<std::shared_ptr<View>>{pill});
+    auto column = stackAt({0, 0}, {above, inner, below});
+    column->setAxis(LayoutAxis::Vertical);
+    column->setSpacing(8);
+    driver->runUntilIdle();
+    EXPECT_EQ(column->systemLayoutSizeFitting({200, 0}, 1000, 50).height, 20 + 8 + 24 + 8 + 20);
+    pill->setHidden(true);
+    driver->runUntilIdle();
+    EXPECT_EQ(column->systemLayoutSizeFitting({200, 0}, 1000, 50).height, 20 + 8 + 0 + 8 + 20);
+    EXPECT_EQ(inner->frame().height(), 0);
+}
+
 TEST_F(StackViewTest, DistributionsShareTheLengthAlongTheAxis) {
     auto short1 = textLabel("Sales", 17);
     auto long1 = textLabel("Service and returns", 17);

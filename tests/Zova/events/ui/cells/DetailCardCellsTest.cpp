@@ -139,6 +139,37 @@ TEST_F(DetailCardCellsTest, TheCardShowsTheEventAndItsLocationTapRunsTheMapActio
     }
 }
 
+// The event detail sizes the card by a sizing cell fitted at the list's width: it must come out as
+// tall as its texts (a card measured flat collapses under the rows after it), taller when narrower.
+TEST_F(DetailCardCellsTest, ASizingCardMeasuresItsTextsAndGrowsWhenNarrower) {
+    auto json = eventtest::eventJSON(8200, "Registered", Now + 4 * Hour);
+    json.set("type", "Classroom");
+    json.set("description", "<p>Hands-on with the new range: bring your badge, a notebook and the questions your customers ask most often.</p>");
+    json.set("venue", Dictionary{{"id", 92}, {"name", "Hall 92"}, {"formattedAddress", "12 Main St"}});
+    auto event = stored(json);
+    ASSERT_TRUE(event);
+    auto fitted = [&](double width) {
+        auto cell = EventDetailDescriptionCell::loadFromLayout(nullptr);
+        EXPECT_TRUE(cell);
+        if (!cell) return 0.0;
+        cell->configure(event);
+        cell->setFrame({0, 0, width, 44});
+        cell->layoutIfNeeded();
+        return cell->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
+    };
+    const double wide = fitted(335);
+    const double narrow = fitted(200);
+    auto probe = shown<EventDetailDescriptionCell>({0, 0, 335, 600});
+    ASSERT_TRUE(probe);
+    probe->configure(event);
+    driver->runUntilIdle();
+    const double texts = probe->eventTitleLabel()->intrinsicContentSize().height + probe->eventDateLabel()->intrinsicContentSize().height +
+                         probe->eventDescriptionLabel()->intrinsicContentSize().height;
+    EXPECT_GT(wide, texts) << "wide " << wide;
+    EXPECT_GT(narrow, wide);
+    probe->removeFromSuperview();
+}
+
 TEST_F(DetailCardCellsTest, TheCancelRowIsRedLargeAndKeepsItsFontAcrossTextSizes) {
     auto cell = shown<CancelRegistrationButtonCell>({20, 100, 335, 50});
     ASSERT_TRUE(cell);

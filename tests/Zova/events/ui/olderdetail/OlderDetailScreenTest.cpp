@@ -44,11 +44,7 @@ bool venueScreensBuilt() {
 
 // The event a venue screen was handed; none for another controller.
 std::shared_ptr<NUVTrainingEvent> venueEvent(const std::shared_ptr<platform::ViewController>& screen) {
-#ifdef OLDERDETAILTEST_VENUES
     if (auto venue = std::dynamic_pointer_cast<zova::NUVEventVenueVC>(screen)) return venue->event;
-#else
-    (void)screen;
-#endif
     return nullptr;
 }
 
