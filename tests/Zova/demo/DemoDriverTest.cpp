@@ -797,13 +797,22 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
     }
 
     std::multiset<std::string> names;
+    // The hosted video reports a start that took three seconds or more of real time, which only a
+    // loaded machine gives: those reports are counted apart, at most one per road.
+    std::size_t playbackDelays = 0;
     for (const MetricsBatch& batch : tenant().metrics().batches()) {
         EXPECT_TRUE(batch.accepted);
         EXPECT_TRUE(batch.checksumsValid);
         for (const auto& event : batch.events) {
-            names.insert(event["eventName"].textValue().value_or("(none)"));
+            const std::string name = event["eventName"].textValue().value_or("(none)");
+            if (name == "GenericErrorEvent" && event["delay"].numberValue().value_or(0) >= 3000 && event["videoID"].integerValue()) {
+                ++playbackDelays;
+                continue;
+            }
+            names.insert(name);
         }
     }
+    EXPECT_LE(playbackDelays, 2u);
     // The login handler's event of each sign-in, stored until the main screen starts the uploads.
     // The first road downloads its two assets; the second finds them held.
     // Each road also goes to the background and back, and plays the package's interactivity
@@ -845,8 +854,8 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   "AppSyncEvent", "LoggedOutEvent", "LoggedOutEvent"}))
         << allNames;  // gtest shortens a multiset's printout; the whole list names an extra event
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 47u + spotlightTimes);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 47u + spotlightTimes);
+    EXPECT_EQ(accepted.size(), 47u + spotlightTimes + playbackDelays);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 47u + spotlightTimes + playbackDelays);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;

@@ -57,8 +57,12 @@ protected:
     void SetUp() override {
         RootTest::SetUp();
         routes = std::make_unique<Routes>(backend());
-        // What a link gathers for a program shows in the dashboard's stand-in.
+        // What a link gathers for a program or an event shows in the screens' stand-ins.
         ContentScreenHooks::programDashboardHook().reset();
+        for (auto reset : {+[] { ContentScreenHooks::eventDetailHook().reset(); }, +[] { ContentScreenHooks::eventScheduleHook().reset(); },
+                           +[] { ContentScreenHooks::courseWorkHook().reset(); }, +[] { ContentScreenHooks::quizHook().reset(); },
+                           +[] { ContentScreenHooks::sheetNavigationHook().reset(); }})
+            reset();
     }
     void TearDown() override {
         routes.reset();
