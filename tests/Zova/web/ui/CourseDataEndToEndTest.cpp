@@ -43,6 +43,7 @@
 #include "Zova/web/ui/WebViewViewController.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/LearnRoutes.hpp"
+#include "tests/support/WebEngineChild.hpp"
 #include "tools/backend/DemoTenant.hpp"
 
 extern char** environ;
@@ -196,31 +197,10 @@ TEST_F(CourseDataEndToEndTest, DISABLED_TheViewerPageAsksForItsPositionsAndItsEv
 
 // The case above in a child process with a private X server of its own.
 TEST(CourseDataEndToEndLauncherTest, RunsTheCourseDataButtonsUnderADisplay) {
-    char self[4096] = {};
-    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    std::string launcher = zovatest::sourcePath("scripts/with-display");
-    std::string filter = "--gtest_filter=CourseDataEndToEndTest.DISABLED_TheViewerPageAsksForItsPositionsAndItsEvent";
-    char* argv[] = {launcher.data(), self, filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
-    // The engine's own shared pointers pass through our instrumented release (see the file).
-    std::vector<std::string> variables;
-    std::string sanitizer = "UBSAN_OPTIONS=";
-    for (char** variable = environ; *variable; ++variable) {
-        std::string_view text(*variable);
-        if (text.starts_with("UBSAN_OPTIONS="))
-            sanitizer = std::string(text) + ":";
-        else
-            variables.emplace_back(text);
-    }
-    variables.push_back(sanitizer + "suppressions=" + zovatest::sourcePath("tests/support/ubsan-webengine.supp"));
-    std::vector<char*> envp;
-    for (auto& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, launcher.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the viewer's process ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the course data buttons failed on the real engine (its output is above)";
+    const auto ending = zovatest::runUnderDisplay("CourseDataEndToEndTest.DISABLED_TheViewerPageAsksForItsPositionsAndItsEvent");
+    ASSERT_TRUE(ending.started);
+    ASSERT_EQ(ending.signal, 0) << "the viewer's process ended by a signal";
+    EXPECT_EQ(ending.exitCode, 0) << "the course data buttons failed on the real engine (its output is above)";
 }
 
 }  // namespace

@@ -73,13 +73,13 @@ TEST_F(AllEventsListTest, OrdersByDateTitleAndTypeAsTheRuleSays) {
         std::vector<std::string> shown;
     } cases[] = {
         {"equal starts A to Z, case folded",
-         {Value(event(1, "banana", "registered", t)), Value(event(2, "Apple", "registered", t)), Value(event(3, "cherry", "registered", t))},
+         {Value(event(1, "banana", "registered", t)), Value(event(2, "Apricot", "registered", t)), Value(event(3, "cherry", "registered", t))},
          EventSortByType::EventDateAscending,
-         {"Apple", "banana", "cherry"}},
+         {"Apricot", "banana", "cherry"}},
         {"equal starts Z to A when descending",
-         {Value(event(1, "banana", "registered", t)), Value(event(2, "Apple", "registered", t))},
+         {Value(event(1, "banana", "registered", t)), Value(event(2, "Apricot", "registered", t))},
          EventSortByType::EventDateDescending,
-         {"banana", "Apple"}},
+         {"banana", "Apricot"}},
         {"no start first ascending, two without start by title",
          {Value(event(1, "Later", "registered", t + Day)), Value(event(2, "Zed", "registered", std::nullopt)),
           Value(event(3, "Alpha", "registered", std::nullopt)), Value(event(4, "Sooner", "registered", t))},

@@ -28,6 +28,7 @@
 #include "Zova/events/ui/qsp/NUVCourseQSPViewController.hpp"
 #include "tests/Zova/web/ui/RealEngineTestSupport.hpp"
 #include "tests/support/backend/AssessmentRoutes.hpp"
+#include "tests/support/WebEngineChild.hpp"
 
 extern char** environ;
 
@@ -134,31 +135,10 @@ TEST_F(QuizScreenWebKitTest, DISABLED_ThePageLoadsAndItsQuizCallReachesTheAssess
 
 // The case above in a child process with a private X server of its own.
 TEST(QuizScreenWebKitLauncherTest, RunsTheQuizScreenUnderADisplay) {
-    char self[4096] = {};
-    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    std::string launcher = zovatest::sourcePath("scripts/with-display");
-    std::string filter = "--gtest_filter=QuizScreenWebKitTest.DISABLED_ThePageLoadsAndItsQuizCallReachesTheAssessments";
-    char* argv[] = {launcher.data(), self, filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
-    // The engine's own shared pointers pass through our instrumented release.
-    std::vector<std::string> variables;
-    std::string sanitizer = "UBSAN_OPTIONS=";
-    for (char** variable = environ; *variable; ++variable) {
-        std::string_view text(*variable);
-        if (text.starts_with("UBSAN_OPTIONS="))
-            sanitizer = std::string(text) + ":";
-        else
-            variables.emplace_back(text);
-    }
-    variables.push_back(sanitizer + "suppressions=" + zovatest::sourcePath("tests/support/ubsan-webengine.supp"));
-    std::vector<char*> envp;
-    for (auto& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, launcher.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the quiz screen's process ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the quiz screen failed on the real engine (its output is above)";
+    const auto ending = zovatest::runUnderDisplay("QuizScreenWebKitTest.DISABLED_ThePageLoadsAndItsQuizCallReachesTheAssessments");
+    ASSERT_TRUE(ending.started);
+    ASSERT_EQ(ending.signal, 0) << "the quiz screen's process ended by a signal";
+    EXPECT_EQ(ending.exitCode, 0) << "the quiz screen failed on the real engine (its output is above)";
 }
 
 }  // namespace
