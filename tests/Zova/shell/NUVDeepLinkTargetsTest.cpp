@@ -39,6 +39,7 @@
 #include "Zova/shortvideo/data/NUVZovaPlusPersistentService.hpp"
 #include "tests/support/backend/DeepLinkTargetRoutes.hpp"
 #include "tests/support/backend/ProgramRoutes.hpp"
+#include "tests/support/EventScreenHooks.hpp"
 
 namespace deeplinktargetstest {
 namespace {
@@ -59,10 +60,7 @@ protected:
         routes = std::make_unique<Routes>(backend());
         // What a link gathers for a program or an event shows in the screens' stand-ins.
         ContentScreenHooks::programDashboardHook().reset();
-        for (auto reset : {+[] { ContentScreenHooks::eventDetailHook().reset(); }, +[] { ContentScreenHooks::eventScheduleHook().reset(); },
-                           +[] { ContentScreenHooks::courseWorkHook().reset(); }, +[] { ContentScreenHooks::quizHook().reset(); },
-                           +[] { ContentScreenHooks::sheetNavigationHook().reset(); }})
-            reset();
+        zovatest::resetEventScreenHooks();
     }
     void TearDown() override {
         routes.reset();

@@ -54,6 +54,7 @@
 #include "tests/support/backend/ProgramRoutes.hpp"
 #include "tests/support/backend/RecommendationRoutes.hpp"
 #include "tests/support/backend/ShortVideoRoutes.hpp"
+#include "tests/support/EventScreenHooks.hpp"
 
 namespace routertest {
 
@@ -100,13 +101,9 @@ protected:
                            +[] { ContentScreenHooks::sessionDetailHook().reset(); },
                            +[] { ContentScreenHooks::wrapperDetailHook().reset(); },
                            +[] { ContentScreenHooks::wrapperListHook().reset(); },
-                           +[] { ContentScreenHooks::programDashboardHook().reset(); },
-                           +[] { ContentScreenHooks::quizHook().reset(); },
-                           +[] { ContentScreenHooks::courseWorkHook().reset(); },
-                           +[] { ContentScreenHooks::eventDetailHook().reset(); },
-                           +[] { ContentScreenHooks::eventScheduleHook().reset(); },
-                           +[] { ContentScreenHooks::sheetNavigationHook().reset(); }})
+                           +[] { ContentScreenHooks::programDashboardHook().reset(); }})
             reset();
+        zovatest::resetEventScreenHooks();
         zova::NUVCommonAlerts::topViewControllerHook().install([weak = std::weak_ptr<NavigationController>(navigation)] {
             return topmostOver(weak.lock());
         });
