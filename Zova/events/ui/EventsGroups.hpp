@@ -40,4 +40,32 @@ void registerOlderDetailGallery(platform::ScreenCatalogue& catalogue);
 void registerMonthListLayouts();
 void registerMonthListGallery(platform::ScreenCatalogue& catalogue);
 
+// The course's quiz/survey/poll list and resource list (Zova/events/ui/courselists).
+void registerCourseListsLayouts();
+void registerCourseListsGallery(platform::ScreenCatalogue& catalogue);
+
+// The course materials table and its row (Zova/events/ui/materials).
+void registerMaterialsLayouts();
+void registerMaterialsGallery(platform::ScreenCatalogue& catalogue);
+
+// The session detail, its header and the calendar entries (Zova/events/ui/session).
+void registerSessionLayouts();
+void registerSessionGallery(platform::ScreenCatalogue& catalogue);
+
+// The event schedule and the training shell's resource screen (Zova/events/ui/schedule).
+void registerScheduleLayouts();
+void registerScheduleGallery(platform::ScreenCatalogue& catalogue);
+
+// The older course detail, its location view and course-work row (Zova/events/ui/coursedetail).
+void registerOlderCourseLayouts();
+void registerOlderCourseGallery(platform::ScreenCatalogue& catalogue);
+
+// The event detail screen with its header (Zova/events/ui/eventdetail).
+void registerEventScreenLayouts();
+void registerEventScreenGallery(platform::ScreenCatalogue& catalogue);
+
+// The course detail (Zova/events/ui/course).
+void registerCourseDetailLayouts();
+void registerCourseDetailGallery(platform::ScreenCatalogue& catalogue);
+
 }  // namespace zova

@@ -14,6 +14,13 @@ void registerEventsLayouts() {
     registerVenuesLayouts();
     registerOlderDetailLayouts();
     registerMonthListLayouts();
+    registerCourseListsLayouts();
+    registerMaterialsLayouts();
+    registerSessionLayouts();
+    registerScheduleLayouts();
+    registerOlderCourseLayouts();
+    registerEventScreenLayouts();
+    registerCourseDetailLayouts();
 }
 
 void registerEventsScreens(platform::ScreenCatalogue& catalogue) {
@@ -27,6 +34,13 @@ void registerEventsScreens(platform::ScreenCatalogue& catalogue) {
     registerVenuesGallery(catalogue);
     registerOlderDetailGallery(catalogue);
     registerMonthListGallery(catalogue);
+    registerCourseListsGallery(catalogue);
+    registerMaterialsGallery(catalogue);
+    registerSessionGallery(catalogue);
+    registerScheduleGallery(catalogue);
+    registerOlderCourseGallery(catalogue);
+    registerEventScreenGallery(catalogue);
+    registerCourseDetailGallery(catalogue);
 }
 
 }  // namespace zova

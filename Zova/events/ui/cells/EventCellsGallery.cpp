@@ -25,7 +25,6 @@
 #include "Zova/events/ui/cells/NUVEventDetailCell.hpp"
 #include "Zova/events/ui/cells/NUVEventSectionHeaderCell.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
-#include "Zova/events/ui/schedule/EventScheduleViewController.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/store/NUVGalleryStore.hpp"
 
@@ -37,7 +36,6 @@ void registerEventCellsLayouts() {
     CancelRegistrationButtonCell::registerLayout();
     NUVEventDetailCell::registerLayout();
     NUVEventSectionHeaderCell::registerLayout();
-    EventScheduleViewController::registerScreen();
 }
 
 namespace {

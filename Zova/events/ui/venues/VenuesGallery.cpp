@@ -16,7 +16,6 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/ui/EventsGroups.hpp"
-#include "Zova/events/ui/coursedetail/NUVCourseDetailViewController.hpp"
 #include "Zova/events/ui/courseresources/NUVCourseResourceListViewController.hpp"
 #include "Zova/events/ui/venues/NUVEventVenueTBDVC.hpp"
 #include "Zova/events/ui/venues/NUVEventVenueVC.hpp"
@@ -120,7 +119,6 @@ void registerVenuesLayouts() {
     (void)NUVEventVirtualVenueDetailVC::registerScreen();
     (void)NUVEventVenueVC::registerScreen();
     (void)NUVEventVenueTBDVC::registerScreen();
-    (void)NUVCourseDetailViewController::registerScreen();
 }
 
 void registerVenuesGallery(platform::ScreenCatalogue& catalogue) {

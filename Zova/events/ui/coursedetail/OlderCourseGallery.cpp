@@ -1,0 +1,13 @@
+#include "Zova/events/ui/EventsGroups.hpp"
+
+#include "Zova/events/ui/coursedetail/NUVCourseDetailViewController.hpp"
+
+namespace zova {
+
+void registerOlderCourseLayouts() {
+    (void)NUVCourseDetailViewController::registerScreen();
+}
+
+void registerOlderCourseGallery(platform::ScreenCatalogue&) {}
+
+}  // namespace zova
