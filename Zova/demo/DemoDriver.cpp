@@ -90,6 +90,7 @@ bool DemoDriver::walk() {
            openProgramDashboard() &&
            followLinks() &&
            openEventDetail() &&
+           openAllEvents() &&
            openFirstSpotlight() &&
            openCollection() &&
            openSavedContent() &&

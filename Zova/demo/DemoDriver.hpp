@@ -86,6 +86,9 @@ private:
     static constexpr const char* EventLink = "zova://event/5101";
     static constexpr std::int64_t EventDetailID = 5101;
     bool openEventDetail();
+    // For You's See All of its events: the invited and active lists recorded, event EventDetailID
+    // opened from the active one and left, then back on For You (DemoDriverAllEvents.cpp).
+    bool openAllEvents();
     bool followLink(const char* step, const char* link, const std::shared_ptr<platform::ViewController>& tab,
                     const char* name);
     // The downloaded package in the interactivity player, launched directly over the screen on

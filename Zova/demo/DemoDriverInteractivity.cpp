@@ -19,6 +19,7 @@
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/web/ui/NUVHTMLInteractivityViewController.hpp"
 #include "Zova/web/ui/NUVInteractivityRequestHandler.hpp"

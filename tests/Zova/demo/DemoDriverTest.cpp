@@ -181,8 +181,10 @@ const Stretch DashboardOpening = {false, {"GET /NUVService/program/history/10", 
 // Back on it from the task list its open placeholder pushed: the sublevel time once more (the
 // history sheet, closed, is no appearance of its own).
 const Stretch DashboardBackFromTaskList = {true, {"GET /NUVService/program/sublevel/update/time"}};
-// The event link's detail asks for its event on showing, and again back from the course work.
-const Stretch EventDetailAppearances = {true, {"GET /NUVService/events/5101", "GET /NUVService/events/5101"}};
+// The event link's detail asks for its event on showing, and again back from the course work; the
+// same detail opened from the all-events list asks once more.
+const Stretch EventDetailAppearances = {
+    true, {"GET /NUVService/events/5101", "GET /NUVService/events/5101", "GET /NUVService/events/5101"}};
 // The saved list asks for the saved items each time it appears: opened, and back from the
 // collection it opened.
 const Stretch SavedContentAppearances = {
@@ -573,7 +575,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
                              "Discover: 6 spotlights, 6 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
-                             "Categories: 10 in the learner's details; badges: 4 defined; training events: 5 stored\n",
+                             "Categories: 10 in the learner's details; badges: 4 defined; training events: 13 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
                              "Support categories: 2 stored for en_US; crash report: none pending\n",
@@ -701,30 +703,35 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"012-EventDetailWithTheVenuesPin", {"EventDetailCollectionViewController event=5101", "pins=[\"Flagship Store Training Room\"]"}, {}},
         {"013-CourseWorkCollectionViewController", {"CourseWorkCollectionViewController"}, {}},
         {"014-DiscoverAfterTheEvent", {"selected=0", "DiscoverViewController"}, {"EventDetailCollectionViewController"}},
-        {"015-DiscoverWithTheTenantsSpotlights",
+        {"015-ForYouBeforeAllEvents", {"selected=1", "ForYouViewController"}, {}},
+        {"016-AllEventsInvited", {"AllEventsViewController", "filter=Invited", "Customer Care Live"}, {}},
+        {"017-AllEventsActive", {"AllEventsViewController", "filter=Active", "Spring Product Launch & Demo"}, {}},
+        {"018-AllEventsOpenedTheDetail", {"EventDetailCollectionViewController event=5101"}, {}},
+        {"019-DiscoverAfterAllEvents", {"selected=0", "DiscoverViewController"}, {"AllEventsViewController"}},
+        {"020-DiscoverWithTheTenantsSpotlights",
          {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
-        {"016-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
-        {"017-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
-        {"018-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"019-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"020-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"021-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
-        {"022-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"023-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
-        {"024-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
-        {"025-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
-        {"026-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
-        {"027-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"028-InteractivityPlayedDirectly",
+        {"021-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"022-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
+        {"023-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"024-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"025-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"026-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"027-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"028-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"029-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"030-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"031-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"032-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"033-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"029-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"030-WebViewViewController", {"WebViewViewController"}, {}},
-        {"031-NUVPDFPlayerViewController",
+        {"034-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"035-WebViewViewController", {"WebViewViewController"}, {}},
+        {"036-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"032-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"037-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);

@@ -27,10 +27,10 @@ TEST_F(DemoTenantEventsTest, TheDemoLearnerGetsEventsOfEveryTypeWithTheirCourseW
     Answer answer;
     fetchList(answer);
     ASSERT_FALSE(answer.error) << answer.message();
-    EXPECT_EQ(storedEventIDs(), (std::vector<std::int64_t>{5101, 5102, 5103, 5104, 5105}));
-    EXPECT_EQ(all<zova::NUVTrainingSession>().size(), 5u);
-    EXPECT_EQ(all<zova::NUVTrainingCourse>().size(), 3u);
-    EXPECT_EQ(all<zova::NUVTrainingEventVenue>().size(), 2u);
+    EXPECT_EQ(storedEventIDs(), (std::vector<std::int64_t>{5101, 5102, 5103, 5104, 5105, 5106, 5107, 5108, 5109, 5110, 5111, 5112, 5113}));
+    EXPECT_EQ(all<zova::NUVTrainingSession>().size(), 18u);
+    EXPECT_EQ(all<zova::NUVTrainingCourse>().size(), 14u);
+    EXPECT_EQ(all<zova::NUVTrainingEventVenue>().size(), 8u);
     std::set<std::string> types;
     for (const auto& event : all<zova::NUVTrainingEvent>()) types.insert(event->type().value_or(""));
     EXPECT_EQ(types, (std::set<std::string>{"Classroom", "Virtual", "In Store", "Challenge"}));

@@ -40,7 +40,7 @@ TEST_F(DemoTenantVenuePlacesTest, EveryVenueOfTheDemoTenantGeocodesThroughTheDem
     fetchList(answer);
     ASSERT_FALSE(answer.error) << answer.message();
     auto venues = all<zova::NUVTrainingEventVenue>();
-    ASSERT_EQ(venues.size(), 2u);
+    ASSERT_EQ(venues.size(), 8u);
     std::set<std::string> found;
     for (const auto& venue : venues) {
         auto address = venue->fullAddressText();

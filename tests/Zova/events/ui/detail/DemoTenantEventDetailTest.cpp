@@ -59,8 +59,8 @@ TEST_F(DemoTenantEventDetailTest, CourseWorkItemsCarryTheKeysTheScreensRead) {
             }
         }
     }
-    EXPECT_EQ(assessments, 4);
-    EXPECT_EQ(resources, 4);
+    EXPECT_EQ(assessments, 15);
+    EXPECT_EQ(resources, 15);
     EXPECT_EQ(taken, 1);
     // The demo walks into the prerequisites of 5101: more than one item, so the course-work list.
     auto event = stored(5101);
