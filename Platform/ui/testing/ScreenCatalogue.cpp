@@ -7,6 +7,7 @@
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/Clock.hpp"
 #include "Platform/runtime/RunLoop.hpp"
+#include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/core/Accessibility.hpp"
 #include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/drawing/PendingContent.hpp"
@@ -113,6 +114,10 @@ std::optional<std::string> ScreenCatalogue::write(const std::string& name, const
         Application::setShared(application);
     }
     auto settings = Accessibility::shared().settings();  // a screen may change them for itself
+    // The manual clock never moves: an animation a screen starts while it is built (a list's
+    // batch after it appeared, say) would be drawn at its start. The picture is the screen at rest.
+    const bool endedAtOnce = Animation::endsImmediately();
+    Animation::setEndsImmediately(true);
     application->setInterfaceOrientation(options.orientation);
     application->applyProfile(options.profile);
     std::optional<std::string> text;
@@ -128,6 +133,7 @@ std::optional<std::string> ScreenCatalogue::write(const std::string& name, const
     drain();
     Accessibility::shared().setSettings(settings);
     drain();
+    Animation::setEndsImmediately(endedAtOnce);
     if (ownApplication) Application::setShared(nullptr);
     if (!wasManual) Clock::shared().useSystemTime();
     return text;
