@@ -12,6 +12,7 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/ui/detail/EventDetailProgrammingError.hpp"
 #include "Zova/foundation/NUVJSONFields.hpp"
+#include "Zova/kit/ResourceImageView.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnPersistentService.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -24,6 +25,8 @@ CourseResourceListViewController::~CourseResourceListViewController() = default;
 
 void CourseResourceListViewController::registerLayouts() {
     if (!platform::LayoutResource::exists(ResourceListCell::LayoutName)) ResourceListCell::registerLayout();
+    // The row's thumbnail; the kit registers it in the app.
+    if (!platform::LayoutResource::exists(ResourceImageView::LayoutName)) ResourceImageView::registerLayout();
 }
 
 void CourseResourceListViewController::setResourceIDs(std::vector<std::int64_t> ids) {
