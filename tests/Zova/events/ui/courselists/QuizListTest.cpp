@@ -227,7 +227,7 @@ TEST_F(QuizListTest, WithoutItemsOrCourseTheListIsEmptyAndStaysSo) {
     orphan->dataSource = Items{assessment(8101, "QUIZ", "Launch Quiz", false)};
     orphan->setCourse(course);
     course.reset();
-    if (orphan->course()) GTEST_SKIP() << "the store still holds the course record";
+    ASSERT_FALSE(orphan->course()) << "held weakly: the opener let it go";
     backend().clearRequests();
     push(orphan);
     settle();
