@@ -62,7 +62,8 @@ protected:
     // The answers announced so far reached `count`; the rebuild they queue has run.
     bool waitForAnswers(int count) {
         const bool answered = waitFor([&] { return fetched() >= count; });
-        settle();
+        // The rebuild is queued right after the notice, from the same queue.
+        settle(0.5);
         window->layoutIfNeeded();
         driver->runUntilIdle();
         return answered;
