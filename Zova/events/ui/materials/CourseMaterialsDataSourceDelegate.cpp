@@ -28,16 +28,16 @@ namespace {
 using Block = CourseMaterialsDataSourceDelegate::Block;
 using Content = CourseMaterialsDataSourceDelegate::Content;
 
-std::shared_ptr<NUVTrainingEvent> eventOfCourse(const NUVTrainingCourse& course) {
+std::shared_ptr<NUVTrainingEvent> materialsEventOf(const NUVTrainingCourse& course) {
     auto session = course.session();
     return session ? session->event() : nullptr;
 }
 
-const char* blockKey(CourseWorkType type) {
+const char* materialsBlockKey(CourseWorkType type) {
     return type == CourseWorkType::Pre ? CourseMaterialsDataSourceDelegate::PreWorkKey : CourseMaterialsDataSourceDelegate::PostWorkKey;
 }
 
-std::optional<CourseMaterialType> assessmentKind(const platform::Dictionary& item) {
+std::optional<CourseMaterialType> materialsAssessmentKind(const platform::Dictionary& item) {
     // Exact: a lower-case "quiz" is no quiz.
     const auto type = item["type"].textValue();
     if (!type) return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<CourseMaterialType> assessmentKind(const platform::Dictionary& ite
     return std::nullopt;
 }
 
-Block collectBlock(const NUVTrainingCourse& course, CourseWorkType type, bool takeResources, bool takeAssessments) {
+Block materialsCollectBlock(const NUVTrainingCourse& course, CourseWorkType type, bool takeResources, bool takeAssessments) {
     const bool postWork = type == CourseWorkType::Post;
     Block block;
     if (takeResources) {
@@ -58,12 +58,12 @@ Block collectBlock(const NUVTrainingCourse& course, CourseWorkType type, bool ta
     if (takeAssessments) {
         // Copies with "isQSPEnabled" (false once the event is closed) and "courseID".
         for (auto& item : course.courseWorkAssessments(postWork))
-            if (auto kind = assessmentKind(item)) block[*kind].items.push_back(std::move(item));
+            if (auto kind = materialsAssessmentKind(item)) block[*kind].items.push_back(std::move(item));
     }
     return block;
 }
 
-std::int64_t countFlag(const std::vector<platform::Dictionary>& items, const char* key) {
+std::int64_t materialsCountFlag(const std::vector<platform::Dictionary>& items, const char* key) {
     return std::count_if(items.begin(), items.end(), [key](const platform::Dictionary& item) {
         return item[key].boolValue().value_or(false);
     });
@@ -101,7 +101,7 @@ void CourseMaterialsDataSourceDelegate::attachToTable() {
 
 void CourseMaterialsDataSourceDelegate::courseWorkForSession() {
     if (!course) return;
-    if (auto event = eventOfCourse(*course)) {
+    if (auto event = materialsEventOf(*course)) {
         const EventStatus status = eventtype::statusOf(event->status());
         if (status == EventStatus::Waitlisted || status == EventStatus::Declined || status == EventStatus::Invited) return;
     }
@@ -121,12 +121,12 @@ void CourseMaterialsDataSourceDelegate::build() {
     const bool postResources = session->isPostResourceActive();
     const bool attendedAndClosed = event->isAttendedAndClosed();
 
-    if (auto pre = collectBlock(*course, CourseWorkType::Pre, preWorkAllowed, preWorkAllowed); !pre.empty()) {
+    if (auto pre = materialsCollectBlock(*course, CourseWorkType::Pre, preWorkAllowed, preWorkAllowed); !pre.empty()) {
         dataSource_[PreWorkKey] = std::move(pre);
         sections_.push_back(CourseWorkType::Pre);
     }
     if (postResources || showPostQSP || attendedAndClosed) {
-        auto post = collectBlock(*course, CourseWorkType::Post, postResources, showPostQSP || attendedAndClosed);
+        auto post = materialsCollectBlock(*course, CourseWorkType::Post, postResources, showPostQSP || attendedAndClosed);
         if (!post.empty()) {
             dataSource_[PostWorkKey] = std::move(post);
             sections_.push_back(CourseWorkType::Post);
@@ -136,7 +136,7 @@ void CourseMaterialsDataSourceDelegate::build() {
 
 const Block* CourseMaterialsDataSourceDelegate::blockForSection(std::size_t section) const {
     if (section >= sections_.size()) return nullptr;
-    auto found = dataSource_.find(blockKey(sections_[section]));
+    auto found = dataSource_.find(materialsBlockKey(sections_[section]));
     return found == dataSource_.end() ? nullptr : &found->second;
 }
 
@@ -157,10 +157,10 @@ std::pair<std::int64_t, std::int64_t> CourseMaterialsDataSourceDelegate::progres
             const auto done = total ? NUVLearnPersistentService::getCompletionStatusCount(content.assetIDs, true) : 0;
             return {done, total};
         }
-        case CourseMaterialType::Quiz: return {countFlag(content.items, "isPassed"), static_cast<std::int64_t>(content.items.size())};
+        case CourseMaterialType::Quiz: return {materialsCountFlag(content.items, "isPassed"), static_cast<std::int64_t>(content.items.size())};
         case CourseMaterialType::Poll:
         case CourseMaterialType::Survey:
-            return {countFlag(content.items, "isCompleted"), static_cast<std::int64_t>(content.items.size())};
+            return {materialsCountFlag(content.items, "isCompleted"), static_cast<std::int64_t>(content.items.size())};
     }
     return {0, 0};
 }

@@ -76,7 +76,7 @@ void buildMaterialsRow(platform::LayoutBuilder& build) {
     build.outlet(cell, "detailLabel", detail);
 }
 
-std::optional<std::string> labelText(const std::shared_ptr<platform::Label>& label) {
+std::optional<std::string> materialsLabelText(const std::shared_ptr<platform::Label>& label) {
     return label && !label->isHidden() ? label->text() : std::nullopt;
 }
 
@@ -115,8 +115,8 @@ void CourseMaterialsListCell::prepareForReuse() {
 std::optional<std::string> CourseMaterialsListCell::accessibilityLabel() const {
     auto dot = redDotView();
     const auto parts = StringListAdditions::nonBlankStrings({
-        labelText(prerequisitesLabel()),
-        labelText(detailLabel()),
+        materialsLabelText(prerequisitesLabel()),
+        materialsLabelText(detailLabel()),
         dot && !dot->isHidden() ? dot->accessibilityLabel() : std::nullopt,
     });
     std::string joined;
@@ -131,8 +131,8 @@ platform::Size CourseMaterialsListCell::systemLayoutSizeFitting(platform::Size t
 
 void CourseMaterialsListCell::describeInto(platform::DescribeNode& node) const {
     ListCell::describeInto(node);
-    if (auto title = labelText(prerequisitesLabel())) node.addWord("kind=" + platform::DescribeNode::quoted(*title));
-    if (auto detail = labelText(detailLabel())) node.addWord("progress=" + platform::DescribeNode::quoted(*detail));
+    if (auto title = materialsLabelText(prerequisitesLabel())) node.addWord("kind=" + platform::DescribeNode::quoted(*title));
+    if (auto detail = materialsLabelText(detailLabel())) node.addWord("progress=" + platform::DescribeNode::quoted(*detail));
     if (auto dot = redDotView(); dot && !dot->isHidden()) node.addWord("dot");
     if (contentView()->alpha() < 1) node.addWord("dimmed");
 }
