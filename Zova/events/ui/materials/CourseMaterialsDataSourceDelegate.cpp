@@ -13,6 +13,8 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/events/ui/courselists/CourseResourceListViewController.hpp"
+#include "Zova/events/ui/courselists/NUVCourseQSPListViewController.hpp"
 #include "Zova/events/ui/detail/EventDetailProgrammingError.hpp"
 #include "Zova/events/ui/materials/CourseMaterialsListCell.hpp"
 #include "Zova/kit/FontHelpers.hpp"
@@ -217,6 +219,11 @@ std::shared_ptr<platform::View> CourseMaterialsDataSourceDelegate::viewForHeader
     return header;
 }
 
+std::optional<double> CourseMaterialsDataSourceDelegate::heightForHeader(platform::ListView&, std::size_t section) {
+    if (section >= sections_.size()) return 0.0;
+    return platform::ListView::AutomaticDimension;
+}
+
 std::optional<platform::IndexPath> CourseMaterialsDataSourceDelegate::willSelectRow(platform::ListView&, const platform::IndexPath& path) {
     if (!course || !course->isAccessible()) return std::nullopt;
     return path;
@@ -228,8 +235,22 @@ void CourseMaterialsDataSourceDelegate::didSelectRow(platform::ListView&, const 
     if (!block || path.row >= kinds.size()) return;
     auto navigation = navigationController();
     if (!navigation) return;
-    // The resource and quiz lists are pushed here once their screens land.
-    (void)block;
+    const CourseMaterialType kind = kinds[path.row];
+    const Content& content = block->at(kind);
+    std::shared_ptr<platform::ViewController> screen;
+    if (kind == CourseMaterialType::Resources) {
+        auto list = std::make_shared<CourseResourceListViewController>();
+        // The course first: the IDs' load orders by it.
+        list->setCourse(course);
+        list->setResourceIDs(content.assetIDs);
+        screen = list;
+    } else {
+        auto list = std::make_shared<NUVCourseQSPListViewController>();
+        list->dataSource = content.items;
+        list->setCourse(course);
+        screen = list;
+    }
+    navigation->pushViewController(screen, true);
 }
 
 }  // namespace zova

@@ -92,6 +92,8 @@ public:
 
     // Delegate.
     std::shared_ptr<platform::View> viewForHeader(platform::ListView& list, std::size_t section) override;
+    // Sized to the header view (the list asks the delegate before it shows a view of its own).
+    std::optional<double> heightForHeader(platform::ListView&, std::size_t section) override;
     std::optional<platform::IndexPath> willSelectRow(platform::ListView&, const platform::IndexPath& path) override;
     void didSelectRow(platform::ListView& list, const platform::IndexPath& path) override;
 

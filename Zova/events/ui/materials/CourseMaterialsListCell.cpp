@@ -23,6 +23,7 @@ namespace zova {
 namespace {
 
 constexpr double MaterialsDotSide = 8;
+constexpr double MaterialsSideInset = 16;
 
 std::shared_ptr<platform::Label> materialsRowLabel(platform::LayoutBuilder& build, platform::TextStyle style, const platform::Color& color) {
     auto label = build.make<platform::Label>();
@@ -58,7 +59,7 @@ void buildMaterialsRow(platform::LayoutBuilder& build) {
     auto margins = content->layoutMarginsGuide();
     // The dot keeps its column whether shown or not, so titles line up across rows.
     platform::LayoutConstraint::activate({
-        dot->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
+        dot->leadingAnchor().constraintEqualTo(content->leadingAnchor(), MaterialsSideInset),
         dot->centerYAnchor().constraintEqualTo(title->centerYAnchor()),
         dot->widthAnchor().constraintEqualToConstant(MaterialsDotSide),
         dot->heightAnchor().constraintEqualToConstant(MaterialsDotSide),

@@ -23,7 +23,7 @@ public:
     static constexpr const char* LayoutName = "CourseMaterialsListCell";
     static constexpr const char* ReuseIdentifier = "CourseMaterialsListCell";
     // The dot's spoken label.
-    static constexpr const char* WorkToDoKey = "VST.EVENT.COURSE.MATERIALS.WORKTODO.ACCESSIBILITY";
+    static constexpr const char* WorkToDoKey = "VST.EVENT.COURSEWORK.PENDING.ACCESSIBILITY";
 
     CourseMaterialsListCell();
     std::string_view className() const override { return "CourseMaterialsListCell"; }
