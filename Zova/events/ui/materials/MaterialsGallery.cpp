@@ -141,6 +141,8 @@ public:
         table_->setRowHeight(platform::ListView::AutomaticDimension);
         table_->setEstimatedRowHeight(52);
         table_->setSectionHeaderHeight(platform::ListView::AutomaticDimension);
+        // No separators below the last row.
+        table_->setTableFooterView(std::make_shared<platform::View>());
         root->addSubview(table_);
         auto course = materialsGalleryCourse();
         if (course) {

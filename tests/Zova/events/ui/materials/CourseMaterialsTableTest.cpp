@@ -231,12 +231,26 @@ TEST_F(MaterialsTest, RowsAndHeadersCarryTheirTexts) {
         largeSize = title->font().pointSize();
     }
     EXPECT_DOUBLE_EQ(largeSize, platform::textSize(platform::TextStyle::Caption2, platform::ContentSizeCategory::Large));
-    // Following the text size.
+    // Side by side at Large, the progress right of the title.
+    auto title = row(0, 0)->prerequisitesLabel(), detail = row(0, 0)->detailLabel();
+    EXPECT_GE(detail->frame().minX(), title->frame().maxX());
+    EXPECT_LT(detail->frame().minY(), title->frame().maxY());
+
+    // Following the text size; at an accessibility size the progress goes under the title.
     driver->setContentSizeCategory(platform::ContentSizeCategory::AccessibilityLarge);
     reload();
     auto header = std::dynamic_pointer_cast<zova::SectionHeaderView>(host->table->headerView(0));
     ASSERT_TRUE(header);
     EXPECT_GT(header->sectionTitleLabel()->font().pointSize(), largeSize);
+    for (std::size_t item = 0; item < 2; ++item) {
+        auto cell = row(0, item);
+        ASSERT_TRUE(cell) << item;
+        cell->layoutIfNeeded();
+        title = cell->prerequisitesLabel();
+        detail = cell->detailLabel();
+        EXPECT_GE(detail->frame().minY(), title->frame().maxY()) << item;
+        EXPECT_LE(detail->frame().maxX(), cell->contentView()->bounds().width()) << item << ": the progress stays inside the row";
+    }
 }
 
 std::vector<std::int64_t> assessmentIDs(const std::vector<Dictionary>& items) {
@@ -267,7 +281,7 @@ TEST_F(MaterialsTest, TapsPushTheListOfTheRowsKindWithItsItems) {
         auto cell = row(c.section, c.row);
         ASSERT_TRUE(cell);
         ASSERT_TRUE(driver->tap(cell));
-        driver->runUntilIdle();
+        driver->settle();  // the push is animated
         ASSERT_EQ(navigation->viewControllers().size(), depth + 1);
         auto top = navigation->viewControllers().back();
         if (!c.resourceIDs.empty()) {
@@ -278,13 +292,14 @@ TEST_F(MaterialsTest, TapsPushTheListOfTheRowsKindWithItsItems) {
             EXPECT_EQ(list->resources().size(), c.resourceIDs.size()) << "its records loaded";
         } else {
             auto list = std::dynamic_pointer_cast<zova::NUVCourseQSPListViewController>(top);
-            ASSERT_TRUE(list && list->dataSource) << "a quiz list with items";
+            ASSERT_TRUE(list && list->dataSource) << "a quiz list with items, not " << top->className();
             EXPECT_EQ(assessmentIDs(*list->dataSource), c.assessments);
             for (const auto& item : *list->dataSource) EXPECT_EQ(item["isQSPEnabled"].boolValue(), std::optional<bool>(false));
             EXPECT_EQ(list->course(), materials->course);
         }
         navigation->popViewController(false);
         driver->runUntilIdle();
+        ASSERT_EQ(navigation->viewControllers().size(), depth) << "back on the table";
         reload();
     }
 }
