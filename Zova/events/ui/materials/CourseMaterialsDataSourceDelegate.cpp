@@ -74,13 +74,14 @@ std::int64_t materialsCountFlag(const std::vector<platform::Dictionary>& items, 
 }  // namespace
 
 std::shared_ptr<CourseMaterialsDataSourceDelegate> CourseMaterialsDataSourceDelegate::make(std::shared_ptr<NUVTrainingCourse> course,
-                                                                                           std::shared_ptr<platform::ListView> tableView) {
-    return std::make_shared<CourseMaterialsDataSourceDelegate>(std::move(course), std::move(tableView));
+                                                                                           std::shared_ptr<platform::ListView> tableView,
+                                                                                           bool showPostQSP) {
+    return std::make_shared<CourseMaterialsDataSourceDelegate>(std::move(course), std::move(tableView), showPostQSP);
 }
 
 CourseMaterialsDataSourceDelegate::CourseMaterialsDataSourceDelegate(std::shared_ptr<NUVTrainingCourse> course,
-                                                                     std::shared_ptr<platform::ListView> tableView)
-    : course(std::move(course)), tableView_(std::move(tableView)) {
+                                                                     std::shared_ptr<platform::ListView> tableView, bool showPostQSP)
+    : course(std::move(course)), showPostQSP(showPostQSP), tableView_(std::move(tableView)) {
     if (!this->course || !tableView_) {
         eventDetailProgrammingError("CourseMaterialsDataSourceDelegate needs a course and a table");
         return;

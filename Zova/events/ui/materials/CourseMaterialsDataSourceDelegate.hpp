@@ -53,10 +53,13 @@ public:
     using Block = std::map<CourseMaterialType, Content>;
 
     // Both are needed: without either it is a programming error (dev builds stop, release builds
-    // log and answer an empty table).
+    // log and answer an empty table). showPostQSP given here counts in the first build; set
+    // afterwards it counts from the next courseWorkForSession.
     static std::shared_ptr<CourseMaterialsDataSourceDelegate> make(std::shared_ptr<NUVTrainingCourse> course,
-                                                                   std::shared_ptr<platform::ListView> tableView);
-    CourseMaterialsDataSourceDelegate(std::shared_ptr<NUVTrainingCourse> course, std::shared_ptr<platform::ListView> tableView);
+                                                                   std::shared_ptr<platform::ListView> tableView,
+                                                                   bool showPostQSP = false);
+    CourseMaterialsDataSourceDelegate(std::shared_ptr<NUVTrainingCourse> course, std::shared_ptr<platform::ListView> tableView,
+                                      bool showPostQSP = false);
     ~CourseMaterialsDataSourceDelegate() override;
 
     // Replaced by owners after fetching their event again, before courseWorkForSession.

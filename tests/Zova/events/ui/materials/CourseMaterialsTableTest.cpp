@@ -81,6 +81,19 @@ TEST_F(MaterialsTest, BlocksAndKindsFollowTheStatusAndThePostWorkFlags) {
     auto materials = show(materialsEvent("registered", badAssetIDs));
     ASSERT_TRUE(materials);
     EXPECT_EQ(materials->dataSource().at("preWork").at(CourseMaterialType::Resources).assetIDs, std::vector<std::int64_t>{2002});
+
+    // showPostQSP handed at creation counts in the first build; set afterwards, only from the next.
+    auto course = materials->course;
+    auto table = std::make_shared<platform::ListView>();
+    EXPECT_EQ(CourseMaterialsDataSourceDelegate::make(course, table, false)->sections().size(), 1u);
+    course->setAssessments(Value(Dictionary{{"preWork", Array{}}, {"postWork", Array{assessmentItem("POLL", 9)}}}));
+    auto late = CourseMaterialsDataSourceDelegate::make(course, table);
+    late->showPostQSP = true;
+    EXPECT_EQ(late->sections(), std::vector<CourseWorkType>{CourseWorkType::Pre});
+    late->courseWorkForSession();
+    EXPECT_EQ(late->sections(), (std::vector<CourseWorkType>{CourseWorkType::Pre, CourseWorkType::Post}));
+    EXPECT_EQ(CourseMaterialsDataSourceDelegate::make(course, table, true)->sections(),
+              (std::vector<CourseWorkType>{CourseWorkType::Pre, CourseWorkType::Post}));
 }
 
 TEST_F(MaterialsTest, ProgressCountsAndTheDotReadTheWholeCourse) {
