@@ -120,6 +120,7 @@ void CourseMaterialsDataSourceDelegate::build() {
     auto event = session ? session->event() : nullptr;
     if (!event) return;
 
+    // Pre-work is open to the same statuses as post-work: everyone but cancelled, waitlisted, invited.
     const bool preWorkAllowed = eventtype::isPostWorkStatus(eventtype::statusOf(event->status()));
     const bool postResources = session->isPostResourceActive();
     const bool attendedAndClosed = event->isAttendedAndClosed();
