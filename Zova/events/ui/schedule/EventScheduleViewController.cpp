@@ -182,6 +182,10 @@ std::shared_ptr<platform::View> EventScheduleViewController::viewForHeader(platf
     return header;
 }
 
+std::optional<double> EventScheduleViewController::heightForHeader(platform::ListView&, std::size_t) {
+    return platform::ListView::AutomaticDimension;
+}
+
 void EventScheduleViewController::didSelectRow(platform::ListView&, const platform::IndexPath& path) { openSession(path); }
 
 void EventScheduleViewController::openSession(const platform::IndexPath& path) {

@@ -62,6 +62,8 @@ public:
     std::size_t numberOfRows(platform::ListView&, std::size_t section) override;
     std::shared_ptr<platform::ListCell> cellForRow(platform::ListView&, const platform::IndexPath& path) override;
     std::shared_ptr<platform::View> viewForHeader(platform::ListView&, std::size_t section) override;
+    // Automatic: each day's header takes its label's height.
+    std::optional<double> heightForHeader(platform::ListView&, std::size_t section) override;
     void didSelectRow(platform::ListView&, const platform::IndexPath& path) override;
 
 private:
