@@ -121,7 +121,11 @@ platform::ScreenCatalogue::Factory scheduleScreen(std::int64_t id, const char* s
         home->setTitle(std::string("Event"));
         auto navigation = platform::NavigationController::withRoot(home);
         window.setRootViewController(navigation);
-        auto screen = ContentScreenHooks::makeEventSchedule(scheduleGalleryEvent(id, status, scheduleGallerySessions(id * 10)));
+        auto sessions = scheduleGallerySessions(id * 10);
+        // A no-show's courses are not completed.
+        if (std::string(status) == "no show")
+            for (auto& session : sessions) session.completed = false;
+        auto screen = ContentScreenHooks::makeEventSchedule(scheduleGalleryEvent(id, status, sessions));
         if (screen) navigation->pushViewController(screen, false);
     };
 }

@@ -38,7 +38,7 @@ std::shared_ptr<platform::Label> statementLabel(platform::LayoutBuilder& build) 
 std::shared_ptr<platform::StackView> statementRow(platform::LayoutBuilder& build, const std::shared_ptr<platform::Label>& label,
                                                   bool checked) {
     auto mark = build.make<platform::ImageView>(platform::systemImageNamed(
-        checked ? "checkmark.circle.fill" : "xmark.circle", platform::SymbolConfiguration::withPointSize(StatementMarkSide)));
+        checked ? "checkmark.circle.fill" : "xmark.circle.fill", platform::SymbolConfiguration::withPointSize(StatementMarkSide)));
     mark->setContentMode(platform::ContentMode::ScaleAspectFit);
     mark->setTintColor(checked ? NUVColorAdditions::globalTintColor() : platform::SystemColor::secondaryLabel());
     mark->setContentHuggingPriority(751, platform::LayoutAxis::Horizontal);
