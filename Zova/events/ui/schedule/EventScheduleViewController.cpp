@@ -34,8 +34,6 @@ std::optional<platform::Date> sessionDate(const std::optional<std::int64_t>& mil
     return milliseconds ? std::optional(NUVDateAdditions::dateFromTimeStamp(double(*milliseconds))) : std::nullopt;
 }
 
-bool isShown(const std::shared_ptr<platform::View>& view) { return view && !view->isHidden(); }
-
 }  // namespace
 
 EventScheduleViewController::EventScheduleViewController() : ListViewController(platform::ListView::Style::Plain) {}
@@ -113,10 +111,7 @@ void EventScheduleViewController::configureCell(ScheduleCell& cell, const NUVTra
         auto owner = session.event();
         noShow->setHidden(!owner || eventtype::statusOf(owner->status()) != EventStatus::NoShow);
     }
-    // The status row takes no room while it shows nothing.
-    if (auto status = cell.statusStackView())
-        status->setHidden(!isShown(cell.completionCheckMark()) && !isShown(cell.completionStatusLabel()) &&
-                          !isShown(cell.eventStatusButton()));
+    cell.updateStatusRow();
 }
 
 void EventScheduleViewController::viewDidLoad() {

@@ -44,7 +44,9 @@ std::shared_ptr<platform::Label> scheduleLabel(platform::LayoutBuilder& build, p
     return label;
 }
 
-void buildScheduleCell(platform::LayoutBuilder& build) {
+}  // namespace
+
+void ScheduleCell::buildLayout(platform::LayoutBuilder& build) {
     auto cell = build.makeTopLevel<ScheduleCell>();
     cell->setFrame({0, 0, 375, 88});
     auto content = cell->contentView();
@@ -68,31 +70,37 @@ void buildScheduleCell(platform::LayoutBuilder& build) {
     auto status = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{check, completed, noShow});
     status->setSpacing(6);
     status->setAlignment(platform::StackView::Alignment::Center);
-    auto stack = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title, date, status});
-    stack->setAxis(platform::LayoutAxis::Vertical);
-    stack->setAlignment(platform::StackView::Alignment::Leading);
-    stack->setSpacing(4);
-    stack->setTranslatesAutoresizingMaskIntoConstraints(false);
     auto dot = build.make<platform::ImageView>();
     dot->setBackgroundColor(platform::Color::named("StatusRed").value_or(platform::SystemColor::systemRed()));
     dot->layer()->setCornerRadius(ScheduleCell::RedDotSide / 2);
-    dot->setTranslatesAutoresizingMaskIntoConstraints(false);
     dot->setAccessibilityLabel(scheduleText(ScheduleCell::CourseWorkOpenKey));
-    content->addSubview(stack);
-    content->addSubview(dot);
+    for (const auto& view : std::vector<std::shared_ptr<platform::View>>{title, date, status, dot}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        content->addSubview(view);
+    }
 
+    // Plain constraints rather than a column stack: a long schedule measures many rows. The
+    // row ends under the date line, or under the status line while that shows something.
     auto margins = content->layoutMarginsGuide();
+    cell->dateBottom_ = margins->bottomAnchor().constraintEqualTo(date->bottomAnchor());
+    cell->statusBottom_ = margins->bottomAnchor().constraintEqualTo(status->bottomAnchor());
     platform::LayoutConstraint::activate({
-        stack->topAnchor().constraintEqualTo(margins->topAnchor()),
-        stack->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
-        margins->bottomAnchor().constraintEqualTo(stack->bottomAnchor()),
-        dot->leadingAnchor().constraintGreaterThanOrEqualTo(stack->trailingAnchor(), 8),
+        title->topAnchor().constraintEqualTo(margins->topAnchor()),
+        title->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
+        dot->leadingAnchor().constraintGreaterThanOrEqualTo(title->trailingAnchor(), 8),
         margins->trailingAnchor().constraintEqualTo(dot->trailingAnchor()),
         dot->centerYAnchor().constraintEqualTo(title->centerYAnchor()),
         dot->widthAnchor().constraintEqualToConstant(ScheduleCell::RedDotSide),
         dot->heightAnchor().constraintEqualToConstant(ScheduleCell::RedDotSide),
+        date->topAnchor().constraintEqualTo(title->bottomAnchor(), 4),
+        date->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
+        dot->leadingAnchor().constraintGreaterThanOrEqualTo(date->trailingAnchor(), 8),
+        status->topAnchor().constraintEqualTo(date->bottomAnchor(), 6),
+        status->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
+        margins->trailingAnchor().constraintGreaterThanOrEqualTo(status->trailingAnchor()),
         check->widthAnchor().constraintEqualToConstant(CheckMarkSide),
         check->heightAnchor().constraintEqualToConstant(CheckMarkSide),
+        cell->dateBottom_,
     });
     build.outlet(cell, "titleLabel", title);
     build.outlet(cell, "dateLabel", date);
@@ -102,8 +110,6 @@ void buildScheduleCell(platform::LayoutBuilder& build) {
     build.outlet(cell, "statusStackView", status);
     build.outlet(cell, "eventStatusButton", noShow);
 }
-
-}  // namespace
 
 ScheduleCell::ScheduleCell() : ListCell(Style::Default, ReuseIdentifier) {
     declareOutlet("titleLabel", titleLabel_);
@@ -115,7 +121,7 @@ ScheduleCell::ScheduleCell() : ListCell(Style::Default, ReuseIdentifier) {
     declareOutlet("eventStatusButton", eventStatusButton_);
 }
 
-void ScheduleCell::registerLayout() { platform::LayoutResource::registerLayout(LayoutName, buildScheduleCell); }
+void ScheduleCell::registerLayout() { platform::LayoutResource::registerLayout(LayoutName, buildLayout); }
 
 std::shared_ptr<ScheduleCell> ScheduleCell::loadFromLayout() {
     if (!platform::LayoutResource::exists(LayoutName)) return nullptr;
@@ -145,6 +151,21 @@ void ScheduleCell::setUpAppearance() {
         noShow->setTitle(scheduleText(NoShowKey));
     }
     if (auto completed = completionStatusLabel()) completed->setText(scheduleText(CompletedKey));
+}
+
+void ScheduleCell::updateStatusRow() {
+    auto status = statusStackView();
+    if (!status) return;
+    const bool any = isShown(completionCheckMark()) || isShown(completionStatusLabel()) || isShown(eventStatusButton());
+    status->setHidden(!any);
+    // Deactivate first so the two never pull the bottom at once.
+    if (any) {
+        dateBottom_->setActive(false);
+        statusBottom_->setActive(true);
+    } else {
+        statusBottom_->setActive(false);
+        dateBottom_->setActive(true);
+    }
 }
 
 void ScheduleCell::prepareForReuse() {

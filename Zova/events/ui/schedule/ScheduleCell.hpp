@@ -16,6 +16,8 @@ namespace platform {
 class Button;
 class ImageView;
 class Label;
+class LayoutBuilder;
+class LayoutConstraint;
 class StackView;
 }  // namespace platform
 
@@ -46,6 +48,9 @@ public:
     std::shared_ptr<platform::StackView> statusStackView() const { return statusStackView_.lock(); }
     std::shared_ptr<platform::Button> eventStatusButton() const { return eventStatusButton_.lock(); }
 
+    // Shows the status line only while one of its marks shows, the row ending under it.
+    void updateStatusRow();
+
     // The texts of the title and the date line, then those of the shown marks and the dot, blank
     // ones left out, joined by ", ".
     std::string accessibilityText() const;
@@ -58,12 +63,15 @@ public:
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
+    static void buildLayout(platform::LayoutBuilder& build);
     void setUpAppearance();
 
     std::weak_ptr<platform::Label> titleLabel_, dateLabel_, completionStatusLabel_;
     std::weak_ptr<platform::ImageView> completionCheckMark_, redDotView_;
     std::weak_ptr<platform::StackView> statusStackView_;
     std::weak_ptr<platform::Button> eventStatusButton_;
+    // Held by the cell: one of the two is active at any time.
+    std::shared_ptr<platform::LayoutConstraint> dateBottom_, statusBottom_;
 };
 
 }  // namespace zova
