@@ -10,6 +10,7 @@ inline void resetEventScreenHooks() {
     using zova::ContentScreenHooks;
     ContentScreenHooks::eventDetailHook().reset();
     ContentScreenHooks::eventScheduleHook().reset();
+    ContentScreenHooks::trainingShellHook().reset();
     ContentScreenHooks::courseWorkHook().reset();
     ContentScreenHooks::quizHook().reset();
     ContentScreenHooks::sheetNavigationHook().reset();

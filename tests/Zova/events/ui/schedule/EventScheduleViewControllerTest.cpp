@@ -1,6 +1,6 @@
-// The event's schedule (its least form): sessions by day of the device's calendar in start
-// order, sessions without a start left out, a cancelled event empty, the day headers and the row
-// texts; the schedule hook answers the screen with the event, and a row opens the session detail.
+// The event's schedule: sessions by day of the device's calendar in start order, sessions without
+// a start left out, a cancelled event empty, the day headers and the row texts; the schedule hook
+// answers the screen with the event, and a row opens the session detail.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,7 @@
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/events/ui/EventSessionDetailViewController.hpp"
 #include "Zova/events/ui/schedule/EventScheduleViewController.hpp"
-#include "tests/Zova/events/ui/cells/EventCellsTestSupport.hpp"
+#include "tests/Zova/events/ui/schedule/ScheduleTestSupport.hpp"
 
 namespace eventscheduletest {
 
@@ -24,7 +24,7 @@ using eventtest::Hour;
 using eventtest::Now;
 using zova::EventScheduleViewController;
 
-class EventScheduleViewControllerTest : public eventcellstest::EventCellsTest {
+class EventScheduleViewControllerTest : public scheduletest::ScheduleTest {
 protected:
     // Now is Wednesday 15 July 2026, 12:00 in New York (16:00 UTC).
     static Dictionary scheduledEvent(std::int64_t id, const std::string& status) {
@@ -44,15 +44,6 @@ protected:
         json.set("sessions", platform::Array{Value(wednesday), Value(late), Value(undated), Value(afternoon), Value(morning)});
         return json;
     }
-    std::shared_ptr<EventScheduleViewController> showSchedule(const std::shared_ptr<zova::NUVTrainingEvent>& event) {
-        auto screen = std::dynamic_pointer_cast<EventScheduleViewController>(zova::ContentScreenHooks::makeEventSchedule(event));
-        if (!screen) return nullptr;
-        navigation = platform::NavigationController::withRoot(screen);
-        window->setRootViewController(navigation);
-        driver->runUntilIdle();
-        return screen;
-    }
-    std::shared_ptr<platform::NavigationController> navigation;
 };
 
 TEST_F(EventScheduleViewControllerTest, SessionsAreListedByDeviceDayInStartOrder) {
@@ -68,13 +59,13 @@ TEST_F(EventScheduleViewControllerTest, SessionsAreListedByDeviceDayInStartOrder
     const std::vector<std::vector<std::string>> titles = {{"Morning", "Course 44", "Late"}, {"Wednesday"}};
     for (std::size_t section = 0; section < titles.size(); ++section)
         for (std::size_t row = 0; row < titles[section].size(); ++row) {
-            auto cell = list->cellForRow({section, row});
+            auto cell = this->row(screen, {section, row});
             ASSERT_TRUE(cell) << section << "," << row;
-            EXPECT_EQ(cell->textLabel()->text(), titles[section][row]);
+            EXPECT_EQ(scheduletest::labelText(cell->titleLabel()), titles[section][row]);
         }
-    EXPECT_EQ(list->cellForRow({0, 0})->detailTextLabel()->text(), "9:00\u202fAM \u2013 10:00\u202fAM");
-    EXPECT_EQ(screen->titleForHeader(*list, 0), "Monday, Jul 20, 2026");
-    EXPECT_EQ(screen->titleForHeader(*list, 1), "Wednesday, Jul 22, 2026");
+    EXPECT_EQ(scheduletest::labelText(row(screen, {0, 0})->dateLabel()), "9:00\u2009\u2013\u200910:00\u202fAM");
+    EXPECT_EQ(headerText(screen, 0), "Monday, Jul 20, 2026");
+    EXPECT_EQ(headerText(screen, 1), "Wednesday, Jul 22, 2026");
     EXPECT_EQ(screen->title(), zova::NUVLocalization::sharedLocalizer().localizedValueForKey(EventScheduleViewController::TitleKey));
 }
 
@@ -91,7 +82,6 @@ TEST_F(EventScheduleViewControllerTest, ACancelledOrMissingEventListsNothing) {
 }
 
 TEST_F(EventScheduleViewControllerTest, ARowOpensItsSessionsDetail) {
-    zova::EventSessionDetailViewController::registerScreen();
     auto event = stored(scheduledEvent(9003, "Registered"));
     auto screen = showSchedule(event);
     ASSERT_TRUE(screen);
