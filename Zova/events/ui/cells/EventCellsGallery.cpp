@@ -19,6 +19,7 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/events/ui/EventCollectionViewCell.hpp"
 #include "Zova/events/ui/cells/CancelRegistrationButtonCell.hpp"
 #include "Zova/events/ui/cells/EventDetailDescriptionCell.hpp"
 #include "Zova/events/ui/cells/JoinEventCell.hpp"
@@ -34,6 +35,7 @@ void registerEventCellsLayouts() {
     JoinEventCell::registerLayout();
     EventDetailDescriptionCell::registerLayout();
     CancelRegistrationButtonCell::registerLayout();
+    EventCollectionViewCell::registerLayout();
     NUVEventDetailCell::registerLayout();
     NUVEventSectionHeaderCell::registerLayout();
 }
