@@ -118,6 +118,10 @@ void buildEventRow(platform::LayoutBuilder& build) {
     auto chevron = build.make<platform::ImageView>();
     chevron->setTintColor(platform::SystemColor::tertiaryLabel());
     chevron->setContentMode(platform::ContentMode::Center);
+    for (const auto& mark : {std::static_pointer_cast<platform::View>(dot), std::static_pointer_cast<platform::View>(chevron)}) {
+        mark->setContentHuggingPriority(1000, platform::LayoutAxis::Horizontal);
+        mark->setContentCompressionResistancePriority(1000, platform::LayoutAxis::Horizontal);
+    }
     auto marks = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{dot, chevron});
     marks->setSpacing(10);
     marks->setAlignment(platform::StackView::Alignment::Center);
@@ -301,6 +305,8 @@ void EventCollectionViewCell::configure(const std::shared_ptr<NUVTrainingEvent>&
         pill->setBackgroundColor(eventStatusColor(status_));
         pill->setTitleColor(status_ == EventStatus::Attended ? platform::SystemColor::label() : platform::Color::white());
     }
+    // No status text at all: an empty badge would read as a stray mark.
+    if (auto badge = eventStatusStackView()) badge->setHidden(!statusText_);
 
     auto venue = event->venue();
     if (type == EventType::Virtual || !venue) {

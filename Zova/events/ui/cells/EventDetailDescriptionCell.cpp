@@ -98,7 +98,7 @@ void buildDescriptionCell(platform::LayoutBuilder& build) {
     auto location = descriptionCardLabel(build, platform::TextStyle::Subheadline, NUVColorAdditions::globalTintColor());
     auto date = descriptionCardLabel(build, platform::TextStyle::Subheadline, platform::SystemColor::label());
     auto pill = build.make<platform::Button>(platform::Button::Type::Custom);
-    pill->setContentHuggingPriority(1000, platform::LayoutAxis::Horizontal);
+    pill->setContentHuggingPriority(750, platform::LayoutAxis::Horizontal);
     pill->setContentCompressionResistancePriority(1000, platform::LayoutAxis::Horizontal);
     auto reason = descriptionCardLabel(build, platform::TextStyle::Footnote, platform::SystemColor::secondaryLabel());
     reason->setHidden(true);
@@ -121,8 +121,6 @@ void buildDescriptionCell(platform::LayoutBuilder& build) {
         column->leadingAnchor().constraintEqualTo(content->leadingAnchor(), DescriptionCardInset),
         content->trailingAnchor().constraintEqualTo(column->trailingAnchor(), DescriptionCardInset),
         content->bottomAnchor().constraintEqualTo(column->bottomAnchor(), DescriptionCardInset),
-        // The status row spans the card so that the reason line knows how much room it has.
-        statusStack->widthAnchor().constraintEqualTo(column->widthAnchor()),
         image->widthAnchor().constraintEqualToConstant(DescriptionImageWidth),
         image->heightAnchor().constraintEqualToConstant(DescriptionImageHeight),
     });
@@ -250,7 +248,6 @@ void EventDetailDescriptionCell::configure(const std::shared_ptr<NUVTrainingEven
     }
 
     if (auto pill = eventStatusButton()) {
-        pill->setHidden(false);
         auto look = platform::ButtonConfiguration::filled();
         look.buttonSize = platform::ButtonConfiguration::ButtonSize::Small;
         look.cornerStyle = platform::ButtonConfiguration::CornerStyle::Medium;
@@ -267,6 +264,8 @@ void EventDetailDescriptionCell::configure(const std::shared_ptr<NUVTrainingEven
         };
         pill->setConfiguration(look);
         pill->setTitleColor(titleColor);
+        // No status text at all: an empty pill would read as a stray mark.
+        pill->setHidden(!displayStatusText);
         pill->setAccessibilityTraits(pill->accessibilityTraits() & ~platform::AccessibilityTrait::Button);
     }
 
@@ -329,6 +328,10 @@ platform::AttributedString EventDetailDescriptionCell::descriptionAttributedText
     if (!html) return {};
     auto text = String::htmlAttributedString(*html);
     if (!text) return {};
+    // The importer ends blocks with line breaks; at the card's foot they would only add blank lines.
+    std::size_t kept = text->length();
+    while (kept > 0 && (text->utf16()[kept - 1] == u'\n' || text->utf16()[kept - 1] == u' ')) --kept;
+    if (kept < text->length()) *text = text->substring({0, kept});
     platform::ParagraphStyle paragraph;
     paragraph.alignment = descriptionLayoutDirection(*this) == platform::TraitLayoutDirection::RightToLeft ? platform::TextAlignment::Right
                                                                                                            : platform::TextAlignment::Left;
@@ -362,7 +365,9 @@ bool EventDetailDescriptionCell::reasonNeedsOwnLine() const {
     if (reasonText.empty() || pillText.empty()) return false;
     // Before the first layout the pill has no frame yet: its own width stands in.
     const double pillWidth = pill->frame().width() > 0 ? pill->frame().width() : pill->intrinsicContentSize().width;
-    double stackWidth = stack->bounds().width();
+    // The status row may take the card's whole column: the room the reason has beside the pill.
+    auto column = stack->superview();
+    double stackWidth = column ? column->bounds().width() : 0;
     if (stackWidth <= 0) stackWidth = std::max(0.0, bounds().width() - 2 * DescriptionCardInset);
     const platform::Font font = reason->font();
     const double pillHeight = platform::boundingRect(pillText, font, {pillWidth, 0}).height();
@@ -373,7 +378,8 @@ bool EventDetailDescriptionCell::reasonNeedsOwnLine() const {
 void EventDetailDescriptionCell::applyStatusStackLayout() {
     auto stack = statusStackView();
     if (!stack) return;
-    placedForWidth_ = stack->bounds().width();
+    auto column = stack->superview();
+    placedForWidth_ = column ? column->bounds().width() : 0;
     const bool ownLine = reasonNeedsOwnLine() || platform::isAccessibilityCategory(eventCellContentSizeCategory(*this));
     stack->setAxis(ownLine ? platform::LayoutAxis::Vertical : platform::LayoutAxis::Horizontal);
     stack->setAlignment(ownLine ? platform::StackView::Alignment::Leading : platform::StackView::Alignment::FirstBaseline);
@@ -426,9 +432,11 @@ void EventDetailDescriptionCell::traitCollectionDidChange(const platform::TraitC
 
 void EventDetailDescriptionCell::layoutSubviews() {
     GridCell::layoutSubviews();
-    // The reason line was placed for the width the status row had then; a measuring copy is
+    // The reason line was placed for the width the card's column had then; a measuring copy is
     // filled before it has one.
-    if (auto stack = statusStackView(); stack && std::abs(stack->bounds().width() - placedForWidth_) > 0.5) {
+    auto stack = statusStackView();
+    auto column = stack ? stack->superview() : nullptr;
+    if (column && std::abs(column->bounds().width() - placedForWidth_) > 0.5) {
         const auto axis = stack->axis();
         applyStatusStackLayout();
         if (stack->axis() != axis) GridCell::layoutSubviews();
