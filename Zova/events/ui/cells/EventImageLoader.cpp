@@ -17,8 +17,10 @@ struct EventImageLoader::State {
 
 namespace {
 
+// Through the content image cache, which the events import clears for a picture it drops: the
+// measuring copies of a card do not decode the file again each time.
 std::shared_ptr<platform::Image> storedImage(const std::string& path) {
-    auto image = NUVImageAdditions::cachedImageOrContentsOfFile(path, EventImageLoader::ImageCache);
+    auto image = NUVImageAdditions::cachedImageOrContentsOfFile(path, NUVImageAdditions::ContentImageCache);
     return image ? std::make_shared<platform::Image>(*image) : nullptr;
 }
 
@@ -59,7 +61,7 @@ void EventImageLoader::show(const std::shared_ptr<platform::ImageView>& imageVie
                 // The owner may have moved on to another event since the request was made.
                 if (!state || !view || state->shown != eventID) return;
                 // A fresh download replaces whatever the cache held for that file.
-                NUVImageAdditions::invalidateImageAtPath(path, ImageCache);
+                NUVImageAdditions::invalidateImageAtPath(path, NUVImageAdditions::ContentImageCache);
                 if (auto image = storedImage(path)) view->setImage(std::move(image));
             });
         });

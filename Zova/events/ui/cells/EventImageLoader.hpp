@@ -22,9 +22,6 @@ class NUVTrainingEvent;
 
 class EventImageLoader {
 public:
-    // The in-memory image cache the pictures go through (measuring copies of a cell reuse it).
-    static constexpr std::size_t ImageCache = 1;
-
     EventImageLoader();
     ~EventImageLoader();
     EventImageLoader(const EventImageLoader&) = delete;
