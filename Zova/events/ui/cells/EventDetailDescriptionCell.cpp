@@ -381,6 +381,10 @@ void EventDetailDescriptionCell::applyStatusStackLayout() {
     auto column = stack->superview();
     placedForWidth_ = column ? column->bounds().width() : 0;
     const bool ownLine = reasonNeedsOwnLine() || platform::isAccessibilityCategory(eventCellContentSizeCategory(*this));
+    // Neither pill nor reason: the row takes no room (nor the spacing around it).
+    auto pill = eventStatusButton();
+    auto reason = reasonLabel();
+    stack->setHidden((!pill || pill->isHidden()) && (!reason || reason->isHidden()));
     stack->setAxis(ownLine ? platform::LayoutAxis::Vertical : platform::LayoutAxis::Horizontal);
     stack->setAlignment(ownLine ? platform::StackView::Alignment::Leading : platform::StackView::Alignment::FirstBaseline);
     if (auto reason = reasonLabel()) reason->setNumberOfLines(ownLine ? 0 : 1);

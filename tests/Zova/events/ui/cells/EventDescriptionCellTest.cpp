@@ -108,7 +108,17 @@ TEST_F(EventDescriptionCellTest, StatusEndAndFlagsDecideThePillTheLinesAndTheCal
     };
     Array events;
     for (const auto& c : cases) events.push_back(Value(c.json));
+    // No status text to show at all: no empty pill, and no room kept for it.
+    auto unnamed = make(9012, "invited", Now + Day);
+    unnamed.erase("localizationKey");
+    events.push_back(Value(unnamed));
     importEvents(events);
+    auto bare = card(stored(9012));
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->eventStatusButton()->isHidden());
+    EXPECT_TRUE(bare->statusStackView()->isHidden());
+    EXPECT_FALSE(bare->addToCalendarButton()->isHidden());
+    bare->removeFromSuperview();
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +128,7 @@ TEST_F(EventDescriptionCellTest, StatusEndAndFlagsDecideThePillTheLinesAndTheCal
         ASSERT_TRUE(cell);
         auto pill = cell->eventStatusButton();
         ASSERT_FALSE(pill->isHidden());
+        EXPECT_FALSE(cell->statusStackView()->isHidden());
         EXPECT_EQ(pill->currentTitle(), c.pill.value_or(upper(event->localizedStatus().value_or("?"))));
         EXPECT_EQ(cell->displayStatus(), c.colour);
         ASSERT_TRUE(pill->configuration());
