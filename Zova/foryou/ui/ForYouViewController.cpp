@@ -420,6 +420,7 @@ std::string ForYouViewController::describeLine() const {
     std::string line = TabScreenController::describeLine();
     line += " programs=" + std::to_string(programDetails.size()) + " programTasks=" + std::to_string(programTaskCards.size());
     line += " upNext=" + std::to_string(upNextEntries.size());
+    line += " events=" + std::to_string(forYouEvents.size());
     if (weeklyStreak) line += " streak=" + std::to_string(weeklyStreak->count().value_or(0));
     return line;
 }
