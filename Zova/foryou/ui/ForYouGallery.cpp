@@ -6,7 +6,9 @@
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/foryou/ui/ForYouViewController.hpp"
+#include "Zova/kit/gallery/GalleryWaits.hpp"
 #include "Zova/kit/VestraNavigationController.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
@@ -80,12 +82,51 @@ void forYouGalleryPrograms() {
     (void)context->save();
 }
 
+// For You's events: an invitation, a registration with its quiz still to do and an attended event
+// with its credit, in the store For You reads.
+void forYouGalleryEvents() {
+    static bool stored = false;
+    if (stored) return;
+    stored = true;
+    constexpr std::int64_t hour = 60 * 60 * 1000;
+    const std::int64_t now = NUVDateAdditions::currentTimeInMilliseconds();
+    auto event = [&](std::int64_t id, const char* title, const char* status, std::int64_t start, bool done) {
+        platform::Dictionary quiz{{"type", "QUIZ"}, {"assessmentID", id}, {"isPassed", done}, {"isCompleted", done}};
+        platform::Dictionary course{{"id", id * 10},
+                                    {"title", title},
+                                    {"isCompleted", done},
+                                    {"assessments", platform::Dictionary{{"preWork", platform::Array{platform::Value(quiz)}}, {"postWork", platform::Array{}}}}};
+        platform::Dictionary session{{"id", id * 10}, {"title", title}, {"startDateTime", start}, {"endDateTime", start + 2 * hour}, {"course", course}};
+        return platform::Value(platform::Dictionary{
+            {"id", id},
+            {"title", title},
+            {"type", "Classroom"},
+            {"status", status},
+            {"localizationKey", std::string("VST.EVENT.STATUS.") + status},
+            {"timeZone", "Europe/Paris"},
+            {"startDateTime", start},
+            {"endDateTime", start + 2 * hour},
+            {"venue", platform::Dictionary{{"id", id}, {"name", "Flagship Store"}, {"city", "Paris"}}},
+            {"sessions", platform::Array{platform::Value(session)}}});
+    };
+    const platform::Array events{event(8401, "Visual Merchandising Workshop", "INVITED", now + 72 * hour, true),
+                                 event(8402, "Spring Product Launch", "REGISTERED", now + 26 * hour, false)};
+    awaitGalleryWork([&events](auto done) { NUVTrainingEventsPersistentService::saveFetchedEvents(events, [done] { done(); }); });
+    // The save reaches the main context through the main queue.
+    (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);
+}
+
 }  // namespace
 
 void registerForYouGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("foryou.upNext", [](platform::Window& window) {
         useLearningPathGalleryStore();
         forYouGalleryStreak();
+        window.setRootViewController(VestraNavigationController::withRoot(std::make_shared<ForYouViewController>()));
+    });
+    catalogue.registerScreen("foryou.events", [](platform::Window& window) {
+        useLearningPathGalleryStore();
+        forYouGalleryEvents();
         window.setRootViewController(VestraNavigationController::withRoot(std::make_shared<ForYouViewController>()));
     });
     catalogue.registerScreen("foryou.programs", [](platform::Window& window) {

@@ -13,6 +13,7 @@
 #include "Zova/collections/data/ZOVAEntity.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
+#include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/foryou/ui/ForYouUpNextHeaderView.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningSection.hpp"
@@ -244,7 +245,12 @@ void ForYouViewController::applySnapshot() {
         snapshot.reconfigureItems(items);
     }
     // Its See All reads the events when tapped.
-    if (hasEvents) snapshot.appendSections({Section::Events});
+    if (hasEvents) {
+        snapshot.appendSections({Section::Events});
+        const auto items = eventItems(width);
+        snapshot.appendItems(items, Section::Events);
+        snapshot.reconfigureItems(items);
+    }
     if (!programDetails.empty()) {
         snapshot.appendSections({Section::Programs});
         std::vector<Item> items;
@@ -288,6 +294,7 @@ std::shared_ptr<platform::GridCell> ForYouViewController::programCellFor(platfor
 
 std::shared_ptr<platform::GridCell> ForYouViewController::cellFor(platform::GridView& grid, const platform::IndexPath& path,
                                                                   const Item& item) {
+    if (auto row = eventRowFor(grid, path, item)) return row;
     if (item.program || item.record) return programCellFor(grid, path, item);
     if (!item.entity) {
         auto cell = grid.dequeueReusableCell(StreakCell::ReuseIdentifier, path);
@@ -392,6 +399,7 @@ void ForYouViewController::didSelectItem(platform::GridView& grid, const platfor
         if (*item->program < programDetails.size()) (void)showProgramDashboard(programDetails[*item->program]);
         return;
     }
+    if (auto event = std::dynamic_pointer_cast<NUVTrainingEvent>(item->record)) return openEvent(event);
     if (auto task = std::dynamic_pointer_cast<NUVProgramTask>(item->record)) return router()->presentTask(task, navigationController());
     if (auto sublevel = std::dynamic_pointer_cast<NUVProgramSublevel>(item->record))
         return router()->presentSublevel(sublevel, navigationController());
@@ -412,6 +420,7 @@ std::string ForYouViewController::describeLine() const {
     std::string line = TabScreenController::describeLine();
     line += " programs=" + std::to_string(programDetails.size()) + " programTasks=" + std::to_string(programTaskCards.size());
     line += " upNext=" + std::to_string(upNextEntries.size());
+    line += " events=" + std::to_string(forYouEvents.size());
     if (weeklyStreak) line += " streak=" + std::to_string(weeklyStreak->count().value_or(0));
     return line;
 }

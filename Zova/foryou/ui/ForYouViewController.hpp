@@ -4,7 +4,9 @@
 // the whole path; one progress card per program of the learner (a tap opens that program's
 // dashboard); the programs' task cards (each program's new and due-soon tasks, then its open
 // current sublevel as next steps; a tap opens the collection screen); and the weekly streak card
-// below, and the events section's title whose See All opens the learner's events (showAllEvents).
+// below, and the events section: its title whose See All opens the learner's events
+// (showAllEvents) over For You's events as event rows, a tap opening the event's detail through
+// the router; closing an event's detail reads them again.
 // All are read from the store on every appearance; a learner without programs, a learning
 // path or a streak sees none of them. The list keeps the localized large
 // title, the sidebar toggle and, at compact width, the profile button in its bar. Main thread only.
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/runtime/NotificationCenter.hpp"
 #include "Platform/ui/lists/diffable/GridDiffableDataSource.hpp"
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
 #include "Platform/ui/lists/layouts/LayoutSection.hpp"
@@ -32,6 +35,7 @@ namespace zova {
 class ActivityDetailPresentationController;
 class LearnerPathDetailPresentationHandler;
 class LearningPathViewController;
+class NUVTrainingEvent;
 class NUVGuidedLearningUserData;
 class NUVStreakLevel;
 class NUVWeeklyStreak;
@@ -80,6 +84,8 @@ public:
     std::vector<std::shared_ptr<platform::ManagedObject>> programTaskCards;
     // Whether the learner has a stored event: the events section's title shows then.
     bool hasEvents = false;
+    // For You's events (at most three), one row each under the events title.
+    std::vector<std::shared_ptr<NUVTrainingEvent>> forYouEvents;
 
     // Reads the learning path's unfinished entries and the current weekly streak, then shows them.
     void reloadContent();
@@ -112,6 +118,10 @@ public:
     void didSelectItem(platform::GridView& grid, const platform::IndexPath& path) override;
     bool shouldHighlightItem(platform::GridView& grid, const platform::IndexPath& path) override;
     std::string describeLine() const override;
+    // An event row's tap: the event's detail through the router's event route, pushed.
+    void openEvent(const std::shared_ptr<NUVTrainingEvent>& event);
+    // The height an event row takes at the width, measured on a row from the layout.
+    static double measuredEventRowHeight(const std::shared_ptr<NUVTrainingEvent>& event, double width);
 
 private:
     std::weak_ptr<ForYouViewController> weakSelf();
@@ -122,17 +132,23 @@ private:
     void readStreak();
     void readPrograms();
     std::shared_ptr<platform::GridCell> programCellFor(platform::GridView& grid, const platform::IndexPath& path, const Item& item);
-    // The events section's title header (ForYouViewControllerEvents.cpp).
+    // The events section: its title header and its rows (ForYouViewControllerEvents.cpp).
     void readEvents();
     void registerEventsHeader(platform::GridView& grid);
     std::shared_ptr<platform::ReusableView> eventsHeaderFor(platform::GridView& grid, const std::string& kind, const platform::IndexPath& path);
-    static std::optional<platform::LayoutSection> eventsSectionLayout();
+    std::optional<platform::LayoutSection> eventsSectionLayout() const;
+    // The section's items (the rows' heights measured at the width); the row of an event's item,
+    // none for other items.
+    std::vector<Item> eventItems(double width);
+    std::shared_ptr<platform::GridCell> eventRowFor(platform::GridView& grid, const platform::IndexPath& path, const Item& item);
 
     std::shared_ptr<LearnerPathDetailPresentationHandler> presenter_;
     // The measured heights of the shown entries, by row.
     std::vector<double> entryHeights_;
     std::vector<double> programHeights_;
     std::vector<double> taskCardHeights_;
+    std::vector<double> eventRowHeights_;
+    platform::NotificationCenter::Observation eventDetailDismissed_;
     std::shared_ptr<ActivityDetailPresentationController> router_;
     // Hears the events header's See All (the header holds it weakly).
     std::shared_ptr<TitleSupplementaryViewDelegate> eventsHeaderDelegate_;

@@ -9,6 +9,7 @@
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/controls/Label.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
@@ -19,6 +20,7 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/events/ui/EventCollectionViewCell.hpp"
 #include "Zova/events/ui/cells/CancelRegistrationButtonCell.hpp"
 #include "Zova/events/ui/cells/EventDetailDescriptionCell.hpp"
 #include "Zova/events/ui/cells/JoinEventCell.hpp"
@@ -26,6 +28,9 @@
 #include "Zova/events/ui/cells/NUVEventSectionHeaderCell.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/foundation/NUVDateAdditions.hpp"
+#include "Zova/kit/gallery/GalleryPictures.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/store/NUVGalleryStore.hpp"
 
 namespace zova {
@@ -34,6 +39,7 @@ void registerEventCellsLayouts() {
     JoinEventCell::registerLayout();
     EventDetailDescriptionCell::registerLayout();
     CancelRegistrationButtonCell::registerLayout();
+    EventCollectionViewCell::registerLayout();
     NUVEventDetailCell::registerLayout();
     NUVEventSectionHeaderCell::registerLayout();
 }
@@ -170,9 +176,158 @@ std::shared_ptr<platform::View> sessionRow(const std::shared_ptr<NUVTrainingSess
     return cell;
 }
 
+// ---- The course cells: description card, event rows, cancel row ---------------------------------
+
+struct CourseCellsLook {
+    std::optional<platform::DeviceProfile> profile;
+    std::optional<platform::ContentSizeCategory> category;
+    std::optional<platform::UserInterfaceStyle> style;
+};
+
+void applyCourseCellsLook(const CourseCellsLook& look) {
+    auto app = platform::Application::shared();
+    if (!app) return;
+    auto profile = look.profile.value_or(app->profile());
+    if (look.category) profile.contentSizeCategory = *look.category;
+    if (look.style) profile.appearance = *look.style;
+    app->applyProfile(profile);
+}
+
+// A course-work item list: one quiz, done or still to do.
+platform::Value courseCellsQuiz(std::int64_t id, bool done) {
+    platform::Array quiz{platform::Value(platform::Dictionary{
+        {"type", "QUIZ"}, {"assessmentID", id}, {"principalAssessmentID", id}, {"title", "Range check"}, {"isCompleted", done}, {"isPassed", done}})};
+    return platform::Value(platform::Dictionary{{"preWork", quiz}, {"postWork", platform::Array{}}});
+}
+
+struct CourseCellsCase {
+    std::string caption;
+    std::int64_t id;
+    const char* type;
+    const char* status;  // "" for none
+    const char* localized;
+    std::int64_t startIn;
+    bool workDone = true;
+    bool closed = false;
+    const char* reason = nullptr;
+    bool venue = true;
+};
+
+// The case's event: two hours long, one session whose course's quiz is done or open.
+std::shared_ptr<NUVTrainingEvent> courseCellsEvent(const CourseCellsCase& c) {
+    auto event = cellsGalleryEvent(c.id, c.type, c.status, c.startIn, false, true);
+    if (!event) return nullptr;
+    if (!*c.status) event->setStatus(std::nullopt);
+    event->setTitle(std::string("Spring Product Launch"));
+    event->setLocalizedStatus(*c.localized ? std::optional<std::string>(c.localized) : std::nullopt);
+    event->setEventStatus(std::string(c.closed ? "Closed" : "Open"));
+    if (c.reason) event->setReasonForStatusChange(std::string(c.reason));
+    event->setTitleDesc(std::string("<p>Hands-on with the new range. Read the guide at www.zova.example/launch before you come.</p>"
+                                    "<ul><li>Bring your name badge</li><li>Wear comfortable shoes</li></ul>"));
+    if (c.venue) {
+        auto venue = cellsGalleryContext()->insert<NUVTrainingEventVenue>();
+        venue->setVenueName(std::string("Flagship Store"));
+        venue->setFormattedAddress(std::string("12 Rue de Rivoli, Paris"));
+        event->setVenue(venue);
+    }
+    auto session = cellsGallerySession(event, c.id * 10, std::string("The range"), std::nullopt, 0, c.workDone);
+    if (auto course = session->course()) course->setAssessments(courseCellsQuiz(c.id * 10, c.workDone));
+    return event;
+}
+
+std::vector<CourseCellsCase> courseStatusCases() {
+    constexpr std::int64_t ahead = 50 * CellsGalleryHour, past = -30 * CellsGalleryHour;
+    return {
+        {"No status: invited, calendar greyed", 7501, "Classroom", "", "Invited", ahead},
+        {"Registered, course work still open", 7502, "Classroom", "registered", "Registered", ahead, false},
+        {"Attending: pending", 7503, "Classroom", "attending", "Attending", -CellsGalleryHour},
+        {"No show after the end, threshold not met", 7504, "Virtual", "no show", "No Show", past, true, false, "THRESHOLD_NOT_MET"},
+        {"Attended, ended, all work done: credit", 7505, "Classroom", "attended", "Attended", past},
+        {"Attended, closed, ended, work open: incomplete", 7506, "Classroom", "attended", "Attended", past, false, true},
+        {"Virtual, registered: no place", 7507, "Virtual", "registered", "Registered", ahead},
+        {"Waitlisted", 7508, "In Store", "waitlisted", "Waitlisted", ahead},
+        {"Cancelled, no venue", 7509, "Classroom", "cancelled", "Cancelled", ahead, true, false, nullptr, false},
+    };
+}
+
+void signInCourseCellsLearner() {
+    if (NUVAppSession::sharedSession().learnerID()) return;
+    auto details = std::make_shared<NUVLearnerDetails>();
+    details->learnerID = 501;
+    details->preferredLocaleCode = "en_US";
+    NUVAppSession::sharedSession().setLearnerDetails(details);
+}
+
+std::shared_ptr<platform::View> descriptionRow(const std::shared_ptr<NUVTrainingEvent>& event) {
+    auto cell = EventDetailDescriptionCell::loadFromLayout();
+    if (!cell) return std::make_shared<platform::View>();
+    cell->configure(event);
+    return cell;
+}
+
+std::shared_ptr<platform::View> eventRow(const std::shared_ptr<NUVTrainingEvent>& event, bool lineBelow) {
+    auto cell = EventCollectionViewCell::loadFromLayout();
+    if (!cell) return std::make_shared<platform::View>();
+    cell->configure(event);
+    if (auto line = cell->separateLine()) line->setHidden(!lineBelow);
+    return cell;
+}
+
+platform::ScreenCatalogue::Factory descriptionScreen(CourseCellsLook look, bool picture) {
+    return [look, picture](platform::Window& window) {
+        applyCourseCellsLook(look);
+        signInCourseCellsLearner();
+        showCellsPage(window, [picture] {
+            CourseCellsCase registered{"Registered classroom event", 7521, "Classroom", "registered", "Registered", 50 * CellsGalleryHour};
+            auto event = courseCellsEvent(registered);
+            if (picture && event) writeGalleryPicture(NUVTrainingEvent::ImageType, registered.id, 0x1F6FD1, 0x5FA8F5);
+            return std::vector<CellsGalleryPage::Row>{{registered.caption, descriptionRow(event)}};
+        });
+    };
+}
+
+platform::ScreenCatalogue::Factory eventRowsScreen(CourseCellsLook look) {
+    return [look](platform::Window& window) {
+        applyCourseCellsLook(look);
+        showCellsPage(window, [] {
+            std::vector<CellsGalleryPage::Row> rows;
+            const auto cases = courseStatusCases();
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                auto c = cases[i];
+                c.id += 100;
+                rows.push_back({c.caption, eventRow(courseCellsEvent(c), i + 1 < cases.size())});
+            }
+            return rows;
+        });
+    };
+}
+
 }  // namespace
 
 void registerEventCellsGallery(platform::ScreenCatalogue& catalogue) {
+    catalogue.registerScreen("courses.descriptionCell", descriptionScreen({}, false));
+    catalogue.registerScreen("courses.descriptionCell.tablet", descriptionScreen({platform::DeviceProfile::tablet(), std::nullopt, std::nullopt}, true));
+    catalogue.registerScreen("courses.descriptionCell.dark", descriptionScreen({std::nullopt, std::nullopt, platform::UserInterfaceStyle::Dark}, false));
+    catalogue.registerScreen("courses.descriptionCell.statuses", [](platform::Window& window) {
+        showCellsPage(window, [] {
+            std::vector<CellsGalleryPage::Row> rows;
+            for (const auto& c : courseStatusCases()) rows.push_back({c.caption, descriptionRow(courseCellsEvent(c))});
+            return rows;
+        });
+    });
+    catalogue.registerScreen("courses.eventRows", eventRowsScreen({}));
+    catalogue.registerScreen("courses.eventRows.accessibility",
+                             eventRowsScreen({std::nullopt, platform::ContentSizeCategory::AccessibilityLarge, std::nullopt}));
+    catalogue.registerScreen("courses.eventRows.dark", eventRowsScreen({std::nullopt, std::nullopt, platform::UserInterfaceStyle::Dark}));
+    catalogue.registerScreen("courses.cancelCell", [](platform::Window& window) {
+        showCellsPage(window, [] {
+            auto cancel = CancelRegistrationButtonCell::loadFromLayout();
+            if (cancel) cancel->configure();
+            return std::vector<CellsGalleryPage::Row>{
+                {"Cancel registration", cancel ? std::static_pointer_cast<platform::View>(cancel) : std::make_shared<platform::View>(), 0,
+                 false}};
+        });
+    });
     catalogue.registerScreen("events.cells.join", [](platform::Window& window) {
         showCellsPage(window, [] {
             return std::vector<CellsGalleryPage::Row>{

@@ -121,7 +121,7 @@ TEST_F(DetailCardCellsTest, TheCardShowsTheEventAndItsLocationTapRunsTheMapActio
         EXPECT_EQ(cell->eventTitleLabel()->text(), "Event " + std::to_string(id));
         EXPECT_EQ(cell->eventTypeLabel()->text(),
                   platform::Text::uppercased(zova::EventCollectionViewCell::localizedEventType(zova::eventtype::fromTypeString(c.type))));
-        EXPECT_EQ(cell->eventDateLabel()->text(), event->dateRangeText());
+        EXPECT_EQ(cell->eventDateLabel()->text(), event->fromToDateText());
         EXPECT_EQ(cell->eventStatusButton()->currentTitle(), c.pill);
         auto location = cell->eventLocationLabel();
         EXPECT_EQ(!location->isHidden(), c.locationShown);
@@ -187,6 +187,10 @@ TEST_F(DetailCardCellsTest, TheCancelRowIsRedLargeAndKeepsItsFontAcrossTextSizes
         EXPECT_EQ(look.buttonSize, ButtonConfiguration::ButtonSize::Large);
         EXPECT_EQ(look.cornerStyle, ButtonConfiguration::CornerStyle::Medium);
         EXPECT_EQ(look.baseForegroundColor, platform::SystemColor::systemRed());
+        const auto alert = platform::Color::named(CancelRegistrationButtonCell::BackgroundColorName);
+        ASSERT_TRUE(alert) << "the app's colours hold the alert background";
+        EXPECT_EQ(look.baseBackgroundColor, alert);
+        EXPECT_NE(alert->resolved(platform::UserInterfaceStyle::Light), alert->resolved(platform::UserInterfaceStyle::Dark));
         EXPECT_EQ(look.title, text(CancelRegistrationButtonCell::TitleKey));
         EXPECT_EQ(look.effectiveContentInsets(), (platform::EdgeInsets{12, 0, 12, 0}));
         const auto expected = zova::FontHelpers::scaledSystemFont(platform::TextStyle::Headline, platform::FontWeight::Regular, true, category);
