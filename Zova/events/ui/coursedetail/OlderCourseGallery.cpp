@@ -5,6 +5,7 @@
 namespace zova {
 
 void registerOlderCourseLayouts() {
+    NUVCourseDetailViewController::registerLayouts();
     (void)NUVCourseDetailViewController::registerScreen();
 }
 
