@@ -27,10 +27,7 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
-#if __has_include("Zova/events/ui/courselists/NUVCourseQSPListViewController.hpp")
 #include "Zova/events/ui/courselists/NUVCourseQSPListViewController.hpp"
-#define ZOVA_HAS_QSP_LIST 1
-#endif
 #include "Zova/events/ui/courseresources/NUVCourseResourceListViewController.hpp"
 #include "Zova/events/ui/coursedetail/NUVCourseDetailLayout.hpp"
 #include "Zova/events/ui/coursedetail/NUVCourseLocationView.hpp"
@@ -151,11 +148,9 @@ bool NUVCourseDetailViewController::registerScreen() {
     if (!NUVStoryboardAdditions::hasScreen(scene, CourseResourceListIdentifier))
         added = NUVStoryboardAdditions::addScreen(scene, CourseResourceListIdentifier,
                                                   [] { return std::make_shared<NUVCourseResourceListViewController>(); }) && added;
-#ifdef ZOVA_HAS_QSP_LIST
     if (!NUVStoryboardAdditions::hasScreen(scene, CourseQSPListIdentifier))
         added = NUVStoryboardAdditions::addScreen(scene, CourseQSPListIdentifier,
                                                   [] { return std::make_shared<NUVCourseQSPListViewController>(); }) && added;
-#endif
     added = NUVStoryboardAdditions::addSegue(scene, StoryboardIdentifier, ShowCourseResourcesSegue, CourseResourceListIdentifier,
                                              platform::Segue::Kind::Show) && added;
     added = NUVStoryboardAdditions::addSegue(scene, StoryboardIdentifier, ShowQSPListSegue, CourseQSPListIdentifier,
@@ -565,20 +560,16 @@ void NUVCourseDetailViewController::prepareForSegue(platform::Segue& segue, plat
         resources->setAssetIDs(std::move(ids));
         resources->resourcesDescription = courseDetailText(ResourcesDescriptionKey);
         resources->navigationItem()->setTitle(courseDetailText(ResourcesTitleKey));
-    }
-#ifndef ZOVA_HAS_QSP_LIST
-    (void)sender;
-#endif
-#ifdef ZOVA_HAS_QSP_LIST
-    else if (segue.identifier() == ShowQSPListSegue) {
+    } else if (segue.identifier() == ShowQSPListSegue) {
         auto qsp = std::dynamic_pointer_cast<NUVCourseQSPListViewController>(destination);
         auto* kind = dynamic_cast<KindSender*>(sender);
         if (!qsp || !kind) return;
-        qsp->setCourse(session ? session->course() : nullptr);
+        // The list holds the course weakly: this screen keeps the one it handed over.
+        handedCourse_ = session ? session->course() : nullptr;
+        qsp->setCourse(handedCourse_);
         qsp->navigationItem()->setTitle(coursematerial::prerequisitesTitle(kind->kind));
         qsp->dataSource = courseDetailItems(dataSource.find(coursematerial::rawValue(kind->kind)));
     }
-#endif
 }
 
 std::string NUVCourseDetailViewController::describeLine() const {

@@ -33,6 +33,7 @@ namespace zova {
 
 class NUVCourseLocationView;
 class NUVEventsCalendarHelper;
+class NUVTrainingCourse;
 class NUVTrainingEvent;
 class NUVTrainingSession;
 
@@ -183,6 +184,7 @@ private:
     void setBackButtonTitle(std::optional<std::string> title);
 
     std::shared_ptr<NUVEventsCalendarHelper> calendarHelper_;
+    std::shared_ptr<NUVTrainingCourse> handedCourse_;
     bool descriptionExpanded_ = false;
     bool allowed_ = false;
     bool laying_ = false;

@@ -12,6 +12,7 @@
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/lists/table/ListView.hpp"
+#include "Zova/events/ui/courselists/NUVCourseQSPListViewController.hpp"
 #include "Zova/events/ui/courseresources/NUVCourseResourceListViewController.hpp"
 #include "Zova/events/ui/coursedetail/NUVTrainingCourseCell.hpp"
 #include "tests/Zova/events/ui/coursedetail/CourseDetailTestSupport.hpp"
@@ -121,6 +122,29 @@ TEST_F(OlderCourseDetailTest, TheResourcesSegueHandsTheResourceIDsDescriptionAnd
     EXPECT_EQ(resources->resourcesDescription, std::optional<std::string>(text(NUVCourseDetailViewController::ResourcesDescriptionKey)));
     EXPECT_EQ(resources->navigationItem()->title(), text(NUVCourseDetailViewController::ResourcesTitleKey));
     EXPECT_EQ(screen->navigationItem()->backButtonTitle(), std::optional<std::string>("Session 8311"));
+}
+
+TEST_F(OlderCourseDetailTest, AnAssessmentRowsSegueHandsTheCourseItsKindsItemsAndTitle) {
+    storeEvents({eventWith(8351, "Classroom", "registered",
+                           Array{sessionWith(8361, courseWith(8371, Array{Value(assessment("SURVEY", 1)), Value(assessment("QUIZ", 2)),
+                                                                          Value(assessment("SURVEY", 3))}, {}))})});
+    auto screen = open(8351, 8361, true);
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->rowDataSource, (std::vector<CourseMaterialType>{CourseMaterialType::Quiz, CourseMaterialType::Survey}));
+    ASSERT_TRUE(driver->tap(rowAt(screen, 1)));
+    driver->settle();
+    auto list = std::dynamic_pointer_cast<zova::NUVCourseQSPListViewController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->course(), screen->session->course());
+    EXPECT_EQ(list->navigationItem()->title(), zova::coursematerial::prerequisitesTitle(CourseMaterialType::Survey));
+    ASSERT_TRUE(list->dataSource);
+    std::vector<std::int64_t> handed;
+    for (const auto& item : *list->dataSource) {
+        handed.push_back(item.find("assessmentID")->integerValue().value_or(-1));
+        EXPECT_EQ(item.find("isQSPEnabled")->boolValue(), true);
+    }
+    EXPECT_EQ(handed, (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(screen->navigationItem()->backButtonTitle(), std::optional<std::string>("Event 8351"));
 }
 
 TEST_F(OlderCourseDetailTest, TheFirstAppearanceCapturesTheViewAndEachReturnRefreshesFromTheBackEnd) {
