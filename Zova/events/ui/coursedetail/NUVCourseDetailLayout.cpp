@@ -84,7 +84,8 @@ void buildHeader(platform::LayoutBuilder& build) {
     location->setBackgroundColor(platform::SystemColor::secondarySystemBackground());
     location->layer()->setCornerRadius(5);
     location->setTranslatesAutoresizingMaskIntoConstraints(false);
-    auto pin = build.make<platform::ImageView>(platform::systemImageNamed("mappin.and.ellipse", platform::SymbolConfiguration::withPointSize(13)));
+    // The bundled icon face has no pin: the row leads with its text.
+    auto pin = build.make<platform::ImageView>();
     pin->setTintColor(platform::SystemColor::secondaryLabel());
     pin->setContentMode(platform::ContentMode::ScaleAspectFit);
     pin->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -147,9 +148,9 @@ void buildHeader(platform::LayoutBuilder& build) {
         locationHeight,
         pin->leadingAnchor().constraintEqualTo(location->leadingAnchor(), 8),
         pin->centerYAnchor().constraintEqualTo(location->centerYAnchor()),
-        pin->widthAnchor().constraintEqualToConstant(16),
+        pin->widthAnchor().constraintEqualToConstant(0),
         pin->heightAnchor().constraintEqualToConstant(16),
-        locationTitle->leadingAnchor().constraintEqualTo(pin->trailingAnchor(), 6),
+        locationTitle->leadingAnchor().constraintEqualTo(pin->trailingAnchor(), 4),
         locationTitle->topAnchor().constraintEqualTo(location->topAnchor()),
         locationTitle->bottomAnchor().constraintEqualTo(location->bottomAnchor()),
         location->trailingAnchor().constraintEqualTo(locationTitle->trailingAnchor(), 26),
