@@ -1,9 +1,8 @@
 #pragma once
-// The older course detail in a phone window over a navigation controller: the events service's
-// test world (loopback back end, the store, learner 501, the manual clock in New York), the event
-// screens' layouts registered, the metrics manager storing into the main context, and a recording
-// handler for the addresses the app opens. Events come from the back end's list (EventRoutes);
-// each event's details route answers the same object unless a case sets another.
+// The older course detail over the event detail tests' world (phone window, navigation controller,
+// loopback back end, store, manual clock, recording URL handler), with the metrics manager storing
+// into the main context. Events come from the back end's list (EventRoutes); each event's details
+// route answers the same object unless a case sets another.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +29,7 @@
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
-#include "tests/Zova/events/data/EventServiceTestSupport.hpp"
+#include "tests/Zova/events/ui/detail/EventDetailTestSupport.hpp"
 #include "tests/Zova/telemetry/data/StoredEventsTestSupport.hpp"
 
 namespace coursedetailtest {
@@ -84,79 +83,18 @@ inline Dictionary eventWith(std::int64_t id, const std::string& type, const std:
     return event;
 }
 
-class OlderCourseDetailTest : public eventservicetest::EventServiceTest {
+class OlderCourseDetailTest : public eventdetailtest::EventDetailTest {
 protected:
     void SetUp() override {
-        EventServiceTest::SetUp();
-        app = std::make_shared<platform::Application>();
-        platform::Application::setShared(app);
-        app->applyProfile(platform::DeviceProfile::phone());
-        window = std::make_shared<platform::Window>();
-        window->makeKeyAndVisible();
-        driver = std::make_unique<platform::TestDriver>(app);
-        home = std::make_shared<platform::ViewController>();
-        home->setTitle("Events");
-        navigation = platform::NavigationController::withRoot(home);
-        window->setRootViewController(navigation);
-        zova::NUVStoryboardAdditions::resetForTesting();
-        zova::registerEventsLayouts();
+        EventDetailTest::SetUp();
         zova::NUVMetricsEventManager::sharedInstance().stopMonitoringEventCreation();
         zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(main());
-        openedRecord_ = containerPath() + "/opened.txt";
-        (void)platform::FileManager::defaultManager().removeItem(openedRecord_);
-        const std::string handler = containerPath() + "/handler.sh";
-        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + openedRecord_ + "'\n";
-        ASSERT_TRUE(platform::writeFileAtomically(handler, platform::Data(script.begin(), script.end()), 0700));
-        ASSERT_EQ(setenv("ZOVA_URL_HANDLER", handler.c_str(), 1), 0);
     }
     void TearDown() override {
-        settle();
-        if (navigation->presentedViewController()) navigation->dismiss(false);
-        settle();
-        unsetenv("ZOVA_URL_HANDLER");
-        driver->runUntilIdle();
-        driver.reset();
-        window.reset();
-        navigation.reset();
-        home.reset();
-        platform::Application::setShared(nullptr);
-        app.reset();
-        while (platform::RunLoop::main().drainOnce() > 0) {
-        }
-        platform::CaptureHooks::shared().reset();
         zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(nullptr);
-        zova::NUVStoryboardAdditions::resetForTesting();
-        EventServiceTest::TearDown();
+        EventDetailTest::TearDown();
     }
 
-    static std::string containerPath() { return zova::NUVApplicationAdditions::applicationDocumentsDirectoryPath(); }
-
-    // Runs the main queue, moving the manual clock on a little each round, until the condition holds.
-    static bool settleUntil(const std::function<bool()>& done, double seconds = 20) {
-        const int rounds = static_cast<int>(seconds / 0.02);
-        for (int i = 0; i < rounds; ++i) {
-            if (platform::RunLoop::main().runUntil(done, 0.02)) return true;
-            platform::Clock::shared().advance(0.05);
-        }
-        return done();
-    }
-    static void settle() { (void)settleUntil([] { return false; }, 0.4); }
-
-    void storeEvents(const std::vector<Dictionary>& events) {
-        Array list;
-        for (const auto& event : events) {
-            list.push_back(Value(event));
-            routes.event(event.find("id")->integerValue().value_or(0), BackendReply::json(zovatest::EventRoutes::json(Value(event))));
-        }
-        routes.listEvents(list);
-        eventservicetest::Answer answer;
-        fetchList(answer);
-        ASSERT_FALSE(answer.error) << answer.message();
-    }
-    std::shared_ptr<NUVTrainingEvent> storedEvent(std::int64_t id) {
-        settle();
-        return NUVTrainingEvent::fetchRequestForEventID(id, main());
-    }
     static std::shared_ptr<zova::NUVTrainingSession> sessionOf(const std::shared_ptr<NUVTrainingEvent>& event, std::int64_t id) {
         if (!event) return nullptr;
         for (const auto& session : event->sessions().objects())
@@ -182,34 +120,13 @@ protected:
         return screen;
     }
 
-    std::vector<std::string> openedAddresses() {
-        std::vector<std::string> lines;
-        auto bytes = platform::readFile(openedRecord_);
-        std::string all = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-        std::size_t start = 0;
-        for (auto end = all.find('\n'); end != std::string::npos; start = end + 1, end = all.find('\n', start))
-            lines.push_back(all.substr(start, end - start));
-        return lines;
-    }
-    std::vector<std::string> waitForOpened(std::size_t count) {
-        (void)apitest::waitFor([&] { return openedAddresses().size() >= count; }, 20);
-        return openedAddresses();
-    }
+    std::vector<std::string> waitForOpened(std::size_t count) { return openedAddresses(count); }
     std::vector<storedeventstest::StoredEvent> courseViews() {
         std::vector<storedeventstest::StoredEvent> found;
         for (auto& event : storedeventstest::storedEventsIn(main()))
             if (event.name == std::string("CourseViewedEvent")) found.push_back(event);
         return found;
     }
-
-    std::shared_ptr<platform::Application> app;
-    std::shared_ptr<platform::Window> window;
-    std::unique_ptr<platform::TestDriver> driver;
-    std::shared_ptr<platform::ViewController> home;
-    std::shared_ptr<platform::NavigationController> navigation;
-
-private:
-    std::string openedRecord_;
 };
 
 }  // namespace coursedetailtest
