@@ -275,3 +275,45 @@ TEST_F(OlderCourseDetailTest, OnATabletTheVenueIsAPopoverFromTheTitleAndThePictu
 
 }  // namespace
 }  // namespace coursedetailtest
+
+namespace coursedetailtest {
+namespace {
+
+TEST_F(OlderCourseDetailTest, MissingSessionVenueOrEventShowEmptyTextsAndNoRows) {
+    Dictionary bare = eventWith(7901, "Classroom", "registered", Array{sessionWith(7911, courseWith(7921, Array{Value(assessment("QUIZ", 1))}, {}), false, std::nullopt)});
+    bare.erase("venue");
+    storeEvents({bare});
+    // A single course without a session place or venue: an empty location title.
+    auto screen = open(7901, 7911, true);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->locationView()->courseLocationTitleLabel()->text().value_or(""), "");
+    navigation->popToRootViewController(false);
+
+    // No session: no date, no rows, the event's title.
+    auto sessionless = open(7901, 0, true);
+    ASSERT_TRUE(sessionless);
+    EXPECT_FALSE(sessionless->session);
+    EXPECT_EQ(sessionless->courseDatetimeLabel()->text().value_or(""), "");
+    EXPECT_TRUE(sessionless->rowDataSource.empty());
+    EXPECT_EQ(sessionless->courseTitleLabel()->text(), std::optional<std::string>("Event 7901"));
+    navigation->popToRootViewController(false);
+
+    // No event: the buttons and the location row do nothing, nothing is captured.
+    const auto viewsBefore = courseViews().size();
+    auto eventless = std::dynamic_pointer_cast<NUVCourseDetailViewController>(zova::NUVStoryboardAdditions::instantiateCourseDetail());
+    ASSERT_TRUE(eventless);
+    navigation->pushViewController(eventless, false);
+    driver->settle();
+    eventless->didTapRegisterButton();
+    eventless->didTapAddToCalendarButton();
+    eventless->handleLocationTap(nullptr, {0, 0});
+    driver->settle();
+    settle();
+    EXPECT_EQ(navigation->topViewController(), eventless);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_TRUE(openedAddresses().empty());
+    EXPECT_EQ(courseViews().size(), viewsBefore);
+}
+
+}  // namespace
+}  // namespace coursedetailtest
