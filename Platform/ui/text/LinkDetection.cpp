@@ -254,6 +254,13 @@ std::optional<std::string> detectedPhoneNumberAt(const AttributedString& text, T
     return std::nullopt;
 }
 
+std::optional<std::string> phoneNumberAddress(std::string_view written) {
+    const std::u16string text = Text::toUTF16(written);
+    auto found = detectLinks(text, PhoneNumberLinks);
+    if (found.size() != 1 || found.front().range.location != 0 || found.front().range.length != text.size()) return std::nullopt;
+    return found.front().url;
+}
+
 AttributedString withDetectedLinks(const AttributedString& text, LinkKinds kinds) {
     AttributedString linked = text;
     for (auto& found : detectLinks(text.utf16(), kinds)) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/ui/text/AttributedString.hpp"
@@ -36,5 +37,8 @@ std::vector<DetectedLink> detectLinks(const std::u16string& text, LinkKinds kind
 AttributedString withDetectedLinks(const AttributedString& text, LinkKinds kinds = WebLinks);
 // The phone number detection finds exactly over `range` of the text, as written there.
 std::optional<std::string> detectedPhoneNumberAt(const AttributedString& text, TextRange range);
+// The "tel:" address of a number as written ("+1 (555) 010-9999" → "tel:+15550109999") when the
+// whole text is one number the detection finds; none otherwise.
+std::optional<std::string> phoneNumberAddress(std::string_view written);
 
 }  // namespace platform

@@ -121,6 +121,26 @@ TEST(LinkDetectionTest, PhoneNumbersStandingApartAreFoundAndAddressedByTheirDigi
     }
 }
 
+TEST(LinkDetectionTest, ANumberAsWrittenGetsItsAddressOnlyWhenTheWholeTextIsOneNumber) {
+    const struct {
+        const char* written;
+        std::optional<std::string> address;
+    } cases[] = {
+        {"+1 (555) 010-9999", "tel:+15550109999"},
+        {"555.010.9999", "tel:5550109999"},
+        {"5550109999", "tel:5550109999"},
+        {"call 5550109999", std::nullopt},
+        {"5550109999 or 5550108888", std::nullopt},
+        {"2024-01-15", std::nullopt},
+        {"555", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(phoneNumberAddress(c.written), c.address);
+    }
+}
+
 TEST(LinkDetectionTest, TheKindsAskedForAreFoundInTextOrder) {
     const std::string text = "Ring 555-010-9999 or see https://example.com/help, then 555 010 8888.";
     auto kindsOf = [&](LinkKinds kinds) {
