@@ -107,6 +107,7 @@ protected:
         zova::NUVStoryboardAdditions::resetForTesting();
         zova::registerOlderDetailLayouts();
         zova::registerVenuesLayouts();
+        zova::registerOlderCourseLayouts();
         zova::registerEventCellsLayouts();
 
         opened_ = containerPath() + "/opened.txt";

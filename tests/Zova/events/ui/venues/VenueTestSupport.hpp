@@ -78,10 +78,15 @@ protected:
     static void useVenueScreens() {
         using zova::NUVStoryboardAdditions;
         const auto has = [] { return NUVStoryboardAdditions::hasScreen(NUVStoryboardAdditions::EventStoryboardName, "SBIDEventVenueVC"); };
-        if (!has()) zova::registerVenuesLayouts();
+        // The older course detail the venue screens' callers open lives in a group of its own.
+        const auto contribute = [] {
+            zova::registerVenuesLayouts();
+            zova::registerOlderCourseLayouts();
+        };
+        if (!has()) contribute();
         if (!has() || !NUVStoryboardAdditions::eventStoryboard()->instantiateViewController("SBIDEventVenueVC")) {
             NUVStoryboardAdditions::resetForTesting();
-            zova::registerVenuesLayouts();
+            contribute();
         }
     }
 
