@@ -18,11 +18,9 @@
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/gestures/TapGesture.hpp"
-#include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
-#include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/archive/NUVColorAdditions.hpp"
 #include "Zova/events/data/NUVEventType.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
@@ -43,7 +41,7 @@ namespace {
 
 std::string headerText(const std::string& key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
-void setHidden(const std::shared_ptr<platform::View>& view, bool hidden) {
+void hideView(const std::shared_ptr<platform::View>& view, bool hidden) {
     if (view) view->setHidden(hidden);
 }
 
@@ -94,7 +92,6 @@ std::shared_ptr<platform::LabelLinkDelegate> EventDetailHeaderView::selfAsLinkDe
 }
 
 void EventDetailHeaderView::awakeFromNib() {
-    View::awakeFromNib();
     setUpAppearance();
 }
 
@@ -263,13 +260,13 @@ void EventDetailHeaderView::configure(const std::shared_ptr<NUVTrainingEvent>& n
     }
     if (auto stack = eventDescriptionStackView()) stack->setIsAccessibilityElement(true);
     if (auto caption = descriptionCaptionLabel()) caption->setText(headerText(DescriptionCaptionKey));
-    setHidden(completedLabel(), !(status == EventStatus::Attended && event->isCourseWorkComplete()));
+    hideView(completedLabel(), !(status == EventStatus::Attended && event->isCourseWorkComplete()));
 
     auto stack = eventDescriptionStackView();
     if (!event->titleDesc()) {
-        setHidden(stack, true);
+        hideView(stack, true);
     } else if (auto description = eventDescriptionLabel()) {
-        setHidden(stack, false);
+        hideView(stack, false);
         description->setLinkDetectionKinds(platform::WebLinks);
         description->setLinkColor(NUVColorAdditions::globalTintColor());
         description->setPressedLinkColor(NUVColorAdditions::globalTintColor());
@@ -299,8 +296,8 @@ void EventDetailHeaderView::applyVisibility() {
     auto instruction = instructionLabel();
     auto calendar = addToCalendarButton();
 
-    auto scheduleByCount = [&] { setHidden(schedule, count < 2); };
-    auto instructionByCount = [&] { setHidden(instruction, count != 1); };
+    auto scheduleByCount = [&] { hideView(schedule, count < 2); };
+    auto instructionByCount = [&] { hideView(instruction, count != 1); };
     auto scheduleTappable = [&](bool tappable) {
         if (schedule) schedule->setUserInteractionEnabled(tappable);
         if (auto label = scheduleLabel())
@@ -308,12 +305,12 @@ void EventDetailHeaderView::applyVisibility() {
     };
     // An enabled or greyed calendar button is one the learner sees, also after a pass that hid it.
     auto calendarShown = [&](bool enabled) {
-        setHidden(calendar, false);
+        hideView(calendar, false);
         setCalendarButtonEnabled(enabled);
     };
     auto pastInvitation = [&] {
         if (!event->hasEnded()) return;
-        setHidden(instruction, false);
+        hideView(instruction, false);
         if (instruction) instruction->setText(headerText(PastInvitationKey));
         scheduleTappable(false);
     };
@@ -321,7 +318,7 @@ void EventDetailHeaderView::applyVisibility() {
     switch (type) {
         case EventType::Classroom:
         case EventType::InStore:
-            setHidden(onlineStackView(), true);
+            hideView(onlineStackView(), true);
             switch (status) {
                 case EventStatus::Registered:
                 case EventStatus::Attended:
@@ -329,18 +326,18 @@ void EventDetailHeaderView::applyVisibility() {
                     calendarShown(true);
                     scheduleByCount();
                     scheduleTappable(true);
-                    setHidden(instruction, true);
+                    hideView(instruction, true);
                     break;
                 case EventStatus::Canceled:
                 case EventStatus::Declined:
-                    setHidden(calendar, true);
-                    setHidden(schedule, true);
-                    setHidden(instruction, true);
+                    hideView(calendar, true);
+                    hideView(schedule, true);
+                    hideView(instruction, true);
                     break;
                 case EventStatus::NoShow:
                     scheduleByCount();
-                    setHidden(calendar, true);
-                    setHidden(instruction, true);
+                    hideView(calendar, true);
+                    hideView(instruction, true);
                     break;
                 case EventStatus::Waitlisted:
                 case EventStatus::Invited:
@@ -353,7 +350,7 @@ void EventDetailHeaderView::applyVisibility() {
             }
             break;
         case EventType::Virtual:
-            setHidden(locationMapStackView(), true);
+            hideView(locationMapStackView(), true);
             if (auto main = mainHeaderstackView(); auto badge = eventStatusButton()) main->setCustomSpacing(10, badge);
             switch (status) {
                 case EventStatus::Registered:
@@ -362,20 +359,20 @@ void EventDetailHeaderView::applyVisibility() {
                     setOnlineLinkEnabled(event->hasStarted());
                     calendarShown(true);
                     scheduleByCount();
-                    setHidden(instruction, true);
+                    hideView(instruction, true);
                     break;
                 case EventStatus::Canceled:
                 case EventStatus::Declined:
                     setOnlineLinkEnabled(false);
-                    setHidden(calendar, true);
-                    setHidden(schedule, true);
-                    setHidden(instruction, true);
+                    hideView(calendar, true);
+                    hideView(schedule, true);
+                    hideView(instruction, true);
                     break;
                 case EventStatus::NoShow:
                     setOnlineLinkEnabled(false);
-                    setHidden(calendar, true);
+                    hideView(calendar, true);
                     scheduleByCount();
-                    setHidden(instruction, true);
+                    hideView(instruction, true);
                     break;
                 case EventStatus::Waitlisted:
                 case EventStatus::Invited:
@@ -389,22 +386,22 @@ void EventDetailHeaderView::applyVisibility() {
             }
             break;
         case EventType::Challenge:
-            setHidden(onlineStackView(), true);
-            setHidden(instruction, true);
-            setHidden(schedule, count == 0);
+            hideView(onlineStackView(), true);
+            hideView(instruction, true);
+            hideView(schedule, count == 0);
             switch (status) {
                 case EventStatus::Canceled:
-                    setHidden(calendar, true);
-                    setHidden(schedule, true);
+                    hideView(calendar, true);
+                    hideView(schedule, true);
                     break;
-                case EventStatus::NoShow: setHidden(calendar, true); break;
+                case EventStatus::NoShow: hideView(calendar, true); break;
                 case EventStatus::Waitlisted:
                 case EventStatus::Invited:
                     calendarShown(false);
-                    setHidden(schedule, true);
+                    hideView(schedule, true);
                     instructionByCount();
                     if (event->hasEnded()) {
-                        setHidden(instruction, false);
+                        hideView(instruction, false);
                         if (instruction) instruction->setText(headerText(PastInvitationKey));
                     }
                     break;
@@ -443,30 +440,8 @@ void EventDetailHeaderView::showPlacemark(const std::string& address, const std:
 }
 
 void EventDetailHeaderView::loadEventImage() {
-    auto imageView = eventImageView();
-    if (!imageView || !event) return;
-    const std::int64_t eventID = event->eventID().value_or(0);
-    auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
-    const auto path = fetcher.imagePathForType(NUVTrainingEvent::ImageType, eventID);
-    if (path)
-        if (auto image = platform::Image::imageWithContentsOfFile(*path)) {
-            imageView->setImage(image);
-            return;
-        }
-    auto url = event->displayImageURL();
-    if (!url) return;
-    std::weak_ptr<EventDetailHeaderView> weak = std::static_pointer_cast<EventDetailHeaderView>(shared_from_this());
-    fetcher.fetchImageURL(url, NUVTrainingEvent::ImageType, eventID,
-                          [weak, eventID, path](const std::optional<std::int64_t>& itemID, const std::shared_ptr<platform::Image>&) {
-                              if (itemID != eventID || !path) return;
-                              platform::DispatchQueue::main()->async([weak, eventID, path] {
-                                  auto header = weak.lock();
-                                  // The header may show another event by now.
-                                  if (!header || !header->event || header->event->eventID().value_or(0) != eventID) return;
-                                  if (auto view = header->eventImageView())
-                                      if (auto image = platform::Image::imageWithContentsOfFile(*path)) view->setImage(image);
-                              });
-                          });
+    // The header shows the picture in every width; the description cell's compact rule is its own.
+    if (auto imageView = eventImageView()) imageLoader_.show(imageView, *event, false);
 }
 
 // ---- Taps and links ------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "Platform/ui/core/View.hpp"
 #include "Platform/ui/resources/OutletHolder.hpp"
 #include "Platform/ui/text/AttributedString.hpp"
+#include "Zova/events/ui/cells/EventImageLoader.hpp"
 
 namespace platform {
 class Button;
@@ -148,6 +149,7 @@ private:
     std::weak_ptr<platform::StackView> locationMapStackView_;
     std::weak_ptr<platform::MapView> locationMap_;
     std::string geocodedAddress_;
+    EventImageLoader imageLoader_;
     bool setUp_ = false;
 };
 
