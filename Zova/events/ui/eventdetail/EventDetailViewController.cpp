@@ -102,12 +102,7 @@ void EventDetailViewController::viewDidLoad() {
             if (auto screen = weak.lock()) screen->refreshEventsDetail();
         }));
 
-    if (AppViewControllerHelpers::isPresentedModally(*this))
-        item->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
-            screenText(DoneKey), platform::BarButtonItem::Style::Done, shared_from_this(),
-            platform::Action("close", [weak](platform::Object*, const platform::Event*) {
-                if (auto screen = weak.lock()) screen->close();
-            })));
+    updateDoneButton();
 
     if (event && event->firstSession()) {
         auto items = makeMoreMenuItems();
@@ -127,6 +122,16 @@ void EventDetailViewController::viewDidLoad() {
                        platform::ControlEvent::ValueChanged);
     setRefreshControl(refresh);
     table->reloadData();
+}
+
+void EventDetailViewController::updateDoneButton() {
+    if (doneButton_ || !AppViewControllerHelpers::isPresentedModally(*this)) return;
+    auto weak = weakSelf();
+    doneButton_ = std::make_shared<platform::BarButtonItem>(screenText(DoneKey), platform::BarButtonItem::Style::Done, shared_from_this(),
+                                                            platform::Action("close", [weak](platform::Object*, const platform::Event*) {
+                                                                if (auto screen = weak.lock()) screen->close();
+                                                            }));
+    navigationItem()->setLeftBarButtonItem(doneButton_);
 }
 
 void EventDetailViewController::setUpHeaderView() {
@@ -170,6 +175,8 @@ void EventDetailViewController::sizeHeaderToFit() {
 
 void EventDetailViewController::viewWillAppear(bool animated) {
     ListViewController::viewWillAppear(animated);
+    // A navigation controller made with this screen as its root loads it before it is presented.
+    updateDoneButton();
     updateRegistrationToolbar();
     if (!event || !event->isRegistrationAllowed()) sizeHeaderToFit();
     if (viewHasAppeared) refreshEventsDetail();

@@ -112,6 +112,9 @@ private:
     std::weak_ptr<EventDetailViewController> weakSelf();
     std::shared_ptr<NUVTrainingCourse> firstSessionCourse() const;
     void pushScreen(const std::shared_ptr<platform::ViewController>& screen);
+    // Done heads a presented stack: set at load, or at the first appearance when the stack was
+    // made around the screen before being presented.
+    void updateDoneButton();
     void showAddressInMaps(const std::shared_ptr<NUVTrainingEvent>& shown);
     void openOnlineEvent(const std::shared_ptr<NUVTrainingEvent>& shown);
     void presentEventEditor();
@@ -124,6 +127,7 @@ private:
 
     std::optional<bool> isSingleSessionEvent_;
     std::shared_ptr<platform::BarButtonItem> moreButton_;
+    std::shared_ptr<platform::BarButtonItem> doneButton_;
     std::vector<std::string> moreMenuTitles_;
     std::weak_ptr<platform::Button> registerButton_;
     std::vector<platform::NotificationCenter::Observation> observations_;

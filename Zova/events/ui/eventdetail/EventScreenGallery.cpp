@@ -60,7 +60,7 @@ constexpr const char* ScreenGalleryPlaces = R"({"places": [
 platform::Dictionary screenGalleryVenue() {
     return platform::Dictionary{{"id", 9201},       {"name", "Lyon Training Centre"}, {"addressLine1", "1 Market Square"},
                                 {"city", "Lyon"},   {"postalcode", "69002"},         {"countryName", "France"},
-                                {"countryCode", "FR"}};
+                                {"countryCode", "FR"}, {"formattedAddress", "1 Market Square, 69002 Lyon, France"}};
 }
 
 platform::Array screenGalleryItem(const char* type, std::int64_t id, const char* title, bool completed) {
@@ -94,7 +94,7 @@ struct ScreenGalleryEvent {
     std::int64_t id;
     std::string type;
     std::string status;
-    std::string localizedStatus;
+    std::string statusKey;
     int sessions;
 };
 
@@ -114,7 +114,7 @@ std::shared_ptr<NUVTrainingEvent> screenGalleryEvent(const ScreenGalleryEvent& f
                                                "Read the <a href=\"https://learn.zova.example/range\">range guide</a> first.</p>"},
                                {"type", fixture.type},
                                {"status", fixture.status},
-                               {"localizedStatus", fixture.localizedStatus},
+                               {"localizationKey", fixture.statusKey},
                                {"eventStatus", "OPEN"},
                                {"timeZone", "Europe/Paris"},
                                {"startDateTime", start},
@@ -201,10 +201,10 @@ void registerEventScreenLayouts() {
 }
 
 void registerEventScreenGallery(platform::ScreenCatalogue& catalogue) {
-    const ScreenGalleryEvent classroom{5301, "Classroom", "registered", "Registered", 2};
-    const ScreenGalleryEvent virtualEvent{5302, "Virtual", "registered", "Registered", 1};
-    const ScreenGalleryEvent challenge{5303, "Challenge", "registered", "Registered", 1};
-    const ScreenGalleryEvent invitedOne{5304, "Classroom", "invited", "Invited", 1};
+    const ScreenGalleryEvent classroom{5301, "Classroom", "registered", "VST.EVENT.STATUS.REGISTERED", 2};
+    const ScreenGalleryEvent virtualEvent{5302, "Virtual", "registered", "VST.EVENT.STATUS.REGISTERED", 1};
+    const ScreenGalleryEvent challenge{5303, "Challenge", "registered", "VST.EVENT.STATUS.REGISTERED", 1};
+    const ScreenGalleryEvent invitedOne{5304, "Classroom", "invited", "VST.EVENT.STATUS.INVITED", 1};
     catalogue.registerScreen("courses.eventHeader", headerGallery(classroom));
     catalogue.registerScreen("courses.eventHeader.virtual", headerGallery(virtualEvent));
     catalogue.registerScreen("courses.eventHeader.challenge", headerGallery(challenge));
