@@ -130,7 +130,6 @@ void EventDetailViewController::updateRegistrationToolbar() {
         return;
     }
     auto container = std::make_shared<platform::View>(platform::Rect{0, 0, ToolbarContainerWidth, ToolbarContainerHeight});
-    container->setTranslatesAutoresizingMaskIntoConstraints(false);
     auto button = std::make_shared<RegistrationLinkButton>();
     button->setTranslatesAutoresizingMaskIntoConstraints(false);
     button->setConfiguration(registrationConfiguration(status));

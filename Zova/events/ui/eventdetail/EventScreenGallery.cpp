@@ -185,11 +185,18 @@ platform::ScreenCatalogue::Factory screenGallery(ScreenGalleryEvent fixture, Scr
         applyScreenGalleryLook(look);
         auto home = std::make_shared<platform::ViewController>();
         home->setTitle("Events");
-        auto navigation = platform::NavigationController::withRoot(home);
+        // The event sheets' navigation controller, whose toolbar is tall enough for the button.
+        auto navigation = ContentScreenHooks::makeSheetNavigation();
+        navigation->setViewControllers({home}, false);
         window.setRootViewController(navigation);
         navigation->pushViewController(EventDetailViewController::make(screenGalleryEvent(fixture)), false);
-        // The geocoder's answer, the toolbar's turn and the rows' layout come on the main loop.
-        (void)platform::RunLoop::main().runUntil([] { return false; }, 0.3);
+        // The geocoder's answer, the toolbar's turn and the rows' layout come on the main loop; the
+        // toolbar slides in over a manual clock's half second.
+        auto& clock = platform::Clock::shared();
+        for (int step = 0; step < 10; ++step) {
+            (void)platform::RunLoop::main().runUntil([] { return false; }, 0.03);
+            if (clock.isManual()) clock.advance(0.05);
+        }
     };
 }
 
@@ -205,6 +212,7 @@ void registerEventScreenGallery(platform::ScreenCatalogue& catalogue) {
     const ScreenGalleryEvent virtualEvent{5302, "Virtual", "registered", "VST.EVENT.STATUS.REGISTERED", 1};
     const ScreenGalleryEvent challenge{5303, "Challenge", "registered", "VST.EVENT.STATUS.REGISTERED", 1};
     const ScreenGalleryEvent invitedOne{5304, "Classroom", "invited", "VST.EVENT.STATUS.INVITED", 1};
+    const ScreenGalleryEvent registeredOne{5305, "Classroom", "registered", "VST.EVENT.STATUS.REGISTERED", 1};
     catalogue.registerScreen("courses.eventHeader", headerGallery(classroom));
     catalogue.registerScreen("courses.eventHeader.virtual", headerGallery(virtualEvent));
     catalogue.registerScreen("courses.eventHeader.challenge", headerGallery(challenge));
@@ -212,7 +220,7 @@ void registerEventScreenGallery(platform::ScreenCatalogue& catalogue) {
                              headerGallery(classroom, {std::nullopt, platform::ContentSizeCategory::AccessibilityLarge, std::nullopt}));
     catalogue.registerScreen("courses.eventDetail", screenGallery(invitedOne));
     catalogue.registerScreen("courses.eventDetail.tablet",
-                             screenGallery(invitedOne, {platform::DeviceProfile::tablet(), std::nullopt, std::nullopt}));
+                             screenGallery(registeredOne, {platform::DeviceProfile::tablet(), std::nullopt, std::nullopt}));
     catalogue.registerScreen("courses.eventDetail.dark",
                              screenGallery(classroom, {std::nullopt, std::nullopt, platform::UserInterfaceStyle::Dark}));
 }
