@@ -76,8 +76,10 @@ void buildEventDetailHeader(platform::LayoutBuilder& build) {
     address->setTitleColor(NUVColorAdditions::globalTintColor());
     if (auto label = address->titleLabel()) {
         label->setFont(platform::Font::preferredFont(platform::TextStyle::Subheadline));
-        label->setNumberOfLines(1);
+        // A long place wraps rather than losing its town at large text sizes.
+        label->setNumberOfLines(0);
     }
+    address->setContentEdgeInsets(platform::EdgeInsets{0, 0, 0, 0});
     auto date = headerLabel(build, platform::TextStyle::Subheadline, platform::SystemColor::label());
     auto calendar = build.make<platform::Button>(platform::Button::Type::System);
     if (auto label = calendar->titleLabel()) label->setFont(platform::Font::preferredFont(platform::TextStyle::Subheadline));
