@@ -88,9 +88,6 @@ public:
     void didTapRegisterButton();
     std::vector<std::shared_ptr<platform::MenuAction>> makeMoreMenuItems();
     void close();
-    // The maps search address of a one-line location ("<base>/?q=<value>", the location one
-    // query item's value); none without a maps base.
-    static std::optional<std::string> mapsSearchAddress(const std::string& location);
 
     // ---- Editor and presentations --------------------------------------------------------------
     void calendarEntryEditDidComplete(platform::CalendarEntryEditViewController& editor,

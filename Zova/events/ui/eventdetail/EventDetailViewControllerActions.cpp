@@ -35,6 +35,7 @@
 #include "Zova/events/data/NUVTrainingEventVenue.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/events/ui/calendar/NUVEventsCalendarHelper.hpp"
+#include "Zova/events/ui/detail/EventDetailCollectionViewController.hpp"
 #include "Zova/events/ui/eventdetail/EventDetailViewController.hpp"
 #include "Zova/foundation/NUVExternalURL.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
@@ -224,17 +225,11 @@ void EventDetailViewController::pushScreen(const std::shared_ptr<platform::ViewC
 
 // ---- Maps and online link ------------------------------------------------------------------------
 
-std::optional<std::string> EventDetailViewController::mapsSearchAddress(const std::string& location) {
-    auto base = platform::ExternalURLOpener::mapsBaseURL();
-    if (!base) return std::nullopt;
-    // One query item's value: an "&", "=" or "+" in the address must not end or split it.
-    return *base + "/?q=" + platform::percentEncode(location, platform::URLCharacterSet::QueryItem);
-}
-
 void EventDetailViewController::showAddressInMaps(const std::shared_ptr<NUVTrainingEvent>& shown) {
     auto venue = shown ? shown->venue() : nullptr;
     if (!venue) return;
-    auto address = mapsSearchAddress(venue->locationText(true));
+    // The one maps search address of the event screens: the location as one query value.
+    auto address = EventDetailCollectionViewController::mapsSearchAddress(venue->locationText(true));
     if (!address || !platform::URL::parse(*address) || !platform::ExternalURLOpener::canOpen(*address)) return;
     platform::ExternalURLOpener::open(*address);
 }
