@@ -76,8 +76,7 @@ void buildEventDetailHeader(platform::LayoutBuilder& build) {
     address->setTitleColor(NUVColorAdditions::globalTintColor());
     if (auto label = address->titleLabel()) {
         label->setFont(platform::Font::preferredFont(platform::TextStyle::Subheadline));
-        // A long place wraps rather than losing its town at large text sizes.
-        label->setNumberOfLines(0);
+        label->setNumberOfLines(1);
     }
     address->setContentEdgeInsets(platform::EdgeInsets{0, 0, 0, 0});
     auto date = headerLabel(build, platform::TextStyle::Subheadline, platform::SystemColor::label());
