@@ -13,6 +13,7 @@
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
@@ -104,7 +105,10 @@ void SessionDetailHeaderView::registerLayout() {
         statusStack->setSpacing(8);
         statusStack->setAlignment(platform::StackView::Alignment::Leading);
         auto calendar = build.make<platform::Button>(platform::Button::Type::System);
-        calendar->setContentHorizontalAlignment(platform::ContentHorizontalAlignment::Leading);
+        // Its own row keeps the button at its natural width on the leading side.
+        auto calendarRow = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{calendar, build.make<platform::View>()});
+        calendarRow->setAxis(platform::LayoutAxis::Horizontal);
+        calendarRow->setAlignment(platform::StackView::Alignment::Center);
         auto caption = headerLabel(build, platform::TextStyle::Footnote, platform::SystemColor::label());
         caption->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Footnote, platform::FontWeight::Semibold));
         auto description = headerLabel(build, platform::TextStyle::Subheadline, platform::SystemColor::systemGray());
@@ -114,7 +118,7 @@ void SessionDetailHeaderView::registerLayout() {
         auto unavailable = headerLabel(build, platform::TextStyle::Subheadline, platform::SystemColor::label());
 
         auto main = build.make<platform::StackView>(
-            std::vector<std::shared_ptr<platform::View>>{title, address, time, statusStack, calendar, descriptionStack, unavailable});
+            std::vector<std::shared_ptr<platform::View>>{title, address, time, statusStack, calendarRow, descriptionStack, unavailable});
         main->setAxis(platform::LayoutAxis::Vertical);
         main->setAlignment(platform::StackView::Alignment::Fill);
         main->setSpacing(12);
@@ -154,7 +158,6 @@ std::shared_ptr<SessionDetailHeaderView> SessionDetailHeaderView::loadFromLayout
 }
 
 void SessionDetailHeaderView::awakeFromNib() {
-    View::awakeFromNib();
     setUpAppearance();
 }
 
@@ -234,11 +237,10 @@ void SessionDetailHeaderView::configure(const NUVTrainingSession& session) {
     if (auto completed = completedStatusButton()) completed->setHidden(!session.isSessionCompleted());
 
     auto event = session.event();
-    const EventType type = eventtype::typeOf(event ? event->type() : std::nullopt);
+    const EventType type = event ? eventtype::typeOf(event->type()) : EventType::Classroom;
     if (event) {
         const EventStatus status = eventtype::statusOf(event->status());
-        if (auto calendar = addToCalendarButton())
-            calendar->setHidden(type != EventType::Challenge || status == EventStatus::Invited);
+        setCalendarHidden(type != EventType::Challenge || status == EventStatus::Invited);
         if (auto noShow = noShowStatusButton()) noShow->setHidden(status != EventStatus::NoShow);
     }
 
@@ -265,6 +267,14 @@ void SessionDetailHeaderView::configure(const NUVTrainingSession& session) {
     noteLinked_ = true;
 }
 
+void SessionDetailHeaderView::setCalendarHidden(bool hide) {
+    auto calendar = addToCalendarButton();
+    if (!calendar) return;
+    calendar->setHidden(hide);
+    // The button's row goes with it, so the stack leaves no gap.
+    if (auto row = calendar->superview(); row && row != mainHeaderstackView()) row->setHidden(hide);
+}
+
 void SessionDetailHeaderView::showNote(const std::string& text) {
     if (auto note = sessionUnavailableLabel()) note->setText(text);
 }
@@ -276,7 +286,7 @@ void SessionDetailHeaderView::configureUnavailable(const UnavailableSession& ses
         // An empty line would only leave a gap in the stack.
         description->setHidden(!session.titleDesc);
     }
-    if (auto calendar = addToCalendarButton()) calendar->setHidden(true);
+    setCalendarHidden(true);
     if (auto note = sessionUnavailableLabel()) note->setHidden(false);
     showNote(headerText(session.isChallengeCourse ? ChallengeRegistrationKey : NotInvitedKey));
 }

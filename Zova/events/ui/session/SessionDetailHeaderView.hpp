@@ -82,6 +82,7 @@ public:
 private:
     void setUpAppearance();
     void showNote(const std::string& text);
+    void setCalendarHidden(bool hide);
 
     std::weak_ptr<platform::Label> sessionTitleLabel_;
     std::weak_ptr<platform::Label> addressLabel_;
