@@ -88,6 +88,8 @@ void EventSessionDetailViewController::viewDidLoad() {
     navigationItem()->setTitle(screenText(TitleKey));
     navigationItem()->setBackButtonDisplayMode(platform::NavigationItem::BackButtonDisplayMode::Minimal);
     auto table = listView();
+    // No separators drawn on below the last row.
+    table->setTableFooterView(std::make_shared<platform::View>());
     setUpHeaderView();
     if (sessionHeaderView_) table->setTableHeaderView(sessionHeaderView_);
     sizeHeaderToFit();
@@ -106,13 +108,23 @@ void EventSessionDetailViewController::viewDidLoad() {
     }
     table->reloadData();
 
-    if (ViewControllerHelpers::isPresentedModally(*this))
-        navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
-            screenText(DoneTitleKey), platform::BarButtonItem::Style::Done, shared_from_this(), platform::Action(CloseAction)));
+    addDoneButtonWhenPresented();
     moreItem_ = platform::BarButtonItem::withImage(platform::systemImageNamed(MoreSymbol), platform::BarButtonItem::Style::Done,
                                                    shared_from_this(), platform::Action(MoreOptionsAction));
     moreItem_->setAccessibilityLabel(screenText(MoreLabelKey));
     navigationItem()->setRightBarButtonItem(moreItem_);
+}
+
+void EventSessionDetailViewController::addDoneButtonWhenPresented() {
+    if (!navigationItem()->leftBarButtonItems().empty() || !ViewControllerHelpers::isPresentedModally(*this)) return;
+    navigationItem()->setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
+        screenText(DoneTitleKey), platform::BarButtonItem::Style::Done, shared_from_this(), platform::Action(CloseAction)));
+}
+
+void EventSessionDetailViewController::viewWillAppear(bool animated) {
+    ListViewController::viewWillAppear(animated);
+    // An opener that wraps the screen loads its view before presenting it.
+    addDoneButtonWhenPresented();
 }
 
 void EventSessionDetailViewController::setUpHeaderView() {

@@ -75,6 +75,7 @@ public:
     void sizeHeaderToFit();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
@@ -89,6 +90,7 @@ public:
 private:
     std::weak_ptr<EventSessionDetailViewController> weakSelf();
     void setUpHeaderView();
+    void addDoneButtonWhenPresented();
     void addToCalendar(const std::shared_ptr<NUVTrainingSession>& shown);
     void showEventDetail(const std::shared_ptr<NUVTrainingSession>& shown);
     void captureCourseViewed();

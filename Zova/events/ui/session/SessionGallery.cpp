@@ -74,7 +74,9 @@ std::shared_ptr<NUVTrainingSession> gallerySession(const char* status) {
     details->preferredLocaleCode = "en_US";
     NUVAppSession::sharedSession().setLearnerDetails(details);
     const std::int64_t now = platform::Clock::shared().now().millisecondsSince1970();
-    const std::int64_t start = now + 48 * HourMilliseconds;
+    // Two days ahead at 09:00 UTC, so the two-hour session stays within one day.
+    constexpr std::int64_t DayMilliseconds = 24 * HourMilliseconds;
+    const std::int64_t start = (now / DayMilliseconds + 2) * DayMilliseconds + 9 * HourMilliseconds;
     platform::Dictionary course{
         {"id", 7101},
         {"title", "Store Opening Essentials"},
