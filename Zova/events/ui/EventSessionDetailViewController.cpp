@@ -95,14 +95,10 @@ void EventSessionDetailViewController::viewDidLoad() {
     sizeHeaderToFit();
 
     if (auto course = session ? session->course() : nullptr) {
-        courseMaterialsDatasource_ = CourseMaterialsDataSourceDelegate::make(course, table);
+        // The flag goes in at creation, so the first build already shows the post-work it asks for.
+        courseMaterialsDatasource_ = CourseMaterialsDataSourceDelegate::make(course, table, showPostQSP);
         if (courseMaterialsDatasource_) {
             courseMaterialsDatasource_->setNavigationController(navigationController());
-            // The build at creation ran before the opener's flag could reach it.
-            if (showPostQSP && !courseMaterialsDatasource_->showPostQSP) {
-                courseMaterialsDatasource_->showPostQSP = true;
-                courseMaterialsDatasource_->courseWorkForSession();
-            }
             courseMaterialsDatasource_->attachToTable();
         }
     }

@@ -175,6 +175,7 @@ platform::ScreenCatalogue::Factory detailScreen(GalleryLook look, bool formSheet
         } else {
             auto home = std::make_shared<platform::ViewController>();
             home->setTitle("For You");
+            home->view()->setBackgroundColor(platform::SystemColor::systemBackground());
             auto navigation = platform::NavigationController::withRoot(home);
             window.setRootViewController(navigation);
             auto sheet = platform::NavigationController::withRoot(screen);
