@@ -10,9 +10,8 @@
 
 namespace zova {
 
-void registerCollectionRowsScreens() {
-    (void)EventSessionDetailViewController::registerScreen();
-}
+// The session screen registers itself with the events ui.
+void registerCollectionRowsScreens() {}
 
 void registerCollectionRowsGallery(platform::ScreenCatalogue& catalogue) {
     // What a course row opens when the learner holds no session of the course.

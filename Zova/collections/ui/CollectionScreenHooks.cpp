@@ -3,13 +3,11 @@
 #include "Zova/collections/ui/CollectionDetailViewController.hpp"
 #include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
-#include "Zova/events/ui/EventSessionDetailViewController.hpp"
-#include "Zova/kit/NUVStoryboardAdditions.hpp"
 
 namespace zova {
 
 // The router opens collections, tasks and sublevels through these; each answers the screen with
-// its sections already loaded, ready to push or present. Courses open the session screen.
+// its sections already loaded, ready to push or present.
 void installCollectionScreenHooks() {
     ContentScreenHooks::collectionDetailHook().install(
         [](const ContentScreenHooks::Collection& collection, const ContentScreenHooks::Collection& parent) -> ContentScreenHooks::Screen {
@@ -32,16 +30,6 @@ void installCollectionScreenHooks() {
             screen->loadSublevelSections();
             return screen;
         });
-    // The router's course route and the event sheets open the same session screen a course row does.
-    ContentScreenHooks::sessionDetailHook().install([](const ContentScreenHooks::SessionDetail& detail) -> ContentScreenHooks::Screen {
-        auto screen = std::dynamic_pointer_cast<EventSessionDetailViewController>(
-            NUVStoryboardAdditions::instantiateEventSessionDetailVC());
-        if (!screen) return nullptr;
-        screen->session = detail.session;
-        screen->showLinkToEvent = detail.showLinkToEvent;
-        screen->unavailableSession = detail.unavailableSession;
-        return screen;
-    });
     installWrapperScreenHooks();
     installParentCollectionsHook();
 }

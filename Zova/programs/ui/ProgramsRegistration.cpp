@@ -1,5 +1,7 @@
 #include "Zova/programs/ui/ProgramsRegistration.hpp"
 
+#include "Zova/events/ui/EventSessionDetailViewController.hpp"
+#include "Zova/programs/ui/NUVProgramScreens.hpp"
 #include "Zova/programs/ui/ProgramsGallery.hpp"
 
 namespace zova {
@@ -52,6 +54,10 @@ void registerProgramsScreens(platform::ScreenCatalogue& catalogue) {
 
 void installProgramScreenHooks() {
     installProgramDashboardHook();
+    // A course entry opens the events' session screen (this library links the events ui).
+    NUVProgramScreens::sessionDetailHook().install([](const NUVProgramScreens::SessionDetail& detail) -> NUVProgramScreens::Screen {
+        return EventSessionDetailViewController::make(detail);
+    });
 }
 
 }  // namespace zova
