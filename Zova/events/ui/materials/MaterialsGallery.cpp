@@ -1,8 +1,14 @@
 #include "Zova/events/ui/EventsGroups.hpp"
+#include "Zova/events/ui/materials/CourseMaterialsListCell.hpp"
+#include "Zova/kit/SectionHeaderView.hpp"
+#include "Platform/ui/resources/LayoutResource.hpp"
 
 namespace zova {
 
-void registerMaterialsLayouts() {}
+void registerMaterialsLayouts() {
+    CourseMaterialsListCell::registerLayout();
+    if (!platform::LayoutResource::exists(SectionHeaderView::LayoutName)) SectionHeaderView::registerLayout();
+}
 
 void registerMaterialsGallery(platform::ScreenCatalogue&) {}
 
