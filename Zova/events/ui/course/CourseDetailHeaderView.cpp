@@ -11,6 +11,7 @@
 #include "Platform/ui/layout/LayoutAnchor.hpp"
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/LayoutGuide.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
@@ -24,12 +25,12 @@ namespace zova {
 
 namespace {
 
-constexpr double HeaderImageAspect = 9.0 / 16.0;
-constexpr double HeaderMargin = 16;
+constexpr double CourseHeaderImageAspect = 9.0 / 16.0;
+constexpr double CourseHeaderMargin = 16;
 
-std::string headerText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
+std::string courseHeaderText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
-std::shared_ptr<platform::Label> headerLabel(platform::LayoutBuilder& build, platform::TextStyle style, platform::FontWeight weight,
+std::shared_ptr<platform::Label> courseHeaderLabel(platform::LayoutBuilder& build, platform::TextStyle style, platform::FontWeight weight,
                                              platform::Color color) {
     auto label = build.make<platform::Label>();
     label->setFont(FontHelpers::preferredFontForTextStyle(style, weight));
@@ -39,7 +40,7 @@ std::shared_ptr<platform::Label> headerLabel(platform::LayoutBuilder& build, pla
     return label;
 }
 
-std::shared_ptr<platform::StackView> headerStack(platform::LayoutBuilder& build, std::vector<std::shared_ptr<platform::View>> views,
+std::shared_ptr<platform::StackView> courseHeaderStack(platform::LayoutBuilder& build, std::vector<std::shared_ptr<platform::View>> views,
                                                  double spacing) {
     auto stack = build.make<platform::StackView>(std::move(views));
     stack->setAxis(platform::LayoutAxis::Vertical);
@@ -76,22 +77,22 @@ std::shared_ptr<CourseDetailHeaderView> CourseDetailHeaderView::build(platform::
     image->setTranslatesAutoresizingMaskIntoConstraints(false);
 
     const auto secondary = platform::SystemColor::secondaryLabel();
-    auto caption = headerLabel(build, platform::TextStyle::Footnote, platform::FontWeight::Semibold, secondary);
-    auto title = headerLabel(build, platform::TextStyle::Title2, platform::FontWeight::Bold, platform::SystemColor::label());
-    auto duration = headerLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular, secondary);
-    auto access = headerLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Semibold, platform::SystemColor::systemRed());
-    auto mainStack = headerStack(build, {caption, title, duration, access}, 4);
+    auto caption = courseHeaderLabel(build, platform::TextStyle::Footnote, platform::FontWeight::Semibold, secondary);
+    auto title = courseHeaderLabel(build, platform::TextStyle::Title2, platform::FontWeight::Bold, platform::SystemColor::label());
+    auto duration = courseHeaderLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Regular, secondary);
+    auto access = courseHeaderLabel(build, platform::TextStyle::Subheadline, platform::FontWeight::Semibold, platform::SystemColor::systemRed());
+    auto mainStack = courseHeaderStack(build, {caption, title, duration, access}, 4);
 
-    auto descriptionCaption = headerLabel(build, platform::TextStyle::Footnote, platform::FontWeight::Semibold, secondary);
-    auto description = headerLabel(build, platform::TextStyle::Body, platform::FontWeight::Regular, platform::SystemColor::label());
-    auto descriptionStack = headerStack(build, {descriptionCaption, description}, 4);
+    auto descriptionCaption = courseHeaderLabel(build, platform::TextStyle::Footnote, platform::FontWeight::Semibold, secondary);
+    auto description = courseHeaderLabel(build, platform::TextStyle::Body, platform::FontWeight::Regular, platform::SystemColor::label());
+    auto descriptionStack = courseHeaderStack(build, {descriptionCaption, description}, 4);
 
-    auto root = headerStack(build, {mainStack, descriptionStack}, 16);
+    auto root = courseHeaderStack(build, {mainStack, descriptionStack}, 16);
     root->setTranslatesAutoresizingMaskIntoConstraints(false);
 
     header->addSubview(image);
     header->addSubview(root);
-    auto imageHeight = image->heightAnchor().constraintEqualTo(image->widthAnchor(), HeaderImageAspect, 0);
+    auto imageHeight = image->heightAnchor().constraintEqualTo(image->widthAnchor(), CourseHeaderImageAspect, 0);
     // Gives way while the header is measured at a width it does not keep.
     imageHeight->setPriority(999);
     auto readable = header->readableContentGuide();
@@ -100,7 +101,7 @@ std::shared_ptr<CourseDetailHeaderView> CourseDetailHeaderView::build(platform::
         image->leadingAnchor().constraintEqualTo(header->leadingAnchor()),
         header->trailingAnchor().constraintEqualTo(image->trailingAnchor()),
         imageHeight,
-        root->topAnchor().constraintEqualTo(image->bottomAnchor(), HeaderMargin),
+        root->topAnchor().constraintEqualTo(image->bottomAnchor(), CourseHeaderMargin),
         root->leadingAnchor().constraintEqualTo(readable->leadingAnchor()),
         readable->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
         header->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
@@ -134,8 +135,8 @@ void CourseDetailHeaderView::awakeFromNib() {
         title->setFont(FontHelpers::preferredFontForTextStyle(platform::TextStyle::Title2, platform::FontWeight::Bold));
         title->setAdjustsFontForContentSizeCategory(true);
     }
-    if (auto caption = courseCaptionLabel()) caption->setText(headerText(CourseCaptionKey));
-    if (auto caption = descriptionCaptionLabel()) caption->setText(headerText(DescriptionCaptionKey));
+    if (auto caption = courseCaptionLabel()) caption->setText(courseHeaderText(CourseCaptionKey));
+    if (auto caption = descriptionCaptionLabel()) caption->setText(courseHeaderText(DescriptionCaptionKey));
     if (auto access = accessLabel()) access->setHidden(true);
 }
 
@@ -144,7 +145,7 @@ void CourseDetailHeaderView::showDuration(std::optional<std::int64_t> minutes) {
     if (!label) return;
     // A course without a duration shows no empty line.
     label->setHidden(!minutes);
-    label->setText(minutes ? std::optional<std::string>(platform::TextTemplate::fill(headerText(DurationKey), {std::to_string(*minutes)}))
+    label->setText(minutes ? std::optional<std::string>(platform::TextTemplate::fill(courseHeaderText(DurationKey), {std::to_string(*minutes)}))
                            : std::nullopt);
 }
 
@@ -154,7 +155,7 @@ void CourseDetailHeaderView::configure(const NUVTrainingCourse& course) {
     if (auto access = accessLabel()) {
         const bool accessible = course.isAccessible();
         access->setHidden(accessible);
-        access->setText(accessible ? std::nullopt : std::optional<std::string>(headerText(RegistrationRequiredKey)));
+        access->setText(accessible ? std::nullopt : std::optional<std::string>(courseHeaderText(RegistrationRequiredKey)));
     }
     // Plain text, as the back end sends it.
     if (auto description = courseDescriptionLabel()) description->setText(course.titleDesc());
