@@ -5,6 +5,7 @@
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Zova/demo/DemoOpenAsset.hpp"
+#include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/events/ui/course/CourseDetailViewController.hpp"

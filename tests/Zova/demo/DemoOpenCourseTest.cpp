@@ -99,7 +99,7 @@ protected:
         user->setLearnerID(eventtest::Learner);
         user->setAssetID(id);
         user->setMetaData(meta);
-        ASSERT_FALSE(main()->save().has_value());
+        ASSERT_TRUE(main()->save());
     }
 
     std::shared_ptr<platform::Application> app;

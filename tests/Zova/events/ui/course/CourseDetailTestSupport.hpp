@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/storage/Bundle.hpp"
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/runtime/RunLoop.hpp"
 #include "Platform/storage/FileManager.hpp"
@@ -25,6 +26,9 @@
 #include "Zova/events/data/NUVTrainingSession.hpp"
 #include "Zova/events/ui/EventsGroups.hpp"
 #include "Zova/events/ui/course/CourseDetailHeaderView.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
+#include "Zova/session/NUVAppSession.hpp"
+#include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/store/NUVImageType.hpp"
 #include "tests/Zova/events/data/EventServiceTestSupport.hpp"
 #include "tests/support/backend/TestImages.hpp"
@@ -35,10 +39,20 @@ using platform::Array;
 using platform::Dictionary;
 using zova::backend::BackendReply;
 
-class CourseDetailTest : public eventservicetest::EventServiceTest {
+class CourseDetailScreenTest : public eventservicetest::EventServiceTest {
 protected:
     void SetUp() override {
         EventServiceTest::SetUp();
+        savedBundle_ = platform::Bundle::main()->bundlePath();
+        // The screens read the app's own texts and layouts.
+        platform::Bundle::setMainPath("");
+        zova::NUVLocalization::sharedLocalizer().clear();
+        // The image cache lives under the signed-in learner's locale.
+        auto details = apitest::learner(eventtest::Learner, "auth-501");
+        details->preferredLocaleCode = "en_US";
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
+        if (auto images = zova::NUVPersistentService::imagesRootPath()) (void)platform::FileManager::defaultManager().removeItem(*images);
+        (void)zova::NUVPersistentService::imagesRootPath();
         app = std::make_shared<platform::Application>();
         platform::Application::setShared(app);
         app->applyProfile(platform::DeviceProfile::phone());
@@ -51,6 +65,7 @@ protected:
         driver->runUntilIdle();
     }
     void TearDown() override {
+        zova::NUVNetworkImageFetcher::sharedInstance().cancelAllRunningTasks();
         if (window) window->setRootViewController(nullptr);
         driver->runUntilIdle();
         driver.reset();
@@ -61,6 +76,9 @@ protected:
         }
         platform::CaptureHooks::shared().reset();
         platform::ClassRegistry::shared().reset();
+        platform::LayoutResource::reset();
+        zova::NUVLocalization::sharedLocalizer().clear();
+        platform::Bundle::setMainPath(savedBundle_);
         EventServiceTest::TearDown();
     }
 
@@ -136,6 +154,9 @@ protected:
     std::shared_ptr<platform::Application> app;
     std::shared_ptr<platform::Window> window;
     std::unique_ptr<platform::TestDriver> driver;
+
+private:
+    std::string savedBundle_;
 };
 
 }  // namespace coursedetailtest

@@ -46,7 +46,7 @@ UnavailableCourse standIn(std::optional<std::int64_t> duration) {
     return course;
 }
 
-TEST_F(CourseDetailTest, TheStoredCourseWinsOverTheStandInAndOnlyItBringsRows) {
+TEST_F(CourseDetailScreenTest, TheStoredCourseWinsOverTheStandInAndOnlyItBringsRows) {
     auto stored = storedCourse(courseWithPreWork(9001));
     ASSERT_TRUE(stored);
     struct Case {
@@ -86,7 +86,7 @@ TEST_F(CourseDetailTest, TheStoredCourseWinsOverTheStandInAndOnlyItBringsRows) {
     }
 }
 
-TEST_F(CourseDetailTest, ALearnerNotYetRegisteredSeesTheNoteAndNoRows) {
+TEST_F(CourseDetailScreenTest, ALearnerNotYetRegisteredSeesTheNoteAndNoRows) {
     struct Case {
         const char* status;
         bool required;
@@ -108,7 +108,7 @@ TEST_F(CourseDetailTest, ALearnerNotYetRegisteredSeesTheNoteAndNoRows) {
     }
 }
 
-TEST_F(CourseDetailTest, AStoredCourseWithoutADurationShowsNoDurationLine) {
+TEST_F(CourseDetailScreenTest, AStoredCourseWithoutADurationShowsNoDurationLine) {
     Dictionary course = eventtest::courseJSON(9002);
     course.set("description", "No length given.");
     auto stored = storedCourse(course);
@@ -122,7 +122,7 @@ TEST_F(CourseDetailTest, AStoredCourseWithoutADurationShowsNoDurationLine) {
     EXPECT_EQ(shownText(screen->courseHeaderView->courseTitleLabel()), "Course 9002");
 }
 
-TEST_F(CourseDetailTest, AStoredPictureShowsWithoutADownloadAndALateAnswerForAnotherCourseIsDropped) {
+TEST_F(CourseDetailScreenTest, AStoredPictureShowsWithoutADownloadAndALateAnswerForAnotherCourseIsDropped) {
     // The stored course's cached picture: no request.
     writePicture(9003, 3);
     Dictionary course = eventtest::courseJSON(9003);
@@ -179,7 +179,7 @@ TEST_F(CourseDetailTest, AStoredPictureShowsWithoutADownloadAndALateAnswerForAno
     EXPECT_EQ(apitest::ApiTest::requestsTo("/images/course-9303.png").size(), 1u);
 }
 
-TEST_F(CourseDetailTest, DoneShowsOnlyWhenPresentedAndClosesTheScreen) {
+TEST_F(CourseDetailScreenTest, DoneShowsOnlyWhenPresentedAndClosesTheScreen) {
     auto pushed = std::make_shared<CourseDetailViewController>();
     pushed->unavailableCourse = standIn(45);
     push(pushed);
@@ -193,10 +193,13 @@ TEST_F(CourseDetailTest, DoneShowsOnlyWhenPresentedAndClosesTheScreen) {
     EXPECT_EQ(items.front()->title(), "Done");
     EXPECT_EQ(items.front()->style(), platform::BarButtonItem::Style::Done);
     ASSERT_TRUE(driver->tapBarItem("Done"));
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return host->presentedViewController() == nullptr; }, 20));
+    // The animated dismissal on the manual clock.
+    advance(1);
+    driver->runUntilIdle();
+    EXPECT_FALSE(host->presentedViewController());
 }
 
-TEST_F(CourseDetailTest, TheHeaderFitsItsContentAndTheRowsStartBelowIt) {
+TEST_F(CourseDetailScreenTest, TheHeaderFitsItsContentAndTheRowsStartBelowIt) {
     Dictionary course = courseWithPreWork(9004);
     std::string longText;
     for (int line = 0; line < 12; ++line) longText += "Colour blocking, the eye-level shelf and the hero product, practised on the floor. ";
@@ -209,13 +212,15 @@ TEST_F(CourseDetailTest, TheHeaderFitsItsContentAndTheRowsStartBelowIt) {
     auto table = screen->listView();
     auto header = screen->courseHeaderView;
     ASSERT_TRUE(header);
-    const auto fits = [&] {
+    const auto fits = [&]() -> double {
         const double width = table->bounds().width();
         EXPECT_DOUBLE_EQ(header->frame().size.width, width);
         const double fitted = header->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
         EXPECT_NEAR(header->frame().size.height, fitted, 0.5);
-        ASSERT_GT(table->numberOfRows(0), 0u);
-        EXPECT_GE(table->rectForRow({0, 0}).origin.y, header->frame().size.height - 0.5) << "the first row below the header";
+        EXPECT_GT(table->numberOfRows(0), 0u);
+        if (table->numberOfRows(0) > 0) {
+            EXPECT_GE(table->rectForRow({0, 0}).origin.y, header->frame().size.height - 0.5) << "the first row below the header";
+        }
         return header->frame().size.height;
     };
     const double regular = fits();
