@@ -31,6 +31,7 @@
 #include "Zova/events/ui/EventsGroups.hpp"
 #include "Zova/events/ui/courselists/CourseResourceListViewController.hpp"
 #include "Zova/events/ui/materials/CourseMaterialsDataSourceDelegate.hpp"
+#include "Zova/kit/KitRegistration.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
@@ -176,6 +177,8 @@ struct MaterialsWorld {
         tableCourse = courseOf(TableEvent);
         if (!listCourse || !tableCourse) std::abort();
         for (int i = 0; i < MaterialsListed; ++i) listedIDs.push_back(10000 + 4 * i);
+        // The rows' thumbnails come from the kit's layouts, as in the app.
+        zova::registerKitLayouts();
         zova::registerCourseListsLayouts();
         zova::registerMaterialsLayouts();
     }
@@ -242,8 +245,11 @@ struct MaterialsWorld {
         screen->course = tableCourse;
         const auto rows = show(screen, false);
         // Resources, quizzes, surveys and polls in both blocks.
-        if (screen->materials->sections().size() != 2 || rows != 8) {
-            std::fprintf(stderr, "the materials table showed %zu rows in %zu sections\n", rows, screen->materials->sections().size());
+        auto list = screen->listView();
+        const std::size_t total = list->numberOfSections() == 2 ? list->numberOfRows(0) + list->numberOfRows(1) : 0;
+        if (screen->materials->sections().size() != 2 || total != 8) {
+            std::fprintf(stderr, "the materials table had %zu rows (%zu shown) in %zu sections\n", total, rows,
+                         screen->materials->sections().size());
             std::abort();
         }
         return rows;
