@@ -7,13 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/runtime/RunLoop.hpp"
 #include "Platform/runtime/testing/LogCapture.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
-#include "Platform/ui/core/Application.hpp"
-#include "Platform/ui/core/DeviceProfile.hpp"
-#include "Platform/ui/core/Window.hpp"
-#include "Platform/ui/testing/TestDriver.hpp"
 #include "Zova/demo/DemoOpenAsset.hpp"
 #include "Zova/demo/DemoOpenCourse.hpp"
 #include "Zova/demo/DemoOpenEvent.hpp"
@@ -21,12 +16,10 @@
 #include "Zova/events/ui/course/CourseDetailViewController.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
-#include "tests/Zova/events/data/EventServiceTestSupport.hpp"
+#include "tests/Zova/events/ui/course/CourseDetailTestSupport.hpp"
 
 namespace {
 
-using platform::Array;
-using platform::Dictionary;
 using zova::CourseDetailViewController;
 using zova::DemoOpenCourse;
 
@@ -64,28 +57,8 @@ TEST(DemoOpenCourseTest, TheOpenersTakeTheirOwnOptionsEachWithOnePositiveID) {
     EXPECT_EQ(error, "--open-event needs a positive event ID, not x");
 }
 
-class DemoOpenCourseScreenTest : public eventservicetest::EventServiceTest {
+class DemoOpenCourseScreenTest : public coursedetailtest::CourseDetailScreenTest {
 protected:
-    void SetUp() override {
-        EventServiceTest::SetUp();
-        app = std::make_shared<platform::Application>();
-        platform::Application::setShared(app);
-        app->applyProfile(platform::DeviceProfile::phone());
-        window = std::make_shared<platform::Window>();
-        window->makeKeyAndVisible();
-        driver = std::make_unique<platform::TestDriver>(app);
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        driver->runUntilIdle();
-        driver.reset();
-        window.reset();
-        platform::Application::setShared(nullptr);
-        app.reset();
-        while (platform::RunLoop::main().drainOnce() > 0) {
-        }
-        EventServiceTest::TearDown();
-    }
     // The learner's asset record of a course, as the learn sync stores it.
     void courseAsset(std::int64_t id, const std::string& title, std::optional<std::int64_t> minutes) {
         auto meta = main()->insert<zova::NUVLearnAssetMetaData>();
@@ -101,20 +74,10 @@ protected:
         user->setMetaData(meta);
         ASSERT_TRUE(main()->save());
     }
-
-    std::shared_ptr<platform::Application> app;
-    std::shared_ptr<platform::Window> window;
-    std::unique_ptr<platform::TestDriver> driver;
 };
 
 TEST_F(DemoOpenCourseScreenTest, TheStoredCourseElseTheAssetsStandInElseNothingAndOneLine) {
-    Dictionary session = eventtest::sessionJSON(611);
-    session.set("course", eventtest::courseJSON(621));
-    Dictionary event = eventtest::eventJSON(61);
-    event.set("sessions", Array{session});
-    routes.listEvents(Array{event});
-    eventservicetest::Answer answer;
-    fetchList(answer);
+    ASSERT_TRUE(storedCourse(eventtest::courseJSON(621), "Registered", 61));
     // Also described by an asset: the stored course still wins.
     courseAsset(621, "Asset of 621", 15);
     courseAsset(622, "Advanced Clienteling", 45);
