@@ -56,7 +56,8 @@ void CourseDetailViewController::viewDidLoad() {
     table->setBackgroundColor(platform::SystemColor::systemGroupedBackground());
     (void)sizeHeaderToFit();
     table->setRowHeight(platform::ListView::AutomaticDimension);
-    table->setEstimatedRowHeight(platform::ListView::AutomaticDimension);
+    // The list needs a positive estimate until a row is measured.
+    table->setEstimatedRowHeight(platform::ListView::DefaultRowHeight);
 
     if (course) {
         courseMaterialsDatasource = CourseMaterialsDataSourceDelegate::make(course, table);
@@ -77,6 +78,11 @@ void CourseDetailViewController::viewWillAppear(bool animated) {
     showDoneWhenPresented();
 }
 
+void CourseDetailViewController::viewDidAppear(bool animated) {
+    ListViewController::viewDidAppear(animated);
+    hasAppeared_ = true;
+}
+
 void CourseDetailViewController::showDoneWhenPresented() {
     // A presentation loads the view before it is under way: asked again when the screen appears.
     if (!navigationItem()->rightBarButtonItems().empty() || !AppViewControllerHelpers::isPresentedModally(*this)) return;
@@ -92,12 +98,19 @@ void CourseDetailViewController::close() { dismiss(true); }
 
 bool CourseDetailViewController::sizeHeaderToFit() {
     auto table = listView();
-    if (!sizeTableHeaderToFit(*table)) return false;
-    // The rows below follow the new height in one table update.
-    table->beginUpdates();
-    (void)table->endUpdates();
-    table->layoutIfNeeded();
-    return true;
+    bool changed = false;
+    // On screen the rows below follow the new height in one animated table update; before the
+    // first appearance (the sheet still taking its size) they move at once.
+    const auto fit = [&] {
+        changed = sizeTableHeaderToFit(*table);
+        if (!changed) return;
+        table->beginUpdates();
+        (void)table->endUpdates();
+        table->layoutIfNeeded();
+    };
+    if (hasAppeared_) fit();
+    else platform::View::performWithoutAnimation(fit);
+    return changed;
 }
 
 void CourseDetailViewController::viewDidLayoutSubviews() {

@@ -50,10 +50,13 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
     void showDoneWhenPresented();
+
+    bool hasAppeared_ = false;
 };
 
 }  // namespace zova
