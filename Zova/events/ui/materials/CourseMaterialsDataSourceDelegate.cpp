@@ -13,6 +13,8 @@
 #include "Zova/events/data/NUVTrainingCourse.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingSession.hpp"
+#include "Zova/events/ui/courselists/CourseResourceListViewController.hpp"
+#include "Zova/events/ui/courselists/NUVCourseQSPListViewController.hpp"
 #include "Zova/events/ui/detail/EventDetailProgrammingError.hpp"
 #include "Zova/events/ui/materials/CourseMaterialsListCell.hpp"
 #include "Zova/kit/FontHelpers.hpp"
@@ -72,13 +74,14 @@ std::int64_t materialsCountFlag(const std::vector<platform::Dictionary>& items, 
 }  // namespace
 
 std::shared_ptr<CourseMaterialsDataSourceDelegate> CourseMaterialsDataSourceDelegate::make(std::shared_ptr<NUVTrainingCourse> course,
-                                                                                           std::shared_ptr<platform::ListView> tableView) {
-    return std::make_shared<CourseMaterialsDataSourceDelegate>(std::move(course), std::move(tableView));
+                                                                                           std::shared_ptr<platform::ListView> tableView,
+                                                                                           bool showPostQSP) {
+    return std::make_shared<CourseMaterialsDataSourceDelegate>(std::move(course), std::move(tableView), showPostQSP);
 }
 
 CourseMaterialsDataSourceDelegate::CourseMaterialsDataSourceDelegate(std::shared_ptr<NUVTrainingCourse> course,
-                                                                     std::shared_ptr<platform::ListView> tableView)
-    : course(std::move(course)), tableView_(std::move(tableView)) {
+                                                                     std::shared_ptr<platform::ListView> tableView, bool showPostQSP)
+    : course(std::move(course)), showPostQSP(showPostQSP), tableView_(std::move(tableView)) {
     if (!this->course || !tableView_) {
         eventDetailProgrammingError("CourseMaterialsDataSourceDelegate needs a course and a table");
         return;
@@ -217,6 +220,11 @@ std::shared_ptr<platform::View> CourseMaterialsDataSourceDelegate::viewForHeader
     return header;
 }
 
+std::optional<double> CourseMaterialsDataSourceDelegate::heightForHeader(platform::ListView&, std::size_t section) {
+    if (section >= sections_.size()) return 0.0;
+    return platform::ListView::AutomaticDimension;
+}
+
 std::optional<platform::IndexPath> CourseMaterialsDataSourceDelegate::willSelectRow(platform::ListView&, const platform::IndexPath& path) {
     if (!course || !course->isAccessible()) return std::nullopt;
     return path;
@@ -228,8 +236,22 @@ void CourseMaterialsDataSourceDelegate::didSelectRow(platform::ListView&, const 
     if (!block || path.row >= kinds.size()) return;
     auto navigation = navigationController();
     if (!navigation) return;
-    // The resource and quiz lists are pushed here once their screens land.
-    (void)block;
+    const CourseMaterialType kind = kinds[path.row];
+    const Content& content = block->at(kind);
+    std::shared_ptr<platform::ViewController> screen;
+    if (kind == CourseMaterialType::Resources) {
+        auto list = std::make_shared<CourseResourceListViewController>();
+        // The course first: the IDs' load orders by it.
+        list->setCourse(course);
+        list->setResourceIDs(content.assetIDs);
+        screen = list;
+    } else {
+        auto list = std::make_shared<NUVCourseQSPListViewController>();
+        list->dataSource = content.items;
+        list->setCourse(course);
+        screen = list;
+    }
+    navigation->pushViewController(screen, true);
 }
 
 }  // namespace zova

@@ -53,10 +53,13 @@ public:
     using Block = std::map<CourseMaterialType, Content>;
 
     // Both are needed: without either it is a programming error (dev builds stop, release builds
-    // log and answer an empty table).
+    // log and answer an empty table). showPostQSP given here counts in the first build; set
+    // afterwards it counts from the next courseWorkForSession.
     static std::shared_ptr<CourseMaterialsDataSourceDelegate> make(std::shared_ptr<NUVTrainingCourse> course,
-                                                                   std::shared_ptr<platform::ListView> tableView);
-    CourseMaterialsDataSourceDelegate(std::shared_ptr<NUVTrainingCourse> course, std::shared_ptr<platform::ListView> tableView);
+                                                                   std::shared_ptr<platform::ListView> tableView,
+                                                                   bool showPostQSP = false);
+    CourseMaterialsDataSourceDelegate(std::shared_ptr<NUVTrainingCourse> course, std::shared_ptr<platform::ListView> tableView,
+                                      bool showPostQSP = false);
     ~CourseMaterialsDataSourceDelegate() override;
 
     // Replaced by owners after fetching their event again, before courseWorkForSession.
@@ -92,6 +95,8 @@ public:
 
     // Delegate.
     std::shared_ptr<platform::View> viewForHeader(platform::ListView& list, std::size_t section) override;
+    // Sized to the header view (the list asks the delegate before it shows a view of its own).
+    std::optional<double> heightForHeader(platform::ListView&, std::size_t section) override;
     std::optional<platform::IndexPath> willSelectRow(platform::ListView&, const platform::IndexPath& path) override;
     void didSelectRow(platform::ListView& list, const platform::IndexPath& path) override;
 

@@ -11,6 +11,8 @@
 #include "Platform/ui/layout/LayoutBuilder.hpp"
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/LayoutGuide.hpp"
+#include "Platform/ui/layout/StackView.hpp"
+#include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/kit/CellFitting.hpp"
@@ -23,6 +25,7 @@ namespace zova {
 namespace {
 
 constexpr double MaterialsDotSide = 8;
+constexpr double MaterialsSideInset = 16;
 
 std::shared_ptr<platform::Label> materialsRowLabel(platform::LayoutBuilder& build, platform::TextStyle style, const platform::Color& color) {
     auto label = build.make<platform::Label>();
@@ -50,30 +53,32 @@ void buildMaterialsRow(platform::LayoutBuilder& build) {
     auto detail = materialsRowLabel(build, platform::TextStyle::Subheadline, platform::SystemColor::secondaryLabel());
     detail->setTextAlignment(platform::TextAlignment::Right);
     detail->setContentHuggingPriority(750, platform::LayoutAxis::Horizontal);
-    detail->setContentCompressionResistancePriority(1000, platform::LayoutAxis::Horizontal);
+    detail->setContentCompressionResistancePriority(760, platform::LayoutAxis::Horizontal);
+
+    auto texts = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{title, detail});
+    texts->setSpacing(12);
+    texts->setAlignment(platform::StackView::Alignment::Center);
+    texts->setTranslatesAutoresizingMaskIntoConstraints(false);
 
     content->addSubview(dot);
-    content->addSubview(title);
-    content->addSubview(detail);
+    content->addSubview(texts);
     auto margins = content->layoutMarginsGuide();
     // The dot keeps its column whether shown or not, so titles line up across rows.
     platform::LayoutConstraint::activate({
-        dot->leadingAnchor().constraintEqualTo(margins->leadingAnchor()),
+        dot->leadingAnchor().constraintEqualTo(content->leadingAnchor(), MaterialsSideInset),
         dot->centerYAnchor().constraintEqualTo(title->centerYAnchor()),
         dot->widthAnchor().constraintEqualToConstant(MaterialsDotSide),
         dot->heightAnchor().constraintEqualToConstant(MaterialsDotSide),
-        title->leadingAnchor().constraintEqualTo(dot->trailingAnchor(), 10),
-        title->topAnchor().constraintEqualTo(content->topAnchor(), 14),
-        content->bottomAnchor().constraintEqualTo(title->bottomAnchor(), 14),
-        detail->leadingAnchor().constraintGreaterThanOrEqualTo(title->trailingAnchor(), 12),
-        margins->trailingAnchor().constraintEqualTo(detail->trailingAnchor()),
-        detail->centerYAnchor().constraintEqualTo(content->centerYAnchor()),
-        detail->topAnchor().constraintGreaterThanOrEqualTo(content->topAnchor(), 8),
+        texts->leadingAnchor().constraintEqualTo(dot->trailingAnchor(), 10),
+        margins->trailingAnchor().constraintEqualTo(texts->trailingAnchor()),
+        texts->topAnchor().constraintEqualTo(content->topAnchor(), 14),
+        content->bottomAnchor().constraintEqualTo(texts->bottomAnchor(), 14),
     });
 
     build.outlet(cell, "redDotView", dot);
     build.outlet(cell, "prerequisitesLabel", title);
     build.outlet(cell, "detailLabel", detail);
+    build.outlet(cell, "textsStackView", texts);
 }
 
 std::optional<std::string> materialsLabelText(const std::shared_ptr<platform::Label>& label) {
@@ -86,6 +91,7 @@ CourseMaterialsListCell::CourseMaterialsListCell() : ListCell(Style::Default) {
     declareOutlet("redDotView", redDotView_);
     declareOutlet("prerequisitesLabel", prerequisitesLabel_);
     declareOutlet("detailLabel", detailLabel_);
+    declareOutlet("textsStackView", textsStackView_);
 }
 
 void CourseMaterialsListCell::registerLayout() { platform::LayoutResource::registerLayout(LayoutName, buildMaterialsRow); }
@@ -101,6 +107,23 @@ void CourseMaterialsListCell::awakeFromNib() {
     if (auto dot = redDotView()) dot->setAccessibilityLabel(NUVLocalization::sharedLocalizer().localizedValueForKey(WorkToDoKey));
     setIsAccessibilityElement(true);
     setAccessibilityTraits(accessibilityTraits() | platform::AccessibilityTrait::Button);
+    applyAdaptiveLayout();
+}
+
+void CourseMaterialsListCell::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    ListCell::traitCollectionDidChange(previous);
+    applyAdaptiveLayout();
+}
+
+void CourseMaterialsListCell::applyAdaptiveLayout() {
+    // At accessibility sizes the progress goes under the title rather than over it.
+    const bool stacked = platform::isAccessibilityCategory(traitCollection().preferredContentSizeCategory);
+    if (auto texts = textsStackView_.lock()) {
+        texts->setAxis(stacked ? platform::LayoutAxis::Vertical : platform::LayoutAxis::Horizontal);
+        texts->setAlignment(stacked ? platform::StackView::Alignment::Fill : platform::StackView::Alignment::Center);
+        texts->setSpacing(stacked ? 4 : 12);
+    }
+    if (auto detail = detailLabel()) detail->setTextAlignment(stacked ? platform::TextAlignment::Natural : platform::TextAlignment::Right);
 }
 
 void CourseMaterialsListCell::prepareForReuse() {

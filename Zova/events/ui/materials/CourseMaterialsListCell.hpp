@@ -14,6 +14,7 @@
 namespace platform {
 class ImageView;
 class Label;
+class StackView;
 }  // namespace platform
 
 namespace zova {
@@ -23,7 +24,7 @@ public:
     static constexpr const char* LayoutName = "CourseMaterialsListCell";
     static constexpr const char* ReuseIdentifier = "CourseMaterialsListCell";
     // The dot's spoken label.
-    static constexpr const char* WorkToDoKey = "VST.EVENT.COURSE.MATERIALS.WORKTODO.ACCESSIBILITY";
+    static constexpr const char* WorkToDoKey = "VST.EVENT.COURSEWORK.PENDING.ACCESSIBILITY";
 
     CourseMaterialsListCell();
     std::string_view className() const override { return "CourseMaterialsListCell"; }
@@ -41,14 +42,19 @@ public:
 
     void awakeFromNib() override;
     void prepareForReuse() override;
+    // Title and progress side by side, stacked at accessibility text sizes.
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     std::optional<std::string> accessibilityLabel() const override;
     platform::Size systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) override;
     void describeInto(platform::DescribeNode& node) const override;
 
 private:
+    void applyAdaptiveLayout();
+
     std::weak_ptr<platform::ImageView> redDotView_;
     std::weak_ptr<platform::Label> prerequisitesLabel_;
     std::weak_ptr<platform::Label> detailLabel_;
+    std::weak_ptr<platform::StackView> textsStackView_;
 };
 
 }  // namespace zova
