@@ -220,6 +220,11 @@ TEST_F(CourseDetailScreenTest, TheHeaderFitsItsContentAndTheRowsStartBelowIt) {
         EXPECT_GT(table->numberOfRows(0), 0u);
         if (table->numberOfRows(0) > 0) {
             EXPECT_GE(table->rectForRow({0, 0}).origin.y, header->frame().size.height - 0.5) << "the first row below the header";
+            auto cell = table->cellForRow({0, 0});
+            // Realised when in sight: placed there too.
+            if (cell) {
+                EXPECT_GE(cell->convertRect(cell->bounds(), table.get()).origin.y, header->frame().size.height - 0.5);
+            }
         }
         return header->frame().size.height;
     };
