@@ -104,7 +104,8 @@ std::shared_ptr<CourseDetailHeaderView> CourseDetailHeaderView::build(platform::
         root->topAnchor().constraintEqualTo(image->bottomAnchor(), CourseHeaderMargin),
         root->leadingAnchor().constraintEqualTo(readable->leadingAnchor()),
         readable->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
-        header->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+        // The description keeps its distance from the rows below.
+        header->bottomAnchor().constraintEqualTo(root->bottomAnchor(), SpacingAfterDescription),
     });
 
     build.outlet(header, "courseImageView", image);
