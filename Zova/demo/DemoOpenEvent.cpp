@@ -9,6 +9,7 @@
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventsNetworksService.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
+#include "Zova/events/ui/eventdetail/EventDetailViewController.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
@@ -21,9 +22,10 @@ std::optional<std::int64_t> DemoOpenEvent::takeOption(std::vector<std::string>& 
 std::shared_ptr<platform::ViewController> DemoOpenEvent::screenForEvent(const std::shared_ptr<NUVTrainingEvent>& event) {
     auto scene = NUVStoryboardAdditions::discoverStoryboard();
     auto screen = scene ? scene->instantiateViewController(ScreenIdentifier) : nullptr;
-    (void)event;
-    (void)screen;
-    return nullptr;
+    auto detail = std::dynamic_pointer_cast<EventDetailViewController>(screen);
+    if (!detail) return nullptr;
+    detail->event = event;
+    return detail;
 }
 
 bool DemoOpenEvent::presentStoredEvent(std::int64_t eventID, const std::shared_ptr<platform::ViewController>& host) {

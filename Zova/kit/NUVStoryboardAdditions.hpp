@@ -65,6 +65,7 @@ public:
     static Screen instantiateContentLockedVC();
     // "Discover"
     static Screen instantiateEventDetailCollectionVC();
+    static Screen instantiateEventDetailVC();
     static Screen instantiateEventScheduleVC();
     static Screen instantiateEventSessionDetailVC();
     static Screen instantiateWrapperCollectionDetailVC();

@@ -103,7 +103,7 @@ TEST_F(CourseDetailScreenTest, ALearnerNotYetRegisteredSeesTheNoteAndNoRows) {
         push(screen);
         auto header = screen->courseHeaderView;
         ASSERT_TRUE(header);
-        EXPECT_EQ(shownText(header->accessLabel()), c.required ? std::optional<std::string>("Registration required") : std::nullopt);
+        EXPECT_EQ(shownText(header->accessLabel()), c.required ? std::optional<std::string>("Registration is required to attend this event.") : std::nullopt);
         EXPECT_EQ(rowCount(*screen->listView()) == 0, c.required);
     }
 }
