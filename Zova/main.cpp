@@ -4,7 +4,8 @@
 // screens (Zova/demo): it prints which back end this build talks to and what it knows of the
 // device, signs in, visits the tabs, logs out, and fails when a step fails.
 // With --window (and the window options of WindowHost) it runs the app in a desktop window;
-// --open-asset ID there opens that asset in the content viewer once the learner is signed in.
+// --open-asset ID there opens that asset in the content viewer once the learner is signed in;
+// --open-event ID and --open-course ID present that event's or course's detail.
 
 #include <iostream>
 #include <optional>
@@ -19,6 +20,8 @@
 #include "Platform/window/WindowHost.hpp"
 #include "Zova/demo/DemoDriver.hpp"
 #include "Zova/demo/DemoOpenAsset.hpp"
+#include "Zova/demo/DemoOpenCourse.hpp"
+#include "Zova/demo/DemoOpenEvent.hpp"
 #include "Zova/shell/AppWiring.hpp"
 #include "Zova/shell/NUVAppDelegate.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
@@ -30,6 +33,8 @@ int runWindow(std::vector<std::string> args) {
     std::string error;
     // Demo tooling: an asset opened in the content viewer once signed in.
     auto openAsset = zova::DemoOpenAsset::takeOption(args, &error);
+    auto openEvent = error.empty() ? zova::DemoOpenEvent::takeOption(args, &error) : std::nullopt;
+    auto openCourse = error.empty() ? zova::DemoOpenCourse::takeOption(args, &error) : std::nullopt;
     auto options = error.empty() ? platform::WindowHost::takeOptions(args, &error) : std::nullopt;
     if (options && args.size() == 1 && args[0].starts_with("zova://")) {
         options->launchURL = args[0];
@@ -37,13 +42,15 @@ int runWindow(std::vector<std::string> args) {
     }
     if (!options || !args.empty()) {
         std::cerr << "Zova: " << (error.empty() ? "unknown argument " + args.front() : error) << "\n"
-                  << "usage: Zova --window [--profile phone|tablet|tablet-12.9] [--landscape] [--zoom FACTOR] [--free-size] [--dark] [--open-asset ID] [zova://...]\n";
+                  << "usage: Zova --window [--profile phone|tablet|tablet-12.9] [--landscape] [--zoom FACTOR] [--free-size] [--dark] [--open-asset ID] [--open-event ID] [--open-course ID] [zova://...]\n";
         return 2;
     }
     zova::AppWiring::install();
     // ZOVA_SCREENS_OUT=folder: the picture and the text of each screen the learner passes.
     platform::ScreenRecorder::shared().startFromEnvironment();
     if (openAsset) platform::DispatchQueue::main()->async([ID = *openAsset] { zova::DemoOpenAsset::openAfterSignIn(ID); });
+    if (openEvent) platform::DispatchQueue::main()->async([ID = *openEvent] { zova::DemoOpenEvent::openAfterSignIn(ID); });
+    if (openCourse) platform::DispatchQueue::main()->async([ID = *openCourse] { zova::DemoOpenCourse::openAfterSignIn(ID); });
     return platform::WindowHost::runApplication([] { return std::make_shared<zova::NUVAppDelegate>(); }, *options);
 }
 

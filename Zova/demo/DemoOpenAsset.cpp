@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform/net/URLRequest.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
@@ -49,12 +50,9 @@ bool demoOpenAssetDocument(std::int64_t assetID, const std::shared_ptr<NUVLearnA
 
 // The viewer over the selected tab's top screen, once there is one and the record is stored.
 bool demoOpenAssetNow(std::int64_t assetID) {
-    auto delegate = NUVAppDelegate::sharedDelegate();
-    auto tabs = delegate ? delegate->rootViewController() : nullptr;
-    auto navigation = tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController()) : nullptr;
-    auto host = navigation ? navigation->topViewController() : nullptr;
+    auto host = DemoOpenAsset::presentingScreen();
     auto learnerID = NUVAppSession::sharedSession().learnerID();
-    if (!host || !learnerID || host->presentedViewController()) return false;
+    if (!host || !learnerID) return false;
     const auto& context = NUVLearnPersistentService::store().mainObjectContext();
     auto record = context->first(NUVLearnAssetUserData::assetIDKey == assetID && NUVLearnAssetUserData::learnerIDKey == *learnerID);
     if (!record || !*record) return false;
@@ -66,19 +64,19 @@ bool demoOpenAssetNow(std::int64_t assetID) {
     return true;
 }
 
-void demoOpenAssetPoll(std::int64_t assetID) {
-    platform::DispatchQueue::main()->asyncAfter(DemoOpenAssetPollSeconds, [assetID] {
-        if (!demoOpenAssetNow(assetID)) demoOpenAssetPoll(assetID);
-    });
-}
-
 }  // namespace
 
 std::optional<std::int64_t> DemoOpenAsset::takeOption(std::vector<std::string>& args, std::string* error) {
-    auto at = std::find(args.begin(), args.end(), std::string("--open-asset"));
+    return takeIDOption(args, "--open-asset", "asset", error);
+}
+
+std::optional<std::int64_t> DemoOpenAsset::takeIDOption(std::vector<std::string>& args, const std::string& flag,
+                                                        const std::string& noun, std::string* error) {
+    auto at = std::find(args.begin(), args.end(), flag);
     if (at == args.end()) return std::nullopt;
+    const bool vowel = !noun.empty() && std::string_view("aeiou").find(noun.front()) != std::string_view::npos;
     if (at + 1 == args.end()) {
-        if (error) *error = "--open-asset needs an asset ID";
+        if (error) *error = flag + " needs " + (vowel ? "an " : "a ") + noun + " ID";
         args.erase(at);
         return std::nullopt;
     }
@@ -87,12 +85,29 @@ std::optional<std::int64_t> DemoOpenAsset::takeOption(std::vector<std::string>& 
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), ID);
     args.erase(at, at + 2);
     if (failure != std::errc() || end != text.data() + text.size() || ID <= 0) {
-        if (error) *error = "--open-asset needs a positive asset ID, not " + text;
+        if (error) *error = flag + " needs a positive " + noun + " ID, not " + text;
         return std::nullopt;
     }
     return ID;
 }
 
-void DemoOpenAsset::openAfterSignIn(std::int64_t assetID) { demoOpenAssetPoll(assetID); }
+std::shared_ptr<platform::ViewController> DemoOpenAsset::presentingScreen() {
+    auto delegate = NUVAppDelegate::sharedDelegate();
+    auto tabs = delegate ? delegate->rootViewController() : nullptr;
+    auto navigation = tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController()) : nullptr;
+    auto host = navigation ? navigation->topViewController() : nullptr;
+    if (!host || !NUVAppSession::sharedSession().learnerID() || host->presentedViewController()) return nullptr;
+    return host;
+}
+
+void DemoOpenAsset::pollUntil(std::function<bool()> step) {
+    platform::DispatchQueue::main()->asyncAfter(DemoOpenAssetPollSeconds, [step = std::move(step)]() mutable {
+        if (!step()) pollUntil(std::move(step));
+    });
+}
+
+void DemoOpenAsset::openAfterSignIn(std::int64_t assetID) {
+    pollUntil([assetID] { return demoOpenAssetNow(assetID); });
+}
 
 }  // namespace zova
