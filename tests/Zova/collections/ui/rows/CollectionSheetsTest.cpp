@@ -264,7 +264,7 @@ TEST_F(CollectionSheetsTest, theSessionScreenStandsBehindTheRoutersCourseRoute) 
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->showLinkToEvent);
     (void)screen->view();
-    EXPECT_EQ(screen->titleLabel()->text(), session->course()->title());
+    EXPECT_EQ(screen->titleLabel()->text(), session->title());
 }
 
 }  // namespace
