@@ -91,6 +91,8 @@ bool DemoDriver::walk() {
            followLinks() &&
            openEventDetail() &&
            openAllEvents() &&
+           openSessionDetail() &&
+           openEventScreen() &&
            openFirstSpotlight() &&
            openCollection() &&
            openSavedContent() &&

@@ -89,6 +89,13 @@ private:
     // For You's See All of its events: the invited and active lists recorded, event EventDetailID
     // opened from the active one and left, then back on For You (DemoDriverAllEvents.cpp).
     bool openAllEvents();
+    // The session of course SessionCourseID pushed on For You with its post work, its resources row
+    // tapped into the course's resources and back; then the event detail of EventDetailID presented
+    // as `--open-event` presents it, its schedule pushed from the header and the sheet closed with
+    // Done (DemoDriverCourses.cpp).
+    static constexpr std::int64_t SessionCourseID = 7101;
+    bool openSessionDetail();
+    bool openEventScreen();
     bool followLink(const char* step, const char* link, const std::shared_ptr<platform::ViewController>& tab,
                     const char* name);
     // The downloaded package in the interactivity player, launched directly over the screen on

@@ -17,6 +17,7 @@
 #include "Zova/media/ui/NUVBrightCovePlayer.hpp"
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/shell/NUVAppRootViewController.hpp"
+#include "Zova/store/NUVPersistentStore.hpp"
 
 namespace zova {
 

@@ -6,6 +6,7 @@
 #include "Platform/runtime/Log.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Zova/demo/DemoOpenAsset.hpp"
+#include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/events/data/NUVTrainingEvent.hpp"
 #include "Zova/events/data/NUVTrainingEventsNetworksService.hpp"
 #include "Zova/events/data/NUVTrainingEventsPersistentService.hpp"
@@ -40,7 +41,10 @@ bool DemoOpenEvent::presentStoredEvent(std::int64_t eventID, const std::shared_p
         platform::Log::info(LogCategory, std::string("no ") + ScreenIdentifier + " screen to open event " + std::to_string(eventID) + " in");
         return false;
     }
-    host->present(platform::NavigationController::withRoot(screen), true);
+    // The event sheets' stack: its toolbar is tall enough for the registration button.
+    auto navigation = ContentScreenHooks::makeSheetNavigation();
+    navigation->setViewControllers({screen}, false);
+    host->present(navigation, true);
     return true;
 }
 

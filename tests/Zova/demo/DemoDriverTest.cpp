@@ -182,9 +182,11 @@ const Stretch DashboardOpening = {false, {"GET /NUVService/program/history/10", 
 // history sheet, closed, is no appearance of its own).
 const Stretch DashboardBackFromTaskList = {true, {"GET /NUVService/program/sublevel/update/time"}};
 // The event link's detail asks for its event on showing, and again back from the course work; the
-// same detail opened from the all-events list asks once more.
-const Stretch EventDetailAppearances = {
-    true, {"GET /NUVService/events/5101", "GET /NUVService/events/5101", "GET /NUVService/events/5101"}};
+// same detail opened from the all-events list asks once more; the session detail back from the
+// course's resources and the event screen back from its schedule ask for the event again.
+const Stretch EventDetailAppearances = {true,
+                                        {"GET /NUVService/events/5101", "GET /NUVService/events/5101", "GET /NUVService/events/5101",
+                                         "GET /NUVService/events/5101", "GET /NUVService/events/5101"}};
 // The saved list asks for the saved items each time it appears: opened, and back from the
 // collection it opened.
 const Stretch SavedContentAppearances = {
@@ -708,30 +710,36 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"017-AllEventsActive", {"AllEventsViewController", "filter=Active", "Spring Product Launch & Demo"}, {}},
         {"018-AllEventsOpenedTheDetail", {"EventDetailCollectionViewController event=5101"}, {}},
         {"019-DiscoverAfterAllEvents", {"selected=0", "DiscoverViewController"}, {"AllEventsViewController"}},
-        {"020-DiscoverWithTheTenantsSpotlights",
+        {"020-ForYouBeforeTheSession", {"selected=1", "ForYouViewController"}, {}},
+        {"021-EventSessionDetailViewController", {"EventSessionDetailViewController", "CourseMaterialsListCell", "Morning: the range"}, {}},
+        {"022-CourseResourceListViewController", {"CourseResourceListViewController", "ResourceListCell"}, {}},
+        {"023-DiscoverAfterTheSession", {"selected=0", "DiscoverViewController"}, {"EventSessionDetailViewController"}},
+        {"024-EventDetailViewController", {"EventDetailViewController", "EventDetailHeaderView"}, {}},
+        {"025-EventScheduleViewController", {"EventScheduleViewController", "ScheduleCell"}, {}},
+        {"026-DiscoverWithTheTenantsSpotlights",
          {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
-        {"021-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
-        {"022-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
-        {"023-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"024-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"025-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
-        {"026-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
-        {"027-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
-        {"028-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
-        {"029-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
-        {"030-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
-        {"031-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
-        {"032-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
-        {"033-InteractivityPlayedDirectly",
+        {"027-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
+        {"028-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},
+        {"029-DiscoverAfterTheSpotlight", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"030-CollectionDetailViewController", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"031-DiscoverAfterTheCollection", {"LargeFeaturedCollectionViewCell"}, {"CollectionDetailViewController"}},
+        {"032-SavedContentsViewController", {"SavedContentsViewController order=DateSavedAscending rows=5", "Opening the Store"}, {}},
+        {"033-CollectionDetailViewControllerFromSaved", {"CollectionDetailViewController", "Opening the Store"}, {}},
+        {"034-SavedContentsAfterTheCollection", {"SavedContentsViewController order=TitleDescending rows=5"}, {}},
+        {"035-OptionsSheet", {"WebViewViewController", "OptionsViewController", "Pricing Labels Course"}, {}},
+        {"036-SavedBezel", {"WebViewViewController", "BezelView", "Saved"}, {"OptionsViewController"}},
+        {"037-DiscoverAfterTheOptions", {"LargeFeaturedCollectionViewCell"}, {"WebViewViewController", "BezelView"}},
+        {"038-DiscoverWithTheAchievementBanner", {"selected=0", "DiscoverViewController", "NotificationBannerView"}, {}},
+        {"039-InteractivityPlayedDirectly",
          {"presented fullScreen page 1/3 close", "Package/chapter1.html\"", "PageDots page=1/3"},
          {}},
-        {"034-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
-        {"035-WebViewViewController", {"WebViewViewController"}, {}},
-        {"036-NUVPDFPlayerViewController",
+        {"040-HostedVideoPlaying", {"NUVBrightCovePlayer status=ready", " rate=0 ", "asset=2001 video=57001 start=1"}, {}},
+        {"041-WebViewViewController", {"WebViewViewController"}, {}},
+        {"042-NUVPDFPlayerViewController",
          {"NUVPDFPlayerViewController document=2006.pdf", "\"Coaching Your Team Guide\""},
          {}},
-        {"037-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
+        {"043-NUVLoginViewController", {"NUVLoginViewController presented", "Button \"Sign In\"\n"}, {"TabStrip"}},
     };
     auto entries = platform::FileManager::defaultManager().contentsOfDirectory(folder);
     ASSERT_TRUE(entries);
