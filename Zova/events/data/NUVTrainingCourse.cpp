@@ -103,6 +103,19 @@ NUVTrainingCourse::Collections NUVTrainingCourse::collectionsContainingCourse() 
     return collectionsListingCourse(courseID().value_or(0), std::nullopt, context);
 }
 
+NUVTrainingCourse::Collections NUVTrainingCourse::parentCollections() const {
+    Collections collections;
+    if (auto primary = primaryCollection()) collections.push_back(primary);
+    for (const auto& candidate : collectionsContainingCourse()) {
+        if (!candidate) continue;
+        const auto ID = candidate->guidedLearningID();
+        const bool listed =
+            std::any_of(collections.begin(), collections.end(), [&ID](const Collection& held) { return held->guidedLearningID() == ID; });
+        if (!listed) collections.push_back(candidate);
+    }
+    return collections;
+}
+
 NUVTrainingCourse::Collections NUVTrainingCourse::collectionsForCourse(std::int64_t courseID,
                                                                        std::optional<std::int64_t> primaryCollectionPrincipalID) {
     Collections collections;

@@ -101,6 +101,9 @@ public:
     Collection primaryCollection() const;
     // Learning paths aside, newest change first, then by title; read in the course's own context.
     Collections collectionsContainingCourse() const;
+    // The event screens' parent collections: the primary collection, then those containing the
+    // course, each guidedLearningID once.
+    Collections parentCollections() const;
     // The primary collection first (when given and listing the course), then the others that list
     // it, as above but in the main context.
     static Collections collectionsForCourse(std::int64_t courseID, std::optional<std::int64_t> primaryCollectionPrincipalID);

@@ -864,13 +864,15 @@ TEST_F(DemoDriverTest, TheRoadsEventsReachTheTenantCheckSummedBeforeTheLogout) {
                                                   // The collection opened from the saved list.
                                                   "CollectionTappedEvent", "CollectionTappedEvent", "CollectionViewedEvent",
                                                   "CollectionViewedEvent",
+                                                  // The session detail's first appearance, once per road.
+                                                  "CourseViewedEvent", "CourseViewedEvent",
                                                   // The first road's dashboard finds the sublevel time new (the
                                                   // second finds it stored) and waits for that answer.
                                                   "AppSyncEvent", "LoggedOutEvent", "LoggedOutEvent"}))
         << allNames;  // gtest shortens a multiset's printout; the whole list names an extra event
     auto accepted = tenant().metrics().acceptedUUIDs();
-    EXPECT_EQ(accepted.size(), 47u + spotlightTimes + playbackDelays);
-    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 47u + spotlightTimes + playbackDelays);
+    EXPECT_EQ(accepted.size(), 49u + spotlightTimes + playbackDelays);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), 49u + spotlightTimes + playbackDelays);
 }
 
 // Back on the sign-in screen after the logout, the app checks the server's maintenance state;

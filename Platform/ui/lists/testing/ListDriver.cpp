@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Platform/ui/controls/SearchField.hpp"
 #include "Platform/ui/controls/TextField.hpp"
+#include "Platform/ui/core/Action.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/lists/core/SwipeActionsView.hpp"
@@ -188,9 +190,14 @@ bool ListDriver::pullToRefresh(const std::shared_ptr<ListBase>& list) {
     if (!refresh) return fail("the list has no refresh control");
     if (refresh->isRefreshing()) return fail("the list is refreshing already");
     if (!scrollListTo(list, list->minimumContentOffset())) return false;
+    // Heard as it is sent: a fast answer may end the refresh before the drag's frames are over.
+    auto began = std::make_shared<bool>(false);
+    constexpr const char* Heard = "listDriverHeardThePull";
+    refresh->addTarget(nullptr, Action(Heard, [began](Object*, const Event*) { *began = true; }), ControlEvent::ValueChanged);
     driver_.drag(list, {0, -(RefreshControl::TriggerDistance + 40)}, {0, 0});
     driver_.advance(3);
-    return refresh->isRefreshing() || fail("the pull did not start refreshing");
+    refresh->removeTarget(nullptr, Heard, ControlEvent::ValueChanged);
+    return *began || fail("the pull did not start refreshing");
 }
 
 bool ListDriver::toggleOutline(const std::shared_ptr<GridView>& grid, const IndexPath& path) {

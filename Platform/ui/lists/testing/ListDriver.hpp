@@ -45,7 +45,8 @@ public:
     bool tapSwipeAction(const std::shared_ptr<ListBase>& list, std::size_t index);
     // A drag across most of the row: the first action runs when the row allows it.
     bool fullSwipeRow(const std::shared_ptr<ListBase>& list, const IndexPath& path, SwipeEdge edge);
-    // A drag down past the refresh control's threshold from the top.
+    // A drag down past the refresh control's threshold from the top: true when it began refreshing
+    // (an answer may already have ended it).
     bool pullToRefresh(const std::shared_ptr<ListBase>& list);
     // A tap on the item's outline disclosure (the row, for a header-style one).
     bool toggleOutline(const std::shared_ptr<GridView>& grid, const IndexPath& path);

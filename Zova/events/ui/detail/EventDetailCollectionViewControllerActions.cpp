@@ -172,15 +172,7 @@ std::vector<std::shared_ptr<platform::MenuAction>> EventDetailCollectionViewCont
     std::vector<std::shared_ptr<platform::MenuAction>> actions;
     auto course = firstSessionCourse();
     if (!course) return actions;
-    std::vector<Collection> collections;
-    if (auto primary = course->primaryCollection()) collections.push_back(primary);
-    for (const auto& candidate : course->collectionsContainingCourse()) {
-        if (!candidate) continue;
-        const auto ID = candidate->guidedLearningID();
-        const bool known = std::any_of(collections.begin(), collections.end(),
-                                       [&ID](const Collection& held) { return held->guidedLearningID() == ID; });
-        if (!known) collections.push_back(candidate);
-    }
+    const auto collections = course->parentCollections();
     // The menu lives as long as the screen's bar: its actions must not hold the screen.
     auto weak = weakSelf();
     if (!collections.empty())

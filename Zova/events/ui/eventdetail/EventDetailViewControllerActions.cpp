@@ -182,15 +182,7 @@ std::vector<std::shared_ptr<platform::MenuAction>> EventDetailViewController::ma
     std::vector<std::shared_ptr<platform::MenuAction>> items;
     auto course = firstSessionCourse();
     if (!course) return items;
-    std::vector<Collection> collections;
-    if (auto primary = course->primaryCollection()) collections.push_back(primary);
-    for (const auto& candidate : course->collectionsContainingCourse()) {
-        if (!candidate) continue;
-        const auto ID = candidate->guidedLearningID();
-        const bool listed = std::any_of(collections.begin(), collections.end(),
-                                        [&ID](const Collection& held) { return held->guidedLearningID() == ID; });
-        if (!listed) collections.push_back(candidate);
-    }
+    const auto collections = course->parentCollections();
     // The menu lives as long as the bar: its actions must not hold the screen.
     auto weak = weakSelf();
     if (!collections.empty())
