@@ -32,10 +32,6 @@ constexpr double RedDotSide = 8;
 
 std::string cellText(const char* key) { return NUVLocalization::sharedLocalizer().localizedValueForKey(key); }
 
-std::string joinedWithBullet(const std::string& lead, const std::optional<std::string>& range) {
-    return range && !range->empty() ? lead + " \u2022 " + *range : lead;
-}
-
 std::string labelText(const std::shared_ptr<platform::Label>& label) {
     return label && label->text() ? *label->text() : std::string();
 }
@@ -153,18 +149,13 @@ AllEventsCell::Display AllEventsCell::displayFor(const NUVTrainingEvent& event, 
     shown.status = eventtype::statusOf(event.status());
     shown.statusText = event.localizedStatus();
     shown.showsRedDot = event.hasIncompleteCourseWork();
-    const bool syncedMeeting = event.virtualThresholdEnabled() == std::optional<bool>(true) &&
-                               event.checkinSource() == std::optional<std::string>(MeetingSyncSource);
-    if (shown.status == EventStatus::Attending) {
-        shown.statusText = cellText(PendingLabelKey);
-    } else if (shown.status == EventStatus::Attended && (syncedMeeting || event.hasEnded())) {
-        if (event.isCourseWorkComplete()) {
-            shown.dateText = joinedWithBullet(cellText(CreditReceivedKey), range);
-        } else if (platform::Text::lowercased(event.eventStatus().value_or("")) == "closed") {
-            shown.statusText = cellText(IncompleteLabelKey);
-            shown.dateText = joinedWithBullet(cellText(NoCreditReceivedKey), range);
-            shown.status = EventStatus::Incomplete;
-        }
+    // The credit rule is the event row's: received, or (closed with work open) not received.
+    const auto credit = EventCollectionViewCell::creditOutcome(event);
+    if (shown.status == EventStatus::Attending) shown.statusText = cellText(PendingLabelKey);
+    if (auto line = EventCollectionViewCell::creditLine(credit, range)) shown.dateText = *line;
+    if (credit == EventCollectionViewCell::CreditOutcome::NotReceived) {
+        shown.statusText = cellText(IncompleteLabelKey);
+        shown.status = EventStatus::Incomplete;
     }
     const bool isVirtual = eventtype::typeOf(event.type()) == EventType::Virtual;
     shown.showsLocation = filter != EventFilter::Past && !isVirtual;

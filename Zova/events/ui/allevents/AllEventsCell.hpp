@@ -35,7 +35,6 @@ public:
     static constexpr const char* CreditReceivedKey = "VST.EVENT.CREDITRECEIVED.TEXT";
     static constexpr const char* NoCreditReceivedKey = "VST.EVENT.NOCREDITRECEIVED.TEXT";
     static constexpr const char* CourseWorkOpenKey = "VST.EVENTS.COURSEWORK.OPEN.ACCESSIBILITY";
-    static constexpr const char* MeetingSyncSource = "MEETING_SYNC";
 
     // What a row shows of an event under a filter, decided without touching the record.
     struct Display {
