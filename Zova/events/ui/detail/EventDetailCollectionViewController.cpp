@@ -392,16 +392,6 @@ void EventDetailCollectionViewController::traitCollectionDidChange(const platfor
 
 // ---- Refresh -----------------------------------------------------------------------------------
 
-void EventDetailCollectionViewController::rereadEvent(std::int64_t eventID,
-                                                      std::function<void(const std::shared_ptr<NUVTrainingEvent>&)> then) {
-    auto context = NUVTrainingEventsPersistentService::backgroundContext();
-    if (!context) {
-        platform::DispatchQueue::main()->async([then] { then(nullptr); });
-        return;
-    }
-    context->perform([eventID, context, then] { NUVTrainingEventsPersistentService::fetchEventByID(eventID, context, then); });
-}
-
 void EventDetailCollectionViewController::refreshEventsDetail() {
     updateRegisterToolbar();
     if (!event) return;
@@ -409,7 +399,7 @@ void EventDetailCollectionViewController::refreshEventsDetail() {
     auto weak = weakSelf();
     NUVTrainingEventsNetworksService::fetchEventDetailsWithEventID(eventID, [weak, eventID](const std::optional<platform::Error>&) {
         // The screen is not held while the store is read; its answer finds it or not on main.
-        rereadEvent(eventID, [weak](const std::shared_ptr<NUVTrainingEvent>& read) {
+        NUVTrainingEventsPersistentService::fetchEvent(eventID, false, [weak](const std::shared_ptr<NUVTrainingEvent>& read) {
             if (auto screen = weak.lock()) screen->finishDetailsRefresh(read);
         });
     });
@@ -435,7 +425,7 @@ void EventDetailCollectionViewController::refreshAllEvents() {
             if (auto screen = weak.lock()) screen->finishAllEventsRefresh(read);
         };
         if (eventID) {
-            rereadEvent(*eventID, finish);
+            NUVTrainingEventsPersistentService::fetchEvent(*eventID, false, finish);
         } else {
             platform::DispatchQueue::main()->async([finish] { finish(nullptr); });
         }

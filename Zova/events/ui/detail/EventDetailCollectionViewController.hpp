@@ -171,8 +171,6 @@ public:
 private:
     std::weak_ptr<EventDetailCollectionViewController> weakSelf();
     void configureCourseWorkCell(CourseWorkCell& cell, std::size_t item) const;
-    // Reads the stored event again on the events context, then hands it to `then` on main.
-    static void rereadEvent(std::int64_t eventID, std::function<void(const std::shared_ptr<NUVTrainingEvent>&)> then);
     void finishDetailsRefresh(const std::shared_ptr<NUVTrainingEvent>& read);
     void finishAllEventsRefresh(const std::shared_ptr<NUVTrainingEvent>& read);
     void reloadList();

@@ -210,17 +210,6 @@ void EventDetailViewController::traitCollectionDidChange(const platform::TraitCo
 
 // ---- Refresh -------------------------------------------------------------------------------------
 
-void EventDetailViewController::rereadEvent(std::int64_t eventID, std::function<void(const std::shared_ptr<NUVTrainingEvent>&)> then) {
-    auto context = NUVTrainingEventsPersistentService::backgroundContext();
-    // Without the events context nothing can be read: the screen still hears back, so the refresh
-    // control stops.
-    if (!context) {
-        platform::DispatchQueue::main()->async([then] { then(nullptr); });
-        return;
-    }
-    context->perform([eventID, context, then] { NUVTrainingEventsPersistentService::fetchEventByID(eventID, context, then); });
-}
-
 void EventDetailViewController::refreshAllEvents() {
     if (auto control = refreshControl()) control->beginRefreshing();
     auto weak = weakSelf();
@@ -230,7 +219,7 @@ void EventDetailViewController::refreshAllEvents() {
             if (auto screen = weak.lock()) screen->finishAllEventsRefresh(read);
         };
         if (eventID) {
-            rereadEvent(*eventID, finish);
+            NUVTrainingEventsPersistentService::fetchEvent(*eventID, false, finish);
         } else {
             // No event to read again: the control still stops.
             platform::DispatchQueue::main()->async([weak] {
@@ -256,7 +245,7 @@ void EventDetailViewController::refreshEventsDetail() {
     const std::int64_t eventID = event->eventID().value_or(0);
     auto weak = weakSelf();
     NUVTrainingEventsNetworksService::fetchEventDetailsWithEventID(eventID, [weak, eventID](const std::optional<platform::Error>&) {
-        rereadEvent(eventID, [weak](const std::shared_ptr<NUVTrainingEvent>& read) {
+        NUVTrainingEventsPersistentService::fetchEvent(eventID, false, [weak](const std::shared_ptr<NUVTrainingEvent>& read) {
             if (auto screen = weak.lock()) screen->finishDetailsRefresh(read);
         });
     });

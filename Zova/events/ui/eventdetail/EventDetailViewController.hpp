@@ -116,9 +116,6 @@ private:
     void openOnlineEvent(const std::shared_ptr<NUVTrainingEvent>& shown);
     void presentEventEditor();
     void presentReportIssue();
-    // Reads the stored event again on the events context, then hands it to `then` on main (none
-    // without a context or when it is no longer stored).
-    static void rereadEvent(std::int64_t eventID, std::function<void(const std::shared_ptr<NUVTrainingEvent>&)> then);
     void finishAllEventsRefresh(const std::shared_ptr<NUVTrainingEvent>& read);
     void finishDetailsRefresh(const std::shared_ptr<NUVTrainingEvent>& read);
 
