@@ -70,6 +70,7 @@
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
 #include "Zova/streaks/data/NUVStreaksNetworkService.hpp"
+#include "Zova/streaks/ui/StreaksRegistration.hpp"
 #include "Zova/tasks/NUVInactiveLearners.hpp"
 #include "Zova/tasks/NUVOfflineController.hpp"
 #include "Zova/telemetry/data/NUVMetricsEvent.hpp"
@@ -121,6 +122,7 @@ void install() {
         registerProgramsLayouts();
         installProgramScreenHooks();
         registerEventsLayouts();
+        registerStreaksLayouts();
         NUVLearnAssetDetailViewController::installWebContentPagerHook();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();

@@ -18,6 +18,7 @@
 #include "Zova/discover/tab/DiscoverTabRegistration.hpp"
 #include "Zova/discover/ui/DiscoverUiRegistration.hpp"
 #include "Zova/events/ui/EventsRegistration.hpp"
+#include "Zova/streaks/ui/StreaksRegistration.hpp"
 #include "Zova/foryou/ui/ForYouGallery.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/learn/ui/LearnScreensRegistration.hpp"
@@ -59,6 +60,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerAdminGallery(catalogue);
     registerWebScreensGallery(catalogue);
     registerEventsScreens(catalogue);
+    registerStreaksScreens(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
     registerAchievementHistoryGallery(catalogue);
     registerShellGallery(catalogue);
