@@ -160,12 +160,12 @@ TEST_F(CookieLoadingTest, SecureSignOnCookieGoesOverHTTPSOnly) {
 TEST_F(CookieLoadingTest, CookiesSetByRepliesAreKeptAndSentBack) {
     secure.setReply("GET", "/login", BackendReply{200, {{"Set-Cookie", "sid=abc; Path=/; Secure"},
                                                         {"Set-Cookie", "seen=1; Path=/; Max-Age=3600"}}, ""});
-    std::atomic<bool> done{false};
+    auto done = std::make_shared<std::atomic<bool>>(false);
     URLSession::sessionWithConfiguration(configuration)
         ->dataTaskWithRequest(URLRequest(url(secure.baseURL() + "/login")),
-                              [&](const auto&, const auto&, const auto&) { done = true; })
+                              [done](const auto&, const auto&, const auto&) { *done = true; })
         ->resume();
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    ASSERT_TRUE(waitFor([done] { return done->load(); }));
     EXPECT_EQ(cookieSentTo(secure, secure.baseURL()), "sid=abc; seen=1");
     EXPECT_EQ(cookieSentTo(plain, plain.baseURL()), "seen=1");
 

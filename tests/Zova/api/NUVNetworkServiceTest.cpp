@@ -460,11 +460,11 @@ TEST_F(NUVNetworkServiceTest, SignOnCookieIsSecureAndSessionOnly) {
     auto configuration = platform::URLSessionConfiguration::defaultSessionConfiguration();
     configuration.certificateAuthorityFile = secure.certificateAuthorityPath();
     auto session = platform::URLSession::sessionWithConfiguration(configuration);
-    std::atomic<bool> done{false};
+    auto done = std::make_shared<std::atomic<bool>>(false);
     auto task = session->dataTaskWithRequest(platform::URLRequest(*platform::URL::parse(secure.baseURL() + "/probe")),
-                                             [&](const auto&, const auto&, const auto&) { done = true; });
+                                             [done](const auto&, const auto&, const auto&) { *done = true; });
     task->resume();
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    ASSERT_TRUE(waitFor([done] { return done->load(); }));
     ASSERT_EQ(secure.requests().size(), 1u);
     EXPECT_EQ(secure.requests()[0].header("Cookie"), *zova::NUVCommon::cookieName() + "=sso-secret");
 }

@@ -40,9 +40,9 @@ protected:
         return {{"viewAsLearnerID", viewed}, {"firstName", first}, {"lastName", "L"}, {"email", "e@x"}, {"timestamp", timestamp}};
     }
     void add(platform::Array entries) {
-        std::atomic<bool> done{false};
-        NUVRecentViewAs::addToViewAsRecents(std::move(entries), [&] { done = true; });
-        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return done.load(); }, 5));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        NUVRecentViewAs::addToViewAsRecents(std::move(entries), [done] { *done = true; });
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([done] { return done->load(); }, 5));
     }
     static std::vector<std::int64_t> shown() {
         std::vector<std::int64_t> viewed;

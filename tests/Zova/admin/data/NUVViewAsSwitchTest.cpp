@@ -101,10 +101,10 @@ protected:
     // The headers of one request made now.
     zova::backend::RecordedRequest probe() {
         backend().clearRequests();
-        std::atomic<bool> done{false};
-        zova::NUVViewAsLearnerNetworkService::fetchCountriesSuccess([&](auto) { done = true; },
-                                                                   [&](auto&) { done = true; });
-        EXPECT_TRUE(apitest::waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVViewAsLearnerNetworkService::fetchCountriesSuccess([done](auto) { *done = true; },
+                                                                   [done](auto&) { *done = true; });
+        EXPECT_TRUE(apitest::waitFor([done] { return done->load(); }));
         return requestsTo(AdminRoutes::CountriesPath).at(0);
     }
     std::vector<bool> announced() {

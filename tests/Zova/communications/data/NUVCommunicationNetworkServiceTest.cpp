@@ -88,9 +88,9 @@ protected:
     void importDirectly(const std::vector<std::int64_t>& IDs) {
         platform::Array items;
         for (auto ID : IDs) items.push_back(item(ID));
-        std::atomic<bool> done{false};
-        Store::saveCommunicationData(items, [&](const std::vector<platform::Error>&) { done = true; });
-        ASSERT_TRUE(apitest::waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        Store::saveCommunicationData(items, [done](const std::vector<platform::Error>&) { *done = true; });
+        ASSERT_TRUE(apitest::waitFor([done] { return done->load(); }));
         settle();
     }
     void markRead(const std::vector<std::int64_t>& IDs, bool read) {

@@ -99,10 +99,10 @@ protected:
                                                      {"resourceAssetType", "RESOURCE"},
                                                      {"modifiedTimestamp", 1000},
                                                      {"isCompleted", id == 3001}});
-        std::atomic<bool> done{false};
+        auto done = std::make_shared<std::atomic<bool>>(false);
         NUVLearnPersistentService::saveAssetData({}, assets, std::nullopt, std::nullopt,
-                                                 [&](const std::vector<platform::Error>&) { done = true; });
-        ASSERT_TRUE(apitest::waitFor([&] { return done.load(); }));
+                                                 [done](const std::vector<platform::Error>&) { *done = true; });
+        ASSERT_TRUE(apitest::waitFor([done] { return done->load(); }));
     }
 
     void fetch(FetchAnswer& answer) {

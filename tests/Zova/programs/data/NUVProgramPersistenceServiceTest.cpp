@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,10 +346,10 @@ TEST_F(NUVProgramPersistenceServiceTest, ActivitiesAreTheVisibleTasksAndOpenCurr
 
 TEST_F(NUVProgramPersistenceServiceTest, AHistorySaveReplacesTheProgramsHistory) {
     auto save = [&](Array items, std::optional<Array> badges, std::int64_t programID = 10, std::int64_t storeID = 7) {
-        std::atomic<bool> done{false};
+        auto done = std::make_shared<std::atomic<bool>>(false);
         Service::saveProgramHistory(programID, storeID, std::move(badges), Service::backgroundContext(), std::move(items),
-                                    &store(), [&] { done = true; });
-        EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return done.load(); }, 5));
+                                    &store(), [done] { *done = true; });
+        EXPECT_TRUE(platform::RunLoop::main().runUntil([done] { return done->load(); }, 5));
         drain();
     };
     auto historyIDs = [&](std::int64_t recommendationID, std::int64_t store) {

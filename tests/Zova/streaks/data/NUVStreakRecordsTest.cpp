@@ -44,9 +44,9 @@ protected:
     }
     // Through the service, waiting for its callback.
     void save(const Array& streaks) {
-        std::atomic<bool> done{false};
-        Streaks::saveMonthlyStreaks(streaks, [&] { done = true; });
-        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return done.load(); }, 5));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        Streaks::saveMonthlyStreaks(streaks, [done] { *done = true; });
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([done] { return done->load(); }, 5));
     }
     std::vector<std::shared_ptr<NUVMonthlyStreak>> streaks() {
         for (int i = 0; i < 5; ++i) platform::RunLoop::main().drainOnce();

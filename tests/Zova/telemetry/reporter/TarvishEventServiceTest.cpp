@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -262,10 +263,10 @@ TEST_F(TarvishEventServiceTest, TheConfigurationSetsTheServicePathUnlessTheHostI
     // A custom host keeps its addresses.
     endpoint().setConfiguration(R"({"serviceRelativeURI":"api/v3/service"})");
     auto custom = makeService(5);
-    std::atomic<bool> done{false};
+    auto done = std::make_shared<std::atomic<bool>>(false);
     delegate_->suppliesTokens = true;
-    custom->fetchConfigWithCompletionHandler([&](const auto&, const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    custom->fetchConfigWithCompletionHandler([done](const auto&, const auto&) { *done = true; });
+    ASSERT_TRUE(waitFor([done] { return done->load(); }));
     EXPECT_EQ(custom->eventVIP(), host() + "/api/v1-1/service");
     EXPECT_EQ(endpoint().requests(Kind::Config)[0].query, "platform=Movos&clientVersion=1.1.5");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include "Platform/foundation/FileIO.hpp"
 #include "Platform/storage/AppContainer.hpp"
@@ -62,9 +63,9 @@ protected:
         MediaUploadPersistentService::useStore(store_.get());
     }
     void save(std::vector<UploadItem> items) {
-        std::atomic<bool> done{false};
-        MediaUploadPersistentService::saveUploadItems(std::move(items), [&] { done = true; });
-        ASSERT_TRUE(apitest::waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        MediaUploadPersistentService::saveUploadItems(std::move(items), [done] { *done = true; });
+        ASSERT_TRUE(apitest::waitFor([done] { return done->load(); }));
     }
     static UploadItem item(const std::string& uuid, std::optional<zova::FileUploadStatus> status, std::int64_t link = 7) {
         UploadItem item;

@@ -58,9 +58,9 @@ protected:
 
     void importSavedWorld() {
         importRows();
-        std::atomic<bool> done{false};
-        zova::NUVZovaPlusNetworkService::fetchZovaPlusAssetsAndRatingsWithCompletion([&](const auto&...) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVZovaPlusNetworkService::fetchZovaPlusAssetsAndRatingsWithCompletion([done](const auto&...) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         settle();
     }
 

@@ -193,28 +193,28 @@ protected:
         importCollections();
     }
     void importAssets() {
-        std::atomic<bool> done{false};
-        zova::NUVLearnNetworkService::fetchAssetsSuccess([&] { done = true; }, [&](const platform::Error&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVLearnNetworkService::fetchAssetsSuccess([done] { *done = true; }, [done](const platform::Error&) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         settle();
     }
     void importCollections() {
-        std::atomic<bool> done{false};
-        zova::NUVLearnNetworkService::fetchRecommendationsSuccess([&] { done = true; }, [&](const platform::Error&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVLearnNetworkService::fetchRecommendationsSuccess([done] { *done = true; }, [done](const platform::Error&) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         settle();
     }
     void importBadges() {
-        std::atomic<bool> done{false};
-        zova::NUVAchievementsNetworkService::fetchAllAchievementBadgesSuccess([&] { done = true; },
-                                                                             [&](const platform::Error&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVAchievementsNetworkService::fetchAllAchievementBadgesSuccess([done] { *done = true; },
+                                                                             [done](const platform::Error&) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         settle();
     }
     void importEvents() {
-        std::atomic<bool> done{false};
-        zova::NUVTrainingEventsNetworksService::fetchEventsDetailsWithOlderThan(-1, 0, [&](const auto&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVTrainingEventsNetworksService::fetchEventsDetailsWithOlderThan(-1, 0, [done](const auto&) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         settle();
     }
 

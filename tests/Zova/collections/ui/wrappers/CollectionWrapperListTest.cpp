@@ -303,9 +303,9 @@ class DemoWrapperListTest : public collectionscreentest::CollectionScreenTest {}
 
 TEST_F(DemoWrapperListTest, TheDemoTenantsWrappersByCategory) {
     importContent();
-    std::atomic<bool> done{false};
-    zova::NUVDiscoverNetworkService::fetchCategoriesWithCompletion([&](const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    zova::NUVDiscoverNetworkService::fetchCategoriesWithCompletion([done](const auto&) { *done = true; });
+    ASSERT_TRUE(waitFor([done] { return done->load(); }));
     settle();
     auto wrappers = zova::NUVLearnPersistentService::fetchWrapperCollections();
     ASSERT_TRUE(wrappers);

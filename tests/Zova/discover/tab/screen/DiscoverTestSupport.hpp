@@ -233,9 +233,9 @@ protected:
     // Stores what the routes answer now, through the real services of the refresh group, and
     // lets the fetched notifications reach the main queue.
     void refreshStore() {
-        std::atomic<bool> done{false};
-        zova::NUVTaskScheduler::executeDiscoverTabRefreshTasksCompletion([&](const auto&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVTaskScheduler::executeDiscoverTabRefreshTasksCompletion([done](const auto&) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         settle();
     }
 

@@ -119,9 +119,9 @@ protected:
         list.push_back(platform::Dictionary{
             {"categoryCode", std::int64_t{31}}, {"categoryTitle", "New"}, {"categoryType", "SpotlightEyebrow"}, {"categoryOrder", std::int64_t{1}}});
         discover.get(zovatest::DiscoverRoutes::Categories, platform::JSON::write(platform::Value(list)).value_or("[]"));
-        std::atomic<bool> done{false};
-        zova::NUVDiscoverNetworkService::fetchCategoriesWithCompletion([&](const auto&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVDiscoverNetworkService::fetchCategoriesWithCompletion([done](const auto&) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         // The categories reach the session on the main queue.
         ASSERT_TRUE(waitFor([&] {
             auto details = zova::NUVAppSession::sharedSession().learnerDetails();

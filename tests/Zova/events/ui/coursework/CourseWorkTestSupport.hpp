@@ -118,9 +118,9 @@ protected:
     std::shared_ptr<zova::NUVTrainingEvent> importEvent(const Dictionary& event) {
         const std::int64_t id = event["id"].integerValue().value_or(0);
         routes().event(id, BackendReply::json(zovatest::EventRoutes::json(Value(event))));
-        std::atomic<bool> done{false};
-        zova::NUVTrainingEventsNetworksService::fetchEventDetailsWithEventID(id, [&](const std::optional<platform::Error>&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done.load(); })) << "event " << id << " stored";
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVTrainingEventsNetworksService::fetchEventDetailsWithEventID(id, [done](const std::optional<platform::Error>&) { *done = true; });
+        EXPECT_TRUE(waitFor([done] { return done->load(); })) << "event " << id << " stored";
         settle();
         return storedEvent(id);
     }

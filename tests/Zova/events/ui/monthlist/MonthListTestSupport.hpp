@@ -133,9 +133,9 @@ protected:
     // Stores the events through the app's list request.
     void storeEvents(const Array& events) {
         routes.listEvents(events);
-        std::atomic<bool> done{false};
-        zova::NUVTrainingEventsNetworksService::fetchEventsDetailsWithOlderThan(-1, 0, [&](const auto&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVTrainingEventsNetworksService::fetchEventsDetailsWithOlderThan(-1, 0, [done](const auto&) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         settle();
     }
     // The screen as the "Event" scene makes it, in a navigation controller, loaded.

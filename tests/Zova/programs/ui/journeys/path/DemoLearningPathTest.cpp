@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "Platform/runtime/RunLoop.hpp"
@@ -106,10 +107,10 @@ TEST_F(DemoLearningPathTest, TheScreensFixturePathFollowsItsPositionReplies) {
         "83014 'Week three': 12=2010L 13=2011*L\n";
     EXPECT_EQ(read(), atWeekTwo);
     auto position = [&] {
-        std::atomic<bool> done{false};
+        auto done = std::make_shared<std::atomic<bool>>(false);
         NUVLearnNetworkService::fetchLearningPathTruePosition({zovatest::LearningPathRoutes::PathPrincipalID},
-                                                              [&](const std::optional<platform::Error>&) { done = true; });
-        EXPECT_TRUE(apitest::waitFor([&] { return done.load(); }));
+                                                              [done](const std::optional<platform::Error>&) { *done = true; });
+        EXPECT_TRUE(apitest::waitFor([done] { return done->load(); }));
         settle();
     };
 
