@@ -1,9 +1,11 @@
 #include "Zova/streaks/ui/StreakProgressView.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "Platform/foundation/Text.hpp"
 #include "Platform/ui/animation/Animation.hpp"
 #include "Platform/ui/animation/BasicAnimation.hpp"
 #include "Platform/ui/animation/LayerAnimationSet.hpp"
@@ -15,10 +17,16 @@
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/drawing/SymbolImage.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/layout/LayoutAnchor.hpp"
+#include "Platform/ui/layout/LayoutBuilder.hpp"
+#include "Platform/ui/layout/LayoutConstraint.hpp"
+#include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/resources/ClassRegistry.hpp"
+#include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Platform/ui/text/FontMetrics.hpp"
-#include "Zova/kit/FontHelpers.hpp"
+#include "Zova/kit/ConstraintHelpers.hpp"
+#include "Zova/kit/LayoutContent.hpp"
 #include "Zova/kit/PaddingLabel.hpp"
 #include "Zova/kit/ViewHelpers.hpp"
 
@@ -27,18 +35,21 @@ namespace zova {
 namespace {
 
 constexpr double streakRingPi = 3.14159265358979323846;
+// The layout file's own size, and the share of the ring's width the detailed text may take.
+constexpr double streakLayoutSide = 44;
+constexpr double streakTextWidthShare = 0.72;
 
-// Scaled for the style at the view's text size, never below the base value.
-double streakScaled(const platform::View& view, double base, platform::TextStyle style) {
-    return std::max(base, platform::FontMetrics(style).scaledValue(base, ViewHelpers::contentSizeCategory(view)));
+using Type = StreakProgressView::ProgressType;
+
+double streakScaled(double base, platform::TextStyle style, platform::ContentSizeCategory category) {
+    return std::max(base, platform::FontMetrics(style).scaledValue(base, category));
 }
 
-double streakRingLineWidth(const platform::View& view, StreakProgressView::ProgressType type) {
-    return streakScaled(view, type == StreakProgressView::ProgressType::detailedCell ? 10 : 5, platform::TextStyle::Body);
-}
-
-double streakFlameWidth(const platform::View& view, StreakProgressView::ProgressType type) {
-    return streakScaled(view, type == StreakProgressView::ProgressType::detailedCell ? 40 : 20, platform::TextStyle::Body);
+// The bold rounded face at the size, scaled by the style and never below it.
+platform::Font streakRoundedFont(double size, platform::TextStyle style, platform::ContentSizeCategory category) {
+    const auto base = platform::Font::roundedSystemFont(size, platform::FontWeight::Bold);
+    const auto scaled = platform::FontMetrics(style).scaledFont(base, category);
+    return scaled.pointSize() < size ? base : scaled;
 }
 
 // A full circle from 12 o'clock clockwise, over the view's width.
@@ -55,92 +66,245 @@ void registerStreakProgressViewClass() {
 
 }  // namespace
 
+double StreakProgressView::ringLineWidth(ProgressType type, platform::ContentSizeCategory category) {
+    return streakScaled(type == Type::detailedCell ? 10 : 5, platform::TextStyle::Body, category);
+}
+
+double StreakProgressView::flameWidth(ProgressType type, platform::ContentSizeCategory category) {
+    return streakScaled(type == Type::detailedCell ? 40 : 20, platform::TextStyle::Body, category);
+}
+
+double StreakProgressView::badgePadding(ProgressType type, platform::ContentSizeCategory category) {
+    return type == Type::detailedCell ? streakScaled(3, platform::TextStyle::Body, category)
+                                      : streakScaled(2, platform::TextStyle::Footnote, category);
+}
+
+platform::Font StreakProgressView::numberFont(ProgressType type, platform::ContentSizeCategory category) {
+    return type == Type::detailedCell ? streakRoundedFont(17, platform::TextStyle::Body, category)
+                                      : streakRoundedFont(12, platform::TextStyle::Caption2, category);
+}
+
+double StreakProgressView::numberBadgeTrailing(ProgressType type) { return type == Type::detailedCell ? 5 : -5; }
+
+// ---- Making and loading ---------------------------------------------------------------------------
+
+std::shared_ptr<StreakProgressView> StreakProgressView::make(platform::Rect frame) {
+    auto view = std::make_shared<StreakProgressView>(frame);
+    view->loadContents();
+    return view;
+}
+
 StreakProgressView::StreakProgressView() : StreakProgressView(platform::Rect{}) {}
 
-StreakProgressView::StreakProgressView(platform::Rect frame) : View(frame) {
+StreakProgressView::StreakProgressView(platform::Rect frame)
+    : View(frame),
+      circles_(std::make_shared<platform::Layer>()),
+      circleLayer_(std::make_shared<platform::ShapeLayer>()),
+      progressLayer_(std::make_shared<platform::ShapeLayer>()) {
     registerStreakProgressViewClass();
-    circles_ = std::make_shared<platform::Layer>();
-    circleLayer_ = nullptr;
-    progressLayer_ = nullptr;
-    setupViews();
-    applyStyle();
+    declareOutlet("imageView", imageView_);
+    declareOutlet("progressLabel", progressLabel_);
+    declareOutlet("numberLabelShadowView", numberLabelShadowView_);
+    declareOutlet("numberLabel", numberLabel_);
+    declareOutlet("imageViewWidthConstriant", imageViewWidthConstriant_);
+    declareOutlet("aspectRatioConstraint", aspectRatioConstraint_);
+    declareOutlet("numberBadgeTrailingConstraint", numberBadgeTrailingConstraint_);
 }
 
-void StreakProgressView::setupViews() {
-    imageView_ = std::make_shared<platform::ImageView>();
-    imageView_->setContentMode(platform::ContentMode::ScaleAspectFit);
-    addSubview(imageView_);
+// The flame and the detailed text stacked in the middle; the badge on the lower trailing edge
+// with its shadow view behind it. Square unless the owner says otherwise, so the ring fits.
+void StreakProgressView::registerLayout() {
+    platform::LayoutResource::registerLayout(LayoutName, [](platform::LayoutBuilder& build) {
+        auto content = build.makeTopLevel<platform::View>(platform::Rect{0, 0, streakLayoutSide, streakLayoutSide});
 
-    numberLabel_ = std::make_shared<PaddingLabel>();
-    numberLabel_->setUsesRoundedCorners(true);
-    numberLabel_->setClipsToBounds(true);
-    numberLabel_->setTextAlignment(platform::TextAlignment::Center);
-    numberLabel_->setBackgroundColor(platform::SystemColor::systemBackground());
-    numberLabel_->setTextColor(platform::SystemColor::label());
-    numberLabel_->setInsets(2, 2, 2, 2);
-    numberLabel_->setHidden(true);
-    addSubview(numberLabel_);
+        auto flame = build.make<platform::ImageView>(platform::systemImageNamed(FlameSymbolName));
+        flame->setContentMode(platform::ContentMode::ScaleAspectFit);
+        flame->setTranslatesAutoresizingMaskIntoConstraints(false);
+        auto text = build.make<platform::Label>();
+        text->setTextAlignment(platform::TextAlignment::Center);
+        text->setNumberOfLines(0);
+        text->setHidden(true);
+        auto middle = build.make<platform::StackView>(std::vector<std::shared_ptr<platform::View>>{flame, text});
+        middle->setAxis(platform::LayoutAxis::Vertical);
+        middle->setAlignment(platform::StackView::Alignment::Center);
+        middle->setSpacing(2);
+        middle->setTranslatesAutoresizingMaskIntoConstraints(false);
+        content->addSubview(middle);
 
-    progressLabel_ = std::make_shared<platform::Label>();
-    progressLabel_->setTextAlignment(platform::TextAlignment::Center);
-    progressLabel_->setNumberOfLines(0);
-    addSubview(progressLabel_);
+        auto shadow = build.make<platform::View>();
+        shadow->setTranslatesAutoresizingMaskIntoConstraints(false);
+        shadow->setUserInteractionEnabled(false);
+        shadow->setHidden(true);
+        content->addSubview(shadow);
+        auto number = build.make<PaddingLabel>();
+        number->setTranslatesAutoresizingMaskIntoConstraints(false);
+        number->setTextAlignment(platform::TextAlignment::Center);
+        number->setBackgroundColor(platform::SystemColor::systemBackground());
+        number->setTextColor(platform::SystemColor::label());
+        // The ratio sets the shape: the digits are never squeezed, the badge grows instead.
+        number->setContentCompressionResistancePriority(platform::LayoutPriority::Required, platform::LayoutAxis::Horizontal);
+        number->setContentHuggingPriority(platform::LayoutPriority::DefaultHigh, platform::LayoutAxis::Horizontal);
+        number->setContentHuggingPriority(platform::LayoutPriority::DefaultHigh, platform::LayoutAxis::Vertical);
+        number->setHidden(true);
+        content->addSubview(number);
 
+        auto flameWidth = flame->widthAnchor().constraintEqualToConstant(20);
+        auto trailing = number->trailingAnchor().constraintEqualTo(content->trailingAnchor(), -5);
+        auto ratio = number->widthAnchor().constraintEqualTo(number->heightAnchor(), RoundBadgeRatio, 0);
+        auto square = content->heightAnchor().constraintEqualTo(content->widthAnchor());
+        square->setPriority(platform::LayoutPriority::DefaultHigh);
+        platform::LayoutConstraint::activate({
+            flameWidth,
+            flame->heightAnchor().constraintEqualTo(flame->widthAnchor()),
+            middle->centerXAnchor().constraintEqualTo(content->centerXAnchor()),
+            middle->centerYAnchor().constraintEqualTo(content->centerYAnchor()),
+            std::make_shared<platform::LayoutConstraint>(text, platform::LayoutAttribute::Width, platform::LayoutRelation::LessThanOrEqual,
+                                                         content, platform::LayoutAttribute::Width, streakTextWidthShare, 0),
+            trailing,
+            number->bottomAnchor().constraintEqualTo(content->bottomAnchor()),
+            ratio,
+            shadow->topAnchor().constraintEqualTo(number->topAnchor()),
+            shadow->leadingAnchor().constraintEqualTo(number->leadingAnchor()),
+            shadow->trailingAnchor().constraintEqualTo(number->trailingAnchor()),
+            shadow->bottomAnchor().constraintEqualTo(number->bottomAnchor()),
+            square,
+        });
+
+        build.outlet("imageView", flame);
+        build.outlet("progressLabel", text);
+        build.outlet("numberLabelShadowView", shadow);
+        build.outlet("numberLabel", number);
+        build.outlet("imageViewWidthConstriant", flameWidth);
+        build.outlet("aspectRatioConstraint", ratio);
+        build.outlet("numberBadgeTrailingConstraint", trailing);
+    });
 }
+
+void StreakProgressView::awakeFromNib() { loadContents(); }
+
+// A view made in code has no layout to wake from: it loads its contents once it is used.
+void StreakProgressView::didMoveToSuperview() {
+    View::didMoveToSuperview();
+    loadContents();
+}
+
+void StreakProgressView::loadContents() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (!platform::LayoutResource::exists(LayoutName)) registerLayout();
+    contentView_ = loadPinnedLayoutContent(LayoutName, std::static_pointer_cast<View>(shared_from_this()));
+    if (auto number = numberLabel()) {
+        number->setUsesRoundedCorners(true);
+        number->setClipsToBounds(true);
+    }
+    if (auto text = progressLabel()) {
+        text->setFont(streakRoundedFont(12, platform::TextStyle::Caption2, category()));
+        text->setAdjustsFontForContentSizeCategory(true);
+    }
+}
+
+platform::ContentSizeCategory StreakProgressView::category() const { return ViewHelpers::contentSizeCategory(*this); }
+
+// ---- Configuring and styling ----------------------------------------------------------------------
 
 void StreakProgressView::configure(ProgressType type, const std::string& progressText, bool showFlame, std::int64_t number,
                                    std::int64_t levelCount) {
+    loadContents();
     levelCount_ = levelCount;
+    currentLevel_ = StreakLevelConfigs::fromLevelCount(levelCount);
     progressType_ = type;
-    progressLabel_->setText(progressText);
-    if (number < 1) {
-        numberLabel_->setHidden(true);
-    } else {
-        numberLabel_->setHidden(false);
-        numberLabel_->setText(std::to_string(number));
+    applyStyle();
+    if (auto text = progressLabel()) text->setText(progressText);
+    auto badge = numberLabel();
+    auto shadow = numberLabelShadowView();
+    const bool badgeShown = number >= 1;
+    if (badge) badge->setHidden(!badgeShown);
+    if (shadow) shadow->setHidden(!badgeShown);
+    if (badge && badgeShown) badge->setText(std::to_string(number));
+    if (auto flame = imageView()) {
+        flame->setHidden(!showFlame);
+        flame->setImage(showFlame ? platform::systemImageNamed(FlameSymbolName) : nullptr);
     }
-    if (showFlame) {
-        imageView_->setHidden(false);
-        imageView_->setImage(platform::systemImageNamed(FlameSymbolName));
-    } else {
-        imageView_->setHidden(true);
-        imageView_->setImage(nullptr);
-    }
+    flameTint_.reset();
+    // Again, so the badge is measured with its new text.
     applyStyle();
 }
 
 void StreakProgressView::applyStyle() {
+    const auto size = category();
+    if (auto width = imageViewWidthConstriant()) width->setConstant(flameWidth(progressType_, size));
     updateRings();
+    auto text = progressLabel();
+    if (text) text->setHidden(progressType_ != ProgressType::detailedCell);
+    auto badge = numberLabel();
+    if (badge) badge->setFont(numberFont(progressType_, size));
+    if (text) text->setTextColor(platform::SystemColor::secondaryLabel());
+    if (badge && !badge->isHidden()) {
+        applyBadgePadding();
+        updateNumberBadge();
+    }
+    // The badge's new shape is known after the next pass, which brings its shadow along.
     setNeedsLayout();
-    progressLabel_->setHidden(progressType_ != ProgressType::detailedCell);
-    const auto category = ViewHelpers::contentSizeCategory(*this);
-    numberLabel_->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Caption2, platform::FontWeight::Bold, true, category)
-                              .withSize(12 * platform::FontMetrics(platform::TextStyle::Caption2).scaledValue(1, category)));
-    progressLabel_->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Caption2, platform::FontWeight::Bold, true, category));
-    progressLabel_->setTextColor(platform::SystemColor::secondaryLabel());
+}
+
+// PaddingLabel grows its frame on every setInsets; the same padding again would only push the
+// badge out of place until the next pass.
+void StreakProgressView::applyBadgePadding() {
+    auto badge = numberLabel();
+    if (!badge) return;
+    const double padding = badgePadding(progressType_, category());
+    const auto& insets = badge->insets();
+    if (insets.top == padding && insets.bottom == padding && insets.left == padding && insets.right == padding) return;
+    badge->setInsets(padding, padding, padding, padding);
 }
 
 void StreakProgressView::updateRings() {
-    const double lineWidth = streakRingLineWidth(*this, progressType_);
+    const double lineWidth = ringLineWidth(progressType_, category());
     const auto ring = streakRingPath(bounds());
-    if (circleLayer_) {
-        circleLayer_->path = ring;
-        circleLayer_->strokeColor = platform::SystemColor::systemGray4().resolved(traitCollection());
-        circleLayer_->lineWidth = lineWidth;
-        circleLayer_->displayChanged();
-    }
-    if (progressLayer_) {
-        progressLayer_->path = ring;
-        progressLayer_->strokeColor = tintColor().resolved(traitCollection());
-        progressLayer_->lineWidth = lineWidth;
-        progressLayer_->displayChanged();
-    }
+    const auto traits = traitCollection();
+    circleLayer_->path = ring;
+    circleLayer_->strokeColor = platform::SystemColor::systemGray4().resolved(traits);
+    circleLayer_->lineWidth = lineWidth;
+    circleLayer_->displayChanged();
+    progressLayer_->path = ring;
+    progressLayer_->strokeColor = StreakLevelConfigs::ringColor(currentLevel_).resolved(traits);
+    progressLayer_->lineWidth = lineWidth;
+    progressLayer_->displayChanged();
 }
+
+void StreakProgressView::updateNumberBadge() {
+    auto badge = numberLabel();
+    if (!badge) return;
+    const auto text = badge->text().value_or("");
+    const double wanted = platform::Text::utf16Length(text) <= 2 ? RoundBadgeRatio : WideBadgeRatio;
+    auto shadow = numberLabelShadowView();
+    if (auto ratio = aspectRatioConstraint(); ratio && ratio->multiplier() != wanted) {
+        auto replaced = ConstraintHelpers::withMultiplier(*ratio, wanted);
+        ratio->setActive(false);
+        replaced->setActive(true);
+        ownedAspectRatio_ = replaced;
+        aspectRatioConstraint_ = replaced;
+    }
+    if (shadow) {
+        auto layer = shadow->layer();
+        // From the badge's bounds on every pass: when the ratio has just changed they are still
+        // the old shape's, and the pass that follows brings the new one.
+        const auto area = badge->bounds();
+        layer->setShadowPath(platform::Path::roundedRect(area, area.height() / 2));
+        layer->setShadowColor(platform::Color::black());
+        layer->setShadowOffset({1, 1});
+        layer->setShadowRadius(3);
+        layer->setShadowOpacity(0.1f);
+    }
+    if (auto trailing = numberBadgeTrailingConstraint()) trailing->setConstant(numberBadgeTrailing(progressType_));
+}
+
+// ---- Drawing the progress -------------------------------------------------------------------------
 
 void StreakProgressView::drawProgress(double strokeEnd) {
     circles_->removeFromSuperlayer();
-    if (circleLayer_) circleLayer_->removeFromSuperlayer();
-    if (progressLayer_) progressLayer_->removeFromSuperlayer();
+    circleLayer_->removeFromSuperlayer();
+    progressLayer_->removeFromSuperlayer();
     circleLayer_ = std::make_shared<platform::ShapeLayer>();
     progressLayer_ = std::make_shared<platform::ShapeLayer>();
     for (const auto& shape : {circleLayer_, progressLayer_}) {
@@ -151,13 +315,14 @@ void StreakProgressView::drawProgress(double strokeEnd) {
     updateRings();
     circles_->addSublayer(circleLayer_);
     circles_->addSublayer(progressLayer_);
-    // Behind the flame and the badge.
+    // Under every subview, so the flame and the badge draw over the rings.
     layer()->insertSublayer(circles_, 0);
 }
 
 void StreakProgressView::animateProgress(bool animated, double progress) {
+    loadContents();
     progress_ = progress;
-    if (progressLayer_) progressLayer_->animations().removeAll();
+    progressLayer_->animations().removeAll();
     if (animated) {
         drawProgress(0);
         auto fill = platform::BasicAnimation::withKeyPath("strokeEnd");
@@ -171,41 +336,48 @@ void StreakProgressView::animateProgress(bool animated, double progress) {
     } else {
         drawProgress(progress);
     }
+    auto flame = imageView();
+    if (!flame || !flame->image()) return;
+    flameTint_ = progress < 1 ? platform::SystemColor::systemGray4() : StreakLevelConfigs::flameColor(currentLevel_);
+    tintFlame();
 }
 
-// Frames of our own: the flame centred at its width, the badge over the ring's lower trailing
-// edge (at least as wide as tall), the detailed form's text under the ring.
+// A copy drawn in its own colours, so the image view does not tint it again.
+void StreakProgressView::tintFlame() {
+    auto flame = imageView();
+    if (!flame || !flame->image() || !flameTint_) return;
+    flame->setImage(flame->image()->withTintColor(flameTint_->resolved(traitCollection())));
+}
+
+// ---- Layout and traits ----------------------------------------------------------------------------
+
 void StreakProgressView::layoutSubviews() {
     View::layoutSubviews();
-    const auto box = bounds();
-    const double flame = streakFlameWidth(*this, progressType_);
-    imageView_->setFrame({box.midX() - flame / 2, box.midY() - flame / 2, flame, flame});
-    const auto badge = numberLabel_->intrinsicContentSize();
-    const double badgeWidth = std::max(badge.width, badge.height);
-    const double trailing = progressType_ == ProgressType::detailedCell ? -5 : 5;
-    numberLabel_->setFrame({box.maxX() + trailing - badgeWidth, box.maxY() - badge.height, badgeWidth, badge.height});
-    const auto text = progressLabel_->sizeThatFits({box.width() * 2, 1000});
-    progressLabel_->setFrame({box.midX() - text.width / 2, box.maxY() + 8, text.width, text.height});
+    // The badge lies two levels down: its bounds are final only once the content is laid out.
+    if (contentView_) contentView_->layoutIfNeeded();
+    if (auto width = imageViewWidthConstriant()) width->setConstant(flameWidth(progressType_, category()));
     updateRings();
-}
-
-void StreakProgressView::tintColorDidChange() {
-    View::tintColorDidChange();
-    updateRings();
+    if (auto badge = numberLabel(); badge && !badge->isHidden()) {
+        applyBadgePadding();
+        updateNumberBadge();
+    }
 }
 
 void StreakProgressView::traitCollectionDidChange(const platform::TraitCollection& previous) {
     View::traitCollectionDidChange(previous);
     applyStyle();
+    if (previous.userInterfaceStyle != traitCollection().userInterfaceStyle) tintFlame();
 }
 
 void StreakProgressView::describeInto(platform::DescribeNode& node) const {
     View::describeInto(node);
-    if (!numberLabel_->isHidden() && numberLabel_->text()) node.addWord("streak=" + *numberLabel_->text());
+    node.addWord("level=" + std::to_string(StreakLevelConfigs::rawValue(currentLevel_)));
+    if (progressType_ == ProgressType::detailedCell) node.addWord("detailed");
+    if (auto badge = numberLabel(); badge && !badge->isHidden() && badge->text()) node.addWord("streak=" + *badge->text());
     char fraction[32];
     std::snprintf(fraction, sizeof fraction, "progress=%.2f", progress_);
     node.addWord(fraction);
-    if (!imageView_->isHidden() && imageView_->image()) node.addWord("flame");
+    if (auto flame = imageView(); flame && !flame->isHidden() && flame->image()) node.addWord("flame");
 }
 
 }  // namespace zova

@@ -9,9 +9,11 @@
 #include "Platform/storage/Bundle.hpp"
 #include "Platform/ui/controls/Label.hpp"
 #include "Platform/ui/images/Image.hpp"
+#include "Platform/ui/testing/Snapshot.hpp"
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/kit/AttributedTextHelpers.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
+#include "tests/Zova/kit/KitTestImages.hpp"
 
 namespace attributedtextimagetest {
 
@@ -92,6 +94,43 @@ TEST_F(AttributedTextImageTest, AnUnknownNameStillSetsTheTextWithAnEmptyAttachme
     ASSERT_TRUE(picture);
     EXPECT_FALSE(picture->image);
     EXPECT_EQ(picture->bounds.width(), 0);
+}
+
+}  // namespace attributedtextimagetest
+
+namespace attributedtextimagetest {
+
+// Drawn, the picture is a template in the label's colour (the colour the title's text takes, so
+// a recoloured label recolours its picture without setting the text again), as tall as the
+// label's line.
+TEST_F(AttributedTextImageTest, ThePictureIsDrawnInTheLabelsColourAtItsFontSize) {
+    auto shown = std::make_shared<platform::Label>(platform::Rect{0, 0, 120, 50});
+    window->addSubview(shown);
+    shown->setFont(platform::Font::systemFont(30));
+    AttributedTextHelpers::setTextWithImage(*shown, "checklist", false, "", true);
+    auto* picture = attachmentAt(*shown->attributedText(), 0);
+    ASSERT_TRUE(picture && picture->image);
+    struct Case {
+        platform::Color colour;
+        int r, g, b;
+    };
+    for (const Case& c : {Case{platform::Color(1, 0, 0), 255, 0, 0}, Case{platform::Color(0, 0, 1), 0, 0, 255}}) {
+        shown->setTextColor(c.colour);
+        driver->runUntilIdle();
+        auto drawn = platform::snapshot(*shown, 1);
+        int inked = 0;
+        for (double y = 0; y < 50; y += 1)
+            for (double x = 0; x < picture->bounds.width(); x += 1) {
+                const auto pixel = kittest::pixelAt(*drawn, x, y);
+                if (pixel.a < 250) continue;
+                ++inked;
+                EXPECT_NEAR(pixel.r, c.r, 8);
+                EXPECT_NEAR(pixel.g, c.g, 8);
+                EXPECT_NEAR(pixel.b, c.b, 8);
+            }
+        EXPECT_GT(inked, 30) << "the picture is drawn";
+    }
+    EXPECT_GT(picture->bounds.height(), 24) << "sized by the 30-point font";
 }
 
 }  // namespace attributedtextimagetest

@@ -16,9 +16,6 @@
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/images/Image.hpp"
-#include "Platform/ui/layout/LayoutAnchor.hpp"
-#include "Platform/ui/layout/LayoutConstraint.hpp"
-#include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
@@ -32,7 +29,6 @@
 #include "Zova/session/NUVAppSession.hpp"
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/store/NUVImageType.hpp"
-#include "Zova/streaks/ui/StreakProgressView.hpp"
 
 namespace zova {
 
@@ -161,49 +157,6 @@ private:
     std::shared_ptr<platform::GridView> grid_;
 };
 
-// The ring's forms and counts side by side: no count, a running streak, a full one, the detailed
-// form with its text.
-class StreakRingGalleryHost : public platform::ViewController {
-public:
-    void viewDidLoad() override {
-        ViewController::viewDidLoad();
-        setTitle(std::string("Streak"));
-        view()->setBackgroundColor(platform::SystemColor::systemBackground());
-        using Type = StreakProgressView::ProgressType;
-        const struct {
-            Type type;
-            const char* text;
-            std::int64_t number;
-            double progress;
-            double side;
-        } rings[] = {
-            {Type::boostCell, "", 0, 0.0, 44},
-            {Type::boostCell, "", 3, 0.25, 44},
-            {Type::boostCell, "", 12, 1.0, 44},
-            {Type::detailedCell, "2 of 4 this week", 27, 0.5, 96},
-        };
-        auto row = std::make_shared<platform::StackView>();
-        row->setAxis(platform::LayoutAxis::Horizontal);
-        row->setAlignment(platform::StackView::Alignment::Center);
-        row->setSpacing(28);
-        row->setTranslatesAutoresizingMaskIntoConstraints(false);
-        view()->addSubview(row);
-        for (const auto& made : rings) {
-            auto ring = std::make_shared<StreakProgressView>();
-            ring->setTranslatesAutoresizingMaskIntoConstraints(false);
-            platform::LayoutConstraint::activate({ring->widthAnchor().constraintEqualToConstant(made.side),
-                                                  ring->heightAnchor().constraintEqualToConstant(made.side)});
-            ring->configure(made.type, made.text, true, made.number, 1);
-            ring->animateProgress(false, made.progress);
-            row->addArrangedSubview(ring);
-        }
-        platform::LayoutConstraint::activate({
-            row->centerXAnchor().constraintEqualTo(view()->centerXAnchor()),
-            row->topAnchor().constraintEqualTo(view()->safeAreaLayoutGuide()->topAnchor(), 40),
-        });
-    }
-};
-
 // The variants change the application's profile before the screen is made.
 template <class Host>
 platform::ScreenCatalogue::Factory cellsGalleryScreen(std::optional<platform::ContentSizeCategory> category = std::nullopt,
@@ -230,8 +183,6 @@ void registerDashboardCellsGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("programs.dashboard.cells.dark", cellsGalleryScreen<CellsGalleryHost>(std::nullopt, Style::Dark));
     catalogue.registerScreen("programs.dashboard.cells.accessibility",
                              cellsGalleryScreen<CellsGalleryHost>(Category::AccessibilityExtraExtraExtraLarge));
-    catalogue.registerScreen("streaks.progress", cellsGalleryScreen<StreakRingGalleryHost>());
-    catalogue.registerScreen("streaks.progress.dark", cellsGalleryScreen<StreakRingGalleryHost>(std::nullopt, Style::Dark));
 }
 
 }  // namespace zova
