@@ -37,7 +37,11 @@ void AttributedTextHelpers::setTextWithImage(platform::Label& label, std::string
         attachment.bounds = {0, font.descender(), size.width, size.height};
         attachment.image = std::move(image);
     }
-    const auto picture = platform::AttributedString::withAttachment(attachment);
+    auto picture = platform::AttributedString::withAttachment(attachment);
+    // A template picture takes its run's colour: the label's tint, while the text keeps the label's colour.
+    platform::TextAttributes tint;
+    tint.foregroundColor = label.tintColor();
+    picture.addAttributes(tint, {0, picture.length()});
     platform::AttributedString result;
     if (imageAfterText) {
         result.append(platform::AttributedString(std::string(text) + " "));

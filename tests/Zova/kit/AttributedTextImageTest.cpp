@@ -52,7 +52,7 @@ TEST_F(AttributedTextImageTest, PictureFirstOrTextFirstWithOneSpaceBetween) {
         auto* picture = attachmentAt(*text, c.pictureAt);
         ASSERT_TRUE(picture);
         ASSERT_TRUE(picture->image);
-        EXPECT_TRUE(picture->image->isTemplate()) << "drawn in the label's colour";
+        EXPECT_TRUE(picture->image->isTemplate()) << "drawn in the label's tint";
         EXPECT_EQ(picture->image->name(), "checklist");
         EXPECT_GT(picture->bounds.width(), 0);
         // The text parts carry nothing of their own: the label's font and colour apply.
@@ -100,22 +100,23 @@ TEST_F(AttributedTextImageTest, AnUnknownNameStillSetsTheTextWithAnEmptyAttachme
 
 namespace attributedtextimagetest {
 
-// Drawn, the picture is a template in the label's colour (the colour the title's text takes, so
-// a recoloured label recolours its picture without setting the text again), as tall as the
-// label's line.
-TEST_F(AttributedTextImageTest, ThePictureIsDrawnInTheLabelsColourAtItsFontSize) {
+// Drawn, the picture is a template in the label's tint (whatever the text's colour), as tall as
+// the label's line.
+TEST_F(AttributedTextImageTest, ThePictureIsDrawnInTheLabelsTintAtItsFontSize) {
     auto shown = std::make_shared<platform::Label>(platform::Rect{0, 0, 120, 50});
     window->addSubview(shown);
     shown->setFont(platform::Font::systemFont(30));
-    AttributedTextHelpers::setTextWithImage(*shown, "checklist", false, "", true);
-    auto* picture = attachmentAt(*shown->attributedText(), 0);
-    ASSERT_TRUE(picture && picture->image);
+    shown->setTextColor(platform::Color(0, 1, 0));
     struct Case {
-        platform::Color colour;
+        platform::Color tint;
         int r, g, b;
     };
+    const platform::TextAttachment* picture = nullptr;
     for (const Case& c : {Case{platform::Color(1, 0, 0), 255, 0, 0}, Case{platform::Color(0, 0, 1), 0, 0, 255}}) {
-        shown->setTextColor(c.colour);
+        shown->setTintColor(c.tint);
+        AttributedTextHelpers::setTextWithImage(*shown, "checklist", false, "", true);
+        picture = attachmentAt(*shown->attributedText(), 0);
+        ASSERT_TRUE(picture && picture->image);
         driver->runUntilIdle();
         auto drawn = platform::snapshot(*shown, 1);
         int inked = 0;
