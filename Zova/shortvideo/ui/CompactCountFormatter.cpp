@@ -12,8 +12,8 @@ const CompactCountFormatter::Unit& CompactCountFormatter::unit(double value) {
 
 std::string CompactCountFormatter::format(std::int64_t count, const platform::Locale& locale) {
     const Unit& shown = unit(double(count));
-    // Tenths of the unit counted in integers: in floating point 1,100 / 1,000 × 10 lands a hair
-    // above 11 and would round up to "1.2K".
+    // Tenths of the unit counted in integers, exact for any count (a double holds integers
+    // exactly only up to 2^53).
     double value = double(count);
     if (shown.divisor >= 10) {
         std::int64_t tenth = shown.divisor / 10;

@@ -20,7 +20,7 @@ struct Case {
 TEST(CompactCountFormatterTest, CountsInTheirUnitRoundedUp) {
     const Locale english("en_US");
     for (auto c : {Case{0, "0"}, Case{999, "999"}, Case{1'000, "1K"}, Case{1'050, "1.1K"}, Case{1'001, "1.1K"},
-                   // Tenths that floating point lands a hair above stay where they are.
+                   // Whole tenths are not rounded up past themselves.
                    Case{1'100, "1.1K"}, Case{1'200, "1.2K"}, Case{2'300'000, "2.3M"}, Case{700'000'000, "0.7B"},
                    Case{12'345, "12.4K"}, Case{99'999, "100K"}, Case{100'000, "0.1M"}, Case{123'456, "0.2M"},
                    Case{999'999, "1M"}, Case{1'500'000, "1.5M"}, Case{99'999'999, "100M"}, Case{100'000'000, "0.1B"},
