@@ -61,7 +61,9 @@ AttributedString TextView::displayedText() const {
     return shown;
 }
 
+// Each setter changes nothing when handed what it holds: a layout pass may set them every time.
 void TextView::setMaximumNumberOfLines(int lines) {
+    if (std::max(0, lines) == maximumLines_) return;
     maximumLines_ = std::max(0, lines);
     invalidateIntrinsicContentSize();
     setNeedsLayout();
@@ -69,12 +71,14 @@ void TextView::setMaximumNumberOfLines(int lines) {
 }
 
 void TextView::setLineBreakMode(LineBreakMode mode) {
+    if (mode == lineBreakMode_) return;
     lineBreakMode_ = mode;
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 
 void TextView::setExclusionRects(std::vector<Rect> rects) {
+    if (rects == exclusionRects_) return;
     exclusionRects_ = std::move(rects);
     invalidateIntrinsicContentSize();
     setNeedsLayout();

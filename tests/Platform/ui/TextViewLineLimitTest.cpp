@@ -121,4 +121,36 @@ TEST_F(TextViewLineLimitTest, AnExclusionMakesRoomForAButtonOnTheLastLine) {
     EXPECT_GT(dark({0, lineHeight, more.minX(), lineHeight}), 0) << "the second line is drawn beside it";
 }
 
+// Sets the rectangle its text flows around in every layout pass, as a cell laying a button over
+// the last line does.
+class ButtonOverLastLine : public View {
+public:
+    std::shared_ptr<TextView> text = description(longTitle);
+    int passes = 0;
+    ButtonOverLastLine() { addSubview(text); }
+    void layoutSubviews() override {
+        ++passes;
+        View::layoutSubviews();
+        text->setFrame(bounds());
+        text->setMaximumNumberOfLines(2);
+        text->setLineBreakMode(LineBreakMode::TruncateTail);
+        text->setExclusionRects({{bounds().width() - 50, 20, 50, 10}});
+    }
+};
+
+TEST_F(TextViewLineLimitTest, SettingWhatItHoldsAsksForNoLayout) {
+    auto host = std::make_shared<ButtonOverLastLine>();
+    host->setFrame({0, 100, 240, 60});
+    window->addSubview(host);
+    driver->runUntilIdle();
+    int settled = host->passes;
+    EXPECT_GE(settled, 1);
+    EXPECT_FALSE(host->needsLayout());
+    EXPECT_FALSE(host->text->needsLayout());
+    driver->runUntilIdle();
+    EXPECT_EQ(host->passes, settled) << "no pass of its own asks for another";
+    host->text->setExclusionRects({{0, 0, 10, 10}});
+    EXPECT_TRUE(host->text->needsLayout()) << "a new rectangle lays the text out again";
+}
+
 }  // namespace ui_textviewlinelimittest
