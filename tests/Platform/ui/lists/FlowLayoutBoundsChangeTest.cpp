@@ -61,19 +61,23 @@ public:
 class FlowLayoutBoundsChangeTest : public UITest {
 protected:
     std::shared_ptr<GridView> makeGrid(bool pages, std::size_t count) {
-        source->counts = {count};
         layout = std::make_shared<PageKeepingLayout>();
         layout->pages = pages;
-        layout->setItemSize({375, 100});
-        layout->setMinimumLineSpacing(0);
-        layout->setMinimumInteritemSpacing(0);
-        auto grid = std::make_shared<GridView>(Rect{0, 0, 375, 600}, layout);
+        auto grid = makeGrid(layout, count, {375, 100}, {375, 600});
+        layout->log.clear();
+        return grid;
+    }
+    std::shared_ptr<GridView> makeGrid(const std::shared_ptr<FlowLayout>& flow, std::size_t count, Size item, Size size) {
+        source->counts = {count};
+        flow->setItemSize(item);
+        flow->setMinimumLineSpacing(0);
+        flow->setMinimumInteritemSpacing(0);
+        auto grid = std::make_shared<GridView>(Rect{{0, 0}, size}, flow);
         grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
         grid->registerCell<CountingCell>("cell");
         grid->setDataSource(source);
         window->addSubview(grid);
         driver->runUntilIdle();
-        layout->log.clear();
         return grid;
     }
     void resize(GridView& grid, Size size, bool animated) {
@@ -154,17 +158,7 @@ TEST_F(FlowLayoutBoundsChangeTest, ItemsFadeOutOfAndIntoAnAnimatedResize) {
 }
 
 TEST_F(FlowLayoutBoundsChangeTest, APlainFlowLayoutMovesItemsToTheirNewPlaces) {
-    auto flow = std::make_shared<FlowLayout>();
-    flow->setItemSize({100, 100});
-    flow->setMinimumLineSpacing(0);
-    flow->setMinimumInteritemSpacing(0);
-    source->counts = {40};
-    auto grid = std::make_shared<GridView>(Rect{0, 0, 300, 600}, flow);
-    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustment::Never);
-    grid->registerCell<CountingCell>("cell");
-    grid->setDataSource(source);
-    window->addSubview(grid);
-    driver->runUntilIdle();
+    auto grid = makeGrid(std::make_shared<FlowLayout>(), 40, {100, 100}, {300, 600});
     // Three columns become four: item 38 (row 12 of three, past the margin) comes into view in
     // row 9 of four.
     ASSERT_FALSE(grid->cellForItem({0, 38}));
