@@ -87,6 +87,12 @@ std::optional<AnimationValue> animationStart(const Layer& layer, const char* key
     return layer.valueForKeyPath(keyPath);
 }
 
+std::optional<double> animatingDuration() {
+    auto* block = animatingBlock();
+    if (!block) return std::nullopt;
+    return block->duration;
+}
+
 bool animationsDisabled() {
     auto& blocks = openBlocks();
     return !blocks.empty() && blocks.back().disabled;

@@ -61,11 +61,64 @@ AttributedString TextView::displayedText() const {
     return shown;
 }
 
-Size TextView::sizeThatFits(Size size) const {
-    double width = size.width > 0 ? size.width - inset_.left - inset_.right : TextLayoutOptions::Unlimited;
+// Each setter changes nothing when handed what it holds: a layout pass may set them every time.
+void TextView::setMaximumNumberOfLines(int lines) {
+    if (std::max(0, lines) == maximumLines_) return;
+    maximumLines_ = std::max(0, lines);
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TextView::setLineBreakMode(LineBreakMode mode) {
+    if (mode == lineBreakMode_) return;
+    lineBreakMode_ = mode;
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+void TextView::setExclusionRects(std::vector<Rect> rects) {
+    if (rects == exclusionRects_) return;
+    exclusionRects_ = std::move(rects);
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+TextLayoutOptions TextView::containerOptions(double width) const {
     TextLayoutOptions options;
     options.width = width > 0 ? width : TextLayoutOptions::Unlimited;
-    Size text = TextLayout(displayedText(), options).size();
+    options.maximumLines = maximumLines_;
+    // Word wrap is every paragraph's own unless the container says otherwise.
+    if (lineBreakMode_ != LineBreakMode::WordWrap) options.lineBreakMode = lineBreakMode_;
+    options.exclusionRects = exclusionRects_;
+    options.direction = effectiveLayoutDirection();
+    return options;
+}
+
+std::vector<TextView::LineFragment> TextView::lineFragments() const {
+    Point origin;
+    TextLayout layout = drawnLayout(&origin);
+    std::vector<LineFragment> fragments;
+    const auto& lines = layout.lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& line = lines[i];
+        LineFragment fragment{{line.x, line.top, line.width, line.height()}, line.range, std::nullopt};
+        if (line.truncated && line.ellipsisAt != TextLine::NoEllipsis) {
+            std::size_t from = line.range.location + line.ellipsisAt;
+            std::size_t to = line.resumesAt;
+            // A "…" that nothing in its line follows also stands for what the cut left out.
+            if (to == line.range.end() && i + 1 == lines.size() && layout.didCut()) to = length();
+            if (to > from) fragment.truncatedGlyphRange = TextRange{from, to - from};
+        }
+        fragments.push_back(fragment);
+    }
+    return fragments;
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    double width = size.width > 0 ? size.width - inset_.left - inset_.right : TextLayoutOptions::Unlimited;
+    Size text = TextLayout(displayedText(), containerOptions(width)).size();
     return ceilToPixels({(size.width > 0 ? size.width : text.width + inset_.left + inset_.right), text.height + inset_.top + inset_.bottom},
                         traitCollection().displayScale);
 }
@@ -75,11 +128,8 @@ Size TextView::intrinsicContentSize() const { return {NoIntrinsicMetric, NoIntri
 // The whole text is laid out (it may be taller than the view), moved up by the offset.
 TextLayout TextView::drawnLayout(Point* origin) const {
     Rect inner = bounds().insetBy(inset_);
-    TextLayoutOptions options;
-    options.width = inner.width();
-    options.direction = effectiveLayoutDirection();
     *origin = {inner.minX(), inner.minY() - offset_};
-    return TextLayout(displayedText(), options);
+    return TextLayout(displayedText(), containerOptions(inner.width()));
 }
 
 void TextView::draw(GraphicsContext& g, const Rect&) {

@@ -22,6 +22,7 @@
 namespace platform {
 
 class TextLayout;
+struct TextLayoutOptions;
 
 class TextView : public View {
 public:
@@ -43,6 +44,26 @@ public:
     void setTextContainerInset(EdgeInsets inset);
 
     AttributedString displayedText() const;
+
+    // The text container: 0 lines for as many as the text needs; past the last line the mode's
+    // truncation or clipping (word wrap: the text just stops); parts of the container (inside the
+    // insets, from its top left) that lines flow around.
+    int maximumNumberOfLines() const { return maximumLines_; }
+    void setMaximumNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(LineBreakMode mode);
+    const std::vector<Rect>& exclusionRects() const { return exclusionRects_; }
+    void setExclusionRects(std::vector<Rect> rects);
+    // One line as laid out at the view's width, in the container's space: what it draws, the part
+    // of the text it lays out (a truncated last line: up to its paragraph's end), and the part its
+    // "…" stands for, up to the end of the text (none when nothing is hidden). Glyphs count as
+    // the text's UTF-16 units.
+    struct LineFragment {
+        Rect usedRect;
+        TextRange characterRange;
+        std::optional<TextRange> truncatedGlyphRange;
+    };
+    std::vector<LineFragment> lineFragments() const;
 
     bool isEditable() const { return editable_; }
     void setEditable(bool editable);
@@ -82,6 +103,7 @@ public:
 
 private:
     TextLayout drawnLayout(Point* origin) const;
+    TextLayoutOptions containerOptions(double width) const;
     void textReplaced(TextRange range, const std::string& replacement);
     void keepInsertionPointInSight();
     std::size_t length() const;
@@ -90,6 +112,9 @@ private:
     Font font_;
     Color textColor_;
     EdgeInsets inset_{DefaultInset, 0, DefaultInset, 0};
+    int maximumLines_ = 0;
+    LineBreakMode lineBreakMode_ = LineBreakMode::WordWrap;
+    std::vector<Rect> exclusionRects_;
     ui_detail::LinkTaps links_;
     bool editable_ = true;
     bool editing_ = false;

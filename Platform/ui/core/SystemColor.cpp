@@ -36,6 +36,7 @@ Color systemGray5() { return pair(0xE3E3E7, 0x2B2B2E); }
 Color systemGray6() { return pair(0xF1F1F5, 0x1B1B1D); }
 Color systemFill() { return pair(0x7A7A80, 0x7A7A80, 0.2, 0.36); }
 Color separator() { return pair(0x3A3A40, 0x545458, 0.29, 0.6); }
+Color opaqueSeparator() { return pair(0xC6C6C8, 0x323235); }
 Color systemRed() { return pair(0xF2382F, 0xFF4A40); }
 Color systemOrange() { return pair(0xF79200, 0xFF9C0A); }
 Color systemYellow() { return pair(0xF5C400, 0xFFD20A); }

@@ -21,6 +21,9 @@ Color systemGray5();
 Color systemGray6();
 Color systemFill();
 Color separator();
+// The separator drawn over the system background, for borders that must not let through what
+// lies beneath them.
+Color opaqueSeparator();
 Color systemRed();
 Color systemOrange();
 Color systemYellow();

@@ -16,6 +16,8 @@ namespace platform::ui_detail {
 std::optional<AnimationValue> animationStart(const Layer& layer, const char* keyPath);
 // Animates `keyPath` from `from` to the layer's model value in the innermost block.
 void addViewAnimation(Layer& layer, const char* keyPath, const std::optional<AnimationValue>& from);
+// The duration of the innermost animating block; nothing outside one.
+std::optional<double> animatingDuration();
 // Inside View::performWithoutAnimation (the innermost block turns animation off): a view that
 // animates on its own (a refresh control ending) does it at once.
 bool animationsDisabled();

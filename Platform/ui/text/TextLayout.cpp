@@ -283,6 +283,84 @@ TextLine truncate(const Measured& m, std::size_t start, std::size_t end, double 
     return line;
 }
 
+// The stretches of [0, width) that no rectangle crossing the band [top, top + height) covers.
+std::vector<std::pair<double, double>> freeStretches(const std::vector<Rect>& rects, double width, double top, double height,
+                                                     bool* blocked) {
+    std::vector<std::pair<double, double>> free{{0, width}};
+    *blocked = false;
+    for (auto& r : rects) {
+        if (!(r.width() > 0) || !(r.height() > 0) || r.minY() >= top + height || r.maxY() <= top) continue;
+        *blocked = true;
+        std::vector<std::pair<double, double>> left;
+        for (auto [a, b] : free) {
+            if (r.minX() > a) left.emplace_back(a, std::min(b, r.minX()));
+            if (r.maxX() < b) left.emplace_back(std::max(a, r.maxX()), b);
+        }
+        free = std::move(left);
+    }
+    std::erase_if(free, [](auto& s) { return s.second - s.first <= FitSlack; });
+    return free;
+}
+
+// Lines fitted one at a time around the exclusions, top down, each in the stretch it takes (the
+// box of each line in `boxes`). Returns whether text was left over.
+bool placeAround(const Measured& m, const TextLayoutOptions& o, double width, const std::vector<Text::LineBreak>& breaks,
+                 const std::vector<LineSpan>& paragraphs, std::vector<TextLine>& lines, std::vector<std::size_t>& paragraphEnds,
+                 std::vector<Rect>& boxes) {
+    std::size_t limit = o.maximumLines > 0 ? std::size_t(o.maximumLines) : std::size_t(-1);
+    std::size_t p = 0;
+    std::size_t at = paragraphs.empty() ? 0 : paragraphs.front().start;
+    double top = 0;
+    while (p < paragraphs.size()) {
+        if (lines.size() >= limit) return true;
+        std::size_t end = paragraphs[p].end;
+        TextLine probe;
+        probe.range = {at, 0};
+        measureHeights(m, o, probe);
+        double band = probe.height();
+        if (std::isfinite(o.height) && !lines.empty() && top + band > o.height + FitSlack) return true;
+        bool blocked = false;
+        auto free = freeStretches(o.exclusionRects, width, top, band, &blocked);
+        double bandBottom = top + band;
+        bool placed = false;
+        for (auto [from, to] : free) {
+            if (lines.size() >= limit) break;
+            // A stretch beside an exclusion too narrow for the next cluster stays empty.
+            double cluster = at < end ? m.contentWidth(at, m.boundariesIn(at, end).front()) : 0;
+            if (blocked && to - from + FitSlack < cluster) continue;
+            std::vector<LineSpan> fitted;
+            fitParagraph(m, at, end, to - from, modeAt(m, o, at) == LineBreakMode::CharWrap, breaks, fitted);
+            TextLine line;
+            line.range = {at, fitted.front().end - at};
+            line.text = m.text.substring(line.range);
+            line.width = m.contentWidth(at, fitted.front().end);
+            measureHeights(m, o, line);
+            bandBottom = std::max(bandBottom, top + line.height());
+            boxes.push_back({from, top, to - from, line.height()});
+            lines.push_back(std::move(line));
+            paragraphEnds.push_back(end);
+            placed = true;
+            at = fitted.front().end;
+            if (at >= end) {
+                // The next paragraph starts on a band of its own.
+                if (++p < paragraphs.size()) at = paragraphs[p].start;
+                break;
+            }
+        }
+        if (placed) {
+            top = bandBottom;
+            continue;
+        }
+        // Nothing fits beside the exclusions here: on below the first of them to end.
+        double next = std::numeric_limits<double>::infinity();
+        for (auto& r : o.exclusionRects)
+            if (r.width() > 0 && r.height() > 0 && r.minY() < top + band && r.maxY() > top) next = std::min(next, r.maxY());
+        if (!std::isfinite(next)) return true;
+        top = next;
+    }
+    return false;
+}
+
 }  // namespace
 
 TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o) {
@@ -293,12 +371,8 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
     auto breaks = Text::lineBreaks(units);
 
     // Paragraphs end at the hard breaks; "\r\n" is one break.
-    std::vector<LineSpan> spans;
-    std::vector<std::size_t> paragraphEnds;  // the end of each span's paragraph
-    auto addParagraph = [&](std::size_t start, std::size_t end) {
-        fitParagraph(m, start, end, width, modeAt(m, o, start) == LineBreakMode::CharWrap, breaks, spans);
-        paragraphEnds.resize(spans.size(), end);
-    };
+    std::vector<LineSpan> paragraphs;
+    auto addParagraph = [&](std::size_t start, std::size_t end) { paragraphs.push_back({start, end}); };
     // A paragraph ends before its line break ("\r\n" is one).
     auto withoutBreak = [&](std::size_t start, std::size_t end) {
         if (end > start && isLineEnd(units[end - 1])) {
@@ -307,6 +381,8 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
         }
         return end;
     };
+    std::vector<LineSpan> spans;
+    std::vector<std::size_t> paragraphEnds;  // the end of each span's paragraph
     if (o.singleLine) {
         spans.push_back({0, units.size()});
         paragraphEnds.push_back(units.size());
@@ -320,45 +396,57 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
         if (paragraphStart < units.size()) addParagraph(paragraphStart, withoutBreak(paragraphStart, units.size()));
     }
 
-    // How many lines fit: the line limit, then the box's height (at least one line).
-    std::size_t allowed = spans.size();
-    if (o.maximumLines > 0) allowed = std::min(allowed, std::size_t(o.maximumLines));
     std::vector<TextLine> lines;
-    lines.reserve(allowed);
-    for (std::size_t i = 0; i < allowed; ++i) {
-        TextLine line;
-        line.range = {spans[i].start, spans[i].end - spans[i].start};
-        line.text = text.substring(line.range);
-        line.width = m.contentWidth(spans[i].start, spans[i].end);
-        measureHeights(m, o, line);
-        lines.push_back(std::move(line));
-    }
-    if (std::isfinite(o.height)) {
-        double total = 0;
-        std::size_t fit = 0;
-        for (auto& line : lines) {
-            if (fit > 0 && total + line.height() > o.height + FitSlack) break;
-            total += line.height();
-            ++fit;
+    std::vector<Rect> boxes;  // each line's stretch, when lines flow around exclusions
+    bool around = !o.exclusionRects.empty() && std::isfinite(width) && !o.singleLine;
+    if (around) {
+        cut_ = placeAround(m, o, width, breaks, paragraphs, lines, paragraphEnds, boxes);
+    } else {
+        for (auto& paragraph : paragraphs) {
+            fitParagraph(m, paragraph.start, paragraph.end, width, modeAt(m, o, paragraph.start) == LineBreakMode::CharWrap,
+                         breaks, spans);
+            paragraphEnds.resize(spans.size(), paragraph.end);
         }
-        allowed = std::min(allowed, fit);
-        lines.resize(allowed);
+        // How many lines fit: the line limit, then the box's height (at least one line).
+        std::size_t allowed = spans.size();
+        if (o.maximumLines > 0) allowed = std::min(allowed, std::size_t(o.maximumLines));
+        lines.reserve(allowed);
+        for (std::size_t i = 0; i < allowed; ++i) {
+            TextLine line;
+            line.range = {spans[i].start, spans[i].end - spans[i].start};
+            line.text = text.substring(line.range);
+            line.width = m.contentWidth(spans[i].start, spans[i].end);
+            measureHeights(m, o, line);
+            lines.push_back(std::move(line));
+        }
+        if (std::isfinite(o.height)) {
+            double total = 0;
+            std::size_t fit = 0;
+            for (auto& line : lines) {
+                if (fit > 0 && total + line.height() > o.height + FitSlack) break;
+                total += line.height();
+                ++fit;
+            }
+            allowed = std::min(allowed, fit);
+            lines.resize(allowed);
+        }
+        cut_ = allowed < spans.size();
     }
-    cut_ = allowed < spans.size();
 
     // The last line shown stands for everything after it.
     if (cut_ && !lines.empty()) {
         auto& last = lines.back();
         std::size_t start = last.range.location;
-        std::size_t paragraphEnd = paragraphEnds[allowed - 1];
+        std::size_t paragraphEnd = paragraphEnds[lines.size() - 1];
+        double room = boxes.empty() ? width : boxes.back().width();
         auto mode = modeAt(m, o, start);
         if (mode == LineBreakMode::Clip) {
             last.range = {start, paragraphEnd - start};
             last.text = text.substring(last.range);
-            last.width = std::min(m.contentWidth(start, paragraphEnd), width);
+            last.width = std::min(m.contentWidth(start, paragraphEnd), room);
         } else if (mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle ||
                    mode == LineBreakMode::TruncateTail) {
-            auto truncated = truncate(m, start, paragraphEnd, width, mode,
+            auto truncated = truncate(m, start, paragraphEnd, room, mode,
                                       mode == LineBreakMode::TruncateTail ? o.truncationToken : std::nullopt);
             truncated.ascent = last.ascent, truncated.descent = last.descent, truncated.leading = last.leading;
             last = std::move(truncated);
@@ -368,19 +456,23 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
     }
 
     double top = 0, widest = 0;
-    for (auto& line : lines) {
-        line.top = top;
-        top += line.height();
-        widest = std::max(widest, line.width);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto& line = lines[i];
+        line.top = boxes.empty() ? top : boxes[i].minY();
+        top = std::max(top, line.top + line.height());
+        widest = std::max(widest, (boxes.empty() ? 0 : boxes[i].minX()) + line.width);
     }
     size_ = {widest, top};
-    double box = std::isfinite(width) ? width : widest;
-    for (auto& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto& line = lines[i];
+        double from = boxes.empty() ? 0 : boxes[i].minX();
+        double box = boxes.empty() ? (std::isfinite(width) ? width : widest) : boxes[i].width();
         auto alignment = alignmentAt(m, o, line.range.location);
         if (alignment == TextAlignment::Natural || alignment == TextAlignment::Justified)
             alignment = o.direction == TraitLayoutDirection::RightToLeft ? TextAlignment::Right : TextAlignment::Left;
-        if (alignment == TextAlignment::Center) line.x = (box - line.width) / 2;
-        else if (alignment == TextAlignment::Right) line.x = box - line.width;
+        line.x = from;
+        if (alignment == TextAlignment::Center) line.x = from + (box - line.width) / 2;
+        else if (alignment == TextAlignment::Right) line.x = from + box - line.width;
     }
     lines_ = std::move(lines);
 }

@@ -39,6 +39,10 @@ struct TextLayoutOptions {
     // Ends a tail-truncated last line in place of "…", with its own attributes (a link stays
     // one); other modes keep "…".
     std::optional<AttributedString> truncationToken;
+    // Parts of the box (the layout's space) that lines flow around, with a finite width: each
+    // stretch of a line's band left free takes a line of its own, left to right, and the line
+    // limit counts those. A band is as high as the font where its first line starts.
+    std::vector<Rect> exclusionRects;
 };
 
 struct TextLine {

@@ -54,6 +54,22 @@ public:
     virtual bool shouldInvalidateLayoutForBoundsChange(const Rect& newBounds);
     // Velocity in points per millisecond, as the scroll view's delegate hears it.
     virtual Point targetContentOffsetForProposedContentOffset(Point proposed, Point /*velocity*/) { return proposed; }
+
+    // A change of the grid's bounds size inside an animation block (a rotation): the layout hears
+    // the old bounds before it prepares again, is asked where to rest once it has (the grid keeps
+    // its offset when that is the answer), and hears when every element has its new place. Items
+    // that come into view in that change start from the appearing attributes and animate to
+    // their place; those that leave it animate to the disappearing ones, then go back to their
+    // pool (none: placed at once, and recycled at once).
+    virtual void prepareForAnimatedBoundsChange(const Rect& /*oldBounds*/) {}
+    virtual Point targetContentOffsetForProposedContentOffset(Point proposed) { return proposed; }
+    virtual void finalizeAnimatedBoundsChange() {}
+    virtual std::shared_ptr<LayoutAttributes> initialLayoutAttributesForAppearingItemAtIndexPath(const IndexPath&) {
+        return nullptr;
+    }
+    virtual std::shared_ptr<LayoutAttributes> finalLayoutAttributesForDisappearingItemAtIndexPath(const IndexPath&) {
+        return nullptr;
+    }
     // The class of the attributes the layout makes (makeAttributes).
     virtual LayoutAttributesClass layoutAttributesClass() const { return &LayoutAttributes::make<LayoutAttributes>; }
 

@@ -14,6 +14,7 @@
 #include "Platform/ui/gestures/GestureRecognizerDelegate.hpp"
 #include "Platform/ui/gestures/PanGesture.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
+#include "Platform/ui/internal/ViewAnimationContext.hpp"
 #include "Platform/ui/lists/core/GridCell.hpp"
 #include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/core/ListMisuse.hpp"
@@ -379,12 +380,30 @@ void ListBase::realiseNow() {
         if (measuredWidth_ >= 0) measured_.clear();
         measuredWidth_ = b.width();
     }
+    std::optional<Rect> animatedFrom;
     if (b != lastBounds_) {
-        if (layout.host_ == this && layout.shouldInvalidateLayoutForBoundsChange(b)) layout.invalid_ = true;
+        bool invalidates = layout.host_ == this && layout.shouldInvalidateLayoutForBoundsChange(b);
+        if (invalidates) layout.invalid_ = true;
+        // A new size inside an animation block (a rotation), with elements placed at the old one.
+        bool resized = b.width() != lastBounds_.width() || b.height() != lastBounds_.height();
+        if (invalidates && resized && !realised_.empty() && ui_detail::animatingDuration()) animatedFrom = lastBounds_;
         lastBounds_ = b;
     }
     if (isDragging() && swipePath_) closeSwipe(true);
+    if (animatedFrom) layout.prepareForAnimatedBoundsChange(*animatedFrom);
     prepareIfNeeded();
+    if (animatedFrom) {
+        Point offset = contentOffset();
+        Point target = layout.targetContentOffsetForProposedContentOffset(offset);
+        if (target != offset) {
+            Point most = maximumContentOffset(), least = minimumContentOffset();
+            setContentOffset({std::clamp(target.x, least.x, std::max(least.x, most.x)),
+                              std::clamp(target.y, least.y, std::max(least.y, most.y))},
+                             false);
+            lastBounds_ = bounds();
+        }
+        boundsAnimation_ = ui_detail::animatingDuration();
+    }
 
     std::vector<std::pair<ElementKey, std::shared_ptr<LayoutAttributes>>> wanted;
     for (int round = 0; round < settleRounds; ++round) {
@@ -403,7 +422,8 @@ void ListBase::realiseNow() {
                 continue;
             }
             if (swipePath_ && it->first.category == ElementCategory::Cell && it->first.path == *swipePath_) closeSwipe(false);
-            recycle(it->second.view);
+            if (!(boundsAnimation_ && it->first.category == ElementCategory::Cell && leaveWithBounds(it->first.path, it->second.view)))
+                recycle(it->second.view);
             it = realised_.erase(it);
         }
         bool moved = false;
@@ -427,6 +447,10 @@ void ListBase::realiseNow() {
     for (auto& [key, attributes] : wanted) {
         auto& element = realised_[key];
         place(element, attributes, element.attributes == nullptr);
+    }
+    if (boundsAnimation_) {
+        boundsAnimation_.reset();
+        layout.finalizeAnimatedBoundsChange();
     }
     if (orderDirty_) orderElements();
     placeSwipeView();
@@ -502,6 +526,13 @@ void ListBase::place(Realised& element, const std::shared_ptr<LayoutAttributes>&
         View::performWithoutAnimation([&] {
             view->setFrame(inContainer(*attributes, entrance->first));
             view->setAlpha(entrance->second);
+            view->setHidden(attributes->isHidden());
+        });
+        apply();
+    } else if (auto start = boundsEntrance(*attributes)) {
+        View::performWithoutAnimation([&] {
+            view->setFrame(inContainer(*attributes, start->frame()));
+            view->setAlpha(start->alpha());
             view->setHidden(attributes->isHidden());
         });
         apply();

@@ -290,6 +290,10 @@ private:
     // Where a fresh element enters a running batch animation from (frame, alpha); none: in place.
     std::optional<std::pair<Rect, double>> batchEntrance(const LayoutAttributes& attributes) const;
     void animateLeaving(const std::shared_ptr<ReusableView>& view, RowAnimation animation);
+    // In an animated change of the bounds size: where a fresh cell enters from, and a cell that
+    // leaves animating to the layout's disappearing attributes (false: it has none).
+    std::shared_ptr<LayoutAttributes> boundsEntrance(const LayoutAttributes& attributes);
+    bool leaveWithBounds(const IndexPath& path, const std::shared_ptr<ReusableView>& view);
     void layoutOwnViews();
     // Orthogonal sections: their scroll views follow the layout's bands.
     void syncShelves();
@@ -340,6 +344,8 @@ private:
     bool nextBatchAnimated_ = true;
     BatchScope* batch_ = nullptr;
     std::uint64_t generation_ = 0;
+    // The duration of the animated bounds change being realised.
+    std::optional<double> boundsAnimation_;
     // Touch tracking.
     std::shared_ptr<ReusableView> reconfiguring_;
     std::optional<IndexPath> touched_;

@@ -231,6 +231,29 @@ void ListBase::animateLeaving(const std::shared_ptr<ReusableView>& view, RowAnim
     view->setAlpha(alpha);
 }
 
+std::shared_ptr<LayoutAttributes> ListBase::boundsEntrance(const LayoutAttributes& attributes) {
+    if (!boundsAnimation_ || attributes.representedElementCategory() != ElementCategory::Cell) return nullptr;
+    return activeLayout().initialLayoutAttributesForAppearingItemAtIndexPath(attributes.indexPath());
+}
+
+bool ListBase::leaveWithBounds(const IndexPath& path, const std::shared_ptr<ReusableView>& view) {
+    auto end = activeLayout().finalLayoutAttributesForDisappearingItemAtIndexPath(path);
+    if (!end) return false;
+    // Outside every batch's generation: its own animation's end recycles it, unless it was taken
+    // back or recycled with everything before then.
+    leaving_.push_back({view, 0});
+    View::animate(*boundsAnimation_, [&] {
+        view->setFrame(inContainer(*end, end->frame()));
+        view->setAlpha(end->alpha());
+    }, [weak = weak_from_this(), view](bool) {
+        auto list = std::static_pointer_cast<ListBase>(weak.lock());
+        if (!list || std::erase_if(list->leaving_, [&](auto& l) { return l.view == view; }) == 0) return;
+        View::performWithoutAnimation([&] { view->setAlpha(1); });
+        list->recycle(view);
+    });
+    return true;
+}
+
 void ListBase::finishLeaving(std::uint64_t generation) {
     auto done = std::stable_partition(leaving_.begin(), leaving_.end(), [&](auto& l) { return l.generation != generation; });
     std::vector<Leaving> finished(done, leaving_.end());

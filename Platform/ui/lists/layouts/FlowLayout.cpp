@@ -24,6 +24,10 @@ struct FlowAxes {
     double endInset(const EdgeInsets& i) const { return vertical ? i.right : i.bottom; }
 };
 
+std::shared_ptr<LayoutAttributes> copyOf(const std::shared_ptr<LayoutAttributes>& attributes) {
+    return attributes ? attributes->copy() : nullptr;
+}
+
 }  // namespace
 
 FlowLayout::FlowLayout() {
@@ -154,6 +158,15 @@ std::vector<std::shared_ptr<LayoutAttributes>> FlowLayout::layoutAttributesForEl
             out.push_back(boundaryAttributes(GridView::ElementKindSectionFooter, s, *section.footer));
     }
     return out;
+}
+
+// Copies of the new places, so a subclass may change what it is handed.
+std::shared_ptr<LayoutAttributes> FlowLayout::initialLayoutAttributesForAppearingItemAtIndexPath(const IndexPath& path) {
+    return copyOf(layoutAttributesForItem(path));
+}
+
+std::shared_ptr<LayoutAttributes> FlowLayout::finalLayoutAttributesForDisappearingItemAtIndexPath(const IndexPath& path) {
+    return copyOf(layoutAttributesForItem(path));
 }
 
 std::shared_ptr<LayoutAttributes> FlowLayout::layoutAttributesForItem(const IndexPath& path) {

@@ -8,7 +8,10 @@
 //
 // Subclasses override prepareLayout, layoutAttributesForElementsInRect (call the base and amend
 // its answers), targetContentOffsetForProposedContentOffset, shouldInvalidateLayoutForBoundsChange
-// and layoutAttributesClass, and may add decorations of their own. Main thread only.
+// and layoutAttributesClass, and may add decorations of their own. In an animated change of the
+// grid's size an item coming into view starts from its new place, and one leaving it goes to its
+// new place (subclasses amend those, and hear prepareForAnimatedBoundsChange and
+// finalizeAnimatedBoundsChange around the change). Main thread only.
 
 #include <optional>
 #include <vector>
@@ -62,6 +65,8 @@ public:
     std::vector<std::shared_ptr<LayoutAttributes>> layoutAttributesForElementsInRect(const Rect& rect) override;
     std::shared_ptr<LayoutAttributes> layoutAttributesForItem(const IndexPath& path) override;
     std::shared_ptr<LayoutAttributes> layoutAttributesForSupplementaryView(const std::string& kind, const IndexPath& path) override;
+    std::shared_ptr<LayoutAttributes> initialLayoutAttributesForAppearingItemAtIndexPath(const IndexPath& path) override;
+    std::shared_ptr<LayoutAttributes> finalLayoutAttributesForDisappearingItemAtIndexPath(const IndexPath& path) override;
 
 private:
     struct Line {

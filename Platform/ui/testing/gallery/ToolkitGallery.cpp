@@ -27,6 +27,7 @@
 #include "Platform/ui/controls/Stepper.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
 #include "Platform/ui/controls/TextField.hpp"
+#include "Platform/ui/controls/TextView.hpp"
 #include "Platform/ui/controls/Toggle.hpp"
 #include "Platform/ui/controls/VisualEffectView.hpp"
 #include "Platform/ui/core/Window.hpp"
@@ -415,9 +416,65 @@ void imagesScreen(Window& window) {
     p->addRow(stage, 120);
 }
 
+// A text view's last line making room for a label laid over its end, which shows only when the
+// text was cut.
+class MoreOverLastLine : public View {
+public:
+    std::shared_ptr<TextView> text = std::make_shared<TextView>();
+    std::shared_ptr<Label> more = label("more", Font::boldSystemFont(15));
+    MoreOverLastLine() {
+        addSubview(text);
+        more->setTextColor(SystemColor::systemBlue());
+        addSubview(more);
+    }
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        text->setFrame(bounds());
+        Size size = more->intrinsicContentSize();
+        double line = text->font().lineHeight();
+        more->setFrame({bounds().width() - size.width, line + (line - size.height) / 2, size.width, size.height});
+        text->setExclusionRects({{more->frame().minX() - 4, line + 2, size.width + 4, line - 4}});
+        bool cut = false;
+        for (auto& fragment : text->lineFragments()) cut = cut || fragment.truncatedGlyphRange.has_value();
+        more->setHidden(!cut);
+    }
+};
+
+// Text views of two lines: cut at the tail, making room for "more", too short to need it; then
+// every line.
+void textViewScreen(Window& window) {
+    auto p = page(window);
+    p->addRow(label("Text views", Font::preferredFont(TextStyle::LargeTitle).withSymbolicTraits(FontTrait::Bold), 1, true));
+    const std::string title =
+        "Greeting customers at the door: a short video on eye contact, an open question and walking them to "
+        "the shelf they came for";
+    Font font = Font::preferredFont(TextStyle::Body);
+    auto textView = [&](TextView& view, const std::string& text, int lines) {
+        view.setEditable(false);
+        view.setFont(font);
+        view.setTextContainerInset({0, 0, 0, 0});
+        view.setMaximumNumberOfLines(lines);
+        view.setLineBreakMode(LineBreakMode::TruncateTail);
+        view.setText(text);
+    };
+    double twoLines = std::ceil(2 * font.lineHeight()) + 2;
+    auto tail = std::make_shared<TextView>();
+    textView(*tail, title, 2);
+    p->addRow(tail);
+    for (const auto& text : {title, std::string("Greeting customers")}) {
+        auto withMore = std::make_shared<MoreOverLastLine>();
+        textView(*withMore->text, text, 2);
+        p->addRow(withMore, twoLines);
+    }
+    auto all = std::make_shared<TextView>();
+    textView(*all, title, 0);
+    p->addRow(all);
+}
+
 }  // namespace
 
 void registerToolkitGallery(ScreenCatalogue& catalogue) {
+    catalogue.registerScreen("gallery.textView", textViewScreen);
     catalogue.registerScreen("gallery.text", textScreen);
     catalogue.registerScreen("gallery.buttons", [](Window& w) { buttonsScreen(w, false); });
     catalogue.registerScreen("gallery.buttons.shapes", [](Window& w) { buttonsScreen(w, true); });
