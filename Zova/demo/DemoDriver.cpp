@@ -91,6 +91,7 @@ bool DemoDriver::walk() {
            followLinks() &&
            openEventDetail() &&
            openAllEvents() &&
+           openKnowledgeBoost() &&
            openSessionDetail() &&
            openEventScreen() &&
            openFirstSpotlight() &&

@@ -89,6 +89,9 @@ private:
     // For You's See All of its events: the invited and active lists recorded, event EventDetailID
     // opened from the active one and left, then back on For You (DemoDriverAllEvents.cpp).
     bool openAllEvents();
+    // For You scrolled to the knowledge boost card once its ring has filled, the card tapped into
+    // the boost's detail and back, then Discover again (DemoDriverBoost.cpp).
+    bool openKnowledgeBoost();
     // The session of course SessionCourseID pushed on For You with its post work, its resources row
     // tapped into the course's resources and back; then the event detail of EventDetailID presented
     // as `--open-event` presents it, its schedule pushed from the header and the sheet closed with

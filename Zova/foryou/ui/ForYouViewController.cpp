@@ -34,6 +34,7 @@
 #include "Zova/streaks/data/NUVStreakLevel.hpp"
 #include "Zova/streaks/data/NUVStreaksPersistentService.hpp"
 #include "Zova/streaks/data/NUVWeeklyStreak.hpp"
+#include "Zova/streaks/ui/boost/KnowledgeBoostCell.hpp"
 
 namespace zova {
 
@@ -75,6 +76,7 @@ void ForYouViewController::viewDidLoad() {
     grid->registerCellResource(StreakCell::ReuseIdentifier, StreakCell::LayoutName);
     grid->registerCellResource(ProgramsProgressCell::ReuseIdentifier, ProgramsProgressCell::LayoutName);
     grid->registerCellResource(ProgramTaskCollectionViewCell::ReuseIdentifier, ProgramTaskCollectionViewCell::LayoutName);
+    grid->registerCellResource(KnowledgeBoostCell::ReuseIdentifier, KnowledgeBoostCell::LayoutName);
     grid->registerSupplementaryView<ForYouUpNextHeaderView>(platform::GridView::ElementKindSectionHeader, UpNextHeaderIdentifier);
     registerEventsHeader(*grid);
     grid->setCollectionViewLayout(makeLayout());
@@ -114,6 +116,7 @@ void ForYouViewController::traitCollectionDidChange(const platform::TraitCollect
 void ForYouViewController::reloadContent() {
     readUpNext();
     readStreak();
+    readBoost();
     readPrograms();
     readEvents();
     applySnapshot();
@@ -270,6 +273,12 @@ void ForYouViewController::applySnapshot() {
         snapshot.appendItems({Item{StreakItemIdentifier, nullptr, nullptr, std::nullopt}}, Section::Streak);
         snapshot.reconfigureItems({Item{StreakItemIdentifier, nullptr, nullptr, std::nullopt}});
     }
+    if (auto item = boostItem()) {
+        snapshot.appendSections({Section::KnowledgeBoost});
+        snapshot.appendItems({*item}, Section::KnowledgeBoost);
+        if (boostNeedsConfigure_) snapshot.reconfigureItems({*item});
+        boostNeedsConfigure_ = false;
+    }
     dataSource->apply(snapshot, false);
     collectionView()->collectionViewLayout()->invalidateLayout();
 }
@@ -295,6 +304,7 @@ std::shared_ptr<platform::GridCell> ForYouViewController::programCellFor(platfor
 std::shared_ptr<platform::GridCell> ForYouViewController::cellFor(platform::GridView& grid, const platform::IndexPath& path,
                                                                   const Item& item) {
     if (auto row = eventRowFor(grid, path, item)) return row;
+    if (auto card = boostCardFor(grid, path, item)) return card;
     if (item.program || item.record) return programCellFor(grid, path, item);
     if (!item.entity) {
         auto cell = grid.dequeueReusableCell(StreakCell::ReuseIdentifier, path);
@@ -374,7 +384,7 @@ std::optional<platform::LayoutSection> ForYouViewController::sectionLayout(std::
 
 bool ForYouViewController::shouldHighlightItem(platform::GridView&, const platform::IndexPath& path) {
     auto item = dataSource ? dataSource->itemIdentifier(path) : std::nullopt;
-    return item && (item->entity || item->record || item->program);
+    return item && (item->entity || item->record || item->program || isBoostItem(*item));
 }
 
 std::shared_ptr<ActivityDetailPresentationController> ForYouViewController::router() {
@@ -395,6 +405,10 @@ void ForYouViewController::didSelectItem(platform::GridView& grid, const platfor
     grid.deselectItem(path, true);
     auto item = dataSource ? dataSource->itemIdentifier(path) : std::nullopt;
     if (!item) return;
+    if (isBoostItem(*item)) {
+        (void)openKnowledgeBoost();
+        return;
+    }
     if (item->program) {
         if (*item->program < programDetails.size()) (void)showProgramDashboard(programDetails[*item->program]);
         return;
@@ -422,6 +436,7 @@ std::string ForYouViewController::describeLine() const {
     line += " upNext=" + std::to_string(upNextEntries.size());
     line += " events=" + std::to_string(forYouEvents.size());
     if (weeklyStreak) line += " streak=" + std::to_string(weeklyStreak->count().value_or(0));
+    if (boost) line += " boost=" + std::to_string(boost->boostID().value_or(0));
     return line;
 }
 

@@ -4,7 +4,8 @@
 // the whole path; one progress card per program of the learner (a tap opens that program's
 // dashboard); the programs' task cards (each program's new and due-soon tasks, then its open
 // current sublevel as next steps; a tap opens the collection screen); and the weekly streak card
-// below, and the events section: its title whose See All opens the learner's events
+// below, the week's knowledge boost card (a tap opens the boost's detail while one of its
+// resources is open), and the events section: its title whose See All opens the learner's events
 // (showAllEvents) over For You's events as event rows, a tap opening the event's detail through
 // the router; closing an event's detail reads them again.
 // All are read from the store on every appearance; a learner without programs, a learning
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,7 @@ class ActivityDetailPresentationController;
 class LearnerPathDetailPresentationHandler;
 class LearningPathViewController;
 class NUVTrainingEvent;
+class NUVBoost;
 class NUVGuidedLearningUserData;
 class NUVStreakLevel;
 class NUVWeeklyStreak;
@@ -44,7 +47,7 @@ class ZOVAEntity;
 
 class ForYouViewController : public TabScreenController, public platform::GridViewDelegate {
 public:
-    enum class Section { UpNext, Events, Programs, ProgramTasks, Streak };
+    enum class Section { UpNext, Events, Programs, ProgramTasks, Streak, KnowledgeBoost };
     // One row: a program's progress card (by its program's ids, `program` its place in
     // programDetails), a program task or sublevel card (`record`), an up-next entry (by its
     // identifier) or the streak card.
@@ -64,6 +67,8 @@ public:
     static constexpr const char* EventsHeaderIdentifier = "title-supplementary-reuse-identifier-events";
     static constexpr const char* EventsTitleKey = "VST.EVENTS.TITLE";
     static constexpr const char* StreakItemIdentifier = "weeklyStreak";
+    // Followed by the boost record's key, its boost ID and its week: one item per stored boost.
+    static constexpr const char* BoostItemPrefix = "knowledgeBoost-";
     static constexpr const char* EventFrom = "learning";
     static constexpr std::size_t UpNextCount = 3;
     static constexpr double SideInset = 20;
@@ -77,6 +82,8 @@ public:
     std::vector<std::shared_ptr<ZOVAEntity>> upNextEntries;
     std::shared_ptr<NUVWeeklyStreak> weeklyStreak;
     std::shared_ptr<NUVStreakLevel> streakLevel;
+    // The learner's stored knowledge boost, none without one.
+    std::shared_ptr<NUVBoost> boost;
     std::shared_ptr<DataSource> dataSource;
     // The learner's programs with their details, by title; and the task section's cards in order
     // (tasks and sublevels).
@@ -120,6 +127,9 @@ public:
     std::string describeLine() const override;
     // An event row's tap: the event's detail through the router's event route, pushed.
     void openEvent(const std::shared_ptr<NUVTrainingEvent>& event);
+    // The boost card's tap: the boost's detail with its stored topic and its open resources (in
+    // the boost's order), pushed, animated; nothing while every resource has expired.
+    std::shared_ptr<platform::ViewController> openKnowledgeBoost();
     // The height an event row takes at the width, measured on a row from the layout.
     static double measuredEventRowHeight(const std::shared_ptr<NUVTrainingEvent>& event, double width);
 
@@ -141,6 +151,12 @@ private:
     // none for other items.
     std::vector<Item> eventItems(double width);
     std::shared_ptr<platform::GridCell> eventRowFor(platform::GridView& grid, const platform::IndexPath& path, const Item& item);
+    // The knowledge boost card (ForYouViewControllerBoost.cpp).
+    void readBoost();
+    std::optional<Item> boostItem() const;
+    // The card of a boost item, none for other items.
+    std::shared_ptr<platform::GridCell> boostCardFor(platform::GridView& grid, const platform::IndexPath& path, const Item& item);
+    static bool isBoostItem(const Item& item);
 
     std::shared_ptr<LearnerPathDetailPresentationHandler> presenter_;
     // The measured heights of the shown entries, by row.
@@ -152,6 +168,11 @@ private:
     std::shared_ptr<ActivityDetailPresentationController> router_;
     // Hears the events header's See All (the header holds it weakly).
     std::shared_ptr<TitleSupplementaryViewDelegate> eventsHeaderDelegate_;
+    // The boost items whose ring has animated: each animates once.
+    std::set<std::string> animatedBoostItems_;
+    // Set as the boost is read on appearing: only then is the card filled again, so the
+    // sections answering later do not cut its ring's first animation short.
+    bool boostNeedsConfigure_ = false;
 };
 
 }  // namespace zova

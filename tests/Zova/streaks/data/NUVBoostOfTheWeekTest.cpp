@@ -487,7 +487,7 @@ TEST_F(NUVBoostOfTheWeekTest, TheDemoTenantServesTopicsLevelsAWeeklyStreakAndABo
     });
     ASSERT_TRUE(apitest::waitFor([&] { return answered == 3; }));
     EXPECT_EQ(topics, 3u);
-    EXPECT_EQ(weeklyCount, 3);
+    EXPECT_EQ(weeklyCount, 16) << "sixteen weeks: the level-16 ring";
     EXPECT_EQ(weeklyWeek, 29) << "the tenant numbers its streak in the current week";
     drain();
     EXPECT_EQ(main()->fetch<zova::NUVStreakLevel>(platform::Fetch<zova::NUVStreakLevel>())->size(), 4u);
