@@ -88,7 +88,8 @@ std::shared_ptr<KnowledgeBoostHeaderView> KnowledgeBoostHeaderView::make() {
 void KnowledgeBoostHeaderView::awakeFromNib() {
     OutletHolder::awakeFromNib();
     // Its contents come from its own layout, with itself as the owner.
-    (void)platform::LayoutResource::load(LayoutName, shared_from_this());
+    // The outlets are weak: hold the loaded views before reading them.
+    const auto loaded = platform::LayoutResource::load(LayoutName, shared_from_this());
     contentView_ = contentOutlet_.lock();
     titleLabel_ = titleOutlet_.lock();
     dateLabel_ = dateOutlet_.lock();
