@@ -88,8 +88,10 @@ TEST_F(KnowledgeBoostDetailTest, TheOverviewCountsUnexpiredResourcesAgainstTheCo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        assets(c.listed, InAMonth, c.expired);
+        assets(c.listed);
         serve(boostJSON(c.listed, c.completed));
+        // Expired once the boost is stored (the boost request itself would drop them).
+        for (auto& record : records(c.expired)) record->metaData()->setExpirationTimestamp(LastWeek);
         auto cell = overviewFor(storedBoost());
         ASSERT_TRUE(cell);
         EXPECT_DOUBLE_EQ(cell->boostProgress, c.progress);
