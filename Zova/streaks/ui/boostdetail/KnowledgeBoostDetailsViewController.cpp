@@ -17,7 +17,6 @@
 #include "Platform/ui/lists/core/ReusableView.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
-#include "Platform/ui/lists/layouts/ListConfiguration.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/DescribeNode.hpp"
 #include "Zova/api/NUVConsole.hpp"
@@ -55,10 +54,12 @@ void boostDetailProgrammingError(const char* message) {
 #endif
 }
 
-LayoutSection insetGroupedList(const platform::LayoutEnvironment& environment, bool withHeader) {
-    platform::ListConfiguration configuration(platform::ListConfiguration::Appearance::InsetGrouped);
-    if (withHeader) configuration.headerMode = platform::ListConfiguration::HeaderMode::Supplementary;
-    return LayoutSection::makeList(std::move(configuration), environment);
+// Self-sizing rows one under another on a rounded card. Not the toolkit's list section: that one
+// lays out its own header, insets and card, and drops a section's own boundary items and
+// decorations (the topic's title and the card starting below it).
+LayoutSection cardSection() {
+    const platform::LayoutSize row{LayoutDimension::fractionalWidth(1.0), LayoutDimension::estimated(KnowledgeBoostDetailsViewController::EstimatedRowHeight)};
+    return LayoutSection(platform::LayoutGroup::vertical(row, {platform::LayoutItem::withSize(row)}));
 }
 
 }  // namespace
@@ -111,12 +112,14 @@ void KnowledgeBoostDetailsViewController::viewWillAppear(bool animated) {
         reload();
     configureSplitViewControllerDisplayModeButtonItem(*this);
     if (auto navigation = navigationController()) {
+        // The bar's background takes the screen's colour, without the hairline. Its buttons keep
+        // their tint: in the background's colour the back button could not be seen.
         auto bar = navigation->navigationBar();
-        bar->setTintColor(platform::SystemColor::systemGroupedBackground());
-        // No hairline under the bar.
-        auto appearance = bar->standardAppearance();
-        appearance.shadowColor = platform::Color::clear();
-        bar->setStandardAppearance(appearance);
+        if (!barLookBeforeShowing_) barLookBeforeShowing_ = bar->standardAppearance();
+        auto look = *barLookBeforeShowing_;
+        look.backgroundColor = platform::SystemColor::systemGroupedBackground();
+        look.shadowColor = platform::Color::clear();
+        bar->setStandardAppearance(look);
     }
     navigationItem()->setLargeTitleDisplayMode(platform::NavigationItem::LargeTitleDisplayMode::Never);
     viewHasAppeared = true;
@@ -129,13 +132,10 @@ void KnowledgeBoostDetailsViewController::viewWillAppear(bool animated) {
 
 void KnowledgeBoostDetailsViewController::viewWillDisappear(bool animated) {
     platform::GridViewController::viewWillDisappear(animated);
-    if (auto navigation = navigationController()) {
-        auto bar = navigation->navigationBar();
-        bar->setTintColor(platform::SystemColor::systemBackground());
-        auto appearance = bar->standardAppearance();
-        appearance.shadowColor.reset();
-        bar->setStandardAppearance(appearance);
-    }
+    // The next screen finds the bar as it was before this one showed.
+    if (auto navigation = navigationController(); navigation && barLookBeforeShowing_)
+        navigation->navigationBar()->setStandardAppearance(*barLookBeforeShowing_);
+    barLookBeforeShowing_.reset();
 }
 
 void KnowledgeBoostDetailsViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
@@ -216,7 +216,7 @@ double KnowledgeBoostDetailsViewController::headerHeight() {
         boostDetailProgrammingError(HeaderFailure);
         return 0;
     }
-    header->configure({topicTitle(), true, std::nullopt, 0.0, 0.0});
+    configureHeader(*header);
     const double margin = sideMargin();
     const double width = isViewLoaded() ? std::max(0.0, gridView()->bounds().width() - 2 * margin) : 0;
     const double height = header->systemLayoutSizeFitting({width, 0}, 1000, 50).height;
@@ -225,18 +225,18 @@ double KnowledgeBoostDetailsViewController::headerHeight() {
 }
 
 std::optional<LayoutSection> KnowledgeBoostDetailsViewController::sectionLayout(std::size_t index,
-                                                                               const platform::LayoutEnvironment& environment) {
+                                                                               const platform::LayoutEnvironment&) {
     if (index >= sections.size()) return std::nullopt;
     const double margin = sideMargin();
     switch (sections[index]) {
         case SectionKind::knowledgeBoostOverview: {
-            auto section = insetGroupedList(environment, false);
+            auto section = cardSection();
             section.contentInsets = {OverviewTopInset, margin, 0, margin};
             section.decorationItems.push_back({BackgroundKind, {OverviewTopInset, margin, 0, margin}, -1});
             return section;
         }
         case SectionKind::resources: {
-            auto section = insetGroupedList(environment, true);
+            auto section = cardSection();
             section.contentInsets = {0, margin, 0, margin};
             const double height = headerHeight();
             section.boundarySupplementaryItems.push_back(
@@ -284,7 +284,7 @@ std::shared_ptr<platform::ReusableView> KnowledgeBoostDetailsViewController::vie
             boostDetailProgrammingError(HeaderFailure);
             return grid.dequeueReusableSupplementaryView(kind, PlainReusableIdentifier, path);
         }
-        header->configure({topicTitle(), true, std::nullopt, 0.0, 0.0});
+        configureHeader(*header);
         return header;
     }
     if (kind == BackgroundKind) return grid.dequeueReusableSupplementaryView(kind, BackgroundIdentifier, path);
@@ -298,6 +298,10 @@ std::vector<std::shared_ptr<NUVLearnAssetUserData>> KnowledgeBoostDetailsViewCon
     for (const auto& resource : *resources)
         if (resource && resource->assetID()) listed.push_back(resource);
     return listed;
+}
+
+void KnowledgeBoostDetailsViewController::configureHeader(TitleSupplementaryView& header) const {
+    header.configure({topicTitle(), true, std::nullopt, 0.0, 0.0});
 }
 
 std::string KnowledgeBoostDetailsViewController::topicTitle() const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ui/controllers/NavigationBarAppearance.hpp"
 #include "Platform/ui/lists/controllers/GridViewController.hpp"
 #include "Platform/ui/lists/layouts/LayoutSection.hpp"
 
@@ -29,6 +30,7 @@ class ActivityDetailPresentationController;
 class NUVBoost;
 class NUVBoostTopic;
 class NUVLearnAssetUserData;
+class TitleSupplementaryView;
 
 class KnowledgeBoostDetailsViewController : public platform::GridViewController {
 public:
@@ -46,6 +48,8 @@ public:
     static constexpr double CompactSideMargin = 20;
     static constexpr double InterSectionSpacing = 20;
     static constexpr double OverviewTopInset = 20;
+    // The resource rows' least height, what a row is taken for until measured.
+    static constexpr double EstimatedRowHeight = 120;
 
     KnowledgeBoostDetailsViewController();
     explicit KnowledgeBoostDetailsViewController(std::shared_ptr<platform::GridLayout> layout);
@@ -96,11 +100,15 @@ public:
 private:
     std::weak_ptr<KnowledgeBoostDetailsViewController> weakSelf();
     std::string topicTitle() const;
+    // The topic's title header, the same for measuring and for showing.
+    void configureHeader(TitleSupplementaryView& header) const;
     // The resources the rows show, in order.
     std::vector<std::shared_ptr<NUVLearnAssetUserData>> listedResources() const;
     void reload();
 
     std::shared_ptr<ActivityDetailPresentationController> activityPresentationController_;
+    // The bar's look while this screen is not showing; set from appearing to disappearing.
+    std::optional<platform::NavigationBarAppearance> barLookBeforeShowing_;
 };
 
 }  // namespace zova

@@ -89,8 +89,8 @@ void KnowledgeBoostOverviewCell::registerLayout() {
         content->addSubview(stack);
 
         auto width = ring->widthAnchor().constraintEqualToConstant(ProgressViewWidth);
-        auto bottom = content->bottomAnchor().constraintEqualTo(stack->bottomAnchor(), 20);
-        bottom->setPriority(999);
+        // At least: room the cell adds for the ring's text goes under the stack, not into it.
+        auto bottom = content->bottomAnchor().constraintGreaterThanOrEqualTo(stack->bottomAnchor(), 20);
         platform::LayoutConstraint::activate({
             stack->topAnchor().constraintEqualTo(content->topAnchor(), 16),
             stack->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
@@ -173,7 +173,23 @@ void KnowledgeBoostOverviewCell::traitCollectionDidChange(const platform::TraitC
 }
 
 platform::Size KnowledgeBoostOverviewCell::systemLayoutSizeFitting(platform::Size target, float horizontalPriority, float verticalPriority) {
-    return contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+    auto size = contentView()->systemLayoutSizeFitting(target, horizontalPriority, verticalPriority);
+    // The ring may set its text below its own square: the cell makes room for what hangs out.
+    return {size.width, size.height + progressTextOverhang()};
+}
+
+double KnowledgeBoostOverviewCell::progressTextOverhang() const {
+    auto ring = progressView();
+    auto width = progressViewWidthConstraint();
+    auto text = ring ? ring->progressLabel() : nullptr;
+    if (!ring || !width || !text || text->isHidden() || text->text().value_or("").empty()) return 0;
+    // The ring is square at the constraint's width whatever the cell's size.
+    const double side = width->constant();
+    if (ring->bounds().width() != side || ring->bounds().height() != side) ring->setBounds({0, 0, side, side});
+    ring->setNeedsLayout();
+    ring->layoutIfNeeded();
+    const auto frame = text->convertRect(text->bounds(), ring.get());
+    return std::max(0.0, frame.maxY() - side);
 }
 
 void KnowledgeBoostOverviewCell::describeInto(platform::DescribeNode& node) const {

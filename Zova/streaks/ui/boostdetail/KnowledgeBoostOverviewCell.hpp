@@ -65,6 +65,9 @@ public:
     // "completed: 1 of 3", "progress=0.33".
     void describeInto(platform::DescribeNode& node) const override;
 
+    // How far the ring's progress text reaches below the ring (0 when it lies inside).
+    double progressTextOverhang() const;
+
 private:
     void updateProgressViewWidth();
 

@@ -159,9 +159,12 @@ void KnowledgeBoostResourceListCell::styleImage(bool completed, bool saved) {
 }
 
 void KnowledgeBoostResourceListCell::adaptLayout() {
+    const bool accessibilitySize = rows::isAccessibilitySize(traitCollection());
     if (auto root = rootStackView())
         rows::adaptLayout(*root, resourceImageView(), widthConstraint_.get(), heightConstraint_.get(), baselineConstraint_.get(),
-                          rows::isAccessibilitySize(traitCollection()));
+                          accessibilitySize);
+    // Stacked under its picture the row grows as it needs: the whole title then.
+    if (auto title = resourceTitle()) title->setNumberOfLines(accessibilitySize ? 0 : CompactTitleLines);
     loadImage();
 }
 

@@ -33,6 +33,8 @@ public:
     static constexpr const char* LayoutName = "KnowledgeBoostResourceListCell";
     static constexpr const char* ReuseIdentifier = "KnowledgeBoostResourceListCell";
     static constexpr std::size_t ImageCache = 1;
+    // The title's lines beside the picture; stacked under it (accessibility sizes) all of it.
+    static constexpr int CompactTitleLines = 3;
 
     KnowledgeBoostResourceListCell();
     explicit KnowledgeBoostResourceListCell(platform::Rect frame);

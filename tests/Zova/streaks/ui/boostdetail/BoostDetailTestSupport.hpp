@@ -23,6 +23,7 @@
 #include "Platform/ui/resources/ClassRegistry.hpp"
 #include "Platform/ui/testing/TestDriver.hpp"
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
+#include "Zova/archive/NUVLocalizationPersistentService.hpp"
 #include "Zova/foundation/NUVApplicationAdditions.hpp"
 #include "Zova/kit/KitRegistration.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
@@ -63,7 +64,9 @@ protected:
         (void)platform::FileManager::defaultManager().removeItem(zova::NUVApplicationAdditions::applicationDocumentsDirectoryPath() +
                                                                  "/Database");
         platform::Clock::shared().useManualTime(platform::Date::fromMilliseconds(Now));
-        zova::NUVAppSession::sharedSession().setLearnerDetails(apitest::learner(Learner, "auth-501"));
+        auto details = apitest::learner(Learner, "auth-501");
+        details->preferredLocaleCode = "en_US";
+        zova::NUVAppSession::sharedSession().setLearnerDetails(details);
         auto builder = zova::NUVPersistentStore::newModelBuilder();
         EXPECT_TRUE(zova::registerStoreEntities(builder));
         EXPECT_TRUE(zova::registerLearnEntities(builder));
@@ -74,6 +77,18 @@ protected:
         zova::NUVLearnPersistentService::useStore(store_.get());
         zova::NUVMetricsEventManager::sharedInstance().stopMonitoringEventCreation();
         zova::NUVMetricsEventManager::sharedInstance().setMetricsEventObjectContext(main());
+
+        // Texts of our own: an untranslated key reads the same whatever it is filled with.
+        platform::Error error;
+        EXPECT_TRUE(zova::NUVLocalizationPersistentService::savePreloginLocalization(
+            Dictionary{{"ZOVA", Value(Dictionary{{"VST.BOOST.COMPLETED.TEXT", "%@ of %@ done"},
+                                                 {"VST.PROGRESS.NOTSTARTED.TITLE", "Not started"},
+                                                 {"VST.PROGRESS.COMPLETED.TITLE", "Completed"},
+                                                 {"VST.COLLECTION.PROGRESS.ACCESSIBILITYLABEL", "%@ percent"},
+                                                 {"VST.ASSET.DURATION.TITLE", "%@ min"}})}},
+            "en_US", &error))
+            << error.localizedDescription();
+        zova::NUVLocalization::sharedLocalizer().clear();
 
         app = std::make_shared<platform::Application>();
         platform::Application::setShared(app);
@@ -110,6 +125,9 @@ protected:
         store_.reset();
         routes_.reset();
         platform::ClassRegistry::shared().reset();
+        if (auto texts = zova::NUVLocalizationPersistentService::localizationFilePathForLocale("en_US"))
+            (void)platform::FileManager::defaultManager().removeItem(*texts);
+        zova::NUVLocalization::sharedLocalizer().clear();
         platform::Clock::shared().useSystemTime();
         ApiTest::TearDown();
     }

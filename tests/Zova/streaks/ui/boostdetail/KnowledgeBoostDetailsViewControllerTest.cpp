@@ -11,6 +11,7 @@
 #include "Platform/ui/layout/LayoutConstraint.hpp"
 #include "Platform/ui/layout/StackView.hpp"
 #include "Platform/ui/core/Layer.hpp"
+#include "Platform/ui/core/ShapeLayer.hpp"
 #include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Zova/kit/PaddingLabel.hpp"
@@ -183,20 +184,38 @@ TEST_F(KnowledgeBoostDetailTest, ResourceRowsShowTheirLineAndLayout) {
 }
 
 // Opened with resources, the list comes with the first appearance; a tap on the second records
-// its event and hands it to the router; coming back refetches the boost and redraws.
+// its event and pushes it; every later appearance GETs the boost again and redraws the overview.
 TEST_F(KnowledgeBoostDetailTest, TheScreenListsRecordsTheTapAndRefreshesOnReturn) {
     assets({11, 12, 13});
     auto& routes = serve(boostJSON({11, 12, 13}, std::vector<std::int64_t>{11}));
+    const auto boostGETs = [&] {
+        std::size_t n = 0;
+        for (const auto& request : requestsTo(zova::backend::StreakEndpoints::BoostPath)) n += request.method == "GET";
+        return n;
+    };
+    const auto countText = [](const char* done) {
+        return platform::TextTemplate::fill(text(KnowledgeBoostOverviewCell::CompletedCountKey), {done, "3"});
+    };
+    auto bar = navigation->navigationBar();
+    const auto tint = bar->tintColor();
+    const auto homeLook = bar->standardAppearance();
     auto screen = open({11, 12, 13});
     ASSERT_TRUE(screen->isViewLoaded());
     EXPECT_EQ(screen->sections, (std::vector<Kind>{Kind::knowledgeBoostOverview, Kind::resources}));
     EXPECT_TRUE(screen->viewHasAppeared);
     EXPECT_EQ(screen->numberOfItems(*screen->gridView(), 1), 3u);
     EXPECT_DOUBLE_EQ(screen->sideMargin(), 20);
-    auto bar = navigation->navigationBar();
-    EXPECT_EQ(bar->tintColor(), platform::SystemColor::systemGroupedBackground());
+    EXPECT_EQ(boostGETs(), 1u) << "the first appearance only reloads";
+    auto first = shownOverview(*screen);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->boostProgressText, countText("1"));
+    // The bar takes the screen's colour without its hairline; its buttons keep their tint.
+    EXPECT_EQ(bar->standardAppearance().resolvedBackground(), platform::SystemColor::systemGroupedBackground());
+    EXPECT_FALSE(bar->standardAppearance().resolvedShadow());
+    EXPECT_EQ(bar->tintColor(), tint);
 
     screen->didSelectItem(*screen->gridView(), {0, 0});
+    EXPECT_EQ(navigation->topViewController(), screen) << "the overview opens nothing";
     screen->didSelectItem(*screen->gridView(), {1, 1});
     settle();
     auto events = storedeventstest::storedEventsIn(main());
@@ -208,19 +227,115 @@ TEST_F(KnowledgeBoostDetailTest, TheScreenListsRecordsTheTapAndRefreshesOnReturn
     EXPECT_EQ(taps[0].attributes.find("principalAssetID")->integerValue(), 120);
     EXPECT_EQ(taps[0].attributes.find("categoryID")->integerValue(), TopicID);
     EXPECT_EQ(taps[0].attributes.find("noOfAttempts")->integerValue(), 29);
+    ASSERT_EQ(navigation->viewControllers().size(), 3u) << "the tapped resource is pushed over the detail";
+    EXPECT_NE(navigation->topViewController(), screen);
+    EXPECT_EQ(bar->standardAppearance(), homeLook) << "the bar's look comes back";
 
-    // The server's boost moved on: two done now.
-    routes.server().setBoost(Value(boostJSON({11, 12, 13}, std::vector<std::int64_t>{11, 12})));
-    auto other = std::make_shared<platform::ViewController>();
-    navigation->pushViewController(other, false);
+    // Back from the resource, then back again from another screen: one GET each time, and the
+    // overview redrawn from the server's boost with a new ring animation.
+    struct Return {
+        std::vector<std::int64_t> completed;
+        const char* done;
+        double share;
+    } returns[] = {{{11, 12}, "2", static_cast<double>(2.0f / 3.0f)}, {{11, 12, 13}, "3", 1.0}};
+    std::size_t expected = boostGETs();
+    for (const auto& back : returns) {
+        SCOPED_TRACE(back.done);
+        routes.server().setBoost(Value(boostJSON({11, 12, 13}, back.completed)));
+        if (navigation->topViewController() == screen) {
+            navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+            settle();
+        }
+        EXPECT_EQ(boostGETs(), expected) << "going away asks nothing";
+        navigation->popToViewController(screen, false);
+        ++expected;
+        ASSERT_TRUE(settleUntil([&] {
+            auto cell = shownOverview(*screen);
+            return boostGETs() == expected && cell && cell->boostProgressText == countText(back.done);
+        })) << boostGETs() << " GETs";
+        // The ring follows once the streak level is read, animated again.
+        ASSERT_TRUE(settleUntil([&] {
+            auto ring = shownOverview(*screen)->progressView();
+            return ring->progress() == back.share;
+        })) << shownOverview(*screen)->progressView()->progress();
+        auto ring = shownOverview(*screen)->progressView();
+        EXPECT_TRUE(ring->progressLayer() && ring->progressLayer()->hasAnimations());
+        EXPECT_EQ(bar->standardAppearance().resolvedBackground(), platform::SystemColor::systemGroupedBackground());
+    }
     settle();
-    EXPECT_EQ(bar->tintColor(), platform::SystemColor::systemBackground()) << "the bar's tint comes back";
-    navigation->popViewController(false);
-    ASSERT_TRUE(settleUntil([&] {
-        auto cell = shownOverview(*screen);
-        return cell && cell->boostProgressText == platform::TextTemplate::fill(text(KnowledgeBoostOverviewCell::CompletedCountKey), {"2", "3"});
-    }));
+    EXPECT_EQ(boostGETs(), expected) << "one GET per appearance";
     EXPECT_EQ(screen->sections.size(), 2u) << "the list is added once";
+}
+
+// The topic's title heads the resources at the measured height, the card behind the rows
+// starts below it, both sections keep the side margin, and the ring's text stays inside the
+// overview: on a phone and on a tablet.
+TEST_F(KnowledgeBoostDetailTest, TheLayoutShowsTheTopicTitleAboveTheResourceCard) {
+    assets({11, 12, 13});
+    serve(boostJSON({11, 12, 13}, std::vector<std::int64_t>{11}));
+    struct Case {
+        const char* name;
+        platform::DeviceProfile profile;
+        bool tablet;
+    } cases[] = {{"phone", platform::DeviceProfile::phone(), false}, {"tablet", platform::DeviceProfile::tablet(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->applyProfile(c.profile);
+        settle();
+        auto screen = open({11, 12, 13});
+        auto grid = screen->gridView();
+        grid->layoutIfNeeded();
+        const double margin = screen->sideMargin();
+        if (c.tablet)
+            EXPECT_GT(margin, KnowledgeBoostDetailsViewController::CompactSideMargin) << "the readable guide's edge";
+        else
+            EXPECT_DOUBLE_EQ(margin, KnowledgeBoostDetailsViewController::CompactSideMargin);
+        const double width = grid->bounds().width() - 2 * margin;
+
+        auto header = std::dynamic_pointer_cast<zova::TitleSupplementaryView>(
+            grid->supplementaryView(KnowledgeBoostDetailsViewController::HeaderKind, {1, 0}));
+        ASSERT_TRUE(header) << "the topic's title header";
+        ASSERT_TRUE(header->titleLabel());
+        EXPECT_EQ(header->titleLabel()->text(), std::string("Customer Conversations"));
+        EXPECT_FALSE(header->isHidden());
+        const auto headerFrame = header->frame();
+        EXPECT_GT(headerFrame.height(), 0);
+        EXPECT_DOUBLE_EQ(headerFrame.height(), screen->headerHeight());
+        EXPECT_DOUBLE_EQ(headerFrame.minX(), margin);
+        EXPECT_DOUBLE_EQ(headerFrame.width(), width);
+
+        auto layout = grid->collectionViewLayout();
+        auto card = layout->layoutAttributesForDecorationView(KnowledgeBoostDetailsViewController::BackgroundKind, {1, 0});
+        ASSERT_TRUE(card);
+        EXPECT_DOUBLE_EQ(card->frame().minY(), headerFrame.maxY()) << "the card starts below the title";
+        EXPECT_DOUBLE_EQ(card->frame().minX(), margin);
+        auto firstRow = grid->cellForItem({1, 0});
+        ASSERT_TRUE(firstRow);
+        EXPECT_DOUBLE_EQ(firstRow->frame().minY(), headerFrame.maxY());
+        EXPECT_DOUBLE_EQ(firstRow->frame().minX(), margin);
+        EXPECT_DOUBLE_EQ(firstRow->frame().width(), width);
+
+        auto overview = shownOverview(*screen);
+        ASSERT_TRUE(overview);
+        EXPECT_DOUBLE_EQ(overview->frame().minX(), margin);
+        auto overviewCard = layout->layoutAttributesForDecorationView(KnowledgeBoostDetailsViewController::BackgroundKind, {0, 0});
+        ASSERT_TRUE(overviewCard);
+        EXPECT_DOUBLE_EQ(overviewCard->frame().minY(), overview->frame().minY());
+        auto text = overview->progressView()->progressLabel();
+        ASSERT_TRUE(text && !text->isHidden());
+        const auto textFrame = text->convertRect(text->bounds(), overview.get());
+        EXPECT_GT(textFrame.height(), 0);
+        EXPECT_LE(textFrame.maxY(), overview->bounds().height()) << "the ring's text inside the card";
+
+        const auto background = grid->backgroundColor();
+        if (c.tablet)
+            EXPECT_EQ(background, platform::Color::named(KnowledgeBoostDetailsViewController::TabletBackgroundColorName)
+                                      .value_or(platform::SystemColor::systemBackground()));
+        else
+            EXPECT_EQ(background, platform::SystemColor::systemGroupedBackground());
+        navigation->popToRootViewController(false);
+        settle();
+    }
 }
 
 // An empty list leaves the overview alone; records without an asset ID are not listed.
