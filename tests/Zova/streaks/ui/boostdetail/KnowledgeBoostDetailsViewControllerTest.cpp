@@ -123,7 +123,10 @@ TEST_F(KnowledgeBoostDetailTest, WithoutALevelAnswerOnlyTheTextsAreKept) {
     zova::NUVAppSession::sharedSession().setLearnerDetails(nullptr);
     auto cell = overviewFor(boost);
     ASSERT_TRUE(cell);
-    EXPECT_FALSE(cell->progressView()->progressLayer()) << "no ring drawn";
+    auto ring = cell->progressView();
+    EXPECT_EQ(ring->progress(), 0.0) << "the ring is not filled";
+    EXPECT_FALSE(ring->circles()->superlayer()) << "no ring drawn";
+    EXPECT_FALSE(ring->progressLabel()->text().value_or("").size()) << "nor its text";
     auto header = cell->knowledgeBoostHeaderView();
     ASSERT_TRUE(header && header->dateLabel()) << "the header's contents";
     EXPECT_FALSE(header->dateLabel()->text().value_or("").size());
