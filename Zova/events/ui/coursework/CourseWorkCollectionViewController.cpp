@@ -33,6 +33,7 @@
 #include "Zova/foundation/NUVJSONFields.hpp"
 #include "Zova/foundation/NUVThreadAdditions.hpp"
 #include "Zova/kit/FontHelpers.hpp"
+#include "Zova/kit/ReadableSideMargin.hpp"
 #include "Zova/kit/RoundedRectDecorationView.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -249,15 +250,7 @@ bool CourseWorkCollectionViewController::isItemCompleted(const Item& item) {
 // MARK: - Layout
 
 double CourseWorkCollectionViewController::horizontalInset() {
-    auto root = view();
-    const auto& traits = root->traitCollection();
-    if (traits.horizontalSizeClass != platform::SizeClass::Regular) return CompactInset;
-    // The guide has a frame only once a constraint uses it; else its edge by the toolkit's own rule.
-    const auto guide = root->readableContentGuide()->layoutFrame();
-    if (guide.width() > 0) return guide.minX();
-    return platform::LayoutGuide::readableContentInsets(root->bounds().width(), root->layoutMargins(),
-                                                        traits.preferredContentSizeCategory)
-        .left;
+    return readableSideMargin(*view(), CompactInset);
 }
 
 TitleSupplementaryView::Configuration CourseWorkCollectionViewController::dayHeaderConfiguration(std::size_t section) const {

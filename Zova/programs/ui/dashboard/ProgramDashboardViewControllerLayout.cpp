@@ -25,6 +25,7 @@
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/kit/MultiLineButton.hpp"
 #include "Zova/kit/NoItemCollectionViewCell.hpp"
+#include "Zova/kit/ReadableSideMargin.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/NUVProgramLevel.hpp"
@@ -116,15 +117,7 @@ std::shared_ptr<platform::CompositionalLayout> ProgramDashboardViewController::c
 }
 
 double ProgramDashboardViewController::sideInset() {
-    auto root = view();
-    const auto traits = root->traitCollection();
-    if (traits.horizontalSizeClass != platform::SizeClass::Regular) return CompactSideInset;
-    // The guide has a frame only once a constraint uses it; else its edge by the toolkit's own rule.
-    const auto guide = root->readableContentGuide()->layoutFrame();
-    if (guide.width() > 0) return guide.minX();
-    return platform::LayoutGuide::readableContentInsets(root->bounds().width(), root->layoutMargins(),
-                                                        traits.preferredContentSizeCategory)
-        .left;
+    return readableSideMargin(*view(), CompactSideInset);
 }
 
 platform::Size ProgramDashboardViewController::sizingTargetSize() {

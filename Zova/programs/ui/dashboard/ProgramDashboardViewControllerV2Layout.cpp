@@ -10,6 +10,7 @@
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
 #include "Zova/api/NUVConsole.hpp"
+#include "Zova/kit/ReadableSideMargin.hpp"
 #include "Zova/kit/SectionBackgroundDecorationView.hpp"
 #include "Zova/programs/data/NUVProgram.hpp"
 #include "Zova/programs/data/ProgramDashboardDataController.hpp"
@@ -50,15 +51,7 @@ std::shared_ptr<platform::CompositionalLayout> ProgramDashboardViewControllerV2:
 }
 
 double ProgramDashboardViewControllerV2::sideInset() {
-    auto root = view();
-    const auto traits = root->traitCollection();
-    if (traits.horizontalSizeClass != platform::SizeClass::Regular) return ProgramDashboardLayout::CompactSideInset;
-    // The guide has a frame only once a constraint uses it; else its edge by the toolkit's own rule.
-    const auto guide = root->readableContentGuide()->layoutFrame();
-    if (guide.width() > 0) return guide.minX();
-    return platform::LayoutGuide::readableContentInsets(root->bounds().width(), root->layoutMargins(),
-                                                        traits.preferredContentSizeCategory)
-        .left;
+    return readableSideMargin(*view(), ProgramDashboardLayout::CompactSideInset);
 }
 
 std::optional<platform::LayoutSection> ProgramDashboardViewControllerV2::sectionLayout(std::size_t section,

@@ -32,7 +32,7 @@
 #include "Zova/programs/data/NUVProgramLevel.hpp"
 #include "Zova/programs/ui/dashboard/ProgramTaskSectionBackgroundDecorationView.hpp"
 #include "Zova/programs/ui/journeys/ProgramDashboardActionCell.hpp"
-#include "Zova/programs/ui/journeys/ProgramJourneyMargin.hpp"
+#include "Zova/kit/ReadableSideMargin.hpp"
 
 namespace zova {
 
@@ -104,7 +104,7 @@ std::optional<std::vector<std::shared_ptr<NUVProgramLevel>>> ProgramJourneyViewC
     return levels;
 }
 
-double ProgramJourneyViewController::horizontalMargin() { return programJourneyMargin(*view(), CompactMargin); }
+double ProgramJourneyViewController::horizontalMargin() { return readableSideMargin(*view(), CompactMargin); }
 
 double ProgramJourneyViewController::manageHeaderHeight(SectionKind kind) {
     if (kind != SectionKind::manage) return 0;

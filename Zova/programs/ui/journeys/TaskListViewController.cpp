@@ -12,7 +12,7 @@
 #include "Zova/kit/NUVNewsNavigation.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/programs/data/NUVProgramTask.hpp"
-#include "Zova/programs/ui/journeys/ProgramJourneyMargin.hpp"
+#include "Zova/kit/ReadableSideMargin.hpp"
 #include "Zova/programs/ui/journeys/ProgramTaskCell.hpp"
 
 namespace zova {
@@ -22,7 +22,7 @@ TaskListViewController::TaskListViewController(std::shared_ptr<platform::GridLay
 
 TaskListViewController::~TaskListViewController() = default;
 
-double TaskListViewController::sideInset() { return programJourneyMargin(*view(), CompactSideInset); }
+double TaskListViewController::sideInset() { return readableSideMargin(*view(), CompactSideInset); }
 
 platform::LayoutSection TaskListViewController::listSection(const platform::LayoutEnvironment&) {
     // The inset-grouped look (rows on one rounded card) with insets of our own: the toolkit's list

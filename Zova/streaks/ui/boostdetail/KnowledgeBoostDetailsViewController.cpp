@@ -24,6 +24,7 @@
 #include "Zova/discover/ui/ActivityEntityInfo.hpp"
 #include "Zova/discover/ui/TitleSupplementaryView.hpp"
 #include "Zova/kit/NUVNewsNavigation.hpp"
+#include "Zova/kit/ReadableSideMargin.hpp"
 #include "Zova/kit/RoundedRectDecorationView.hpp"
 #include "Zova/learn/data/NUVLearnAssetMetaData.hpp"
 #include "Zova/learn/data/NUVLearnAssetUserData.hpp"
@@ -195,15 +196,7 @@ std::shared_ptr<platform::CompositionalLayout> KnowledgeBoostDetailsViewControll
 }
 
 double KnowledgeBoostDetailsViewController::sideMargin() {
-    auto root = view();
-    const auto traits = root->traitCollection();
-    if (traits.horizontalSizeClass != platform::SizeClass::Regular) return CompactSideMargin;
-    // The guide has a frame only once a constraint uses it; else its edge by the toolkit's own rule.
-    const auto guide = root->readableContentGuide()->layoutFrame();
-    if (guide.width() > 0) return guide.minX();
-    return platform::LayoutGuide::readableContentInsets(root->bounds().width(), root->layoutMargins(),
-                                                        traits.preferredContentSizeCategory)
-        .left;
+    return readableSideMargin(*view(), CompactSideMargin);
 }
 
 double KnowledgeBoostDetailsViewController::headerHeight() {

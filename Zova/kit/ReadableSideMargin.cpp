@@ -1,4 +1,4 @@
-#include "Zova/programs/ui/journeys/ProgramJourneyMargin.hpp"
+#include "Zova/kit/ReadableSideMargin.hpp"
 
 #include "Platform/ui/core/TraitCollection.hpp"
 #include "Platform/ui/core/View.hpp"
@@ -6,7 +6,7 @@
 
 namespace zova {
 
-double programJourneyMargin(platform::View& root, double compactMargin) {
+double readableSideMargin(platform::View& root, double compactMargin) {
     const auto traits = root.traitCollection();
     if (traits.horizontalSizeClass != platform::SizeClass::Regular) return compactMargin;
     // The guide has a frame only once a constraint uses it; else its edge by the toolkit's own rule.
