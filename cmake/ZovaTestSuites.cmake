@@ -69,9 +69,10 @@ foreach(suite IN LISTS zova_suites)
   add_test("${suite}" ${ZOVA_TEST_LAUNCHER} "${ZOVA_TEST_PROGRAM}" "--gtest_filter=${filter}")
   set_tests_properties("${suite}" PROPERTIES TIMEOUT 600 ENVIRONMENT "ZOVA_SOURCE_DIR=${ZOVA_SOURCE_DIR}"
                        ENVIRONMENT_MODIFICATION "${zova_no_display}" LABELS "${ZOVA_TEST_LABELS}")
-  # The real media engine's suites run alone: GStreamer 1.22's decodebin3 and HTTP sources race
-  # with the machine's load (stalls, a crash as a pipeline stops), and nothing of ours can order them.
-  if(suite MATCHES "^GStreamer")
+  # The real media engine's suites run alone (the platform's and the app's, whose names hold
+  # "GStreamer"): GStreamer 1.22's decodebin3 and HTTP sources race with the machine's load
+  # (stalls, a crash as a pipeline stops), and nothing of ours can order them.
+  if(suite MATCHES "GStreamer")
     set_tests_properties("${suite}" PROPERTIES RUN_SERIAL TRUE)
   endif()
 endforeach()
