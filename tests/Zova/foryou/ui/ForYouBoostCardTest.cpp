@@ -156,14 +156,15 @@ TEST_F(ForYouBoostCardTest, NoBoostNoCardAndBadBoostRepliesLeaveTheStoredOneAndT
         {"500", BackendReply::json(R"({"errorCode":"SERVER"})", 500)},
         {"HTML", BackendReply::text("<html><body>Gateway</body></html>", "text/html")},
         {"an array", BackendReply::json("[]")},
+        {"an empty object", BackendReply::json("{}")},
         {"dropped", dropped},
     };
     for (const auto& [name, reply] : replies) {
         SCOPED_TRACE(name);
         backend().setReply("GET", zova::backend::StreakEndpoints::BoostPath, reply);
-        std::atomic<bool> done{false};
-        zova::NUVStreaksNetworkService::requestBoostOfTheWeek([&](auto&&...) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        zova::NUVStreaksNetworkService::requestBoostOfTheWeek([done](auto&&...) { *done = true; });
+        ASSERT_TRUE(waitFor([done] { return done->load(); }));
         settle();
         auto stored = boostcardtest::Streaks::fetchBoosts(learner(), mainContext());
         ASSERT_TRUE(stored);

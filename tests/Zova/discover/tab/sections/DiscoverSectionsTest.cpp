@@ -246,7 +246,9 @@ TEST_F(DiscoverSectionsTest, ACompletedAssetMovesItsFirstSpotlightBehindTheOther
                                   {.id = 103, .position = 3, .entityId = 2001}}));
     refreshStore();
     auto screen = show();
-    settle();
+    // The screen's own refresh on appearing imports the assets again, one area after the other:
+    // once it asks for the last area the import is over (a completion during it is another case).
+    ASSERT_TRUE(waitForRequestsTo(zovatest::ShortVideoRoutes::RatingsPath, 2));
     ASSERT_EQ(spotlightIDs(*screen), (std::vector<std::int64_t>{101, 102, 103}));
 
     zova::NUVLearnPersistentService::markAssetCompleted(2001);
