@@ -155,8 +155,13 @@ void keepOrRepairBoost(const platform::Dictionary& reply, const BoostDone& compl
 
 void handleBoostResponse(const NUVNetworkService::TaskPointer& task, const std::optional<platform::Value>& reply,
                          std::int64_t period, bool alertCreated, const BoostDone& completion) {
-    setBoostFlag(AlertsDataSource::BoostStreakPausedKey, false);
     const platform::Dictionary* object = reply ? reply->dictionary() : nullptr;
+    // An object that names no boost is a bad reply, not a boost: the stored one stays.
+    if (object && !NUVJSONFields(*object).number("id"))
+        return callIfGiven(completion, nullptr,
+                           NUVErrorAdditions::errorWithCode(BoostService::InvalidResponseCode,
+                                                            std::string(NUVStreaksNetworkService::InvalidResponseMessage)));
+    setBoostFlag(AlertsDataSource::BoostStreakPausedKey, false);
     if (!object) {
         auto response = task ? task->response() : nullptr;
         setBoostFlag(AlertsDataSource::UserHasEverStartedBoostStreakKey, !(response && response->statusCode == 204));
