@@ -60,6 +60,11 @@ bool DemoDriver::openKnowledgeBoost() {
     record("ForYouWithTheBoostCard");
     out_ << step << ": the card shows \"" << (card->titleLabel() ? card->titleLabel()->text().value_or("") : "") << "\", \""
          << (card->descriptionLabel() ? card->descriptionLabel()->text().value_or("") : "") << "\", " << card->statusText() << "\n";
+    // Without a resource still open (the assets did not arrive, say) the card opens nothing.
+    if (KnowledgeBoostCell::openResources(*forYou->boost).empty()) {
+        out_ << step << ": no resource of the boost is open, the card opens nothing\n";
+        return selectTab(step, tabs->discoverNavigationController(), "DiscoverAfterTheBoost");
+    }
     if (!tapWhenReachable(step, card)) return false;
     std::shared_ptr<platform::ViewController> detail;
     if (!waitFor(step, [&] {
