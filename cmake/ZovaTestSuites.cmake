@@ -90,7 +90,9 @@ foreach(name IN LISTS zova_own_names)
                        ENVIRONMENT_MODIFICATION "${zova_no_display}")
   # The demo's road plays real media (GStreamer's HTTP sources race under load, as above) and
   # waits on its own timings: its cases take turns, beside the rest.
+  # A case may run the whole road twice (about nine minutes on a loaded machine): more room than
+  # a suite's ten minutes.
   if(name MATCHES "^DemoDriverTest\\.")
-    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK demo_road)
+    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK demo_road TIMEOUT 1800)
   endif()
 endforeach()
