@@ -46,18 +46,16 @@ bool DemoDriver::openAllEvents() {
         auto grid = forYou->collectionView();
         auto source = forYou->dataSource;
         if (!forYou->hasEvents || !grid || !source) return false;
-        for (std::size_t section = 0; section < source->snapshot().numberOfSections(); ++section) {
-            if (source->sectionIdentifier(section) != ForYouViewController::Section::Events) continue;
-            const auto path = platform::IndexPath::forItem(0, section);
-            // Scrolled so the header sits at the top (the sections above may fill the screen).
-            if (auto placed = grid->layoutAttributesForSupplementaryElement(platform::GridView::ElementKindSectionHeader, path)) {
-                const double bottom = std::max(0.0, grid->contentSize().height - grid->bounds().height() + grid->adjustedContentInset().bottom);
-                grid->setContentOffset({0, std::min(bottom, placed->frame().minY()) - grid->adjustedContentInset().top});
-            }
-            grid->layoutIfNeeded();
-            header = std::dynamic_pointer_cast<TitleSupplementaryView>(
-                grid->supplementaryView(platform::GridView::ElementKindSectionHeader, path));
+        auto section = source->snapshot().indexOfSection(ForYouViewController::Section::Events);
+        if (!section) return false;
+        const auto path = platform::IndexPath::forItem(0, *section);
+        // Scrolled so the header sits at the top (the sections above may fill the screen).
+        if (auto placed = grid->layoutAttributesForSupplementaryElement(platform::GridView::ElementKindSectionHeader, path)) {
+            const double bottom = std::max(0.0, grid->contentSize().height - grid->bounds().height() + grid->adjustedContentInset().bottom);
+            grid->setContentOffset({0, std::min(bottom, placed->frame().minY()) - grid->adjustedContentInset().top});
         }
+        grid->layoutIfNeeded();
+        header = std::dynamic_pointer_cast<TitleSupplementaryView>(grid->supplementaryView(platform::GridView::ElementKindSectionHeader, path));
         return header && header->seeAllButton();
     };
     if (!waitFor(step, headerShown)) return failed(step, "For You shows no events section");

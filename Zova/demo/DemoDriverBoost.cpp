@@ -44,16 +44,14 @@ bool DemoDriver::openKnowledgeBoost() {
         auto grid = forYou->collectionView();
         auto source = forYou->dataSource;
         if (!forYou->boost || !grid || !source) return false;
-        for (std::size_t section = 0; section < source->snapshot().numberOfSections(); ++section) {
-            if (source->sectionIdentifier(section) != ForYouViewController::Section::KnowledgeBoost) continue;
-            const auto path = platform::IndexPath::forItem(0, section);
-            // The card is the list's last section: scrolled to the end, clear of the tab bar.
-            grid->layoutIfNeeded();
-            const auto insets = grid->adjustedContentInset();
-            grid->setContentOffset({0, std::max(-insets.top, grid->contentSize().height - grid->bounds().height() + insets.bottom)});
-            grid->layoutIfNeeded();
-            card = std::dynamic_pointer_cast<KnowledgeBoostCell>(grid->cellForItem(path));
-        }
+        auto section = source->snapshot().indexOfSection(ForYouViewController::Section::KnowledgeBoost);
+        if (!section) return false;
+        // The card is the list's last section: scrolled to the end, clear of the tab bar.
+        grid->layoutIfNeeded();
+        const auto insets = grid->adjustedContentInset();
+        grid->setContentOffset({0, std::max(-insets.top, grid->contentSize().height - grid->bounds().height() + insets.bottom)});
+        grid->layoutIfNeeded();
+        card = std::dynamic_pointer_cast<KnowledgeBoostCell>(grid->cellForItem(platform::IndexPath::forItem(0, *section)));
         return card && card->progressView() && demoRingFilled(*card->progressView());
     };
     if (!waitFor(step, cardShown)) return failed(step, "For You shows no knowledge boost card with a filled ring");
