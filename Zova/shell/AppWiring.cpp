@@ -67,6 +67,7 @@
 #include "Zova/shell/NUVAppRootViewController.hpp"
 #include "Zova/shell/ShellScreens.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
+#include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 #include "Zova/streaks/data/NUVStreaksEntities.hpp"
 #include "Zova/streaks/data/NUVStreaksNetworkService.hpp"
@@ -116,6 +117,7 @@ void install() {
         registerWebScreens();
         registerLearnLayouts();
         registerDiscoverTabLayouts();
+        installShortVideoScreens();
         registerCollectionsLayouts();
         installCollectionScreenHooks();
         registerProgramCellLayouts();

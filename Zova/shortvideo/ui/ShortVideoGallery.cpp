@@ -29,6 +29,7 @@
 #include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
+#include "Zova/shortvideo/ui/ShortVideoGroups.hpp"
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
 #include "Zova/store/NUVGalleryStore.hpp"
@@ -143,8 +144,7 @@ private:
 
 }  // namespace
 
-void registerShortVideoUiScreens(platform::ScreenCatalogue& catalogue) {
-    registerShortVideoUiLayouts();
+void registerThumbnailGallery(platform::ScreenCatalogue& catalogue) {
     catalogue.registerScreen("shortvideo.cells", [](platform::Window& window) {
         window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<ShortVideoGalleryHost>()));
     });

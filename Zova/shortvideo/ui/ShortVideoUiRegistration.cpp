@@ -1,13 +1,36 @@
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 
+#include "Zova/shortvideo/ui/ShortVideoGroups.hpp"
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
 #include "Zova/shortvideo/ui/ZovaPlusAssetListCell.hpp"
 
 namespace zova {
 
-void registerShortVideoUiLayouts() {
+void registerThumbnailLayouts() {
     ZOVAPlusCell::registerLayout();
     ZovaPlusAssetListCell::registerLayout();
+}
+
+void registerShortVideoUiLayouts() {
+    registerThumbnailLayouts();
+    registerPageLayouts();
+    registerPagerLayouts();
+    registerFilterLayouts();
+    registerGridLayouts();
+}
+
+void registerShortVideoUiScreens(platform::ScreenCatalogue& catalogue) {
+    registerShortVideoUiLayouts();
+    registerThumbnailGallery(catalogue);
+    registerPageGallery(catalogue);
+    registerPagerGallery(catalogue);
+    registerFilterGallery(catalogue);
+    registerGridGallery(catalogue);
+}
+
+void installShortVideoScreens() {
+    installPagerScreens();
+    installGridScreens();
 }
 
 }  // namespace zova

@@ -90,7 +90,8 @@ TEST_F(HostedPlayerGStreamerTest, TheDemoVideoPlaysFilteredFromItsPositionToItsR
     ASSERT_TRUE(runUntil([&] {
         return player->player()->rate() == 0 && player->player()->currentTime().seconds() < 0.5 &&
                player->player()->currentItem() == item;
-    }));
+    })) << "rate " << player->player()->rate() << " at " << player->player()->currentTime().seconds()
+        << " same item " << (player->player()->currentItem() == item) << " status " << static_cast<int>(item->status());
     EXPECT_EQ(item->status(), platform::PlayerItem::Status::ReadyToPlay);
 
     int closed = 0;
