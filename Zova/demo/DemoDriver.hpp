@@ -35,6 +35,7 @@ class ViewController;
 
 namespace zova {
 
+class DiscoverViewController;
 class NUVAppRootViewController;
 class NUVPersistentStore;
 
@@ -140,6 +141,8 @@ private:
     // Back on Discover from what a tap there opened: a presented stack dismissed, a pushed screen
     // left by the bar's back button; then the screen recorded under that name.
     bool backToDiscover(const char* step, const std::shared_ptr<platform::ViewController>& discover, const std::string& recordName);
+    // Discover on show in its tab with its content list; else none, the step failed.
+    std::shared_ptr<DiscoverViewController> discoverOnShow(const char* step);
     // Which of the cells is not in the window, or shows no picture.
     std::string missingPictures(std::initializer_list<const char*> cellClasses);
     // Discover selected, until an award of the launch's upload is in the achievement banner at

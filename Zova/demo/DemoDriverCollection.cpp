@@ -39,12 +39,11 @@ std::size_t demoListedRows(platform::ListView& list) {
 
 bool DemoDriver::openCollection() {
     const char* step = "Collection";
+    auto discover = discoverOnShow(step);
+    if (!discover) return false;
     auto tabs = root();
-    auto stack = tabs ? tabs->discoverNavigationController() : nullptr;
-    if (!stack || tabs->selectedViewController() != stack) return failed(step, "Discover is not selected");
-    auto discover = std::dynamic_pointer_cast<DiscoverViewController>(stack->topViewController());
-    auto grid = discover ? discover->collectionView() : nullptr;
-    if (!grid) return failed(step, "Discover shows no content list");
+    auto stack = tabs->discoverNavigationController();
+    auto grid = discover->collectionView();
     // As for the first spotlight: what the sync stored decides, and a tenant whose collections or
     // spotlights failed to arrive leaves the step out and the road goes on.
     auto stored = NUVLearnPersistentService::fetchRecommendationForID(CollectionID);

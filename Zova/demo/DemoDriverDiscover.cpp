@@ -37,6 +37,15 @@ std::string demoScreenName(const std::shared_ptr<platform::ViewController>& scre
 
 }  // namespace
 
+std::shared_ptr<DiscoverViewController> DemoDriver::discoverOnShow(const char* step) {
+    auto tabs = root();
+    auto stack = tabs ? tabs->discoverNavigationController() : nullptr;
+    if (!stack || tabs->selectedViewController() != stack) return failed(step, "Discover is not selected"), nullptr;
+    auto discover = std::dynamic_pointer_cast<DiscoverViewController>(stack->topViewController());
+    if (!discover || !discover->collectionView()) return failed(step, "Discover shows no content list"), nullptr;
+    return discover;
+}
+
 std::string DemoDriver::missingPictures(std::initializer_list<const char*> cellClasses) {
     std::string missing;
     for (const char* cellClass : cellClasses) {

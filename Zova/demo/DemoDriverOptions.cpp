@@ -70,12 +70,11 @@ std::shared_ptr<NUVSavedContent> optionsSavedRow(const Asset& asset) {
 
 bool DemoDriver::saveFromTheOptionsSheet() {
     const char* step = "Options";
+    auto discover = discoverOnShow(step);
+    if (!discover) return false;
     auto tabs = root();
-    auto stack = tabs ? tabs->discoverNavigationController() : nullptr;
-    if (!stack || tabs->selectedViewController() != stack) return failed(step, "Discover is not selected");
-    auto discover = std::dynamic_pointer_cast<DiscoverViewController>(stack->topViewController());
-    auto grid = discover ? discover->collectionView() : nullptr;
-    if (!grid) return failed(step, "Discover shows no content list");
+    auto stack = tabs->discoverNavigationController();
+    auto grid = discover->collectionView();
 
     // A spotlight Discover shows of an asset with a page of its own (the viewer hands video and
     // audio to the player, and closes with it) that the learner has not saved: Save then saves

@@ -129,7 +129,10 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
     // more; 0 names a stream video).
     const platform::Dictionary media = readObject(dataDirectory + "/media.json");
     playback_ = PlaybackEndpoints(media["playback"].dictionary() ? *media["playback"].dictionary() : platform::Dictionary{});
-    if (const platform::Array* list = assets_["reply"]["assets"].array())
+    // The short videos of the feed are hosted videos too.
+    const platform::Dictionary shortVideos = readObject(dataDirectory + "/shortvideos.json");
+    for (const platform::Array* list : {assets_["reply"]["assets"].array(), shortVideos["assets"].array()}) {
+        if (!list) continue;
         for (const platform::Value& asset : *list)
             if (auto videoID = asset["videoID"].integerValue(); videoID && *videoID >= 1) {
                 std::vector<std::string> languages;
@@ -138,6 +141,7 @@ DemoTenant::DemoTenant(const std::string& dataDirectory)
                         if (auto text = tag.textValue()) languages.push_back(*text);
                 media_.addCatalogVideo(std::to_string(*videoID), asset["title"].textValue().value_or(""), std::move(languages));
             }
+    }
     if (!platform::JSON::parse(configuration_))
         throw std::runtime_error("demo tenant: configuration.json is not JSON");
 }

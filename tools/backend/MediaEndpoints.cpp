@@ -135,9 +135,19 @@ BackendReply notFound() { return BackendReply::text("not found", "text/plain", 4
 // The set's master with its renditions' languages ("en", "de", "fr") named by the video's tags.
 std::string regionalMaster(std::string master, const std::vector<std::string>& tags) {
     const char* plain[] = {"LANGUAGE=\"en\"", "LANGUAGE=\"de\"", "LANGUAGE=\"fr\""};
-    for (std::size_t i = 0; i < 3 && i < tags.size(); ++i)
-        if (auto at = master.find(plain[i]); at != std::string::npos)
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto at = master.find(plain[i]);
+        if (at == std::string::npos) continue;
+        if (i < tags.size()) {
             master.replace(at, std::string(plain[i]).size(), "LANGUAGE=\"" + tags[i] + "\"");
+            continue;
+        }
+        // Fewer tags than the set's renditions: the rest are left out of this video's master.
+        auto start = master.rfind('\n', at);
+        start = start == std::string::npos ? 0 : start + 1;
+        auto end = master.find('\n', at);
+        master.erase(start, end == std::string::npos ? std::string::npos : end - start + 1);
+    }
     return master;
 }
 

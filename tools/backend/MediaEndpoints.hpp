@@ -10,7 +10,8 @@
 //   sidecar WebVTT tracks, English and German, under "/media/text/<language>.vtt" (the HLS set's
 //   cues at its times). A video added with its own subtitle languages (three tags for the set's
 //   English, German and French, such as "en-US", "de-DE", "fr-FR") gets them in its master's
-//   renditions and as three sidecar tracks instead. The sources name this server's own scheme: on an HTTPS server they are
+//   renditions and as three sidecar tracks instead; one with a single tag ("en-US") has only the
+//   English rendition, so named, and one sidecar track. The sources name this server's own scheme: on an HTTPS server they are
 //   https, which the app wants of a video it downloads.
 // Without a folder the HLS set is written once, on the first request that needs it, into a
 // temporary folder of the endpoints' own (removed when they go); the clip always is.
@@ -36,7 +37,7 @@ public:
     MediaEndpoints(const MediaEndpoints&) = delete;
     MediaEndpoints& operator=(const MediaEndpoints&) = delete;
 
-    // A catalogue video, before install(): its identifier and name, and none or three language tags.
+    // A catalogue video, before install(): its identifier and name, and none, one or three language tags.
     void addCatalogVideo(std::string identifier, std::string name, std::vector<std::string> subtitleLanguages = {});
     void install(LocalBackend& backend) const;
 

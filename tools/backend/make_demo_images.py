@@ -227,8 +227,8 @@ def challenge(look):
 def short_video(index, look="light"):
     # Portrait thumbnails (9 : 16), a hue of their own each.
     k = Canvas(270, 480)
-    background(k, look, ("sky", "warm", "green", "violet")[index % 4])
-    shade = ("accent", "teal", "gold", "accent")[index % 4]
+    background(k, look, ("sky", "warm", "green", "violet", "green", "warm")[index % 6])
+    shade = ("accent", "teal", "gold", "accent", "accent", "ink")[index % 6]
     k.circle(135, 200, 95, c(look, shade))
     k.polygon([(110, 160), (110, 240), (175, 200)], c(look, "light"), 0.9)
     k.rounded(40, 360, 230, 384, 12, c(look, "ink"), 0.7)
@@ -295,7 +295,7 @@ def main():
     # The video spotlight shows the still of its asset until its video is on disk.
     pictures["assets/2003.png"] = walkthrough("light")
     pictures["assets/2003-dark.png"] = walkthrough("dark")
-    for index, ID in enumerate((3101, 3102, 3103, 3104)):
+    for index, ID in enumerate((3101, 3102, 3103, 3104, 3105, 3106)):
         pictures[f"shorts/{ID}.png"] = short_video(index)
     for index, ID in enumerate((9201, 9202, 9203, 9204)):
         pictures[f"wrappers/{ID}.png"] = wrapper(index)

@@ -62,10 +62,27 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
 // Drawn as paths rather than taken from the face: a ring's line follows the weight.
 constexpr std::string_view ringSymbol = "circle";
 constexpr std::string_view discSymbol = "circle.fill";
-// The face has no lock in a circle: a disc with the lock cut out of it.
-constexpr std::string_view lockDiscSymbol = "lock.circle.fill";
-constexpr char32_t lockPictogram = 0xF023;
-constexpr double lockInDiscShare = 0.55;
+// The face has no pictograms in circles: a disc with the pictogram cut out of it, or a ring
+// around it.
+struct CircledSymbol {
+    std::string_view name;
+    char32_t pictogram;
+    bool filled;
+};
+constexpr CircledSymbol circledSymbols[] = {
+    {"lock.circle.fill", 0xF023, true},
+    // The short-video grid's filter button, idle and with choices made.
+    {"line.3.horizontal.decrease.circle", 0xF0B0, false},
+    {"line.3.horizontal.decrease.circle.fill", 0xF0B0, true},
+};
+constexpr double pictogramInDiscShare = 0.55;
+constexpr double pictogramInRingShare = 0.5;
+
+const CircledSymbol* circled(std::string_view name) {
+    for (auto& symbol : circledSymbols)
+        if (symbol.name == name) return &symbol;
+    return nullptr;
+}
 
 std::optional<char32_t> pictogram(std::string_view name) {
     for (auto& [symbol, c] : symbols)
@@ -73,7 +90,12 @@ std::optional<char32_t> pictogram(std::string_view name) {
     return std::nullopt;
 }
 
-bool isDrawnShape(std::string_view name) { return name == ringSymbol || name == discSymbol || name == lockDiscSymbol; }
+bool isDrawnShape(std::string_view name) { return name == ringSymbol || name == discSymbol || circled(name); }
+// Whether the drawing has a ring whose line follows the weight.
+bool hasRing(std::string_view name) {
+    auto symbol = circled(name);
+    return name == ringSymbol || (symbol && !symbol->filled);
+}
 
 }  // namespace
 
@@ -144,7 +166,7 @@ std::shared_ptr<Image> systemImageNamed(std::string_view name, const SymbolConfi
     const bool shape = isDrawnShape(name);
     if (!c && !shape) return nullptr;
     // Only a ring's drawing depends on the weight.
-    const int weight = name == ringSymbol ? int(configuration.weight) : -1;
+    const int weight = hasRing(name) ? int(configuration.weight) : -1;
     SymbolKey key{std::string(name), configuration.drawnSize(), screenScale, weight};
     {
         std::lock_guard<std::mutex> hold(symbolCacheLock());
@@ -187,19 +209,21 @@ std::shared_ptr<Image> drawShape(std::string_view name, const SymbolConfiguratio
     auto image = renderer.image([&](GraphicsContext& g) {
         g.setFillColor(Color::black());
         g.setStrokeColor(Color::black());
-        if (name == discSymbol || name == lockDiscSymbol) {
+        auto symbol = circled(name);
+        if (name == discSymbol || (symbol && symbol->filled)) {
             g.fillEllipse({0, 0, side, side});
-            if (name == discSymbol) return;
-            auto lock = drawSymbol("lock.fill", lockPictogram, side * lockInDiscShare, screenScale);
-            if (!lock) return;
-            const Size drawn = lock->size();
-            g.drawImage(*lock, {(side - drawn.width) / 2, (side - drawn.height) / 2, drawn.width, drawn.height},
-                        BlendMode::DestinationOut);
-            return;
+        } else {
+            const double line = std::min(configuration.ringLineWidth(screenScale), side / 2);
+            g.setLineWidth(line);
+            g.strokeEllipse({line / 2, line / 2, side - line, side - line});
         }
-        const double line = std::min(configuration.ringLineWidth(screenScale), side / 2);
-        g.setLineWidth(line);
-        g.strokeEllipse({line / 2, line / 2, side - line, side - line});
+        if (!symbol) return;
+        auto inner = drawSymbol(symbol->name, symbol->pictogram,
+                                side * (symbol->filled ? pictogramInDiscShare : pictogramInRingShare), screenScale);
+        if (!inner) return;
+        const Size drawn = inner->size();
+        g.drawImage(*inner, {(side - drawn.width) / 2, (side - drawn.height) / 2, drawn.width, drawn.height},
+                    symbol->filled ? BlendMode::DestinationOut : BlendMode::Normal);
     });
     if (!image) return nullptr;
     return image->withRenderingMode(ImageRenderingMode::AlwaysTemplate)->withName(std::string(name), true);

@@ -103,7 +103,7 @@ void ActivityDetailPresentationController::presentFormSheet(const Navigation& sh
     if (navigation) navigation->present(sheet, true);
 }
 
-void ActivityDetailPresentationController::scrollPageDidDismiss() {
+void ActivityDetailPresentationController::scrollPageDidClose() {
     if (auto listener = delegate()) listener->didDismissZovaPlusItems();
 }
 

@@ -84,7 +84,7 @@ public:
                                   const Navigation& navigationController);
 
     // A pager it opened is closing: passed on to the delegate, if any.
-    void scrollPageDidDismiss() override;
+    void scrollPageDidClose() override;
 
 private:
     // Each route, once the info's type chose it.

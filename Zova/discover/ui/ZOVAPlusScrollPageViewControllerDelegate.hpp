@@ -7,7 +7,7 @@ namespace zova {
 class ZOVAPlusScrollPageViewControllerDelegate {
 public:
     virtual ~ZOVAPlusScrollPageViewControllerDelegate() = default;
-    virtual void scrollPageDidDismiss() = 0;
+    virtual void scrollPageDidClose() = 0;
 };
 
 }  // namespace zova

@@ -189,6 +189,16 @@ void NUVAVPlayerController::addPlayerTimeObservers() {
     periodicTimeObserver_ = current->addPeriodicTimeObserver(platform::MediaTime::make(1, 1), main, [weak](const platform::MediaTime&) {
         auto self = weak.lock();
         if (!self || !self->player()) return;
+        // A short clip may be loaded whole before it is ready: no later range change would add
+        // the end observer then, and the end would neither rewind nor pause.
+        if (auto item = self->player()->currentItem(); item && !self->endObserver_) {
+            const double duration = self->movieDuration();
+            for (const auto& range : item->loadedTimeRanges().value())
+                if (std::isfinite(duration) && range.end().seconds() >= duration) {
+                    self->addEndObserverIfKnown();
+                    break;
+                }
+        }
         if (self->player()->rate() != 0) {
             if (!self->isSessionTimerRunning()) self->startSessionTimer();
         } else {

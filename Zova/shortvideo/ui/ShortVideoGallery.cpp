@@ -12,6 +12,7 @@
 #include "Platform/storage/FileManager.hpp"
 #include "Platform/store/ManagedObjectContext.hpp"
 #include "Platform/store/PersistentContainer.hpp"
+#include "Platform/ui/core/Application.hpp"
 #include "Platform/ui/controllers/NavigationController.hpp"
 #include "Platform/ui/controllers/ViewController.hpp"
 #include "Platform/ui/core/SystemColor.hpp"
@@ -20,8 +21,13 @@
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/lists/grid/GridViewDataSource.hpp"
 #include "Platform/ui/lists/layouts/CompositionalLayout.hpp"
+#include "Platform/ui/lists/table/ListView.hpp"
+#include "Platform/ui/lists/table/ListViewDataSource.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
+#include "Zova/discover/data/AssetType.hpp"
+#include "Zova/discover/data/DiscoverPersistentService.hpp"
+#include "Zova/discover/data/NUVDiscoverEntities.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
@@ -32,6 +38,7 @@
 #include "Zova/shortvideo/ui/ShortVideoGroups.hpp"
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
+#include "Zova/shortvideo/ui/ZovaPlusAssetListCell.hpp"
 #include "Zova/store/NUVGalleryStore.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
 
@@ -46,14 +53,22 @@ struct ShortVideoGalleryItem {
     const char* title;
     std::int64_t views;
     std::uint32_t top, bottom;  // the still's two colours, 0xRRGGBB; 0 and 0: no still
+    bool viewed;
+    // The saved list's row: minutes, completed, saved.
+    std::int64_t minutes;
+    bool completed;
+    bool saved;
 };
 
 const ShortVideoGalleryItem shortVideoGalleryItems[] = {
-    {8001, "Greeting in five seconds", 1234, 0x1B4F9C, 0x5FA8F5},
-    {8002, "The one-minute till check", 987, 0xB8860B, 0xF2C94C},
-    {8003, "Folding a shirt the quick way, every time", 45200, 0x1E8A4C, 0x5CCB8A},
-    {8004, "Safety first", 2300000, 0, 0},
+    {8001, "Greeting in five seconds", 1234, 0x1B4F9C, 0x5FA8F5, false, 5, true, true},
+    {8002, "The one-minute till check", 987, 0xB8860B, 0xF2C94C, true, 1, false, true},
+    {8003, "Folding a shirt the quick way, every time", 45200, 0x1E8A4C, 0x5CCB8A, true, 0, false, false},
+    {8004, "Safety first", 2300000, 0, 0, false, 12, false, false},
 };
+
+// The saved list's picture kind (the thumbnail's is the still).
+constexpr std::int64_t ShortVideoGalleryRowImageType = ZovaPlusAssetListCell::ImageType;
 
 // A throwaway store of the short-video records in this process's temporary folder.
 const std::shared_ptr<platform::ManagedObjectContext>& shortVideoGalleryContext() {
@@ -84,41 +99,67 @@ std::shared_ptr<platform::Image> shortVideoGalleryStill(std::uint32_t top, std::
     return platform::Image::withPixels(width, height, std::move(pixels));
 }
 
-// A shelf of thumbnails as Discover shows them: stills from the cache, titles, views counts; the
-// last one has no still yet.
+// The gallery's short videos with their stills (both kinds) in the cache; the last one has none.
+std::vector<ZovaPlusEntry> shortVideoGalleryEntries() {
+    auto& session = NUVAppSession::sharedSession();
+    if (!session.learnerID()) {
+        auto details = std::make_shared<NUVLearnerDetails>();
+        details->learnerID = ShortVideoGalleryLearner;
+        details->preferredLocaleCode = "en_US";
+        session.setLearnerDetails(details);
+    }
+    auto context = shortVideoGalleryContext();
+    auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
+    std::vector<ZovaPlusEntry> entries;
+    for (const auto& item : shortVideoGalleryItems) {
+        ZovaPlusEntry entry;
+        entry.zovaPlusAsset = context->insert<NUVZovaPlusAsset>();
+        entry.zovaPlusAsset->setAssetID(item.id);
+        entry.zovaPlusAsset->setTitle(std::string(item.title));
+        entry.zovaPlusAsset->setTimeOnTask(item.minutes);
+        entry.zovaPlusAsset->setIsCompleted(item.completed);
+        entry.zovaPlusRating = context->insert<NUVZovaPlusRatings>();
+        entry.zovaPlusRating->setViews(item.views);
+        entry.zovaPlusUserRating = context->insert<NUVZovaPlusUserRatings>();
+        entry.zovaPlusUserRating->setViewed(item.viewed);
+        if (item.top || item.bottom) {
+            auto still = shortVideoGalleryStill(item.top, item.bottom);
+            for (auto kind : {ZOVAPlusCell::ImageType, ShortVideoGalleryRowImageType})
+                if (auto path = fetcher.imagePathForType(kind, item.id)) NUVImageAdditions::addImageToCache(still, *path, 6);
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// Thumbnails as Discover's shelf shows them (one scrolling row, 120 wide), or as the see-all grid
+// does (two columns): stills from the cache, titles, views counts, watched ones dimmed with the
+// replay symbol, one without a still yet.
 class ShortVideoGalleryHost : public platform::ViewController, public platform::GridViewDataSource {
 public:
+    explicit ShortVideoGalleryHost(bool shelf) : shelf_(shelf) {}
+
     void viewDidLoad() override {
         ViewController::viewDidLoad();
         setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey("VST.ZOVAPLUS.TITLE"));
         view()->setBackgroundColor(platform::SystemColor::systemBackground());
-        auto& session = NUVAppSession::sharedSession();
-        if (!session.learnerID()) {
-            auto details = std::make_shared<NUVLearnerDetails>();
-            details->learnerID = ShortVideoGalleryLearner;
-            details->preferredLocaleCode = "en_US";
-            session.setLearnerDetails(details);
-        }
-        auto context = shortVideoGalleryContext();
-        auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
-        for (const auto& item : shortVideoGalleryItems) {
-            ZovaPlusEntry entry;
-            entry.zovaPlusAsset = context->insert<NUVZovaPlusAsset>();
-            entry.zovaPlusAsset->setAssetID(item.id);
-            entry.zovaPlusAsset->setTitle(std::string(item.title));
-            entry.zovaPlusRating = context->insert<NUVZovaPlusRatings>();
-            entry.zovaPlusRating->setViews(item.views);
-            auto path = fetcher.imagePathForType(ZOVAPlusCell::ImageType, item.id);
-            if (path && (item.top || item.bottom))
-                NUVImageAdditions::addImageToCache(shortVideoGalleryStill(item.top, item.bottom), *path, 6);
-            entries_.push_back(entry);
-        }
+        entries_ = shortVideoGalleryEntries();
         using D = platform::LayoutDimension;
-        auto item = platform::LayoutItem::withSize({D::absolute(120), D::estimated(260)});
-        platform::LayoutSection section(platform::LayoutGroup::horizontal({D::absolute(120), D::estimated(260)}, {item}));
+        std::optional<platform::LayoutSection> made;
+        if (shelf_) {
+            auto item = platform::LayoutItem::withSize({D::absolute(120), D::estimated(260)});
+            platform::LayoutSection section(platform::LayoutGroup::horizontal({D::absolute(120), D::estimated(260)}, {item}));
+            section.orthogonalScrolling = platform::LayoutSection::OrthogonalScrolling::Continuous;
+            made = section;
+        } else {
+            auto item = platform::LayoutItem::withSize({D::fractionalWidth(1), D::estimated(1)});
+            auto group = platform::LayoutGroup::horizontal({D::fractionalWidth(1), D::estimated(1)}, item, 2);
+            group.interItemSpacing = 10;
+            made = platform::LayoutSection(group);
+        }
+        auto section = *made;
         section.interGroupSpacing = 10;
         section.contentInsets = {16, 20, 10, 20};
-        section.orthogonalScrolling = platform::LayoutSection::OrthogonalScrolling::Continuous;
         auto grid = std::make_shared<platform::GridView>(view()->bounds(), std::make_shared<platform::CompositionalLayout>(section));
         grid->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
         grid->registerCellResource(ZOVAPlusCell::ReuseIdentifier, ZOVAPlusCell::LayoutName);
@@ -138,16 +179,84 @@ public:
     }
 
 private:
+    bool shelf_;
     std::vector<ZovaPlusEntry> entries_;
     std::shared_ptr<platform::GridView> grid_;
 };
 
+// The learner's saved list behind the rows: the row reads the saved mark from it.
+NUVPersistentStore& shortVideoRowGalleryStore() {
+    static std::unique_ptr<NUVPersistentStore> store = [] {
+        auto builder = NUVPersistentStore::newModelBuilder();
+        (void)registerStoreEntities(builder);
+        (void)registerDiscoverEntities(builder);
+        return std::make_unique<NUVPersistentStore>(builder);
+    }();
+    return *store;
+}
+
+// The saved list's rows of the same videos: time lines, completed and saved marks.
+class ShortVideoRowGalleryHost : public platform::ViewController, public platform::ListViewDataSource {
+public:
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        setTitle(NUVLocalization::sharedLocalizer().localizedValueForKey("VST.SAVED.TITLE"));
+        entries_ = shortVideoGalleryEntries();
+        DiscoverPersistentService::useStore(&shortVideoRowGalleryStore());
+        std::vector<SavedAsset> saved;
+        for (const auto& item : shortVideoGalleryItems)
+            if (item.saved) saved.push_back(SavedAsset{AssetType::ZovaPlus, item.id, 0, 1000});
+        DiscoverPersistentService::saveAsset(saved);
+        auto list = std::make_shared<platform::ListView>(view()->bounds(), platform::ListView::Style::Plain);
+        list->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+        list->setRowHeight(platform::ListView::AutomaticDimension);
+        ZovaPlusAssetListCell::registerIn(*list);
+        list->setDataSource(std::dynamic_pointer_cast<platform::ListViewDataSource>(shared_from_this()));
+        view()->addSubview(list);
+        list_ = list;
+    }
+
+    std::size_t numberOfRows(platform::ListView&, std::size_t) override { return entries_.size(); }
+    std::shared_ptr<platform::ListCell> cellForRow(platform::ListView& list, const platform::IndexPath& path) override {
+        auto cell = list.dequeueReusableCell(ZovaPlusAssetListCell::ReuseIdentifier, path);
+        if (auto row = std::dynamic_pointer_cast<ZovaPlusAssetListCell>(cell)) row->configure(entries_[path.row].zovaPlusAsset);
+        return cell;
+    }
+
+private:
+    std::vector<ZovaPlusEntry> entries_;
+    std::shared_ptr<platform::ListView> list_;
+};
+
+// The variants change the application's profile before the screen is made.
+template <class Make>
+platform::ScreenCatalogue::Factory shortVideoGalleryScreen(Make make, std::optional<platform::ContentSizeCategory> category = std::nullopt,
+                                                           std::optional<platform::UserInterfaceStyle> style = std::nullopt) {
+    return [make, category, style](platform::Window& window) {
+        if (auto app = platform::Application::shared()) {
+            auto profile = app->profile();
+            if (category) profile.contentSizeCategory = *category;
+            if (style) profile.appearance = *style;
+            app->applyProfile(profile);
+        }
+        window.setRootViewController(platform::NavigationController::withRoot(make()));
+    };
+}
+
 }  // namespace
 
 void registerThumbnailGallery(platform::ScreenCatalogue& catalogue) {
-    catalogue.registerScreen("shortvideo.cells", [](platform::Window& window) {
-        window.setRootViewController(platform::NavigationController::withRoot(std::make_shared<ShortVideoGalleryHost>()));
-    });
+    using Category = platform::ContentSizeCategory;
+    auto shelf = [] { return std::make_shared<ShortVideoGalleryHost>(true); };
+    auto thumbnails = [] { return std::make_shared<ShortVideoGalleryHost>(false); };
+    auto rows = [] { return std::make_shared<ShortVideoRowGalleryHost>(); };
+    catalogue.registerScreen("shortvideo.cells", shortVideoGalleryScreen(shelf));
+    catalogue.registerScreen("shortvideo.thumbnail", shortVideoGalleryScreen(thumbnails));
+    catalogue.registerScreen("shortvideo.thumbnail.dark", shortVideoGalleryScreen(thumbnails, std::nullopt, platform::UserInterfaceStyle::Dark));
+    catalogue.registerScreen("shortvideo.thumbnail.accessibility", shortVideoGalleryScreen(thumbnails, Category::AccessibilityExtraExtraLarge));
+    catalogue.registerScreen("shortvideo.listRow", shortVideoGalleryScreen(rows));
+    catalogue.registerScreen("shortvideo.listRow.dark", shortVideoGalleryScreen(rows, std::nullopt, platform::UserInterfaceStyle::Dark));
+    catalogue.registerScreen("shortvideo.listRow.accessibility", shortVideoGalleryScreen(rows, Category::AccessibilityExtraLarge));
 }
 
 }  // namespace zova

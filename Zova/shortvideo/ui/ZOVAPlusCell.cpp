@@ -1,7 +1,7 @@
 #include "Zova/shortvideo/ui/ZOVAPlusCell.hpp"
 
-#include <cstdio>
 
+#include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
@@ -20,11 +20,14 @@
 #include "Platform/ui/text/Font.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
+#include "Zova/discover/ui/ContentRowSupport.hpp"
 #include "Zova/kit/FontHelpers.hpp"
 #include "Zova/kit/GradientView.hpp"
 #include "Zova/kit/StringListAdditions.hpp"
 #include "Zova/kit/ViewHelpers.hpp"
+#include "Zova/localization/NUVLocalization.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
+#include "Zova/shortvideo/ui/CompactCountFormatter.hpp"
 
 namespace zova {
 
@@ -32,20 +35,10 @@ namespace {
 
 // The short-video stills' in-memory cache (the last of the numbered caches).
 constexpr std::size_t ZovaPlusCellImageCache = 6;
-
-// 999, 1.2K, 12K, 3.4M: the shelf's narrow thumbnails have room for a few characters.
-std::string zovaPlusCompactCount(std::int64_t count) {
-    if (count < 0) count = 0;
-    if (count < 1000) return std::to_string(count);
-    const bool millions = count >= 1'000'000;
-    const double value = static_cast<double>(count) / (millions ? 1e6 : 1e3);
-    char text[32];
-    if (value < 10 && static_cast<std::int64_t>(value * 10) % 10 != 0)
-        std::snprintf(text, sizeof text, "%.1f%s", static_cast<double>(static_cast<std::int64_t>(value * 10)) / 10, millions ? "M" : "K");
-    else
-        std::snprintf(text, sizeof text, "%lld%s", static_cast<long long>(value), millions ? "M" : "K");
-    return text;
-}
+constexpr const char* ViewsAccessibilityKey = "VST.ZOVAPLUS.VIEWS.ACCESSIBILITY";
+constexpr const char* ReplayAccessibilityKey = "VST.ZOVAPLUS.REPLAY.ACCESSIBILITY";
+constexpr double ReplaySide = 22;
+constexpr double StillInset = 8;
 
 }  // namespace
 
@@ -56,6 +49,11 @@ ZOVAPlusCell::ZOVAPlusCell(platform::Rect frame) : GridCell(frame) {
     declareOutlet("titleLabel", titleLabel_);
     declareOutlet("viewCountLabel", viewCountLabel_);
     declareOutlet("viewCountStackView", viewCountStackView_);
+    declareOutlet("viewedStatusOverlayView", viewedStatusOverlayView_);
+    declareOutlet("gradientView", gradientView_);
+    declareOutlet("replayImageView", replayImageView_);
+    declareOutlet("replayImageViewTopConstraint", replayTopOutlet_);
+    declareOutlet("replayImageViewBottomConstraint", replayBottomOutlet_);
 }
 
 void ZOVAPlusCell::registerLayout() {
@@ -79,6 +77,19 @@ void ZOVAPlusCell::registerLayout() {
         shade->setTranslatesAutoresizingMaskIntoConstraints(false);
         still->addSubview(shade);
 
+        // Watched: the still dimmed, a replay symbol over it.
+        auto overlay = build.make<platform::View>();
+        overlay->setBackgroundColor(platform::Color(0, 0, 0, 0.45));
+        overlay->setHidden(true);
+        overlay->setTranslatesAutoresizingMaskIntoConstraints(false);
+        still->addSubview(overlay);
+        auto replay = build.make<platform::ImageView>();
+        replay->setImage(platform::systemImageNamed("arrow.clockwise", platform::SymbolConfiguration::withPointSize(16, platform::FontWeight::Semibold)));
+        replay->setContentMode(platform::ContentMode::ScaleAspectFit);
+        replay->setHidden(true);
+        replay->setTranslatesAutoresizingMaskIntoConstraints(false);
+        still->addSubview(replay);
+
         auto play = build.make<platform::ImageView>();
         play->setImage(platform::systemImageNamed("play.fill", platform::SymbolConfiguration::withPointSize(10)));
         play->setTintColor(platform::Color::white());
@@ -96,6 +107,12 @@ void ZOVAPlusCell::registerLayout() {
         title->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(title);
 
+        // Counted as made here so that both live until the cell takes them (the inactive one has
+        // no other owner).
+        auto replayTop = build.adopt(replay->topAnchor().constraintEqualTo(still->topAnchor(), StillInset));
+        auto replayBottom = build.adopt(still->bottomAnchor().constraintEqualTo(replay->bottomAnchor(), StillInset));
+        replayTop->setActive(false);
+
         // A portrait still, nine wide by sixteen high, and the title under it.
         platform::LayoutConstraint::activate(
             {still->topAnchor().constraintEqualTo(content->topAnchor()),
@@ -106,17 +123,32 @@ void ZOVAPlusCell::registerLayout() {
              still->trailingAnchor().constraintEqualTo(shade->trailingAnchor()),
              still->bottomAnchor().constraintEqualTo(shade->bottomAnchor()),
              shade->heightAnchor().constraintEqualToConstant(44),
-             counter->leadingAnchor().constraintEqualTo(still->leadingAnchor(), 8),
-             still->bottomAnchor().constraintEqualTo(counter->bottomAnchor(), 8),
+             overlay->topAnchor().constraintEqualTo(still->topAnchor()),
+             overlay->leadingAnchor().constraintEqualTo(still->leadingAnchor()),
+             still->trailingAnchor().constraintEqualTo(overlay->trailingAnchor()),
+             still->bottomAnchor().constraintEqualTo(overlay->bottomAnchor()),
+             still->trailingAnchor().constraintEqualTo(replay->trailingAnchor(), StillInset),
+             replay->widthAnchor().constraintEqualToConstant(ReplaySide),
+             replay->heightAnchor().constraintEqualToConstant(ReplaySide),
+             replayBottom,
+             counter->leadingAnchor().constraintEqualTo(still->leadingAnchor(), StillInset),
+             replay->leadingAnchor().constraintGreaterThanOrEqualTo(counter->trailingAnchor(), 4),
+             still->bottomAnchor().constraintEqualTo(counter->bottomAnchor(), StillInset),
+             // Inset a little: the cell's rounded corners would clip the title's first and last glyphs.
              title->topAnchor().constraintEqualTo(still->bottomAnchor(), 6),
-             title->leadingAnchor().constraintEqualTo(content->leadingAnchor()),
-             content->trailingAnchor().constraintEqualTo(title->trailingAnchor()),
-             content->bottomAnchor().constraintEqualTo(title->bottomAnchor())});
+             title->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 4),
+             content->trailingAnchor().constraintEqualTo(title->trailingAnchor(), 4),
+             content->bottomAnchor().constraintEqualTo(title->bottomAnchor(), 4)});
 
         build.outlet(cell, "staticImageView", still);
         build.outlet(cell, "titleLabel", title);
         build.outlet(cell, "viewCountLabel", count);
         build.outlet(cell, "viewCountStackView", counter);
+        build.outlet(cell, "viewedStatusOverlayView", overlay);
+        build.outlet(cell, "gradientView", shade);
+        build.outlet(cell, "replayImageView", replay);
+        build.outlet(cell, "replayImageViewTopConstraint", replayTop);
+        build.outlet(cell, "replayImageViewBottomConstraint", replayBottom);
     });
 }
 
@@ -128,6 +160,10 @@ std::shared_ptr<ZOVAPlusCell> ZOVAPlusCell::loadFromLayout(const std::shared_ptr
 
 void ZOVAPlusCell::awakeFromNib() {
     GridCell::awakeFromNib();
+    replayImageViewTopConstraint_ = replayTopOutlet_.lock();
+    replayImageViewBottomConstraint_ = replayBottomOutlet_.lock();
+    layer()->setCornerRadius(10);
+    setClipsToBounds(true);
     const auto category = ViewHelpers::contentSizeCategory(*this);
     viewCountLabel()->setFont(FontHelpers::scaledSystemFont(platform::TextStyle::Caption2, platform::FontWeight::Semibold, true, category));
     viewCountLabel()->setAdjustsFontForContentSizeCategory(true);
@@ -136,14 +172,23 @@ void ZOVAPlusCell::awakeFromNib() {
     setIsAccessibilityElement(true);
     setAccessibilityTraits(accessibilityTraits() | platform::AccessibilityTrait::Button);
     staticImageView()->setAccessibilityIgnoresInvertColors(true);
+    // Light on the dark overlay in both appearances: a label tint would vanish into it.
+    replayImageView()->setTintColor(platform::Color::white().withAlphaComponent(0.9));
 }
 
 void ZOVAPlusCell::configure(const std::shared_ptr<NUVZovaPlusAsset>& asset, const std::shared_ptr<NUVZovaPlusRatings>& rating,
-                             const std::shared_ptr<NUVZovaPlusUserRatings>&) {
-    viewCountLabel()->setText(zovaPlusCompactCount(rating ? rating->views().value_or(0) : 0));
+                             const std::shared_ptr<NUVZovaPlusUserRatings>& userRating) {
+    const bool viewed = userRating && userRating->viewed().value_or(false);
+    viewedStatusOverlayView()->setHidden(!viewed);
+    replayImageView()->setHidden(!viewed);
+    viewCountLabel()->setText(CompactCountFormatter::format(rating ? rating->views().value_or(0) : 0));
+    updateLayoutForTextSize();
     assetID_ = asset ? asset->assetID().value_or(0) : 0;
     assetTitle_ = asset ? std::optional<std::string>(asset->title()) : std::nullopt;
     titleLabel()->setText(assetTitle_);
+    // Refilled without a reuse step (a shelf's measuring cell, a reloaded item): a video with
+    // nothing to show must not keep the previous one's still.
+    staticImageView()->setImage(nullptr);
     if (!asset) return;
 
     auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
@@ -161,20 +206,50 @@ void ZOVAPlusCell::configure(const std::shared_ptr<NUVZovaPlusAsset>& asset, con
                               platform::DispatchQueue::main()->async([weakCell, id = itemID.value_or(0), image] {
                                   auto cell = weakCell.lock();
                                   // Reused for another video meanwhile: it keeps its own still.
-                                  if (!cell || id != cell->assetID_ || !image) return;
+                                  if (!cell || id != cell->assetID_) return;
                                   cell->staticImageView()->setImage(image);
                               });
                           });
 }
 
-std::optional<std::string> ZOVAPlusCell::accessibilityLabel() const {
-    auto count = viewCountLabel_.lock();
-    auto parts = StringListAdditions::nonBlankStrings({assetTitle_, count ? count->text() : std::nullopt});
-    if (parts.empty()) return std::nullopt;
-    std::string joined = parts.front();
-    for (std::size_t i = 1; i < parts.size(); ++i) joined += ", " + parts[i];
-    return joined;
+void ZOVAPlusCell::updateLayoutForTextSize() {
+    const auto category = ViewHelpers::contentSizeCategory(*this);
+    auto replay = replayImageView();
+    if (replay && !replay->isHidden() && replayImageViewTopConstraint_ && replayImageViewBottomConstraint_) {
+        const bool large = platform::ContentSizeCategory::ExtraLarge < category;
+        // The one going off first, so the two never hold the symbol at once.
+        (large ? replayImageViewBottomConstraint_ : replayImageViewTopConstraint_)->setActive(false);
+        (large ? replayImageViewTopConstraint_ : replayImageViewBottomConstraint_)->setActive(true);
+    }
+    if (auto counter = viewCountStackView()) {
+        const bool stacked = platform::ContentSizeCategory::AccessibilityLarge < category;
+        counter->setAxis(stacked ? platform::LayoutAxis::Vertical : platform::LayoutAxis::Horizontal);
+        counter->setAlignment(stacked ? platform::StackView::Alignment::Leading : platform::StackView::Alignment::Fill);
+    }
 }
+
+void ZOVAPlusCell::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    GridCell::traitCollectionDidChange(previous);
+    updateLayoutForTextSize();
+}
+
+std::vector<std::optional<std::string>> ZOVAPlusCell::spokenCandidates() const {
+    auto count = viewCountLabel_.lock();
+    auto replay = replayImageView_.lock();
+    const auto countText = count ? count->text() : std::nullopt;
+    auto& localizer = NUVLocalization::sharedLocalizer();
+    std::optional<std::string> spokenCount;
+    if (countText) spokenCount = platform::TextTemplate::fill(localizer.localizedValueForKey(ViewsAccessibilityKey), {*countText});
+    std::optional<std::string> replayed;
+    if (replay && !replay->isHidden()) replayed = localizer.localizedValueForKey(ReplayAccessibilityKey);
+    return {assetTitle_, countText, spokenCount, replayed};
+}
+
+std::vector<std::string> ZOVAPlusCell::accessibilityUserInputLabels() const {
+    return StringListAdditions::nonBlankStrings(spokenCandidates());
+}
+
+std::optional<std::string> ZOVAPlusCell::accessibilityLabel() const { return ContentRowSupport::joinedLabel(spokenCandidates()); }
 
 void ZOVAPlusCell::setHighlighted(bool highlighted) {
     GridCell::setHighlighted(highlighted);
@@ -199,6 +274,7 @@ void ZOVAPlusCell::describeInto(platform::DescribeNode& node) const {
     if (assetTitle_) node.addWord("title: " + *assetTitle_);
     if (auto count = viewCountLabel_.lock(); count && count->text()) node.addWord("views: " + *count->text());
     if (auto still = staticImageView_.lock(); still && still->image()) node.addWord("still");
+    if (auto replay = replayImageView_.lock(); replay && !replay->isHidden()) node.addWord("viewed");
 }
 
 }  // namespace zova

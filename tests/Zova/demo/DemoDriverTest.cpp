@@ -576,7 +576,7 @@ TEST_F(DemoDriverTest, TheRoadSignsInStoresTheResultsAndLogsOut) {
                              "  learning path: New Hire Path, true position 1\n",
                              "Programs: 3 stored, 3 level journeys, 2 monthly streaks; the learner's list: Monthly Store "
                              "Compliance; Opt-in Leadership Program; Quarterly Store Compliance\n",
-                             "Discover: 6 spotlights, 6 saved, 2 liked\n", "Short videos: 4 stored, 3 with ratings, 1 watched\n",
+                             "Discover: 6 spotlights, 6 saved, 2 liked\n", "Short videos: 6 stored, 5 with ratings, 1 watched\n",
                              "Categories: 10 in the learner's details; badges: 4 defined; training events: 13 stored\n",
                              "Streaks: 4 levels, 1 weekly streak, 1 boost of the week\n", "Registered devices: 1\n",
                              "Inactive learners (over 30 days): 2002, their data deleted\n",
@@ -724,7 +724,7 @@ TEST_F(DemoDriverTest, TheScreensFolderHoldsTheRunsScreensInOrder) {
         {"028-EventDetailViewController", {"EventDetailViewController", "EventDetailHeaderView"}, {}},
         {"029-EventScheduleViewController", {"EventScheduleViewController", "ScheduleCell"}, {}},
         {"030-DiscoverWithTheTenantsSpotlights",
-         {"spotlights=3/6 shortVideos=4 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
+         {"spotlights=3/6 shortVideos=6 wrappers=4/4", "LargeFeaturedCollectionViewCell [0,0]", "CompactFeaturedCollectionViewCell [0,2]"},
          {}},
         {"031-DiscoverWithTheTenantsWrappers", {"CollectionWrapperCell"}, {}},
         {"032-FirstSpotlightOpened", {"CollectionDetailViewController"}, {}},

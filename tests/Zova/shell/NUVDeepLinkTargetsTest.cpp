@@ -18,6 +18,7 @@
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
 #include "RootTestSupport.hpp"
+#include "Zova/shortvideo/ui/pager/ZOVAPlusScrollPageViewController.hpp"
 #include "Zova/achievements/ui/NUVProfileAchievementHistoryViewController.hpp"
 #include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/discover/ui/ActivityDetailPresentationController.hpp"
@@ -92,6 +93,21 @@ protected:
         auto detail = std::dynamic_pointer_cast<ContentStandInViewController>(zova::NUVAppDelegate::topViewController(root()));
         return detail && detail->isViewLoaded() && detail->view()->window() ? detail : nullptr;
     }
+    // The short-video pager the app's wiring makes, once it shows.
+    std::shared_ptr<zova::ZOVAPlusScrollPageViewController> shownPager() {
+        auto top = zova::NUVAppDelegate::topViewController(root());
+        if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(top)) top = stack->topViewController();
+        auto pager = std::dynamic_pointer_cast<zova::ZOVAPlusScrollPageViewController>(top);
+        return pager && pager->isViewLoaded() && pager->view()->window() ? pager : nullptr;
+    }
+    // The pager's entries as "count: IDs".
+    static std::string pagerEntries(const zova::ZOVAPlusScrollPageViewController& pager) {
+        const auto& entries = pager.zovaPlusAssetsAndRatings();
+        std::string text = std::to_string(entries ? entries->size() : 0) + ":";
+        for (const auto& entry : entries.value_or(std::vector<zova::ZovaPlusEntry>{}))
+            text += " " + (entry.zovaPlusAsset ? std::to_string(entry.zovaPlusAsset->assetID().value_or(0)) : std::string("?"));
+        return text;
+    }
     // Whether the detail shows in a stack presented for it.
     bool shownModally() {
         auto detail = shownDetail();
@@ -105,8 +121,8 @@ protected:
     }
     // Waits for the detail or the alert, then tells which came; a case that shows neither fails.
     std::optional<Outcome> outcome() {
-        if (!settle([&] { return shownDetail() || unavailableAlert(); })) return std::nullopt;
-        if (shownDetail()) return Outcome::Opened;
+        if (!settle([&] { return shownDetail() || shownPager() || unavailableAlert(); })) return std::nullopt;
+        if (shownDetail() || shownPager()) return Outcome::Opened;
         return unavailableAlert()->action(text("VST.ALERT.SIGNOUT.TITLE")) ? Outcome::Alert : Outcome::AlertWithoutSignOut;
     }
     // Back to the tab's screen, what was shown and kept gone.
@@ -383,11 +399,11 @@ TEST_F(DeepLinkTargetsTest, AShortVideoByPartNumberMatchesTheStemBeforeTheDashAn
         EXPECT_EQ(asked("GET /zovaplus"), 0);
         if (c.expected == Outcome::Opened) {
             // The pager over the one video, opened as from Discover: full screen, no delegate.
-            EXPECT_EQ(shownDetail()->destination(), ContentScreenHooks::ZovaPlusPagerClass);
-            EXPECT_EQ(shownDetail()->fact("entries"), "1: " + std::to_string(Routes::ShortVideoAssetID));
-            EXPECT_EQ(shownDetail()->fact("selectedIndex"), "0");
-            EXPECT_EQ(shownDetail()->fact("delegate"), "none");
-            EXPECT_EQ(shownDetail()->navigationController()->modalPresentationStyle(),
+            auto pager = shownPager();
+            ASSERT_TRUE(pager);
+            EXPECT_EQ(pagerEntries(*pager), "1: " + std::to_string(Routes::ShortVideoAssetID));
+            EXPECT_FALSE(pager->delegate());
+            EXPECT_EQ(pager->navigationController()->modalPresentationStyle(),
                       platform::ViewController::ModalPresentationStyle::FullScreen);
         }
         reset();
@@ -424,9 +440,10 @@ TEST_F(DeepLinkTargetsTest, AShortVideoByAssetIDIsFetchedWithItsRatingsOnceWhenN
         EXPECT_EQ(asked("GET /zovaplus"), c.feedRequests);
         EXPECT_EQ(asked("GET /zovaplus/ratings"), c.ratingsRequests);
         if (c.expected == Outcome::Opened) {
-            EXPECT_EQ(shownDetail()->destination(), ContentScreenHooks::ZovaPlusPagerClass);
-            EXPECT_EQ(shownDetail()->fact("entries"), "1: " + std::to_string(c.assetID));
-            EXPECT_EQ(shownDetail()->fact("selectedIndex"), "0");
+            auto pager = shownPager();
+            ASSERT_TRUE(pager);
+            EXPECT_EQ(pagerEntries(*pager), "1: " + std::to_string(c.assetID));
+
         }
         reset();
     }

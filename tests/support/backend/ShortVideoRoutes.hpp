@@ -1,5 +1,6 @@
 #pragma once
-// The in-process back end's short-video feed: GET "/NUVService/zovaplus" and its ratings.
+// The in-process back end's short-video feed: GET "/NUVService/zovaplus" and its ratings, the bad
+// replies either route can give, and the demo feed's videos (91-96) in the hosted-video catalogue.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,43 @@ public:
     void ratings(const std::string& json) { ratings(zova::backend::BackendReply::json(json)); }
     // No ratings at all: the back end's 406.
     void noRatings() { ratings(zova::backend::BackendReply::json("{}", 406)); }
+
+    // The bad answers either route can give: a refusal, a proxy's HTML page, an empty object, a list
+    // where an object belongs (both 200), and a connection closed before any reply.
+    enum class BadReply { ServerError, HTML, EmptyObject, List, Dropped };
+    static constexpr BadReply BadReplies[] = {BadReply::ServerError, BadReply::HTML, BadReply::EmptyObject, BadReply::List,
+                                              BadReply::Dropped};
+    static const char* name(BadReply kind) {
+        switch (kind) {
+        case BadReply::ServerError: return "500";
+        case BadReply::HTML: return "HTML";
+        case BadReply::EmptyObject: return "{}";
+        case BadReply::List: return "a list";
+        case BadReply::Dropped: return "dropped";
+        }
+        return "";
+    }
+    static zova::backend::BackendReply badReply(BadReply kind) {
+        using zova::backend::BackendReply;
+        switch (kind) {
+        case BadReply::ServerError: return BackendReply::json(R"({"errorCode":"INTERNAL_SERVER_ERROR"})", 500);
+        case BadReply::HTML: return BackendReply::text("<html><body>Service unavailable</body></html>", "text/html");
+        case BadReply::EmptyObject: return BackendReply::json("{}");
+        case BadReply::List: return BackendReply::json(R"([{"assetID":1}])");
+        case BadReply::Dropped: break;
+        }
+        BackendReply dropped;
+        dropped.ending = BackendReply::Ending::Drop;
+        return dropped;
+    }
+    void feedBadly(BadReply kind) { feed(badReply(kind)); }
+    void ratingsBadly(BadReply kind) { ratings(badReply(kind)); }
+
+    // The demo feed's hosted videos: 91 to 96, 91 with its one subtitle rendition "en-US".
+    static constexpr std::int64_t FirstDemoVideo = 91;
+    static constexpr std::int64_t LastDemoVideo = 96;
+    static constexpr const char* CaptionedVideo = "91";
+    static constexpr const char* CaptionedVideoLanguage = "en-US";
 
     // One feed asset as the back end sends it.
     static std::string asset(std::int64_t assetID, std::int64_t principalID, std::optional<std::int64_t> order) {

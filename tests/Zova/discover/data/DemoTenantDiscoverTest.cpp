@@ -13,6 +13,8 @@
 #include "Platform/store/PersistentContainer.hpp"
 #include "Zova/session/NUVCategory.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusNetworkService.hpp"
+#include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
+#include "tests/support/backend/ShortVideoRoutes.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/telemetry/data/NUVEventUserData.hpp"
 #include "tests/Zova/discover/data/DiscoverServiceTestSupport.hpp"
@@ -224,7 +226,7 @@ TEST_F(DemoTenantDiscoverTest, ThePicturesTheRepliesNameAreTheTenantsOwnFiles) {
         EXPECT_EQ(asset["staticImageURL"].textValue(), thumbnails.back()) << "the cell's still";
     }
     EXPECT_EQ(thumbnails, (std::vector<std::string>{images("shorts/3101.png"), images("shorts/3102.png"), images("shorts/3103.png"),
-                                                    images("shorts/3104.png")}));
+                                                    images("shorts/3104.png"), images("shorts/3105.png"), images("shorts/3106.png")}));
 
     auto [listed, list] = get(backend().baseURL() + "/NUVService/recommendation/list", true);
     ASSERT_EQ(listed, 200);
@@ -260,12 +262,44 @@ TEST_F(DemoTenantDiscoverTest, RefusedDiscoverRequestsStoreNothing) {
 
 TEST_F(DemoTenantDiscoverTest, TheShortVideoFeedIsOrderedUnwatchedFirstAndA406LeavesEveryVideoUnwatched) {
     // 3101 is the one the learner has watched; 3104 has no order, which counts as 0.
-    EXPECT_EQ(orderedFeed(), (std::vector<std::int64_t>{3104, 3102, 3103, 3101}));
+    EXPECT_EQ(orderedFeed(), (std::vector<std::int64_t>{3104, 3102, 3103, 3106, 3105, 3101}));
     tenant_.discover().setShortVideoRatings(Value());
-    EXPECT_EQ(orderedFeed(), (std::vector<std::int64_t>{3104, 3102, 3101, 3103}));
+    EXPECT_EQ(orderedFeed(), (std::vector<std::int64_t>{3104, 3102, 3101, 3103, 3106, 3105}));
 
     signInAs("someone-elses-auth-token");
     EXPECT_EQ(orderedFeed(), std::nullopt);
+}
+
+// The demo feed's videos carry a topic each, two of them a link to related content, and survive
+// every bad reply of either route as they were stored.
+TEST_F(DemoTenantDiscoverTest, TheDemoFeedsTopicsAndLinksSurviveBadReplies) {
+    ASSERT_TRUE(orderedFeed());
+    auto stored = [this] {
+        std::map<std::int64_t, std::string> rows;
+        for (const auto& asset : all<zova::NUVZovaPlusAsset>()) {
+            auto topic = asset->primaryProducts().value_or(Value());
+            auto link = asset->linkedEntity().value_or(Value());
+            rows[asset->assetID().value_or(-1)] = std::to_string(topic["entityId"].integerValue().value_or(0)) + " " +
+                                                  link["entityType"].textValue().value_or("-") + " " +
+                                                  std::to_string(link["entityId"].integerValue().value_or(0)) + " " +
+                                                  std::to_string(asset->videoID().value_or(0));
+        }
+        return rows;
+    };
+    const std::map<std::int64_t, std::string> expected{
+        {3101, "302 RECOMMENDATION 9102 91"}, {3102, "301 ASSET 2001 92"}, {3103, "301 - 0 93"},
+        {3104, "301 - 0 94"},                 {3105, "302 - 0 95"},       {3106, "301 - 0 96"},
+    };
+    EXPECT_EQ(stored(), expected);
+    using Routes = zovatest::ShortVideoRoutes;
+    for (const char* path : {Routes::FeedPath, Routes::RatingsPath})
+        for (auto kind : Routes::BadReplies) {
+            SCOPED_TRACE(std::string(path) + " " + Routes::name(kind));
+            backend().setReply("GET", path, Routes::badReply(kind));
+            (void)orderedFeed();
+            EXPECT_EQ(stored(), expected);
+            tenant_.install(backend());
+        }
 }
 
 TEST_F(DemoTenantDiscoverTest, FavouritesSublevelTimeTokensAndVideos) {

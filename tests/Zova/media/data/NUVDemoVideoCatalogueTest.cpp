@@ -170,6 +170,44 @@ TEST_P(NUVDemoVideoCatalogueTest, TheDemoKeepsTheWelcomeVideosPosition) {
     EXPECT_EQ(fetch(backend.baseURL() + "/v2/tracker?video=57001").status, 200);
 }
 
+// The short-video feed's videos (91 to 96) are hosted too, each under its feed title with its HLS
+// set; 91 has a single subtitle rendition, "en-US", in its master and as its one sidecar track,
+// the others the set's plain three.
+TEST_P(NUVDemoVideoCatalogueTest, TheShortVideoFeedsVideosHaveDocumentsAndStreams) {
+    const char* titles[] = {"Thirty-Second Greeting", "Setting Up a Table", "Cable Colours in a Minute", "Closing Checklist",
+                            "Greeting a Returning Visitor by Name Without Making It Awkward for Either of You", "Opening Checklist"};
+    auto renditions = [](const std::string& master) {
+        std::size_t count = 0;
+        for (auto at = master.find("TYPE=SUBTITLES"); at != std::string::npos; at = master.find("TYPE=SUBTITLES", at + 1)) ++count;
+        return count;
+    };
+    for (int id = 91; id <= 96; ++id) {
+        SCOPED_TRACE(id);
+        auto video = lookUp(std::to_string(id));
+        ASSERT_TRUE(video);
+        EXPECT_EQ(video->properties["name"], platform::Value(titles[id - 91]));
+        ASSERT_TRUE(video->playableSource());
+        EXPECT_EQ(video->playableSource()->url, backend.baseURL() + "/media/stream/" + std::to_string(id) + ".m3u8");
+        auto master = fetch(video->playableSource()->url.value_or(""));
+        ASSERT_EQ(master.status, 200);
+        const platform::Array* tracks = video->properties[HostedVideo::TextTracksKey].array();
+        ASSERT_TRUE(tracks);
+        if (id == 91) {
+            EXPECT_EQ(renditions(master.body), 1u);
+            EXPECT_NE(master.body.find("LANGUAGE=\"en-US\""), std::string::npos);
+            ASSERT_EQ(tracks->size(), 1u);
+            EXPECT_EQ((*tracks)[0][HostedVideo::SourceLanguageKey], platform::Value("en-US"));
+            EXPECT_EQ(fetch(*(*tracks)[0][HostedVideo::SourceURLKey].textValue()).status, 200);
+        } else {
+            EXPECT_EQ(renditions(master.body), 3u);
+            EXPECT_NE(master.body.find("LANGUAGE=\"de\""), std::string::npos);
+        }
+        // The rest of the set plays as before.
+        EXPECT_NE(master.body.find("#EXT-X-STREAM-INF"), std::string::npos);
+    }
+    EXPECT_FALSE(lookUp("97"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, NUVDemoVideoCatalogueTest, ::testing::Values(LocalBackend::Mode::HTTP, LocalBackend::Mode::HTTPS),
                          [](const auto& info) { return info.param == LocalBackend::Mode::HTTPS ? "HTTPS" : "HTTP"; });
 

@@ -19,6 +19,7 @@
 #include "Zova/shortvideo/ui/ShortVideoUiRegistration.hpp"
 #include "Zova/store/NUVPersistentService.hpp"
 #include "Zova/store/NUVPersistentStore.hpp"
+#include "Zova/telemetry/data/NUVMetricsEventManager.hpp"
 #include "tests/Platform/ui/UITestFixture.hpp"
 #include "tests/Zova/api/ApiTestSupport.hpp"
 #include "tests/support/backend/TestImages.hpp"
@@ -46,6 +47,7 @@ protected:
         ASSERT_TRUE(zova::registerStoreEntities(builder));
         ASSERT_TRUE(zova::registerLearnEntities(builder));
         ASSERT_TRUE(zova::registerShortVideoEntities(builder));
+        ASSERT_TRUE(zova::registerTelemetryEntities(builder));
         store_ = std::make_unique<zova::NUVPersistentStore>(builder);
         zova::registerShortVideoUiLayouts();
         backend().clearRequests();

@@ -94,10 +94,6 @@ protected:
             screen.collectionView()->supplementaryView(DiscoverViewController::SectionHeaderElementKind, path));
     }
     std::shared_ptr<platform::ViewController> top() const { return navigation()->topViewController(); }
-    static std::string standInDestination(const std::shared_ptr<platform::ViewController>& controller) {
-        auto standIn = std::dynamic_pointer_cast<zova::ContentStandInViewController>(controller);
-        return standIn ? standIn->destination() : "";
-    }
     static std::string feedOf(std::int64_t count) {
         std::vector<std::string> assets;
         for (std::int64_t i = 0; i < count; ++i) assets.push_back(zovatest::ShortVideoRoutes::asset(701 + i, 701 + i, i + 1));
@@ -128,10 +124,11 @@ TEST_F(DiscoverItemsTest, TheShortVideoHeaderOffersSeeAllFromTwoVideosAndTheProg
         ASSERT_TRUE(programs);
         EXPECT_TRUE(programs->seeAllButton()->isHidden());
         if (c.seeAllHidden) continue;
-        // See All opens the grid of every short video.
+        // See All opens the grid of every short video (the app's wiring installs it).
         ASSERT_TRUE(driver->tap(header(*screen, SectionKind::zovaPlus)->seeAllButton()));
         settle();
-        EXPECT_EQ(standInDestination(top()), ContentScreenHooks::ZovaPlusGridClass);
+        ASSERT_TRUE(top());
+        EXPECT_EQ(top()->className(), ContentScreenHooks::ZovaPlusGridClass);
     }
 }
 

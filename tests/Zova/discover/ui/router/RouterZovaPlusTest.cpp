@@ -130,13 +130,13 @@ TEST_F(RouterZovaPlusTest, ClosingThePagerReachesTheRoutersDelegateOrNobody) {
     ASSERT_EQ(pagers.size(), 1u);
     auto pagerDelegate = pagers[0].delegate.lock();
     ASSERT_TRUE(pagerDelegate);
-    pagerDelegate->scrollPageDidDismiss();
+    pagerDelegate->scrollPageDidClose();
     EXPECT_EQ(owner->dismissals, 1);
 
     // The router holds its delegate weakly: once the owner goes, nobody is told.
     owner.reset();
     EXPECT_FALSE(router->delegate());
-    pagerDelegate->scrollPageDidDismiss();
+    pagerDelegate->scrollPageDidClose();
 
     // The pager holds the router weakly too.
     std::weak_ptr<ActivityDetailPresentationController> weakRouter = router;

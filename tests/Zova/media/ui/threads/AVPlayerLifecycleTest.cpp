@@ -126,6 +126,25 @@ TEST_F(AVPlayerLifecycleTest, APlayerInstalledLaterGetsTheObservers) {
     EXPECT_NE(player->endObserver(), 0u);
 }
 
+// A short clip loaded whole before it is ready (no loaded-range change after it): the end still
+// rewinds and pauses.
+TEST_F(AVPlayerLifecycleTest, AClipLoadedWholeBeforeItIsReadyStillRewindsAtItsEnd) {
+    platform::ScriptedEngine::Asset quick;
+    quick.duration = 3.4;
+    quick.secondsToReady = 1;
+    quick.loadedRangeInterval = 0.1;
+    quick.loadedRangeStep = 10;
+    engine->script("https://media.example/quick.mp4", quick);
+    present(makeScreen("https://media.example/quick.mp4", learnAsset(1112)));
+    advance(1.5);
+    ASSERT_EQ(player->player()->currentItem()->status(), platform::PlayerItem::Status::ReadyToPlay);
+    EXPECT_NE(player->endObserver(), 0u);
+    advance(4);
+    EXPECT_EQ(player->player()->rate(), 0);
+    EXPECT_EQ(player->currentPosition(), 0);
+    EXPECT_EQ(navigation->presentedViewController(), player);
+}
+
 // When playing starts and every 5 s of playing, the hosted player hears the duration ("%.1f") and the position ("%.0f");
 // the shared player has no such observer.
 TEST_F(AVPlayerLifecycleTest, OnlyTheHostedPlayerGetsTheTrackerObserver) {
