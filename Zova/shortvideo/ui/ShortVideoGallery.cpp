@@ -24,6 +24,7 @@
 #include "Platform/ui/lists/table/ListView.hpp"
 #include "Platform/ui/lists/table/ListViewDataSource.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/shortvideo/ui/ShortVideoGalleryLearner.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/discover/data/AssetType.hpp"
 #include "Zova/discover/data/DiscoverPersistentService.hpp"
@@ -31,8 +32,6 @@
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
 #include "Zova/localization/NUVLocalization.hpp"
-#include "Zova/session/NUVAppSession.hpp"
-#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/shortvideo/ui/ShortVideoGroups.hpp"
@@ -101,13 +100,7 @@ std::shared_ptr<platform::Image> shortVideoGalleryStill(std::uint32_t top, std::
 
 // The gallery's short videos with their stills (both kinds) in the cache; the last one has none.
 std::vector<ZovaPlusEntry> shortVideoGalleryEntries() {
-    auto& session = NUVAppSession::sharedSession();
-    if (!session.learnerID()) {
-        auto details = std::make_shared<NUVLearnerDetails>();
-        details->learnerID = ShortVideoGalleryLearner;
-        details->preferredLocaleCode = "en_US";
-        session.setLearnerDetails(details);
-    }
+    ensureShortVideoGalleryLearner(ShortVideoGalleryLearner);
     auto context = shortVideoGalleryContext();
     auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
     std::vector<ZovaPlusEntry> entries;

@@ -20,12 +20,11 @@
 #include "Platform/ui/lists/core/GridLayout.hpp"
 #include "Platform/ui/resources/LayoutResource.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/shortvideo/ui/ShortVideoGalleryLearner.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/kit/NoResultsView.hpp"
 #include "Zova/kit/gallery/GalleryPictures.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
-#include "Zova/session/NUVAppSession.hpp"
-#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/shortvideo/ui/ShortVideoGroups.hpp"
@@ -82,13 +81,7 @@ NUVPersistentStore& gridGalleryStore() {
 }
 
 std::vector<ZovaPlusEntry> gridGalleryEntries() {
-    auto& session = NUVAppSession::sharedSession();
-    if (!session.learnerID()) {
-        auto details = std::make_shared<NUVLearnerDetails>();
-        details->learnerID = GridGalleryLearner;
-        details->preferredLocaleCode = "en_US";
-        session.setLearnerDetails(details);
-    }
+    ensureShortVideoGalleryLearner(GridGalleryLearner);
     auto& store = gridGalleryStore();
     NUVStreaksPersistentService::useStore(&store);
     auto context = store.mainObjectContext();

@@ -18,13 +18,12 @@
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/shortvideo/ui/ShortVideoGalleryLearner.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/learn/data/NUVGuidedLearningMetaData.hpp"
 #include "Zova/learn/data/NUVGuidedLearningUserData.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
-#include "Zova/session/NUVAppSession.hpp"
-#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/shortvideo/ui/ShortVideoGroups.hpp"
@@ -83,13 +82,7 @@ public:
     void viewDidLoad() override {
         ViewController::viewDidLoad();
         view()->setBackgroundColor(platform::Color::black());
-        auto& session = NUVAppSession::sharedSession();
-        if (!session.learnerID()) {
-            auto details = std::make_shared<NUVLearnerDetails>();
-            details->learnerID = PageGalleryLearner;
-            details->preferredLocaleCode = "en_US";
-            session.setLearnerDetails(details);
-        }
+        ensureShortVideoGalleryLearner(PageGalleryLearner);
         auto context = pageGalleryContext();
         auto asset = context->insert<NUVZovaPlusAsset>();
         asset->setAssetID(PageGalleryAsset);

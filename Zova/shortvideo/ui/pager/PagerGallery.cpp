@@ -15,13 +15,12 @@
 #include "Platform/ui/images/Image.hpp"
 #include "Platform/ui/lists/grid/GridView.hpp"
 #include "Platform/ui/testing/ScreenCatalogue.hpp"
+#include "Zova/shortvideo/ui/ShortVideoGalleryLearner.hpp"
 #include "Zova/api/NUVNetworkImageFetcher.hpp"
 #include "Zova/archive/NUVImageAdditions.hpp"
 #include "Zova/discover/ui/ContentScreenHooks.hpp"
 #include "Zova/kit/NUVStoryboardAdditions.hpp"
 #include "Zova/learn/data/NUVLearnEntities.hpp"
-#include "Zova/session/NUVAppSession.hpp"
-#include "Zova/session/NUVLearnerDetails.hpp"
 #include "Zova/shortvideo/data/NUVShortVideoEntities.hpp"
 #include "Zova/shortvideo/data/NUVZovaPlusRecords.hpp"
 #include "Zova/shortvideo/ui/ShortVideoGroups.hpp"
@@ -76,13 +75,7 @@ std::shared_ptr<platform::Image> pagerGalleryStill(double hue) {
 
 // Fixture entries without videos (nothing to look up), their stills in the cache.
 std::vector<ZovaPlusEntry> pagerGalleryEntries() {
-    auto& session = NUVAppSession::sharedSession();
-    if (!session.learnerID()) {
-        auto details = std::make_shared<NUVLearnerDetails>();
-        details->learnerID = PagerGalleryLearner;
-        details->preferredLocaleCode = "en_US";
-        session.setLearnerDetails(details);
-    }
+    ensureShortVideoGalleryLearner(PagerGalleryLearner);
     auto context = pagerGalleryContext();
     auto& fetcher = NUVNetworkImageFetcher::sharedInstance();
     std::vector<ZovaPlusEntry> entries;
