@@ -17,6 +17,7 @@
 #include "Zova/achievements/data/NUVAchievementController.hpp"
 #include "Zova/achievements/data/NUVAchievementHooks.hpp"
 #include "Zova/achievements/data/NUVAchievementPersistentService.hpp"
+#include "Zova/achievements/ui/AchievementsRegistration.hpp"
 #include "Zova/achievements/ui/NUVNotificationBanner.hpp"
 #include "Zova/achievements/ui/NotificationBannerView.hpp"
 #include "Zova/admin/data/NUVFeedbackNetworkService.hpp"
@@ -125,6 +126,7 @@ void install() {
         installProgramScreenHooks();
         registerEventsLayouts();
         registerStreaksLayouts();
+        registerAchievementsLayouts();
         NUVLearnAssetDetailViewController::installWebContentPagerHook();
         (void)SearchViewController::registerScreen();
         (void)NUVAlertBannerController::registerScreen();

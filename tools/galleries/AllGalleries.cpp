@@ -13,6 +13,7 @@
 #include "Platform/web/testing/WebGallery.hpp"
 #include "Zova/achievements/ui/AchievementBannerViewsGallery.hpp"
 #include "Zova/achievements/ui/AchievementHistoryGallery.hpp"
+#include "Zova/achievements/ui/AchievementsRegistration.hpp"
 #include "Zova/admin/ui/AdminGallery.hpp"
 #include "Zova/collections/ui/CollectionsRegistration.hpp"
 #include "Zova/discover/tab/DiscoverTabRegistration.hpp"
@@ -63,6 +64,7 @@ void registerAllGalleries(platform::ScreenCatalogue& catalogue) {
     registerStreaksScreens(catalogue);
     registerAchievementBannerViewsGallery(catalogue);
     registerAchievementHistoryGallery(catalogue);
+    registerAchievementsScreens(catalogue);
     registerShellGallery(catalogue);
     registerAlertBannerGallery(catalogue);
     registerDiscoverUiScreens(catalogue);

@@ -1,0 +1,7 @@
+#include "Zova/achievements/ui/ar/ARGroups.hpp"
+
+namespace zova {
+
+void registerARViewControllerScene() {}
+
+}  // namespace zova
