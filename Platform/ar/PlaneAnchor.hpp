@@ -5,6 +5,7 @@
 
 #include "Platform/ar/Float3.hpp"
 #include "Platform/ar/Float4x4.hpp"
+#include "Platform/ar/PlaneGeometry.hpp"
 #include "Platform/foundation/UUID.hpp"
 
 namespace platform::ar {
@@ -17,6 +18,9 @@ struct PlaneAnchor {
     Float3 center;
     Float3 extent;
     Float4x4 transform;
+
+    // Its outline now, from its centre and extent.
+    PlaneGeometry geometry() const { return PlaneGeometry::rectangle(center, extent); }
 
     bool operator==(const PlaneAnchor&) const = default;
 };

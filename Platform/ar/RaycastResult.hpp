@@ -1,7 +1,8 @@
 #pragma once
 // One hit of a raycast: where (the translation of the world transform, whose rotation is the
-// surface's: its Y axis the normal), what kind of target and alignment the query asked for, and
-// the plane anchor hit (none for an estimated surface). A plain value, any thread.
+// surface's: its Y axis the normal), what kind of target the query asked for, the alignment of
+// the surface hit (a plane's own; an estimated surface's, Any when it is neither level nor
+// upright), and the plane anchor hit (none for an estimated surface). A plain value, any thread.
 
 #include <optional>
 

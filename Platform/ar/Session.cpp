@@ -179,7 +179,7 @@ std::vector<RaycastResult> Session::raycast(const RaycastQuery& query) const {
             if (!distance) continue;
             Float3 at = ray.at(*distance);
             hits.push_back({*distance,
-                            {Float4x4::affine(surface.orientation().matrix(), at), query.target, query.targetAlignment,
+                            {Float4x4::affine(surface.orientation().matrix(), at), query.target, surface.alignment(),
                              std::nullopt}});
         }
     }
@@ -194,7 +194,7 @@ std::vector<RaycastResult> Session::raycast(const RaycastQuery& query) const {
             if (std::fabs(local.x) > anchor.extent.x / 2 || std::fabs(local.z) > anchor.extent.z / 2) continue;
         }
         hits.push_back(
-            {*distance, {withTranslation(anchor.transform, at), query.target, query.targetAlignment, anchor}});
+            {*distance, {withTranslation(anchor.transform, at), query.target, alignmentOfAnchor(anchor.alignment), anchor}});
     }
     // Stable: at equal distances estimated surfaces come before detected planes.
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "Platform/ar/Entity.hpp"
+#include "Platform/ar/CollisionComponent.hpp"
 #include "Platform/ar/CollisionShape.hpp"
+#include "Platform/ar/AnchorEntity.hpp"
+#include "Platform/ar/Float4x4.hpp"
+#include "Platform/ar/PlaneGeometry.hpp"
 #include "Platform/ar/Frame.hpp"
 #include "Platform/ar/ModelComponent.hpp"
 #include "Platform/ar/PinholeCamera.hpp"
@@ -105,6 +109,22 @@ void collectBox(const CollisionShape& shape, const Float4x4& world, Color fill, 
     }
 }
 
+// Enabled entities (under enabled ancestors) whose model is a plane and that have no collision
+// shape, depth first in the scene's order.
+template <class Visit>
+void forEachFlatModel(const Entity& entity, const Visit& visit) {
+    if (!entity.isEnabled()) return;
+    const auto* model = entity.components().find<ModelComponent>();
+    if (model && model->mesh.shape == MeshResource::Shape::Plane && !entity.components().has<CollisionComponent>())
+        visit(entity, model->mesh, entity.worldMatrix());
+    for (const auto& child : entity.children()) forEachFlatModel(*child, visit);
+}
+
+template <class Visit>
+void forEachFlatModel(const Scene& scene, const Visit& visit) {
+    for (const auto& anchor : scene.anchors()) forEachFlatModel(*anchor, visit);
+}
+
 Path pathOf(const std::vector<Point>& points) {
     Path path;
     path.moveTo(points.front());
@@ -129,11 +149,8 @@ void drawScene(GraphicsContext& g, const Rect& rect, const PinholeCamera* camera
 
     if (frame) {
         for (const PlaneAnchor& plane : frame->anchors) {
-            const Float3 c = plane.center, e = plane.extent * 0.5f;
             std::vector<Float3> corners;
-            for (Float3 local : {Float3{c.x - e.x, 0, c.z - e.z}, Float3{c.x + e.x, 0, c.z - e.z},
-                                 Float3{c.x + e.x, 0, c.z + e.z}, Float3{c.x - e.x, 0, c.z + e.z}})
-                corners.push_back(plane.transform.transformPoint(local));
+            for (Float3 local : plane.geometry().boundaryVertices) corners.push_back(plane.transform.transformPoint(local));
             float depth = 0;
             auto points = projectClipped(*camera, cameraFromWorld, corners, depth);
             if (points.empty()) continue;
@@ -150,6 +167,18 @@ void drawScene(GraphicsContext& g, const Rect& rect, const PinholeCamera* camera
     forEachCollisionShape(scene, [&](const std::shared_ptr<Entity>& entity, const CollisionShape& shape,
                                      const Float4x4& world) {
         collectBox(shape, world, fillOf(*entity), *camera, cameraFromWorld, faces);
+    });
+    // Flat models without collision (markers, outlines) are drawn too, as their quads.
+    forEachFlatModel(scene, [&](const Entity& entity, const MeshResource& mesh, const Float4x4& world) {
+        std::vector<Float3> corners;
+        for (Float3 local : PlaneGeometry::rectangle({}, mesh.size).boundaryVertices)
+            corners.push_back(world.transformPoint(local));
+        Polygon polygon;
+        polygon.points = projectClipped(*camera, cameraFromWorld, corners, polygon.depth);
+        if (polygon.points.empty()) return;
+        polygon.fill = fillOf(entity);
+        polygon.edge = polygon.fill;
+        faces.push_back(std::move(polygon));
     });
     // Far faces first, so the near ones cover them.
     std::stable_sort(faces.begin(), faces.end(), [](const Polygon& a, const Polygon& b) { return a.depth > b.depth; });

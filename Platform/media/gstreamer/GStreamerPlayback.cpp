@@ -807,7 +807,14 @@ void Core::becomeReady() {
     if (pendingSeek) {
         auto [id, time] = *pendingSeek;
         pendingSeek.reset();
-        performSeek(id, time, true);
+        // A fresh pipeline stands prerolled at its start: a seek there lands without a flush. The
+        // flush could deadlock the HLS demuxer, which joins its task, against the decoder still
+        // activating its streams on that task.
+        if (seekTarget(time) == 0) {
+            if (id) report([&](MediaPlaybackListener& l) { l.playbackSeeked(id, MediaTime::zero()); });
+        } else {
+            performSeek(id, time, true);
+        }
     }
     applyRate();
 }

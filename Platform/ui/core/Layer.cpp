@@ -8,6 +8,8 @@
 #include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/internal/MainThread.hpp"
 #include "Platform/ui/internal/LiveWindows.hpp"
+#include "Platform/ui/internal/LayoutNode.hpp"
+#include "Platform/ui/layout/LayoutEngine.hpp"
 
 namespace platform {
 
@@ -19,17 +21,20 @@ void Layer::setBounds(Rect bounds) {
     ui_detail::requireMainThread("Layer::setBounds");
     bounds_ = bounds;
     displayChanged();
+    if (view_ && view_->layoutNode_) LayoutEngine::shared().geometryChanged(*view_);
 }
 
 void Layer::setPosition(Point position) {
     ui_detail::requireMainThread("Layer::setPosition");
     position_ = position;
     displayChanged();
+    if (view_ && view_->layoutNode_) LayoutEngine::shared().geometryChanged(*view_);
 }
 
 void Layer::setTransform(const Transform3D& transform) {
     transform_ = transform;
     displayChanged();
+    if (view_ && view_->layoutNode_) LayoutEngine::shared().geometryChanged(*view_);
 }
 
 void Layer::displayChanged() const {
@@ -112,6 +117,8 @@ void Layer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
         else if (k == "shadowOpacity") shadowOpacity_ = float(*number);
     }
     displayChanged();
+    if (k == "position" || k == "bounds" || k.starts_with("transform"))
+        if (view_ && view_->layoutNode_) LayoutEngine::shared().geometryChanged(*view_);
 }
 
 LayerAnimationSet& Layer::animations() {

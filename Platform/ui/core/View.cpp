@@ -132,6 +132,7 @@ void View::setTransform(const AffineTransform& transform) {
     layer_->transform_ = Transform3D::fromAffine(transform);
     ui_detail::addViewAnimation(*layer_, "transform", from);
     layer_->displayChanged();
+    if (layoutNode_) LayoutEngine::shared().geometryChanged(*this);
 }
 
 double View::alpha() const { return layer_->opacity_; }
@@ -626,6 +627,8 @@ void View::updateTraits() {
     if (now == traits_) return;
     TraitCollection previous = traits_;
     traits_ = now;
+    // Constraint-placed frames are rounded to this scale's pixels.
+    if (layoutNode_ && previous.displayScale != now.displayScale) LayoutEngine::shared().geometryChanged(*this);
     if (backgroundColor_ && backgroundColor_->isDynamic() && previous.userInterfaceStyle != now.userInterfaceStyle)
         layer_->backgroundColor_ = backgroundColor_->resolved(now);
     if (layer_) layer_->displayChanged();

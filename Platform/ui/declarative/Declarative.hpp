@@ -4,6 +4,7 @@
 
 #include "Platform/ui/declarative/Binding.hpp"
 #include "Platform/ui/declarative/ChangeAnimation.hpp"
+#include "Platform/ui/declarative/Colors.hpp"
 #include "Platform/ui/declarative/Containers.hpp"
 #include "Platform/ui/declarative/ControllerWrapper.hpp"
 #include "Platform/ui/declarative/Controls.hpp"

@@ -262,6 +262,7 @@ public:
     std::optional<std::string> label;
     std::optional<bool> hidden;
     std::optional<std::vector<std::string>> inputLabels;
+    std::optional<std::uint64_t> addedTraits;
 };
 
 class AccessibilityElement final : public SingleChildElement {
@@ -283,8 +284,15 @@ private:
         if (data.label) target->setAccessibilityLabel(data.label);
         if (data.hidden) target->setAccessibilityElementsHidden(*data.hidden);
         if (data.inputLabels) target->setAccessibilityUserInputLabels(*data.inputLabels);
+        if (data.addedTraits) {
+            // Only the bits this modifier added last time go; the view's own stay.
+            const std::uint64_t own = target->Object::accessibilityTraits() & ~added_;
+            target->setAccessibilityTraits(own | *data.addedTraits);
+            added_ = *data.addedTraits;
+        }
     }
     std::shared_ptr<NodeContainerView> view_;
+    std::uint64_t added_ = 0;
 };
 
 std::unique_ptr<Element> AccessibilityData::makeElement() const { return std::make_unique<AccessibilityElement>(); }
@@ -355,6 +363,10 @@ Node Node::accessibilityHidden(bool hidden) const {
 
 Node Node::accessibilityInputLabels(std::vector<std::string> labels) const {
     return detail::accessibility(*this, [&](detail::AccessibilityData& d) { d.inputLabels = std::move(labels); });
+}
+
+Node Node::accessibilityAddTraits(std::uint64_t traits) const {
+    return detail::accessibility(*this, [&](detail::AccessibilityData& d) { d.addedTraits = traits; });
 }
 
 }  // namespace platform::declarative

@@ -10,6 +10,7 @@
 // Binding and Environment members.
 
 #include <any>
+#include <cstdint>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -142,6 +143,8 @@ public:
     Node accessibilityLabel(std::string label) const;
     Node accessibilityHidden(bool hidden = true) const;
     Node accessibilityInputLabels(std::vector<std::string> labels) const;
+    // Traits (AccessibilityTrait bits) added to the view's own; a later evaluation's replace them.
+    Node accessibilityAddTraits(std::uint64_t traits) const;
     // Buttons and switches in the subtree take no touches.
     Node disabled(bool disabled = true) const;
 

@@ -57,6 +57,8 @@ constexpr std::pair<std::string_view, char32_t> symbols[] = {
     {"flame.fill", 0xF06D},              {"star", 0xF006},                    {"star.fill", 0xF005},
     // The learning path's gate and locks.
     {"key.fill", 0xF084},
+    // The placed AR badge's remove button.
+    {"trash", 0xF1F8},
 };
 
 // Drawn as paths rather than taken from the face: a ring's line follows the weight.

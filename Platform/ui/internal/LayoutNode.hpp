@@ -36,6 +36,10 @@ struct LayoutNode {
     std::vector<LayoutConstraint*> users;
     // In the engine's list of nodes it looks at in the next pass, which must drop it before it goes.
     bool watched = false;
+    // In the engine's list of nodes whose frames the next pass sets (same rule), and where it
+    // stands in the engine's order of nodes.
+    bool framePending = false;
+    unsigned long long order = 0;
 
     ~LayoutNode();
 };

@@ -122,7 +122,7 @@ void LayoutEngine::deactivate(LayoutConstraint& constraint) {
         if (auto* node = layoutNodeOf(first.get())) markRoots(*node);
     uninstall(constraint);
     std::erase(pending_, keep);
-    std::erase(active_, keep);
+    active_.erase(&constraint);
     dirty_ = true;
 }
 
@@ -143,7 +143,7 @@ void LayoutEngine::priorityChanged(LayoutConstraint& constraint) {
     if (!constraint.isActive()) return;
     auto keep = std::static_pointer_cast<LayoutConstraint>(constraint.shared_from_this());
     uninstall(constraint);
-    std::erase(active_, keep);
+    active_.erase(&constraint);
     if (std::find(pending_.begin(), pending_.end(), keep) == pending_.end()) pending_.push_back(keep);
     dirty_ = true;
 }
@@ -241,8 +241,12 @@ void LayoutEngine::ensureVariables(LayoutNode& node) {
     node.height = solver_.newVariable();
     node.placingDirty = true;
     node.intrinsicDirty = true;
+    node.order = ++nodeOrder_;
     nodes_.push_back(&node);
+    if (byVariable_.size() <= node.height) byVariable_.resize(std::size_t(node.height) + 1, nullptr);
+    for (auto variable : {node.left, node.top, node.width, node.height}) byVariable_[variable] = &node;
     watch(node);
+    framePending(node);
     dirty_ = true;
 }
 
@@ -338,17 +342,33 @@ void LayoutEngine::watch(LayoutNode& node) {
     watched_.push_back(&node);
 }
 
+void LayoutEngine::framePending(LayoutNode& node) {
+    if (node.framePending || &node == applying_) return;
+    node.framePending = true;
+    framesPending_.push_back(&node);
+}
+
 void LayoutEngine::placementChanged(LayoutNode& node) {
     node.placingDirty = true;
     dirty_ = true;
     watch(node);
+    if (node.hasVariables()) framePending(node);
 }
 
 void LayoutEngine::frameChanged(View& view) {
     auto& node = view.layoutNode();
-    if (!node.hasVariables() || !node.translates) return;
+    if (!node.hasVariables()) return;
+    if (!node.translates) {
+        framePending(node);
+        return;
+    }
     dirty_ = true;
     watch(node);
+}
+
+void LayoutEngine::geometryChanged(View& view) {
+    auto& node = view.layoutNode();
+    if (node.hasVariables() && !node.translates) framePending(node);
 }
 
 void LayoutEngine::intrinsicChanged(View& view) {
@@ -372,7 +392,7 @@ void LayoutEngine::nodeGone(LayoutNode& node) {
         auto keep = std::static_pointer_cast<LayoutConstraint>(user->shared_from_this());
         uninstall(*user);
         user->active_ = false;
-        std::erase(active_, keep);
+        active_.erase(user);
     }
     if (node.hasVariables()) {
         unplace(node);
@@ -382,7 +402,11 @@ void LayoutEngine::nodeGone(LayoutNode& node) {
         }
         // A child whose variables hang off this node is placed again (or goes with it).
         std::erase(nodes_, &node);
+        for (auto variable : {node.left, node.top, node.width, node.height})
+            if (variable < byVariable_.size()) byVariable_[variable] = nullptr;
     }
+    if (node.framePending) std::erase(framesPending_, &node);
+    node.framePending = false;
     std::erase(watched_, &node);
     node.watched = false;
     node.left = node.top = node.width = node.height = 0;
@@ -401,14 +425,9 @@ void LayoutEngine::processPending() {
     for (auto& constraint : pending) {
         if (!constraint->active_ || constraint->installed_) continue;
         install(*constraint);
-        if (constraint->installed_) active_.push_back(constraint);
+        if (constraint->installed_) active_.emplace(constraint.get(), constraint);
     }
-    // Active constraints whose item went away.
-    std::erase_if(active_, [this](auto& c) {
-        bool gone = !c->firstItem() || (c->hasSecond_ && !c->secondItem());
-        if (gone) uninstall(*c);
-        return gone;
-    });
+    // An installed constraint whose item goes away leaves with the item's node (nodeGone).
 }
 
 bool LayoutEngine::refreshIntrinsic(LayoutNode& node) {
@@ -492,8 +511,34 @@ Rect LayoutEngine::solvedRect(const LayoutNode& node) const {
     return {solver_.value(node.left), solver_.value(node.top), solver_.value(node.width), solver_.value(node.height)};
 }
 
+// Only the frames that can have changed: of the nodes whose variables moved, the subviews of those
+// whose origin moved (a frame is relative to the superview's), and the nodes marked pending. A new
+// screen scale rounds every frame anew.
 void LayoutEngine::applyFrames() {
-    auto nodes = nodes_;
+    std::vector<LayoutNode*> nodes;
+    auto moved = solver_.takeMoved();
+    auto app = Application::shared();
+    double screenScale = app ? app->screenScale() : 0;
+    if (screenScale != appliedScreenScale_) {
+        appliedScreenScale_ = screenScale;
+        for (auto* node : framesPending_) node->framePending = false;
+        framesPending_.clear();
+        nodes = nodes_;
+    } else {
+        for (auto variable : moved) {
+            LayoutNode* node = variable < byVariable_.size() ? byVariable_[variable] : nullptr;
+            if (!node) continue;
+            framePending(*node);
+            if ((variable == node->left || variable == node->top) && node->view)
+                for (auto& subview : node->view->subviews())
+                    if (!subview->translatesAutoresizingMaskIntoConstraints() && subview->layoutNode().hasVariables())
+                        framePending(subview->layoutNode());
+        }
+        nodes = std::move(framesPending_);
+        framesPending_.clear();
+        for (auto* node : nodes) node->framePending = false;
+        std::sort(nodes.begin(), nodes.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    }
     for (auto* node : nodes) {
         if (!node->view || node->translates) continue;
         View& view = *node->view;
@@ -507,15 +552,18 @@ void LayoutEngine::applyFrames() {
         double bottom = roundToPixels(own.origin.y + own.size.height, scale);
         double baseLeft = roundToPixels(base.origin.x, scale), baseTop = roundToPixels(base.origin.y, scale);
         Rect frame{left - baseLeft, top - baseTop, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+        applying_ = node;
         if (!view.transform().isIdentity()) {
             // The constraints describe the view untransformed: its bounds take the size, its
             // centre the place, and the transform turns or scales it around that centre.
             const Rect bounds = view.bounds();
             if (!(bounds.size == frame.size)) view.setBounds({bounds.origin, frame.size});
             if (!(view.center() == frame.center())) view.setCenter(frame.center());
+            applying_ = nullptr;
             continue;
         }
         if (!(view.frame().origin == frame.origin && view.frame().size == frame.size)) view.setFrame(frame);
+        applying_ = nullptr;
     }
 }
 

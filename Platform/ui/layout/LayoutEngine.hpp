@@ -9,6 +9,7 @@
 // activated one of the conflict, with one log line naming it and the one it conflicts with.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/ui/layout/LayoutSolver.hpp"
@@ -31,6 +32,9 @@ public:
     void priorityChanged(LayoutConstraint& constraint);
     void nodeGone(LayoutNode& node);
     void frameChanged(View& view);
+    // The view's frame, bounds, centre, transform or display scale changed by other means than
+    // the engine: a view that constraints place gets its solved frame back at the next pass.
+    void geometryChanged(View& view);
     void placementChanged(LayoutNode& node);
     void intrinsicChanged(View& view);
     void needsUpdateConstraints(View& view);
@@ -59,15 +63,24 @@ private:
     void processPending();
     void applyFrames();
     void markRoots(LayoutNode& node);
+    void framePending(LayoutNode& node);
 
     LayoutSolver solver_;
-    std::vector<std::shared_ptr<LayoutConstraint>> active_;
+    // Held while installed, by address: a deactivation finds its entry without a scan.
+    std::unordered_map<LayoutConstraint*, std::shared_ptr<LayoutConstraint>> active_;
     std::vector<std::shared_ptr<LayoutConstraint>> pending_;
     std::vector<std::weak_ptr<View>> updateConstraints_;
     // Nodes with variables, each after its superview's.
     std::vector<LayoutNode*> nodes_;
     std::vector<LayoutNode*> watched_;
     void watch(LayoutNode& node);
+    // Variable -> the node it belongs to, for the solver's moved variables.
+    std::vector<LayoutNode*> byVariable_;
+    // Nodes whose frames the next pass sets besides those whose variables moved.
+    std::vector<LayoutNode*> framesPending_;
+    const LayoutNode* applying_ = nullptr;
+    double appliedScreenScale_ = -1;
+    unsigned long long nodeOrder_ = 0;
     unsigned long long sequence_ = 0;
     bool dirty_ = false;
     bool running_ = false;

@@ -95,6 +95,7 @@ void LayoutSolver::Row::solveFor(Symbol lhs, Symbol rhs) {
 // not once per cell of the source.
 void LayoutSolver::addScaled(Row& target, Symbol basic, const Row& source, double coefficient, Symbol drop) {
     target.constant += source.constant * coefficient;
+    if (basic && source.constant * coefficient != 0) noteMoved(basic);
     auto& out = scratch_;
     out.clear();
     out.reserve(target.cells.size() + source.cells.size());
@@ -163,6 +164,7 @@ std::vector<LayoutSolver::Use> LayoutSolver::rowsWith(Symbol symbol) {
 }
 
 void LayoutSolver::putRow(Symbol basic, Row row) {
+    noteMoved(basic);
     for (auto& cell : row.cells) columnInsert(cell.first, basic);
     rows_[basic] = std::move(row);
     compactOvergrown();
@@ -191,6 +193,7 @@ void LayoutSolver::sweepColumns() {
 
 LayoutSolver::Row LayoutSolver::takeRow(Symbol basic) {
     auto* at = rows_.find(basic);
+    noteMoved(basic);
     Row row = std::move(at->second);
     rows_.erase(at);
     return row;
@@ -547,6 +550,7 @@ bool LayoutSolver::setConstant(ConstraintId id, double constant) {
         }
         for (auto [basic, row, coefficient] : rowsWith(record.marker)) {
             row->constant += coefficient * delta;
+            noteMoved(basic);
             if (restricted(basic) && row->constant < 0) infeasible_.push_back(basic);
         }
         return true;
@@ -563,6 +567,7 @@ bool LayoutSolver::setConstant(ConstraintId id, double constant) {
 
 void LayoutSolver::rebuild() {
     rebuildNeeded_ = false;
+    for (Symbol basic : rows_.keys()) noteMoved(basic);
     rows_.clear();
     columns_.clear();
     columnSweepAt_ = 1024;

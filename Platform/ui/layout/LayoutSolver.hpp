@@ -48,6 +48,9 @@ public:
     double value(Variable variable) const;
     const Definition& definition(ConstraintId id) const;
     std::size_t constraintCount() const { return constraints_.size(); }
+    // The variables whose value may have changed since the last call, some more than once: the
+    // engine sets the frames of those views only.
+    std::vector<Variable> takeMoved() { return std::exchange(moved_, {}); }
 
 private:
     enum class Kind : std::uint8_t { Invalid, External, Slack, Error, Dummy };
@@ -127,6 +130,9 @@ private:
     std::vector<Use> rowsWith(Symbol symbol);
 
     void sweepColumns();
+    void noteMoved(Symbol basic) {
+        if (kind(basic) == Kind::External) moved_.push_back(basic);
+    }
 
     // Symbol -> value, open addressing with linear probing (symbol 0 marks a free slot). The
     // tableau looks its rows and columns up for every cell it writes: a probe or two in one array
@@ -221,6 +227,7 @@ private:
     std::vector<Symbol> infeasible_;
     std::vector<Cell> scratch_;
     std::vector<Symbol> overgrown_;
+    std::vector<Variable> moved_;
     std::uint64_t stamp_ = 0;
     ConstraintId nextId_ = 1;
     // Set when a refused constraint left the tableau in a state only a rebuild restores.

@@ -49,7 +49,7 @@ TEST_F(RaycastTest, StraightDownHitsTheFloorWhereAnAnchorEntityThenStands) {
     ASSERT_EQ(results.size(), 1u);
     const RaycastResult& hit = results[0];
     EXPECT_EQ(hit.target, RaycastTarget::ExistingPlaneGeometry);
-    EXPECT_EQ(hit.targetAlignment, PlaneAlignment::Any);
+    EXPECT_EQ(hit.targetAlignment, PlaneAlignment::Horizontal) << "the floor's, though the query allowed any";
     ASSERT_TRUE(hit.anchor);
     EXPECT_EQ(hit.anchor->identifier, anchor(0).identifier);
     EXPECT_TRUE(artest::near(hit.worldTransform, Float4x4::translation({0, -1.4f, 0})));
@@ -118,6 +118,9 @@ TEST_F(RaycastTest, EstimatedPlanesAreTheAssumedSurfacesThenTheDetectedPlanesInf
     EXPECT_FALSE(sloped[0].anchor);
     EXPECT_TRUE(artest::near(sloped[0].worldTransform.translationPart(), {0, 0, -2}));
     EXPECT_TRUE(artest::near(sloped[0].worldTransform.columns[1].xyz(), normalize({0, 1, 1})));
+    EXPECT_EQ(sloped[0].targetAlignment, PlaneAlignment::Any) << "a slope is neither level nor upright";
+    EXPECT_EQ(cast({0.5f, -1, 0}, RaycastTarget::EstimatedPlane)[0].targetAlignment, PlaneAlignment::Horizontal)
+        << "the level table top's, though the query allowed any";
     EXPECT_TRUE(
         other.raycast({{0, 0, 0}, {0, 0, -1}, RaycastTarget::EstimatedPlane, PlaneAlignment::Horizontal}).empty())
         << "a slope is neither horizontal nor vertical";
@@ -164,7 +167,9 @@ TEST_F(RaycastTest, AlignmentFiltersAndNearestFirst) {
         for (std::size_t i = 0; i < results.size(); ++i) {
             ASSERT_TRUE(results[i].anchor) << c.name;
             EXPECT_EQ(results[i].anchor->alignment, c.hits[i]) << c.name << " hit " << i;
-            EXPECT_EQ(results[i].targetAlignment, c.alignment) << c.name;
+            EXPECT_EQ(results[i].targetAlignment,
+                      c.hits[i] == H ? PlaneAlignment::Horizontal : PlaneAlignment::Vertical)
+                << c.name << ": the surface's, whatever the query allowed";
             EXPECT_NEAR(length(results[i].worldTransform.translationPart()), c.distances[i], 1e-3f)
                 << c.name << " hit " << i;
         }

@@ -40,7 +40,7 @@ TEST_F(ARSceneViewTest, ACentreRaycastHitsTheArrivedFloorAndAnAnchorThereProject
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0].anchor);
     EXPECT_EQ(results[0].anchor->identifier, delegate->added[0].identifier);
-    EXPECT_EQ(results[0].targetAlignment, PlaneAlignment::Any);
+    EXPECT_EQ(results[0].targetAlignment, PlaneAlignment::Horizontal) << "the floor's";
     EXPECT_TRUE(near(results[0].worldTransform.translationPart(), {0, 0, 0}));
 
     auto anchor = placeAt(centre(), nullptr);

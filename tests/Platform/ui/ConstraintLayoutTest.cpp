@@ -476,4 +476,57 @@ TEST_F(ConstraintLayoutTest, AViewDroppedBeforeThePassThatWouldPlaceItLeavesNoth
     EXPECT_EQ(view->frame().size, (Size{30, 20}));
 }
 
+// A pass sets the frames it can have moved: a hand-made change to a constraint-placed view is
+// undone by the next pass whatever started it, and a view pinned outside its superview keeps its
+// place on the screen when only the superview moves.
+TEST_F(ConstraintLayoutTest, EveryPassPutsBackTheSolvedFramesOfTheViewsConstraintsPlace) {
+    auto box = std::make_shared<View>(Rect{10, 20, 200, 100});
+    window->addSubview(box);
+    auto inside = constrained(box);
+    auto pinnedOutside = constrained(box);
+    auto elsewhere = constrained(window);
+    auto elsewhereWidth = elsewhere->widthAnchor().constraintEqualToConstant(10);
+    LayoutConstraint::activate({inside->leadingAnchor().constraintEqualTo(box->leadingAnchor(), 8),
+                                inside->topAnchor().constraintEqualTo(box->topAnchor(), 6),
+                                inside->widthAnchor().constraintEqualToConstant(50),
+                                inside->heightAnchor().constraintEqualToConstant(30),
+                                pinnedOutside->leadingAnchor().constraintEqualTo(window->leadingAnchor(), 40),
+                                pinnedOutside->topAnchor().constraintEqualTo(window->topAnchor(), 60),
+                                pinnedOutside->widthAnchor().constraintEqualToConstant(20),
+                                pinnedOutside->heightAnchor().constraintEqualToConstant(20),
+                                elsewhereWidth, elsewhere->heightAnchor().constraintEqualToConstant(10)});
+    driver->runUntilIdle();
+    const Rect solved{8, 6, 50, 30};
+    ASSERT_EQ(inside->frame(), solved);
+    ASSERT_EQ(pinnedOutside->frame(), (Rect{30, 40, 20, 20}));
+
+    struct HandChange {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<HandChange> changes = {
+        {"frame", [&] { inside->setFrame({0, 0, 5, 5}); }},
+        {"centre", [&] { inside->setCenter({100, 90}); }},
+        {"bounds", [&] { inside->setBounds({0, 0, 90, 70}); }},
+        {"layer position", [&] { inside->layer()->setPosition({1, 1}); }},
+        {"layer bounds", [&] { inside->layer()->setBounds({0, 0, 3, 3}); }},
+    };
+    double width = 10;
+    for (const auto& hand : changes) {
+        SCOPED_TRACE(hand.what);
+        hand.change();
+        ASSERT_NE(inside->frame(), solved);
+        // The pass comes from a constraint of another view.
+        elsewhereWidth->setConstant(++width);
+        driver->runUntilIdle();
+        EXPECT_EQ(inside->frame(), solved);
+    }
+
+    box->setFrame({15, 30, 200, 100});
+    driver->runUntilIdle();
+    EXPECT_EQ(inside->frame(), solved) << "moves with its superview";
+    EXPECT_EQ(pinnedOutside->frame(), (Rect{25, 30, 20, 20})) << "stays where the window has it";
+    EXPECT_EQ(pinnedOutside->convertRect(pinnedOutside->bounds(), window.get()), (Rect{40, 60, 20, 20}));
+}
+
 }  // namespace ui_constraintlayouttest

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/foundation/TextTemplate.hpp"
 #include "Platform/media/loading/AssetResourceLoader.hpp"
@@ -14,6 +15,7 @@
 #include "Platform/runtime/ApplicationState.hpp"
 #include "Platform/runtime/DispatchQueue.hpp"
 #include "Platform/services/MarketingAnalytics.hpp"
+#include "Platform/ui/core/Window.hpp"
 #include "Platform/ui/controls/Button.hpp"
 #include "Platform/ui/controls/ImageView.hpp"
 #include "Platform/ui/controls/Label.hpp"
@@ -224,6 +226,13 @@ void ZOVAPlusScrollViewCell::layoutSubviews() {
         if (description->font().pointSize() != font.pointSize()) description->setFont(font);
     }
     if (fitDescriptionHeight(contentTextView(), descriptionHeightConstraint_.lock())) setNeedsLayout();
+    const auto screen = window() ? window()->safeAreaInsets() : platform::EdgeInsets{};
+    for (auto [constraint, wanted] : {std::pair{chromeTopConstraint_.lock(), screen.top + ChromeTopSpacing},
+                                      std::pair{chromeBottomConstraint_.lock(), screen.bottom + ChromeBottomSpacing}})
+        if (constraint && constraint->constant() != wanted) {
+            constraint->setConstant(wanted);
+            setNeedsLayout();
+        }
     for (const std::shared_ptr<platform::View>& container :
          {playButtonContainerView(), replayButtonContainerView(), pauseButtonContainerView(), closeButtonContainerView(),
           fullScreenButtonContainerView(), actionMenuButtonContainerView()})

@@ -288,6 +288,12 @@ private:
     std::weak_ptr<platform::View> viewedStatusOverlayView_;
     // The title's height: its lines at its width (a text view has no height of its own).
     std::weak_ptr<platform::LayoutConstraint> descriptionHeightConstraint_;
+    // The close button's distance from the page's top and the title's from its bottom: the
+    // window's safe-area insets plus the spacing, so that the page's controls move with the page.
+    std::weak_ptr<platform::LayoutConstraint> chromeTopConstraint_;
+    std::weak_ptr<platform::LayoutConstraint> chromeBottomConstraint_;
+    static constexpr double ChromeTopSpacing = 8;
+    static constexpr double ChromeBottomSpacing = 20;
 
     std::shared_ptr<platform::PlayerItemLegibleOutput> captionOutput_ = platform::PlayerItemLegibleOutput::make();
     bool shouldDisplayCaptions_ = true;

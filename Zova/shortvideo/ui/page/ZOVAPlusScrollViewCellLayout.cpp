@@ -99,8 +99,10 @@ void ZOVAPlusScrollViewCell::registerLayout() {
         overlay->setHidden(true);
         overlay->setUserInteractionEnabled(false);
 
-        auto safe = content->safeAreaLayoutGuide();
         auto [closeContainer, close] = roundButton(build, page, SmallButton, "xmark", 16);
+        // Kept clear of the screen's edges by the window's insets (set by the cell's layout), not by
+        // the page's own safe area, which shrinks to the visible part of a page half scrolled away.
+        auto closeTop = closeContainer->topAnchor().constraintEqualTo(page->topAnchor(), ChromeTopSpacing);
         auto [menuContainer, menu] = roundButton(build, page, SmallButton, "ellipsis.circle.fill", 16);
         auto [fullContainer, full] = roundButton(build, page, SmallButton, "arrow.up.left.and.arrow.down.right", 15);
         auto [playContainer, play] = roundButton(build, page, CentreButton, "play.fill", 26);
@@ -108,7 +110,7 @@ void ZOVAPlusScrollViewCell::registerLayout() {
         auto [replayContainer, replayButton] = roundButton(build, page, CentreButton, "arrow.clockwise", 26);
         pause->setUserInteractionEnabled(false);
         platform::LayoutConstraint::activate(
-            {closeContainer->topAnchor().constraintEqualTo(safe->topAnchor(), 8),
+            {closeTop,
              closeContainer->leadingAnchor().constraintEqualTo(page->leadingAnchor(), Margin),
              menuContainer->topAnchor().constraintEqualTo(closeContainer->topAnchor()),
              page->trailingAnchor().constraintEqualTo(menuContainer->trailingAnchor(), Margin),
@@ -213,6 +215,7 @@ void ZOVAPlusScrollViewCell::registerLayout() {
         auto like = build.make<platform::Button>();
         like->setTranslatesAutoresizingMaskIntoConstraints(false);
         likeContainer->addSubview(like);
+        auto descriptionBottom = page->bottomAnchor().constraintEqualTo(description->bottomAnchor(), ChromeBottomSpacing);
         auto likeWidth = likeContainer->widthAnchor().constraintEqualToConstant(MinimumLikeWidth);
         auto textHeight = text->heightAnchor().constraintEqualToConstant(40);
 
@@ -233,7 +236,7 @@ void ZOVAPlusScrollViewCell::registerLayout() {
         platform::LayoutConstraint::activate(
             {description->leadingAnchor().constraintEqualTo(page->leadingAnchor(), Margin),
              likeContainer->leadingAnchor().constraintEqualTo(description->trailingAnchor(), 12),
-             safe->bottomAnchor().constraintEqualTo(description->bottomAnchor(), 20),
+             descriptionBottom,
              text->topAnchor().constraintEqualTo(description->topAnchor()),
              text->leadingAnchor().constraintEqualTo(description->leadingAnchor()),
              description->trailingAnchor().constraintEqualTo(text->trailingAnchor()),
@@ -309,6 +312,8 @@ void ZOVAPlusScrollViewCell::registerLayout() {
         build.outlet(cell, "closedCaptionsLabel", captionText);
         build.outlet(cell, "viewedStatusOverlayView", overlay);
         build.outlet(cell, "descriptionHeightConstraint", textHeight);
+        build.outlet(cell, "chromeTopConstraint", closeTop);
+        build.outlet(cell, "chromeBottomConstraint", descriptionBottom);
         // The panel's spacers are the file's outlet collection.
         cell->relatedResourceSpacers_ = std::vector<std::shared_ptr<platform::View>>{topSpacer, bottomSpacer};
 
@@ -358,6 +363,8 @@ void ZOVAPlusScrollViewCell::declareOutlets() {
     declareOutlet("closedCaptionsLabel", closedCaptionsLabel_);
     declareOutlet("viewedStatusOverlayView", viewedStatusOverlayView_);
     declareOutlet("descriptionHeightConstraint", descriptionHeightConstraint_);
+    declareOutlet("chromeTopConstraint", chromeTopConstraint_);
+    declareOutlet("chromeBottomConstraint", chromeBottomConstraint_);
 
     // The actions the layout file and configure wire, by name.
     declareAction("close", [this](platform::Object*, const platform::Event*) { close(); });

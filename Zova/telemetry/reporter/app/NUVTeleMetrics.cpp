@@ -43,8 +43,32 @@ void NUVTeleMetrics::disable() {
     tarvishToken_.reset();
 }
 
+namespace {
+
+std::mutex& observerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+NUVTeleMetrics::EventObserver& eventObserver() {
+    static NUVTeleMetrics::EventObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void NUVTeleMetrics::setEventObserver(EventObserver observer) {
+    std::lock_guard lock(observerMutex());
+    eventObserver() = std::move(observer);
+}
+
 void NUVTeleMetrics::recordEventWithTelemetricsID(std::string telemetricsID, std::string originatingFrom,
                                                   std::optional<std::string> value) {
+    EventObserver observer;
+    {
+        std::lock_guard lock(observerMutex());
+        observer = eventObserver();
+    }
+    if (observer) observer(telemetricsID, originatingFrom, value);
     TarvishReporter::sharedInstance().recordEventWithTelemetricsID(std::move(telemetricsID), std::move(originatingFrom),
                                                                    std::move(value));
 }

@@ -4,6 +4,7 @@
 // the app's own events, and as the reporter's delegate supplies the sign-on token fetched from the
 // back end (asked for only in app-ID mode; the app enables identifier mode).
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,11 @@ public:
     void disable();
     void recordEventWithTelemetricsID(std::string telemetricsID, std::string originatingFrom,
                                       std::optional<std::string> value);
+    // Hears every event the app records, enabled or not, on the caller's thread before the reporter
+    // does (tests see what a screen recorded without a telemetry service). None removes it.
+    using EventObserver = std::function<void(const std::string& telemetricsID, const std::string& originatingFrom,
+                                             const std::optional<std::string>& value)>;
+    static void setEventObserver(EventObserver observer);
 
     bool provides(Operation operation) const override { return operation == Operation::NeedsAuthToken; }
     // Completes on the HTTP layer's completion queue.

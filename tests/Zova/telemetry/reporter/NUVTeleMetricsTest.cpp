@@ -274,3 +274,21 @@ TEST_F(NUVTeleMetricsTest, IdentifiersAndValuesOfElements) {
 
 }  // namespace
 }  // namespace nuvtelemetricstest
+
+namespace nuvtelemetricsobservertest {
+
+TEST(NUVTeleMetricsObserverTest, HearsEveryRecordedEventUntilRemoved) {
+    std::vector<std::string> heard;
+    zova::NUVTeleMetrics::setEventObserver(
+        [&heard](const std::string& id, const std::string& origin, const std::optional<std::string>& value) {
+            heard.push_back(id + "|" + origin + "|" + value.value_or("-"));
+        });
+    auto telemetrics = zova::NUVTeleMetrics::sharedInstance();
+    telemetrics->recordEventWithTelemetricsID("Opened", "Screen", std::string("12"));
+    telemetrics->recordEventWithTelemetricsID("Closed", "Screen", std::nullopt);
+    zova::NUVTeleMetrics::setEventObserver(nullptr);
+    telemetrics->recordEventWithTelemetricsID("Later", "Screen", std::nullopt);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Opened|Screen|12", "Closed|Screen|-"}));
+}
+
+}  // namespace nuvtelemetricsobservertest

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "Platform/media/player/PlayerItem.hpp"
 #include "Platform/ui/controls/Button.hpp"
+#include "Platform/ui/controls/TextView.hpp"
 #include "Platform/ui/core/KeyCommand.hpp"
 #include "Platform/ui/core/Press.hpp"
 #include "Platform/ui/presentations/AlertDialog.hpp"
@@ -124,6 +126,35 @@ TEST_F(PagerTest, SwipesPauseTheLeftPageAndStartTheNewOne) {
     EXPECT_EQ(shownIndex(), 3u);
     EXPECT_FALSE(playing(page(3)));
     EXPECT_NEAR(grid->contentOffset().y, 3 * height, 0.5);
+}
+
+// Mid-swipe each page keeps its controls where they sit at rest: the close button under the
+// screen's top inset and the title over its bottom one, in the page's own coordinates, whatever
+// part of the page is on the screen.
+TEST_F(PagerTest, APageHalfwayOffTheScreenKeepsItsControlsInPlace) {
+    open(entries(2), 0);
+    ASSERT_TRUE(playersReady());
+    auto grid = pager->collectionView();
+    auto atRest = [](const std::shared_ptr<ZOVAPlusScrollViewCell>& shown) {
+        return std::pair{shown->closeButtonContainerView()->convertRect(shown->closeButtonContainerView()->bounds(), shown.get()),
+                         shown->contentTextView()->convertRect(shown->contentTextView()->bounds(), shown.get())};
+    };
+    ASSERT_TRUE(page(0));
+    const auto [close, title] = atRest(page(0));
+    EXPECT_GT(close.minY(), 0);
+    EXPECT_GT(title.minY(), grid->bounds().height() / 2);
+
+    grid->beginDragging();
+    grid->dragTo({0, grid->bounds().height() / 2});
+    grid->layoutIfNeeded();
+    for (std::size_t index : {0u, 1u}) {
+        SCOPED_TRACE(index);
+        auto shown = page(index);
+        ASSERT_TRUE(shown);
+        const auto [movedClose, movedTitle] = atRest(shown);
+        EXPECT_NEAR(movedClose.minY(), close.minY(), 0.5);
+        EXPECT_NEAR(movedTitle.maxY(), title.maxY(), 0.5);
+    }
 }
 
 // Pulling: 40 points down at the top does nothing; 60 slides the pager down and releases every
