@@ -13,6 +13,7 @@
 #include "Platform/ar/TextureResource.hpp"
 #include "Platform/foundation/URL.hpp"
 #include "Platform/runtime/Log.hpp"
+#include "Zova/achievements/ui/ar/ARMaterialColor.hpp"
 
 namespace zova {
 namespace {
@@ -27,10 +28,6 @@ constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float PlateSide = 0.1775f;
 constexpr float WallPlateThickness = 0.0125f;
 constexpr float TablePlateThickness = 0.000625f;
-
-platform::ar::MaterialColor materialColor(const platform::Color& color) {
-    return {float(color.r), float(color.g), float(color.b), float(color.a)};
-}
 
 // The canvas and the image plate share one shape and pose.
 std::shared_ptr<ModelEntity> plate(bool vertical, platform::ar::SimpleMaterial material) {
@@ -148,7 +145,7 @@ std::shared_ptr<ModelEntity> ARBadge::makeBadgeImageEntity(bool vertical, const 
 }
 
 platform::ar::SimpleMaterial ARBadge::frameMaterial(platform::Color color) {
-    return platform::ar::SimpleMaterial(materialColor(color), 0, 0);
+    return platform::ar::SimpleMaterial(arMaterialColor(color), 0, 0);
 }
 
 void ARBadge::applyFrameColor(platform::Color color) {

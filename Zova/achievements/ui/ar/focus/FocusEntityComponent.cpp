@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Platform/ui/core/SystemColor.hpp"
-#include "Zova/achievements/ui/ar/focus/FocusEntityColors.hpp"
+#include "Zova/achievements/ui/ar/ARMaterialColor.hpp"
 
 namespace zova {
 
@@ -30,8 +30,8 @@ FocusEntityComponent makeColored() {
     using platform::SystemColor::systemGreen;
     using platform::SystemColor::systemOrange;
     using platform::SystemColor::systemRed;
-    return FocusEntityComponent(ColoredStyle{focusMaterialColor(systemGreen()), focusMaterialColor(systemOrange()),
-                                             focusMaterialColor(systemRed(), 0.2), FocusEntityComponent::squareMesh()});
+    return FocusEntityComponent(ColoredStyle{arMaterialColor(systemGreen()), arMaterialColor(systemOrange()),
+                                             arMaterialColor(systemRed(), 0.2), FocusEntityComponent::squareMesh()});
 }
 
 }  // namespace

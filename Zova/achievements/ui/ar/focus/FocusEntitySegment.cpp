@@ -2,7 +2,7 @@
 
 #include "Platform/ar/MeshResource.hpp"
 #include "Platform/ar/UnlitMaterial.hpp"
-#include "Zova/achievements/ui/ar/focus/FocusEntityColors.hpp"
+#include "Zova/achievements/ui/ar/ARMaterialColor.hpp"
 
 namespace zova {
 
@@ -27,7 +27,7 @@ Float3 towardCorner(FocusEntitySegment::Corner corner, FocusEntitySegment::Align
 FocusEntitySegment::FocusEntitySegment(std::string name, Corner corner, Alignment alignment, platform::Color color)
     : corner(corner),
       alignment(alignment),
-      plane{MeshResource::plane(1, 1, 0), {UnlitMaterial(focusMaterialColor(color))}} {
+      plane{MeshResource::plane(1, 1, 0), {UnlitMaterial(arMaterialColor(color))}} {
     setScale(alignment == Alignment::vertical ? Float3{segmentThickness, 1, segmentClosedLength}
                                               : Float3{segmentClosedLength, 1, segmentThickness});
     setName(std::move(name));

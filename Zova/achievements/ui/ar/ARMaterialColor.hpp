@@ -9,8 +9,8 @@
 
 namespace zova {
 
-inline platform::ar::MaterialColor focusMaterialColor(const platform::Color& color,
-                                                      std::optional<double> alpha = std::nullopt) {
+inline platform::ar::MaterialColor arMaterialColor(const platform::Color& color,
+                                                   std::optional<double> alpha = std::nullopt) {
     const platform::Color light = color.resolved(platform::UserInterfaceStyle::Light);
     return {float(light.r), float(light.g), float(light.b), float(alpha.value_or(light.a))};
 }
